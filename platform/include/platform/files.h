@@ -1,0 +1,92 @@
+// File access for the whole system. Every path is Windows-form (see paths.h).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Size and modification time (whole seconds since 1970, UTC) of a file.
+struct FileStatus {
+  int64_t size = 0;
+  int64_t modified = 0;
+};
+
+// Status of a regular file; nullopt when it is missing or not a regular file.
+std::optional<FileStatus> fileStatus(const std::string& path);
+
+bool fileExists(const std::string& path);    // a regular file
+bool folderExists(const std::string& path);  // a folder
+// A regular file or a folder (what FindFirstFile finds); devices, FIFOs and
+// sockets do not count.
+bool pathExists(const std::string& path);
+
+struct DirectoryEntry {
+  std::string name;
+  bool isFolder = false;
+};
+// The entries of a folder, "." and ".." left out, sorted by name (byte order).
+// Empty when the folder cannot be read.
+std::vector<DirectoryEntry> listDirectory(const std::string& folder);
+
+// A file opened for reading. Only regular files open: a device, FIFO or
+// folder fails at once and never blocks.
+class ReadFile {
+ public:
+  ReadFile() = default;
+  explicit ReadFile(const std::string& path) { open(path); }
+  ~ReadFile();
+  ReadFile(const ReadFile&) = delete;
+  ReadFile& operator=(const ReadFile&) = delete;
+  ReadFile(ReadFile&& other) noexcept;
+  ReadFile& operator=(ReadFile&& other) noexcept;
+
+  bool open(const std::string& path);
+  bool isOpen() const { return fd_ >= 0; }
+  // Bytes read, 0 at the end or on an error.
+  size_t read(void* buffer, size_t count);
+  bool seek(int64_t offset);
+  int64_t length() const;
+  void close();
+  // The host path that was opened.
+  const std::string& hostPath() const { return hostPath_; }
+
+ private:
+  int fd_ = -1;
+  std::string hostPath_;
+};
+
+// The whole content of a regular file; nullopt when it cannot be read.
+std::optional<std::string> readFileBytes(const std::string& path);
+
+// The lines of a text file, each without its line end; CR LF and LF both end
+// a line. nullopt when the file cannot be read.
+std::optional<std::vector<std::string>> readTextLines(const std::string& path);
+
+// Replaces a file without ever losing the one that was there: the bytes go to
+// a new file in the same folder, which is flushed and then renamed over the
+// old one. On failure the old file is untouched, the new one removed, and
+// error (when given) says what went wrong.
+bool replaceFile(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+
+// Text written as Windows text mode writes it: every LF becomes CR LF (a CR LF
+// already in the text stays as it is). Written through replaceFile.
+bool writeTextFile(const std::string& path, const std::string& text, std::string* error = nullptr);
+
+// Creates a folder and its missing parents.
+bool createFolders(const std::string& path);
+bool removeFile(const std::string& path);
+
+// The install folder (Windows form, no trailing backslash): the folder of the
+// loaded module that holds the platform layer (the engine library or the
+// program). PLOTRA_INSTALL_DIR overrides it, as does setInstallFolder.
+std::string installFolder();
+void setInstallFolder(const std::string& windowsPath);  // "" clears the override
+
+// The user's data folder for this system (host form):
+// $XDG_DATA_HOME/plotra, else ~/.local/share/plotra.
+std::string userDataFolder();
+
+}  // namespace platform

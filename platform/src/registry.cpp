@@ -1,0 +1,510 @@
+#include "platform/registry.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/paths.h"
+
+// Layout of the database:
+//   keys(id, parent, name)       one row a key; the roots have parent 0
+//   vals(key, name, type, data)  one row a value, "" is the default value
+// Names are compared with NOCASE. A handle names its key by root and path, so
+// it stays meaningful across processes and across a re-created key.
+
+namespace {
+
+struct KeyHandle {
+  static constexpr uint32_t kMagic = 0x5245474B;  // "REGK"
+  uint32_t magic = kMagic;
+  HKEY root;
+  std::vector<std::string> path;  // components below the root
+  REGSAM access;
+};
+
+const char* rootName(HKEY root) {
+  if (root == HKEY_CLASSES_ROOT) return "HKEY_CLASSES_ROOT";
+  if (root == HKEY_CURRENT_USER) return "HKEY_CURRENT_USER";
+  if (root == HKEY_LOCAL_MACHINE) return "HKEY_LOCAL_MACHINE";
+  return nullptr;
+}
+
+std::mutex& dbMutex() {
+  static std::mutex m;
+  return m;
+}
+sqlite3*& dbHandle() {
+  static sqlite3* db = nullptr;
+  return db;
+}
+std::string& dbPathOverride() {
+  static std::string path;
+  return path;
+}
+std::atomic<bool> localMachineDenied{false};
+
+std::string defaultDatabasePath() {
+  if (!dbPathOverride().empty()) return dbPathOverride();
+  if (const char* env = std::getenv("PLOTRA_REGISTRY"); env != nullptr && *env != '\0') return env;
+  std::string folder = platform::userDataFolder();
+  std::string current;
+  for (size_t pos = 1; pos <= folder.size(); ++pos) {
+    if (pos == folder.size() || folder[pos] == '/') ::mkdir(folder.substr(0, pos).c_str(), 0755);
+  }
+  return folder + "/registry.db";
+}
+
+// Closes the connection; dbMutex is held.
+void closeDatabase() {
+  if (dbHandle() != nullptr) sqlite3_close_v2(dbHandle());
+  dbHandle() = nullptr;
+}
+
+// Opens the connection on first use; dbMutex is held.
+sqlite3* database() {
+  if (dbHandle() != nullptr) return dbHandle();
+  sqlite3* db = nullptr;
+  std::string path = defaultDatabasePath();
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                      nullptr) != SQLITE_OK) {
+    if (db) sqlite3_close_v2(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, 10000);
+  const char* schema =
+      "PRAGMA journal_mode=WAL;"
+      "PRAGMA synchronous=NORMAL;"
+      "CREATE TABLE IF NOT EXISTS keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL,"
+      " name TEXT NOT NULL COLLATE NOCASE, UNIQUE(parent, name));"
+      "CREATE TABLE IF NOT EXISTS vals(key INTEGER NOT NULL, name TEXT NOT NULL COLLATE NOCASE,"
+      " type INTEGER NOT NULL, data BLOB, seq INTEGER NOT NULL, PRIMARY KEY(key, name));";
+  // Several processes may create the schema at once: retry while busy.
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    int rc = sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+      dbHandle() = db;
+      return db;
+    }
+    if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
+    sqlite3_sleep(20);
+  }
+  sqlite3_close_v2(db);
+  return nullptr;
+}
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  bool ok() const { return stmt_ != nullptr; }
+  Statement& bind(int index, int64_t value) {
+    sqlite3_bind_int64(stmt_, index, value);
+    return *this;
+  }
+  Statement& bind(int index, const std::string& value) {
+    sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Statement& bindBlob(int index, const void* data, size_t size) {
+    if (size == 0)
+      sqlite3_bind_zeroblob(stmt_, index, 0);
+    else
+      sqlite3_bind_blob(stmt_, index, data, static_cast<int>(size), SQLITE_TRANSIENT);
+    return *this;
+  }
+  int step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
+  int64_t integer(int column) { return sqlite3_column_int64(stmt_, column); }
+  std::string text(int column) {
+    const unsigned char* t = sqlite3_column_text(stmt_, column);
+    return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(stmt_, column))
+             : std::string();
+  }
+  std::string blob(int column) {
+    const void* b = sqlite3_column_blob(stmt_, column);
+    return b ? std::string(static_cast<const char*>(b), sqlite3_column_bytes(stmt_, column))
+             : std::string();
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// One transaction; rolls back unless committed. Write transactions begin
+// IMMEDIATE so that two processes never both read and then collide.
+class Transaction {
+ public:
+  Transaction(sqlite3* db, bool write) : db_(db) {
+    ok_ = sqlite3_exec(db, write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~Transaction() {
+    if (ok_ && !done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  bool ok() const { return ok_; }
+  bool commit() {
+    done_ = true;
+    return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+
+ private:
+  sqlite3* db_;
+  bool ok_ = false;
+  bool done_ = false;
+};
+
+std::vector<std::string> splitKeyPath(const char* subKey) {
+  std::vector<std::string> parts;
+  if (subKey == nullptr) return parts;
+  std::string current;
+  for (const char* p = subKey; *p; ++p) {
+    if (*p == '\\') {
+      if (!current.empty()) parts.push_back(current);
+      current.clear();
+    } else {
+      current += *p;
+    }
+  }
+  if (!current.empty()) parts.push_back(current);
+  return parts;
+}
+
+// The root and path that a handle names, or false for a bad handle.
+bool describe(HKEY key, HKEY& root, std::vector<std::string>& path, REGSAM& access) {
+  if (rootName(key) != nullptr) {
+    root = key;
+    path.clear();
+    access = KEY_ALL_ACCESS;
+    return true;
+  }
+  auto* handle = reinterpret_cast<KeyHandle*>(key);
+  if (handle == nullptr || handle->magic != KeyHandle::kMagic) return false;
+  root = handle->root;
+  path = handle->path;
+  access = handle->access;
+  return true;
+}
+
+int64_t findChild(sqlite3* db, int64_t parent, const std::string& name) {
+  Statement s(db, "SELECT id FROM keys WHERE parent=? AND name=?");
+  s.bind(1, parent).bind(2, name);
+  return s.step() == SQLITE_ROW ? s.integer(0) : 0;
+}
+
+int64_t createChild(sqlite3* db, int64_t parent, const std::string& name) {
+  Statement s(db, "INSERT INTO keys(parent, name) VALUES(?, ?)");
+  s.bind(1, parent).bind(2, name);
+  if (s.step() != SQLITE_DONE) return 0;
+  return sqlite3_last_insert_rowid(db);
+}
+
+int64_t rootId(sqlite3* db, HKEY root, bool create) {
+  int64_t id = findChild(db, 0, rootName(root));
+  if (id == 0 && create) id = createChild(db, 0, rootName(root));
+  return id;
+}
+
+// The id of the key at root\path; 0 when missing.
+int64_t findKey(sqlite3* db, HKEY root, const std::vector<std::string>& path) {
+  int64_t id = rootId(db, root, false);
+  for (const std::string& part : path) {
+    if (id == 0) return 0;
+    id = findChild(db, id, part);
+  }
+  return id;
+}
+
+bool isWrite(REGSAM access) {
+  return (access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY | DELETE)) != 0;
+}
+
+bool denied(HKEY root) { return root == HKEY_LOCAL_MACHINE && localMachineDenied.load(); }
+
+HKEY makeHandle(HKEY root, std::vector<std::string> path, REGSAM access) {
+  auto* handle = new KeyHandle{KeyHandle::kMagic, root, std::move(path), access};
+  return reinterpret_cast<HKEY>(handle);
+}
+
+void deleteTreeRows(sqlite3* db, int64_t id) {
+  std::vector<int64_t> children;
+  {
+    Statement s(db, "SELECT id FROM keys WHERE parent=?");
+    s.bind(1, id);
+    while (s.step() == SQLITE_ROW) children.push_back(s.integer(0));
+  }
+  for (int64_t child : children) deleteTreeRows(db, child);
+  Statement(db, "DELETE FROM vals WHERE key=?").bind(1, id).step();
+  Statement(db, "DELETE FROM keys WHERE id=?").bind(1, id).step();
+}
+
+}  // namespace
+
+LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD, REGSAM desired, PHKEY result) {
+  if (result == nullptr) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  HKEY root;
+  std::vector<std::string> path;
+  REGSAM parentAccess;
+  if (!describe(key, root, path, parentAccess)) return ERROR_INVALID_HANDLE;
+  if (isWrite(desired) && denied(root)) return ERROR_ACCESS_DENIED;
+  for (std::string& part : splitKeyPath(subKey)) path.push_back(std::move(part));
+  std::lock_guard<std::mutex> lock(dbMutex());
+  sqlite3* db = database();
+  if (db == nullptr) return ERROR_CANTREAD;
+  Transaction t(db, false);
+  if (!t.ok()) return ERROR_CANTREAD;
+  if (!path.empty() && findKey(db, root, path) == 0) return ERROR_FILE_NOT_FOUND;
+  *result = makeHandle(root, std::move(path), desired);
+  return ERROR_SUCCESS;
+}
+
+LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM desired,
+                    LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition) {
+  if (result == nullptr) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  HKEY root;
+  std::vector<std::string> path;
+  REGSAM parentAccess;
+  if (!describe(key, root, path, parentAccess)) return ERROR_INVALID_HANDLE;
+  if (denied(root)) return ERROR_ACCESS_DENIED;
+  for (std::string& part : splitKeyPath(subKey)) path.push_back(std::move(part));
+  std::lock_guard<std::mutex> lock(dbMutex());
+  sqlite3* db = database();
+  if (db == nullptr) return ERROR_CANTWRITE;
+  Transaction t(db, true);
+  if (!t.ok()) return ERROR_CANTWRITE;
+  int64_t id = rootId(db, root, true);
+  bool created = false;
+  for (const std::string& part : path) {
+    if (id == 0) return ERROR_CANTWRITE;
+    int64_t child = findChild(db, id, part);
+    if (child == 0) {
+      child = createChild(db, id, part);
+      created = true;
+    }
+    id = child;
+  }
+  if (id == 0 || !t.commit()) return ERROR_CANTWRITE;
+  if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+  *result = makeHandle(root, std::move(path), desired);
+  return ERROR_SUCCESS;
+}
+
+LONG RegCloseKey(HKEY key) {
+  if (rootName(key) != nullptr) return ERROR_SUCCESS;
+  auto* handle = reinterpret_cast<KeyHandle*>(key);
+  if (handle == nullptr || handle->magic != KeyHandle::kMagic) return ERROR_INVALID_HANDLE;
+  handle->magic = 0;
+  delete handle;
+  return ERROR_SUCCESS;
+}
+
+LONG RegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data,
+                     LPDWORD dataSize) {
+  HKEY root;
+  std::vector<std::string> path;
+  REGSAM access;
+  if (!describe(key, root, path, access)) return ERROR_INVALID_HANDLE;
+  if ((access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
+  if (data != nullptr && dataSize == nullptr) return ERROR_INVALID_PARAMETER;
+  std::lock_guard<std::mutex> lock(dbMutex());
+  sqlite3* db = database();
+  if (db == nullptr) return ERROR_CANTREAD;
+  Transaction t(db, false);
+  if (!t.ok()) return ERROR_CANTREAD;
+  int64_t id = findKey(db, root, path);
+  if (id == 0) return path.empty() ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+  Statement s(db, "SELECT type, data FROM vals WHERE key=? AND name=?");
+  s.bind(1, id).bind(2, std::string(valueName ? valueName : ""));
+  if (s.step() != SQLITE_ROW) return ERROR_FILE_NOT_FOUND;
+  DWORD storedType = static_cast<DWORD>(s.integer(0));
+  std::string bytes = s.blob(1);
+  if (type) *type = storedType;
+  if (dataSize == nullptr) return ERROR_SUCCESS;
+  DWORD available = *dataSize;
+  *dataSize = static_cast<DWORD>(bytes.size());
+  if (data == nullptr) return ERROR_SUCCESS;
+  if (bytes.size() > available) return ERROR_MORE_DATA;
+  if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
+  return ERROR_SUCCESS;
+}
+
+LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
+  HKEY root;
+  std::vector<std::string> path;
+  REGSAM access;
+  if (!describe(key, root, path, access)) return ERROR_INVALID_HANDLE;
+  if ((access & KEY_SET_VALUE) == 0 || denied(root)) return ERROR_ACCESS_DENIED;
+  if (data == nullptr && dataSize != 0) return ERROR_INVALID_PARAMETER;
+  std::lock_guard<std::mutex> lock(dbMutex());
+  sqlite3* db = database();
+  if (db == nullptr) return ERROR_CANTWRITE;
+  Transaction t(db, true);
+  if (!t.ok()) return ERROR_CANTWRITE;
+  int64_t id = path.empty() ? rootId(db, root, true) : findKey(db, root, path);
+  if (id == 0) return ERROR_KEY_DELETED;
+  std::string name = valueName ? valueName : "";
+  Statement update(db, "UPDATE vals SET type=?, data=? WHERE key=? AND name=?");
+  update.bind(1, type).bindBlob(2, data, dataSize).bind(3, id).bind(4, name);
+  if (update.step() != SQLITE_DONE) return ERROR_CANTWRITE;
+  if (sqlite3_changes(db) == 0) {
+    Statement insert(db,
+                     "INSERT INTO vals(key, name, type, data, seq)"
+                     " VALUES(?, ?, ?, ?, (SELECT IFNULL(MAX(seq), 0) + 1 FROM vals WHERE key=?))");
+    insert.bind(1, id).bind(2, name).bind(3, type).bindBlob(4, data, dataSize).bind(5, id);
+    if (insert.step() != SQLITE_DONE) return ERROR_CANTWRITE;
+  }
+  return t.commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
+LONG RegDeleteValue(HKEY key, LPCSTR valueName) {
+  HKEY root;
+  std::vector<std::string> path;
+  REGSAM access;
+  if (!describe(key, root, path, access)) return ERROR_INVALID_HANDLE;
+  if ((access & KEY_SET_VALUE) == 0 || denied(root)) return ERROR_ACCESS_DENIED;
+  std::lock_guard<std::mutex> lock(dbMutex());
+  sqlite3* db = database();
+  if (db == nullptr) return ERROR_CANTWRITE;
+  Transaction t(db, true);
+  if (!t.ok()) return ERROR_CANTWRITE;
+  int64_t id = findKey(db, root, path);
+  if (id == 0) return path.empty() ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+  Statement s(db, "DELETE FROM vals WHERE key=? AND name=?");
+  s.bind(1, id).bind(2, std::string(valueName ? valueName : ""));
+  if (s.step() != SQLITE_DONE) return ERROR_CANTWRITE;
+  if (sqlite3_changes(db) == 0) return ERROR_FILE_NOT_FOUND;
+  return t.commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
+namespace {
+
+LONG deleteKey(HKEY key, LPCSTR subKey, bool tree) {
+  HKEY root;
+  std::vector<std::string> path;
+  REGSAM access;
+  if (!describe(key, root, path, access)) return ERROR_INVALID_HANDLE;
+  if (denied(root)) return ERROR_ACCESS_DENIED;
+  std::vector<std::string> extra = splitKeyPath(subKey);
+  if (!tree && extra.empty()) return ERROR_INVALID_PARAMETER;
+  for (std::string& part : extra) path.push_back(std::move(part));
+  std::lock_guard<std::mutex> lock(dbMutex());
+  sqlite3* db = database();
+  if (db == nullptr) return ERROR_CANTWRITE;
+  Transaction t(db, true);
+  if (!t.ok()) return ERROR_CANTWRITE;
+  int64_t id = findKey(db, root, path);
+  if (id == 0) return ERROR_FILE_NOT_FOUND;
+  if (!tree) {
+    Statement s(db, "SELECT COUNT(*) FROM keys WHERE parent=?");
+    s.bind(1, id);
+    if (s.step() != SQLITE_ROW || s.integer(0) != 0) return ERROR_ACCESS_DENIED;
+    deleteTreeRows(db, id);
+  } else if (extra.empty()) {
+    // The key itself stays; its content goes.
+    std::vector<int64_t> children;
+    {
+      Statement s(db, "SELECT id FROM keys WHERE parent=?");
+      s.bind(1, id);
+      while (s.step() == SQLITE_ROW) children.push_back(s.integer(0));
+    }
+    for (int64_t child : children) deleteTreeRows(db, child);
+    Statement(db, "DELETE FROM vals WHERE key=?").bind(1, id).step();
+  } else {
+    deleteTreeRows(db, id);
+  }
+  return t.commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
+}  // namespace
+
+LONG RegDeleteKey(HKEY key, LPCSTR subKey) { return deleteKey(key, subKey, false); }
+LONG RegDeleteTree(HKEY key, LPCSTR subKey) { return deleteKey(key, subKey, true); }
+
+LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPSTR keyClass,
+                  LPDWORD classSize, FILETIME* lastWriteTime) {
+  HKEY root;
+  std::vector<std::string> path;
+  REGSAM access;
+  if (!describe(key, root, path, access)) return ERROR_INVALID_HANDLE;
+  if ((access & KEY_ENUMERATE_SUB_KEYS) == 0) return ERROR_ACCESS_DENIED;
+  if (name == nullptr || nameSize == nullptr) return ERROR_INVALID_PARAMETER;
+  std::lock_guard<std::mutex> lock(dbMutex());
+  sqlite3* db = database();
+  if (db == nullptr) return ERROR_CANTREAD;
+  Transaction t(db, false);
+  if (!t.ok()) return ERROR_CANTREAD;
+  int64_t id = findKey(db, root, path);
+  if (id == 0) return path.empty() ? ERROR_NO_MORE_ITEMS : ERROR_KEY_DELETED;
+  Statement s(db, "SELECT name FROM keys WHERE parent=? ORDER BY name COLLATE NOCASE, name LIMIT 1 OFFSET ?");
+  s.bind(1, id).bind(2, static_cast<int64_t>(index));
+  if (s.step() != SQLITE_ROW) return ERROR_NO_MORE_ITEMS;
+  std::string found = s.text(0);
+  if (found.size() + 1 > *nameSize) return ERROR_MORE_DATA;
+  std::memcpy(name, found.c_str(), found.size() + 1);
+  *nameSize = static_cast<DWORD>(found.size());
+  if (keyClass && classSize && *classSize > 0) keyClass[0] = '\0';
+  if (classSize) *classSize = 0;
+  if (lastWriteTime) *lastWriteTime = FILETIME{0, 0};
+  return ERROR_SUCCESS;
+}
+
+LONG RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize, LPDWORD,
+                  LPDWORD type, LPBYTE data, LPDWORD dataSize) {
+  HKEY root;
+  std::vector<std::string> path;
+  REGSAM access;
+  if (!describe(key, root, path, access)) return ERROR_INVALID_HANDLE;
+  if ((access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
+  if (valueName == nullptr || valueNameSize == nullptr) return ERROR_INVALID_PARAMETER;
+  std::lock_guard<std::mutex> lock(dbMutex());
+  sqlite3* db = database();
+  if (db == nullptr) return ERROR_CANTREAD;
+  Transaction t(db, false);
+  if (!t.ok()) return ERROR_CANTREAD;
+  int64_t id = findKey(db, root, path);
+  if (id == 0) return path.empty() ? ERROR_NO_MORE_ITEMS : ERROR_KEY_DELETED;
+  Statement s(db, "SELECT name, type, data FROM vals WHERE key=? ORDER BY seq LIMIT 1 OFFSET ?");
+  s.bind(1, id).bind(2, static_cast<int64_t>(index));
+  if (s.step() != SQLITE_ROW) return ERROR_NO_MORE_ITEMS;
+  std::string found = s.text(0);
+  std::string bytes = s.blob(2);
+  if (found.size() + 1 > *valueNameSize) return ERROR_MORE_DATA;
+  std::memcpy(valueName, found.c_str(), found.size() + 1);
+  *valueNameSize = static_cast<DWORD>(found.size());
+  if (type) *type = static_cast<DWORD>(s.integer(1));
+  if (dataSize) {
+    DWORD available = *dataSize;
+    *dataSize = static_cast<DWORD>(bytes.size());
+    if (data != nullptr) {
+      if (bytes.size() > available) return ERROR_MORE_DATA;
+      if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
+    }
+  }
+  return ERROR_SUCCESS;
+}
+
+namespace platform {
+
+void setRegistryFile(const std::string& hostPath) {
+  std::lock_guard<std::mutex> lock(dbMutex());
+  closeDatabase();
+  dbPathOverride() = hostPath;
+}
+
+std::string registryFile() {
+  std::lock_guard<std::mutex> lock(dbMutex());
+  return defaultDatabasePath();
+}
+
+void setLocalMachineWriteDenied(bool isDenied) { localMachineDenied.store(isDenied); }
+bool isLocalMachineWriteDenied() { return localMachineDenied.load(); }
+
+}  // namespace platform

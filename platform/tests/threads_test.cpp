@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "platform/threads.h"
+
+using platform::CSlotLock;
+
+namespace {
+
+struct Shared {
+  CSlotLock lock;
+  std::atomic<int> step{0};
+  std::atomic<bool> triedWhileHeld{false};
+  std::atomic<bool> releasedByOther{false};
+};
+
+DWORD otherThread(LPVOID parameter) {
+  auto* shared = static_cast<Shared*>(parameter);
+  while (shared->step.load() != 1) Sleep(1);
+  // The main thread holds the slot: a try fails and a release does nothing.
+  shared->triedWhileHeld = shared->lock.tryLock();
+  shared->releasedByOther = shared->lock.release();
+  shared->step = 2;
+  while (shared->step.load() != 3) Sleep(1);
+  // Now free: this thread takes it and keeps it.
+  bool taken = shared->lock.tryLock();
+  shared->step = taken ? 4 : -1;
+  while (shared->step.load() != 5) Sleep(1);
+  shared->lock.release();
+  return 7;
+}
+
+DWORD sleeper(LPVOID parameter) {
+  auto* go = static_cast<std::atomic<bool>*>(parameter);
+  while (!go->load()) Sleep(1);
+  return 3;
+}
+
+}  // namespace
+
+TEST(Threads, SlotLockUnderTwoThreads) {
+  Shared shared;
+  HANDLE thread = CreateThread(nullptr, 0, otherThread, &shared, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+
+  ASSERT_TRUE(shared.lock.tryLock());
+  EXPECT_TRUE(shared.lock.isHeldByMe());
+  EXPECT_FALSE(shared.lock.tryLock());  // not recursive, and the hold stays
+  EXPECT_TRUE(shared.lock.isHeldByMe());
+  shared.step = 1;
+  while (shared.step.load() != 2) Sleep(1);
+  EXPECT_FALSE(shared.triedWhileHeld);
+  EXPECT_FALSE(shared.releasedByOther);
+  EXPECT_TRUE(shared.lock.isHeldByMe());  // the other thread's failed try left it intact
+
+  EXPECT_TRUE(shared.lock.release());
+  EXPECT_FALSE(shared.lock.isHeld());
+  shared.step = 3;
+  while (shared.step.load() < 4 && shared.step.load() != -1) Sleep(1);
+  ASSERT_EQ(shared.step.load(), 4);
+  EXPECT_TRUE(shared.lock.isHeld());
+  EXPECT_FALSE(shared.lock.isHeldByMe());
+  EXPECT_FALSE(shared.lock.release());  // a non-holder cannot release
+  EXPECT_TRUE(shared.lock.isHeld());
+  shared.step = 5;
+
+  EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(code, 7u);
+  EXPECT_FALSE(shared.lock.isHeld());
+  CloseHandle(thread);
+}
+
+TEST(Threads, WaitTimesOutAndAClosedHandleLeavesTheThreadRunning) {
+  static std::atomic<bool> go{false};
+  DWORD id = 0;
+  HANDLE thread = CreateThread(nullptr, 0, sleeper, &go, 0, &id);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_NE(id, GetCurrentThreadId());
+  EXPECT_TRUE(SetThreadPriority(thread, THREAD_PRIORITY_BELOW_NORMAL));
+  EXPECT_EQ(GetThreadPriority(thread), THREAD_PRIORITY_BELOW_NORMAL);
+  EXPECT_EQ(WaitForSingleObject(thread, 30), WAIT_TIMEOUT);
+  EXPECT_FALSE(TerminateThread(thread, 0));
+  EXPECT_TRUE(CloseHandle(thread));  // detached, still running
+  go = true;
+  Sleep(50);
+  EXPECT_EQ(WaitForSingleObject(nullptr, 0), WAIT_FAILED);
+}
+
+TEST(Threads, LockMayBeDestroyedWhileHeld) {
+  auto* lock = new CSlotLock;
+  EXPECT_TRUE(lock->tryLock());
+  delete lock;
+  SUCCEED();
+}
