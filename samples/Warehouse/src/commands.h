@@ -1,0 +1,21 @@
+// Commands typed at the warehouse console.
+#pragma once
+
+#include <string>
+
+#include "inventory.h"
+
+namespace warehouse {
+
+enum CommandKind { CMD_NONE, CMD_RECEIVE, CMD_SHIP, CMD_UNDO, CMD_REPORT, CMD_QUIT };
+
+struct Command {
+  CommandKind kind;
+  std::string code;
+  int amount;
+};
+
+Command parseCommand(const std::string& line);
+int runCommand(Inventory& inventory, const Command& command, std::string& reply);
+
+}  // namespace warehouse
