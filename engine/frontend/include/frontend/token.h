@@ -1,0 +1,34 @@
+// One token of a source file. The file's token vector owns its tokens and
+// every token owns its text.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "frontend/token_type.h"
+
+struct SToken {
+  // The scanner's line count when the token was matched (from 1). The count
+  // has already taken in the line ends inside the match, so an ENDLINE carries
+  // the number of the line after it.
+  int32_t line = 0;
+  int32_t type = 0;  // a TokenType code
+  // Owned, NUL-terminated text in the system code page, or null. Only the
+  // codes that carryText() have one (and a directive word the preprocessor
+  // turned into a name).
+  char* text = nullptr;
+
+  // An empty token: line and type 0, no text.
+  SToken() = default;
+  SToken(int32_t line, int32_t type, const char* text);
+  SToken(const SToken& other);
+  SToken(SToken&& other) noexcept;
+  SToken& operator=(const SToken& other);
+  SToken& operator=(SToken&& other) noexcept;
+  ~SToken();
+
+  // Replaces the text with a fresh copy of value (null clears it).
+  void setText(const char* value);
+};
+
+using TokenVector = std::vector<SToken>;

@@ -1,0 +1,85 @@
+// The token codes every stage of the front end speaks, and the parser's
+// token-name table. Both come from token_table.def.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+enum TokenType : int {
+#define PLOTRA_RUNTIME_TOKEN(enumerator, code, name) enumerator = code,
+#define PLOTRA_TOKEN(enumerator, code, spelling) enumerator = code,
+#include "frontend/token_table.def"
+#undef PLOTRA_RUNTIME_TOKEN
+#undef PLOTRA_TOKEN
+};
+
+// Codes run from 0 to kTokenTypeCount - 1.
+inline constexpr int kTokenTypeCount = 187;
+
+namespace token_table_detail {
+
+struct Entry {
+  const char* name;      // the token-name table's text
+  const char* spelling;  // fixed source text, or nullptr
+};
+
+constexpr std::array<Entry, kTokenTypeCount> build() {
+  std::array<Entry, kTokenTypeCount> table{};
+  table[0] = {"<0>", nullptr};
+  table[2] = {"<2>", nullptr};
+  int previous = -1;
+  bool ordered = true;
+  auto put = [&](int code, const char* name, const char* spelling) {
+    if (code <= previous || code >= kTokenTypeCount) ordered = false;
+    previous = code;
+    if (code >= 0 && code < kTokenTypeCount) table[code] = {name, spelling};
+  };
+#define PLOTRA_RUNTIME_TOKEN(enumerator, code, name) put(code, name, nullptr);
+#define PLOTRA_TOKEN(enumerator, code, spelling) put(code, #enumerator, spelling);
+#include "frontend/token_table.def"
+#undef PLOTRA_RUNTIME_TOKEN
+#undef PLOTRA_TOKEN
+  // A table out of order or with a gap cannot build: the names would no
+  // longer sit at their codes.
+  if (!ordered) throw "token codes must be listed in increasing order";
+  for (const Entry& entry : table)
+    if (entry.name == nullptr) throw "every token code needs a line";
+  return table;
+}
+
+inline constexpr std::array<Entry, kTokenTypeCount> kTable = build();
+
+}  // namespace token_table_detail
+
+// The parser's token-name table: "<0>", "EOF", "<2>", "NULL_TREE_LOOKAHEAD",
+// then the enumerator names ("DECLARATION", ..., "WORD___W64"). Indexed by code.
+inline constexpr std::array<const char*, kTokenTypeCount> kTokenNames = [] {
+  std::array<const char*, kTokenTypeCount> names{};
+  for (int i = 0; i < kTokenTypeCount; ++i) names[i] = token_table_detail::kTable[i].name;
+  return names;
+}();
+
+// The name of a code; nullptr outside 0..186.
+constexpr const char* tokenName(int code) {
+  return code >= 0 && code < kTokenTypeCount ? kTokenNames[code] : nullptr;
+}
+
+// The fixed spelling of a punctuator or keyword ("::", "const_cast"; SLASH
+// spells "/"); nullptr for every code whose text comes from the token.
+constexpr const char* tokenSpelling(int code) {
+  return code >= 0 && code < kTokenTypeCount ? token_table_detail::kTable[code].spelling : nullptr;
+}
+
+// The context tokens that choose the grammar's entry (never scanned).
+constexpr bool isContextToken(int code) { return code >= DECLARATION && code <= NOPARSING; }
+// Keywords, preprocessor words and Microsoft words.
+constexpr bool isKeyword(int code) { return code >= WORD_AND && code <= WORD___W64; }
+// The codes whose tokens carry a text: literals, names and header names.
+constexpr bool carriesText(int code) { return code >= STRINGS && code <= Q_CHAR && code != NEWLINE; }
+
+// Group edges the rest of the system counts on.
+static_assert(LEXERROR == 12 && ENDLINE == 13 && SHARP == 14 && COMMA == 39);
+static_assert(STRINGS == 40 && FLOATNUMBER == 43 && Q_CHAR == 49 && DOTSTAR == 50);
+static_assert(SHARPSHARP == 75 && WORD_AND == 76 && WORD_TRUE == 135 && WORD_XOR_EQ == 149);
+static_assert(WORD_INCLUDE == 150 && WORD_UNDEF == 160 && WORD__BASED == 161);
+static_assert(WORD___W64 == kTokenTypeCount - 1);

@@ -1,0 +1,54 @@
+#include "frontend/token.h"
+
+#include <cstring>
+#include <utility>
+
+namespace {
+
+char* copyText(const char* text) {
+  if (text == nullptr) return nullptr;
+  size_t size = std::strlen(text) + 1;
+  char* copy = new char[size];
+  std::memcpy(copy, text, size);
+  return copy;
+}
+
+}  // namespace
+
+SToken::SToken(int32_t line, int32_t type, const char* text)
+    : line(line), type(type), text(copyText(text)) {}
+
+SToken::SToken(const SToken& other) : line(other.line), type(other.type), text(copyText(other.text)) {}
+
+SToken::SToken(SToken&& other) noexcept
+    : line(other.line), type(other.type), text(std::exchange(other.text, nullptr)) {}
+
+SToken& SToken::operator=(const SToken& other) {
+  if (this == &other) return *this;
+  char* copy = copyText(other.text);  // copy first: a failed allocation keeps the old text
+  delete[] text;
+  text = copy;
+  line = other.line;
+  type = other.type;
+  return *this;
+}
+
+SToken& SToken::operator=(SToken&& other) noexcept {
+  if (this == &other) return *this;
+  delete[] text;
+  text = std::exchange(other.text, nullptr);
+  line = other.line;
+  type = other.type;
+  return *this;
+}
+
+SToken::~SToken() {
+  delete[] text;
+  text = nullptr;
+}
+
+void SToken::setText(const char* value) {
+  char* copy = copyText(value);
+  delete[] text;
+  text = copy;
+}
