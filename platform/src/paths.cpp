@@ -137,7 +137,7 @@ std::optional<std::string> resolveHostPath(const std::string& windowsPath) {
     resolved += "/" + best;
   }
   if (!absolute && resolved.size() > 2) resolved = resolved.substr(2);
-  if (resolved.empty()) resolved = "/";
+  if (resolved.empty()) resolved.assign(1, '/');
   return resolved;
 }
 
