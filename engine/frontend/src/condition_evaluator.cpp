@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <iostream>
 
-const char* const CConditionEvaluator::kOnlyOperatorsBinary =
-    "#if, #elif\xeb\xac\xb8\xec\x97\x90 \xec\x97\xb0\xec\x82\xb0\xec\x9e\x90\xeb\xa7\x8c "
-    "\xec\x9e\x88\xec\x8a\xb5\xeb\x8b\x88\xeb\x8b\xa4.(binary)";
-const char* const CConditionEvaluator::kOnlyOperatorsTriple =
-    "#if, #elif\xeb\xac\xb8\xec\x97\x90 \xec\x97\xb0\xec\x82\xb0\xec\x9e\x90\xeb\xa7\x8c "
-    "\xec\x9e\x88\xec\x8a\xb5\xeb\x8b\x88\xeb\x8b\xa4.(triple)";
-const char* const CConditionEvaluator::kOnlyOperatorsUnary =
-    "#if, #elif\xeb\xac\xb8\xec\x97\x90 \xec\x97\xb0\xec\x82\xb0\xec\x9e\x90\xeb\xa7\x8c "
-    "\xec\x9e\x88\xec\x8a\xb5\xeb\x8b\x88\xeb\x8b\xa4.(unary)";
+// "#if, #elif문에 연산자만 있습니다." followed by the kind of operator.
+#define PLOTRA_ONLY_OPERATORS                                                         \
+  "#if, #elif\xeb\xac\xb8\xec\x97\x90 \xec\x97\xb0\xec\x82\xb0\xec\x9e\x90\xeb\xa7\x8c " \
+  "\xec\x9e\x88\xec\x8a\xb5\xeb\x8b\x88\xeb\x8b\xa4."
+const char* const CConditionEvaluator::kOnlyOperatorsBinary = PLOTRA_ONLY_OPERATORS "(binary)";
+const char* const CConditionEvaluator::kOnlyOperatorsTriple = PLOTRA_ONLY_OPERATORS "(triple)";
+const char* const CConditionEvaluator::kOnlyOperatorsUnary = PLOTRA_ONLY_OPERATORS "(unary)";
+#undef PLOTRA_ONLY_OPERATORS
+// "#if, #elif 문에 식이 없습니다."
 const char* const CConditionEvaluator::kNoExpression =
     "#if, #elif \xeb\xac\xb8\xec\x97\x90 \xec\x8b\x9d\xec\x9d\xb4 "
     "\xec\x97\x86\xec\x8a\xb5\xeb\x8b\x88\xeb\x8b\xa4.";
