@@ -1,0 +1,105 @@
+// One source unit: a declaration, a statement, a preprocessing line or a
+// brace block, with the units of its brace block as children.
+//
+// Units are moved, never copied: a unit owns its children and its detail
+// record, and a record belongs to exactly one unit. Views and the code model
+// keep plain pointers into the children vectors, which is safe because the
+// tree is restructured only while the file is split and analysed, before any
+// of them exists.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "frontend/detail_record.h"
+#include "frontend/token.h"
+#include "frontend/unit_kind.h"
+
+class CSourceUnit {
+ public:
+  // An empty, undecided unit bound to the file's token vector.
+  explicit CSourceUnit(const TokenVector* tokenVector);
+  CSourceUnit(CSourceUnit&&) noexcept = default;
+  CSourceUnit& operator=(CSourceUnit&&) noexcept = default;
+  CSourceUnit(const CSourceUnit&) = delete;
+  CSourceUnit& operator=(const CSourceUnit&) = delete;
+  ~CSourceUnit() = default;
+
+  bool kindDecided = false;  // the kind is final; the unit is not parsed again
+  bool hasBody = false;      // the unit ended at an opening brace
+  int kind = UNIT_UNKNOWN;   // a UnitKind
+  std::vector<CSourceUnit> children;
+  std::vector<int> tokens;   // file indices of the unit's own tokens
+  std::unique_ptr<SDetailRecord> detail;
+  const TokenVector* tokenVector;  // not owned; outlives the unit tree
+  int firstToken = 0;  // file index of the first token of the unit's extent
+  int lastToken = 0;   // file index of the last token of the unit's extent
+
+  // The token at a position of the token list; throws std::out_of_range for a
+  // position outside the list or a file index outside the file's vector.
+  const SToken& tokenAt(int position) const;
+  // From the position after an LP: the position of the RP that closes it, or
+  // 0 when the list ends first.
+  int matchingParen(int position) const;
+  // The first SEMI (COLON) at or after the position, at any depth; 0 if none.
+  int findSemi(int position) const;
+  int findColon(int position) const;
+  // Appends the file indices at positions from..to (both included) to out;
+  // nothing when from > to. A position outside the list throws
+  // std::out_of_range.
+  void copySpan(int from, int to, std::vector<int>& out) const;
+  void copySpanToEnd(int from, std::vector<int>& out) const;
+  // Makes a new undecided unit of the positions from..to the only child; the
+  // current children become its children. The token list stays.
+  void wrapSpanAsChild(int from, int to);
+  // Splits the positions from the given one on into the only child, which
+  // also takes over the body; the unit keeps the positions before it.
+  void splitOffChild(int position);
+  // Drops the children and takes every token of the extent (firstToken to
+  // lastToken) that is not a line end as the unit's own.
+  void foldBodyIntoTokens();
+  CSourceUnit* lastChild();
+  const CSourceUnit* lastChild() const;
+
+  int kindGroup() const { return unitKindGroup(kind); }
+  bool isFunction() const { return kindGroup() == UNIT_FUNCTION; }
+  bool isPreprocessing() const { return kindGroup() == UNIT_PREPROCESSING; }
+
+  // The detail record as the given type, or null when the unit holds none or
+  // one of another type.
+  template <class Record>
+  Record* detailAs() {
+    return dynamic_cast<Record*>(detail.get());
+  }
+  template <class Record>
+  const Record* detailAs() const {
+    return dynamic_cast<const Record*>(detail.get());
+  }
+  // Attaches a new record, freeing the one held before; answers it.
+  template <class Record, class... Args>
+  Record& makeDetail(Args&&... args) {
+    static_assert(std::is_base_of_v<SDetailRecord, Record>);
+    auto record = std::make_unique<Record>(std::forward<Args>(args)...);
+    Record& held = *record;
+    detail = std::move(record);
+    return held;
+  }
+
+  // The text of a text detail, or null.
+  const std::string* detailText() const;
+  // The file indices of a token-list detail, or null.
+  const std::vector<int>* detailTokens() const;
+
+ private:
+  int lastPosition() const { return static_cast<int>(tokens.size()) - 1; }
+  int findType(int position, int type) const;
+};
+
+// The access level of a variable (12) or function (18) unit's record; 0
+// (ACCESS_NONE) for every other unit.
+int memberAccess(const CSourceUnit& unit);
+// The function's own name for a function unit; empty for every other unit.
+std::string functionName(const CSourceUnit& unit);

@@ -1,0 +1,97 @@
+#include "frontend/source_unit.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+CSourceUnit::CSourceUnit(const TokenVector* tokenVector) : tokenVector(tokenVector) {}
+
+const SToken& CSourceUnit::tokenAt(int position) const {
+  if (position < 0 || position > lastPosition()) throw std::out_of_range("unit position out of range");
+  int index = tokens[position];
+  if (tokenVector == nullptr || index < 0 || index >= static_cast<int>(tokenVector->size()))
+    throw std::out_of_range("file token index out of range");
+  return (*tokenVector)[index];
+}
+
+int CSourceUnit::matchingParen(int position) const {
+  int depth = 0;
+  for (int p = position < 0 ? 0 : position; p <= lastPosition(); ++p) {
+    int type = tokenAt(p).type;
+    if (type == LP) {
+      ++depth;
+    } else if (type == RP) {
+      if (depth == 0) return p;
+      --depth;
+    }
+  }
+  return 0;
+}
+
+int CSourceUnit::findType(int position, int type) const {
+  for (int p = position < 0 ? 0 : position; p <= lastPosition(); ++p)
+    if (tokenAt(p).type == type) return p;
+  return 0;
+}
+
+int CSourceUnit::findSemi(int position) const { return findType(position, SEMI); }
+int CSourceUnit::findColon(int position) const { return findType(position, COLON); }
+
+void CSourceUnit::copySpan(int from, int to, std::vector<int>& out) const {
+  if (from > to) return;
+  if (from < 0 || to > lastPosition()) throw std::out_of_range("unit span out of range");
+  out.reserve(out.size() + (to - from + 1));
+  out.insert(out.end(), tokens.begin() + from, tokens.begin() + to + 1);
+}
+
+void CSourceUnit::copySpanToEnd(int from, std::vector<int>& out) const { copySpan(from, lastPosition(), out); }
+
+void CSourceUnit::wrapSpanAsChild(int from, int to) {
+  CSourceUnit child(tokenVector);
+  copySpan(from, to, child.tokens);
+  if (!child.tokens.empty()) {
+    child.firstToken = child.tokens.front();
+    child.lastToken = child.tokens.back();
+  }
+  child.children = std::move(children);
+  children.clear();
+  children.push_back(std::move(child));
+}
+
+void CSourceUnit::splitOffChild(int position) {
+  wrapSpanAsChild(position, lastPosition());
+  children.front().hasBody = hasBody;
+  hasBody = false;
+  if (position >= 0 && position < static_cast<int>(tokens.size())) tokens.resize(position);
+}
+
+void CSourceUnit::foldBodyIntoTokens() {
+  children.clear();
+  tokens.clear();
+  if (tokenVector == nullptr) return;
+  int end = std::min(lastToken, static_cast<int>(tokenVector->size()) - 1);
+  for (int index = std::max(firstToken, 0); index <= end; ++index)
+    if ((*tokenVector)[index].type != ENDLINE) tokens.push_back(index);
+}
+
+CSourceUnit* CSourceUnit::lastChild() { return children.empty() ? nullptr : &children.back(); }
+const CSourceUnit* CSourceUnit::lastChild() const { return children.empty() ? nullptr : &children.back(); }
+
+const std::string* CSourceUnit::detailText() const {
+  const auto* record = detailAs<STextDetail>();
+  return record != nullptr ? &record->text : nullptr;
+}
+
+const std::vector<int>* CSourceUnit::detailTokens() const {
+  const auto* record = detailAs<STokenListDetail>();
+  return record != nullptr ? &record->tokens : nullptr;
+}
+
+int memberAccess(const CSourceUnit& unit) {
+  if ((unit.kind != UNIT_VARIABLE && unit.kind != UNIT_FUNCTION) || unit.detail == nullptr) return ACCESS_NONE;
+  return unit.detail->accessLevel();
+}
+
+std::string functionName(const CSourceUnit& unit) {
+  if (unit.kind != UNIT_FUNCTION || unit.detail == nullptr) return {};
+  return unit.detail->functionName();
+}
