@@ -1,0 +1,73 @@
+// Reads a text file line by line and hands every line over as 8-bit text in
+// the system code page (UTF-8), whatever the file's encoding: a file without a
+// byte-order mark is taken byte for byte; UTF-16 (either order) and UTF-8
+// files with a mark are decoded and converted.
+//
+// Only regular files open (a device or FIFO named by a path reads as a file
+// that did not open), so a reader never blocks on one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "platform/files.h"
+
+enum FileEncoding {
+  ENCODING_ANSI = 0,      // no mark: bytes as they stand
+  ENCODING_UTF16_BE = 1,  // FE FF
+  ENCODING_UTF16_LE = 2,  // FF FE
+  ENCODING_UTF8 = 3,      // EF BB BF
+};
+
+class CBufferedFileReader {
+ public:
+  static constexpr int kBufferSize = 1024;
+
+  // Opens the file (Windows-form path); a file that does not open reads as
+  // empty: atEnd is set and readLine and readAll answer false.
+  explicit CBufferedFileReader(const std::string& path);
+  virtual ~CBufferedFileReader();
+  CBufferedFileReader(const CBufferedFileReader&) = delete;
+  CBufferedFileReader& operator=(const CBufferedFileReader&) = delete;
+
+  virtual void close();
+  bool isOpen() const { return file != nullptr && file->isOpen(); }
+
+  // The next byte, or 0 with atEnd set.
+  char readByte();
+  // The next character in the file's encoding (a pushed-back one first).
+  char16_t readWideChar();
+  // Reads the byte-order mark and sets encoding; without one, rewinds.
+  void detectEncoding();
+  // Back to the first byte of the file.
+  void rewind();
+  // The next line without its line end; false at the end of the file. A lone
+  // CR, a lone LF and CR LF each end one line.
+  bool readLine(std::string& line);
+  // The rest of the file, lines joined by the separator; false when the file
+  // is not open.
+  bool readAll(std::string& text, const std::string& separator);
+  // A NUL-terminated UTF-16 text in the system code page. A character that
+  // cannot be converted becomes defaultChar (or '?') and sets
+  // usedDefaultChar; a text the conversion refuses gives the empty text.
+  void toSystemCodePage(const char16_t* wide, std::string& out);
+
+  FileEncoding encoding = ENCODING_ANSI;
+  std::unique_ptr<platform::ReadFile> file;  // owned; null once closed
+  bool atEnd = false;
+  unsigned char buffer[kBufferSize] = {};
+  int32_t position = -1;  // last byte handed out; -1 before the first read
+  int32_t bytesInBuffer = 0;
+  char defaultChar = 0;  // 0: the system's default
+  bool usedDefaultChar = false;
+  uint32_t codePage = 0;  // 0: the system code page
+  bool hasPushedBack = false;
+  bool firstLine = true;
+  char16_t pushedBack = 0;  // the line end that stopped the previous line
+
+ private:
+  template <class Text, class ReadChar>
+  void gatherLine(Text& line, ReadChar readChar);
+};

@@ -1,0 +1,182 @@
+#include "frontend/buffered_file_reader.h"
+
+#include "platform/codepage.h"
+
+namespace {
+
+constexpr char16_t kCR = u'\r';
+constexpr char16_t kLF = u'\n';
+
+}  // namespace
+
+CBufferedFileReader::CBufferedFileReader(const std::string& path) : file(std::make_unique<platform::ReadFile>()) {
+  atEnd = !file->open(path);
+  if (!atEnd) detectEncoding();
+}
+
+CBufferedFileReader::~CBufferedFileReader() { close(); }
+
+void CBufferedFileReader::close() {
+  if (file != nullptr) file->close();
+  file.reset();
+}
+
+char CBufferedFileReader::readByte() {
+  if (hasPushedBack) {
+    hasPushedBack = false;
+    return static_cast<char>(pushedBack);
+  }
+  if (position == -1 || position == kBufferSize - 1) {
+    size_t got = file != nullptr ? file->read(buffer, kBufferSize) : 0;
+    if (got == 0) {
+      atEnd = true;
+      return 0;
+    }
+    bytesInBuffer = static_cast<int32_t>(got);
+    position = 0;
+  } else if (++position >= bytesInBuffer) {
+    position = bytesInBuffer;
+    atEnd = true;
+    return 0;
+  }
+  return static_cast<char>(buffer[position]);
+}
+
+char16_t CBufferedFileReader::readWideChar() {
+  if (hasPushedBack) {
+    hasPushedBack = false;
+    return pushedBack;
+  }
+  auto next = [this] { return static_cast<unsigned char>(readByte()); };
+  switch (encoding) {
+    case ENCODING_UTF8: {
+      unsigned b = next();
+      if (b < 0x80) return static_cast<char16_t>(b);
+      int ones = 0;
+      while (ones < 8 && (b & (0x80u >> ones)) != 0) ++ones;
+      if (ones == 2) {
+        unsigned c = next();
+        return static_cast<char16_t>(((b & 0x1F) << 6) | (c & 0x3F));
+      }
+      if (ones == 3) {
+        unsigned c = next();
+        unsigned d = next();
+        return static_cast<char16_t>(((b & 0x0F) << 12) | ((c & 0x3F) << 6) | (d & 0x3F));
+      }
+      return u'\uFFFD';  // a stray continuation byte, or a four-byte lead
+    }
+    case ENCODING_UTF16_BE: {
+      unsigned high = next();
+      unsigned low = next();
+      return static_cast<char16_t>((high << 8) | low);
+    }
+    case ENCODING_UTF16_LE: {
+      unsigned low = next();
+      unsigned high = next();
+      return static_cast<char16_t>((high << 8) | low);
+    }
+    case ENCODING_ANSI:
+      break;
+  }
+  return static_cast<char16_t>(next());
+}
+
+void CBufferedFileReader::detectEncoding() {
+  if (!isOpen()) return;
+  unsigned b0 = static_cast<unsigned char>(readByte());
+  unsigned b1 = static_cast<unsigned char>(readByte());
+  if (b0 == 0xFF && b1 == 0xFE) {
+    encoding = ENCODING_UTF16_LE;
+  } else if (b0 == 0xFE && b1 == 0xFF) {
+    encoding = ENCODING_UTF16_BE;
+  } else if (b0 == 0xEF && b1 == 0xBB && static_cast<unsigned char>(readByte()) == 0xBF) {
+    encoding = ENCODING_UTF8;
+  } else {
+    encoding = ENCODING_ANSI;
+    rewind();
+  }
+}
+
+void CBufferedFileReader::rewind() {
+  if (file != nullptr) file->seek(0);
+  position = -1;
+  firstLine = true;
+  atEnd = false;
+  hasPushedBack = false;
+}
+
+// Both line readers: skip the line end that stopped the previous line, gather
+// characters up to the next CR or LF or the end of the file, and push back
+// the character that stopped the line. A NUL ends the text of its chunk, as
+// the lines are NUL-terminated texts.
+template <class Text, class ReadChar>
+void CBufferedFileReader::gatherLine(Text& line, ReadChar readChar) {
+  using Char = typename Text::value_type;
+  Char c = readChar();
+  if (firstLine) {
+    firstLine = false;
+  } else {
+    if (c == static_cast<Char>(kCR)) c = readChar();
+    if (c == static_cast<Char>(kLF)) c = readChar();
+  }
+  Char chunk[kBufferSize];
+  int count = 0;
+  auto flush = [&] {
+    int length = 0;
+    while (length < count && chunk[length] != 0) ++length;
+    line.append(chunk, length);
+    count = 0;
+  };
+  while (c != static_cast<Char>(kCR) && c != static_cast<Char>(kLF) && !atEnd) {
+    chunk[count++] = c;
+    if (count == kBufferSize - 1) flush();
+    c = readChar();
+  }
+  flush();
+  hasPushedBack = true;
+  pushedBack = static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(c));
+}
+
+bool CBufferedFileReader::readLine(std::string& line) {
+  line.clear();
+  if (atEnd) return false;
+  if (encoding == ENCODING_ANSI) {
+    gatherLine(line, [this] { return readByte(); });
+    return true;
+  }
+  std::u16string wide;
+  gatherLine(wide, [this] { return readWideChar(); });
+  toSystemCodePage(wide.c_str(), line);
+  return true;
+}
+
+bool CBufferedFileReader::readAll(std::string& text, const std::string& separator) {
+  text.clear();
+  if (!isOpen()) return false;
+  int64_t expected = file->length();
+  if (encoding == ENCODING_UTF16_BE || encoding == ENCODING_UTF16_LE) expected /= 2;
+  text.reserve(static_cast<size_t>(expected) + 2);
+  std::string line;
+  bool first = true;
+  while (!atEnd) {
+    if (!readLine(line)) break;
+    if (!first) text += separator;
+    first = false;
+    text += line;
+  }
+  return true;
+}
+
+void CBufferedFileReader::toSystemCodePage(const char16_t* wide, std::string& out) {
+  out.clear();
+  int size = WideCharToMultiByte(codePage, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (size == 0) return;
+  std::string converted(static_cast<size_t>(size) + 2, '\0');
+  const char replacement[2] = {defaultChar, 0};
+  BOOL usedDefault = FALSE;
+  int written = WideCharToMultiByte(codePage, 0, wide, -1, converted.data(), size + 2,
+                                    defaultChar != 0 ? replacement : nullptr, &usedDefault);
+  if (written == 0) return;
+  if (usedDefault) usedDefaultChar = true;
+  out.assign(converted.c_str());
+}
