@@ -1,0 +1,191 @@
+// Every persistent setting of the engine library: the values kept under the
+// user's key Software\Corvexa, the common and project predefined words, the
+// four include-folder lists and the install folder.
+//
+// Made once when the library loads (the constructor loads) and saved once
+// when it unloads (the destructor saves). Between the two, exports and views
+// change the fields directly. The four values that the worker threads read
+// (run state, open delay, preprocessing same name file, drawing contents)
+// are atomic; everything else belongs to the user-interface thread.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/predefined_word.h"
+
+class CEngineOptions {
+ public:
+  // Loads the options of the engine library whose module file is modulePath
+  // (a Windows-form path): the setting files of its folder, then the
+  // registry values. Nothing here throws; what cannot be read keeps its
+  // default.
+  explicit CEngineOptions(const std::string& modulePath);
+  // Saves (see save).
+  ~CEngineOptions();
+  CEngineOptions(const CEngineOptions&) = delete;
+  CEngineOptions& operator=(const CEngineOptions&) = delete;
+
+  // Writes predefined.ini, Include.ini, the App Paths entry and then every
+  // registry value. Returns false when a setting file or a registry value
+  // could not be written (a failed App Paths entry is expected for users
+  // without rights and does not count). A file that cannot be written keeps
+  // what it held.
+  bool save();
+
+  std::string installFolder() const { return installFolder_; }
+
+  // The include-folder list that "Include Directory" selects (0 to 3);
+  // nullptr for any other value.
+  const std::vector<std::string>* currentIncludeDirectories() const;
+
+  // A project reader's defines, each as addProjectDefine, in the set's order.
+  void addProjectDefines(const std::set<std::string>& defines);
+  // "NAME" gives a word without a value; "NAME=text" the name before the
+  // first "=" with the leading decimal number of the text (0 when there is
+  // none) as its value. Inserted into the project words.
+  void addProjectDefine(const std::string& text);
+
+  // Replaces target with every common word and then every project word, each
+  // group in name order.
+  void copyPredefinedWords(std::vector<SPredefinedWord>& target) const;
+
+  // The setting files of the install folder (see setting_files.cpp).
+  void readPredefinedWords();
+  bool writePredefinedWords() const;
+  void readIncludeLists();
+  bool writeIncludeLists() const;
+  void defaultIncludeLists();
+  void writeAppPath() const;
+
+  static constexpr int kToolbarContentsCount = 20;
+  static constexpr int kIncludeListCount = 4;
+
+  // Registry values, named by their value names; the defaults are the ones a
+  // fresh installation starts with.
+  std::atomic<bool> preprocessingSameNameFile{false};
+  bool autoResizeMacroView = true;
+  bool autoShowDetailContent = true;
+  bool showCode = false;
+  int macroInfoMode = 1;
+  int macroInfoSize = 150;
+  int macroDetailMode = 1;
+  int macroDetailSize = 150;
+  bool showTutorial = true;
+  std::string codeFontName = "Courier New";
+  int codeFontSize = 100;
+  int macroViewSort = 1;
+  // No include-folder list is selected until the user picks one.
+  int includeDirectory = -1;
+  std::string lastPath;
+  bool fixedSizeArrange = false;
+  bool codeEditButtonShow = true;
+  std::string codeEditProgram = "notepad";
+  bool autoSort = true;
+  std::string lastProjectPath;
+  int flowSequence = 1;
+  bool defaultDrawingRoll = false;
+  std::atomic<int> drawingContents{3};
+  bool toolbarShow = true;
+  int toolbarPosition = 0;
+  std::vector<bool> toolbarContents = std::vector<bool>(kToolbarContentsCount, true);
+  bool alwaysOnTop = false;
+  int firstRunVisualStudio6 = 1;
+  std::atomic<int> runState{2};
+  std::atomic<int> openDelay{1000};
+  bool showCorvexaWindow = true;
+  int corvexaWindowTop = 100;
+  int corvexaWindowBottom = 300;
+  int corvexaWindowLeft = 100;
+  int corvexaWindowRight = 420;
+  bool pauseOnBuild = true;
+  int showMainControl = 1;
+  bool showActiveFileControl = true;
+  bool showTotalMacroControl = true;
+  int activeType = 0;
+  bool showFunctionFlowControl = true;
+  int nsdRatio = 16;
+  bool autoShowDetailNsd = false;
+  bool showFunctionNsdControl = true;
+  bool functionAutoMove = true;
+  bool relationGrouping = true;
+  bool relationShowReference = true;
+  bool relationShowInheritance = true;
+  bool showMacroRelationControl = true;
+  bool flowFull = false;
+
+  PredefinedWordSet commonPredefinedWords;
+  PredefinedWordSet projectPredefinedWords;
+  std::array<std::vector<std::string>, kIncludeListCount> includeLists;
+  // Face names of the installed font families, filled on demand.
+  std::set<std::string> fontNames;
+
+  // Calls visit(valueName, field) for every registry value in the order in
+  // which they are read and written. The field's type tells how it is
+  // stored: bool as a number 0 or 1, int as a number, text as a text, and
+  // the toolbar contents as one "1" or "0" character per flag.
+  template <class Visitor>
+  void forEachRegistryValue(Visitor&& visit);
+
+ private:
+  void loadRegistryValues();
+  bool saveRegistryValues();
+
+  std::string installFolder_;
+};
+
+template <class Visitor>
+void CEngineOptions::forEachRegistryValue(Visitor&& visit) {
+  visit("Preprocessing Same Name File", preprocessingSameNameFile);
+  visit("Auto Resize Macro View", autoResizeMacroView);
+  visit("Auto Show Detail Content", autoShowDetailContent);
+  visit("Show Code", showCode);
+  visit("MacroInfoMode", macroInfoMode);
+  visit("MacroInfoSize", macroInfoSize);
+  visit("MacroDetailMode", macroDetailMode);
+  visit("MacroDetailSize", macroDetailSize);
+  visit("Show Tutorial", showTutorial);
+  visit("Code Font Name", codeFontName);
+  visit("Code Font Size", codeFontSize);
+  visit("Macro View Sort", macroViewSort);
+  visit("Include Directory", includeDirectory);
+  visit("Last Path", lastPath);
+  visit("Fixed Size Arrange", fixedSizeArrange);
+  visit("Code Edit Button Show", codeEditButtonShow);
+  visit("Code Edit Program", codeEditProgram);
+  visit("Auto Sort", autoSort);
+  visit("Last Project Path", lastProjectPath);
+  visit("Flow Sequence", flowSequence);
+  visit("Default Drawing Roll", defaultDrawingRoll);
+  visit("Drawing Contents", drawingContents);
+  visit("Toolbar Show", toolbarShow);
+  visit("Toolbar Position", toolbarPosition);
+  visit("Toolbar Contents", toolbarContents);
+  visit("Always on Top", alwaysOnTop);
+  visit("First Run Visual Studio 6", firstRunVisualStudio6);
+  visit("RunState", runState);
+  visit("OpenDelay", openDelay);
+  visit("Show Corvexa Window", showCorvexaWindow);
+  visit("CorvexaWindow Top", corvexaWindowTop);
+  visit("CorvexaWindow Bottom", corvexaWindowBottom);
+  visit("CorvexaWindow Left", corvexaWindowLeft);
+  visit("CorvexaWindow Right", corvexaWindowRight);
+  visit("Pause On Build", pauseOnBuild);
+  visit("Show Main Control", showMainControl);
+  visit("Show Active File Control", showActiveFileControl);
+  visit("Show Total Macro Control", showTotalMacroControl);
+  visit("Active Type", activeType);
+  visit("Show Function Flow Control", showFunctionFlowControl);
+  visit("NSD Ratio", nsdRatio);
+  visit("Auto Show Detail NSD", autoShowDetailNsd);
+  visit("Show Function NSD Control", showFunctionNsdControl);
+  visit("Function Auto Move", functionAutoMove);
+  visit("Relation Grouping", relationGrouping);
+  visit("Relation ShowReference", relationShowReference);
+  visit("Relation ShowInheritance", relationShowInheritance);
+  visit("Show Macro Relation Control", showMacroRelationControl);
+  visit("Flow Full", flowFull);
+}

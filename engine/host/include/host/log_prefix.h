@@ -1,0 +1,8 @@
+// The engine's message lookup: console lines begin with the text of a message
+// number and failures are thrown as one. The engine keeps no message table,
+// so every number gives the empty text.
+#pragma once
+
+#include <string>
+
+std::string logPrefix(int number);

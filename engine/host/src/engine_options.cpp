@@ -1,0 +1,136 @@
+#include "host/engine_options.h"
+
+#include <type_traits>
+
+#include "host/registry_key.h"
+#include "text_numbers.h"
+
+namespace {
+
+const char* const kOptionsKey = "Software\\Corvexa";
+
+// The drive and folder parts of a module path, without the trailing
+// backslash: "Z:\opt\plotra\Plotra.dll" gives "Z:\opt\plotra".
+std::string folderOfModule(const std::string& modulePath) {
+  std::string folder;
+  size_t separator = modulePath.find_last_of("\\/");
+  if (separator != std::string::npos)
+    folder = modulePath.substr(0, separator + 1);
+  else if (modulePath.size() >= 2 && modulePath[1] == ':')
+    folder = modulePath.substr(0, 2);
+  if (folder.size() >= 2 && folder.back() == '\\') folder.pop_back();
+  return folder;
+}
+
+// Reads one registry value into its field; the field's type decides how.
+struct ValueReader {
+  const CRegistryKey& key;
+
+  void operator()(const char* name, bool& field) const { field = key.readBool(name); }
+  void operator()(const char* name, std::atomic<bool>& field) const { field = key.readBool(name); }
+  void operator()(const char* name, int& field) const { key.readDword(name, field); }
+  void operator()(const char* name, std::atomic<int>& field) const {
+    int value = 0;
+    key.readDword(name, value);
+    field = value;
+  }
+  void operator()(const char* name, std::string& field) const { key.readString(name, field); }
+  void operator()(const char* name, std::vector<bool>& flags) const {
+    std::string text;
+    key.readString(name, text);
+    flags.assign(text.size(), false);
+    for (size_t i = 0; i < text.size(); ++i) flags[i] = text[i] == '1';
+  }
+};
+
+struct ValueWriter {
+  CRegistryKey& key;
+
+  void operator()(const char* name, const bool& field) const { key.writeBool(name, field); }
+  void operator()(const char* name, const std::atomic<bool>& field) const { key.writeBool(name, field.load()); }
+  void operator()(const char* name, const int& field) const { key.writeDword(name, field); }
+  void operator()(const char* name, const std::atomic<int>& field) const { key.writeDword(name, field.load()); }
+  void operator()(const char* name, const std::string& field) const { key.writeString(name, field); }
+  void operator()(const char* name, const std::vector<bool>& flags) const {
+    std::string text;
+    for (bool flag : flags) text += flag ? '1' : '0';
+    key.writeString(name, text);
+  }
+};
+
+}  // namespace
+
+CEngineOptions::CEngineOptions(const std::string& modulePath) : installFolder_(folderOfModule(modulePath)) {
+  readPredefinedWords();
+  readIncludeLists();
+  loadRegistryValues();
+}
+
+CEngineOptions::~CEngineOptions() { save(); }
+
+void CEngineOptions::loadRegistryValues() {
+  CRegistryKey key(kOptionsKey);
+  key.open(HKEY_CURRENT_USER);
+  // Each value is read on its own: one that is missing (a value added by a
+  // later version, say) keeps its default without costing the values after
+  // it what the user stored.
+  const ValueReader reader{key};
+  forEachRegistryValue([&](const char* name, auto& field) {
+    try {
+      reader(name, field);
+    } catch (const std::string&) {
+    }
+  });
+  if (nsdRatio != 1 && nsdRatio != 4 && nsdRatio != 16) nsdRatio = 16;
+  key.close();
+}
+
+bool CEngineOptions::saveRegistryValues() {
+  CRegistryKey key(kOptionsKey);
+  try {
+    key.create(HKEY_CURRENT_USER);
+    const ValueWriter writer{key};
+    forEachRegistryValue([&](const char* name, auto& field) { writer(name, field); });
+  } catch (const std::string&) {
+    // The values after the one that failed are not written.
+    return false;
+  }
+  key.close();
+  return true;
+}
+
+bool CEngineOptions::save() {
+  bool saved = writePredefinedWords();
+  saved = writeIncludeLists() && saved;
+  writeAppPath();
+  saved = saveRegistryValues() && saved;
+  return saved;
+}
+
+const std::vector<std::string>* CEngineOptions::currentIncludeDirectories() const {
+  if (includeDirectory < 0 || includeDirectory >= kIncludeListCount) return nullptr;
+  return &includeLists[static_cast<size_t>(includeDirectory)];
+}
+
+void CEngineOptions::addProjectDefines(const std::set<std::string>& defines) {
+  for (const std::string& text : defines) addProjectDefine(text);
+}
+
+void CEngineOptions::addProjectDefine(const std::string& text) {
+  SPredefinedWord word;
+  size_t equals = text.find('=');
+  if (equals == std::string::npos) {
+    word.name = text;
+  } else {
+    word.name = text.substr(0, equals);
+    word.value = plotra_host::leadingNumber(text.substr(equals + 1));
+    word.hasValue = true;
+  }
+  projectPredefinedWords.insert(std::move(word));
+}
+
+void CEngineOptions::copyPredefinedWords(std::vector<SPredefinedWord>& target) const {
+  target.clear();
+  target.insert(target.end(), commonPredefinedWords.begin(), commonPredefinedWords.end());
+  target.insert(target.end(), projectPredefinedWords.begin(), projectPredefinedWords.end());
+}

@@ -1,0 +1,3 @@
+#include "host/log_prefix.h"
+
+std::string logPrefix(int /*number*/) { return std::string(); }

@@ -1,0 +1,3 @@
+#include "host/static_objects.h"
+
+platform::CSlotLock previewLock;

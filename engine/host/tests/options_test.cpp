@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "host/cpp_source_file.h"
+#include "host/engine_options.h"
+#include "plotra_test/temp_dir.h"
+#include "support/registry_values.h"
+
+namespace {
+
+using host_test::dwordValue;
+using host_test::StoredValue;
+using host_test::textValue;
+
+const char* const kKey = "Software\\Corvexa";
+
+struct NamedValue {
+  const char* name;
+  StoredValue value;
+};
+
+// Every registry value with its type and its default.
+std::vector<NamedValue> defaultValues() {
+  return {
+      {"Preprocessing Same Name File", dwordValue(0)},
+      {"Auto Resize Macro View", dwordValue(1)},
+      {"Auto Show Detail Content", dwordValue(1)},
+      {"Show Code", dwordValue(0)},
+      {"MacroInfoMode", dwordValue(1)},
+      {"MacroInfoSize", dwordValue(150)},
+      {"MacroDetailMode", dwordValue(1)},
+      {"MacroDetailSize", dwordValue(150)},
+      {"Show Tutorial", dwordValue(1)},
+      {"Code Font Name", textValue("Courier New")},
+      {"Code Font Size", dwordValue(100)},
+      {"Macro View Sort", dwordValue(1)},
+      {"Include Directory", dwordValue(static_cast<DWORD>(-1))},
+      {"Last Path", textValue("")},
+      {"Fixed Size Arrange", dwordValue(0)},
+      {"Code Edit Button Show", dwordValue(1)},
+      {"Code Edit Program", textValue("notepad")},
+      {"Auto Sort", dwordValue(1)},
+      {"Last Project Path", textValue("")},
+      {"Flow Sequence", dwordValue(1)},
+      {"Default Drawing Roll", dwordValue(0)},
+      {"Drawing Contents", dwordValue(3)},
+      {"Toolbar Show", dwordValue(1)},
+      {"Toolbar Position", dwordValue(0)},
+      {"Toolbar Contents", textValue("11111111111111111111")},
+      {"Always on Top", dwordValue(0)},
+      {"First Run Visual Studio 6", dwordValue(1)},
+      {"RunState", dwordValue(2)},
+      {"OpenDelay", dwordValue(1000)},
+      {"Show Corvexa Window", dwordValue(1)},
+      {"CorvexaWindow Top", dwordValue(100)},
+      {"CorvexaWindow Bottom", dwordValue(300)},
+      {"CorvexaWindow Left", dwordValue(100)},
+      {"CorvexaWindow Right", dwordValue(420)},
+      {"Pause On Build", dwordValue(1)},
+      {"Show Main Control", dwordValue(1)},
+      {"Show Active File Control", dwordValue(1)},
+      {"Show Total Macro Control", dwordValue(1)},
+      {"Active Type", dwordValue(0)},
+      {"Show Function Flow Control", dwordValue(1)},
+      {"NSD Ratio", dwordValue(16)},
+      {"Auto Show Detail NSD", dwordValue(0)},
+      {"Show Function NSD Control", dwordValue(1)},
+      {"Function Auto Move", dwordValue(1)},
+      {"Relation Grouping", dwordValue(1)},
+      {"Relation ShowReference", dwordValue(1)},
+      {"Relation ShowInheritance", dwordValue(1)},
+      {"Show Macro Relation Control", dwordValue(1)},
+      {"Flow Full", dwordValue(0)},
+  };
+}
+
+// A value of the same type that differs from the default: bools flip, numbers
+// move, texts change.
+StoredValue otherThanDefault(const StoredValue& value) {
+  if (value.type == REG_SZ) return textValue(value.bytes.size() == 21 ? "01010101010101010101" : "changed text");
+  DWORD number = 0;
+  std::memcpy(&number, value.bytes.data(), sizeof number);
+  return dwordValue(number == 0 ? 1 : number == 1 ? 0 : number + 7);
+}
+
+class OptionsTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<CEngineOptions> makeOptions() {
+    return std::make_unique<CEngineOptions>(dir_.win("Plotra.dll"));
+  }
+  void store(const std::string& name, const StoredValue& value) {
+    host_test::storeValue(HKEY_CURRENT_USER, kKey, name, value);
+  }
+  std::optional<StoredValue> stored(const std::string& name) {
+    return host_test::loadValue(HKEY_CURRENT_USER, kKey, name);
+  }
+
+  plotra_test::ScopedRegistry registry_;
+  plotra_test::TempDir dir_;
+};
+
+TEST_F(OptionsTest, WithoutAKeyEveryValueHasItsDefaultAndIsSavedUnderItsNameAndType) {
+  auto options = makeOptions();
+  EXPECT_EQ(options->runState, 2);
+  EXPECT_EQ(options->activeType, 0);
+  EXPECT_EQ(options->openDelay, 1000);
+  EXPECT_EQ(options->toolbarContents, std::vector<bool>(20, true));
+  EXPECT_EQ(options->currentIncludeDirectories(), nullptr);
+  EXPECT_TRUE(options->save());
+  for (const NamedValue& expected : defaultValues()) {
+    SCOPED_TRACE(expected.name);
+    std::optional<StoredValue> value = stored(expected.name);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(*value, expected.value);
+  }
+}
+
+TEST_F(OptionsTest, EveryStoredValueIsReadAndWrittenBack) {
+  std::vector<NamedValue> values = defaultValues();
+  for (NamedValue& entry : values) {
+    // "NSD Ratio" takes only 1, 4 and 16.
+    entry.value = std::string(entry.name) == "NSD Ratio" ? dwordValue(4) : otherThanDefault(entry.value);
+    store(entry.name, entry.value);
+  }
+  auto options = makeOptions();
+  EXPECT_EQ(options->runState, 9);
+  EXPECT_TRUE(options->preprocessingSameNameFile);
+  EXPECT_EQ(options->codeFontName, "changed text");
+  EXPECT_EQ(options->toolbarContents.size(), 20u);
+  EXPECT_FALSE(options->toolbarContents[0]);
+  EXPECT_TRUE(options->toolbarContents[1]);
+
+  ASSERT_EQ(RegDeleteTree(HKEY_CURRENT_USER, kKey), ERROR_SUCCESS);
+  ASSERT_TRUE(options->save());
+  for (const NamedValue& expected : values) {
+    SCOPED_TRACE(expected.name);
+    std::optional<StoredValue> value = stored(expected.name);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(*value, expected.value);
+  }
+}
+
+TEST_F(OptionsTest, AMissingValueDoesNotStopTheValuesAfterIt) {
+  // Only a few values are present, with gaps between them.
+  store("Preprocessing Same Name File", dwordValue(1));
+  store("Auto Resize Macro View", dwordValue(0));
+  store("RunState", dwordValue(0));
+  store("Flow Full", dwordValue(1));
+  auto options = makeOptions();
+  EXPECT_TRUE(options->preprocessingSameNameFile);
+  EXPECT_FALSE(options->autoResizeMacroView);
+  EXPECT_TRUE(options->autoShowDetailContent);  // missing: default
+  EXPECT_EQ(options->runState, 0);
+  EXPECT_EQ(options->openDelay, 1000);  // missing: default
+  EXPECT_TRUE(options->flowFull);
+}
+
+TEST_F(OptionsTest, StoredValuesAreTakenAsTheyAre) {
+  store("NSD Ratio", dwordValue(8));
+  store("Flow Sequence", dwordValue(8));
+  store("Toolbar Contents", textValue("0110"));
+  store("Show Code", dwordValue(2));
+  store("Active Type", dwordValue(static_cast<DWORD>(-5)));
+  // A number stored with another type: its bytes count.
+  store("OpenDelay", StoredValue{REG_BINARY, std::string("\x10\x00", 2)});
+  // A text longer than the read buffer fails and keeps the default.
+  store("Code Edit Program", textValue(std::string(5000, 'x')));
+  // A text stored without its NUL ends with its bytes.
+  store("Last Path", StoredValue{REG_SZ, "Z:\\work"});
+  auto options = makeOptions();
+  EXPECT_EQ(options->nsdRatio, 16);
+  EXPECT_EQ(options->flowSequence, 8);
+  EXPECT_EQ(options->toolbarContents, (std::vector<bool>{false, true, true, false}));
+  EXPECT_FALSE(options->showCode);
+  EXPECT_EQ(options->activeType, -5);
+  EXPECT_EQ(options->openDelay, 16);
+  EXPECT_EQ(options->codeEditProgram, "notepad");
+  EXPECT_EQ(options->lastPath, "Z:\\work");
+}
+
+TEST_F(OptionsTest, ARegistryThatCannotBeWrittenFailsTheSaveButNotTheFiles) {
+  auto options = makeOptions();
+  options->commonPredefinedWords.insert({"WORD", 1, true});
+  platform::setRegistryFile(dir_.host("missing-folder/registry.db"));
+  EXPECT_FALSE(options->save());
+  EXPECT_EQ(dir_.read("predefined.ini"), "WORD\r\n1\r\n");
+  EXPECT_EQ(dir_.read("Include.ini"), "0\r\n0\r\n0\r\n0\r\n");
+  platform::setRegistryFile(registry_.file());
+}
+
+TEST_F(OptionsTest, IncludeDirectorySelectsOneOfFourLists) {
+  auto options = makeOptions();
+  options->includeLists[2] = {"Z:\\vc\\include"};
+  for (int selection : {-1, 0, 2, 3, 4}) {
+    options->includeDirectory = selection;
+    const std::vector<std::string>* list = options->currentIncludeDirectories();
+    if (selection < 0 || selection > 3)
+      EXPECT_EQ(list, nullptr) << selection;
+    else
+      EXPECT_EQ(list, &options->includeLists[static_cast<size_t>(selection)]) << selection;
+  }
+}
+
+TEST_F(OptionsTest, ProjectDefinesBecomeProjectWords) {
+  auto options = makeOptions();
+  options->addProjectDefines({"LEVEL=2", "_DEBUG", "MODE=fast", "NEG=-12x", "LEVEL", "=5"});
+  options->addProjectDefine("LEVEL=9");  // a name already present keeps its first entry
+  struct Expected {
+    const char* name;
+    long value;
+    bool hasValue;
+  };
+  const Expected expected[] = {{"", 5, true},           {"LEVEL", 0, false}, {"MODE", 0, true},
+                               {"NEG", -12, true},      {"_DEBUG", 0, false}};
+  ASSERT_EQ(options->projectPredefinedWords.size(), std::size(expected));
+  auto word = options->projectPredefinedWords.begin();
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(word->name, e.name);
+    EXPECT_EQ(word->value, e.value);
+    EXPECT_EQ(word->hasValue, e.hasValue);
+    ++word;
+  }
+
+  options->commonPredefinedWords.insert({"ZED", 1, true});
+  options->commonPredefinedWords.insert({"ALPHA", 0, false});
+  std::vector<SPredefinedWord> copied{{"OLD", 0, false}};
+  options->copyPredefinedWords(copied);
+  std::vector<std::string> names;
+  for (const SPredefinedWord& w : copied) names.push_back(w.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"ALPHA", "ZED", "", "LEVEL", "MODE", "NEG", "_DEBUG"}));
+}
+
+TEST(CppSourceFileTest, OnlyCppCcAndCEndingsAfterSomeNameAreSources) {
+  const struct {
+    const char* path;
+    bool source;
+  } cases[] = {
+      {"Z:\\src\\a.cpp", true}, {"A.CC", true},   {"a.c", true},    {"x.Cpp", true}, {"a.h", false},
+      {"a.hpp", false},         {"a.cxx", false}, {"", false},      {"c", false},    {".c", false},
+      {".cc", false},           {".cpp", false},  {"a.cpp.h", false}, {"Z:\\dir.c\\file", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isCppSourceFile(c.path), c.source) << c.path;
+}
+
+}  // namespace
