@@ -1,0 +1,92 @@
+// Scans every C/C++ file under the given folders (by default the GoogleTest
+// sources and the standard library headers) and prints the throughput of the
+// scanner alone and of the whole loader (reading, code page, scanning,
+// tokens). A plain program: it prints figures and checks nothing.
+//
+// Usage: frontend_scanner_bench [rounds] [folder...]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend/buffered_file_reader.h"
+#include "frontend/cpp_scanner.h"
+#include "platform/paths.h"
+
+namespace {
+
+bool isSourceFile(const std::filesystem::path& path, bool headerFolder) {
+  static const char* const extensions[] = {".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".hxx", ".tcc", ".inl"};
+  std::string ext = path.extension().string();
+  if (ext.empty()) return headerFolder;  // <vector>, <map>, ...
+  return std::find(std::begin(extensions), std::end(extensions), ext) != std::end(extensions);
+}
+
+struct Source {
+  std::string windowsPath;
+  std::string text;
+};
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  std::vector<std::string> folders;
+  for (int i = 2; i < argc; ++i) folders.push_back(argv[i]);
+  if (folders.empty()) folders = {"/usr/src/googletest", "/usr/include/c++/12"};
+
+  std::vector<Source> sources;
+  size_t bytes = 0;
+  for (const std::string& folder : folders) {
+    if (!std::filesystem::is_directory(folder)) continue;
+    bool headerFolder = folder.find("include") != std::string::npos;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      if (!entry.is_regular_file() || !isSourceFile(entry.path(), headerFolder)) continue;
+      Source source;
+      source.windowsPath = platform::toWindowsPath(entry.path().string());
+      CBufferedFileReader reader(source.windowsPath);
+      if (!reader.readAll(source.text, "\r\n")) continue;
+      bytes += source.text.size();
+      sources.push_back(std::move(source));
+    }
+  }
+  std::printf("%zu files, %.2f MB of text\n", sources.size(), bytes / 1e6);
+  if (sources.empty()) return 0;
+
+  double best = 1e30;
+  size_t tokens = 0, lexErrors = 0;
+  for (int round = 0; round < rounds; ++round) {
+    tokens = lexErrors = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (const Source& source : sources) {
+      std::istringstream input(source.text);
+      CCppScanner scanner(&input, nullptr);
+      while (int code = scanner.nextToken()) {
+        ++tokens;
+        lexErrors += code == LEXERROR;
+      }
+    }
+    best = std::min(best, seconds(std::chrono::steady_clock::now() - start));
+  }
+  std::printf("scanner: %.1f MB/s, %.2f M tokens/s (%zu tokens, %zu LEXERROR, best of %d rounds)\n",
+              bytes / 1e6 / best, tokens / 1e6 / best, tokens, lexErrors, rounds);
+
+  best = 1e30;
+  for (int round = 0; round < rounds; ++round) {
+    auto start = std::chrono::steady_clock::now();
+    for (const Source& source : sources) {
+      CBufferedFileReader reader(source.windowsPath);
+      std::string text;
+      reader.readAll(text, "\r\n");
+    }
+    best = std::min(best, seconds(std::chrono::steady_clock::now() - start));
+  }
+  std::printf("reader:  %.1f MB/s\n", bytes / 1e6 / best);
+  return 0;
+}

@@ -1,0 +1,49 @@
+// The C/C++ scanner: a table-driven scanner generated from cpp_scanner.l.
+//
+// One scanner is made for one file's text, asked for tokens until it answers
+// 0 and then deleted. All its state, the current token text included, is its
+// own; the generated tables are constant and shared, so scanners on several
+// threads never meet.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#ifndef __FLEX_LEXER_H
+#include <FlexLexer.h>
+#endif
+
+#include "frontend/token_type.h"
+
+class CCppScanner : public yyFlexLexer {
+ public:
+  // A scanner at line 1 over the input; a null output means the standard
+  // output (echo is never used: every character is matched by some rule).
+  CCppScanner(std::istream* input, std::ostream* output);
+  ~CCppScanner() override;
+
+  // The next token's code, 0 at the end of the input. A fatal condition of
+  // the scanner machinery (a token longer than the input buffer, no memory,
+  // a failed read) writes its line to the standard error stream and then
+  // counts as the end of the input: this and every later call answer 0.
+  int nextToken();
+
+  // The generated rule matcher; nextToken is the safe way in.
+  int yylex() override;
+
+  // The line count: 1 at the start, raised by every line end matched so far.
+  int lineNumber() const { return yylineno; }
+  // The text of the last literal, name or header name (codes 40 to 49).
+  const std::string& currentText() const { return currentText_; }
+
+ protected:
+  // Called by the generated code on a fatal condition. Never returns: the
+  // default would end the process.
+  [[noreturn]] void LexerError(const char* message) override;
+
+ private:
+  void reportUnknownCharacter(char c);
+
+  std::string currentText_;
+  bool failed_ = false;
+};

@@ -1,0 +1,31 @@
+// The token vector of one source file, and the loader that fills it: read
+// the file as text in the system code page, scan it, and keep one token per
+// scanned token, with every backslash that stands directly before a line end
+// dropped together with that line end.
+#pragma once
+
+#include <string>
+
+#include "frontend/token.h"
+
+class CTokenStore {
+ public:
+  CTokenStore() = default;
+
+  // Appends the file's tokens (the vector is not emptied first). False, with
+  // the failure line on the console and the tokens unchanged, when the file
+  // cannot be read; only regular files are read. A fatal scanner condition
+  // ends the file as its end would: the tokens before it are kept.
+  bool loadFile(const std::string& path);
+
+  std::string path;   // the path as given to loadFile
+  TokenVector tokens; // the file's tokens in source order
+};
+
+// Scans a text that is already in memory and appends its tokens as loadFile
+// does (the loader's fix-ups included).
+void scanText(const std::string& text, TokenVector& tokens);
+
+// The console line for a file that cannot be read: message prefix, ": ",
+// path, " : ", the prefix of message 303.
+void writeUnreadableFileLine(int message, const std::string& path);

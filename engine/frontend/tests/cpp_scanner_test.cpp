@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend/cpp_scanner.h"
+
+namespace {
+
+struct Scanned {
+  int code;
+  std::string text;  // only for the codes that carry text
+  int line;
+};
+
+std::vector<Scanned> scan(const std::string& source) {
+  std::istringstream input(source);
+  CCppScanner scanner(&input, nullptr);
+  std::vector<Scanned> out;
+  while (int code = scanner.nextToken()) {
+    out.push_back({code, carriesText(code) ? scanner.currentText() : std::string(), scanner.lineNumber()});
+    if (out.size() > 100000) break;  // a scanner that never ends must not hang the test
+  }
+  return out;
+}
+
+// "NAME" or "NAME:text" per token, blank-separated.
+std::string describe(const std::vector<Scanned>& tokens) {
+  std::string out;
+  for (const Scanned& t : tokens) {
+    if (!out.empty()) out += ' ';
+    out += tokenName(t.code);
+    if (carriesText(t.code)) out += ":" + t.text;
+  }
+  return out;
+}
+
+std::string scanQuietly(const std::string& source) {
+  testing::internal::CaptureStdout();
+  std::string result = describe(scan(source));
+  testing::internal::GetCapturedStdout();
+  return result;
+}
+
+TEST(CppScanner, RuleTable) {
+  const struct {
+    std::string source;
+    const char* tokens;
+  } cases[] = {
+      // keywords against names
+      {"if ifx", "WORD_IF IDENTIFIER:ifx"},
+      {"include includex", "WORD_INCLUDE IDENTIFIER:includex"},
+      {"nullptr __thiscall _asm __w64", "IDENTIFIER:nullptr IDENTIFIER:__thiscall WORD__ASM WORD___W64"},
+      {"else define", "WORD_ELSE WORD_DEFINE"},
+      // numbers
+      {"0", "OCTALNUMBER:0"},
+      {"09", "OCTALNUMBER:0 INTEGERNUMBER:9"},
+      {"0x", "OCTALNUMBER:0 IDENTIFIER:x"},
+      {"0x1Ful 017", "HEXNUMBER:0x1Ful OCTALNUMBER:017"},
+      {"1LL", "INTEGERNUMBER:1L IDENTIFIER:L"},
+      {"10i32", "INTEGERNUMBER:10 IDENTIFIER:i32"},
+      {"1e", "INTEGERNUMBER:1 IDENTIFIER:e"},
+      {"1e5 1.e-3 .5", "FLOATNUMBER:1e5 FLOATNUMBER:1.e-3 FLOATNUMBER:.5"},
+      {"1.5fl", "FLOATNUMBER:1.5f IDENTIFIER:l"},
+      {"1.2.3", "FLOATNUMBER:1.2 FLOATNUMBER:.3"},
+      // literals
+      {R"("a\"b")", R"(STRINGS:a\"b)"},
+      {R"("dir\")", R"(H_CHAR:dir\)"},
+      {R"("c:\dir\file.h")", R"(H_CHAR:c:\dir\file.h)"},
+      {R"(L"ab" "")", "STRINGS:ab STRINGS:"},
+      {R"("\x4a\101\n")", R"(STRINGS:\x4a\101\n)"},
+      {"'ab' L'x' '\\''", "CHARS:ab CHARS:x CHARS:\\'"},
+      {"''", "LEXERROR LEXERROR"},
+      {"\"a\xE4\"", "STRINGS:a\xE4"},
+      // punctuators
+      {":::", "CLCL COLON"},
+      {"..", "DOT DOT"},
+      {"...", "ELLIPSIS"},
+      {"###", "SHARPSHARP SHARP"},
+      {"->* -> .* <<= >>= a>>b", "ARROWSTAR ARROW DOTSTAR LSASSIGN RSASSIGN IDENTIFIER:a RS IDENTIFIER:b"},
+      {"\\", "SLASH"},
+      {"a/b", "IDENTIFIER:a DIV IDENTIFIER:b"},
+      // comments
+      {"x/**/y", "IDENTIFIER:x IDENTIFIER:y"},
+      {"x/***/y", "IDENTIFIER:x IDENTIFIER:y"},
+      {"x/* a * b **/y", "IDENTIFIER:x IDENTIFIER:y"},
+      {"x/*" + std::string(64, '*') + "/y", "IDENTIFIER:x IDENTIFIER:y"},
+      {"x/*" + std::string(65, '*') + "/y", "IDENTIFIER:x IDENTIFIER:y"},
+      {"x/*" + std::string(128, '*') + "/y", "IDENTIFIER:x IDENTIFIER:y"},
+      {"/*/ x", "LEXERROR"},
+      {"a // b */ c\r\nd", "IDENTIFIER:a ENDLINE IDENTIFIER:d"},
+      {"a //", "IDENTIFIER:a"},
+      // include header names
+      {"#include <stdio.h>", "SHARP Q_CHAR:stdio.h"},
+      {"#include <a b.h>", "SHARP Q_CHAR:a b.h"},
+      {"#include\t <x>", "SHARP Q_CHAR:x"},
+      {"#include <a\r\n", "SHARP WORD_INCLUDE LT_ IDENTIFIER:a ENDLINE"},
+      {"#include \"a.h\"", "SHARP WORD_INCLUDE STRINGS:a.h"},
+      {"#include\v<x>", "SHARP WORD_INCLUDE LT_ IDENTIFIER:x GT"},
+      // blanks and line ends
+      {"a \t\r\n", "IDENTIFIER:a ENDLINE"},
+      {"a\rb", "IDENTIFIER:a IDENTIFIER:b"},
+      {"\f\v\n", "ENDLINE"},
+      // characters no rule takes
+      {"$ @ `", "LEXERROR LEXERROR LEXERROR"},
+      {"a\xC3\xA4", "IDENTIFIER:a LEXERROR LEXERROR"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(scanQuietly(c.source), c.tokens) << c.source;
+}
+
+TEST(CppScanner, EveryKeywordScansToItsOwnCode) {
+  for (int code = WORD_AND; code <= WORD___W64; ++code) {
+    std::vector<Scanned> tokens = scan(tokenSpelling(code));
+    ASSERT_EQ(tokens.size(), 1u) << tokenSpelling(code);
+    EXPECT_EQ(tokens[0].code, code) << tokenSpelling(code);
+    // With one more letter it is a name.
+    tokens = scan(std::string(tokenSpelling(code)) + "z");
+    ASSERT_EQ(tokens.size(), 1u);
+    EXPECT_EQ(tokens[0].code, IDENTIFIER);
+  }
+}
+
+TEST(CppScanner, EveryPunctuatorScansToItsOwnCode) {
+  for (int code = SHARP; code < kTokenTypeCount; ++code) {
+    if (isKeyword(code) || carriesText(code) || code == NEWLINE) continue;
+    std::string source = code == SLASH ? "\\" : tokenSpelling(code);
+    std::vector<Scanned> tokens = scan(source);
+    ASSERT_EQ(tokens.size(), 1u) << source;
+    EXPECT_EQ(tokens[0].code, code) << source;
+  }
+}
+
+TEST(CppScanner, UnknownCharacterIsReportedOnTheConsole) {
+  testing::internal::CaptureStdout();
+  std::vector<Scanned> tokens = scan("a $");
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(describe(tokens), "IDENTIFIER:a LEXERROR");
+  EXPECT_EQ(out, "---------- Error Unkonwn Token  ---------- \n<$>");
+}
+
+TEST(CppScanner, LineCount) {
+  // An ENDLINE carries the number of the line after it; a token that spans
+  // lines carries the number of its last line.
+  std::vector<Scanned> tokens = scan("a\n/*\n\n*/ b\nc\r\nd // x\ne \"s\\\nt\" f");
+  ASSERT_EQ(describe(tokens),
+            "IDENTIFIER:a ENDLINE IDENTIFIER:b ENDLINE IDENTIFIER:c ENDLINE IDENTIFIER:d ENDLINE "
+            "IDENTIFIER:e STRINGS:s\\\nt IDENTIFIER:f");
+  const int lines[] = {1, 2, 4, 5, 5, 6, 6, 7, 7, 8, 8};
+  for (size_t i = 0; i < tokens.size(); ++i) EXPECT_EQ(tokens[i].line, lines[i]) << i;
+
+  std::vector<Scanned> third = scan("x\ny\nz\n");
+  EXPECT_EQ(third[5].code, ENDLINE);
+  EXPECT_EQ(third[5].line, 4);  // the ENDLINE at the end of line 3
+}
+
+TEST(CppScanner, UnterminatedBlockCommentIsAnErrorThenTheEnd) {
+  std::istringstream input("a /* b\n c");
+  CCppScanner scanner(&input, nullptr);
+  EXPECT_EQ(scanner.nextToken(), IDENTIFIER);
+  EXPECT_EQ(scanner.nextToken(), LEXERROR);
+  EXPECT_EQ(scanner.lineNumber(), 2);
+  EXPECT_EQ(scanner.nextToken(), 0);
+  EXPECT_EQ(scanner.nextToken(), 0);
+}
+
+TEST(CppScanner, OverlongTokenEndsTheScanWithTheOverflowLine) {
+  const std::string overflow = "input buffer overflow, can't enlarge buffer because scanner uses REJECT\n";
+  const struct {
+    std::string source;
+    std::string tokens;
+    bool overflows;
+  } cases[] = {
+      {"a ; \"" + std::string(20000, 'x') + "\" b", "IDENTIFIER:a SEMI", true},
+      {"a" + std::string(20000, ' ') + "b", "IDENTIFIER:a", true},
+      {"a \"" + std::string(10000, 'x') + "\" b", "IDENTIFIER:a STRINGS:" + std::string(10000, 'x') + " IDENTIFIER:b",
+       false},
+      // Comments are read in pieces: a long one is no token.
+      {"a /*" + std::string(40000, '*') + std::string(40000, 'c') + "*/ b", "IDENTIFIER:a IDENTIFIER:b", false},
+      {"a /*" + std::string(40000, '*') + "/ b", "IDENTIFIER:a IDENTIFIER:b", false},
+      {"a //" + std::string(40000, '/') + "\nb", "IDENTIFIER:a ENDLINE IDENTIFIER:b", false},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    std::istringstream input(c.source);
+    CCppScanner scanner(&input, nullptr);
+    std::vector<Scanned> tokens;
+    while (int code = scanner.nextToken())
+      tokens.push_back({code, carriesText(code) ? scanner.currentText() : "", scanner.lineNumber()});
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(describe(tokens), c.tokens);
+    EXPECT_EQ(err, c.overflows ? overflow : "");
+    EXPECT_EQ(scanner.nextToken(), 0);  // and it stays at the end
+  }
+}
+
+TEST(CppScanner, RealWorldSourcesScanWithoutErrors) {
+  // Headers and sources of the installed test framework: plain modern C++.
+  int files = 0;
+  for (const char* folder : {"/usr/src/googletest/googletest/src", "/usr/src/googletest/googletest/include"}) {
+    if (!std::filesystem::exists(folder)) continue;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      std::string ext = entry.path().extension();
+      if (ext != ".cc" && ext != ".h") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::string text((std::istreambuf_iterator<char>(in)), {});
+      std::vector<Scanned> tokens = scan(text);
+      int lexErrors = 0;
+      for (const Scanned& t : tokens) lexErrors += t.code == LEXERROR;
+      EXPECT_EQ(lexErrors, 0) << entry.path();
+      EXPECT_GT(tokens.size(), 10u) << entry.path();
+      ++files;
+    }
+  }
+  if (files == 0) GTEST_SKIP() << "the GoogleTest sources are not installed";
+}
+
+}  // namespace

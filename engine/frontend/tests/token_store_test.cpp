@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "frontend/token_store.h"
+#include "frontend/unit_text.h"
+#include "plotra_test/temp_dir.h"
+
+namespace {
+
+// "NAME" or "NAME:text" per token, blank-separated.
+std::string describe(const TokenVector& tokens) {
+  std::string out;
+  for (const SToken& t : tokens) {
+    if (!out.empty()) out += ' ';
+    out += tokenName(t.type);
+    if (t.text != nullptr) out += std::string(":") + t.text;
+  }
+  return out;
+}
+
+std::string utf16(const std::u16string& text, bool littleEndian) {
+  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  for (char16_t c : text) {
+    char low = static_cast<char>(c & 0xFF), high = static_cast<char>(c >> 8);
+    bytes += littleEndian ? low : high;
+    bytes += littleEndian ? high : low;
+  }
+  return bytes;
+}
+
+TEST(TokenStore, EveryByteOrderMarkGivesTheSameTokens) {
+  plotra_test::TempDir dir;
+  const std::string expected = "IDENTIFIER:int_ ENDLINE STRINGS:\xC3\xA4 SEMI";
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"no mark", "int_\r\n\"\xC3\xA4\";"},
+      {"no mark, LF only", "int_\n\"\xC3\xA4\";"},
+      {"UTF-8 mark", "\xEF\xBB\xBFint_\r\n\"\xC3\xA4\";"},
+      {"UTF-16 LE", utf16(u"int_\r\n\"\u00e4\";", true)},
+      {"UTF-16 BE", utf16(u"int_\n\"\u00e4\";", false)},
+  };
+  for (const auto& c : cases) {
+    dir.write("a.cpp", c.bytes);
+    CTokenStore store;
+    ASSERT_TRUE(store.loadFile(dir.win("a.cpp"))) << c.what;
+    EXPECT_EQ(describe(store.tokens), expected) << c.what;
+    EXPECT_EQ(store.path, dir.win("a.cpp"));
+  }
+  // EF BB without BF is no mark: the two bytes stay and cannot be scanned.
+  dir.write("b.cpp", "\xEF\xBBx");
+  CTokenStore store;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(store.loadFile(dir.win("b.cpp")));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(describe(store.tokens), "LEXERROR LEXERROR IDENTIFIER:x");
+}
+
+TEST(TokenStore, BackslashBeforeALineEndJoinsTheLines) {
+  plotra_test::TempDir dir;
+  const struct {
+    const char* source;
+    const char* tokens;
+  } cases[] = {
+      {"x \\\r\ny", "IDENTIFIER:x IDENTIFIER:y"},
+      {"x \\  \t\r\ny", "IDENTIFIER:x IDENTIFIER:y"},  // the line end took the blanks
+      {"#define A 1 + \\\n  2\nA", "SHARP WORD_DEFINE IDENTIFIER:A INTEGERNUMBER:1 PLUS INTEGERNUMBER:2 ENDLINE IDENTIFIER:A"},
+      {"x \\ y\r\n", "IDENTIFIER:x SLASH IDENTIFIER:y ENDLINE"},
+      {"x \\\\\r\ny", "IDENTIFIER:x SLASH IDENTIFIER:y"},
+      // A string continued with a backslash falls apart; the pieces join.
+      {"\"ab\\\r\ncd\"", "LEXERROR IDENTIFIER:ab IDENTIFIER:cd LEXERROR"},
+      {"x \\", "IDENTIFIER:x SLASH"},
+  };
+  for (const auto& c : cases) {
+    dir.write("a.cpp", c.source);
+    CTokenStore store;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(store.loadFile(dir.win("a.cpp")));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(describe(store.tokens), c.tokens) << c.source;
+  }
+}
+
+TEST(TokenStore, TokensCarryTheirLines) {
+  plotra_test::TempDir dir;
+  dir.write("a.cpp", "a\r\nb \\\r\nc\r\n\r\nd");
+  CTokenStore store;
+  ASSERT_TRUE(store.loadFile(dir.win("a.cpp")));
+  ASSERT_EQ(describe(store.tokens), "IDENTIFIER:a ENDLINE IDENTIFIER:b IDENTIFIER:c ENDLINE ENDLINE IDENTIFIER:d");
+  const int lines[] = {1, 2, 2, 3, 4, 5, 5};
+  for (size_t i = 0; i < store.tokens.size(); ++i) EXPECT_EQ(store.tokens[i].line, lines[i]) << i;
+}
+
+TEST(TokenStore, LoadingAppends) {
+  plotra_test::TempDir dir;
+  dir.write("a.cpp", "a");
+  CTokenStore store;
+  ASSERT_TRUE(store.loadFile(dir.win("a.cpp")));
+  ASSERT_TRUE(store.loadFile(dir.win("a.cpp")));
+  EXPECT_EQ(describe(store.tokens), "IDENTIFIER:a IDENTIFIER:a");
+}
+
+TEST(TokenStore, UnreadableFileWritesItsLineAndKeepsTheTokens) {
+  plotra_test::TempDir dir;
+  ::mkfifo(dir.host("fifo.cpp").c_str(), 0600);
+  ::mkdir(dir.host("folder.cpp").c_str(), 0700);
+  for (const char* name : {"missing.cpp", "fifo.cpp", "folder.cpp"}) {
+    CTokenStore store;
+    store.tokens.emplace_back(1, IDENTIFIER, "kept");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(store.loadFile(dir.win(name))) << name;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), ": " + dir.win(name) + " : \n");
+    EXPECT_EQ(describe(store.tokens), "IDENTIFIER:kept");
+  }
+}
+
+TEST(TokenStore, OverflowKeepsTheTokensBeforeIt) {
+  plotra_test::TempDir dir;
+  dir.write("a.cpp", "int a;\r\nchar* s = \"" + std::string(20000, 'x') + "\";\r\nint b;\r\n");
+  CTokenStore store;
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(store.loadFile(dir.win("a.cpp")));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "input buffer overflow, can't enlarge buffer because scanner uses REJECT\n");
+  EXPECT_EQ(describe(store.tokens), "WORD_INT IDENTIFIER:a SEMI ENDLINE WORD_CHAR STAR IDENTIFIER:s ASSIGN");
+}
+
+}  // namespace
