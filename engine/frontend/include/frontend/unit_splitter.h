@@ -1,0 +1,41 @@
+// Cuts a preprocessed token vector into its tree of source units.
+//
+// A unit ends at a semicolon outside parentheses, at the colon of an access
+// label, at the end of a preprocessing line, or at a brace block, whose units
+// become the unit's children. Only preprocessing lines get a kind here; the
+// statement analysis decides the rest.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "frontend/source_unit.h"
+#include "frontend/token.h"
+
+class CIncludeRegistry;
+class CSourceObject;
+
+class CUnitSplitter {
+ public:
+  // The registry whose file vector the include lists index.
+  void setSources(CIncludeRegistry* registry) { registry_ = registry; }
+
+  // Splits a project file, then every file it reaches through its include
+  // lists that has not been split yet, each once.
+  void splitFile(CSourceObject& file);
+
+  // Blocks nested deeper than this stay inside the unit that holds them as
+  // plain tokens, so that no walk over the tree (here or in any later step)
+  // goes deeper than this whatever the input.
+  static constexpr size_t kMaxNesting = 256;
+
+  // Appends the units found from start on to out; answers the index at which
+  // the caller goes on (after a block: the index of the SEMI that follows its
+  // closing brace, or the index before the next token).
+  static int splitTokens(const TokenVector& tokens, std::vector<CSourceUnit>& out, int start);
+
+ private:
+  void splitIncluded(CSourceObject& file);
+
+  CIncludeRegistry* registry_ = nullptr;
+};

@@ -1,0 +1,156 @@
+#include "frontend/unit_splitter.h"
+
+#include <deque>
+
+namespace {
+
+enum class Mode { Normal, PreprocessingLine, AfterClosingBrace };
+
+// The state of one brace level of the walk.
+struct Level {
+  Level(const TokenVector* tokens, int start) : unit(tokens), unitStart(start) {}
+  CSourceUnit unit;  // the unit being collected
+  Mode mode = Mode::Normal;
+  int depth = 0;          // parentheses
+  int previous = -1;      // code of the previous token examined
+  int unitStart;          // index where the unit being collected starts
+  int flatBraces = 0;     // braces kept as tokens below the nesting limit
+};
+
+bool hasContent(const CSourceUnit& unit) { return !unit.tokens.empty() || !unit.children.empty(); }
+
+}  // namespace
+
+int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUnit>& out, int start) {
+  const int count = static_cast<int>(tokens.size());
+  // levels[0] fills out; every deeper level fills the children of the unit
+  // collected one level up. A deque keeps those units in place as it grows.
+  std::deque<Level> levels;
+  levels.emplace_back(&tokens, start);
+  auto target = [&](size_t level) -> std::vector<CSourceUnit>& {
+    return level == 0 ? out : levels[level - 1].unit.children;
+  };
+  auto close = [&](size_t level, int lastToken, int next) {
+    Level& l = levels[level];
+    l.unit.firstToken = l.unitStart;
+    l.unit.lastToken = lastToken;
+    target(level).push_back(std::move(l.unit));
+    l.unit = CSourceUnit(&tokens);
+    l.unitStart = next;
+  };
+
+  int i = start;
+  int result = count;
+  for (;;) {
+    const size_t level = levels.size() - 1;
+    Level& l = levels[level];
+    int returned = -1;  // set when this level ends
+    if (i >= count) {
+      // The tokens ran out.
+      if (l.mode == Mode::AfterClosingBrace ? hasContent(l.unit) : !l.unit.tokens.empty()) {
+        l.unit.firstToken = l.unitStart;
+        l.unit.lastToken = count - 1;
+        target(level).push_back(std::move(l.unit));
+      }
+      returned = count;
+    } else {
+      const int t = tokens[static_cast<size_t>(i)].type;
+      if (t == ENDLINE && l.mode != Mode::PreprocessingLine) {
+        l.previous = t;
+        ++i;
+        continue;
+      }
+      if (l.mode == Mode::AfterClosingBrace) {
+        const int end = t == SEMI ? i : i - 1;
+        if (hasContent(l.unit)) {
+          l.unit.firstToken = l.unitStart;
+          l.unit.lastToken = end;
+          target(level).push_back(std::move(l.unit));
+        }
+        returned = end;
+      } else if (l.mode == Mode::PreprocessingLine) {
+        if (t == ENDLINE && l.previous != SLASH) {
+          l.unit.kind = UNIT_PREPROCESSING;
+          l.unit.kindDecided = true;
+          close(level, i, i + 1);
+          l.mode = Mode::Normal;
+          l.depth = 0;
+        } else {
+          l.unit.tokens.push_back(i);
+        }
+      } else {
+        switch (t) {
+          case LP:
+            ++l.depth;
+            l.unit.tokens.push_back(i);
+            break;
+          case RP:
+            --l.depth;
+            l.unit.tokens.push_back(i);
+            break;
+          case LC:
+            if (levels.size() > CUnitSplitter::kMaxNesting || l.flatBraces > 0) {
+              // Too deep: the rest of the nest stays in this unit as tokens.
+              ++l.flatBraces;
+              l.unit.tokens.push_back(i);
+              break;
+            }
+            // The block's units become the children of the unit collected so
+            // far; the walk of this level goes on after the block.
+            l.previous = t;
+            levels.emplace_back(&tokens, i + 1);
+            i = i + 1;
+            continue;
+          case SEMI:
+            l.unit.tokens.push_back(i);
+            if (l.depth == 0 && l.flatBraces == 0) close(level, i, i + 1);
+            break;
+          case COLON:
+            l.unit.tokens.push_back(i);
+            if (l.depth == 0 && l.flatBraces == 0 &&
+                (l.previous == WORD_PUBLIC || l.previous == WORD_PRIVATE || l.previous == WORD_PROTECTED))
+              close(level, i, i + 1);
+            break;
+          case RC:
+            if (l.flatBraces > 0) {
+              --l.flatBraces;
+              l.unit.tokens.push_back(i);
+              break;
+            }
+            l.mode = Mode::AfterClosingBrace;
+            break;
+          case SHARP:
+            l.unit.tokens.push_back(i);
+            l.mode = Mode::PreprocessingLine;
+            break;
+          default:
+            l.unit.tokens.push_back(i);
+            break;
+        }
+      }
+      if (returned < 0) {
+        l.previous = t;
+        ++i;
+        continue;
+      }
+    }
+
+    // This level has ended with `returned`.
+    levels.pop_back();
+    if (levels.empty()) {
+      result = returned;
+      break;
+    }
+    const size_t parent = levels.size() - 1;
+    Level& p = levels[parent];
+    const int r = returned;
+    if (hasContent(p.unit)) {
+      p.unit.hasBody = true;
+      close(parent, r - 1, r + 1);
+    }
+    p.unitStart = r + 1;
+    p.depth = 0;
+    i = r + 1;
+  }
+  return result;
+}

@@ -1,0 +1,95 @@
+#include "frontend/unit_splitter.h"
+
+#include <gtest/gtest.h>
+
+#include "frontend/token_store.h"
+#include "frontend/unit_text.h"
+
+namespace {
+
+struct Split {
+  TokenVector tokens;
+  std::vector<CSourceUnit> units;
+};
+
+Split split(const std::string& text) {
+  Split s;
+  scanText(text, s.tokens);
+  CUnitSplitter::splitTokens(s.tokens, s.units, 0);
+  return s;
+}
+
+// "tokens|child;child" for a unit; children in braces.
+std::string describe(const TokenVector& tokens, const std::vector<CSourceUnit>& units) {
+  std::string out;
+  for (const CSourceUnit& unit : units) {
+    if (!out.empty()) out += " / ";
+    out += joinTokenText(tokens, unit.tokens, true);
+    if (unit.kind == UNIT_PREPROCESSING) out += " [pp]";
+    if (unit.hasBody) out += " { " + describe(tokens, unit.children) + " }";
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(UnitSplitter, CutsUnitsAsTheSplitterRulesSay) {
+  struct Case {
+    const char* source;
+    const char* units;
+  } cases[] = {
+      {"int a; int b;", "int a ; / int b ;"},
+      {"for (i = 0; i < n; i++) x++;", "for ( i = 0 ; i < n ; i ++ ) x ++ ;"},
+      {"class A { public: int x; private: void f() { g(); } };",
+       "class A { public : / int x ; / private : / void f ( ) { g ( ) ; } }"},
+      {"case 1: done: x;", "case 1 : done : x ;"},
+      {"public\n: int y;", "public : int y ;"},
+      {"#define X 1\nint z;", "# define X 1 [pp] / int z ;"},
+      {"int a =\n#if 1\n2;", "int a = # if 1 [pp] / 2 ;"},
+      {"{ a; }", " { a ; }"},
+      {"{ }", ""},
+      {"} int lost;", ""},
+      {"int last", "int last"},
+      {"if (x) { a; } else { b; }", "if ( x ) { a ; } / else { b ; }"},
+      {"#define LONG 1 \\\n 2\nx;", "# define LONG 1 2 [pp] / x ;"},
+  };
+  for (const Case& c : cases) {
+    Split s = split(c.source);
+    EXPECT_EQ(describe(s.tokens, s.units), c.units) << c.source;
+  }
+}
+
+TEST(UnitSplitter, ExtentsOfUnitsAndBlocks) {
+  Split s = split("int a; int b;");
+  ASSERT_EQ(s.units.size(), 2u);
+  EXPECT_EQ(s.units[0].lastToken, 2);
+  EXPECT_EQ(s.units[1].firstToken, 3);
+  EXPECT_EQ(s.units[1].lastToken, 5);
+
+  // The SEMI after a block's closing brace goes with the block.
+  Split t = split("struct S { int a; };\nint b;");
+  ASSERT_EQ(t.units.size(), 2u);
+  EXPECT_EQ(joinTokenText(t.tokens, t.units[0].tokens, true), "struct S");
+  EXPECT_TRUE(t.units[0].hasBody);
+  EXPECT_EQ(t.units[0].lastToken, 6);  // the RC
+  EXPECT_EQ(t.tokens[static_cast<size_t>(t.units[0].lastToken)].type, RC);
+  EXPECT_EQ(t.units[1].firstToken, 8);
+  EXPECT_FALSE(t.units[0].kindDecided);
+}
+
+TEST(UnitSplitter, NestingDeeperThanTheLimitStaysFlat) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "{";
+  text += "x; y;";
+  for (int i = 0; i < 100000; ++i) text += "}";
+  text += "int after;";
+  Split s = split(text);
+  ASSERT_EQ(s.units.size(), 2u);
+  EXPECT_EQ(joinTokenText(s.tokens, s.units[1].tokens, true), "int after ;");
+  const CSourceUnit* unit = &s.units[0];
+  size_t depth = 1;
+  while (!unit->children.empty()) unit = &unit->children[0], ++depth;
+  EXPECT_EQ(depth, CUnitSplitter::kMaxNesting + 1);
+  // The deepest unit holds the rest of the nest, x and y included, as tokens.
+  EXPECT_EQ(unit->tokens.size(), 2 * (100000 - CUnitSplitter::kMaxNesting) + 4);
+}
