@@ -1,0 +1,20 @@
+// One macro and a source object's table of macros by name.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "frontend/token.h"
+
+struct SMacroDefinition {
+  std::string name;
+  bool functionLike = false;            // the definition has a parameter list
+  std::vector<std::string> parameters;  // in order
+  TokenVector body;                     // owned copies, without the line end
+};
+
+// Macros by name (byte order, case-sensitive). While a project file is
+// preprocessed its table is the one in use for every file it includes, so
+// definitions made in headers reach the including file.
+using MacroTable = std::map<std::string, SMacroDefinition>;

@@ -1,0 +1,58 @@
+// Replacement of macro names in code, and the token list of an #if or #elif
+// condition, with `defined` answered and unknown names turned into 0.
+//
+// A replacement inserts the macro's body (with the arguments put in for the
+// parameters) and the pass goes on after it: inserted tokens are never
+// examined again, so no macro can expand without end. Inserted tokens keep
+// the line numbers they had in the definition or in the argument.
+#pragma once
+
+#include <vector>
+
+#include "frontend/macro_arguments.h"
+#include "frontend/macro_definition.h"
+
+// A condition list: tokens of the file, of macro bodies in the table and the
+// two constant tokens. It owns none of them and lives only while the
+// condition is evaluated.
+using ConditionList = std::vector<const SToken*>;
+
+class CMacroExpander {
+ public:
+  // Replacements stop growing a file beyond this many tokens: past it a
+  // macro name stays as written, so no file can exhaust memory.
+  static constexpr size_t kMaxFileTokens = 16u << 20;
+
+  CMacroExpander(TokenVector& tokens, const MacroTable& macros) : tokens(tokens), macros(macros) {}
+
+  // The IDENTIFIER at i in code: replaced when it names a macro (a
+  // function-like one only when an argument list follows). Answers the index
+  // after which the pass goes on (the last inserted token; i - 1 when the
+  // expansion is empty). Throws the unclosed-argument text, or
+  // std::out_of_range when the body uses an argument the call lacks; the
+  // vector is then unchanged.
+  int replaceMacro(int i);
+  // As collectMacroArguments, with the failure text of code and conditions.
+  int collectArguments(int i, MacroArguments& arguments) const;
+  // The condition from index f up to the line's ENDLINE, whose index it
+  // answers; throws "#if #elif no condition" when the vector ends first.
+  int collectCondition(int f, ConditionList& list) const;
+  // As replaceMacro, appending pointers and leaving the vector unchanged;
+  // answers the last index consumed.
+  int expandInList(int i, ConditionList& list) const;
+  // `defined` at i: appends the constant 1 or 0; answers the last index
+  // consumed. `defined` with no name before the line end gives 0.
+  int definedOperator(int i, ConditionList& list) const;
+  // Every IDENTIFIER left in the list becomes the constant 0.
+  static void zeroUnknownIdentifiers(ConditionList& list);
+
+  // The constant tokens 1 and 0 (INTEGERNUMBER, line 0), shared and only read.
+  static const SToken& oneToken();
+  static const SToken& zeroToken();
+
+  TokenVector& tokens;
+  const MacroTable& macros;
+
+ private:
+  const SMacroDefinition* macroNamed(int i) const;
+};

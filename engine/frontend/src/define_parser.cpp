@@ -1,0 +1,162 @@
+#include "frontend/define_parser.h"
+
+#include <iostream>
+
+#include "frontend/unit_text.h"
+
+namespace {
+
+void writeLine(const std::string& text) {
+  std::string line = text + "\n";
+  std::cout << line << std::flush;
+}
+
+}  // namespace
+
+std::string directiveName(const TokenVector& tokens, int index) {
+  if (index < 0 || index >= static_cast<int>(tokens.size())) throw std::out_of_range("directive name");
+  const SToken& token = tokens[index];
+  if (token.type == IDENTIFIER && token.text != nullptr) return token.text;
+  return tokenText(tokens, index);
+}
+
+int CDefineParser::run(int s) {
+  try {
+    return captureBody(parseParameters(parseName(s)));
+  } catch (const std::string& text) {
+    writeLine(text);
+  } catch (...) {
+    writeLine("#define Analysis - (Cannot Complete Analysis)");
+  }
+  complete = false;
+  return s;
+}
+
+int CDefineParser::parseName(int s) {
+  definition.name = directiveName(tokens, s + 2);
+  return s + 3;
+}
+
+int CDefineParser::parseParameters(int position) {
+  const int size = static_cast<int>(tokens.size());
+  if (position >= size || tokens[position].type != LP) return position;
+  bool afterName = false;
+  for (int i = position + 1; i < size; ++i) {
+    const SToken& token = tokens[i];
+    if (token.type == IDENTIFIER && !afterName) {
+      definition.parameters.push_back(token.text != nullptr ? token.text : "");
+      afterName = true;
+    } else if (token.type == COMMA && afterName) {
+      afterName = false;
+    } else if (token.type == RP && afterName) {
+      definition.functionLike = true;
+      return i + 1;
+    } else {
+      break;
+    }
+  }
+  // No parameter list: F(), F(a,), F(a b) are object-like, body from the LP.
+  definition.parameters.clear();
+  return position;
+}
+
+int CDefineParser::captureBody(int position) {
+  const int size = static_cast<int>(tokens.size());
+  int i = position;
+  for (; i < size; ++i) {
+    const SToken& token = tokens[i];
+    if (token.type == ENDLINE) {
+      complete = true;
+      return i;
+    }
+    if (token.type == IDENTIFIER) {
+      i = appendExpanded(i);
+    } else {
+      definition.body.push_back(token);
+    }
+  }
+  return size - 1;
+}
+
+int CDefineParser::appendExpanded(int index) {
+  const SToken& name = tokens.at(index);
+  if (isParameter(index) || !isMacro(index)) {
+    definition.body.push_back(name);
+    return index;
+  }
+  const SMacroDefinition& macro = macros.at(name.text);
+  TokenVector& body = definition.body;
+  if (!macro.functionLike) {
+    if (body.size() + macro.body.size() > kMaxBodyTokens) {
+      body.push_back(name);
+    } else {
+      body.insert(body.end(), macro.body.begin(), macro.body.end());
+    }
+    return index;
+  }
+  if (!startsArgumentList(tokens, index + 1)) {
+    body.push_back(name);
+    return index;
+  }
+  MacroArguments arguments;
+  int close = collectArguments(index + 1, arguments);
+  TokenVector expansion;
+  forEachExpandedToken(macro, arguments, tokens, [&](const SToken& token) {
+    if (body.size() + expansion.size() <= kMaxBodyTokens) expansion.push_back(token);
+  });
+  if (body.size() + expansion.size() > kMaxBodyTokens) {
+    body.push_back(name);  // the arguments follow as written
+    return index;
+  }
+  for (SToken& token : expansion) body.push_back(std::move(token));
+  return close;
+}
+
+bool CDefineParser::isParameter(int index) const {
+  const SToken& token = tokens.at(index);
+  if (token.text == nullptr) return false;
+  for (const std::string& parameter : definition.parameters)
+    if (parameter == token.text) return true;
+  return false;
+}
+
+bool CDefineParser::isMacro(int index) const {
+  const SToken& token = tokens.at(index);
+  return token.text != nullptr && macros.count(token.text) != 0;
+}
+
+int CDefineParser::collectArguments(int index, MacroArguments& arguments) const {
+  return collectMacroArguments(tokens, index, arguments, "#define get content parameter Error - End2");
+}
+
+namespace {
+
+// The index of the ENDLINE that ends the line from index on, or the last
+// index when the vector ends first.
+int lineEnd(const TokenVector& tokens, int index) {
+  const int size = static_cast<int>(tokens.size());
+  for (int i = index; i < size; ++i)
+    if (tokens[i].type == ENDLINE) return i;
+  return size - 1;
+}
+
+}  // namespace
+
+int defineDirective(const TokenVector& tokens, MacroTable& macros, MacroTable* ownMacros, int s) {
+  if (s + 1 < static_cast<int>(tokens.size()) && tokens[s + 1].type == WORD_UNDEF) {
+    try {
+      std::string name = directiveName(tokens, s + 2);
+      macros.erase(name);
+      if (ownMacros != nullptr) ownMacros->erase(name);
+    } catch (const std::out_of_range&) {
+      // #undef without a name removes nothing.
+    }
+    return lineEnd(tokens, s);
+  }
+  CDefineParser parser(tokens, macros);
+  int next = parser.run(s);
+  if (parser.complete) macros[parser.definition.name] = parser.definition;
+  if (ownMacros != nullptr && !parser.definition.name.empty())
+    (*ownMacros)[parser.definition.name] = std::move(parser.definition);
+  return next;
+}

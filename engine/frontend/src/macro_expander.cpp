@@ -1,0 +1,142 @@
+#include "frontend/macro_expander.h"
+
+#include <algorithm>
+#include <string>
+
+#include "frontend/unit_text.h"
+
+namespace {
+
+// Replaces tokens[first..last] by the expansion, shifting the rest of the
+// vector once.
+void spliceTokens(TokenVector& tokens, int first, int last, TokenVector& expansion) {
+  const size_t removed = static_cast<size_t>(last - first + 1);
+  const size_t common = std::min(removed, expansion.size());
+  auto at = tokens.begin() + first;
+  std::move(expansion.begin(), expansion.begin() + common, at);
+  if (expansion.size() > removed) {
+    tokens.insert(at + common, std::make_move_iterator(expansion.begin() + common),
+                  std::make_move_iterator(expansion.end()));
+  } else {
+    tokens.erase(at + common, at + removed);
+  }
+}
+
+}  // namespace
+
+const SToken& CMacroExpander::oneToken() {
+  static const SToken one(0, INTEGERNUMBER, "1");
+  return one;
+}
+
+const SToken& CMacroExpander::zeroToken() {
+  static const SToken zero(0, INTEGERNUMBER, "0");
+  return zero;
+}
+
+const SMacroDefinition* CMacroExpander::macroNamed(int i) const {
+  const SToken& name = tokens.at(i);
+  if (name.text == nullptr) return nullptr;
+  auto found = macros.find(name.text);
+  return found != macros.end() ? &found->second : nullptr;
+}
+
+int CMacroExpander::collectArguments(int i, MacroArguments& arguments) const {
+  return collectMacroArguments(tokens, i, arguments, "#define get content parameter Error - End");
+}
+
+int CMacroExpander::replaceMacro(int i) {
+  const SMacroDefinition* macro = macroNamed(i);
+  if (macro == nullptr) return i;
+  int last = i;
+  TokenVector expansion;
+  if (macro->functionLike) {
+    if (!startsArgumentList(tokens, i + 1)) return i;
+    MacroArguments arguments;
+    last = collectArguments(i + 1, arguments);
+    forEachExpandedToken(*macro, arguments, tokens, [&](const SToken& token) {
+      if (expansion.size() <= kMaxFileTokens) expansion.push_back(token);
+    });
+  } else {
+    expansion = macro->body;
+  }
+  if (tokens.size() - static_cast<size_t>(last - i + 1) + expansion.size() > kMaxFileTokens) return i;
+  const int inserted = static_cast<int>(expansion.size());
+  spliceTokens(tokens, i, last, expansion);
+  return i + inserted - 1;
+}
+
+int CMacroExpander::collectCondition(int f, ConditionList& list) const {
+  const int size = static_cast<int>(tokens.size());
+  for (int i = f; i < size; ++i) {
+    const SToken& token = tokens[i];
+    if (token.type == ENDLINE) return i;
+    if (token.type == IDENTIFIER) {
+      i = expandInList(i, list);
+    } else if (token.type == WORD_DEFINED) {
+      i = definedOperator(i, list);
+    } else {
+      list.push_back(&token);
+    }
+  }
+  throw std::string("#if #elif no condition");
+}
+
+int CMacroExpander::expandInList(int i, ConditionList& list) const {
+  const SMacroDefinition* macro = macroNamed(i);
+  if (macro == nullptr || (macro->functionLike && !startsArgumentList(tokens, i + 1))) {
+    list.push_back(&tokens[i]);
+    return i;
+  }
+  if (!macro->functionLike) {
+    for (const SToken& token : macro->body) list.push_back(&token);
+    return i;
+  }
+  MacroArguments arguments;
+  int close = collectArguments(i + 1, arguments);
+  forEachExpandedToken(*macro, arguments, tokens, [&](const SToken& token) { list.push_back(&token); });
+  return close;
+}
+
+int CMacroExpander::definedOperator(int i, ConditionList& list) const {
+  const int size = static_cast<int>(tokens.size());
+  // The token at k, or null past the end or at the line end: the condition
+  // never reaches into the next line.
+  auto at = [&](int k) -> const SToken* {
+    return k < size && tokens[k].type != ENDLINE ? &tokens[k] : nullptr;
+  };
+  const SToken* x = at(i + 1);
+  if (x == nullptr) {
+    list.push_back(&zeroToken());
+    return i;
+  }
+  std::string name;
+  int last = i + 1;
+  if (x->type == IDENTIFIER) {
+    name = x->text != nullptr ? x->text : "";
+  } else if (x->type == LP) {
+    const SToken* y = at(i + 2);
+    const SToken* z = y != nullptr ? at(i + 3) : nullptr;
+    if (z == nullptr) {  // "defined (" cut off by the line end
+      list.push_back(&zeroToken());
+      return y != nullptr ? i + 2 : i + 1;
+    }
+    if (z->type != RP) {
+      name = tokenText(tokens, i + 1);  // "(": names no macro
+    } else if (y->type == IDENTIFIER) {
+      name = y->text != nullptr ? y->text : "";
+    } else {
+      name = tokenText(tokens, i + 2);
+    }
+    last = i + 3;
+  } else {
+    name = tokenText(tokens, i + 1);
+  }
+  list.push_back(macros.count(name) != 0 ? &oneToken() : &zeroToken());
+  return last;
+}
+
+void CMacroExpander::zeroUnknownIdentifiers(ConditionList& list) {
+  for (const SToken*& token : list)
+    if (token->type == IDENTIFIER) token = &zeroToken();
+}

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "frontend/define_parser.h"
+#include "frontend/macro_expander.h"
+#include "frontend/token_store.h"
+#include "frontend/unit_text.h"
+
+namespace {
+
+// The spelling of one token, "|" for a line end.
+std::string spell(const SToken& token) {
+  if (token.type == ENDLINE) return "|";
+  TokenVector one;
+  one.push_back(token);
+  return tokenText(one, 0);
+}
+
+std::string spellAll(const TokenVector& tokens, size_t first = 0) {
+  std::string out;
+  for (size_t i = first; i < tokens.size(); ++i) out += (out.empty() ? "" : " ") + spell(tokens[i]);
+  return out;
+}
+
+// Scans the source and runs the macro side of the preprocessor over it:
+// #define and #undef lines, and replacement of names in code. Answers the
+// tokens after the last directive line, without the final line end, or "!"
+// and the text of what ended the pass.
+struct Pass {
+  MacroTable macros;
+  MacroTable ownMacros;
+  std::string console;
+
+  std::string run(const std::string& source) {
+    TokenVector tokens;
+    scanText(source, tokens);
+    CMacroExpander expander(tokens, macros);
+    size_t codeStart = 0;
+    std::string result;
+    testing::internal::CaptureStdout();
+    try {
+      for (int i = 0; i < static_cast<int>(tokens.size()); ++i) {
+        int type = tokens[i].type;
+        bool directive = type == SHARP && i + 1 < static_cast<int>(tokens.size()) &&
+                         (tokens[i + 1].type == WORD_DEFINE || tokens[i + 1].type == WORD_UNDEF);
+        if (directive) {
+          i = defineDirective(tokens, macros, &ownMacros, i);
+          codeStart = static_cast<size_t>(i) + 1;
+        } else if (type == IDENTIFIER) {
+          i = expander.replaceMacro(i);
+        }
+      }
+      if (!tokens.empty() && tokens.back().type == ENDLINE) tokens.pop_back();
+      result = spellAll(tokens, codeStart);
+    } catch (const std::string& text) {
+      result = "!" + text;
+    } catch (const std::out_of_range&) {
+      result = "!range";
+    }
+    console = testing::internal::GetCapturedStdout();
+    return result;
+  }
+
+  std::string body(const std::string& name) const {
+    auto found = macros.find(name);
+    return found == macros.end() ? "<none>" : spellAll(found->second.body);
+  }
+};
+
+TEST(MacroReplacement, Table) {
+  const struct {
+    const char* source;
+    const char* code;
+  } cases[] = {
+      // object-like
+      {"#define A 1\nx = A;", "x = 1 ;"},
+      {"#define E\na E b", "a b"},
+      {"#define A 1 + \\\n 2\nA", "1 + 2"},
+      {"#define int long\nint x;", "int x ;"},  // only names are replaced
+      // bodies are expanded when defined, against the macros known then
+      {"#define B 2\n#define A B\nA", "2"},
+      {"#define A B\n#define B 2\nA", "B"},
+      // function-like
+      {"#define F(a,b) a+b\nF(1,(2,3))", "1 + ( 2 , 3 )"},
+      {"#define F(a,b) a+b\nF(1,[2,3])", "1 + [ 2"},  // only parentheses nest
+      {"#define F(a) [a]\nF F (x)", "F [ x ]"},
+      {"#define F(a) [a]\nF(1\n+2)", "[ 1 | + 2 ]"},  // line ends stay in arguments
+      {"#define F() x\nF()", "( ) x ( )"},           // no parameter list
+      {"#define F (a)\nF(1) F", "F"},
+      // nested
+      {"#define SQ(x) ((x)*(x))\n#define TWICE(y) SQ(y)+SQ(y)\nTWICE(3)",
+       "( ( 3 ) * ( 3 ) ) + ( ( 3 ) * ( 3 ) )"},
+      {"#define ID(x) x\n#define ONE 1\nID(ONE) ONE", "ONE 1"},  // inserted tokens are not looked at again
+      {"#define G(a) <a>\n#define H(b) G(b b)\nH(z)", "< z z >"},
+      // empty arguments keep their place
+      {"#define F(a,b) [a|b]\nF(,x)", "[ | x ]"},
+      {"#define F(a,b) [a|b]\nF(x,)", "[ x | ]"},
+      {"#define F(a,b) [a|b]\nF(,)", "[ | ]"},
+      {"#define G(a) <a>\nG()", "< >"},
+      // recursion cannot loop
+      {"#define A A\nA", "A"},
+      {"#define A B\n#define B A\nA B", "B B"},
+      {"#define F(x) F(x)\nF(1)", "F ( 1 )"},
+      // #undef
+      {"#define X 1\n#undef X\nX", "X"},
+      // failures end the pass
+      {"#define F(a,b) a+b\nF(1)", "!range"},
+      {"#define F(a) a\nF(1", "!#define get content parameter Error - End"},
+  };
+  for (const auto& c : cases) {
+    Pass pass;
+    EXPECT_EQ(pass.run(c.source), c.code) << c.source;
+    EXPECT_EQ(pass.console, "") << c.source;
+  }
+}
+
+TEST(MacroReplacement, WhatDefinitionsStore) {
+  const struct {
+    const char* source;
+    const char* name;
+    bool functionLike;
+    size_t parameters;
+    const char* body;
+  } cases[] = {
+      {"#define F(a,) x\n", "F", false, 0, "( a , ) x"},
+      {"#define F(a b) x\n", "F", false, 0, "( a b ) x"},
+      {"#define F(a, b) a\n", "F", true, 2, "a"},
+      {"#define F (a)\n", "F", true, 1, ""},
+      {"#define X\n", "X", false, 0, ""},
+      {"#define 12 x\n", "12", false, 0, "x"},  // a name that is no identifier: its spelling
+      {"#define X 1", "X", false, 0, "<none>"},  // the vector ends before the line end
+  };
+  for (const auto& c : cases) {
+    Pass pass;
+    pass.run(c.source);
+    EXPECT_EQ(pass.body(c.name), c.body) << c.source;
+    if (pass.macros.count(c.name) == 0) continue;
+    EXPECT_EQ(pass.macros[c.name].functionLike, c.functionLike) << c.source;
+    EXPECT_EQ(pass.macros[c.name].parameters.size(), c.parameters) << c.source;
+  }
+}
+
+TEST(MacroReplacement, InsertedTokensKeepTheirLines) {
+  TokenVector tokens;
+  scanText("#define A x y\n\n#define F(a) a z\nA\nF(w\n)", tokens);
+  MacroTable macros;
+  CMacroExpander expander(tokens, macros);
+  for (int i = 0; i < static_cast<int>(tokens.size()); ++i) {
+    if (tokens[i].type == SHARP) i = defineDirective(tokens, macros, nullptr, i);
+    else if (tokens[i].type == IDENTIFIER) i = expander.replaceMacro(i);
+  }
+  std::string lines;
+  for (const SToken& token : tokens)
+    if (token.type == IDENTIFIER && token.line >= 1) lines += std::string(token.text) + std::to_string(token.line) + " ";
+  EXPECT_EQ(lines, "A1 x1 y1 F3 a3 a3 z3 x1 y1 w5 z3 ");
+}
+
+TEST(MacroReplacement, FailedDefinitionsWriteTheirLine) {
+  const struct {
+    const char* source;
+    const char* console;
+  } cases[] = {
+      {"#define G(a) a\n#define H G(1\n", "#define get content parameter Error - End2\n"},
+      {"#define", "#define Analysis - (Cannot Complete Analysis)\n"},
+  };
+  for (const auto& c : cases) {
+    Pass pass;
+    pass.run(c.source);
+    EXPECT_EQ(pass.console, c.console) << c.source;
+    EXPECT_EQ(pass.macros.count("H"), 0u);
+  }
+}
+
+TEST(MacroReplacement, IncludedFileKeepsItsOwnDefinitions) {
+  Pass pass;
+  pass.run("#define A 1\n#define B 2\n#undef A\n#define G(a) a\n#define H G(1\n");
+  EXPECT_EQ(pass.macros.count("A"), 0u);
+  EXPECT_EQ(pass.ownMacros.count("A"), 0u);
+  EXPECT_EQ(pass.ownMacros.count("B"), 1u);
+  EXPECT_EQ(pass.macros.count("H"), 0u);
+  EXPECT_EQ(pass.ownMacros.count("H"), 1u);  // what was built before the failure
+}
+
+TEST(MacroReplacement, DoublingBodiesAreBounded) {
+  std::string source;
+  for (int i = 0; i < 40; ++i) source += "#define X X X\n";
+  source += "X\n";
+  Pass pass;
+  std::string code = pass.run(source);
+  // A name whose expansion would pass the bound is kept as written, so the
+  // body never holds more than the bound and the line's own tokens.
+  size_t body = pass.macros["X"].body.size();
+  EXPECT_LE(body, CDefineParser::kMaxBodyTokens + 2);
+  EXPECT_EQ(code.size(), body * 2 - 1);  // "X X ... X"
+}
+
+// The condition list of the first #if line, after `zeroUnknownIdentifiers`.
+std::string condition(const std::string& source) {
+  TokenVector tokens;
+  scanText(source, tokens);
+  MacroTable macros;
+  CMacroExpander expander(tokens, macros);
+  for (int i = 0; i < static_cast<int>(tokens.size()); ++i) {
+    if (tokens[i].type == SHARP && tokens.at(i + 1).type == WORD_IF) {
+      ConditionList list;
+      try {
+        int end = expander.collectCondition(i + 2, list);
+        if (tokens[end].type != ENDLINE) return "no line end";
+      } catch (const std::string& text) {
+        return "!" + text;
+      }
+      CMacroExpander::zeroUnknownIdentifiers(list);
+      std::string out;
+      for (const SToken* token : list) out += (out.empty() ? "" : " ") + spell(*token);
+      return out;
+    }
+    if (tokens[i].type == SHARP) i = defineDirective(tokens, macros, nullptr, i);
+  }
+  return "no #if";
+}
+
+TEST(MacroConditions, Table) {
+  const struct {
+    const char* source;
+    const char* list;
+  } cases[] = {
+      {"#define X\n#if defined(X) && Y\n", "1 && 0"},
+      {"#if defined __int64 && 1\n", "0 && 1"},
+      {"#define X\n#if defined X\n", "1"},
+      {"#define X\n#undef X\n#if defined X\n", "0"},
+      {"#define V 2\n#if V > 1\n", "2 > 1"},
+      {"#define F(a) a+1\n#if F(2) > F\n", "2 + 1 > 0"},
+      {"#define E\n#if E\n", ""},
+      {"#if defined(1)\n", "0"},
+      {"#if defined(a b) + 1\n", "0 ) + 1"},
+      // `defined` never reaches into the next line
+      {"#if defined\nx\n", "0"},
+      {"#if defined (\nx\n", "0"},
+      {"#if defined ( x\ny\n", "0"},
+      {"#if 1", "!#if #elif no condition"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(condition(c.source), c.list) << c.source;
+}
+
+}  // namespace
