@@ -1,0 +1,75 @@
+#include "project_files.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "frontend/buffered_file_reader.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace plotra_host {
+
+bool readProjectLines(const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
+  CBufferedFileReader reader(path);
+  if (!reader.isOpen()) return false;
+  std::string line;
+  while (reader.readLine(line)) lines.push_back(line);
+  return true;
+}
+
+std::string projectFolderOf(const std::string& projectPath) {
+  std::string full = projectPath;
+  if (!platform::isAbsoluteWindowsPath(full)) {
+    std::error_code ignored;
+    full = platform::fullWindowsPath(full, platform::toWindowsPath(std::filesystem::current_path(ignored).string()));
+  }
+  size_t separator = full.find_last_of("\\/");
+  return separator == std::string::npos ? std::string() : full.substr(0, separator + 1);
+}
+
+void resolveSourcePaths(const std::string& folder, const std::vector<std::string>& relative,
+                        std::vector<std::string>& full,
+                        const std::function<void(const std::string&)>& reportMissing) {
+  for (const std::string& path : relative) {
+    std::string candidate = platform::fullWindowsPath(path, folder);
+    platform::ReadFile file;
+    if (file.open(candidate))
+      full.push_back(candidate);
+    else
+      reportMissing(path);
+  }
+}
+
+void printFullPaths(const std::vector<std::string>& full) {
+  constexpr size_t kPiece = 64000;
+  std::string log;
+  for (const std::string& path : full) {
+    log += path + "\n";
+    if (log.size() > kPiece) {
+      std::cout << log << std::flush;
+      log.clear();
+    }
+  }
+  std::cout << log << std::flush;
+}
+
+bool hasCppExtension(const std::string& text) {
+  const std::string upper = platform::toUpperAscii(text);
+  auto endsWith = [&](const std::string& ending) {
+    return upper.size() >= ending.size() && upper.compare(upper.size() - ending.size(), ending.size(), ending) == 0;
+  };
+  return endsWith(".CPP") || endsWith(".CC") || endsWith(".C");
+}
+
+std::optional<std::string> quotedAfter(const std::string& line, const std::string& key) {
+  size_t at = line.find(key);
+  if (at == std::string::npos) return std::nullopt;
+  size_t open = line.find('"', at + key.size());
+  if (open == std::string::npos) return std::nullopt;
+  size_t close = line.find('"', open + 1);
+  if (close == std::string::npos) return std::nullopt;
+  return line.substr(open + 1, close - open - 1);
+}
+
+}  // namespace plotra_host

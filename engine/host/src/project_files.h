@@ -1,0 +1,40 @@
+// What the project readers share: reading a project file's lines, the
+// project's folder, and turning relative source paths into full ones.
+//
+// The readers never change the process's current folder (worker threads
+// open files meanwhile): relative paths are joined to the project's folder.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plotra_host {
+
+// Replaces lines with those of a project file read as text (a byte-order
+// mark is honoured); false when the file does not open.
+bool readProjectLines(const std::string& path, std::vector<std::string>& lines);
+
+// The folder of a project file as a full path, with its last backslash.
+std::string projectFolderOf(const std::string& projectPath);
+
+// Each path, joined to the folder when relative, that names a file which
+// opens is appended to full (in order); for each other one, reportMissing
+// is called with the path as written.
+void resolveSourcePaths(const std::string& folder, const std::vector<std::string>& relative,
+                        std::vector<std::string>& full,
+                        const std::function<void(const std::string&)>& reportMissing);
+
+// Writes the full paths to the standard output, one a line, in pieces of
+// about 64,000 characters.
+void printFullPaths(const std::vector<std::string>& full);
+
+// The upper-cased text ends in ".CPP", ".CC" or ".C".
+bool hasCppExtension(const std::string& text);
+
+// The text between the first double quote after key and the next one, in a
+// line that holds key; nullopt when the line lacks either.
+std::optional<std::string> quotedAfter(const std::string& line, const std::string& key);
+
+}  // namespace plotra_host

@@ -1,0 +1,54 @@
+#include "host/vcxproj_reader.h"
+
+#include <iostream>
+
+#include "host/log_prefix.h"
+#include "project_files.h"
+
+namespace {
+
+constexpr int kMissingSourceMessage = 28;
+
+// Every piece between semicolons goes in, the empty ones too, so that the
+// project's own texts are taken as written.
+void insertPieces(const std::string& list, std::set<std::string>& target) {
+  size_t start = 0;
+  for (;;) {
+    size_t end = list.find(';', start);
+    if (end == std::string::npos) {
+      target.insert(list.substr(start));
+      return;
+    }
+    target.insert(list.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+CVcxprojReader::CVcxprojReader(const std::string& path) : projectPath(path) {}
+
+void CVcxprojReader::read() {
+  try {
+    document.load(projectPath);
+  } catch (const std::string&) {
+    return;
+  }
+  readTree(document.root);
+  plotra_host::resolveSourcePaths(plotra_host::projectFolderOf(projectPath), relativeSourcePaths, fullSourcePaths,
+                                  [](const std::string& path) {
+                                    std::cout << path + " " + logPrefix(kMissingSourceMessage) + "\n";
+                                  });
+}
+
+void CVcxprojReader::readTree(const CXmlElement& element) {
+  // The tree's depth is bounded by the XML reader.
+  if (element.name == "ClCompile" && element.findAttribute("Include") != nullptr) {
+    relativeSourcePaths.push_back(element.findAttribute("Include")->value);
+  } else if (element.name == "PreprocessorDefinitions" && !element.children.empty()) {
+    insertPieces(element.children.front().text, defines);
+  } else if (element.name == "AdditionalIncludeDirectories" && !element.children.empty()) {
+    insertPieces(element.children.front().text, includeFolders);
+  }
+  for (const CXmlElement& child : element.children) readTree(child);
+}

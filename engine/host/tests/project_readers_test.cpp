@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/dsp_reader.h"
+#include "host/solution_reader.h"
+#include "host/vcproj_reader.h"
+#include "host/vcxproj_reader.h"
+#include "plotra_test/temp_dir.h"
+#include "support/project_fixtures.h"
+
+namespace {
+
+using Paths = std::vector<std::string>;
+using Texts = std::set<std::string>;
+
+class ProjectReadersTest : public ::testing::Test {
+ protected:
+  void SetUp() override { host_test::copyProjectFixtures(dir_); }
+  std::string path(const std::string& relative) const { return dir_.win(relative); }
+
+  plotra_test::TempDir dir_;
+};
+
+TEST_F(ProjectReadersTest, DspGivesItsSourcesAndCompilerDefines) {
+  CDspReader reader(path("Scribble\\Scribble.dsp"));
+  ASSERT_TRUE(reader.isOpened());
+  testing::internal::CaptureStdout();
+  reader.read();
+  const std::string console = testing::internal::GetCapturedStdout();
+
+  EXPECT_EQ(reader.relativeSourcePaths, (Paths{".\\MainFrm.cpp", ".\\Scribble.cpp", ".\\Scrib View.cpp",
+                                               ".\\StdAfx.cpp", "..\\common\\util.c", path("shared\\shared.cc")}));
+  // Names are matched without regard to case ("StdAfx.cpp" is stdafx.cpp);
+  // the missing MainFrm.cpp is left out.
+  const Paths full{path("Scribble\\Scribble.cpp"), path("Scribble\\Scrib View.cpp"), path("Scribble\\StdAfx.cpp"),
+                   path("common\\util.c"), path("shared\\shared.cc")};
+  EXPECT_EQ(reader.fullSourcePaths, full);
+  EXPECT_EQ(reader.defines, (Texts{"LEVEL=2", "NDEBUG", "UTIL_ONLY", "WIN32", "_AFXDLL", "_DEBUG", "_MBCS", "_WINDOWS"}));
+  EXPECT_EQ(reader.includeFolders, (Texts{"..\\common", "..\\include"}));
+
+  std::string expected = ": .\\MainFrm.cpp \n";
+  for (const std::string& p : full) expected += p + "\n";
+  EXPECT_EQ(console, expected);
+}
+
+TEST_F(ProjectReadersTest, DspLinesTakenOneByOne) {
+  const struct {
+    const char* line;
+    Paths sources;
+    Texts defines;
+    Texts folders;
+  } cases[] = {
+      {"SOURCE=src\\a.cpp", {"src\\a.cpp"}, {}, {}},
+      {"SOURCE=\"src dir\\a.cpp\"", {"src dir\\a.cpp"}, {}, {}},
+      {"SOURCE=.\\b.CC", {".\\b.CC"}, {}, {}},
+      {"SOURCE=.\\a.h", {}, {}, {}},
+      {"SOURCE=.\\a.cxx", {}, {}, {}},
+      {"# ADD CPP /D \"A\" /D \"B=1\" /I \"inc\"", {}, {"A", "B=1"}, {"inc"}},
+      {"# ADD BASE CPP /D \"A\" /I \"inc\"", {}, {"A"}, {}},
+      {"# ADD CPP /D A /D \"\" /D", {}, {""}, {}},
+      {"# ADD RSC /l 0x409 /d \"_DEBUG\"", {}, {}, {}},
+      {"SOURCE=", {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    CDspReader reader(path("Scribble\\Scribble.dsp"));
+    reader.readLines({c.line});
+    EXPECT_EQ(reader.relativeSourcePaths, c.sources);
+    EXPECT_EQ(reader.defines, c.defines);
+    EXPECT_EQ(reader.includeFolders, c.folders);
+  }
+}
+
+TEST_F(ProjectReadersTest, VcprojGivesItsFilesAndDefinesOfEveryConfiguration) {
+  CVcprojReader app(path("App\\App.vcproj"));
+  testing::internal::CaptureStdout();
+  app.read();
+  const std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(app.relativeSourcePaths, (Paths{".\\app.cpp", "..\\shared\\shared.cc", ".\\stdafx.cpp", ".\\gone.cpp"}));
+  const Paths full{path("App\\app.cpp"), path("shared\\shared.cc"), path("App\\stdafx.cpp")};
+  EXPECT_EQ(app.fullSourcePaths, full);
+  EXPECT_EQ(app.defines, (Texts{"NDEBUG", "WIN32", "_CONSOLE", "_CRT_SECURE_NO_WARNINGS", "_DEBUG"}));
+  EXPECT_EQ(console, "Project File Open Error: .\\gone.cpp\n" + full[0] + "\n" + full[1] + "\n" + full[2] + "\n");
+
+  // The older layout, with "," between defines and upper-case endings.
+  CVcprojReader legacy(path("Legacy\\Legacy.vcproj"));
+  testing::internal::CaptureStdout();
+  legacy.read();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(legacy.fullSourcePaths, (Paths{path("Legacy\\legacy.cpp"), path("Legacy\\Parser.C")}));
+  EXPECT_EQ(legacy.defines, (Texts{"NDEBUG", "WIN32", "_DEBUG", "_LIB"}));
+}
+
+TEST_F(ProjectReadersTest, VcxprojGivesItsItemsDefinesAndFolders) {
+  CVcxprojReader core(path("Core\\Core.vcxproj"));
+  testing::internal::CaptureStdout();
+  core.read();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "missing.cpp \n");
+  EXPECT_EQ(core.fullSourcePaths, (Paths{path("Core\\core.cpp"), path("shared\\shared.cc"),
+                                         path("abs\\absolute.cpp"), path("Core\\stdafx.cpp")}));
+  // Property references stay as written.
+  EXPECT_EQ(core.defines, (Texts{"%(PreprocessorDefinitions)", "NDEBUG", "WIN32", "_DEBUG", "_LIB"}));
+  EXPECT_EQ(core.includeFolders, (Texts{"$(ProjectDir)", "%(AdditionalIncludeDirectories)", "..\\include"}));
+
+  // A list that ends in ";" gives an empty text too.
+  CVcxprojReader console(path("Console\\Console.vcxproj"));
+  console.read();
+  EXPECT_EQ(console.fullSourcePaths, (Paths{path("Console\\Console.cpp")}));
+  EXPECT_EQ(console.defines, (Texts{"", "UNICODE", "_CONSOLE", "_DEBUG"}));
+
+  for (const char* unreadable : {"Broken\\Broken.vcxproj", "Gone\\Gone.vcxproj"}) {
+    CVcxprojReader reader(path(unreadable));
+    reader.read();
+    EXPECT_TRUE(reader.relativeSourcePaths.empty()) << unreadable;
+    EXPECT_TRUE(reader.defines.empty()) << unreadable;
+  }
+}
+
+TEST_F(ProjectReadersTest, SolutionListsItsProjectsByFullPathInByteOrder) {
+  CSolutionReader tools(path("Tools.sln"));
+  tools.read();
+  // The project listed by an absolute path is taken as it stands.
+  EXPECT_EQ(tools.vcprojPaths,
+            (Paths{path("App\\App.vcproj"), path("Legacy\\Legacy.vcproj"), path("elsewhere\\Extra.vcproj")}));
+  EXPECT_TRUE(tools.vcxprojPaths.empty());
+
+  CSolutionReader modern(path("Modern.sln"));
+  modern.read();
+  EXPECT_TRUE(modern.vcprojPaths.empty());
+  EXPECT_EQ(modern.vcxprojPaths, (Paths{path("Broken\\Broken.vcxproj"), path("Console\\Console.vcxproj"),
+                                        path("Core\\Core.vcxproj"), path("Gone\\Gone.vcxproj")}));
+
+  CSolutionReader missing(path("Missing.sln"));
+  EXPECT_FALSE(missing.isOpened());
+  missing.read();
+  EXPECT_TRUE(missing.vcprojPaths.empty());
+}
+
+TEST_F(ProjectReadersTest, MissingProjectFilesReadNothing) {
+  testing::internal::CaptureStdout();
+  CDspReader dsp(path("Missing.dsp"));
+  dsp.read();
+  // The message of a file that does not open: an empty text on its line.
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n");
+  EXPECT_FALSE(dsp.isOpened());
+  EXPECT_TRUE(dsp.relativeSourcePaths.empty());
+
+  CVcprojReader vcproj(path("Missing.vcproj"));
+  vcproj.read();
+  EXPECT_FALSE(vcproj.isOpened());
+  EXPECT_TRUE(vcproj.defines.empty());
+}
+
+}  // namespace
