@@ -45,7 +45,7 @@ bool CTokenStore::loadFile(const std::string& filePath) {
   CBufferedFileReader reader(filePath);
   std::string text;
   if (!reader.isOpen() || !reader.readAll(text, "\r\n")) {
-    writeUnreadableFileLine(kMessageProjectFile, filePath);
+    if (console) writeUnreadableFileLine(kMessageProjectFile, filePath);
     return false;
   }
   reader.close();

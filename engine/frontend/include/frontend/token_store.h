@@ -18,8 +18,9 @@ class CTokenStore {
   // ends the file as its end would: the tokens before it are kept.
   bool loadFile(const std::string& path);
 
-  std::string path;   // the path as given to loadFile
-  TokenVector tokens; // the file's tokens in source order
+  std::string path;    // the path as given to loadFile
+  TokenVector tokens;  // the file's tokens in source order
+  bool console = true; // write the failure line
 };
 
 // Scans a text that is already in memory and appends its tokens as loadFile

@@ -1,15 +1,11 @@
-// A predefined word: a name the preprocessor treats as defined, with or
-// without a value.
+// Predefined words as the options keep them. The word itself belongs to the
+// front end, whose analysis context hands the words to the preprocessor.
 #pragma once
 
 #include <set>
 #include <string>
 
-struct SPredefinedWord {
-  std::string name;
-  long value = 0;
-  bool hasValue = false;
-};
+#include "frontend/predefined_word.h"
 
 // Words ordered by name, byte by byte; a name is held once, and inserting a
 // name already present leaves the set as it is.

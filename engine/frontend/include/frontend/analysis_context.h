@@ -1,0 +1,87 @@
+// What a view engine hands to the front end: the files it knows with their
+// analyse and show flags, the predefined words and include folders, its
+// status text and progress, and the stop and re-analysis switches.
+//
+// The worker thread writes the context during a pass; the user-interface
+// thread reads the status text and progress and sets `stop`. Those three are
+// safe to share (atomics, and the status text copied under a lock). The sets
+// and maps are used by one thread at a time: the user-interface thread
+// changes flags and rebuilds the model only while it holds the engine's
+// analysis lock.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frontend/predefined_word.h"
+
+struct SFileFlags {
+  bool analyse = false;  // the next "Parsing files." step analyses the file
+  bool show = false;     // a partial model rebuild shows the file's elements
+};
+
+class CAnalysisContext {
+ public:
+  static constexpr int kStatusSize = 128;
+
+  explicit CAnalysisContext(bool searchAngleFolders);
+  CAnalysisContext(const CAnalysisContext&) = delete;
+  CAnalysisContext& operator=(const CAnalysisContext&) = delete;
+  ~CAnalysisContext() = default;
+
+  // Copies at most 127 characters into the attached status buffer (all 128
+  // bytes cleared first); nothing without a buffer.
+  void setStatus(const std::string& text);
+  // The status text as it stands, read under the same lock as setStatus
+  // writes it: what a painter on another thread shows.
+  std::string statusSnapshot() const;
+  // Attaches the engine's 128-byte status buffer (null detaches).
+  void attachStatusBuffer(char* buffer);
+
+  // Enters a path not known yet with the given flags (a known path keeps its
+  // flags) and writes the count of known paths before and after.
+  void addFile(const std::string& path, bool analyse, bool show);
+  void addFiles(const std::vector<std::string>& paths);  // both flags set
+  bool knowsFile(const std::string& path) const;          // exact comparison
+  bool isAnalyseSet(const std::string& path) const;
+  bool isShowSet(const std::string& path) const;
+  void setShown(const std::string& path, bool value = true);  // known paths only
+  void setAllShown(bool value);
+  // Forgets every known file and the names built from them.
+  void clearFiles();
+
+  // The model rebuild's record of the files it has put in, by lower-cased path.
+  void markBuilt(const std::string& path);
+  bool isBuilt(const std::string& path) const;
+  // Numbers in the order paths are first numbered, from 0; -1 for none.
+  int addFileNumber(const std::string& path);
+  int fileNumber(const std::string& path) const;
+
+  std::set<std::string> files;  // every path handed over, as given
+  std::map<std::string, SFileFlags> fileFlags;
+  // Folders for #include <...> (searched only with searchAngleFolders) and
+  // for #include "..." (after the including file's folder). A caller with a
+  // single include-folder list fills the quoted one.
+  std::vector<std::string> angleIncludeFolders;
+  std::vector<std::string> quotedIncludeFolders;
+  std::vector<SPredefinedWord> predefinedWords;  // macros of every project file
+  std::set<std::string> builtNames;
+  std::map<std::string, int> fileNumbers;
+  std::atomic<int> progress{0};  // 0 to 100 of the "Parsing files." step
+  bool searchAngleFolders;
+  std::atomic<bool> stop{false};  // ends a running "Parsing files." step at the next file
+  // Analyse an included file again even when an earlier analysis of the
+  // same name could be taken over.
+  bool reanalyseIncludes = true;
+  // While set, the analysis writes its diagnostic lines to the standard
+  // output (the scanner's own complaints are written regardless).
+  std::atomic<bool> console{true};
+
+ private:
+  char* statusText_ = nullptr;  // the engine's buffer; not owned
+  mutable std::mutex statusLock_;
+};

@@ -1,0 +1,78 @@
+// One analysed source file: its path, size and modification time, its
+// tokens, its tree of units, the files it includes and its macro table.
+//
+// A source object never moves: its units point at its token vector.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frontend/macro_definition.h"
+#include "frontend/source_unit.h"
+#include "frontend/token_store.h"
+
+class CAnalysisContext;
+
+class CSourceObject {
+ public:
+  CSourceObject(const std::string& path, CAnalysisContext* context);
+  virtual ~CSourceObject();
+  CSourceObject(const CSourceObject&) = delete;
+  CSourceObject& operator=(const CSourceObject&) = delete;
+
+  // Opens the file for reading; when it opens, takes its size and
+  // modification time. False, with nothing changed, when it does not open
+  // (only regular files open). Virtual so that tests can stand in for a file
+  // that changes between the probe and the read.
+  virtual bool probeFile();
+  // Probes and loads the file's tokens. False, with the failure line written,
+  // when the file cannot be read; a file that fails after its probe is also
+  // marked as never loaded (size and time 0), so the next pass tries again
+  // rather than keep an empty analysis.
+  bool load();
+
+  CAnalysisContext* context;  // not owned
+  std::vector<CSourceUnit> units;
+  std::list<int> includeList;  // include registry numbers, in #include order
+  std::string path;
+  CTokenStore tokenStore;
+  int32_t size = 0;          // when last probed
+  int32_t modifiedTime = 0;  // seconds, when last probed
+  bool reusesAnalysis = false;
+  int reusedFile = 0;
+  bool split = false;
+  bool analysed = false;
+  MacroTable macros;
+
+ protected:
+  // The message number the failure line begins with.
+  virtual int failureMessage() const = 0;
+};
+
+// A file of the project that a view engine asked to analyse.
+class CProjectFile : public CSourceObject {
+ public:
+  // The context's predefined words become the file's first macros.
+  CProjectFile(const std::string& path, CAnalysisContext* context);
+
+  // Files marked by #pragma once while this file and everything it includes
+  // were preprocessed.
+  std::set<std::string> pragmaOnceFiles;
+
+ protected:
+  int failureMessage() const override { return 3; }
+};
+
+// A file reached through #include, kept by the include registry.
+class CIncludedFile : public CSourceObject {
+ public:
+  CIncludedFile(const std::string& path, CAnalysisContext* context, int quoted);
+
+  int quoted;  // 1 when named in double quotes, 0 in angle brackets
+
+ protected:
+  int failureMessage() const override { return 2; }
+};

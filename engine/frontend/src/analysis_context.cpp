@@ -1,0 +1,83 @@
+#include "frontend/analysis_context.h"
+
+#include <cstring>
+#include <iostream>
+
+#include "frontend/unit_text.h"
+
+CAnalysisContext::CAnalysisContext(bool searchAngleFolders) : searchAngleFolders(searchAngleFolders) {}
+
+void CAnalysisContext::setStatus(const std::string& text) {
+  std::lock_guard<std::mutex> hold(statusLock_);
+  if (statusText_ == nullptr) return;
+  std::memset(statusText_, 0, kStatusSize);
+  std::memcpy(statusText_, text.data(), std::min<size_t>(text.size(), kStatusSize - 1));
+}
+
+std::string CAnalysisContext::statusSnapshot() const {
+  std::lock_guard<std::mutex> hold(statusLock_);
+  if (statusText_ == nullptr) return {};
+  return std::string(statusText_, strnlen(statusText_, kStatusSize));
+}
+
+void CAnalysisContext::attachStatusBuffer(char* buffer) {
+  std::lock_guard<std::mutex> hold(statusLock_);
+  statusText_ = buffer;
+}
+
+void CAnalysisContext::addFile(const std::string& path, bool analyse, bool show) {
+  size_t before = fileFlags.size();
+  if (fileFlags.count(path) == 0) {
+    files.insert(path);
+    fileFlags[path] = SFileFlags{analyse, show};
+  }
+  if (console) {
+    std::string line = std::to_string(before) + " " + std::to_string(fileFlags.size()) + "\n";
+    std::cout << line << std::flush;
+  }
+}
+
+void CAnalysisContext::addFiles(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) addFile(path, true, true);
+}
+
+bool CAnalysisContext::knowsFile(const std::string& path) const { return files.count(path) != 0; }
+
+bool CAnalysisContext::isAnalyseSet(const std::string& path) const {
+  auto found = fileFlags.find(path);
+  return found != fileFlags.end() && found->second.analyse;
+}
+
+bool CAnalysisContext::isShowSet(const std::string& path) const {
+  auto found = fileFlags.find(path);
+  return found != fileFlags.end() && found->second.show;
+}
+
+void CAnalysisContext::setShown(const std::string& path, bool value) {
+  auto found = fileFlags.find(path);
+  if (found != fileFlags.end()) found->second.show = value;
+}
+
+void CAnalysisContext::setAllShown(bool value) {
+  for (auto& [path, flags] : fileFlags) flags.show = value;
+}
+
+void CAnalysisContext::clearFiles() {
+  files.clear();
+  fileFlags.clear();
+  builtNames.clear();
+}
+
+void CAnalysisContext::markBuilt(const std::string& path) { builtNames.insert(toLowerCopy(path)); }
+
+bool CAnalysisContext::isBuilt(const std::string& path) const { return builtNames.count(toLowerCopy(path)) != 0; }
+
+int CAnalysisContext::addFileNumber(const std::string& path) {
+  auto [at, inserted] = fileNumbers.emplace(path, static_cast<int>(fileNumbers.size()));
+  return at->second;
+}
+
+int CAnalysisContext::fileNumber(const std::string& path) const {
+  auto found = fileNumbers.find(path);
+  return found != fileNumbers.end() ? found->second : -1;
+}

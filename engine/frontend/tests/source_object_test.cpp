@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <cstring>
+#include <string>
+
+#include "frontend/analysis_context.h"
+#include "frontend/source_object.h"
+#include "plotra_test/temp_dir.h"
+
+namespace {
+
+TEST(AnalysisContext, StatusTextIsCutTo127Characters) {
+  CAnalysisContext context(false);
+  context.setStatus("nothing attached");  // does nothing
+  EXPECT_EQ(context.statusSnapshot(), "");
+
+  char buffer[CAnalysisContext::kStatusSize + 1];
+  std::memset(buffer, 'z', sizeof buffer);
+  context.attachStatusBuffer(buffer);
+  context.setStatus(std::string(200, 'a'));
+  EXPECT_EQ(std::string(buffer), std::string(127, 'a'));
+  EXPECT_EQ(buffer[128], 'z');  // nothing written past the buffer
+  context.setStatus("Parsing files.");
+  EXPECT_EQ(std::string(buffer), "Parsing files.");
+  EXPECT_EQ(buffer[20], 0);  // the rest cleared
+  EXPECT_EQ(context.statusSnapshot(), "Parsing files.");
+}
+
+TEST(AnalysisContext, KnownFilesAndTheirFlags) {
+  CAnalysisContext context(false);
+  EXPECT_FALSE(context.searchAngleFolders);
+  EXPECT_TRUE(context.reanalyseIncludes);
+  EXPECT_TRUE(context.console);
+  testing::internal::CaptureStdout();
+  context.addFile("Z:\\b.cpp", true, false);
+  context.addFile("Z:\\b.cpp", false, true);  // known: keeps its flags, still writes its line
+  context.addFiles({"Z:\\a.cpp", "Z:\\b.cpp"});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "0 1\n1 1\n1 2\n2 2\n");
+
+  EXPECT_TRUE(context.knowsFile("Z:\\b.cpp"));
+  EXPECT_FALSE(context.knowsFile("Z:\\B.cpp"));
+  EXPECT_TRUE(context.isAnalyseSet("Z:\\b.cpp"));
+  EXPECT_FALSE(context.isShowSet("Z:\\b.cpp"));
+  EXPECT_FALSE(context.isAnalyseSet("Z:\\unknown.cpp"));
+  EXPECT_EQ(*context.files.begin(), "Z:\\a.cpp");  // byte order
+
+  context.setShown("Z:\\b.cpp");
+  EXPECT_TRUE(context.isShowSet("Z:\\b.cpp"));
+  context.setShown("Z:\\unknown.cpp");
+  EXPECT_FALSE(context.knowsFile("Z:\\unknown.cpp"));
+  context.setAllShown(false);
+  EXPECT_FALSE(context.isShowSet("Z:\\a.cpp"));
+  EXPECT_FALSE(context.isShowSet("Z:\\b.cpp"));
+
+  context.console = false;
+  testing::internal::CaptureStdout();
+  context.addFile("Z:\\c.cpp", true, true);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+  context.markBuilt("Z:\\Dir\\A.CPP");
+  EXPECT_TRUE(context.isBuilt("z:\\dir\\a.cpp"));
+  EXPECT_EQ(context.addFileNumber("Z:\\a.cpp"), 0);
+  context.clearFiles();
+  EXPECT_TRUE(context.files.empty());
+  EXPECT_TRUE(context.fileFlags.empty());
+  EXPECT_FALSE(context.isBuilt("z:\\dir\\a.cpp"));
+}
+
+TEST(AnalysisContext, FileNumbers) {
+  CAnalysisContext context(true);
+  EXPECT_EQ(context.fileNumber("Z:\\a.h"), -1);
+  EXPECT_EQ(context.addFileNumber("Z:\\a.h"), 0);
+  EXPECT_EQ(context.addFileNumber("Z:\\b.h"), 1);
+  EXPECT_EQ(context.addFileNumber("Z:\\a.h"), 0);  // numbered once
+  EXPECT_EQ(context.fileNumber("Z:\\b.h"), 1);
+  EXPECT_EQ(context.fileNumber("Z:\\A.h"), -1);
+}
+
+TEST(SourceObject, PredefinedWordsBecomeMacros) {
+  CAnalysisContext context(false);
+  context.predefinedWords = {{"WIN32", 0, false}, {"LEVEL", -5, true}, {"BIG", 2147483647, true},
+                             {"LEVEL", 3, true}};
+  CProjectFile file("Z:\\a.cpp", &context);
+  ASSERT_EQ(file.macros.size(), 3u);
+  EXPECT_TRUE(file.macros["WIN32"].body.empty());
+  EXPECT_FALSE(file.macros["WIN32"].functionLike);
+  const TokenVector& level = file.macros["LEVEL"].body;
+  ASSERT_EQ(level.size(), 1u);  // a name met twice keeps the later definition
+  EXPECT_EQ(level[0].type, INTEGERNUMBER);
+  EXPECT_EQ(level[0].line, 0);
+  EXPECT_STREQ(level[0].text, "3");
+  EXPECT_STREQ(file.macros["BIG"].body[0].text, "2147483647");
+
+  context.predefinedWords = {{"NEG", -5, true}};
+  CProjectFile negative("Z:\\b.cpp", &context);
+  EXPECT_STREQ(negative.macros["NEG"].body[0].text, "-5");
+
+  CIncludedFile header("Z:\\a.h", &context, 1);
+  EXPECT_TRUE(header.macros.empty());
+  EXPECT_EQ(header.quoted, 1);
+}
+
+TEST(SourceObject, LoadTakesSizeTimeAndTokens) {
+  plotra_test::TempDir dir;
+  dir.write("a.cpp", "int a;\r\n");
+  struct utimbuf times = {1000000000, 1000000000};
+  ::utime(dir.host("a.cpp").c_str(), &times);
+  CAnalysisContext context(false);
+  CProjectFile file(dir.win("A.CPP"), &context);
+  ASSERT_TRUE(file.load());
+  EXPECT_EQ(file.size, 8);
+  EXPECT_EQ(file.modifiedTime, 1000000000);
+  EXPECT_EQ(file.tokenStore.tokens.size(), 4u);
+  EXPECT_EQ(file.tokenStore.path, dir.win("A.CPP"));
+  EXPECT_FALSE(file.split);
+  EXPECT_FALSE(file.analysed);
+}
+
+TEST(SourceObject, FailedLoadChangesNothingAndWritesItsLine) {
+  plotra_test::TempDir dir;
+  ::mkfifo(dir.host("pipe.h").c_str(), 0600);
+  CAnalysisContext context(false);
+  for (const char* name : {"missing.cpp", "pipe.h"}) {
+    CIncludedFile file(dir.win(name), &context, 0);
+    file.size = 7;
+    file.modifiedTime = 9;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(file.load()) << name;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), ": " + dir.win(name) + " : \n");
+    EXPECT_EQ(file.size, 7);
+    EXPECT_EQ(file.modifiedTime, 9);
+    EXPECT_TRUE(file.tokenStore.tokens.empty());
+  }
+  context.console = false;
+  CProjectFile quiet(dir.win("missing.cpp"), &context);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(quiet.load());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// A file that opens for the probe but is gone when it is read (saved over,
+// or removed, in between).
+class CVanishingFile : public CProjectFile {
+ public:
+  using CProjectFile::CProjectFile;
+  bool probeFile() override {
+    size = 120;
+    modifiedTime = 1700000000;
+    return true;
+  }
+};
+
+TEST(SourceObject, FileThatFailsAfterItsProbeIsNotKeptAsLoaded) {
+  plotra_test::TempDir dir;
+  CAnalysisContext context(false);
+  CVanishingFile file(dir.win("gone.cpp"), &context);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(file.load());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), ": " + dir.win("gone.cpp") + " : \n");
+  // Size and time 0: the next pass sees a change and reads the file again.
+  EXPECT_EQ(file.size, 0);
+  EXPECT_EQ(file.modifiedTime, 0);
+}
+
+TEST(SourceObject, UnitsBindToTheObjectsTokens) {
+  plotra_test::TempDir dir;
+  dir.write("a.cpp", "x;");
+  CProjectFile file(dir.win("a.cpp"), nullptr);
+  ASSERT_TRUE(file.load());
+  file.units.emplace_back(&file.tokenStore.tokens);
+  file.units[0].tokens = {0, 1};
+  EXPECT_STREQ(file.units[0].tokenAt(0).text, "x");
+}
+
+}  // namespace
