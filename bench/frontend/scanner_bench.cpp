@@ -1,7 +1,8 @@
 // Scans every C/C++ file under the given folders (by default the GoogleTest
 // sources and the standard library headers) and prints the throughput of the
 // scanner alone and of the whole loader (reading, code page, scanning,
-// tokens). A plain program: it prints figures and checks nothing.
+// tokens). A plain program: it prints figures and checks nothing. The
+// loader's failure lines need the engine's message lookup, so it links the host.
 //
 // Usage: frontend_scanner_bench [rounds] [folder...]
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include "frontend/buffered_file_reader.h"
 #include "frontend/cpp_scanner.h"
+#include "frontend/token_store.h"
 #include "platform/paths.h"
 
 namespace {
@@ -88,5 +90,17 @@ int main(int argc, char** argv) {
     best = std::min(best, seconds(std::chrono::steady_clock::now() - start));
   }
   std::printf("reader:  %.1f MB/s\n", bytes / 1e6 / best);
+
+  best = 1e30;
+  for (int round = 0; round < rounds; ++round) {
+    auto start = std::chrono::steady_clock::now();
+    for (const Source& source : sources) {
+      CTokenStore store;
+      store.loadFile(source.windowsPath);
+    }
+    best = std::min(best, seconds(std::chrono::steady_clock::now() - start));
+  }
+  std::printf("loader:  %.1f MB/s, %.2f M tokens/s (reading, scanning and token records)\n", bytes / 1e6 / best,
+              tokens / 1e6 / best);
   return 0;
 }

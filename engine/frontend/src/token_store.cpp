@@ -1,7 +1,8 @@
 #include "frontend/token_store.h"
 
 #include <iostream>
-#include <sstream>
+#include <istream>
+#include <streambuf>
 
 #include "frontend/buffered_file_reader.h"
 #include "frontend/cpp_scanner.h"
@@ -10,6 +11,16 @@
 namespace {
 
 constexpr int kMessageProjectFile = 3;
+
+// An input stream buffer over text that is already in memory, so the scanner
+// reads it without a copy.
+class CTextBuffer : public std::streambuf {
+ public:
+  explicit CTextBuffer(const std::string& text) {
+    char* begin = const_cast<char*>(text.data());  // only ever read
+    setg(begin, begin, begin + text.size());
+  }
+};
 
 }  // namespace
 
@@ -20,24 +31,22 @@ void writeUnreadableFileLine(int message, const std::string& path) {
 }
 
 void scanText(const std::string& text, TokenVector& tokens) {
-  std::istringstream input(text);
+  CTextBuffer buffer(text);
+  std::istream input(&buffer);
   CCppScanner scanner(&input, nullptr);
-  TokenVector gathered;
-  gathered.reserve(text.size() / 4);
+  tokens.reserve(tokens.size() + text.size() / 5);
   int previous = 0;
   while (int code = scanner.nextToken()) {
-    // A backslash at the end of a line joins the two lines: the SLASH and
-    // the line end both go (the line end has taken any blanks before it).
+    // A backslash at the end of a line joins the two lines: the SLASH (the
+    // last token this scan appended) and the line end both go. The line end
+    // has taken any blanks before it.
     if (previous == SLASH && code == ENDLINE) {
-      gathered.pop_back();
+      tokens.pop_back();
     } else {
-      gathered.emplace_back(scanner.lineNumber(), code,
-                            carriesText(code) ? scanner.currentText().c_str() : nullptr);
+      tokens.emplace_back(scanner.lineNumber(), code, carriesText(code) ? scanner.currentText().c_str() : nullptr);
     }
     previous = code;
   }
-  tokens.reserve(tokens.size() + gathered.size());
-  for (SToken& token : gathered) tokens.push_back(std::move(token));
 }
 
 bool CTokenStore::loadFile(const std::string& filePath) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,29 @@ TEST(CppScanner, OverlongTokenEndsTheScanWithTheOverflowLine) {
     EXPECT_EQ(err, c.overflows ? overflow : "");
     EXPECT_EQ(scanner.nextToken(), 0);  // and it stays at the end
   }
+}
+
+TEST(CppScanner, ScannersOnSeveralThreadsKeepTheirOwnState) {
+  // Texts of different shapes, each scanned alone first and then on four
+  // threads at once: every scanner must give what it gave alone.
+  const std::string texts[] = {
+      "int a = 1;\n/* c\n */ b",
+      "#include <x.h>\n\"s\" 'c' 0x1F\n",
+      std::string(3000, 'x') + " + 1.5f\n// end",
+      "class A { public: A(); };\n",
+  };
+  std::vector<std::string> alone;
+  for (const std::string& text : texts) alone.push_back(describe(scan(text)));
+  std::vector<std::string> together(std::size(texts));
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < std::size(texts); ++t)
+    threads.emplace_back([&, t] {
+      std::string result;
+      for (int round = 0; round < 50; ++round) result = describe(scan(texts[t]));
+      together[t] = result;
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(together, alone);
 }
 
 TEST(CppScanner, RealWorldSourcesScanWithoutErrors) {
