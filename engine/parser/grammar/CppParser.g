@@ -1,0 +1,966 @@
+// The C/C++ declaration grammar. The build turns it into CppParser with the
+// ANTLR 2 tool (k = 2); the generated code is never kept in the sources.
+//
+// The parser sees one source unit at a time: a context token that says where
+// the unit stands, the unit's own tokens, LC RC when the unit has a brace body
+// (the body's units are parsed on their own), then EOF. A token's line is its
+// position in the unit, its column its index in the file's token vector.
+// Rules that say where something ends return a position plus one; rules that
+// say which token matched return a file index; every list kept in a record
+// holds file indices.
+//
+// The decisions (lookahead sets, the order of guessed alternatives, the
+// follow sets used to recover) are what the tool computes from this text, so
+// the alternatives, sub-rules and guesses stand exactly in the order the
+// parser has to try them. Actions run only while nothing is being guessed.
+
+header "pre_include_hpp" {
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "parser/parser_support.h"
+}
+
+options {
+    language = "Cpp";
+}
+
+class CppParser extends Parser;
+options {
+    k = 2;
+    importVocab = Cpp;
+    buildAST = false;
+    defaultErrorHandler = true;
+}
+
+{
+public:
+    // The unit the actions write. The caller sets it before startRule.
+    CSourceUnit* currentUnit = nullptr;
+
+    // How deep the rules may nest and how many rules one unit may enter.
+    // Outside input must neither run a worker out of stack nor keep it busy
+    // for ever with nested guesses; past either bound the unit's parse is
+    // given up as a syntax error.
+    void setRuleLimits(int maxDepth, long maxEntries) { guard_.setLimits(maxDepth, maxEntries); }
+    const plotra::parser::CRuleGuard& ruleGuard() const { return guard_; }
+
+protected:
+    // Every rule builds one of these first (the tool's rule tracing is on for
+    // this grammar); it counts nesting and work instead of printing.
+    class Tracer {
+    public:
+        Tracer(CppParser* parser, const char*) : parser_(parser) { parser_->enterRule(__builtin_frame_address(0)); }
+        ~Tracer() { parser_->guard_.leave(); }
+        Tracer(const Tracer&) = delete;
+        Tracer& operator=(const Tracer&) = delete;
+
+    private:
+        CppParser* parser_;
+    };
+
+    void enterRule(const void* frame)
+    {
+        if (!guard_.enter(frame)) {
+            // Guesses catch only recognition errors, so this passes every one
+            // of them and reaches startRule, which must see no guessing left.
+            inputState->guessing = 0;
+            throw plotra::parser::ParseLimitExceeded();
+        }
+    }
+
+    // Positions of a token, as the stream sets them.
+    static int indexOf(const antlr::RefToken& token) { return token->getColumn(); }
+    static int positionOf(const antlr::RefToken& token) { return token->getLine(); }
+    static int positionAfter(const antlr::RefToken& token) { return token->getLine() + 1; }
+
+    // Decides the current unit: kind and decided flag, then the record.
+    void decide(int kind) { plotra::parser::decideUnit(*currentUnit, kind); }
+    template <class Record>
+    void decide(int kind, Record record)
+    {
+        plotra::parser::decideUnit(*currentUnit, kind, std::move(record));
+    }
+
+    void copySpan(int from, int to, std::vector<int>& out) { currentUnit->copySpan(from, to, out); }
+    void splitOffChild(int position) { currentUnit->splitOffChild(position); }
+    std::string joinText(const std::vector<int>& indices) const
+    {
+        return plotra::parser::joinWithoutBlanks(*currentUnit, indices);
+    }
+
+private:
+    plotra::parser::CRuleGuard guard_;
+}
+
+// ---------------------------------------------------------------------------
+// Entry
+
+// The context token chooses the grammar's entry; nothing is matched after the
+// called rule. Syntax errors never leave: the rules report and recover, and a
+// unit whose parse was given up is reported here.
+startRule
+    : DECLARATION declaration
+    | DECLARATION2 declaration2
+    | ( INCLASS | INSTRUCT ) memberDeclaration
+    | INENUM enumeratorUnit
+    ;
+    exception
+    catch [antlr::RecognitionException& ex] {
+        reportError(ex);
+        consume();
+        consumeUntil(antlr::Token::EOF_TYPE);
+    }
+    catch [antlr::ANTLRException& ex] {
+        reportError(ex.getMessage());
+    }
+
+// ---------------------------------------------------------------------------
+// Asm, linkage, namespace and enum
+
+asmDefinition
+    : WORD_ASM LP s:STRINGS RP SEMI
+        { decide(UNIT_ASM, s->getText()); }
+    | ( WORD__ASM | WORD___ASM ) LC RC
+        { decide(UNIT_ASM); }
+    ;
+
+// A linkage block keeps its declarations as children already; the single
+// declaration after the string is split off into the unit's only child.
+linkageSpecification
+    : ( WORD_EXTERN STRINGS LC ) => WORD_EXTERN block:STRINGS LC RC
+        { decide(UNIT_EXTERN, block->getText()); }
+    | WORD_EXTERN single:STRINGS
+        {
+            decide(UNIT_EXTERN, single->getText());
+            splitOffChild(positionAfter(single));
+        }
+    ;
+
+namespaceDefinition
+    : WORD_NAMESPACE id:IDENTIFIER LC RC
+        { decide(UNIT_NAMESPACE, id->getText()); }
+    | WORD_NAMESPACE LC RC
+        { decide(UNIT_NAMESPACE, std::string()); }
+    ;
+
+enumSpecifier
+{ std::string name; }
+    : ( WORD_TYPEDEF )? WORD_ENUM ( id:IDENTIFIER { name = id->getText(); } )? LC RC
+        { decide(UNIT_ENUM, name); }
+    ;
+
+enumeratorDefinition
+    : IDENTIFIER ( ASSIGN constantExpression )?
+    ;
+
+// ---------------------------------------------------------------------------
+// Specifier keywords
+
+classKey returns [int kind = UNIT_CLASS]
+    : WORD_CLASS { kind = UNIT_CLASS; }
+    | WORD_STRUCT { kind = UNIT_STRUCT; }
+    | WORD_UNION { kind = UNIT_UNION; }
+    ;
+
+// The key's own position: the start of an elaborated type's tokens.
+classKeyPosition returns [int position = 0]
+    : c:WORD_CLASS { position = positionOf(c); }
+    | s:WORD_STRUCT { position = positionOf(s); }
+    | u:WORD_UNION { position = positionOf(u); }
+    ;
+
+accessSpecifier returns [int level = 0]
+    : WORD_PRIVATE { level = 3; }
+    | WORD_PROTECTED { level = 2; }
+    | WORD_PUBLIC { level = 1; }
+    ;
+
+cvQualifier returns [int index = 0]
+{ antlr::RefToken t = LT(1); }
+    : ( WORD_CONST | WORD_VOLATILE ) { index = indexOf(t); }
+    ;
+
+cvQualifierEnd returns [int position = 0]
+{ antlr::RefToken t = LT(1); }
+    : ( WORD_CONST | WORD_VOLATILE ) { position = positionAfter(t); }
+    ;
+
+functionSpecifier returns [int index = 0]
+{ antlr::RefToken t = LT(1); }
+    : ( WORD_INLINE | WORD__INLINE | WORD___INLINE | WORD__FORCEINLINE | WORD___FORCEINLINE
+      | WORD_VIRTUAL | WORD_EXPLICIT )
+        { index = indexOf(t); }
+    ;
+
+functionSpecifierEnd returns [int position = 0]
+{ antlr::RefToken t = LT(1); }
+    : ( WORD_INLINE | WORD__INLINE | WORD___INLINE | WORD__FORCEINLINE | WORD___FORCEINLINE
+      | WORD_VIRTUAL | WORD_EXPLICIT )
+        { position = positionAfter(t); }
+    ;
+
+storageClassSpecifier returns [int index = 0]
+{ antlr::RefToken t = LT(1); }
+    : ( WORD_AUTO | WORD_REGISTER | WORD_STATIC | WORD_EXTERN | WORD_MUTABLE )
+        { index = indexOf(t); }
+    ;
+
+storageClassSpecifierEnd returns [int position = 0]
+{ antlr::RefToken t = LT(1); }
+    : ( WORD_AUTO | WORD_REGISTER | WORD_STATIC | WORD_EXTERN | WORD_MUTABLE )
+        { position = positionAfter(t); }
+    ;
+
+// One built-in type keyword; unsigned long int is three calls.
+simpleTypeSpecifier returns [int index = 0]
+{ antlr::RefToken t = LT(1); }
+    : ( WORD_CHAR | WORD_WCHAR_T | WORD_BOOL | WORD_SHORT | WORD_INT | WORD_LONG | WORD_SIGNED
+      | WORD_UNSIGNED | WORD_FLOAT | WORD_DOUBLE | WORD_VOID | WORD__INT8 | WORD___INT8
+      | WORD__INT16 | WORD___INT16 | WORD__INT32 | WORD___INT32 | WORD__INT64 | WORD___INT64
+      | WORD__W64 | WORD___W64 )
+        { index = indexOf(t); }
+    ;
+
+simpleTypeSpecifierEnd returns [int position = 0]
+{ antlr::RefToken t = LT(1); }
+    : ( WORD_CHAR | WORD_WCHAR_T | WORD_BOOL | WORD_SHORT | WORD_INT | WORD_LONG | WORD_SIGNED
+      | WORD_UNSIGNED | WORD_FLOAT | WORD_DOUBLE | WORD_VOID | WORD__INT8 | WORD___INT8
+      | WORD__INT16 | WORD___INT16 | WORD__INT32 | WORD___INT32 | WORD__INT64 | WORD___INT64
+      | WORD__W64 | WORD___W64 )
+        { position = positionAfter(t); }
+    ;
+
+// property( get = name, put = name ); the caller matches the parenthesis.
+declspecPropertyArguments
+    : IDENTIFIER ASSIGN IDENTIFIER ( COMMA IDENTIFIER ASSIGN IDENTIFIER )?
+    ;
+
+// ---------------------------------------------------------------------------
+// Pointer operators, array bounds, operator names
+
+// Where the rest of the declarator starts. There is no C::* form.
+ptrOperator returns [int position = 0]
+    : a:AND { position = positionAfter(a); }
+    | c1:WORD__CDECL { position = positionAfter(c1); }
+    | c2:WORD___CDECL { position = positionAfter(c2); }
+    | f1:WORD__FASTCALL { position = positionAfter(f1); }
+    | f2:WORD___FASTCALL { position = positionAfter(f2); }
+    | s1:WORD__STDCALL { position = positionAfter(s1); }
+    | s2:WORD___STDCALL { position = positionAfter(s2); }
+    | ( STAR WORD_CONST WORD_VOLATILE ) => STAR WORD_CONST cv:WORD_VOLATILE
+        { position = positionAfter(cv); }
+    | ( STAR WORD_VOLATILE WORD_CONST ) => STAR WORD_VOLATILE vc:WORD_CONST
+        { position = positionAfter(vc); }
+    | ( STAR WORD_CONST ) => STAR c:WORD_CONST { position = positionAfter(c); }
+    | ( STAR WORD_VOLATILE ) => STAR v:WORD_VOLATILE { position = positionAfter(v); }
+    | s:STAR { position = positionAfter(s); }
+    ;
+
+arrayDeclaratorSuffix [std::vector<int>& bounds]
+    : lb:LB ( constantExpression )? rb:RB
+        { copySpan(positionOf(lb), positionOf(rb), bounds); }
+    ;
+
+overloadableOperator returns [std::string text]
+    : PLUS { text = "+"; }
+    | MINUS { text = "-"; }
+    | STAR { text = "*"; }
+    | DIV { text = "/"; }
+    | MOD { text = "%"; }
+    | XOR { text = "^"; }
+    | AND { text = "&"; }
+    | OR { text = "|"; }
+    | NEGATE { text = "~"; }
+    | NOT { text = "!"; }
+    | ASSIGN { text = "="; }
+    | LT_ { text = "<"; }
+    | GT { text = ">"; }
+    | PLUSASSIGN { text = "+="; }
+    | MINUSASSIGN { text = "-="; }
+    | MULTASSIGN { text = "*="; }
+    | DIVASSIGN { text = "/="; }
+    | MODASSIGN { text = "%="; }
+    | ERASSIGN { text = "^="; }
+    | ANDASSIGN { text = "&="; }
+    | ORASSIGN { text = "|="; }
+    | LS { text = "<<"; }
+    | RS { text = ">>"; }
+    | RSASSIGN { text = ">>="; }
+    | LSASSIGN { text = "<<="; }
+    | EQ { text = "=="; }
+    | NE { text = "!="; }
+    | LE { text = "<="; }
+    | GE { text = ">="; }
+    | ANDAND { text = "&&"; }
+    | OROR { text = "||"; }
+    | ICR { text = "++"; }
+    | DECR { text = "--"; }
+    | COMMA { text = ","; }
+    | ARROWSTAR { text = "->*"; }
+    | ARROW { text = "->"; }
+    | LP RP { text = "()"; }
+    | LB RB { text = "[]"; }
+    | ( WORD_NEW LB ) => WORD_NEW LB RB { text = "new []"; }
+    | WORD_NEW { text = "new"; }
+    | ( WORD_DELETE LB ) => WORD_DELETE LB RB { text = "delete []"; }
+    | WORD_DELETE { text = "delete"; }
+    ;
+
+directNewDeclarator
+    : LB expression RB ( LB constantExpression RB )*
+    ;
+
+// ---------------------------------------------------------------------------
+// Expression helpers and template parameter lists
+
+constantExpression
+    : conditionalExpression
+    ;
+
+expressionList
+    : assignmentExpression ( COMMA assignmentExpression )*
+    ;
+
+throwExpression
+    : WORD_THROW
+    | WORD_THROW assignmentExpression
+    ;
+
+deleteExpression
+    : ( WORD_DELETE LB ) => WORD_DELETE LB RB castExpression
+    | WORD_DELETE castExpression
+    | ( CLCL WORD_DELETE LB ) => CLCL WORD_DELETE LB RB castExpression
+    | CLCL WORD_DELETE castExpression
+    ;
+
+templateParameterList
+    : templateParameter ( COMMA templateParameter )*
+    ;
+
+templateParameter
+    : typeParameterOrDeclaration
+    ;
+
+// ---------------------------------------------------------------------------
+// Decl specifiers and type specifiers
+
+typeSpecifier returns [int index = 0]
+    : index=simpleTypeSpecifier
+    | index=cvQualifier
+    ;
+
+typeSpecifierEnd returns [int position = 0]
+    : position=simpleTypeSpecifierEnd
+    | position=cvQualifierEnd
+    ;
+
+typeSpecifierItem [std::vector<int>& indices]
+{ int index = 0; }
+    : index=typeSpecifier { indices.push_back(index); }
+    ;
+
+typeSpecifierSeq returns [std::vector<int> indices]
+    : ( typeSpecifierItem[indices] )+
+    ;
+
+// Exactly one modifier stands between the parentheses of __declspec.
+declSpecifier returns [int position = 0]
+    : position=typeSpecifierEnd
+    | position=storageClassSpecifierEnd
+    | position=functionSpecifierEnd
+    | f:WORD_FRIEND { position = positionAfter(f); }
+    | ( WORD__DECLSPEC | WORD___DECLSPEC ) LP extendedDeclModifier r:RP
+        { position = positionAfter(r); }
+    ;
+
+extendedDeclModifier
+    : IDENTIFIER ( LP ( STRINGS | INTEGERNUMBER | declspecPropertyArguments ) RP )?
+    ;
+
+declSpecifierSeq returns [int position = 0]
+    : ( position=declSpecifier )+
+    ;
+
+// ---------------------------------------------------------------------------
+// Qualified names
+
+// The names of the IDENTIFIER CLCL pairs, outermost first; A::B::C leaves C.
+nestedNameSpecifier returns [std::vector<std::string> names]
+    : ( IDENTIFIER CLCL IDENTIFIER CLCL ) => outer:IDENTIFIER CLCL names=nestedNameSpecifier
+        { names.insert(names.begin(), outer->getText()); }
+    | last:IDENTIFIER CLCL
+        { names.push_back(last->getText()); }
+    ;
+
+nestedNameQualifiers [std::vector<int>& indices]
+    : ( id:IDENTIFIER c:CLCL
+        {
+            indices.push_back(indexOf(id));
+            indices.push_back(indexOf(c));
+        }
+      )+
+    ;
+
+// Scopes and the global flag; the caller fills the name.
+nestedNameSpecifierPrefix returns [SQualifiedName qualified]
+{ std::vector<std::string> scopes; }
+    : ( CLCL IDENTIFIER CLCL ) => CLCL scopes=nestedNameSpecifier
+        {
+            qualified.isRelative = false;
+            qualified.scopes = scopes;
+        }
+    | scopes=nestedNameSpecifier { qualified.scopes = scopes; }
+    | CLCL { qualified.isRelative = false; }
+    ;
+
+qualifiedNamespaceSpecifier returns [SQualifiedName qualified]
+{ std::vector<std::string> scopes; }
+    : ( CLCL { qualified.isRelative = false; } )? ( scopes=nestedNameSpecifier )? id:IDENTIFIER
+        {
+            qualified.scopes = scopes;
+            qualified.name = id->getText();
+        }
+    ;
+
+// ---------------------------------------------------------------------------
+// Pointer operators and declarators
+
+declaratorPrefix returns [int position = 0]
+    : ( position=cvQualifierEnd )? ( position=ptrOperator )*
+    ;
+
+// The file indices of every token of one pointer operator, qualifiers
+// included, so that a caller can add them to a type's tokens.
+ptrOperatorTokens returns [std::vector<int> indices]
+{ antlr::RefToken first = LT(1); }
+    : AND { indices.push_back(indexOf(first)); }
+    | ( WORD__STDCALL | WORD___STDCALL ) { indices.push_back(indexOf(first)); }
+    | ( WORD__FASTCALL | WORD___FASTCALL ) { indices.push_back(indexOf(first)); }
+    | ( WORD__CDECL | WORD___CDECL ) { indices.push_back(indexOf(first)); }
+    | ( STAR WORD_CONST WORD_VOLATILE ) => STAR c1:WORD_CONST v1:WORD_VOLATILE
+        { indices.insert(indices.end(), { indexOf(first), indexOf(c1), indexOf(v1) }); }
+    | ( STAR WORD_VOLATILE WORD_CONST ) => STAR v2:WORD_VOLATILE c2:WORD_CONST
+        { indices.insert(indices.end(), { indexOf(first), indexOf(v2), indexOf(c2) }); }
+    | ( STAR WORD_CONST ) => STAR c3:WORD_CONST
+        { indices.insert(indices.end(), { indexOf(first), indexOf(c3) }); }
+    | ( STAR WORD_VOLATILE ) => STAR v4:WORD_VOLATILE
+        { indices.insert(indices.end(), { indexOf(first), indexOf(v4) }); }
+    | STAR { indices.push_back(indexOf(first)); }
+    ;
+
+appendPtrOperatorTokens [std::vector<int>& indices]
+{ std::vector<int> operatorTokens; }
+    : operatorTokens=ptrOperatorTokens
+        { indices.insert(indices.end(), operatorTokens.begin(), operatorTokens.end()); }
+    ;
+
+// The parenthesised form keeps the pointer with the type and the name bare.
+variableDeclarator [SDeclaration& declaration]
+{ std::vector<int> pointers; std::vector<std::string> scopes; }
+    : plain:IDENTIFIER ( arrayDeclaratorSuffix[declaration.declaratorTokens] )*
+        { declaration.name.name = plain->getText(); }
+    | field:IDENTIFIER COLON constantExpression
+        { declaration.name.name = field->getText(); }
+    | LP ( appendPtrOperatorTokens[pointers] )* ( scopes=nestedNameSpecifier )? inner:IDENTIFIER
+      ( arrayDeclaratorSuffix[declaration.declaratorTokens] )* RP
+      ( arrayDeclaratorSuffix[declaration.declaratorTokens] )*
+        {
+            declaration.name.name = inner->getText();
+            declaration.name.scopes.insert(declaration.name.scopes.end(), scopes.begin(), scopes.end());
+            declaration.typeTokens.insert(declaration.typeTokens.end(), pointers.begin(), pointers.end());
+        }
+    ;
+
+templateParamDeclarator
+    : IDENTIFIER ( LB ( constantExpression )? RB )*
+    | LP ( ptrOperatorTokens )* ( nestedNameSpecifier )? IDENTIFIER ( LB ( constantExpression )? RB )*
+      RP ( LB ( constantExpression )? RB )*
+    ;
+
+handlerDirectDeclarator
+    : ( nestedNameSpecifier )? IDENTIFIER ( LB ( constantExpression )? RB )*
+    | LP ( ptrOperatorTokens )* ( nestedNameSpecifier )? IDENTIFIER ( LB ( constantExpression )? RB )*
+      RP ( LB ( constantExpression )? RB )*
+    ;
+
+handlerDeclarator
+    : ( ptrOperatorTokens )* handlerDirectDeclarator
+    ;
+
+// ---------------------------------------------------------------------------
+// Conversion and new-expression type-ids
+
+// The type's text joined without blanks: unsignedlong, constchar*, ns::Buffer*.
+conversionTypeId returns [std::string text]
+{ std::vector<int> indices; }
+    : ( typeSpecifierSeq ptrOperatorTokens ) => indices=typeSpecifierSeq
+      ( appendPtrOperatorTokens[indices] )+
+        { text = joinText(indices); }
+    | indices=typeSpecifierSeq
+        { text = joinText(indices); }
+    | ( classKey | WORD_ENUM )? ( nestedNameQualifiers[indices] )? id:IDENTIFIER
+        { indices.push_back(indexOf(id)); }
+      conversionDeclarator[indices]
+        { text = joinText(indices); }
+    ;
+
+// At most two pointer operators after a named conversion type.
+conversionDeclarator [std::vector<int>& indices]
+    : ( ptrOperatorTokens ptrOperatorTokens ) =>
+        appendPtrOperatorTokens[indices] appendPtrOperatorTokens[indices]
+    | ( ptrOperatorTokens ) => appendPtrOperatorTokens[indices]
+    |
+    ;
+
+newTypeId
+    : typeSpecifierSeq ( ptrOperatorTokens )* ( directNewDeclarator )?
+    ;
+
+// ---------------------------------------------------------------------------
+// Template heads and template arguments
+
+// The head decides the unit; the declaration after GT becomes its only child.
+templateDeclaration
+{ bool exported = false; }
+    : ( WORD_EXPORT { exported = true; } )? WORD_TEMPLATE lt:LT_ ( templateParameterList )? gt:GT
+        {
+            STemplateHead head;
+            head.isExported = exported;
+            copySpan(positionAfter(lt), positionOf(gt) - 1, head.parameterTokens);
+            decide(UNIT_TEMPLATE, std::move(head));
+            splitOffChild(positionAfter(gt));
+        }
+    ;
+
+templateArgument
+    : templateTypeArgument
+    ;
+
+// A template argument is always a type here; Array<int, 16> is an error.
+templateTypeArgument
+    : typeSpecifierSeq ( ptrOperatorTokens )* ( IDENTIFIER )?
+    | templateArgumentTypeName ( ptrOperatorTokens )*
+    ;
+
+templateArgumentTypeName
+    : ( CLCL )? ( nestedNameSpecifier )? ( IDENTIFIER | templateId )
+    | templateArgElaboratedType
+    ;
+
+templateArgElaboratedType
+    : classKey ( CLCL )? ( nestedNameSpecifier )? IDENTIFIER
+    | WORD_ENUM ( CLCL )? ( nestedNameSpecifier )? IDENTIFIER
+    | WORD_TYPENAME ( CLCL )? ( nestedNameSpecifier )? IDENTIFIER ( LT_ templateArgumentList GT )?
+    ;
+
+// ---------------------------------------------------------------------------
+// Access labels, enumerators, namespace aliases, using directives, handlers
+
+accessLabel
+{ int level = 0; }
+    : level=accessSpecifier COLON
+        { decide(level == 1 ? UNIT_PUBLIC : level == 2 ? UNIT_PROTECTED : UNIT_PRIVATE); }
+    ;
+
+// The enumerators of an enum body are checked, never recorded.
+enumeratorUnit
+    : ( enumeratorList )?
+    ;
+
+enumeratorList
+    : enumeratorDefinition ( COMMA enumeratorDefinition )*
+    ;
+
+namespaceAliasDefinition
+{ SQualifiedName target; }
+    : WORD_NAMESPACE id:IDENTIFIER ASSIGN target=qualifiedNamespaceSpecifier SEMI
+        {
+            SNamespaceAlias alias;
+            alias.alias = id->getText();
+            alias.target = target;
+            decide(UNIT_NAMESPACE_ALIAS, std::move(alias));
+        }
+    ;
+
+usingDirective
+{ SQualifiedName name; }
+    : WORD_USING WORD_NAMESPACE name=qualifiedNamespaceSpecifier SEMI
+        { decide(UNIT_USING_NAMESPACE, name); }
+    ;
+
+// Only built-in types or ... may stand in a handler at declaration level.
+handler
+    : WORD_CATCH lp:LP ( typeSpecifierSeq ( handlerDeclarator )? | ELLIPSIS ) rp:RP LC RC
+        {
+            std::vector<int> parameter;
+            copySpan(positionAfter(lp), positionOf(rp) - 1, parameter);
+            decide(UNIT_CATCH, std::move(parameter));
+        }
+    ;
+
+// ---------------------------------------------------------------------------
+// Declaration entry rules, class specifiers, using declarations
+
+declaration
+    : asmDefinition
+    | handler
+    | templateDeclaration
+    | linkageSpecification
+    | ( WORD_NAMESPACE IDENTIFIER ASSIGN ) => namespaceAliasDefinition
+    | usingDeclaration
+    | usingDirective
+    | namespaceDefinition
+    | ( ( WORD_TYPEDEF )? classKey ) => classDeclaration
+    | ( WORD_ENUM | WORD_TYPEDEF WORD_ENUM ) => enumSpecifier
+    ;
+
+memberDeclaration
+    : asmDefinition
+    | handler
+    | templateDeclaration
+    | accessLabel
+    | usingDeclaration
+    | ( ( WORD_TYPEDEF )? classKey ) => classDeclaration
+    | ( WORD_ENUM | WORD_TYPEDEF WORD_ENUM ) => enumSpecifier
+    ;
+
+classDeclaration
+    : ( WORD_TYPEDEF )? classSpecifier
+    ;
+
+classSpecifier
+{ int kind = UNIT_CLASS; std::vector<SBaseSpecifier> bases; std::vector<std::string> scopes; }
+    : kind=classKey ( baseClause[bases] )? LC RC
+    | kind=classKey ( scopes=nestedNameSpecifier )? IDENTIFIER ( baseClause[bases] )? ( LC RC | SEMI )
+    ;
+
+baseClause [std::vector<SBaseSpecifier>& bases]
+    : COLON baseSpecifierList[bases]
+    ;
+
+baseSpecifierList [std::vector<SBaseSpecifier>& bases]
+    : baseSpecifier[bases, 3, false] ( COMMA baseSpecifier[bases, 3, false] )*
+    ;
+
+baseSpecifier [std::vector<SBaseSpecifier>& bases, int access, bool isVirtual]
+{ int level = 0; std::vector<std::string> scopes; std::vector<int> templateTokens; }
+    : WORD_VIRTUAL baseSpecifier[bases, access, true]
+    | level=accessSpecifier baseSpecifier[bases, level, isVirtual]
+    | ( CLCL )? ( scopes=nestedNameSpecifier )? ( IDENTIFIER | templateTokens=templateId )
+    ;
+
+usingDeclaration
+{ std::vector<std::string> scopes; SQualifiedName prefix; std::string name; }
+    : WORD_USING WORD_TYPENAME ( CLCL )? scopes=nestedNameSpecifier name=unqualifiedId SEMI
+    | WORD_USING prefix=nestedNameSpecifierPrefix name=unqualifiedId SEMI
+    ;
+
+// ---------------------------------------------------------------------------
+// Declaration specifiers and template-ids
+
+declarationSpecifiers [std::vector<int>& typeNameTokens, bool& hasDeclaratorPrefix] returns [int position = 0]
+{ std::vector<int> qualifiers; TokenSpan span; int inner = 0; int prefix = 0; int key = 0; }
+    : key=classKeyPosition ( CLCL )? ( nestedNameSpecifier )? IDENTIFIER prefix=declaratorPrefix
+    | WORD_ENUM ( CLCL )? ( nestedNameSpecifier )? IDENTIFIER prefix=declaratorPrefix
+    | WORD_TYPEDEF inner=declarationSpecifiers[typeNameTokens, hasDeclaratorPrefix]
+    | WORD_TYPENAME ( CLCL )? ( nestedNameSpecifier )? IDENTIFIER prefix=declaratorPrefix
+    | ( storageClassSpecifier | functionSpecifier | cvQualifier ) =>
+        ( position=storageClassSpecifierEnd | position=functionSpecifierEnd | position=cvQualifierEnd )
+        inner=declarationSpecifiers[typeNameTokens, hasDeclaratorPrefix]
+    | ( IDENTIFIER LT_ ) => span=templateIdSpan prefix=declaratorPrefix
+    | ( nestedNameSpecifier IDENTIFIER LT_ ) => nestedNameQualifiers[qualifiers] span=templateIdSpan
+        prefix=declaratorPrefix
+    | ( ( CLCL )? IDENTIFIER ( IDENTIFIER | ptrOperatorTokens | cvQualifier | functionSpecifier | WORD_OPERATOR ) ) =>
+        ( CLCL )? IDENTIFIER ( position=functionSpecifierEnd )? prefix=declaratorPrefix
+    | ( ( CLCL )? nestedNameSpecifier IDENTIFIER ( STAR | AND | IDENTIFIER ) ) =>
+        ( CLCL )? nestedNameQualifiers[qualifiers] IDENTIFIER prefix=declaratorPrefix
+    | ( position=declSpecifierSeq )? ( prefix=ptrOperator )*
+    ;
+
+templateIdSpan returns [TokenSpan span]
+    : IDENTIFIER LT_ ( templateArgumentList )? GT
+    ;
+
+templateId returns [std::vector<int> indices]
+    : IDENTIFIER LT_ ( templateArgumentList )? GT
+    ;
+
+templateArgumentList
+    : templateArgument ( COMMA templateArgument )*
+    ;
+
+// ---------------------------------------------------------------------------
+// Names, type-ids, parameters, member initialisers
+
+unqualifiedId returns [std::string text]
+{ std::vector<int> indices; }
+    : ( IDENTIFIER LT_ ) => indices=templateId
+    | IDENTIFIER
+    | ( NEGATE IDENTIFIER LT_ ) => NEGATE indices=templateId
+    | NEGATE IDENTIFIER
+    | WORD_OPERATOR ( text=overloadableOperator | text=conversionTypeId )
+    ;
+
+typeId
+    : typeSpecifierSeq ( ptrOperatorTokens )*
+    | templateId
+    ;
+
+parameterDeclaration [SDeclaration& declaration, int start]
+{ std::vector<int> typeNames; bool prefix = false; int position = 0; }
+    : position=declarationSpecifiers[typeNames, prefix] ( IDENTIFIER )? ( LB ( constantExpression )? RB )*
+    ;
+
+templateParameterDeclaration
+{ std::vector<int> typeNames; bool prefix = false; }
+    : declarationSpecifiers[typeNames, prefix] templateParamDeclarator
+    ;
+
+ctorInitializer [std::vector<int>& initializerTokens]
+    : COLON memInitializerList
+    ;
+
+memInitializerList
+    : memInitializer ( COMMA memInitializer )*
+    ;
+
+memInitializer
+    : ( CLCL )? ( nestedNameSpecifier )? ( IDENTIFIER | templateId ) LP ( expressionList )? RP
+    ;
+
+// ---------------------------------------------------------------------------
+// Pointer-to-member, cast, unary, new and postfix expressions
+
+pmExpression
+    : castExpression ( ( DOTSTAR | ARROWSTAR ) castExpression )*
+    ;
+
+castExpression
+    : ( LP typeId ) => LP typeId RP castExpression
+    | unaryExpression
+    ;
+
+unaryExpression
+    : ICR castExpression
+    | DECR castExpression
+    | ( PLUS | MINUS | STAR | AND | NOT ) castExpression
+    | ( ( CLCL )? WORD_NEW ) => newExpression
+    | ( ( CLCL )? WORD_DELETE ) => deleteExpression
+    | ( WORD_SIZEOF LP typeId ) => WORD_SIZEOF LP typeId RP
+    | ( NEGATE castExpression ) => NEGATE castExpression
+    | WORD_SIZEOF unaryExpression
+    | postfixExpression
+    ;
+
+newExpression
+    : ( CLCL )? WORD_NEW ( LP expressionList RP )? newTypeId ( LP ( expressionList )? RP )?
+    | ( CLCL )? WORD_NEW ( LP expressionList RP )? LP typeId RP ( LP ( expressionList )? RP )?
+    ;
+
+postfixExpression
+    : postfixExpressionHead
+      ( LB expression RB
+      | LP ( expressionList )? RP
+      | ICR
+      | DECR
+      | ( DOT | ARROW ) ( WORD_TEMPLATE )? ( CLCL )? ( nestedNameSpecifier )? unqualifiedId
+      )*
+    ;
+
+postfixExpressionHead
+    : primaryExpression
+    | WORD_TYPENAME ( CLCL )? nestedNameSpecifier ( IDENTIFIER | ( WORD_TEMPLATE )? templateId )
+      LP ( expressionList )? RP
+    | ( WORD_DYNAMIC_CAST | WORD_STATIC_CAST | WORD_REINTERPRET_CAST | WORD_CONST_CAST )
+      LT_ typeId GT LP expression RP
+    | WORD_TYPEID LP ( expression | typeId ) RP
+    ;
+
+// ---------------------------------------------------------------------------
+// Second-try declarations
+
+declaration2
+    : specifiedDeclaration
+    | continuedDeclarators
+    ;
+
+specifiedDeclaration
+{ std::vector<int> typeNames; bool prefix = false; std::vector<int> specifiers;
+  std::vector<std::string> scopes; int position = 0; }
+    : position=declarationSpecifiers[typeNames, prefix]
+      functionOrVariableDeclaration[&specifiers, scopes, &typeNames, &prefix]
+    ;
+
+functionOrVariableDeclaration [std::vector<int>* specifiers, std::vector<std::string> scopes, std::vector<int>* typeNames, bool* prefix]
+    : ( nestedNameSpecifier ) => scopes=nestedNameSpecifier
+        functionOrVariableDeclaration[specifiers, scopes, typeNames, prefix]
+    | ( WORD_OPERATOR | NEGATE | IDENTIFIER LP
+      | LP ( ptrOperatorTokens )* ( nestedNameSpecifier )? IDENTIFIER ( LP | RP LP ) ) =>
+        functionDeclaration[specifiers, &scopes]
+    | variableDeclaration[specifiers, &scopes, typeNames, prefix]
+    ;
+
+variableDeclaration [std::vector<int>* specifiers, std::vector<std::string>* scopes, std::vector<int>* typeNames, bool* prefix]
+{ SDeclaration declaration; }
+    : variableInitDeclarators[declaration] ( SEMI | ASSIGN LC RC )
+    ;
+
+variableInitDeclarators [SDeclaration& declaration]
+    : initDeclaratorList[declaration]
+    ;
+
+initDeclaratorList [SDeclaration& declaration]
+{ SDeclaration next; }
+    : variableDeclarator[declaration] optionalInitializer[declaration] initDeclaratorListTail[next]
+    ;
+
+initDeclaratorListTail [SDeclaration& declaration]
+{ std::vector<int> pointers; std::vector<std::string> scopes; }
+    : COMMA ( appendPtrOperatorTokens[pointers] )* ( scopes=nestedNameSpecifier )? initDeclaratorList[declaration]
+    |
+    ;
+
+// = { ... } is the unit's brace body, left to variableDeclaration.
+optionalInitializer [SDeclaration& declaration]
+    : ( ASSIGN LC ) =>
+    | ( ASSIGN ) => initializer[declaration]
+    |
+    ;
+
+initializer [SDeclaration& declaration]
+    : ASSIGN assignmentExpression
+    ;
+
+// The rest of a declaration list cut off after a brace initialiser: checked,
+// not recorded, and not reported.
+continuedDeclarators
+{ SDeclaration discarded; }
+    : COMMA ( ptrOperatorTokens )* ( nestedNameSpecifier )? initDeclaratorList[discarded]
+    ;
+
+// ---------------------------------------------------------------------------
+// Function declarators, parameters and bodies
+
+functionDeclaration [std::vector<int>* specifiers, std::vector<std::string>* scopes]
+{ SFunctionDeclaration function; std::vector<int> initializerTokens; bool isPure = false; }
+    : functionDeclarator[function] ( ctorInitializer[initializerTokens] )?
+      ( ( WORD_TRY )? LC RC | SEMI | ASSIGN OCTALNUMBER )
+    ;
+
+functionDeclarator [SFunctionDeclaration& function]
+{ std::vector<int> pointers; std::string name; }
+    : name=unqualifiedId parametersAndQualifiers[function]
+    | LP ( appendPtrOperatorTokens[pointers] )* ( nestedNameSpecifier )? name=unqualifiedId
+      ( parametersAndQualifiers[function] RP | RP parametersAndQualifiers[function] )
+    ;
+
+parametersAndQualifiers [SFunctionDeclaration& function]
+    : lp:LP ( parameterDeclarationList[&function.parameters, positionOf(lp)] )? RP ( cvQualifier )?
+    ;
+
+parameterDeclarationList [std::vector<SDeclaration>* parameters, int position]
+    : parameterListEntry[parameters, position]
+      ( c:COMMA parameterListEntry[parameters, positionOf(c)] )*
+    ;
+
+parameterListEntry [std::vector<SDeclaration>* parameters, int position]
+{ SDeclaration parameter; }
+    : parameterDeclaration[parameter, position] ( ASSIGN assignmentExpression )?
+    | ELLIPSIS
+    ;
+
+// ---------------------------------------------------------------------------
+// Template parameters
+
+typeParameterOrDeclaration
+    : ( WORD_CLASS ( GT | COMMA ) ) => WORD_CLASS
+    | ( WORD_CLASS ASSIGN ) => WORD_CLASS ASSIGN typeId
+    | ( WORD_CLASS IDENTIFIER ( GT | COMMA ) ) => WORD_CLASS IDENTIFIER
+    | ( WORD_CLASS IDENTIFIER ASSIGN ) => WORD_CLASS IDENTIFIER ASSIGN typeId
+    | ( WORD_TYPENAME ( GT | COMMA ) ) => WORD_TYPENAME
+    | ( WORD_TYPENAME ASSIGN ) => WORD_TYPENAME ASSIGN typeId
+    | ( WORD_TYPENAME IDENTIFIER ( GT | COMMA ) ) => WORD_TYPENAME IDENTIFIER
+    | ( WORD_TYPENAME IDENTIFIER ASSIGN ) => WORD_TYPENAME IDENTIFIER ASSIGN typeId
+    | WORD_TEMPLATE LT_ templateParameterList GT WORD_CLASS ( IDENTIFIER )? ( ASSIGN IDENTIFIER )?
+    | templateParameterDeclaration ( ASSIGN assignmentExpression )?
+    ;
+
+// ---------------------------------------------------------------------------
+// Expressions
+
+multiplicativeExpression
+    : pmExpression ( ( STAR | DIV | MOD ) pmExpression )*
+    ;
+
+additiveExpression
+    : multiplicativeExpression ( ( PLUS | MINUS ) multiplicativeExpression )*
+    ;
+
+shiftExpression
+    : additiveExpression ( ( LS | RS ) additiveExpression )*
+    ;
+
+// At most one relational operator: a < b < c leaves the second to the caller.
+relationalExpression
+    : ( shiftExpression ( LT_ | GT | LE | GE ) shiftExpression ) =>
+        shiftExpression ( LT_ | GT | LE | GE ) shiftExpression
+    | shiftExpression
+    ;
+
+equalityExpression
+    : relationalExpression ( ( EQ | NE ) relationalExpression )*
+    ;
+
+andExpression
+    : equalityExpression ( AND equalityExpression )*
+    ;
+
+exclusiveOrExpression
+    : andExpression ( XOR andExpression )*
+    ;
+
+inclusiveOrExpression
+    : exclusiveOrExpression ( OR exclusiveOrExpression )*
+    ;
+
+logicalAndExpression
+    : inclusiveOrExpression ( ANDAND inclusiveOrExpression )*
+    ;
+
+logicalOrExpression
+    : logicalAndExpression ( OROR logicalAndExpression )*
+    ;
+
+conditionalExpression
+    : logicalOrExpression ( QUESTION expression COLON assignmentExpression )?
+    ;
+
+// There is no assignment form: an assignment operator ends the expression.
+assignmentExpression
+    : conditionalExpression
+    | throwExpression
+    ;
+
+expression
+    : assignmentExpression ( COMMA assignmentExpression )*
+    ;
+
+primaryExpression
+    : STRINGS
+    | CHARS
+    | INTEGERNUMBER
+    | FLOATNUMBER
+    | HEXNUMBER
+    | OCTALNUMBER
+    | WORD_THIS
+    | WORD_TRUE
+    | WORD_FALSE
+    | LP expression RP
+    | nestedNameSpecifier unqualifiedId
+    | unqualifiedId
+    | ( CLCL IDENTIFIER CLCL ) => CLCL nestedNameSpecifier unqualifiedId
+    | CLCL IDENTIFIER
+    | CLCL WORD_OPERATOR overloadableOperator
+    ;

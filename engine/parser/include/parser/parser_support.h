@@ -1,0 +1,97 @@
+// What the generated parser's actions use besides the unit itself: the
+// records, the way a unit is decided, and the guard that bounds how deep and
+// how long one unit's parse may run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <antlr/ANTLRException.hpp>
+
+#include "frontend/detail_record.h"
+#include "frontend/source_unit.h"
+#include "frontend/unit_kind.h"
+#include "parser/detail_records.h"
+
+// The first file index of a template-id and the unit position after its >.
+using TokenSpan = std::pair<int, int>;
+
+namespace plotra::parser {
+
+// Sets the unit's kind and its kind-decided flag and attaches the record the
+// kind calls for (a text, a token list, or a structured record); a kind
+// without a record leaves the unit without one.
+void decideUnit(CSourceUnit& unit, int kind);
+void decideUnit(CSourceUnit& unit, int kind, std::string text);
+void decideUnit(CSourceUnit& unit, int kind, std::vector<int> tokens);
+template <class Record>
+void decideUnit(CSourceUnit& unit, int kind, Record record) {
+  unit.kind = kind;
+  unit.kindDecided = true;
+  unit.makeDetail<Record>(std::move(record));
+}
+
+// The source text of the listed tokens, without blanks between them.
+std::string joinWithoutBlanks(const CSourceUnit& unit, const std::vector<int>& indices);
+
+// Thrown when a unit's parse runs past the guard's bounds. It is not a
+// recognition error, so no rule and no guess catches it: the entry rule
+// reports it and the parse ends there.
+class ParseLimitExceeded : public antlr::ANTLRException {
+ public:
+  ParseLimitExceeded() : antlr::ANTLRException("the unit nests too deep or costs too much to parse") {}
+};
+
+// Counts the rules a parse is inside, the stack they take and the rules it
+// has entered. Every rule recurses, so a unit of outside input with thousands
+// of nested parentheses or template brackets would run the worker out of
+// stack; and every level of parentheses in an expression is guessed once and
+// then parsed again, so the work grows twofold with each level. All three are
+// bounded here.
+class CRuleGuard {
+ public:
+  // About forty levels of parentheses in an expression, far beyond written
+  // code; the plain build's rules take under half a megabyte for it.
+  static constexpr int kDefaultMaxDepth = 800;
+  // Builds with sanitizers have much larger frames: the stack a parse takes
+  // is bounded as well, so that a worker with a few megabytes never runs out.
+  static constexpr long kMaxStackBytes = 1024 * 1024;
+  // Enough for units of tens of thousands of tokens, and for about fifteen
+  // levels of parentheses; a unit past it takes well under a second to give
+  // up.
+  static constexpr long kDefaultMaxEntries = 4'000'000;
+
+  // False once the parse is past a bound; the rule must not run. frame is
+  // the entering rule's frame address.
+  bool enter(const void* frame) {
+    ++entries_;
+    const auto here = reinterpret_cast<uintptr_t>(frame);
+    if (depth_ == 0) base_ = here;
+    const uintptr_t used = base_ > here ? base_ - here : here - base_;
+    if (depth_ >= maxDepth_ || entries_ > maxEntries_ || used > static_cast<uintptr_t>(kMaxStackBytes)) return false;
+    ++depth_;
+    if (depth_ > deepest_) deepest_ = depth_;
+    return true;
+  }
+  void leave() { --depth_; }
+
+  void setLimits(int maxDepth, long maxEntries) {
+    maxDepth_ = maxDepth;
+    maxEntries_ = maxEntries;
+  }
+  int depth() const { return depth_; }
+  int deepest() const { return deepest_; }
+  long entries() const { return entries_; }
+
+ private:
+  int maxDepth_ = kDefaultMaxDepth;
+  long maxEntries_ = kDefaultMaxEntries;
+  int depth_ = 0;
+  int deepest_ = 0;
+  long entries_ = 0;
+  uintptr_t base_ = 0;  // the frame of the outermost rule
+};
+
+}  // namespace plotra::parser

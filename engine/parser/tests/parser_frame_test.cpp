@@ -1,0 +1,232 @@
+// The frame around the rules: the token-name table, the token stream, the
+// entry dispatch, silent error reports, and the bounds on depth and work.
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <antlr/Token.hpp>
+
+#include "frontend/token_type.h"
+#include "parser/unit_parser.h"
+#include "parser/unit_token_stream.h"
+#include "unit_snippet.h"
+
+namespace {
+
+using parser_test::UnitSnippet;
+
+TEST(ParserFrame, TokenNamesAreTheFrontEndsTableWithNothingInvented) {
+  UnitSnippet snippet("x");
+  CUnitParser& parser = snippet.ruleParser();
+  // A token name the vocabulary lacks would have become code 187.
+  ASSERT_EQ(parser.getNumTokens(), kTokenTypeCount);
+  for (int code = 0; code < kTokenTypeCount; ++code) {
+    ASSERT_NE(parser.getTokenName(code), nullptr) << code;
+    EXPECT_STREQ(parser.getTokenName(code), kTokenNames[code]) << code;
+    EXPECT_STREQ(parser.getTokenNames()[code], kTokenNames[code]) << code;
+  }
+  EXPECT_STREQ(parser.getTokenName(186), "WORD___W64");
+  EXPECT_EQ(parser.getTokenName(187), nullptr);
+  EXPECT_EQ(parser.getTokenName(-1), nullptr);
+}
+
+struct StreamToken {
+  int type;
+  int line;
+  int column;
+  std::string text;
+};
+
+std::vector<StreamToken> drain(CUnitTokenStream& stream, int count) {
+  std::vector<StreamToken> out;
+  for (int i = 0; i < count; ++i) {
+    antlr::RefToken token = stream.nextToken();
+    out.push_back({token->getType(), token->getLine(), token->getColumn(), token->getText()});
+  }
+  return out;
+}
+
+TEST(ParserFrame, StreamGivesPositionsAsLinesAndFileIndicesAsColumns) {
+  // Two filler line ends and one inside the unit: file indices and unit
+  // positions differ, and line ends never reach the parser.
+  UnitSnippet snippet("extern \"C\" int\n x = 0x1F {}", 2);
+  CUnitTokenStream stream;
+  stream.arm(DECLARATION, &snippet.unit());
+  const std::vector<StreamToken> tokens = drain(stream, 10);
+  const std::vector<StreamToken> expected = {
+      {DECLARATION, 1, 1, ""},
+      {WORD_EXTERN, 0, 2, ""},
+      {STRINGS, 1, 3, "C"},
+      {WORD_INT, 2, 4, ""},
+      {IDENTIFIER, 3, 6, "x"},
+      {ASSIGN, 4, 7, ""},
+      {HEXNUMBER, 5, 8, ""},  // numbers carry no text for the parser
+      {LC, 1, 1, ""},
+      {RC, 1, 1, ""},
+      {antlr::Token::EOF_TYPE, 1, 1, ""},
+  };
+  ASSERT_EQ(tokens.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(tokens[i].type, expected[i].type) << i;
+    EXPECT_EQ(tokens[i].line, expected[i].line) << i;
+    EXPECT_EQ(tokens[i].column, expected[i].column) << i;
+    EXPECT_EQ(tokens[i].text, expected[i].text) << i;
+  }
+  // EOF again on every further call; re-arming starts over.
+  EXPECT_EQ(stream.nextToken()->getType(), antlr::Token::EOF_TYPE);
+  stream.arm(INCLASS, &snippet.unit());
+  EXPECT_EQ(stream.nextToken()->getType(), INCLASS);
+  EXPECT_EQ(stream.nextToken()->getType(), WORD_EXTERN);
+}
+
+TEST(ParserFrame, StreamWithoutBodyEndsAfterTheUnitsTokens) {
+  UnitSnippet snippet("x");
+  CUnitTokenStream stream;
+  stream.arm(DECLARATION2, &snippet.unit());
+  const std::vector<StreamToken> tokens = drain(stream, 3);
+  EXPECT_EQ(tokens[1].type, IDENTIFIER);
+  EXPECT_EQ(tokens[2].type, antlr::Token::EOF_TYPE);
+}
+
+struct EntryCase {
+  int context;
+  const char* code;
+  bool parses;
+  int kind;
+};
+
+TEST(ParserFrame, ContextTokenChoosesTheEntry) {
+  const EntryCase cases[] = {
+      {DECLARATION, "namespace N {}", true, UNIT_NAMESPACE},
+      {INCLASS, "public :", true, UNIT_PUBLIC},
+      {INSTRUCT, "private :", true, UNIT_PRIVATE},
+      {DECLARATION, "public :", false, UNIT_UNKNOWN},  // no access label at file scope
+      {INENUM, "RED , GREEN = 2 , BLUE", true, UNIT_UNKNOWN},
+      {DECLARATION2, "3 ;", false, UNIT_UNKNOWN},
+      {STATEMENT, "namespace N {}", false, UNIT_UNKNOWN},
+      {EXPRESSION, "namespace N {}", false, UNIT_UNKNOWN},
+      {NOPARSING, "namespace N {}", false, UNIT_UNKNOWN},
+  };
+  for (const EntryCase& c : cases) {
+    UnitSnippet snippet(c.code);
+    const std::vector<int> before = snippet.unit().tokens;
+    EXPECT_EQ(snippet.parse(c.context), c.parses) << c.code << " in " << kTokenNames[c.context];
+    EXPECT_EQ(snippet.unit().kind, c.kind) << c.code;
+    EXPECT_EQ(snippet.unit().kindDecided, c.kind != UNIT_UNKNOWN) << c.code;
+    if (!c.parses && c.kind == UNIT_UNKNOWN) {
+      EXPECT_EQ(snippet.unit().tokens, before) << c.code;
+      EXPECT_EQ(snippet.unit().detail, nullptr) << c.code;
+      EXPECT_TRUE(snippet.unit().children.empty()) << c.code;
+    }
+  }
+}
+
+TEST(ParserFrame, FailedGuessLeavesNoTrace) {
+  // The linkage-block guess fails at int: no report, and the single
+  // declaration form decides the unit.
+  UnitSnippet single("extern \"C\" int x ;");
+  EXPECT_TRUE(single.parse(DECLARATION));
+  EXPECT_EQ(single.unit().kind, UNIT_EXTERN);
+  // The alias guess fails at 3, the class head after a successful guess fails
+  // at the template arguments: neither leaves a kind, a record or a child.
+  const char* failing[] = {"namespace N 3 {}", "class A < int > {}"};
+  for (const char* code : failing) {
+    UnitSnippet snippet(code);
+    EXPECT_FALSE(snippet.parse(DECLARATION)) << code;
+    EXPECT_FALSE(snippet.unit().kindDecided) << code;
+    EXPECT_EQ(snippet.unit().detail, nullptr) << code;
+    EXPECT_TRUE(snippet.unit().children.empty()) << code;
+    EXPECT_TRUE(snippet.unit().hasBody) << code;
+  }
+}
+
+TEST(ParserFrame, SyntaxErrorsPrintNothing) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  UnitSnippet wrongContext("namespace N {}");
+  EXPECT_FALSE(wrongContext.parse(STATEMENT));
+  UnitSnippet badEnum("RED GREEN");
+  EXPECT_FALSE(badEnum.parse(INENUM));
+  UnitSnippet badHandler("catch ( std :: exception & e ) {}");
+  EXPECT_FALSE(badHandler.parse(DECLARATION));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+std::string nested(const std::string& open, const std::string& inner, const std::string& close, int depth) {
+  std::string code;
+  for (int i = 0; i < depth; ++i) code += open;
+  code += inner;
+  for (int i = 0; i < depth; ++i) code += close;
+  return code;
+}
+
+// Runs the parse on a thread with a small stack of known size, as a worker
+// would have; a stack overflow ends the test binary.
+bool parsesOnSmallStack(const std::string& code, int context) {
+  struct Job {
+    const std::string* code;
+    int context;
+    bool parsed;
+  } job{&code, context, true};
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 2 * 1024 * 1024);
+  pthread_t thread;
+  const int started = pthread_create(
+      &thread, &attributes,
+      [](void* data) -> void* {
+        auto* job = static_cast<Job*>(data);
+        UnitSnippet snippet(*job->code);
+        job->parsed = snippet.parse(job->context);
+        return nullptr;
+      },
+      &job);
+  pthread_attr_destroy(&attributes);
+  EXPECT_EQ(started, 0);
+  if (started == 0) pthread_join(thread, nullptr);
+  return job.parsed;
+}
+
+TEST(ParserFrame, DeepNestingIsGivenUpAsAnError) {
+  // Thousands of levels would run a worker out of stack; the parse stops at
+  // the depth bound and reports the unit instead.
+  const std::pair<int, std::string> deep[] = {
+      {DECLARATION2, "int x = " + nested("( ", "1", " )", 5000) + " ;"},
+      {DECLARATION2, "int x = " + nested("- ", "1", "", 20000) + " ;"},
+      {DECLARATION2, "vector < " + nested("list < ", "int", " >", 3000) + " > v ;"},
+      {INENUM, "A = " + nested("~ ", "1", "", 3000)},
+      {DECLARATION, nested("template < ", "class T", " > class", 2000)},
+      {DECLARATION2, nested("static ", "int", "", 5000) + " x ;"},
+  };
+  for (const auto& [context, code] : deep) EXPECT_FALSE(parsesOnSmallStack(code, context)) << code.substr(0, 40);
+}
+
+TEST(ParserFrame, GuessesNestedPastTheWorkBoundAreGivenUp) {
+  // Each level of parentheses is guessed, then parsed again: thirty levels
+  // would take about a billion rule calls. The parse gives up instead.
+  UnitSnippet snippet("int x = " + nested("( ", "a", " )", 30) + " ;");
+  CUnitTokenStream stream;
+  stream.arm(DECLARATION2, &snippet.unit());
+  CUnitParser parser(stream);
+  parser.currentUnit = &snippet.unit();
+  parser.startRule();
+  EXPECT_TRUE(parser.errorFlag);
+  EXPECT_LE(parser.ruleGuard().entries(), plotra::parser::CRuleGuard::kDefaultMaxEntries + 1);
+}
+
+TEST(ParserFrame, ModestNestingParsesWithinTheBounds) {
+  UnitSnippet snippet("int x = " + nested("( ", "a + 1", " )", 12) + " ;");
+  CUnitTokenStream stream;
+  stream.arm(DECLARATION2, &snippet.unit());
+  CUnitParser parser(stream);
+  parser.currentUnit = &snippet.unit();
+  parser.startRule();
+  EXPECT_FALSE(parser.errorFlag);
+  EXPECT_EQ(parser.ruleGuard().depth(), 0);
+}
+
+}  // namespace

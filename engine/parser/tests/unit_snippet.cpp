@@ -1,0 +1,132 @@
+#include "unit_snippet.h"
+
+#include <cctype>
+#include <map>
+#include <stdexcept>
+
+#include "frontend/token_type.h"
+#include "frontend/unit_text.h"
+
+namespace parser_test {
+namespace {
+
+int keywordCode(const std::string& word) {
+  static const std::map<std::string, int> keywords = [] {
+    std::map<std::string, int> table;
+    for (int code = WORD_AND; code <= WORD___W64; ++code) table[tokenSpelling(code)] = code;
+    return table;
+  }();
+  auto found = keywords.find(word);
+  return found == keywords.end() ? IDENTIFIER : found->second;
+}
+
+// The punctuator that starts at the text's front, longest first; 0 if none.
+int punctuatorCode(const std::string& text, size_t at, size_t& length) {
+  for (length = 3; length > 0; --length) {
+    if (at + length > text.size()) continue;
+    const std::string piece = text.substr(at, length);
+    for (int code = SHARP; code <= SHARPSHARP; ++code) {
+      if (code == SLASH) continue;  // the backslash also spells "/"
+      const char* spelling = tokenSpelling(code);
+      if (spelling != nullptr && piece == spelling) return code;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+TokenVector tokenize(const std::string& code) {
+  TokenVector tokens;
+  int line = 1;
+  size_t at = 0;
+  auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  while (at < code.size()) {
+    const char c = code[at];
+    if (c == '\n') {
+      tokens.emplace_back(++line, ENDLINE, nullptr);
+      ++at;
+    } else if (std::isspace(static_cast<unsigned char>(c))) {
+      ++at;
+    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+      size_t end = at;
+      while (end < code.size() && isName(code[end])) ++end;
+      const std::string word = code.substr(at, end - at);
+      const int type = keywordCode(word);
+      tokens.emplace_back(line, type, type == IDENTIFIER ? word.c_str() : nullptr);
+      at = end;
+    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+      size_t end = at;
+      while (end < code.size() && (isName(code[end]) || code[end] == '.')) ++end;
+      const std::string number = code.substr(at, end - at);
+      int type = INTEGERNUMBER;
+      if (number.size() > 1 && (number[1] == 'x' || number[1] == 'X')) type = HEXNUMBER;
+      else if (number.find('.') != std::string::npos) type = FLOATNUMBER;
+      else if (number[0] == '0') type = OCTALNUMBER;  // the lone 0 too
+      tokens.emplace_back(line, type, number.c_str());
+      at = end;
+    } else if (c == '"' || c == '\'') {
+      const size_t end = code.find(c, at + 1);
+      if (end == std::string::npos) throw std::invalid_argument("unclosed literal in " + code);
+      const std::string inside = code.substr(at + 1, end - at - 1);
+      tokens.emplace_back(line, c == '"' ? STRINGS : CHARS, inside.c_str());
+      at = end + 1;
+    } else {
+      size_t length = 0;
+      const int type = punctuatorCode(code, at, length);
+      if (type == 0) throw std::invalid_argument("no token at '" + code.substr(at) + "'");
+      tokens.emplace_back(line, type, nullptr);
+      at += length;
+    }
+  }
+  return tokens;
+}
+
+UnitSnippet::UnitSnippet(const std::string& code, int filler) : tokens_(std::make_unique<TokenVector>()) {
+  std::string own = code;
+  bool hasBody = false;
+  const size_t body = own.rfind("{}");
+  if (body != std::string::npos && own.find_first_not_of(" \t\n", body + 2) == std::string::npos) {
+    own.erase(body);
+    hasBody = true;
+  }
+  for (int i = 0; i < filler; ++i) tokens_->emplace_back(1, ENDLINE, nullptr);
+  for (SToken& token : tokenize(own)) tokens_->push_back(std::move(token));
+
+  unit_ = std::make_unique<CSourceUnit>(tokens_.get());
+  unit_->hasBody = hasBody;
+  for (int index = filler; index < static_cast<int>(tokens_->size()); ++index)
+    if ((*tokens_)[index].type != ENDLINE) unit_->tokens.push_back(index);
+  if (!unit_->tokens.empty()) {
+    unit_->firstToken = unit_->tokens.front();
+    unit_->lastToken = unit_->tokens.back();
+  }
+}
+
+std::vector<int> UnitSnippet::indices(int from, int to) const {
+  std::vector<int> out;
+  unit_->copySpan(from, to, out);
+  return out;
+}
+
+std::string UnitSnippet::text(const std::vector<int>& list) const { return joinTokenText(*tokens_, list, true); }
+
+bool UnitSnippet::parse(int contextToken) {
+  CUnitTokenStream stream;
+  stream.arm(contextToken, unit_.get());
+  CUnitParser parser(stream);
+  parser.currentUnit = unit_.get();
+  parser.startRule();
+  return !parser.errorFlag;
+}
+
+TestParser& UnitSnippet::ruleParser(int contextToken) {
+  stream_ = std::make_unique<CUnitTokenStream>();
+  stream_->arm(contextToken, unit_.get());
+  parser_ = std::make_unique<TestParser>(*stream_);
+  parser_->currentUnit = unit_.get();
+  parser_->match(contextToken);
+  return *parser_;
+}
+
+}  // namespace parser_test

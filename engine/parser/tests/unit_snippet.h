@@ -1,0 +1,58 @@
+// Test support: turns a line of C/C++ into one source unit and parses it.
+//
+// The snippet is cut into tokens by a small table-driven tokenizer (names,
+// keywords, numbers, strings, characters, punctuators, line ends), so tests
+// need no scanner. A trailing "{}" stands for the unit's brace body. Filler
+// line ends can be put in front so that file indices and unit positions
+// differ, as they do in a real file.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/source_unit.h"
+#include "frontend/token.h"
+#include "parser/unit_parser.h"
+#include "parser/unit_token_stream.h"
+
+namespace parser_test {
+
+// The tokens of a snippet; a newline gives an ENDLINE token.
+TokenVector tokenize(const std::string& code);
+
+// A unit parser whose guessing level a test can raise, to see what rules
+// return while a guess runs.
+class TestParser : public CUnitParser {
+ public:
+  using CUnitParser::CUnitParser;
+  void setGuessing(int level) { inputState->guessing = level; }
+};
+
+class UnitSnippet {
+ public:
+  explicit UnitSnippet(const std::string& code, int filler = 0);
+
+  CSourceUnit& unit() { return *unit_; }
+  const TokenVector& tokens() const { return *tokens_; }
+  // The file indices of a position range of the unit, for expectations.
+  std::vector<int> indices(int from, int to) const;
+  // The source text of a list of file indices, blank-separated.
+  std::string text(const std::vector<int>& indices) const;
+
+  // Runs the entry rule under the context token; true when no error was
+  // reported.
+  bool parse(int contextToken);
+
+  // A parser over the unit whose context token is already consumed, for
+  // calling one rule directly.
+  TestParser& ruleParser(int contextToken = DECLARATION);
+
+ private:
+  std::unique_ptr<TokenVector> tokens_;
+  std::unique_ptr<CSourceUnit> unit_;
+  std::unique_ptr<CUnitTokenStream> stream_;
+  std::unique_ptr<TestParser> parser_;
+};
+
+}  // namespace parser_test
