@@ -1,6 +1,11 @@
 #include "frontend/unit_splitter.h"
 
 #include <deque>
+#include <list>
+#include <utility>
+
+#include "frontend/include_registry.h"
+#include "frontend/source_object.h"
 
 namespace {
 
@@ -153,4 +158,31 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUni
     i = r + 1;
   }
   return result;
+}
+
+void CUnitSplitter::splitFile(CSourceObject& file) {
+  splitTokens(file.tokenStore.tokens, file.units, 0);
+  file.split = true;
+  splitIncluded(file);
+}
+
+void CUnitSplitter::splitIncluded(CSourceObject& file) {
+  // Every file reached through the include lists, depth first in #include
+  // order, each once. A file is marked before its own includes are walked,
+  // so a cycle in the lists cannot loop.
+  if (registry_ == nullptr) return;
+  using Position = std::pair<const std::list<int>*, std::list<int>::const_iterator>;
+  std::vector<Position> stack{{&file.includeList, file.includeList.begin()}};
+  while (!stack.empty()) {
+    Position& top = stack.back();
+    if (top.second == top.first->end()) {
+      stack.pop_back();
+      continue;
+    }
+    CSourceObject* included = registry_->file(*top.second++);
+    if (included == nullptr || included->split) continue;
+    splitTokens(included->tokenStore.tokens, included->units, 0);
+    included->split = true;
+    stack.push_back({&included->includeList, included->includeList.begin()});
+  }
 }

@@ -21,7 +21,8 @@ class CUnitSplitter {
   void setSources(CIncludeRegistry* registry) { registry_ = registry; }
 
   // Splits a project file, then every file it reaches through its include
-  // lists that has not been split yet, each once.
+  // lists that has not been split yet, each once (a file shared by several
+  // project files keeps the units of its first split).
   void splitFile(CSourceObject& file);
 
   // Blocks nested deeper than this stay inside the unit that holds them as
@@ -35,6 +36,7 @@ class CUnitSplitter {
   static int splitTokens(const TokenVector& tokens, std::vector<CSourceUnit>& out, int start);
 
  private:
+  // Splits what the file's include lists reach and is not split yet.
   void splitIncluded(CSourceObject& file);
 
   CIncludeRegistry* registry_ = nullptr;

@@ -1,0 +1,98 @@
+// The preprocessor pass over one file's token vector, rewritten in place:
+// conditional groups that are not taken go with their directive lines,
+// #pragma lines go, #define/#undef update the macro table and #include
+// preprocesses the header (their lines stay for the unit splitter), macro
+// names are replaced, the MFC declaration macros are removed, and directive
+// words outside directives become names again.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frontend/macro_definition.h"
+#include "frontend/macro_expander.h"
+
+class CAnalysisContext;
+class CIncludeRegistry;
+class CIncludedFile;
+class CProjectFile;
+class CSourceObject;
+
+class CPreprocessor {
+ public:
+  // Headers nest at most this deep; an #include below it is not followed.
+  static constexpr int kMaxIncludeDepth = 200;
+
+  // A project file: its own macro table and #pragma once set.
+  CPreprocessor(CProjectFile& file, CAnalysisContext& context, CIncludeRegistry& includes);
+
+  // The pass; every failure ends it with the console line of message 1 and
+  // leaves the vector as far as it got.
+  void run();
+  // The pass itself; throws what ends it.
+  void process();
+
+  // Directive handlers: each gets the index of the SHARP and answers the
+  // index after which the pass goes on (the SHARP's index minus 1 when the
+  // handler removed its tokens).
+  int directive(int s);
+  int ifDirective(int s, bool elif);
+  int ifdefDirective(int s, bool ifndef);
+  int elseDirective(int s);
+  int endifDirective(int s);
+  int pragmaDirective(int s);
+  int includeDirective(int s);
+
+  // Removes a group that is not taken, from the directive at s to what ends
+  // it. False when no #endif, #elif or #else ends it (nothing is removed).
+  bool skipGroup(int s);
+  // Removes the tokens from index through the next ENDLINE (or to the end).
+  void eraseLine(int index);
+  // Removes the tokens first..last, both included.
+  void eraseRange(int first, int last);
+  // The MFC macro or word at the IDENTIFIER i, removed; false when none.
+  bool removeMfcMacro(int i);
+  // The token becomes an IDENTIFIER spelled as given.
+  static void makeIdentifier(SToken& token, const char* spelling);
+
+  // The candidate next to the including file for an #include "name"; the
+  // empty path when the including path holds no backslash. Nothing here
+  // changes the process's current folder.
+  static std::string relativeIncludePath(const std::string& includer, const std::string& name);
+
+ private:
+  // An included file, preprocessed with the table of its includer.
+  CPreprocessor(CIncludedFile& file, CAnalysisContext& context, CIncludeRegistry& includes,
+                std::set<std::string>& pragmaOnceFiles, MacroTable& macros,
+                std::vector<std::string>& includeChain);
+
+  void resolveInclude(bool quoted, std::string name);
+  void includeFile(const std::string& path, bool quoted);
+  int32_t runIncluded();
+  void mergeMacrosOf(int32_t fileNumber);
+  int replaceMacro(int i);
+  void failed(const char* text);
+  bool console() const;
+
+  TokenVector& tokens;
+  std::list<int>& includeList;
+  CAnalysisContext& context;
+  CIncludeRegistry& includes;
+  MacroTable& macros;
+  MacroTable* ownMacros;
+  std::deque<uint8_t> openGroups;
+  std::deque<uint8_t> groupTaken;
+  std::string path;
+  CSourceObject& file;
+  std::set<std::string>& pragmaOnceFiles;
+  // The lower-cased paths of the files being preprocessed, outermost first:
+  // a header that is already on the way is not entered again, so include
+  // cycles without guards end.
+  std::vector<std::string> ownChain;
+  std::vector<std::string>& includeChain;
+  CMacroExpander expander;
+};

@@ -1,0 +1,417 @@
+#include "frontend/preprocessor.h"
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+
+#include "frontend/analysis_context.h"
+#include "frontend/condition_evaluator.h"
+#include "frontend/define_parser.h"
+#include "frontend/include_registry.h"
+#include "frontend/log_prefix.h"
+#include "frontend/source_object.h"
+#include "frontend/unit_text.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace {
+
+const char* const kElseWithoutIf = "cannot preprocessing Else because there is no if or if(n)def.";
+const char* const kElseWithoutEnd = "cannot handle preprocessing Else";
+const char* const kElifWithoutIf = "cannot preprocessing Elif because there is no if or if(n)def.";
+
+// A directive word outside a directive and the name it becomes.
+const char* directiveWordSpelling(int type) {
+  switch (type) {
+    case WORD_INCLUDE: return "include";
+    case WORD_DEFINE: return "define";
+    case WORD_PRAGMA: return "pragma";
+    case WORD_ERROR: return "error";
+    case WORD_LINE: return "line";
+    case WORD_ENDIF: return "endif";
+    case WORD_ELIF: return "elif";
+    case WORD_IFDEF: return "ifdef";
+    case WORD_IFNDEF: return "ifndef";
+    case WORD_UNDEF: return "undef";
+    default: return nullptr;
+  }
+}
+
+bool isPrecompiledHeader(const std::string& path) {
+  return path.size() >= 8 && platform::toLowerAscii(path.substr(path.size() - 8)) == "stdafx.h";
+}
+
+}  // namespace
+
+CPreprocessor::CPreprocessor(CProjectFile& projectFile, CAnalysisContext& context, CIncludeRegistry& includes)
+    : tokens(projectFile.tokenStore.tokens),
+      includeList(projectFile.includeList),
+      context(context),
+      includes(includes),
+      macros(projectFile.macros),
+      ownMacros(nullptr),
+      path(projectFile.path),
+      file(projectFile),
+      pragmaOnceFiles(projectFile.pragmaOnceFiles),
+      ownChain{platform::toLowerAscii(projectFile.path)},
+      includeChain(ownChain),
+      expander(projectFile.tokenStore.tokens, projectFile.macros) {}
+
+CPreprocessor::CPreprocessor(CIncludedFile& includedFile, CAnalysisContext& context,
+                             CIncludeRegistry& includes, std::set<std::string>& pragmaOnceFiles,
+                             MacroTable& macrosInUse, std::vector<std::string>& includeChain)
+    : tokens(includedFile.tokenStore.tokens),
+      includeList(includedFile.includeList),
+      context(context),
+      includes(includes),
+      macros(macrosInUse),
+      ownMacros(&includedFile.macros),
+      path(includedFile.path),
+      file(includedFile),
+      pragmaOnceFiles(pragmaOnceFiles),
+      includeChain(includeChain),
+      expander(includedFile.tokenStore.tokens, macrosInUse) {}
+
+bool CPreprocessor::console() const { return context.console.load(); }
+
+void CPreprocessor::run() {
+  try {
+    process();
+  } catch (...) {
+    if (console()) std::cout << logPrefix(1) << ": " << path << std::endl;
+  }
+}
+
+void CPreprocessor::process() {
+  int previous = -1;
+  for (int i = 0; i < static_cast<int>(tokens.size()); ++i) {
+    if (context.stop.load()) return;
+    const int type = tokens[static_cast<size_t>(i)].type;
+    if (type == SHARP) {
+      i = directive(i);
+      previous = SHARP;
+    } else if (type == IDENTIFIER) {
+      i = replaceMacro(i);
+      previous = IDENTIFIER;
+    } else {
+      if (previous != SHARP) {
+        if (const char* spelling = directiveWordSpelling(type))
+          makeIdentifier(tokens[static_cast<size_t>(i)], spelling);
+      }
+      previous = type;
+    }
+  }
+}
+
+int CPreprocessor::replaceMacro(int i) {
+  if (removeMfcMacro(i)) return i - 1;
+  return expander.replaceMacro(i);
+}
+
+int CPreprocessor::directive(int s) {
+  if (s + 1 >= static_cast<int>(tokens.size())) return s;
+  switch (tokens[static_cast<size_t>(s + 1)].type) {
+    case Q_CHAR:
+    case WORD_INCLUDE: return includeDirective(s);
+    case WORD_ELSE: return elseDirective(s);
+    case WORD_IF: return ifDirective(s, false);
+    case WORD_DEFINE:
+    case WORD_UNDEF: return defineDirective(tokens, macros, ownMacros, s);
+    case WORD_PRAGMA: return pragmaDirective(s);
+    case WORD_ENDIF: return endifDirective(s);
+    case WORD_ELIF: return ifDirective(s, true);
+    case WORD_IFDEF: return ifdefDirective(s, false);
+    case WORD_IFNDEF: return ifdefDirective(s, true);
+    default: return s;
+  }
+}
+
+void CPreprocessor::failed(const char* text) {
+  if (console()) std::cout << text << std::endl;
+  throw std::string(text);
+}
+
+int CPreprocessor::ifDirective(int s, bool elif) {
+  if (elif) {
+    if (groupTaken.empty()) failed(kElifWithoutIf);
+    if (groupTaken.back() == 1) {
+      // A group of this conditional was kept: the rest goes, to the #endif
+      // (or, with none, to the end of the file).
+      if (!skipGroup(s)) eraseRange(s, static_cast<int>(tokens.size()) - 1);
+      return s - 1;
+    }
+  }
+  ConditionList list;
+  expander.collectCondition(s + 2, list);
+  CMacroExpander::zeroUnknownIdentifiers(list);
+  if (!elif && list.empty()) {
+    // Nothing after #if counts as true.
+    openGroups.push_back(1);
+    groupTaken.push_back(1);
+    eraseLine(s);
+    return s - 1;
+  }
+  if (!elif) openGroups.push_back(1);
+  const bool taken = CConditionEvaluator(list).evaluate() != 0;
+  if (!elif) groupTaken.push_back(taken ? 1 : 0);
+  if (taken) {
+    eraseLine(s);
+    groupTaken.back() = 1;
+  } else if (!skipGroup(s)) {
+    // A false group that nothing ends runs to the end of the file.
+    eraseRange(s, static_cast<int>(tokens.size()) - 1);
+  }
+  return s - 1;
+}
+
+int CPreprocessor::ifdefDirective(int s, bool ifndef) {
+  if (s + 3 >= static_cast<int>(tokens.size()) || tokens[static_cast<size_t>(s + 3)].type != ENDLINE) return s;
+  const std::string name = directiveName(tokens, s + 2);
+  const bool defined = macros.count(name) != 0;
+  openGroups.push_back(1);
+  if (ifndef == defined) {
+    groupTaken.push_back(0);
+    if (!skipGroup(s)) eraseRange(s, static_cast<int>(tokens.size()) - 1);
+  } else {
+    groupTaken.push_back(1);
+    eraseRange(s, s + 3);
+  }
+  return s - 1;
+}
+
+int CPreprocessor::elseDirective(int s) {
+  if (s + 2 >= static_cast<int>(tokens.size())) return s;
+  if (groupTaken.empty()) failed(kElseWithoutIf);
+  if (groupTaken.back() != 1) {
+    eraseLine(s);
+  } else if (!skipGroup(s)) {
+    failed(kElseWithoutEnd);
+  }
+  return s - 1;
+}
+
+int CPreprocessor::endifDirective(int s) {
+  if (!openGroups.empty()) openGroups.pop_back();
+  if (!groupTaken.empty()) groupTaken.pop_back();
+  eraseRange(s, s + 1);
+  return s - 1;
+}
+
+int CPreprocessor::pragmaDirective(int s) {
+  const int size = static_cast<int>(tokens.size());
+  if (s + 2 < size) {
+    const SToken& word = tokens[static_cast<size_t>(s + 2)];
+    if (word.type == IDENTIFIER && word.text != nullptr && std::string(word.text) == "once") {
+      // Marked before: this file was included already under the project file.
+      if (!pragmaOnceFiles.insert(path).second) tokens.clear();
+    }
+  }
+  if (!tokens.empty()) eraseLine(s);
+  return s - 1;
+}
+
+bool CPreprocessor::skipGroup(int s) {
+  const int size = static_cast<int>(tokens.size());
+  int depth = 0;
+  for (int k = s + 1; k + 1 < size; ++k) {
+    if (tokens[static_cast<size_t>(k)].type != SHARP) continue;
+    const int word = tokens[static_cast<size_t>(k + 1)].type;
+    switch (word) {
+      case WORD_IF:
+      case WORD_IFDEF:
+      case WORD_IFNDEF:
+        ++depth;
+        break;
+      case WORD_ENDIF:
+        if (depth > 0) {
+          --depth;
+          break;
+        }
+        eraseRange(s, k + 1);
+        if (!openGroups.empty()) openGroups.pop_back();
+        if (!groupTaken.empty()) groupTaken.pop_back();
+        return true;
+      case WORD_ELIF:
+        if (depth > 0) break;
+        eraseRange(s, k - 1);  // the #elif line stays for the pass
+        return true;
+      case WORD_ELSE:
+        if (depth > 0 || k + 2 >= size || tokens[static_cast<size_t>(k + 2)].type != ENDLINE) break;
+        if (!groupTaken.empty() && groupTaken.back() == 1)
+          eraseRange(s, k - 1);  // #else stays for its handler
+        else
+          eraseRange(s, k + 2);  // the #else line goes, its group is kept
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+void CPreprocessor::eraseLine(int index) {
+  const int size = static_cast<int>(tokens.size());
+  int end = index;
+  while (end < size && tokens[static_cast<size_t>(end)].type != ENDLINE) ++end;
+  eraseRange(index, std::min(end, size - 1));
+}
+
+void CPreprocessor::eraseRange(int first, int last) {
+  if (first < 0 || last < first || first >= static_cast<int>(tokens.size())) return;
+  last = std::min(last, static_cast<int>(tokens.size()) - 1);
+  tokens.erase(tokens.begin() + first, tokens.begin() + last + 1);
+}
+
+bool CPreprocessor::removeMfcMacro(int i) {
+  const SToken& name = tokens[static_cast<size_t>(i)];
+  if (name.text == nullptr) return false;
+  const std::string text = name.text;
+  const int size = static_cast<int>(tokens.size());
+  auto typeAt = [&](int k) { return k < size ? tokens[static_cast<size_t>(k)].type : -1; };
+  auto follows = [&](std::initializer_list<int> types) {
+    int k = i + 1;
+    for (int type : types)
+      if (typeAt(k++) != type) return false;
+    return true;
+  };
+  if (text == "afx_msg" || text == "AFX_EXT_CLASS") {
+    eraseRange(i, i);
+    return true;
+  }
+  if (text == "DECLARE_MESSAGE_MAP" && follows({LP, RP})) {
+    eraseRange(i, i + 2);
+    return true;
+  }
+  if ((text == "DECLARE_DYNAMIC" || text == "DECLARE_DYNCREATE") && follows({LP, IDENTIFIER, RP})) {
+    eraseRange(i, i + 3);
+    return true;
+  }
+  if ((text == "IMPLEMENT_DYNAMIC" || text == "IMPLEMENT_DYNCREATE") &&
+      follows({LP, IDENTIFIER, COMMA, IDENTIFIER, RP})) {
+    eraseRange(i, i + 5);
+    return true;
+  }
+  if (text == "BEGIN_MESSAGE_MAP") {
+    for (int k = i + 1; k + 2 < size; ++k) {
+      const SToken& token = tokens[static_cast<size_t>(k)];
+      if (token.type == IDENTIFIER && token.text != nullptr && std::string(token.text) == "END_MESSAGE_MAP" &&
+          typeAt(k + 1) == LP && typeAt(k + 2) == RP) {
+        eraseRange(i, k + 2);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void CPreprocessor::makeIdentifier(SToken& token, const char* spelling) {
+  token.type = IDENTIFIER;
+  token.setText(spelling);
+}
+
+// ---------------------------------------------------------------- #include
+
+int CPreprocessor::includeDirective(int s) {
+  const SToken& word = tokens[static_cast<size_t>(s + 1)];
+  if (word.type == Q_CHAR) {
+    resolveInclude(false, word.text ? word.text : "");
+    return s;
+  }
+  if (s + 2 >= static_cast<int>(tokens.size())) return s;
+  const SToken& name = tokens[static_cast<size_t>(s + 2)];
+  if (name.type != STRINGS && name.type != H_CHAR) return s;
+  // The header may change the vector only through its own object, so the
+  // name is copied before anything else happens.
+  resolveInclude(true, name.text ? name.text : "");
+  return s + 2;
+}
+
+void CPreprocessor::resolveInclude(bool quoted, std::string name) {
+  std::replace(name.begin(), name.end(), '/', '\\');
+  if (quoted) {
+    const std::string beside = relativeIncludePath(path, name);
+    if (!beside.empty() && platform::pathExists(beside)) {
+      includeFile(beside, true);
+      return;
+    }
+    for (const std::string& folder : context.quotedIncludeFolders) {
+      const std::string candidate = folder + "\\" + name;
+      if (platform::pathExists(candidate)) {
+        includeFile(candidate, true);
+        return;
+      }
+    }
+    // Loading it fails with the loader's line; the header counts as empty.
+    includeFile(beside, true);
+    return;
+  }
+  if (!context.searchAngleFolders) return;
+  for (const std::string& folder : context.angleIncludeFolders) {
+    const std::string candidate = folder + "\\" + name;
+    if (platform::pathExists(candidate)) {
+      includeFile(candidate, false);
+      return;
+    }
+  }
+}
+
+std::string CPreprocessor::relativeIncludePath(const std::string& includer, const std::string& name) {
+  const size_t slash = includer.rfind('\\');
+  if (slash == std::string::npos) return std::string();
+  const std::string folder = includer.substr(0, slash);
+  const size_t nameSlash = name.rfind('\\');
+  if (nameSlash == std::string::npos) return folder + "\\" + name;
+  const std::string namedFolder = name.substr(0, nameSlash);
+  const std::string fileName = name.substr(nameSlash + 1);
+  // Relative to the includer's folder, or as it stands when absolute;
+  // normalised lexically.
+  const std::string full = platform::fullWindowsPath(namedFolder, folder);
+  if (platform::folderExists(full)) return platform::joinWindowsPath(full, fileName);
+  return folder + "\\" + name;
+}
+
+void CPreprocessor::includeFile(const std::string& includePath, bool quoted) {
+  // A header already on the way in (a cycle without guards), or a chain
+  // deeper than any real one, is not entered again.
+  const std::string key = platform::toLowerAscii(includePath);
+  if (static_cast<int>(includeChain.size()) >= kMaxIncludeDepth ||
+      std::find(includeChain.begin(), includeChain.end(), key) != includeChain.end())
+    return;
+
+  auto header = std::make_unique<CIncludedFile>(includePath, &context, quoted ? 1 : 0);
+  header->load();  // a failed load leaves the file without tokens
+  includeChain.push_back(key);
+  CPreprocessor nested(*header, context, includes, pragmaOnceFiles, macros, includeChain);
+  const int32_t number = nested.runIncluded();
+  includeChain.pop_back();
+  if (number < 0) return;  // the header is deleted with `header`
+  if (includes.file(number) == header.get()) header.release();  // the registry has it now
+  includeList.push_back(number);
+}
+
+void CPreprocessor::mergeMacrosOf(int32_t fileNumber) {
+  if (CSourceObject* registered = includes.file(fileNumber))
+    for (const auto& [name, definition] : registered->macros) macros.emplace(name, definition);
+}
+
+int32_t CPreprocessor::runIncluded() {
+  const SIncludeKey key = CIncludeRegistry::keyOf(file);
+  try {
+    if (isPrecompiledHeader(path) && includes.contains(key)) {
+      const int32_t number = includes.firstFile(key);
+      mergeMacrosOf(number);
+      return number;
+    }
+    if (!context.reanalyseIncludes && includes.contains(key)) return includes.firstFile(key);
+    process();
+    const auto count = static_cast<int32_t>(tokens.size());
+    if (!includes.containsCount(key, count)) return includes.add(key, count, &file);
+    const int32_t number = includes.fileForCount(key, count);
+    mergeMacrosOf(number);
+    return number;
+  } catch (...) {
+    if (console()) std::cout << logPrefix(1) << ": " << path << std::endl;
+    return -1;
+  }
+}

@@ -1,0 +1,271 @@
+#include "frontend/preprocessor.h"
+
+#include <gtest/gtest.h>
+
+#include "frontend/analysis_context.h"
+#include "frontend/include_registry.h"
+#include "frontend/source_object.h"
+#include "frontend/token_store.h"
+#include "frontend/unit_splitter.h"
+#include "frontend/unit_text.h"
+#include "plotra_test/temp_dir.h"
+
+namespace {
+
+// The tokens as text, a line end shown as "|".
+std::string render(const TokenVector& tokens) {
+  std::string out;
+  for (int i = 0; i < static_cast<int>(tokens.size()); ++i) {
+    if (!out.empty()) out += ' ';
+    out += tokens[static_cast<size_t>(i)].type == ENDLINE ? std::string("|") : tokenText(tokens, i);
+  }
+  return out;
+}
+
+struct Outcome {
+  std::string tokens;
+  std::string console;
+};
+
+// Preprocesses a text as the project file Z:\p\main.cpp, without includes.
+Outcome preprocessText(const std::string& source) {
+  CAnalysisContext context(false);
+  CIncludeRegistry registry;
+  CProjectFile file("Z:\\p\\main.cpp", &context);
+  scanText(source, file.tokenStore.tokens);
+  testing::internal::CaptureStdout();
+  CPreprocessor(file, context, registry).run();
+  return {render(file.tokenStore.tokens), testing::internal::GetCapturedStdout()};
+}
+
+}  // namespace
+
+TEST(Preprocessor, ConditionalGroupsAndDirectives) {
+  struct Case {
+    const char* source;
+    const char* tokens;
+  } cases[] = {
+      {"#if 0\na\n#else\nb\n#endif\n", "b | |"},
+      {"#if 1\na\n#else\nb\n#endif\n", "a | |"},
+      {"#if 0\n#if 1\nx\n#endif\n#else\ny\n#endif\n", "y | |"},
+      {"#if 0\na\n#elif 0\nb\n#elif 2\nc\n#else\nd\n#endif\n", "c | |"},
+      {"#ifdef X\na\n#elif 1\nb\n#endif\n", "b | |"},
+      {"#define X\n#ifdef X\na\n#elif 1\nb\n#endif\n", "# define X | a | |"},
+      {"#define X\n#undef X\n#ifdef X\na\n#endif\n", "# define X | # undef X | |"},
+      {"#ifndef X\na\n#else\nb\n#endif\n", "a | |"},
+      {"#if\na\n#endif\n", "a | |"},
+      {"#ifdef X Y\na\n#endif\n", "# ifdef X Y | a | |"},
+      {"#endif FOO\n", "FOO |"},
+      {"#define X 1\n#if defined(X) && Y\na\n#else\nb\n#endif\n", "# define X 1 | b | |"},
+      {"#pragma warning(disable: 4996)\nint p;", "int p ;"},
+      {"afx_msg void OnPaint();", "void OnPaint ( ) ;"},
+      {"DECLARE_DYNAMIC(CView)\nint a;", "| int a ;"},
+      {"IMPLEMENT_DYNCREATE(CDoc, CDocument)\n", "|"},
+      {"DECLARE_MESSAGE_MAP()\n", "|"},
+      {"BEGIN_MESSAGE_MAP(CApp, CWinApp)\nON_COMMAND(1, f)\nEND_MESSAGE_MAP()\nint z;", "| int z ;"},
+      {"BEGIN_MESSAGE_MAP(CApp, CWinApp)\nint z;", "BEGIN_MESSAGE_MAP ( CApp , CWinApp ) | int z ;"},
+      {"#define FOO 1\n#error FOO\n", "# define FOO 1 | # error 1 |"},
+      {"#define A 1\nx = A;", "# define A 1 | x = 1 ;"},
+      // A false group that nothing ends runs to the end of the file.
+      {"int k;\n#if 0\na\nb\n", "int k ; |"},
+      {"#ifdef NOPE\na\n", ""},
+      {"#if 1\na\n#elif 1\nb\n", "a |"},
+      {"#ifndef G\n#define G\nint g;\n", "# define G | int g ; |"},
+  };
+  for (const Case& c : cases) {
+    Outcome run = preprocessText(c.source);
+    EXPECT_EQ(run.tokens, c.tokens) << c.source;
+    EXPECT_EQ(run.console, "") << c.source;
+  }
+}
+
+TEST(Preprocessor, DirectiveWordsOutsideDirectivesBecomeNames) {
+  CAnalysisContext context(false);
+  CIncludeRegistry registry;
+  CProjectFile file("Z:\\p\\main.cpp", &context);
+  scanText("int line;\n#line 5\n#define A 1\nerror = 0;\n", file.tokenStore.tokens);
+  CPreprocessor(file, context, registry).run();
+  const TokenVector& t = file.tokenStore.tokens;
+  ASSERT_GE(t.size(), 12u);
+  EXPECT_EQ(t[1].type, IDENTIFIER);
+  EXPECT_STREQ(t[1].text, "line");
+  EXPECT_EQ(t[5].type, WORD_LINE);  // # line 5 stays as it is
+  // Right after a directive's line the previous token counts as "#": the
+  // word stays a keyword.
+  EXPECT_EQ(t[13].type, WORD_ERROR) << render(t);
+}
+
+TEST(Preprocessor, FailuresEndThePassWithTheirLines) {
+  Outcome elseAlone = preprocessText("#else\nrest\n");
+  EXPECT_EQ(elseAlone.tokens, "# else | rest |");
+  EXPECT_EQ(elseAlone.console,
+            "cannot preprocessing Else because there is no if or if(n)def.\n: Z:\\p\\main.cpp\n");
+
+  Outcome elifAlone = preprocessText("#elif 1\nx\n");
+  EXPECT_EQ(elifAlone.tokens, "# elif 1 | x |");
+  EXPECT_EQ(elifAlone.console,
+            "cannot preprocessing Elif because there is no if or if(n)def.\n: Z:\\p\\main.cpp\n");
+
+  // What comes before the failing line is preprocessed, what follows is not.
+  Outcome badCondition = preprocessText("#define A 1\nA\n#if 1 +\nA\n#endif\n");
+  EXPECT_EQ(badCondition.tokens, "# define A 1 | 1 | # if 1 + | A | # endif |");
+  EXPECT_EQ(badCondition.console, ": Z:\\p\\main.cpp\n");
+
+  Outcome elseWithoutEnd = preprocessText("#if 1\na\n#else\nb\n");
+  EXPECT_EQ(elseWithoutEnd.console, "cannot handle preprocessing Else\n: Z:\\p\\main.cpp\n");
+}
+
+TEST(Preprocessor, StopFlagLeavesTheRestUntouched) {
+  CAnalysisContext context(false);
+  CIncludeRegistry registry;
+  CProjectFile file("Z:\\p\\main.cpp", &context);
+  scanText("#if 0\na\n#endif\n", file.tokenStore.tokens);
+  context.stop = true;
+  CPreprocessor(file, context, registry).run();
+  EXPECT_EQ(render(file.tokenStore.tokens), "# if 0 | a | # endif |");
+}
+
+namespace {
+
+// A project on disk: main.cpp and its headers.
+struct Project {
+  plotra_test::TempDir dir;
+  CAnalysisContext context{false};
+  CIncludeRegistry registry;
+  std::unique_ptr<CProjectFile> main;
+  std::string console;
+
+  void write(const std::string& name, const std::string& text) { dir.write(name, text); }
+  void run(const std::string& mainName = "main.cpp") {
+    main = std::make_unique<CProjectFile>(dir.win(mainName), &context);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(main->load());
+    CPreprocessor(*main, context, registry).run();
+    console = testing::internal::GetCapturedStdout();
+  }
+  std::vector<int> includes() const { return {main->includeList.begin(), main->includeList.end()}; }
+  std::string tokensOf(int number) const { return render(registry.file(number)->tokenStore.tokens); }
+};
+
+}  // namespace
+
+TEST(Preprocessor, IncludeResolution) {
+  plotra_test::TempDir dir;
+  dir.write("p/sub/a.h", "");
+  dir.write("inc/b.h", "");
+  const std::string main = dir.win("p\\main.cpp");
+  EXPECT_EQ(CPreprocessor::relativeIncludePath(main, "sub\\a.h"), dir.win("p\\sub\\a.h"));
+  EXPECT_EQ(CPreprocessor::relativeIncludePath(main, "..\\inc\\b.h"), dir.win("inc\\b.h"));
+  EXPECT_EQ(CPreprocessor::relativeIncludePath(main, "a.h"), dir.win("p\\a.h"));
+  EXPECT_EQ(CPreprocessor::relativeIncludePath(main, "none\\c.h"), dir.win("p\\none\\c.h"));
+  EXPECT_EQ(CPreprocessor::relativeIncludePath("main.cpp", "a.h"), "");
+
+  Project project;
+  project.write("p/main.cpp", "#include \"sub/a.h\"\n#include \"q.h\"\n#include <w.h>\nint m = A + Q;\n");
+  project.write("p/sub/a.h", "#define A 1\n");
+  project.write("quoted/q.h", "#define Q 2\n");
+  project.write("angle/w.h", "int w;\n");
+  project.context.quotedIncludeFolders = {project.dir.win("quoted")};
+  project.context.angleIncludeFolders = {project.dir.win("angle")};
+  project.run("p/main.cpp");
+  // Angle includes are not followed while the switch is off.
+  EXPECT_EQ(project.includes(), (std::vector<int>{0, 1}));
+  EXPECT_NE(render(project.main->tokenStore.tokens).find("int m = 1 + 2 ;"), std::string::npos);
+  EXPECT_EQ(project.registry.file(0)->path, project.dir.win("p\\sub\\a.h"));
+  EXPECT_EQ(project.console, "");
+
+  Project angle;
+  angle.write("p/main.cpp", "#include <w.h>\n");
+  angle.write("angle/w.h", "int w;\n");
+  angle.context.searchAngleFolders = true;
+  angle.context.angleIncludeFolders = {angle.dir.win("angle")};
+  angle.run("p/main.cpp");
+  ASSERT_EQ(angle.includes(), (std::vector<int>{0}));
+  EXPECT_EQ(angle.tokensOf(0), "int w ; |");
+}
+
+TEST(Preprocessor, HeadersAreReusedPerDistinctResult) {
+  Project project;
+  project.write("main.cpp",
+                "#include \"a.h\"\n#include \"a.h\"\n#define BIG\n#include \"a.h\"\n"
+                "#include \"once.h\"\n#include \"once.h\"\n");
+  project.write("a.h", "#define IN_A 1\n#ifdef BIG\nint big;\n#endif\nint a;\n");
+  project.write("once.h", "#pragma once\nint o;\n");
+  project.run();
+  // The first two give the same result and share one analysis; under BIG the
+  // header has more tokens and is analysed anew. The second once.h is empty.
+  EXPECT_EQ(project.includes(), (std::vector<int>{0, 0, 1, 2, 3}));
+  EXPECT_EQ(project.registry.fileCount(), 4u);
+  EXPECT_EQ(project.tokensOf(0), "# define IN_A 1 | | int a ; |");
+  EXPECT_EQ(project.tokensOf(1), "# define IN_A 1 | int big ; | | int a ; |");
+  EXPECT_EQ(project.tokensOf(2), "int o ; |");
+  EXPECT_EQ(project.tokensOf(3), "");
+  EXPECT_EQ(project.main->macros.count("IN_A"), 1u);
+}
+
+TEST(Preprocessor, PrecompiledHeaderIsNeverPreprocessedTwice) {
+  Project project;
+  project.write("main.cpp", "#include \"StdAfx.h\"\n#define LATE\n#include \"StdAfx.h\"\nint x = PCH;\n");
+  project.write("StdAfx.h", "#define PCH 7\n#ifdef LATE\nint late;\n#endif\n");
+  project.context.reanalyseIncludes = true;
+  project.run();
+  EXPECT_EQ(project.includes(), (std::vector<int>{0, 0}));
+  EXPECT_EQ(project.registry.fileCount(), 1u);
+  EXPECT_NE(render(project.main->tokenStore.tokens).find("int x = 7 ;"), std::string::npos);
+}
+
+TEST(Preprocessor, FailingOrMissingHeaders) {
+  Project project;
+  project.write("main.cpp", "#include \"bad.h\"\n#include \"missing.h\"\n#define AFTER 3\nint v = AFTER;\n");
+  project.write("bad.h", "#if 1 +\n#endif\n");
+  project.run();
+  // The failing header is dropped; the missing one counts as empty; the
+  // project file goes on after both.
+  ASSERT_EQ(project.includes(), (std::vector<int>{0}));
+  EXPECT_EQ(project.tokensOf(0), "");
+  EXPECT_NE(render(project.main->tokenStore.tokens).find("int v = 3 ;"), std::string::npos);
+  EXPECT_NE(project.console.find(": " + project.dir.win("bad.h") + "\n"), std::string::npos) << project.console;
+  EXPECT_NE(project.console.find(project.dir.win("missing.h") + " : "), std::string::npos) << project.console;
+}
+
+TEST(Preprocessor, IncludeCyclesEnd) {
+  Project self;
+  self.write("main.cpp", "#include \"self.h\"\n");
+  self.write("self.h", "#include \"self.h\"\nint s;\n");
+  self.run();
+  ASSERT_EQ(self.includes(), (std::vector<int>{0}));
+  EXPECT_EQ(self.tokensOf(0), "# include \"self.h\" | int s ; |");
+
+  Project pair;
+  pair.write("main.cpp", "#include \"a.h\"\n#include \"b.h\"\n");
+  pair.write("a.h", "#include \"b.h\"\nint a;\n");
+  pair.write("b.h", "#include \"a.h\"\nint b;\n");
+  pair.run();
+  // Each header skips the one already on the way in; the results of the
+  // second round have the same token counts and reuse the first.
+  EXPECT_EQ(pair.registry.fileCount(), 2u);
+  EXPECT_EQ(pair.includes(), (std::vector<int>{1, 0}));
+
+  Project chain;
+  for (int i = 0; i < 250; ++i)
+    chain.write("h" + std::to_string(i) + ".h", "#include \"h" + std::to_string(i + 1) + ".h\"\n");
+  chain.write("main.cpp", "#include \"h0.h\"\n");
+  chain.run();
+  EXPECT_EQ(chain.registry.fileCount(), static_cast<size_t>(CPreprocessor::kMaxIncludeDepth - 1));
+}
+
+TEST(Preprocessor, SplitterReachesEveryIncludedFileOnce) {
+  Project project;
+  project.write("main.cpp", "#include \"a.h\"\n#include \"b.h\"\nint m;\n");
+  project.write("a.h", "#include \"b.h\"\nint a;\n");
+  project.write("b.h", "struct B { int x; };\n");
+  project.run();
+  CUnitSplitter splitter;
+  splitter.setSources(&project.registry);
+  splitter.splitFile(*project.main);
+  EXPECT_TRUE(project.main->split);
+  ASSERT_EQ(project.registry.fileCount(), 2u);
+  for (int n = 0; n < 2; ++n) EXPECT_TRUE(project.registry.file(n)->split);
+  EXPECT_EQ(project.registry.file(0)->units.size(), 1u);  // b.h: struct B
+  EXPECT_EQ(project.registry.file(1)->units.size(), 2u);  // a.h: the #include line and int a;
+}
