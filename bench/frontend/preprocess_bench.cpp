@@ -1,0 +1,93 @@
+// Loads, preprocesses and splits every C/C++ file under the given folders (by
+// default the GoogleTest sources and the standard library headers), each as
+// a project file of its own with quoted includes followed as the engine does,
+// and prints the throughput of each stage. A plain program: it prints
+// figures and checks nothing.
+//
+// Usage: frontend_preprocess_bench [rounds] [folder...]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/analysis_context.h"
+#include "frontend/include_registry.h"
+#include "frontend/preprocessor.h"
+#include "frontend/source_object.h"
+#include "frontend/unit_splitter.h"
+#include "platform/paths.h"
+
+namespace {
+
+bool isSourceFile(const std::filesystem::path& path, bool headerFolder) {
+  static const char* const extensions[] = {".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".hxx", ".tcc", ".inl"};
+  std::string ext = path.extension().string();
+  if (ext.empty()) return headerFolder;
+  return std::find(std::begin(extensions), std::end(extensions), ext) != std::end(extensions);
+}
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  std::vector<std::string> folders;
+  for (int i = 2; i < argc; ++i) folders.push_back(argv[i]);
+  if (folders.empty()) folders = {"/usr/src/googletest", "/usr/include/c++/12"};
+
+  std::vector<std::string> paths;
+  size_t bytes = 0;
+  for (const std::string& folder : folders) {
+    if (!std::filesystem::is_directory(folder)) continue;
+    bool headerFolder = folder.find("include") != std::string::npos;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      if (!entry.is_regular_file() || !isSourceFile(entry.path(), headerFolder)) continue;
+      paths.push_back(platform::toWindowsPath(entry.path().string()));
+      bytes += static_cast<size_t>(entry.file_size());
+    }
+  }
+  std::printf("%zu files, %.2f MB of text\n", paths.size(), bytes / 1e6);
+  if (paths.empty()) return 0;
+
+  double load = 1e30, preprocess = 1e30, split = 1e30;
+  size_t tokensAfter = 0, units = 0, headers = 0;
+  for (int round = 0; round < rounds; ++round) {
+    CAnalysisContext context(false);
+    context.console = false;
+    CIncludeRegistry registry;
+    std::vector<std::unique_ptr<CProjectFile>> files;
+    auto t0 = std::chrono::steady_clock::now();
+    for (const std::string& path : paths) {
+      files.push_back(std::make_unique<CProjectFile>(path, &context));
+      files.back()->load();
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    for (auto& file : files) CPreprocessor(*file, context, registry).run();
+    auto t2 = std::chrono::steady_clock::now();
+    CUnitSplitter splitter;
+    splitter.setSources(&registry);
+    for (auto& file : files) splitter.splitFile(*file);
+    auto t3 = std::chrono::steady_clock::now();
+    load = std::min(load, seconds(t1 - t0));
+    preprocess = std::min(preprocess, seconds(t2 - t1));
+    split = std::min(split, seconds(t3 - t2));
+    tokensAfter = units = 0;
+    for (auto& file : files) {
+      tokensAfter += file->tokenStore.tokens.size();
+      units += file->units.size();
+    }
+    headers = registry.fileCount();
+  }
+  std::printf("load:        %.1f MB/s\n", bytes / 1e6 / load);
+  std::printf("preprocess:  %.1f MB/s (%zu headers analysed through quoted includes)\n", bytes / 1e6 / preprocess,
+              headers);
+  std::printf("split:       %.1f MB/s (%zu tokens after preprocessing, %zu top-level units)\n", bytes / 1e6 / split,
+              tokensAfter, units);
+  std::printf("all three:   %.1f MB/s (best of %d rounds each)\n", bytes / 1e6 / (load + preprocess + split), rounds);
+  return 0;
+}
