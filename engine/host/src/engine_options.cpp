@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "frontend/analysis_context.h"
 #include "host/registry_key.h"
 #include "text_numbers.h"
 
@@ -129,7 +130,8 @@ void CEngineOptions::addProjectDefine(const std::string& text) {
   projectPredefinedWords.insert(std::move(word));
 }
 
-void CEngineOptions::copyPredefinedWords(std::vector<SPredefinedWord>& target) const {
+void CEngineOptions::copyPredefinedWords(CAnalysisContext& context) const {
+  std::vector<SPredefinedWord>& target = context.predefinedWords;
   target.clear();
   target.insert(target.end(), commonPredefinedWords.begin(), commonPredefinedWords.end());
   target.insert(target.end(), projectPredefinedWords.begin(), projectPredefinedWords.end());

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "frontend/analysis_context.h"
 #include "host/cpp_source_file.h"
 #include "host/engine_options.h"
 #include "plotra_test/temp_dir.h"
@@ -226,10 +227,11 @@ TEST_F(OptionsTest, ProjectDefinesBecomeProjectWords) {
 
   options->commonPredefinedWords.insert({"ZED", 1, true});
   options->commonPredefinedWords.insert({"ALPHA", 0, false});
-  std::vector<SPredefinedWord> copied{{"OLD", 0, false}};
-  options->copyPredefinedWords(copied);
+  CAnalysisContext context(false);
+  context.predefinedWords = {{"OLD", 0, false}};
+  options->copyPredefinedWords(context);
   std::vector<std::string> names;
-  for (const SPredefinedWord& w : copied) names.push_back(w.name);
+  for (const SPredefinedWord& w : context.predefinedWords) names.push_back(w.name);
   EXPECT_EQ(names, (std::vector<std::string>{"ALPHA", "ZED", "", "LEVEL", "MODE", "NEG", "_DEBUG"}));
 }
 

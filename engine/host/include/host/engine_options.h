@@ -17,6 +17,8 @@
 
 #include "host/predefined_word.h"
 
+class CAnalysisContext;
+
 class CEngineOptions {
  public:
   // Loads the options of the engine library whose module file is modulePath
@@ -49,9 +51,9 @@ class CEngineOptions {
   // none) as its value. Inserted into the project words.
   void addProjectDefine(const std::string& text);
 
-  // Replaces target with every common word and then every project word, each
-  // group in name order.
-  void copyPredefinedWords(std::vector<SPredefinedWord>& target) const;
+  // Replaces the context's predefined words with every common word and then
+  // every project word, each group in name order.
+  void copyPredefinedWords(CAnalysisContext& context) const;
 
   // The setting files of the install folder (see setting_files.cpp).
   void readPredefinedWords();
