@@ -56,6 +56,14 @@ PLOTRA_DECLARE_HANDLE(HKEY);
 PLOTRA_DECLARE_HANDLE(HMENU);
 PLOTRA_DECLARE_HANDLE(HICON);
 PLOTRA_DECLARE_HANDLE(HCURSOR);
+PLOTRA_DECLARE_HANDLE(HPEN);
+PLOTRA_DECLARE_HANDLE(HBRUSH);
+PLOTRA_DECLARE_HANDLE(HFONT);
+PLOTRA_DECLARE_HANDLE(HBITMAP);
+PLOTRA_DECLARE_HANDLE(HRGN);
+PLOTRA_DECLARE_HANDLE(HPALETTE);
+typedef void* HGDIOBJ;
+typedef HANDLE HGLOBAL;
 typedef HINSTANCE HMODULE;
 typedef HKEY* PHKEY;
 
@@ -153,6 +161,23 @@ typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 #define GetGValue(rgb) ((BYTE)(((rgb) >> 8) & 0xFF))
 #define GetBValue(rgb) ((BYTE)(((rgb) >> 16) & 0xFF))
 
+// Resource names given by number.
+#define MAKEINTRESOURCE(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
+#define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
+
 #define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
 #define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
 #define MAKELONG(a, b) ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
+
+// number * numerator / denominator with a 64-bit intermediate, rounded to the
+// nearest integer (halves away from zero); -1 when denominator is 0.
+inline int MulDiv(int number, int numerator, int denominator) {
+  if (denominator == 0) return -1;
+  long long product = static_cast<long long>(number) * numerator;
+  bool negative = (product < 0) != (denominator < 0);
+  long long a = product < 0 ? -product : product;
+  long long d = denominator < 0 ? -static_cast<long long>(denominator) : denominator;
+  long long q = (a + d / 2) / d;
+  if (q > 0x7FFFFFFFLL) return -1;
+  return static_cast<int>(negative ? -q : q);
+}

@@ -1,0 +1,25 @@
+# Script mode: writes a C++ source that holds BMP files as data and registers
+# them as bitmap resources of the module it is linked into.
+#   cmake -DOUTPUT=<file.cpp> -DANCHOR=<symbol> -DITEMS=<id;file;id;file...> -P embed_bitmaps.cmake
+set(body "// Generated from BMP files by embed_bitmaps.cmake; do not edit.\n")
+string(APPEND body "#include \"platform/resources.h\"\n\nnamespace {\n")
+set(registrations "")
+list(LENGTH ITEMS count)
+math(EXPR last "${count} - 1")
+foreach(i RANGE 0 ${last} 2)
+  math(EXPR j "${i} + 1")
+  list(GET ITEMS ${i} id)
+  list(GET ITEMS ${j} file)
+  file(READ "${file}" hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "const unsigned char bitmap${id}[] = {${bytes}};\n")
+  string(APPEND registrations
+    "    platform::registerBitmapResource(module, ${id}, bitmap${id}, sizeof bitmap${id});\n")
+endforeach()
+string(APPEND body "\nstruct Registrar {\n  Registrar() {\n    HINSTANCE module = plotraThisModule();\n")
+string(APPEND body "${registrations}  }\n} registrar;\n\n}  // namespace\n\n")
+string(APPEND body "// Named by the link so that the registrar is kept from a static library.\n")
+string(APPEND body "extern \"C\" {\nint ${ANCHOR} = 0;\n}\n")
+file(WRITE "${OUTPUT}.tmp" "${body}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different "${OUTPUT}.tmp" "${OUTPUT}")
+file(REMOVE "${OUTPUT}.tmp")

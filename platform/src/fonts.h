@@ -1,0 +1,76 @@
+// Fonts: LOGFONT descriptions mapped to installed faces through fontconfig,
+// glyphs rendered by FreeType, hinted and one bit deep, and kept.
+//
+// A realised font is shared by every HFONT with the same face and pixel size,
+// and its glyphs are rendered once, so drawing text never loads a face again.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gdi.h"
+
+namespace platform {
+
+// A horizontal run of a glyph's pixels, relative to the pen position on the
+// baseline (dy < 0 is above it).
+struct GlyphRun {
+  int16_t dy;
+  int16_t x0;
+  int16_t x1;  // one past the last pixel
+};
+
+struct CGlyph {
+  int advance = 0;
+  std::vector<GlyphRun> runs;
+};
+
+class CFontFace;
+
+class CFontInstance {
+ public:
+  const TEXTMETRIC& metrics() const { return metrics_; }
+  const std::string& family() const { return family_; }
+  int pixelsPerEm() const { return ppem_; }
+  // Underline: rows below the baseline where it starts, and its thickness;
+  // strike-out: rows above the baseline where it starts, and its thickness.
+  int underlinePosition() const { return underlinePosition_; }
+  int underlineThickness() const { return underlineThickness_; }
+  int strikeoutPosition() const { return strikeoutPosition_; }
+  int strikeoutThickness() const { return strikeoutThickness_; }
+
+  // The glyph of each character; rendered on first use and kept for the life
+  // of the instance. Control characters have no pixels and no advance.
+  void glyphs(const std::u32string& text, std::vector<const CGlyph*>& out);
+
+ private:
+  friend class CFontCache;
+  void glyphsLocked(const std::u32string& text, std::vector<const CGlyph*>& out);
+  const CGlyph& glyphLocked(char32_t c);
+  CGlyph render(CFontFace& face, void* size, uint32_t glyphIndex) const;
+
+  std::shared_ptr<CFontFace> face_;
+  void* size_ = nullptr;  // the FreeType size object of this pixel size
+  int ppem_ = 0;
+  bool emboldenSynthetic_ = false;
+  bool slantSynthetic_ = false;
+  std::string family_;
+  TEXTMETRIC metrics_{};
+  int underlinePosition_ = 1, underlineThickness_ = 1;
+  int strikeoutPosition_ = 1, strikeoutThickness_ = 1;
+  std::unordered_map<char32_t, CGlyph> glyphs_;
+  std::array<const CGlyph*, 128> ascii_{};
+};
+
+// The realised font for a description; null only when no face at all can be
+// found on the system.
+std::shared_ptr<CFontInstance> realizeFont(const LOGFONT& font);
+
+// The families installed, one name each, sorted.
+std::vector<std::string> installedFontFamilies();
+
+}  // namespace platform

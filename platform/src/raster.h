@@ -1,0 +1,93 @@
+// The rasterizer: pixel, span, line, polygon and row-shape writers in device
+// units over one surface, clipped to a set of disjoint rectangles.
+//
+// Pixel centres sit on integer coordinates. Filled shapes take a pixel when
+// its centre is inside, with the top and left boundaries in and the bottom
+// and right ones out, so shapes that share an edge never overlap.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/surface.h"
+
+namespace platform {
+
+class CRaster {
+ public:
+  // clip: disjoint rectangles within the surface.
+  CRaster(CSurface* surface, std::vector<RECT> clip, int rop2);
+
+  bool empty() const { return clip_.empty(); }
+  const RECT& bounds() const { return bounds_; }
+  // Narrows the clip area to a rectangle.
+  void restrict(const RECT& rect);
+
+  // Pixels [x0, x1) of row y.
+  void span(int64_t y, int64_t x0, int64_t x1, COLORREF color);
+  void pixel(int64_t x, int64_t y, COLORREF color);
+
+ private:
+  void updateBounds();
+
+  CSurface* surface_;
+  std::vector<RECT> clip_;
+  RECT bounds_{0, 0, 0, 0};
+  int rop2_;
+};
+
+// The on and off lengths of a styled cosmetic pen, in pixels.
+struct StylePattern {
+  const int* lengths = nullptr;
+  int count = 0;
+  int period = 0;
+  bool on(int64_t position) const;
+};
+// The pattern of a pen style; null for solid and null pens.
+const StylePattern* patternForStyle(int style);
+
+// A one-pixel line from (x0, y0) up to, not including, (x1, y1). A styled pen
+// takes its pattern from *stylePosition on and moves it along; its gaps are
+// painted in *gapColor when given and left alone otherwise.
+void drawThinLine(CRaster& raster, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                  COLORREF color, const StylePattern* pattern, int* stylePosition,
+                  const COLORREF* gapColor);
+
+struct PointD {
+  double x;
+  double y;
+};
+
+// Fills one or more closed contours (ALTERNATE or WINDING).
+void fillContours(CRaster& raster, const std::vector<std::vector<PointD>>& contours,
+                  int fillMode, COLORREF color);
+
+// A wide pen along a path: centred on it, round ends and joins, end points in.
+void strokeWide(CRaster& raster, const std::vector<PointD>& path, bool closed, int width,
+                COLORREF color);
+
+// A shape given row by row: for row y, a single run [x0, x1), or false when the
+// row is empty. Rows outside [top, bottom) are empty.
+using RowShape = std::function<bool(int64_t y, int64_t& x0, int64_t& x1)>;
+
+// Paints the shape: pixels on its boundary (those with a 4-neighbour outside)
+// in *edge, the others in *inside; a null colour leaves those pixels alone.
+void paintRowShape(CRaster& raster, int64_t top, int64_t bottom, const RowShape& shape,
+                   const COLORREF* edge, const COLORREF* inside);
+
+// The rows of the ellipse inscribed in [left, right) x [top, bottom).
+bool ellipseRow(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t y,
+                int64_t& x0, int64_t& x1);
+// The rows of a rectangle with corners rounded by an ellipse of cornerWidth by
+// cornerHeight (clamped to the rectangle).
+bool roundRectRow(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t cornerWidth,
+                  int64_t cornerHeight, int64_t y, int64_t& x0, int64_t& x1);
+
+// The path through the centres of an ellipse's or a round rectangle's
+// boundary pixels, for wide pens.
+std::vector<PointD> ellipsePath(double left, double top, double right, double bottom);
+std::vector<PointD> roundRectPath(double left, double top, double right, double bottom,
+                                  double cornerWidth, double cornerHeight);
+
+}  // namespace platform

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/gdi.h"
+#include "platform/resources.h"
+#include "platform/surface.h"
+#include "plotra_test/temp_dir.h"
+
+namespace {
+
+void put16(std::string& s, uint32_t v) {
+  s += static_cast<char>(v & 0xFF);
+  s += static_cast<char>((v >> 8) & 0xFF);
+}
+void put32(std::string& s, uint32_t v) {
+  put16(s, v & 0xFFFF);
+  put16(s, v >> 16);
+}
+
+// A BMP file of the given depth. values hold palette indexes (up to 8 bits)
+// or colours, top row first.
+std::string makeBmp(int width, int height, int bits, const std::vector<COLORREF>& palette,
+                    const std::vector<uint32_t>& values, bool topDown) {
+  int stride = ((width * bits + 31) / 32) * 4;
+  std::string pixels;
+  for (int r = 0; r < height; ++r) {
+    int row = topDown ? r : height - 1 - r;
+    std::string line(static_cast<size_t>(stride), '\0');
+    for (int x = 0; x < width; ++x) {
+      uint32_t v = values[static_cast<size_t>(row * width + x)];
+      if (bits <= 8) {
+        int bit = x * bits;
+        line[bit / 8] = static_cast<char>(line[bit / 8] | (v << (8 - bits - bit % 8)));
+      } else {
+        char bgr[4] = {static_cast<char>(GetBValue(v)), static_cast<char>(GetGValue(v)),
+                       static_cast<char>(GetRValue(v)), 0};
+        std::memcpy(&line[static_cast<size_t>(x * bits / 8)], bgr, static_cast<size_t>(bits / 8));
+      }
+    }
+    pixels += line;
+  }
+  std::string info;
+  put32(info, 40);
+  put32(info, static_cast<uint32_t>(width));
+  put32(info, static_cast<uint32_t>(topDown ? -height : height));
+  put16(info, 1);
+  put16(info, static_cast<uint32_t>(bits));
+  put32(info, 0);
+  put32(info, static_cast<uint32_t>(pixels.size()));
+  put32(info, 2835);
+  put32(info, 2835);
+  put32(info, static_cast<uint32_t>(palette.size()));
+  put32(info, 0);
+  for (COLORREF c : palette) {
+    info += static_cast<char>(GetBValue(c));
+    info += static_cast<char>(GetGValue(c));
+    info += static_cast<char>(GetRValue(c));
+    info += '\0';
+  }
+  std::string file = "BM";
+  uint32_t offset = 14 + static_cast<uint32_t>(info.size());
+  put32(file, offset + static_cast<uint32_t>(pixels.size()));
+  put32(file, 0);
+  put32(file, offset);
+  return file + info + pixels;
+}
+
+std::vector<COLORREF> pixelsOf(HBITMAP bitmap) {
+  std::vector<COLORREF> out;
+  platform::CSurface* s = platform::surfaceOf(bitmap);
+  for (int y = 0; y < s->height(); ++y)
+    for (int x = 0; x < s->width(); ++x) out.push_back(s->pixel(x, y));
+  return out;
+}
+
+}  // namespace
+
+TEST(Bitmaps, BmpFilesOfEveryDepthAndRowOrderDecode) {
+  plotra_test::TempDir dir;
+  const std::vector<COLORREF> colours = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255),
+                                         RGB(255, 255, 255), RGB(0, 0, 0), 0x123456};
+  for (int bits : {1, 4, 8, 24, 32})
+    for (bool topDown : {false, true}) {
+      std::vector<COLORREF> palette, expected;
+      std::vector<uint32_t> values;
+      for (uint32_t i = 0; i < 6; ++i) {
+        if (bits == 1) {
+          uint32_t index = i % 2;
+          values.push_back(index);
+          expected.push_back(index ? 0xFFFFFF : 0x123456);
+        } else {
+          values.push_back(bits <= 8 ? i : colours[i]);
+          expected.push_back(colours[i]);
+        }
+      }
+      if (bits == 1) palette = {0x123456, 0xFFFFFF};
+      if (bits == 4 || bits == 8) palette = colours;
+      std::string name = "b" + std::to_string(bits) + (topDown ? "t" : "u") + ".bmp";
+      dir.write(name, makeBmp(3, 2, bits, palette, values, topDown));
+      HBITMAP bitmap = static_cast<HBITMAP>(LoadImage(nullptr, dir.win(name).c_str(), IMAGE_BITMAP,
+                                                      0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+      ASSERT_NE(bitmap, nullptr) << name;
+      BITMAP info;
+      GetObject(bitmap, sizeof info, &info);
+      EXPECT_EQ(info.bmWidth, 3);
+      EXPECT_EQ(info.bmHeight, 2);
+      EXPECT_EQ(pixelsOf(bitmap), expected) << name;
+      DeleteObject(bitmap);
+    }
+}
+
+TEST(Bitmaps, BadBytesAndMissingFilesGiveNoBitmap) {
+  plotra_test::TempDir dir;
+  std::string good = makeBmp(4, 4, 24, {}, std::vector<uint32_t>(16, 0x808080), false);
+  const std::string cases[] = {"", "BM", "not a bitmap at all, just text",
+                               good.substr(0, good.size() - 5),  // pixel rows cut short
+                               good.substr(0, 30)};
+  int i = 0;
+  for (const std::string& bytes : cases) {
+    std::string name = "bad" + std::to_string(i++) + ".bmp";
+    dir.write(name, bytes);
+    EXPECT_EQ(LoadImage(nullptr, dir.win(name).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE),
+              nullptr)
+        << name;
+  }
+  EXPECT_EQ(LoadImage(nullptr, dir.win("missing.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE),
+            nullptr);
+}
+
+TEST(Bitmaps, ResourcesCompiledIntoTheModuleLoadByNumber) {
+  HINSTANCE module = plotraThisModule();
+  ASSERT_NE(module, nullptr);
+  HBITMAP bitmap = LoadBitmap(module, MAKEINTRESOURCE(1003));
+  ASSERT_NE(bitmap, nullptr);
+  BITMAP info;
+  GetObject(bitmap, sizeof info, &info);
+  EXPECT_EQ(info.bmWidth, 11);
+  EXPECT_EQ(info.bmHeight, 12);
+  EXPECT_EQ(info.bmBitsPixel, 4);
+  platform::CSurface* s = platform::surfaceOf(bitmap);
+  EXPECT_EQ(s->pixel(0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(s->pixel(5, 5), 0u);
+  EXPECT_EQ(s->pixel(10, 11), 0xFFFFFFu);
+  DeleteObject(bitmap);
+  EXPECT_EQ(LoadBitmap(module, MAKEINTRESOURCE(9999)), nullptr);
+  EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(1003)), nullptr);
+}
