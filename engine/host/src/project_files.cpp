@@ -62,14 +62,4 @@ bool hasCppExtension(const std::string& text) {
   return endsWith(".CPP") || endsWith(".CC") || endsWith(".C");
 }
 
-std::optional<std::string> quotedAfter(const std::string& line, const std::string& key) {
-  size_t at = line.find(key);
-  if (at == std::string::npos) return std::nullopt;
-  size_t open = line.find('"', at + key.size());
-  if (open == std::string::npos) return std::nullopt;
-  size_t close = line.find('"', open + 1);
-  if (close == std::string::npos) return std::nullopt;
-  return line.substr(open + 1, close - open - 1);
-}
-
 }  // namespace plotra_host

@@ -33,8 +33,4 @@ void printFullPaths(const std::vector<std::string>& full);
 // The upper-cased text ends in ".CPP", ".CC" or ".C".
 bool hasCppExtension(const std::string& text);
 
-// The text between the first double quote after key and the next one, in a
-// line that holds key; nullopt when the line lacks either.
-std::optional<std::string> quotedAfter(const std::string& line, const std::string& key);
-
 }  // namespace plotra_host

@@ -1,8 +1,35 @@
 #include "host/vcproj_reader.h"
 
+#include <cctype>
 #include <iostream>
+#include <optional>
 
 #include "project_files.h"
+
+namespace {
+
+// Where an attribute "name=" stands in the line, not as the end of a longer
+// name: "UndefinePreprocessorDefinitions=" lists names to undefine, which
+// must not become defines.
+size_t findAttribute(const std::string& line, const std::string& key) {
+  for (size_t at = line.find(key); at != std::string::npos; at = line.find(key, at + 1)) {
+    const char before = at == 0 ? ' ' : line[at - 1];
+    if (!std::isalnum(static_cast<unsigned char>(before)) && before != '_') return at;
+  }
+  return std::string::npos;
+}
+
+// The text between the first double quote after the attribute name and the
+// next one; nullopt when either is missing.
+std::optional<std::string> quotedAfter(const std::string& line, size_t at) {
+  size_t open = line.find('"', at);
+  if (open == std::string::npos) return std::nullopt;
+  size_t close = line.find('"', open + 1);
+  if (close == std::string::npos) return std::nullopt;
+  return line.substr(open + 1, close - open - 1);
+}
+
+}  // namespace
 
 CVcprojReader::CVcprojReader(const std::string& path)
     : projectPath(path),
@@ -20,10 +47,12 @@ void CVcprojReader::read() {
 
 void CVcprojReader::readLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
-    if (line.find("RelativePath=") != std::string::npos) {
-      std::optional<std::string> path = plotra_host::quotedAfter(line, "RelativePath=");
+    if (size_t at = findAttribute(line, "RelativePath="); at != std::string::npos) {
+      std::optional<std::string> path = quotedAfter(line, at);
       if (path && !path->empty() && plotra_host::hasCppExtension(*path)) relativeSourcePaths.push_back(*path);
-    } else if (std::optional<std::string> list = plotra_host::quotedAfter(line, "PreprocessorDefinitions=")) {
+    } else if (size_t at = findAttribute(line, "PreprocessorDefinitions="); at != std::string::npos) {
+      std::optional<std::string> list = quotedAfter(line, at);
+      if (!list) continue;
       // Separated by semicolons or commas; empty pieces are dropped.
       size_t start = 0;
       while (start <= list->size()) {

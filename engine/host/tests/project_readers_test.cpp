@@ -95,6 +95,31 @@ TEST_F(ProjectReadersTest, VcprojGivesItsFilesAndDefinesOfEveryConfiguration) {
   EXPECT_EQ(legacy.defines, (Texts{"NDEBUG", "WIN32", "_DEBUG", "_LIB"}));
 }
 
+TEST_F(ProjectReadersTest, VcprojLinesTakenOneByOne) {
+  const struct {
+    const char* line;
+    Paths sources;
+    Texts defines;
+  } cases[] = {
+      {"\t\t\t\tRelativePath=\".\\a.cpp\"", {".\\a.cpp"}, {}},
+      {"<File RelativePath=\"b.C\">", {"b.C"}, {}},
+      {"RelativePath=\"a.h\"", {}, {}},
+      {"RelativePath=\"\"", {}, {}},
+      {"RelativePath=\"open.cpp", {}, {}},
+      {"PreprocessorDefinitions=\"A;B,C;;D=1\"", {}, {"A", "B", "C", "D=1"}},
+      // Names to undefine are not defines.
+      {"UndefinePreprocessorDefinitions=\"X\"", {}, {}},
+      {"PreprocessorDefinitions=A", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    CVcprojReader reader(path("App\\App.vcproj"));
+    reader.readLines({c.line});
+    EXPECT_EQ(reader.relativeSourcePaths, c.sources);
+    EXPECT_EQ(reader.defines, c.defines);
+  }
+}
+
 TEST_F(ProjectReadersTest, VcxprojGivesItsItemsDefinesAndFolders) {
   CVcxprojReader core(path("Core\\Core.vcxproj"));
   testing::internal::CaptureStdout();
