@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <antlr/CommonToken.hpp>
 #include <antlr/Token.hpp>
+#include <antlr/TokenStreamException.hpp>
 
 #include "frontend/token_type.h"
 #include "parser/unit_parser.h"
@@ -154,6 +157,42 @@ TEST(ParserFrame, SyntaxErrorsPrintNothing) {
   EXPECT_FALSE(badHandler.parse(DECLARATION));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A stream that breaks after the context token, as a faulty source would.
+class BrokenStream : public antlr::TokenStream {
+ public:
+  antlr::RefToken nextToken() override {
+    if (given_++ == 0) return antlr::RefToken(new antlr::CommonToken(DECLARATION, ""));
+    throw antlr::TokenStreamException("broken");
+  }
+
+ private:
+  int given_ = 0;
+};
+
+TEST(ParserFrame, RuntimeErrorsOfTheStreamEndTheParseAsASyntaxError) {
+  // The runtime's exceptions are not standard exceptions: none may leave the
+  // entry rule, where no caller would catch it.
+  UnitSnippet snippet("namespace N {}");
+  BrokenStream stream;
+  CUnitParser parser(stream);
+  parser.currentUnit = &snippet.unit();
+  EXPECT_NO_THROW(parser.startRule());
+  EXPECT_TRUE(parser.errorFlag);
+  EXPECT_FALSE(snippet.unit().kindDecided);
+}
+
+TEST(ParserFrame, StandardExceptionsLeaveTheParseForTheCaller) {
+  // A unit whose token list points past the file's tokens: the standard
+  // library's out-of-range error reaches the statement analysis.
+  UnitSnippet snippet("namespace N {}");
+  snippet.unit().tokens.push_back(1000);
+  CUnitTokenStream stream;
+  stream.arm(DECLARATION, &snippet.unit());
+  CUnitParser parser(stream);
+  parser.currentUnit = &snippet.unit();
+  EXPECT_THROW(parser.startRule(), std::out_of_range);
 }
 
 std::string nested(const std::string& open, const std::string& inner, const std::string& close, int depth) {
