@@ -1,5 +1,7 @@
 #include "frontend/token_store.h"
 
+#include <algorithm>
+
 #include <iostream>
 #include <istream>
 #include <streambuf>
@@ -30,7 +32,17 @@ void writeUnreadableFileLine(int message, const std::string& path) {
   std::cout << line << std::flush;
 }
 
-void scanText(const std::string& text, TokenVector& tokens) {
+void scanText(const std::string& original, TokenVector& tokens) {
+  // The generated scanner cannot take a NUL inside a token (its backing-up
+  // state walk runs off its buffer); a NUL is no C/C++ text anyway, so it
+  // reads as a blank.
+  std::string withoutNul;
+  const bool hasNul = original.find('\0') != std::string::npos;
+  if (hasNul) {
+    withoutNul = original;
+    std::replace(withoutNul.begin(), withoutNul.end(), '\0', ' ');
+  }
+  const std::string& text = hasNul ? withoutNul : original;
   CTextBuffer buffer(text);
   std::istream input(&buffer);
   CCppScanner scanner(&input, nullptr);

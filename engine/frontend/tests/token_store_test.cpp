@@ -130,3 +130,14 @@ TEST(TokenStore, OverflowKeepsTheTokensBeforeIt) {
 }
 
 }  // namespace
+
+TEST(TokenStore, NulBytesReadAsBlanks) {
+  TokenVector tokens;
+  scanText(std::string("a\0b\0\0#in\0clude", 14), tokens);
+  ASSERT_EQ(tokens.size(), 5u);
+  EXPECT_STREQ(tokens[0].text, "a");
+  EXPECT_STREQ(tokens[1].text, "b");
+  EXPECT_EQ(tokens[2].type, SHARP);
+  EXPECT_STREQ(tokens[3].text, "in");
+  EXPECT_STREQ(tokens[4].text, "clude");
+}

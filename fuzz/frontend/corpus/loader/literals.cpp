@@ -1,0 +1,3 @@
+#define S "a\
+ b"
+char c = '\n'; /* open comment
