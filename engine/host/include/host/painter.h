@@ -1,0 +1,117 @@
+// The shape painter every diagram, bar background and page draws through.
+//
+// A painter is made for one paint (or one drawing object) over one device
+// context and dropped afterwards: it reads the DC's clip box and colour depth
+// once, at construction, and owns no GDI object between calls. Every primitive
+// makes the pens, brushes and buffers it needs, puts the DC's previous pen and
+// brush back and deletes its own before it returns; a hollow shape leaves the
+// stock null brush selected.
+//
+// Boxes are given as left, top, width, height in the DC's logical
+// coordinates. Every box primitive draws nothing when its box lies wholly
+// outside the clip box (a box that only touches the clip box's edge is drawn).
+#pragma once
+
+#include <vector>
+
+#include "platform/gdi.h"
+
+// The gradient shading of shapes and boxes, as stored in style and theme
+// files. Modes 1 and 3 shade rows top to bottom, 2 and 4 columns left to right;
+// 1 and 2 darken in 30 steps, 3 and up brighten in 20.
+enum ShadingMode {
+  kShadingNone = 0,
+  kShadingDownDarken = 1,
+  kShadingRightDarken = 2,
+  kShadingDownBrighten = 3,
+  kShadingRightBrighten = 4,
+};
+
+// The texts the style dialogs offer for the modes, indexed by mode.
+extern const char* const kShadingModeNames[5];
+
+// The colour whose red, green and blue are each the mean of the two colours'
+// (rounded down); the high byte is 0.
+COLORREF blendColors(COLORREF a, COLORREF b);
+
+// The colour a shaded shape is drawn in before the gradient is laid over it.
+constexpr COLORREF kShadingMaskColor = 0x010000;
+
+class CPainter {
+ public:
+  CPainter(HDC dc, int shadingMode, COLORREF background);
+
+  HDC dc() const { return dc_; }
+  int shadingMode() const { return shadingMode_; }
+  int bitsPerPixel() const { return bitsPerPixel_; }
+  const RECT& clipBox() const { return clipBox_; }
+  COLORREF background() const { return background_; }
+  // Width of the pen of a flat fill and of a box border; 1 from construction.
+  int penWidth() const { return penWidth_; }
+  void setPenWidth(int width) { penWidth_ = width; }
+
+  // True when shapes get their gradient: a mode above 0 on 16 bits per pixel
+  // or more.
+  bool shading() const;
+  // True when the box lies wholly outside the clip box.
+  bool culled(int left, int top, int width, int height) const;
+
+  // A line with the pen the DC holds now.
+  void drawLine(int x1, int y1, int x2, int y2);
+  // A line with a pen of its own (PS_SOLID, PS_DOT, ...).
+  void drawStyledLine(int x1, int y1, int x2, int y2, COLORREF color, int width, int penStyle);
+  // An arrow head with the DC's pen and brush: direction 0 up, 1 down, 2 left,
+  // anything else right; s is half its size.
+  void drawArrowHead(int tipX, int tipY, int direction, int s, bool filled);
+
+  void drawFrame(int left, int top, int width, int height, COLORREF color, int penWidth);
+  // Corner 0 uses half the width by half the height as the corner ellipse.
+  void drawRoundFrame(int left, int top, int width, int height, COLORREF color, int penWidth,
+                      int corner);
+  void fillGradient(int left, int top, int width, int height, COLORREF color);
+  void drawBox(int left, int top, int width, int height, COLORREF fill, COLORREF border,
+               bool dotted);
+  void drawRoundBox(int left, int top, int width, int height, COLORREF fill, COLORREF border,
+                    int corner);
+  void drawEllipse(int left, int top, int width, int height, COLORREF fill, COLORREF border);
+  // A right triangle over the lower-left (rightHalf false) or lower-right half
+  // of the box, shaded over the given background colour.
+  void drawTriangle(int left, int top, int width, int height, COLORREF fill, COLORREF border,
+                    COLORREF background, bool rightHalf);
+  void drawHexagon(int left, int top, int width, int height, COLORREF fill, COLORREF border);
+  // Its outline is the mask colour when flat and absent when shaded.
+  void drawDiamond(int left, int top, int width, int height, COLORREF color);
+  void drawDomeMarker(int left, int top, int width, int height, COLORREF color1,
+                      COLORREF color2, bool lowerHalf);
+  void drawCircleMarker(int left, int top, int width, int height, COLORREF penColor,
+                        COLORREF fillColor, bool inner);
+
+  // Lays the gradient of the colour over the mask-coloured shape in the box
+  // (white around it), with the painter's background colour, or the given one,
+  // around the shape.
+  void shadeShape(int left, int top, int width, int height, COLORREF color);
+  void shadeShapeOver(int left, int top, int width, int height, COLORREF color,
+                      COLORREF background);
+
+ private:
+  enum class Shape { kRoundBox, kEllipse, kTriangle, kHexagon, kDiamond };
+  struct ShapeSpec {
+    Shape shape;
+    int left, top, width, height;
+    int corner;                  // the round box's corner ellipse
+    std::vector<POINT> points;   // the polygon shapes' corners, closed
+  };
+  void drawShadedShape(const ShapeSpec& spec, COLORREF fill, COLORREF border,
+                       COLORREF shadeBackground);
+  // The shape filled with the DC's pen and brush, or only its outline.
+  void drawShape(const ShapeSpec& spec, bool outlineOnly);
+  void drawHollow(COLORREF color, int penWidth, int penStyle, int left, int top, int right,
+                  int bottom, int cornerWidth, int cornerHeight);
+
+  HDC dc_;
+  int penWidth_ = 1;
+  int bitsPerPixel_ = 0;
+  int shadingMode_;
+  RECT clipBox_{0, 0, 0, 0};
+  COLORREF background_;
+};
