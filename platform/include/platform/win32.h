@@ -39,6 +39,8 @@ typedef intptr_t LRESULT;
 typedef uintptr_t UINT_PTR;
 typedef intptr_t INT_PTR;
 typedef uintptr_t ULONG_PTR;
+typedef intptr_t LONG_PTR;
+typedef size_t SIZE_T;
 typedef uintptr_t DWORD_PTR;
 typedef int32_t HRESULT;
 typedef DWORD COLORREF;

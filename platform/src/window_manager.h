@@ -1,0 +1,134 @@
+// The window manager's state: windows, classes, the message queue of each
+// thread and its timers. One lock guards all of it; no window procedure is
+// ever called while it is held.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/surface.h"
+#include "platform/window.h"
+#include "region.h"
+
+namespace platform {
+
+using Clock = std::chrono::steady_clock;
+
+struct WindowClass {
+  std::string name;
+  UINT style = 0;
+  WNDPROC procedure = nullptr;
+  int windowExtra = 0;
+  HINSTANCE instance = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+};
+
+struct ScrollBarState {
+  int minimum = 0;
+  int maximum = 0;
+  UINT page = 0;
+  int position = 0;
+  bool shown = false;
+  UINT disabled = ESB_ENABLE_BOTH;
+};
+
+struct CWindow {
+  HWND handle = nullptr;
+  std::shared_ptr<WindowClass> windowClass;
+  WNDPROC procedure = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent = nullptr;
+  std::vector<HWND> children;
+  LONG_PTR id = 0;
+  HINSTANCE instance = nullptr;
+  LONG_PTR userData = 0;
+  std::vector<unsigned char> extra;  // cbWndExtra bytes
+  std::string text;
+  RECT rect{0, 0, 0, 0};  // in the parent's client coordinates (screen for top level)
+  ScrollBarState bars[2];
+  CRegion update;  // client coordinates
+  bool eraseNeeded = false;
+  std::shared_ptr<CSurface> surface;
+  DWORD thread = 0;
+  bool destroying = false;
+
+  bool visible() const { return (style & WS_VISIBLE) != 0; }
+  LONG width() const { return rect.right - rect.left; }
+  LONG height() const { return rect.bottom - rect.top; }
+};
+
+// A message sent from another thread, waiting for its answer.
+struct SentMessage {
+  MSG message{};
+  LRESULT result = 0;
+  bool done = false;
+  std::shared_ptr<struct CMessageQueue> sender;
+};
+
+struct Timer {
+  HWND window;
+  UINT_PTR id;
+  UINT interval;
+  TIMERPROC procedure;
+  Clock::time_point due;
+};
+
+// A posted message; input from a host is marked so that taking it from the
+// queue first tells the window to set its cursor.
+struct PostedMessage {
+  MSG message;
+  bool input;
+};
+
+struct CMessageQueue {
+  DWORD thread = 0;
+  std::deque<PostedMessage> posted;
+  std::deque<std::shared_ptr<SentMessage>> sent;
+  std::vector<Timer> timers;
+  bool quit = false;
+  int quitCode = 0;
+  std::condition_variable wake;
+};
+
+class CWindowManager {
+ public:
+  static CWindowManager& instance();
+
+  std::mutex mutex;
+
+  // All of these expect the lock to be held.
+  std::shared_ptr<CWindow> find(HWND handle) const;
+  std::shared_ptr<CMessageQueue> queue(DWORD thread);
+  std::shared_ptr<CMessageQueue> queueOf(const CWindow& window) { return queue(window.thread); }
+  HWND add(std::shared_ptr<CWindow> window);
+  void remove(HWND handle);
+  std::vector<std::shared_ptr<CWindow>> windowsOf(DWORD thread) const;
+  // Shown, with every ancestor shown too.
+  bool reallyVisible(const CWindow& window) const;
+  // The client area's top-left on the screen.
+  POINT clientOrigin(const CWindow& window) const;
+  void invalidate(CWindow& window, const CRegion& area, bool erase);
+
+  std::map<std::string, std::shared_ptr<WindowClass>> classes;  // by lower-case name
+  HWND capture = nullptr;
+  HWND focus = nullptr;
+  HWND active = nullptr;
+  HCURSOR cursor = nullptr;
+  POINT cursorPosition{0, 0};
+  UINT_PTR nextThreadTimer = 0x7FF0;
+
+ private:
+  std::map<uintptr_t, std::shared_ptr<CWindow>> windows_;
+  std::map<DWORD, std::shared_ptr<CMessageQueue>> queues_;
+  uintptr_t next_ = 0x20000;
+};
+
+}  // namespace platform

@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "platform/surface.h"
+#include "platform/threads.h"
+#include "platform/window.h"
+#include "plotra_test/temp_dir.h"
+
+namespace {
+
+// What the test windows received, and what they do on each message.
+struct Received {
+  HWND window;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+std::vector<Received> received;
+std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)> react;
+
+LRESULT CALLBACK_recording(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  received.push_back({window, message, wParam, lParam});
+  if (react) {
+    LRESULT answer = react(window, message, wParam, lParam);
+    if (answer != -12345) return answer;
+  }
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+class Windows : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    WNDCLASS c{};
+    c.style = CS_DBLCLKS;
+    c.lpfnWndProc = CALLBACK_recording;
+    c.lpszClassName = "PlotraTestWindow";
+    c.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    RegisterClass(&c);
+  }
+  void SetUp() override {
+    received.clear();
+    react = nullptr;
+  }
+  void TearDown() override {
+    for (HWND w : made_) DestroyWindow(w);
+    platform::pumpMessages();
+    react = nullptr;
+    platform::clearRecordedCalls();
+  }
+  HWND make(DWORD style = WS_VISIBLE, HWND parent = nullptr, int x = 0, int y = 0, int w = 200,
+            int h = 100) {
+    HWND window = CreateWindowEx(0, "plotratestwindow", "Test", style, x, y, w, h, parent,
+                                 nullptr, nullptr, nullptr);
+    if (parent == nullptr) made_.push_back(window);
+    return window;
+  }
+  static int count(UINT message, HWND window = nullptr) {
+    int n = 0;
+    for (const Received& r : received)
+      n += r.message == message && (window == nullptr || r.window == window);
+    return n;
+  }
+  static std::vector<UINT> messagesOf(HWND window) {
+    std::vector<UINT> out;
+    for (const Received& r : received)
+      if (r.window == window) out.push_back(r.message);
+    return out;
+  }
+  // Paints with BeginPaint and EndPaint, keeping the painted rectangles.
+  void paintWith(std::vector<RECT>* painted, std::function<void(HWND, HDC)> draw = nullptr) {
+    react = [painted, draw](HWND w, UINT m, WPARAM, LPARAM) -> LRESULT {
+      if (m != WM_PAINT) return -12345;
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(w, &ps);
+      if (painted) painted->push_back(ps.rcPaint);
+      if (draw) draw(w, dc);
+      EndPaint(w, &ps);
+      return 0;
+    };
+  }
+
+  std::vector<HWND> made_;
+};
+
+}  // namespace
+
+TEST_F(Windows, CreationAndDestructionSendTheirMessagesInOrder) {
+  HWND parent = make(0);
+  HWND child = make(WS_CHILD, parent, 5, 6, 30, 20);
+  EXPECT_EQ(messagesOf(child), (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE}));
+  EXPECT_EQ(GetParent(child), parent);
+  RECT r;
+  GetClientRect(child, &r);
+  EXPECT_EQ(r.right, 30);
+  GetWindowRect(child, &r);
+  EXPECT_EQ(r.left, 5);
+  PostMessage(child, WM_USER, 0, 0);
+  received.clear();
+  DestroyWindow(parent);
+  made_.clear();
+  std::vector<UINT> order;
+  for (const Received& x : received)
+    order.push_back(x.message | (x.window == child ? 0x10000u : 0u));
+  EXPECT_EQ(order, (std::vector<UINT>{WM_DESTROY, WM_DESTROY | 0x10000u, WM_NCDESTROY | 0x10000u,
+                                      WM_NCDESTROY}));
+  EXPECT_FALSE(IsWindow(child));
+  EXPECT_EQ(platform::pumpMessages(), 0u);  // the posted message went with its window
+}
+
+TEST_F(Windows, ARefusedCreationGivesNoWindow) {
+  react = [](HWND, UINT m, WPARAM, LPARAM) -> LRESULT { return m == WM_CREATE ? -1 : -12345; };
+  EXPECT_EQ(make(), nullptr);
+  EXPECT_EQ(count(WM_NCDESTROY), 1);
+  made_.clear();
+}
+
+TEST_F(Windows, TimerDeliversWmTimerWhenDueAndNoBacklog) {
+  HWND window = make();
+  platform::pumpMessages();
+  received.clear();
+  EXPECT_EQ(SetTimer(window, 1, 100, nullptr), 1u);
+  platform::pumpMessages();
+  EXPECT_EQ(count(WM_TIMER), 0);
+  Sleep(350);  // three intervals late: still one WM_TIMER
+  platform::pumpMessages();
+  ASSERT_EQ(count(WM_TIMER), 1);
+  EXPECT_EQ(received.back().wParam, 1u);
+  EXPECT_EQ(platform::windowTimers(window).size(), 1u);
+  EXPECT_TRUE(KillTimer(window, 1));
+  Sleep(120);
+  platform::pumpMessages();
+  EXPECT_EQ(count(WM_TIMER), 1);
+  EXPECT_FALSE(KillTimer(window, 1));
+}
+
+TEST_F(Windows, InvalidationFromAnotherThreadGivesOnePaint) {
+  std::vector<RECT> painted;
+  paintWith(&painted);
+  HWND window = make();
+  platform::pumpMessages();
+  ASSERT_EQ(painted.size(), 1u);  // shown: painted once, whole
+  std::thread other([window] {
+    RECT a{10, 10, 20, 20}, b{50, 40, 60, 45};
+    InvalidateRect(window, &a, FALSE);
+    InvalidateRect(window, &b, FALSE);
+    RedrawWindow(window, &a, nullptr, RDW_INVALIDATE);
+  });
+  other.join();
+  platform::pumpMessages();
+  ASSERT_EQ(painted.size(), 2u);
+  EXPECT_EQ(painted[1].left, 10);
+  EXPECT_EQ(painted[1].top, 10);
+  EXPECT_EQ(painted[1].right, 60);
+  EXPECT_EQ(painted[1].bottom, 45);
+  EXPECT_EQ(platform::pumpMessages(), 0u);
+}
+
+TEST_F(Windows, AWaitingThreadWakesForAnInvalidation) {
+  std::vector<RECT> painted;
+  paintWith(&painted);
+  HWND window = make();
+  platform::pumpMessages();
+  std::thread other([window] {
+    Sleep(30);
+    InvalidateRect(window, nullptr, FALSE);
+  });
+  MSG message;
+  ASSERT_TRUE(GetMessage(&message, nullptr, 0, 0));
+  other.join();
+  EXPECT_EQ(message.message, static_cast<UINT>(WM_PAINT));
+  EXPECT_EQ(message.hwnd, window);
+  DispatchMessage(&message);
+  EXPECT_EQ(painted.size(), 2u);
+}
+
+TEST_F(Windows, InvalidatingDuringAPaintAsksForOneMore) {
+  int paints = 0;
+  react = [&paints](HWND w, UINT m, WPARAM, LPARAM) -> LRESULT {
+    if (m != WM_PAINT) return -12345;
+    PAINTSTRUCT ps;
+    BeginPaint(w, &ps);
+    if (++paints == 1) InvalidateRect(w, nullptr, FALSE);
+    EndPaint(w, &ps);
+    return 0;
+  };
+  make();
+  platform::pumpMessages();
+  EXPECT_EQ(paints, 2);
+}
+
+TEST_F(Windows, HiddenWindowsAreNotPaintedUntilShown) {
+  std::vector<RECT> painted;
+  paintWith(&painted);
+  HWND window = make(0);
+  InvalidateRect(window, nullptr, FALSE);
+  platform::pumpMessages();
+  EXPECT_TRUE(painted.empty());
+  EXPECT_FALSE(ShowWindow(window, SW_SHOW));
+  EXPECT_TRUE(IsWindowVisible(window));
+  platform::pumpMessages();
+  EXPECT_EQ(painted.size(), 1u);
+}
+
+TEST_F(Windows, PaintDrawsOnTheWindowSurfaceWithinTheUpdateRegion) {
+  paintWith(nullptr, [](HWND, HDC dc) {
+    RECT all{0, 0, 200, 100};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  });
+  HWND window = make();
+  platform::pumpMessages();
+  platform::CSurface* surface = platform::windowSurface(window);
+  EXPECT_EQ(surface->pixel(199, 99), 0u);
+  HDC dc = GetDC(window);
+  RECT all{0, 0, 200, 100};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(window, dc);
+  RECT part{0, 0, 10, 10};
+  InvalidateRect(window, &part, FALSE);
+  platform::pumpMessages();
+  EXPECT_EQ(surface->pixel(9, 9), 0u);
+  EXPECT_EQ(surface->pixel(10, 10), 0xFFFFFFu);  // outside the update region
+  plotra_test::TempDir dir;
+  EXPECT_TRUE(platform::writeWindowPng(window, dir.win("window.png")));
+  EXPECT_EQ(dir.read("window.png").substr(1, 3), "PNG");
+}
+
+TEST_F(Windows, ScrollBarStateRoundTrips) {
+  HWND window = make();
+  SCROLLINFO set{sizeof(SCROLLINFO), SIF_ALL, 0, 500, 100, 250, 0};
+  EXPECT_EQ(SetScrollInfo(window, SB_VERT, &set, TRUE), 250);
+  SCROLLINFO got{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(window, SB_VERT, &got));
+  EXPECT_EQ(got.nMin, 0);
+  EXPECT_EQ(got.nMax, 500);
+  EXPECT_EQ(got.nPage, 100u);
+  EXPECT_EQ(got.nPos, 250);
+  EXPECT_TRUE(GetWindowLong(window, GWL_STYLE) & WS_VSCROLL);
+
+  struct Case {
+    int bar, minimum, maximum, position, expected;
+  };
+  const Case cases[] = {
+      {SB_HORZ, 0, 300, 120, 120}, {SB_HORZ, 0, 300, 999, 300}, {SB_HORZ, 0, 300, -5, 0},
+      {SB_VERT, 0, 500, 999, 401},  // the page keeps the last 99 out of reach
+      {SB_HORZ, 10, 20, 0, 10}};
+  for (const Case& c : cases) {
+    SetScrollRange(window, c.bar, c.minimum, c.maximum, TRUE);
+    SetScrollPos(window, c.bar, c.position, TRUE);
+    EXPECT_EQ(GetScrollPos(window, c.bar), c.expected) << c.position;
+    int lo, hi;
+    GetScrollRange(window, c.bar, &lo, &hi);
+    EXPECT_EQ(lo, c.minimum);
+    EXPECT_EQ(hi, c.maximum);
+  }
+  // SetScrollPos answers the old position; shrinking the range clamps.
+  SetScrollRange(window, SB_HORZ, 0, 300, TRUE);
+  SetScrollPos(window, SB_HORZ, 200, TRUE);
+  EXPECT_EQ(SetScrollPos(window, SB_HORZ, 50, TRUE), 200);
+  SetScrollPos(window, SB_HORZ, 200, TRUE);
+  SetScrollRange(window, SB_HORZ, 0, 80, TRUE);
+  EXPECT_EQ(GetScrollPos(window, SB_HORZ), 80);
+  // An empty range hides the bar; hiding a bar takes its position back to 0.
+  SetScrollRange(window, SB_HORZ, 0, 0, TRUE);
+  EXPECT_FALSE(GetWindowLong(window, GWL_STYLE) & WS_HSCROLL);
+  EXPECT_TRUE(ShowScrollBar(window, SB_VERT, FALSE));
+  EXPECT_EQ(GetScrollPos(window, SB_VERT), 0);
+  EXPECT_FALSE(GetWindowLong(window, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_TRUE(EnableScrollBar(window, SB_BOTH, ESB_DISABLE_BOTH));
+  EXPECT_TRUE(EnableScrollBar(window, SB_BOTH, ESB_ENABLE_BOTH));
+  EXPECT_FALSE(EnableScrollBar(window, SB_BOTH, ESB_ENABLE_BOTH));
+}
+
+TEST_F(Windows, SendFromAnotherThreadRunsOnTheWindowsThread) {
+  HWND window = make();
+  DWORD owner = GetCurrentThreadId();
+  std::atomic<DWORD> handledOn{0};
+  react = [&](HWND, UINT m, WPARAM w, LPARAM) -> LRESULT {
+    if (m != WM_USER + 1) return -12345;
+    handledOn = GetCurrentThreadId();
+    return static_cast<LRESULT>(w * 2);
+  };
+  std::atomic<LRESULT> answer{0};
+  std::thread other([&] { answer = SendMessage(window, WM_USER + 1, 21, 0); });
+  while (answer.load() == 0) platform::pumpMessagesFor(5);
+  other.join();
+  EXPECT_EQ(answer.load(), 42);
+  EXPECT_EQ(handledOn.load(), owner);
+}
+
+TEST_F(Windows, MouseInputFollowsCaptureAndSetsTheCursor) {
+  HWND parent = make(WS_VISIBLE, nullptr, 100, 100, 300, 200);
+  HWND child = make(WS_CHILD | WS_VISIBLE, parent, 10, 20, 50, 50);
+  platform::pumpMessages();
+  received.clear();
+  platform::postMouseMessage(child, WM_MOUSEMOVE, 5, 6, 0);
+  platform::pumpMessages();
+  EXPECT_EQ(messagesOf(child), (std::vector<UINT>{WM_SETCURSOR, WM_MOUSEMOVE}));
+  EXPECT_EQ(platform::cursorId(GetCursor()), 32512);  // the class cursor
+
+  EXPECT_EQ(SetCapture(parent), nullptr);
+  received.clear();
+  platform::postMouseMessage(child, WM_LBUTTONDOWN, 5, 6, MK_LBUTTON | MK_SHIFT);
+  platform::pumpMessages();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].window, parent);
+  EXPECT_EQ(GET_X_LPARAM(received[0].lParam), 15);
+  EXPECT_EQ(GET_Y_LPARAM(received[0].lParam), 26);
+  EXPECT_EQ(received[0].wParam, static_cast<WPARAM>(MK_LBUTTON | MK_SHIFT));
+  ReleaseCapture();
+  EXPECT_EQ(count(WM_CAPTURECHANGED, parent), 1);
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  SetCursor(LoadCursor(nullptr, IDC_HAND));
+  EXPECT_EQ(platform::cursorId(GetCursor()), 32649);
+  received.clear();
+  platform::postMouseWheel(parent, -WHEEL_DELTA, 1, 1, 0);
+  platform::pumpMessages();
+  ASSERT_EQ(count(WM_MOUSEWHEEL), 1);
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(received.back().wParam), -WHEEL_DELTA);
+}
+
+TEST_F(Windows, TextStylesTopmostAndVisibility) {
+  HWND window = make(0);
+  EXPECT_TRUE(SetWindowText(window, "Corvexa - a.cpp"));
+  char text[8];
+  EXPECT_EQ(GetWindowText(window, text, sizeof text), 7);
+  EXPECT_STREQ(text, "Corvexa");
+  EXPECT_EQ(GetWindowTextLength(window), 15);
+  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+  EXPECT_TRUE(GetWindowLong(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  RECT r;
+  GetClientRect(window, &r);
+  EXPECT_EQ(r.right, 200);
+  received.clear();
+  MoveWindow(window, 0, 0, 300, 150, TRUE);
+  EXPECT_EQ(count(WM_SIZE), 1);
+  EXPECT_EQ(LOWORD(received.back().lParam), 300);
+  EXPECT_EQ(platform::windowSurface(window)->width(), 300);
+  SetWindowLongPtr(window, GWLP_USERDATA, 77);
+  EXPECT_EQ(GetWindowLongPtr(window, GWLP_USERDATA), 77);
+}
+
+TEST_F(Windows, ClipboardMessageBoxesAndShellCallsAreKeptInTheProcess) {
+  HWND window = make();
+  const char copied[] = "int main() {}";
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, sizeof copied);
+  std::memcpy(GlobalLock(memory), copied, sizeof copied);
+  GlobalUnlock(memory);
+  ASSERT_TRUE(OpenClipboard(window));
+  EmptyClipboard();
+  EXPECT_EQ(SetClipboardData(CF_TEXT, memory), memory);
+  CloseClipboard();
+  EXPECT_EQ(platform::clipboardText(), copied);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+
+  EXPECT_EQ(MessageBox(window, "Class name empty.", "Corvexa", MB_OK), IDOK);
+  EXPECT_EQ(MessageBox(window, "Really Remove?", "Theme", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
+  platform::setMessageBoxHook([](const platform::MessageBoxCall& call) {
+    return call.text == "Really Remove?" ? IDOK : IDCANCEL;
+  });
+  EXPECT_EQ(MessageBox(window, "Really Remove?", "Theme", MB_OKCANCEL), IDOK);
+  auto calls = platform::messageBoxCalls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].text, "Class name empty.");
+  EXPECT_EQ(calls[0].caption, "Corvexa");
+
+  HINSTANCE result =
+      ShellExecute(nullptr, "open", "explorer", "Z:\\a folder, with comma\\Debug", nullptr, SW_SHOWNORMAL);
+  EXPECT_GT(reinterpret_cast<uintptr_t>(result), 32u);
+  auto shells = platform::shellExecuteCalls();
+  ASSERT_EQ(shells.size(), 1u);
+  EXPECT_EQ(shells[0].parameters, "Z:\\a folder, with comma\\Debug");
+}
