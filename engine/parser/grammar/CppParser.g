@@ -15,6 +15,7 @@
 // parser has to try them. Actions run only while nothing is being guessed.
 
 header "pre_include_hpp" {
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,7 +44,7 @@ public:
     // Outside input must neither run a worker out of stack nor keep it busy
     // for ever with nested guesses; past either bound the unit's parse is
     // given up as a syntax error.
-    void setRuleLimits(int maxDepth, long maxEntries) { guard_.setLimits(maxDepth, maxEntries); }
+    void setRuleLimits(int maxDepth, long maxWork) { guard_.setLimits(maxDepth, maxWork); }
     const plotra::parser::CRuleGuard& ruleGuard() const { return guard_; }
 
 protected:
@@ -52,7 +53,7 @@ protected:
     class Tracer {
     public:
         Tracer(CppParser* parser, const char*) : parser_(parser) { parser_->enterRule(__builtin_frame_address(0)); }
-        ~Tracer() { parser_->guard_.leave(); }
+        ~Tracer() { parser_->guard_.leave(std::uncaught_exceptions() > 0); }
         Tracer(const Tracer&) = delete;
         Tracer& operator=(const Tracer&) = delete;
 

@@ -254,7 +254,10 @@ TEST(ParserFrame, GuessesNestedPastTheWorkBoundAreGivenUp) {
   parser.currentUnit = &snippet.unit();
   parser.startRule();
   EXPECT_TRUE(parser.errorFlag);
-  EXPECT_LE(parser.ruleGuard().entries(), plotra::parser::CRuleGuard::kDefaultMaxEntries + 1);
+  using plotra::parser::CRuleGuard;
+  // What the last error costs on its way out comes on top of the bound.
+  EXPECT_LE(parser.ruleGuard().work(),
+            CRuleGuard::kDefaultMaxWork + CRuleGuard::kWorkPerUnwoundRule * CRuleGuard::kDefaultMaxDepth);
 }
 
 TEST(ParserFrame, ModestNestingParsesWithinTheBounds) {

@@ -44,11 +44,11 @@ class ParseLimitExceeded : public antlr::ANTLRException {
   ParseLimitExceeded() : antlr::ANTLRException("the unit nests too deep or costs too much to parse") {}
 };
 
-// Counts the rules a parse is inside, the stack they take and the rules it
-// has entered. Every rule recurses, so a unit of outside input with thousands
-// of nested parentheses or template brackets would run the worker out of
-// stack; and every level of parentheses in an expression is guessed once and
-// then parsed again, so the work grows twofold with each level. All three are
+// Counts the rules a parse is inside, the stack they take and the work it
+// has done. Every rule recurses, so a unit of outside input with thousands of
+// nested parentheses or template brackets would run the worker out of stack;
+// and every level of parentheses in an expression is guessed once and then
+// parsed again, so the work grows twofold with each level. All of it is
 // bounded here.
 class CRuleGuard {
  public:
@@ -58,39 +58,49 @@ class CRuleGuard {
   // Builds with sanitizers have much larger frames: the stack a parse takes
   // is bounded as well, so that a worker with a few megabytes never runs out.
   static constexpr long kMaxStackBytes = 1024 * 1024;
-  // Enough for units of tens of thousands of tokens, and for about fifteen
-  // levels of parentheses; a unit past it takes well under a second to give
-  // up.
-  static constexpr long kDefaultMaxEntries = 4'000'000;
+  // The work of a parse: one for every rule entered, and far more for every
+  // rule left by an error, since each rule catches and throws the error on
+  // while a guess runs. The bound is enough for units of tens of thousands
+  // of tokens and about fifteen levels of parentheses; a unit past it takes
+  // well under a second to give up.
+  static constexpr long kDefaultMaxWork = 4'000'000;
+  static constexpr long kWorkPerUnwoundRule = 16;
 
   // False once the parse is past a bound; the rule must not run. frame is
   // the entering rule's frame address.
   bool enter(const void* frame) {
     ++entries_;
+    ++work_;
     const auto here = reinterpret_cast<uintptr_t>(frame);
     if (depth_ == 0) base_ = here;
     const uintptr_t used = base_ > here ? base_ - here : here - base_;
-    if (depth_ >= maxDepth_ || entries_ > maxEntries_ || used > static_cast<uintptr_t>(kMaxStackBytes)) return false;
+    if (depth_ >= maxDepth_ || work_ > maxWork_ || used > static_cast<uintptr_t>(kMaxStackBytes)) return false;
     ++depth_;
     if (depth_ > deepest_) deepest_ = depth_;
     return true;
   }
-  void leave() { --depth_; }
+  // unwinding: the rule is left by an error passing through it.
+  void leave(bool unwinding) {
+    --depth_;
+    if (unwinding) work_ += kWorkPerUnwoundRule;
+  }
 
-  void setLimits(int maxDepth, long maxEntries) {
+  void setLimits(int maxDepth, long maxWork) {
     maxDepth_ = maxDepth;
-    maxEntries_ = maxEntries;
+    maxWork_ = maxWork;
   }
   int depth() const { return depth_; }
   int deepest() const { return deepest_; }
   long entries() const { return entries_; }
+  long work() const { return work_; }
 
  private:
   int maxDepth_ = kDefaultMaxDepth;
-  long maxEntries_ = kDefaultMaxEntries;
+  long maxWork_ = kDefaultMaxWork;
   int depth_ = 0;
   int deepest_ = 0;
   long entries_ = 0;
+  long work_ = 0;
   uintptr_t base_ = 0;  // the frame of the outermost rule
 };
 

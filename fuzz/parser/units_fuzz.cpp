@@ -1,0 +1,46 @@
+// Any sequence of tokens, under any context token and with or without a brace
+// body, parses to an end: syntax errors are reported and recovered, a unit
+// too deep or too costly is given up, and nothing but a standard exception
+// for a bad unit position leaves the parser.
+//
+// The first byte chooses the context token and the body; every further byte
+// is one token code, so the fuzzer works on the parser's own alphabet.
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "frontend/source_unit.h"
+#include "frontend/token.h"
+#include "frontend/token_type.h"
+#include "parser/unit_parser.h"
+#include "parser/unit_token_stream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  static const int contexts[] = {DECLARATION, DECLARATION2, INCLASS, INSTRUCT, INENUM, STATEMENT};
+  const int context = contexts[data[0] % 6];
+
+  TokenVector tokens;
+  for (size_t i = 1; i < size; ++i) {
+    // Codes 12 to 186: everything the scanner and the preprocessor can leave.
+    const int type = 12 + data[i] % (kTokenTypeCount - 12);
+    const std::string text = "t" + std::to_string(i);
+    tokens.emplace_back(1, type, carriesText(type) ? text.c_str() : nullptr);
+  }
+  CSourceUnit unit(&tokens);
+  unit.hasBody = (data[0] / 6) % 2 == 1;
+  for (int index = 0; index < static_cast<int>(tokens.size()); ++index)
+    if (tokens[index].type != ENDLINE) unit.tokens.push_back(index);
+
+  CUnitTokenStream stream;
+  stream.arm(context, &unit);
+  CUnitParser parser(stream);
+  parser.currentUnit = &unit;
+  try {
+    parser.startRule();
+  } catch (const std::exception&) {
+    // The statement analysis catches these; the unit keeps what was set.
+  }
+  return 0;
+}
