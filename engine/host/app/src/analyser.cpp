@@ -1,0 +1,43 @@
+#include "host/analyser.h"
+
+#include <iostream>
+
+#include "frontend/analysis_context.h"
+#include "frontend/log_prefix.h"
+
+#if __has_include("frontend/analysis_manager.h")
+#include "frontend/analysis_manager.h"
+#else
+#include "interim_analysis_manager.h"
+#endif
+
+CAnalyser::CAnalyser(CAnalysisContext* context)
+    : context_(context), manager_(std::make_unique<CAnalysisManager>(context)) {}
+
+CAnalyser::~CAnalyser() = default;
+
+void CAnalyser::run(int diagramKind) {
+  busy_ = true;
+  // The front end reports its own failures on the console and keeps going;
+  // whatever still escapes a stage must not end the worker thread, and the
+  // pass ends as it always does.
+  try {
+    context_->setStatus("Parsing files.");
+    manager_->parseFiles();
+    context_->setStatus("Clearing null objects.");
+    manager_->clearNullObjects();
+    context_->setStatus("Recomposition objects.");
+    if (manager_) manager_->rebuildModel(diagramKind);
+  } catch (...) {
+  }
+  if (context_->stop.load()) std::cout << (logPrefix(1) + ": " + logPrefix(11) + "\n") << std::flush;
+  busy_ = false;
+}
+
+CAnalyser::FileState CAnalyser::projectFileState(const std::string& path) const {
+  for (const CProjectFile* file : manager_->projectFiles)
+    if (file->path == path) return file->analysed ? FileState::Analysed : FileState::NotAnalysed;
+  return FileState::None;
+}
+
+void CAnalyser::rebuildModel(int diagramKind) { manager_->rebuildModel(diagramKind); }

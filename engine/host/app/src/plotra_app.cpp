@@ -1,0 +1,532 @@
+#include "host/plotra_app.h"
+
+#include <cstring>
+
+#include "host/active_view_engine.h"
+#include "host/cpp_source_file.h"
+#include "host/engine_options.h"
+#include "host/function_view_engine.h"
+#include "host/macro_view_engine.h"
+#include "host/magic_builder_view.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace {
+
+// The element filter's list indices and the UnitKind each stands for.
+constexpr int kDrawingContentsKinds[] = {3, 8, 60, 4, 5, 6, 57, 58};
+constexpr int kDrawingContentsCount = 8;
+
+}  // namespace
+
+CPlotraApp::CPlotraApp() : link_(std::make_shared<CEngineHostLink>(this)) {}
+
+CPlotraApp::~CPlotraApp() {
+  closing_ = true;
+  destroyEngine(activeEngine_);
+  closed_[0] = true;
+  refresh_ = true;
+  destroyEngine(macroEngine_);
+  closed_[1] = true;
+  refresh_ = true;
+  destroyEngine(functionEngine_);
+  closed_[2] = true;
+  refresh_ = true;
+  delete builderView_;
+  builderView_ = nullptr;
+  closed_[3] = true;
+  refresh_ = true;
+  // A worker left running must not reach this object once it is gone.
+  link_->cut();
+  if (options_) options_->activeType = activeType_;
+  options_.reset();
+}
+
+template <class Engine>
+void CPlotraApp::destroyEngine(Engine*& engine) {
+  if (engine != nullptr && engine->shutdown()) delete engine;
+  engine = nullptr;
+}
+
+bool CPlotraApp::InitInstance() {
+  totalWidth_ = 1;
+  totalHeight_ = 1;
+  options_ = std::make_unique<CEngineOptions>(platform::joinWindowsPath(platform::installFolder(), "Plotra.dll"));
+
+  activeType_ = MACRO_PROJECT;
+  activeEngine_ = new CActiveViewEngine(link_, *options_, engineParameter_);
+  macroEngine_ = new CMacroViewEngine(link_, &theme_, nullptr, *options_, engineParameter_);
+  functionEngine_ = new CFunctionViewEngine(link_, *options_, engineParameter_);
+  builderView_ = new CMagicBuilderView();
+
+  activeType_ = options_->activeType;
+  const int type = activeType_;
+  if (type == ACTIVE_FILE)
+    activeEngine_->setActiveFlag(true);
+  else if (isMacroType(type))
+    macroEngine_->setActive(true);
+  else if (isFunctionType(type))
+    functionEngine_->setActiveFlag(true);
+  else if (type == DODIR_IVAREZU)
+    builderView_->active = true;
+
+  startTime_ = std::time(nullptr);
+  makeBuiltInTheme();
+
+  builderView_->setFolder(options_->installFolder() + "\\Builder\\");
+  builderView_->loadCatalogue();
+  return true;
+}
+
+void CPlotraApp::makeBuiltInTheme() {
+  theme_.DefaultColor = {0x000000, 0xFFFFFF, 0xFFFFFF};
+  theme_.BackGroundColor = 0xFFFFFF;
+  theme_.ContentType = MARK_BORDER;
+  theme_.ContentColor = 0;
+  theme_.PublicType = MARK_FONT;
+  theme_.PublicColor = 0x006400;
+  theme_.PrivateType = MARK_FONT;
+  theme_.PrivateColor = 0x0000C8;
+  theme_.ProtectedType = MARK_FONT;
+  theme_.ProtectedColor = 0xC80000;
+  theme_.HighColorShading = 1;
+  theme_.UnitSpace = 4;
+  theme_.Grouping = GROUPING_NONE;
+  theme_.setColor(4, {0x000000, 0x969696, 0x66FFCC});
+  theme_.setColor(5, {0x000000, 0x969696, 0xFFD2D2});
+  theme_.setColor(6, {0x000000, 0x969696, 0xFFFFFF});
+  theme_.setColor(7, {0x000000, 0xFFFFFF, 0xFFFFFF});
+  theme_.setColor(8, {0x000000, 0xDAF5F6, 0xDAF5F6});
+  theme_.setColor(12, {0x000000, 0xF3FAFF, 0xF3FAFF});
+  theme_.setColor(18, {0x000000, 0xD2D2FF, 0xF8F0E8});
+}
+
+// --- Events ---------------------------------------------------------------
+
+void CPlotraApp::solutionOpen() {
+  activeEngine_->raiseOpenDelay();
+  macroEngine_->raiseOpenDelay();
+  functionEngine_->raiseOpenDelay();
+}
+
+void CPlotraApp::solutionClose() {
+  activeEngine_->solutionClose();
+  macroEngine_->solutionClose(true);
+  functionEngine_->solutionClose();
+  builderView_->reset();
+  activeFilePath_.clear();
+  projectPath_.clear();
+}
+
+void CPlotraApp::fileOpen(const std::string& path) {
+  if (!isRunning()) return;
+  const int type = activeType_;
+  if (type == ACTIVE_FILE)
+    activeEngine_->fileOpen(path);
+  else if (isFunctionType(type))
+    functionEngine_->fileOpen(path);
+}
+
+void CPlotraApp::fileSave(const std::string& path) {
+  if (!isRunning()) return;
+  const int type = activeType_;
+  if (type == ACTIVE_FILE)
+    activeEngine_->fileSave(path);
+  else if (isMacroType(type)) {
+    if (!macroEngine_->isAnalysing()) macroEngine_->invalidateLayout();
+  } else if (isFunctionType(type))
+    functionEngine_->fileSave(path);
+}
+
+void CPlotraApp::fileActive(const std::string& path) {
+  if (!isRunning() || !isCPP(path)) return;
+  activeFilePath_ = path;
+  const int type = activeType_;
+  if (type == ACTIVE_FILE)
+    activeEngine_->fileActive(path);
+  else if (isMacroType(type))
+    macroEngine_->fileActive(path);
+  else if (isFunctionType(type))
+    functionEngine_->fileActive(path);
+  else if (type == DODIR_IVAREZU)
+    builderView_->noteActiveFile(path);
+}
+
+// --- Window -----------------------------------------------------------------
+
+void CPlotraApp::setHWnd(HWND* window) {
+  window_ = window;
+  HWND handle = window != nullptr ? *window : nullptr;
+  activeEngine_->setHWnd(handle);
+  macroEngine_->setHWnd(handle);
+  functionEngine_->setHWnd(handle);
+  builderView_->setHWnd(handle);
+  // The first paint, and the welcome animation after it, need a repaint.
+  refresh_ = true;
+}
+
+void CPlotraApp::refreshed() {
+  if (welcomeCounter_ <= 0) refresh_ = false;
+}
+
+void CPlotraApp::drawByHDC(HDC dc, int scrollX, int scrollY, int width, int height) {
+  if (closing_) return;
+  if (welcomeCounter_ > 0) {
+    welcomeCounter_ -= 30;
+    return;
+  }
+  if (getState() == RUN_STOPPED) return;
+  const int type = activeType_;
+  int contentWidth = 0;
+  int contentHeight = 0;
+  if (type == ACTIVE_FILE) {
+    activeEngine_->draw(dc, scrollX, scrollY, width, height);
+    contentWidth = activeEngine_->contentWidth();
+    contentHeight = activeEngine_->contentHeight();
+  } else if (isMacroType(type)) {
+    macroEngine_->draw(dc, scrollX, scrollY, width, height);
+    contentWidth = macroEngine_->contentWidth();
+    contentHeight = macroEngine_->contentHeight();
+  } else if (isFunctionType(type)) {
+    functionEngine_->draw(dc, scrollX, scrollY, width, height);
+    contentWidth = functionEngine_->contentWidth();
+    contentHeight = functionEngine_->contentHeight();
+  } else if (type == DODIR_IVAREZU) {
+    builderView_->paint(dc, scrollX, scrollY, width, height);
+  } else {
+    return;
+  }
+  totalWidth_ = contentWidth;
+  totalHeight_ = contentHeight;
+}
+
+int CPlotraApp::mouseMove(int x, int y) {
+  if (getState() == RUN_STOPPED) return 0;
+  const int type = activeType_;
+  if (isFunctionType(type)) return functionEngine_->mouseMove(x, y);
+  if (type == ACTIVE_FILE)
+    activeEngine_->mouseMove(x, y);
+  else if (isMacroType(type))
+    macroEngine_->mouseMove(x, y);
+  return 0;
+}
+
+int CPlotraApp::mouseLButtonDown(int x, int y) {
+  if (getState() == RUN_STOPPED) return 0;
+  const int type = activeType_;
+  if (type == ACTIVE_FILE) return activeEngine_->mouseLButtonDown(x, y);
+  if (isMacroType(type)) return macroEngine_->mouseLButtonDown(x, y);
+  if (isFunctionType(type)) return functionEngine_->mouseLButtonDown(x, y);
+  if (type == DODIR_IVAREZU) return builderView_->mouseDown(x, y);
+  return 0;
+}
+
+int CPlotraApp::mouseLButtonUp(int x, int y) {
+  if (getState() == RUN_STOPPED) return 0;
+  const int type = activeType_;
+  if (type == ACTIVE_FILE) return activeEngine_->mouseLButtonUp(x, y);
+  if (isMacroType(type)) return macroEngine_->mouseLButtonUp(x, y);
+  if (isFunctionType(type)) return functionEngine_->mouseLButtonUp(x, y);
+  return 0;
+}
+
+int CPlotraApp::mouseLButtonDblClk(int x, int y) {
+  if (getState() == RUN_STOPPED) return 0;
+  const int type = activeType_;
+  if (type == ACTIVE_FILE) return activeEngine_->mouseLButtonDblClk(x, y);
+  if (isMacroType(type)) return macroEngine_->mouseLButtonDblClk(x, y);
+  if (isFunctionType(type)) return functionEngine_->mouseLButtonDblClk(x, y);
+  return 0;
+}
+
+// --- Run state ----------------------------------------------------------------
+
+int CPlotraApp::getState() const { return options_->runState.load(); }
+
+bool CPlotraApp::isRunning() const { return options_->runState.load() == RUN_RUNNING; }
+
+void CPlotraApp::start() {
+  options_->runState = RUN_RUNNING;
+  refresh_ = true;
+  pausedByBuild_ = false;
+  if (isMacroType(activeType_)) macroEngine_->invalidateLayout();
+  Sleep(100);
+}
+
+void CPlotraApp::pause() {
+  options_->runState = RUN_PAUSED;
+  refresh_ = true;
+  pausedByBuild_ = false;
+  const int type = activeType_;
+  if (type == ACTIVE_FILE)
+    activeEngine_->pause();
+  else if (isMacroType(type))
+    macroEngine_->pause();
+  else if (isFunctionType(type))
+    functionEngine_->clearCurrentFile();
+  Sleep(100);
+}
+
+void CPlotraApp::stop() {
+  options_->runState = RUN_STOPPED;
+  const int type = activeType_;
+  if (type == ACTIVE_FILE)
+    activeEngine_->stop();
+  else if (isMacroType(type))
+    macroEngine_->stop();
+  else if (isFunctionType(type))
+    functionEngine_->stop();
+  refresh_ = true;
+  pausedByBuild_ = false;
+  Sleep(100);
+}
+
+void CPlotraApp::buildStart() {
+  if (!options_->pauseOnBuild || !isRunning()) return;
+  pause();
+  pausedByBuild_ = true;
+}
+
+void CPlotraApp::buildEnd() {
+  if (!pausedByBuild_) return;
+  start();
+  pausedByBuild_ = false;
+}
+
+// --- View control -------------------------------------------------------------
+
+int CPlotraApp::getActiveType() const {
+  const int type = activeType_;
+  return type >= ACTIVE_FILE && type <= MACRO_RELATION ? type : ACTIVE_FILE;
+}
+
+void CPlotraApp::setActiveType(int type) {
+  // A type outside 0 to 6 would leave every view inactive: it changes
+  // nothing at all.
+  if (type < ACTIVE_FILE || type > MACRO_RELATION) return;
+  if (type != ACTIVE_FILE) activeEngine_->setActiveFlag(false);
+  if (!isMacroType(type)) macroEngine_->setActive(false);
+  if (!isFunctionType(type)) functionEngine_->setActiveFlag(false);
+  if (type != DODIR_IVAREZU) builderView_->active = false;
+
+  activeType_ = type;
+  const bool running = isRunning();
+  if (type == ACTIVE_FILE) {
+    activeEngine_->setActiveFlag(true);
+    if (running) activeEngine_->fileActive(activeFilePath_);
+  } else if (isMacroType(type)) {
+    macroEngine_->setActive(true);
+    if (running) {
+      macroEngine_->invalidateLayout();
+      macroEngine_->fileActive(activeFilePath_);
+    }
+  } else if (isFunctionType(type)) {
+    functionEngine_->setActiveFlag(true);
+    if (running) functionEngine_->fileActive(activeFilePath_);
+  } else {
+    builderView_->active = true;
+  }
+  resizeWindows();
+}
+
+void CPlotraApp::setDrawingContents(int index) {
+  if (index < 0 || index >= kDrawingContentsCount) return;
+  options_->drawingContents = kDrawingContentsKinds[index];
+  activeEngine_->setDrawingContents(index);
+  macroEngine_->setDrawingContents(index);
+}
+
+int CPlotraApp::getDrawingContents() const {
+  const int kind = options_->drawingContents;
+  for (int index = 0; index < kDrawingContentsCount; ++index)
+    if (kDrawingContentsKinds[index] == kind) return index;
+  return 0;
+}
+
+void CPlotraApp::redrawSelectionOnly() {
+  const int type = activeType_;
+  if (type == ACTIVE_FILE)
+    activeEngine_->redrawSelectionOnly();
+  else if (isMacroType(type))
+    macroEngine_->redrawSelectionOnly();
+  else if (isFunctionType(type))
+    functionEngine_->redrawSelectionOnly();
+}
+
+void CPlotraApp::resizeWindows() {
+  const int type = activeType_;
+  if (type == ACTIVE_FILE)
+    activeEngine_->resizeWindows();
+  else if (isMacroType(type))
+    macroEngine_->resizeWindows();
+  else if (isFunctionType(type))
+    functionEngine_->resizeWindows();
+  else if (type == DODIR_IVAREZU) {
+    builderView_->invalidateLayout();
+    refresh_ = true;
+  }
+}
+
+void CPlotraApp::routeRoll(void (CActiveViewEngine::*active)(), void (CMacroViewEngine::*macro)()) {
+  if (activeType_ == ACTIVE_FILE)
+    (activeEngine_->*active)();
+  else if (isMacroType(activeType_))
+    (macroEngine_->*macro)();
+}
+
+void CPlotraApp::rollAll() { routeRoll(&CActiveViewEngine::rollAll, &CMacroViewEngine::rollAll); }
+void CPlotraApp::unrollAll() { routeRoll(&CActiveViewEngine::unrollAll, &CMacroViewEngine::unrollAll); }
+void CPlotraApp::rollMethods() { routeRoll(&CActiveViewEngine::rollMethods, &CMacroViewEngine::rollMethods); }
+void CPlotraApp::unrollMethods() { routeRoll(&CActiveViewEngine::unrollMethods, &CMacroViewEngine::unrollMethods); }
+
+void CPlotraApp::relationOptionChanged() {
+  if (isRunning() && activeType_ == MACRO_RELATION) macroEngine_->relationSettingsChanged();
+}
+
+void CPlotraApp::setRelationGrouping(bool value) {
+  options_->relationGrouping = value;
+  relationOptionChanged();
+}
+
+void CPlotraApp::setRelationShowInheritance(bool value) {
+  options_->relationShowInheritance = value;
+  relationOptionChanged();
+}
+
+void CPlotraApp::setRelationShowReference(bool value) {
+  options_->relationShowReference = value;
+  relationOptionChanged();
+}
+
+// --- Queries --------------------------------------------------------------------
+
+bool CPlotraApp::isAnalysis() const {
+  return activeEngine_->isAnalysing() || macroEngine_->isAnalysing() || functionEngine_->isAnalysing();
+}
+
+int CPlotraApp::getPercent() const {
+  const int type = activeType_;
+  if (type == ACTIVE_FILE) return activeEngine_->getPercent();
+  if (isMacroType(type)) return macroEngine_->getPercent();
+  if (isFunctionType(type)) return functionEngine_->getPercent();
+  return 100;
+}
+
+bool CPlotraApp::checkAnalysisRefresh() {
+  const int type = activeType_;
+  if (type == ACTIVE_FILE) return activeEngine_->checkAnalysisRefresh();
+  if (isMacroType(type)) return macroEngine_->checkAnalysisRefresh();
+  if (isFunctionType(type)) return functionEngine_->checkAnalysisRefresh();
+  return false;
+}
+
+bool CPlotraApp::findContent(int x, int y, bool doubleClick) {
+  if (activeType_ == ACTIVE_FILE) return activeEngine_->findContent(x, y, doubleClick);
+  if (isMacroType(activeType_)) return macroEngine_->findContent(x, y, doubleClick);
+  return false;
+}
+
+const char* CPlotraApp::getContentPathName() {
+  const int type = activeType_;
+  if (type == ACTIVE_FILE)
+    contentPath_ = activeEngine_->getContentPathName();
+  else if (isMacroType(type))
+    contentPath_ = macroEngine_->getContentPathName();
+  else if (isFunctionType(type))
+    contentPath_ = functionEngine_->getContentPathName();
+  else if (type == DODIR_IVAREZU)
+    contentPath_ = builderContentPath_;
+  else
+    contentPath_.clear();
+  return contentPath_.c_str();
+}
+
+int CPlotraApp::getContentLine() const {
+  const int type = activeType_;
+  if (type == ACTIVE_FILE) return activeEngine_->getContentLine();
+  if (isMacroType(type)) return macroEngine_->getContentLine();
+  if (isFunctionType(type)) return functionEngine_->getContentLine();
+  return 0;
+}
+
+int CPlotraApp::getScrollDirection() const {
+  return isFunctionType(activeType_) ? functionEngine_->getScrollDirection() : 0;
+}
+
+bool CPlotraApp::isFunctionAutoMove() const { return options_->functionAutoMove; }
+
+void CPlotraApp::setFunctionAutoMove(bool value) { functionEngine_->setFunctionAutoMove(value); }
+
+void CPlotraApp::setFunctionCurrentLine(int line) { functionEngine_->setFunctionCurrentLine(line); }
+
+bool CPlotraApp::isCPP(const std::string& path) { return isCppSourceFile(path); }
+
+bool CPlotraApp::findPair(const std::string& path, char* buffer, size_t bufferSize) {
+  const std::string upper = platform::toUpperAscii(path);
+  auto endsWith = [&](const std::string& ending) {
+    return upper.size() >= ending.size() && upper.compare(upper.size() - ending.size(), ending.size(), ending) == 0;
+  };
+  std::string base;
+  std::vector<const char*> candidates;
+  for (const char* ending : {".CPP", ".CC", ".C"}) {
+    if (endsWith(ending)) {
+      base = upper.substr(0, upper.size() - std::strlen(ending));
+      candidates = {".H", ".HPP"};
+      break;
+    }
+  }
+  if (candidates.empty()) {
+    for (const char* ending : {".H", ".HPP"}) {
+      if (endsWith(ending)) {
+        base = upper.substr(0, upper.size() - std::strlen(ending));
+        candidates = {".CPP", ".C", ".CC"};
+        break;
+      }
+    }
+  }
+  for (const char* ending : candidates) {
+    const std::string partner = base + ending;
+    if (!platform::ReadFile(partner).isOpen()) continue;
+    // The caller's buffer is the limit: a partner that does not fit is
+    // reported as none rather than written past its end.
+    if (buffer == nullptr || partner.size() + 1 > bufferSize) return false;
+    std::memcpy(buffer, partner.c_str(), partner.size() + 1);
+    return true;
+  }
+  return false;
+}
+
+// --- Results of the Dodir Ivarezu ------------------------------------------------
+
+const std::string& CPlotraApp::getBuilderCode() const { return builderView_->code; }
+const std::string& CPlotraApp::getBuilderClassHeaderName() const { return builderView_->classHeaderPath; }
+const std::string& CPlotraApp::getBuilderClassCPPName() const { return builderView_->classSourcePath; }
+
+// --- Projects ---------------------------------------------------------------------
+
+void CPlotraApp::vcprojToListAndDefine(const std::string& path) {
+  CProjectLoader(*options_, *this).vcprojToListAndDefine(path);
+}
+
+void CPlotraApp::solutionToListAndDefine(const std::string& path) {
+  CProjectLoader(*options_, *this).solutionToListAndDefine(path);
+}
+
+void CPlotraApp::workspaceToListAndDefine(const std::string& path) {
+  CProjectLoader(*options_, *this).workspaceToListAndDefine(path);
+}
+
+void CPlotraApp::setProjectFiles(const std::vector<std::string>& paths) { macroEngine_->setProjectFiles(paths); }
+
+void CPlotraApp::setBuilderProjectPath(const std::string& path) { builderView_->setProjectPath(path); }
+
+std::string CPlotraApp::projectFolder() const {
+  size_t separator = projectPath_.find_last_of('\\');
+  return separator == std::string::npos ? std::string() : projectPath_.substr(0, separator + 1);
+}
+
+void CPlotraApp::openOutputFolder(const char* name) {
+  std::string folder = projectFolder() + name;
+  if (!platform::folderExists(folder)) folder = projectFolder();
+  openedFolder_ = folder;
+}

@@ -1,0 +1,350 @@
+#include "host/view_engine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <vector>
+
+#include "frontend/log_prefix.h"
+#include "host/cpp_source_file.h"
+#include "host/engine_options.h"
+
+namespace {
+
+constexpr int kPollMs = 50;
+constexpr int kAnalysisLockRetryMs = 30;
+constexpr int kShortLockRetryMs = 10;
+constexpr int kShutdownLockTries = 50;
+constexpr int kShutdownLockRetryMs = 20;
+constexpr DWORD kWorkerWaitAfterPassMs = 5000;
+constexpr DWORD kWorkerWaitIdleMs = 1000;
+
+// Takes a one-slot lock, trying every interval until a try succeeds.
+void takeByTrying(platform::CSlotLock& lock, int intervalMs) {
+  while (!lock.tryLock()) Sleep(intervalMs);
+}
+
+}  // namespace
+
+CViewEngine::CViewEngine(EngineHostLinkPtr link, CEngineOptions& options)
+    : link_(std::move(link)), options_(options), context_(false),
+      analyser_(std::make_unique<CAnalyser>(&context_)) {
+  context_.attachStatusBuffer(status_);
+}
+
+CViewEngine::~CViewEngine() {
+  // A derived engine shuts down first; this only covers one that never
+  // started its worker.
+  shutdown();
+}
+
+void CViewEngine::startWorker() {
+  DWORD id = 0;
+  worker_ = CreateThread(nullptr, 0, &CViewEngine::workerEntry, this, 0, &id);
+  if (worker_ != nullptr) {
+    SetThreadPriority(worker_, THREAD_PRIORITY_BELOW_NORMAL);
+  }
+}
+
+DWORD CViewEngine::workerEntry(LPVOID engine) {
+  static_cast<CViewEngine*>(engine)->workerLoop();
+  return 0;
+}
+
+void CViewEngine::sleepUnlessStopped(int milliseconds) {
+  // In slices, so that an engine being destroyed is not kept waiting.
+  while (milliseconds > 0 && !stop_) {
+    int slice = std::min(milliseconds, kPollMs);
+    Sleep(static_cast<DWORD>(slice));
+    milliseconds -= slice;
+  }
+}
+
+void CViewEngine::workerLoop() {
+  while (!stop_) {
+    if (openDelay_) {
+      sleepUnlessStopped(link_->openDelay());
+      openDelay_ = false;
+    }
+    if (!stop_ && link_->isRunning() && active_) {
+      while (queueLock_.isHeld() && !stop_) Sleep(kShortLockRetryMs);
+      progressFirstPaint_ = true;
+      runPass();
+    }
+    Sleep(kPollMs);
+  }
+}
+
+bool CViewEngine::passNeeded() { return queuedCount_ > 0 || fullPass_; }
+
+int CViewEngine::preparePass() {
+  takeByTrying(queueLock_, kShortLockRetryMs);
+  std::vector<std::string> paths(queue_.begin(), queue_.end());
+  queue_.clear();
+  queuedCount_ = 0;
+  queueLock_.release();
+  context_.addFiles(paths);
+  return static_cast<int>(paths.size());
+}
+
+std::string CViewEngine::analyzingStatus(int fileCount) const {
+  char text[CAnalysisContext::kStatusSize];
+  std::snprintf(text, sizeof text, "Core engine analyzing %d file(s)", fileCount);
+  return text;
+}
+
+void CViewEngine::requestStop() {
+  ++stopRequests_;
+  context_.stop = true;
+}
+
+void CViewEngine::resetStopSwitch(unsigned firstRequest) {
+  // The request counter moves before the switch is set, so a request made
+  // while the switch is being cleared is seen here and not lost.
+  context_.stop = false;
+  if (stopRequests_.load() != firstRequest || stop_) context_.stop = true;
+}
+
+void CViewEngine::runPass() {
+  const unsigned firstRequest = stopRequests_.load();
+  if (!passNeeded()) {
+    if (!analysisLock_.isHeld() && analysisLock_.tryLock()) {
+      std::string pending = takePendingFile();
+      analysisLock_.release();
+      if (!pending.empty() && !stop_) fileActive(pending);
+    }
+  } else {
+    setStatus("Analysis started.");
+    // An engine being destroyed holds the lock while it waits for this
+    // thread, so the wait gives way to the stop flag.
+    while (analysisLock_.isHeld() || !analysisLock_.tryLock()) {
+      if (stop_) return;
+      Sleep(kAnalysisLockRetryMs);
+    }
+    analysing_ = true;
+    modelReady_ = false;
+    link_->setRefresh(false);
+    lastReportedProgress_ = -1;
+    phaseProgress_ = 40;
+    int fileCount = preparePass();
+    setStatus("Push files to queue.");
+    context_.searchAngleFolders = false;
+    resetStopSwitch(firstRequest);
+    context_.reanalyseIncludes = link_->preprocessingSameNameFile();
+    context_.progress = 0;
+    phaseProgress_ = 80;
+    setStatus(analyzingStatus(fileCount));
+    analyser_->run(link_->drawingContents());
+    setStatus("Finished the analysis.");
+    passFinished();
+    phaseProgress_ = 100;
+    fullPass_ = false;
+    modelReady_ = true;
+    link_->setRefresh(true);
+    analysing_ = false;
+    std::string pending = takePendingFile();
+    analysisLock_.release();
+    if (!pending.empty() && !stop_) fileActive(pending);
+    phaseProgress_ = 0;
+  }
+  if (refreshRequest_.exchange(false)) link_->setRefresh(true);
+}
+
+int CViewEngine::getPercent() const { return (context_.progress.load() + phaseProgress_.load()) / 2; }
+
+bool CViewEngine::checkAnalysisRefresh() {
+  int percent = getPercent();
+  if (percent == lastReportedProgress_.load()) return false;
+  lastReportedProgress_ = percent;
+  return true;
+}
+
+void CViewEngine::setPendingFile(const std::string& path) {
+  takeByTrying(pendingLock_, kShortLockRetryMs);
+  pendingFile_ = path;
+  pendingLock_.release();
+}
+
+std::string CViewEngine::takePendingFile() {
+  takeByTrying(pendingLock_, kShortLockRetryMs);
+  std::string path;
+  path.swap(pendingFile_);
+  pendingLock_.release();
+  return path;
+}
+
+std::string CViewEngine::pendingFile() {
+  takeByTrying(pendingLock_, kShortLockRetryMs);
+  std::string path = pendingFile_;
+  pendingLock_.release();
+  return path;
+}
+
+std::string CViewEngine::shownFile() const {
+  std::lock_guard<std::mutex> lock(shownMutex_);
+  return shownFile_;
+}
+
+void CViewEngine::setShownFile(const std::string& path) {
+  std::lock_guard<std::mutex> lock(shownMutex_);
+  shownFile_ = path;
+}
+
+std::string CViewEngine::getContentPathName() const {
+  std::lock_guard<std::mutex> lock(shownMutex_);
+  return contentPath_;
+}
+
+int CViewEngine::getContentLine() const {
+  std::lock_guard<std::mutex> lock(shownMutex_);
+  return contentLine_;
+}
+
+void CViewEngine::setContent(const std::string& path, int line) {
+  std::lock_guard<std::mutex> lock(shownMutex_);
+  contentPath_ = path;
+  contentLine_ = line;
+}
+
+void CViewEngine::queueSourceFile(const std::string& path) {
+  if (!isCppSourceFile(path)) return;
+  takeByTrying(queueLock_, kShortLockRetryMs);
+  queue_.push_back(path);
+  queuedCount_ = static_cast<int>(queue_.size());
+  queueLock_.release();
+}
+
+void CViewEngine::queuePaths(const std::vector<std::string>& paths) {
+  takeByTrying(queueLock_, kShortLockRetryMs);
+  queue_.insert(queue_.end(), paths.begin(), paths.end());
+  queuedCount_ = static_cast<int>(queue_.size());
+  queueLock_.release();
+}
+
+void CViewEngine::emptyQueue() {
+  takeByTrying(queueLock_, kShortLockRetryMs);
+  queue_.clear();
+  queuedCount_ = 0;
+  queueLock_.release();
+}
+
+void CViewEngine::saveFile(const std::string& path) {
+  if (!isCppSourceFile(path)) {
+    fullPass_ = true;
+    return;
+  }
+  if (analysisLock_.isHeld() || !analysisLock_.tryLock()) {
+    queueSourceFile(path);
+    return;
+  }
+  bool known = context_.knowsFile(path);
+  analysisLock_.release();
+  if (known)
+    fullPass_ = true;
+  else
+    queueSourceFile(path);
+}
+
+void CViewEngine::activateFile(const std::string& path) {
+  if (!isCppSourceFile(path) || path == shownFile()) return;
+  if (analysisLock_.isHeld() || !analysisLock_.tryLock()) {
+    setPendingFile(path);
+    return;
+  }
+  if (!context_.knowsFile(path)) {
+    queueSourceFile(path);
+    setPendingFile(path);
+  } else {
+    setShownFile(path);
+    CAnalyser::FileState state = analyser_->projectFileState(path);
+    if (state != CAnalyser::FileState::None) {
+      context_.setAllShown(false);
+      context_.setShown(path);
+      if (state == CAnalyser::FileState::Analysed) {
+        analyser_->rebuildModel(3);
+        onFileShown();
+        modelReady_ = true;
+        link_->setRefresh(true);
+        link_->setResetScrollbar(true);
+      } else {
+        setPendingFile(path);
+        fullPass_ = true;
+      }
+    }
+  }
+  analysisLock_.release();
+}
+
+void CViewEngine::takeAnalysisLockAfterAnalyser() {
+  while (analyser_->isBusy()) Sleep(20);
+  takeAnalysisLock();
+}
+
+void CViewEngine::takeAnalysisLock() { takeByTrying(analysisLock_, kShortLockRetryMs); }
+
+void CViewEngine::refreshWhenLockFree() {
+  if (!waitAndTryAnalysisLock()) return;
+  requestRefresh();
+  analysisLock_.release();
+}
+
+void CViewEngine::closeSolution(bool clearProject) {
+  requestStop();
+  if (clearProject) emptyQueue();
+  takeAnalysisLockAfterAnalyser();
+  if (clearProject) {
+    context_.clearFiles();
+    options_.projectPredefinedWords.clear();
+  }
+  clearModelState();
+  context_.predefinedWords.clear();
+  analyser_ = std::make_unique<CAnalyser>(&context_);
+  modelReady_ = true;
+  link_->setRefresh(true);
+  setShownFile("");
+  takePendingFile();
+  analysisLock_.release();
+}
+
+bool CViewEngine::waitAndTryAnalysisLock() {
+  for (int i = 0; i < 10 && analysisLock_.isHeld(); ++i) Sleep(20);
+  return !analysisLock_.isHeld() && analysisLock_.tryLock();
+}
+
+bool CViewEngine::shutdown() {
+  if (!shutDown_) {
+    shutDown_ = true;
+    stop_ = true;
+    requestStop();
+    std::cout << (logPrefix(12) + "\n") << std::flush;
+    if (worker_ != nullptr) {
+      SetThreadPriority(worker_, THREAD_PRIORITY_NORMAL);
+      for (int i = 0; i < kShutdownLockTries; ++i) {
+        if (!analysisLock_.isHeld() && analysisLock_.tryLock()) break;
+        Sleep(kShutdownLockRetryMs);
+      }
+      workerWaitMs_ = analysing_ ? kWorkerWaitAfterPassMs : kWorkerWaitIdleMs;
+    }
+  }
+  if (worker_ != nullptr) {
+    // A worker still running after the wait goes on, detached, and keeps
+    // everything it uses, this engine included.
+    if (WaitForSingleObject(worker_, workerWaitMs_) != WAIT_OBJECT_0) return false;
+    CloseHandle(worker_);
+    worker_ = nullptr;
+  }
+  if (!freed_) {
+    freed_ = true;
+    freeAnalysisState();
+    analysisLock_.release();
+  }
+  return true;
+}
+
+void CViewEngine::freeAnalysisState() {
+  context_.clearFiles();
+  options_.projectPredefinedWords.clear();
+  clearModelState();
+  context_.predefinedWords.clear();
+  analyser_.reset();
+}

@@ -1,0 +1,391 @@
+// The engine library as a connector drives it: through the flat API alone,
+// with the library loaded and unloaded around each case (a fresh install
+// folder and registry each time).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "app_test_support.h"
+#include "host/plotra_api.h"
+#include "host/plotra_library.h"
+#include "platform/files.h"
+#include "platform/registry.h"
+
+using app_test::Clock;
+using app_test::msSince;
+using app_test::waitUntil;
+
+namespace {
+
+class FlatApiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::setInstallFolder(install_.win());
+    loadEngineLibrary();
+    setOpenDelay(0);
+  }
+  void TearDown() override {
+    unloadEngineLibrary();
+    platform::setInstallFolder("");
+  }
+
+  // The first 40 paints run the welcome animation; until they have run,
+  // refreshed leaves the refresh flag set.
+  void runOutWelcome() {
+    for (int i = 0; i < 40; ++i) PlotraDrawByHDC(nullptr, 0, 0, 400, 300);
+    refreshed();
+    ASSERT_FALSE(refresh());
+  }
+  std::string source(const std::string& name) {
+    sources_.write(name, app_test::sampleSource(name.substr(0, name.find('.'))));
+    return sources_.win(name);
+  }
+  // A connector passes its paths as writable texts.
+  static char* path(std::string& text) { return text.data(); }
+
+  plotra_test::ScopedRegistry registry_;
+  plotra_test::TempDir install_;
+  plotra_test::TempDir sources_;
+};
+
+TEST_F(FlatApiTest, AFreshLibraryRunsWithTheActiveFileViewAndNothingToPaint) {
+  EXPECT_EQ(getCorvexaState(), 2);
+  EXPECT_EQ(getActiveType(), 0);
+  EXPECT_EQ(getTotalSizeX(), 1);
+  EXPECT_EQ(getTotalSizeY(), 1);
+  EXPECT_FALSE(refresh());
+  EXPECT_FALSE(isAnalysis());
+  EXPECT_STREQ(getContentPathName(), "");
+}
+
+TEST_F(FlatApiTest, StartPauseAndStopChangeTheRunStateAskForARepaintAndSleep) {
+  runOutWelcome();
+  struct Step {
+    void (*call)();
+    int state;
+  } steps[] = {{pauseCorvexa, 1}, {stopCorvexa, 0}, {startCorvexa, 2}, {stopCorvexa, 0}, {pauseCorvexa, 1}};
+  for (const Step& step : steps) {
+    refreshed();
+    auto start = Clock::now();
+    step.call();
+    EXPECT_GE(msSince(start), 100);
+    EXPECT_EQ(getCorvexaState(), step.state);
+    EXPECT_TRUE(refresh());
+  }
+}
+
+TEST_F(FlatApiTest, ABuildPausesOnlyARunningEngineAndItsEndResumesOnlyWhatItPaused) {
+  BuildStart();
+  EXPECT_EQ(getCorvexaState(), 1);
+  BuildEnd();
+  EXPECT_EQ(getCorvexaState(), 2);
+
+  // The user's own start in between: the build's end changes nothing.
+  BuildStart();
+  startCorvexa();
+  pauseCorvexa();
+  BuildEnd();
+  EXPECT_EQ(getCorvexaState(), 1);
+
+  // Paused already: the build neither pauses nor later starts the engine.
+  BuildStart();
+  BuildEnd();
+  EXPECT_EQ(getCorvexaState(), 1);
+
+  startCorvexa();
+  setPauseOnBuild(false);
+  BuildStart();
+  EXPECT_EQ(getCorvexaState(), 2);
+}
+
+TEST_F(FlatApiTest, EventsOnAStoppedOrPausedEngineAreIgnored) {
+  runOutWelcome();
+  std::string a = source("a.cpp");
+  std::string b = source("b.cpp");
+  for (void (*halt)() : {stopCorvexa, pauseCorvexa}) {
+    halt();
+    refreshed();
+    PlotraFileActive(path(a));
+    PlotraFileOpen(path(b));
+    PlotraFileSave(path(b));
+    Sleep(300);
+    EXPECT_FALSE(refresh());
+    EXPECT_FALSE(isAnalysis());
+    // Nothing was queued: starting again runs no pass.
+    startCorvexa();
+    refreshed();
+    Sleep(300);
+    EXPECT_FALSE(refresh());
+    EXPECT_FALSE(isResetScrollbar());
+  }
+}
+
+TEST_F(FlatApiTest, AFileActivatedWhileRunningIsAnalysedOnTheWorkerAndAsksForARepaint) {
+  runOutWelcome();
+  std::string header = sources_.write("a.h", "class A;\n");
+  std::string headerPath = sources_.win("a.h");
+  PlotraFileActive(path(headerPath));  // a header is not shown
+  Sleep(200);
+  EXPECT_FALSE(refresh());
+
+  std::string a = source("a.cpp");
+  PlotraFileActive(path(a));
+  ASSERT_TRUE(waitUntil([] { return refresh(); }));
+  EXPECT_TRUE(waitUntil([] { return isResetScrollbar(); }));  // shown once analysed
+  EXPECT_FALSE(isAnalysis());
+  EXPECT_TRUE(checkAnalysisRefresh());
+  EXPECT_FALSE(checkAnalysisRefresh());
+
+  // Shown from the model straight away the next time, without a pass.
+  resetScrollbar(false);
+  std::string b = source("b.cpp");
+  PlotraFileActive(path(b));
+  ASSERT_TRUE(waitUntil([] { return isResetScrollbar(); }));
+  resetScrollbar(false);
+  refreshed();
+  PlotraFileActive(path(a));
+  EXPECT_TRUE(isResetScrollbar());
+  EXPECT_TRUE(refresh());
+}
+
+TEST_F(FlatApiTest, SolutionCloseDuringAPassEndsItAtTheNextFile) {
+  const int files = 80;
+  std::vector<std::string> paths;
+  for (int i = 0; i < files; ++i) {
+    std::string name = "f" + std::to_string(i) + ".cpp";
+    sources_.write(name, app_test::largeSource(50000));
+    paths.push_back(sources_.win(name));
+  }
+  // A whole pass over the files, for the measure of one.
+  auto start = Clock::now();
+  for (std::string& p : paths) PlotraFileOpen(path(p));
+  ASSERT_TRUE(waitUntil([] { return isAnalysis(); }));
+  ASSERT_TRUE(waitUntil([] { return !isAnalysis(); }, 120000));
+  const long whole = msSince(start);
+  PlotraSolutionClose();
+
+  for (std::string& p : paths) PlotraFileOpen(path(p));
+  ASSERT_TRUE(waitUntil([] { return isAnalysis(); }));
+  start = Clock::now();
+  PlotraSolutionClose();
+  EXPECT_LT(msSince(start), whole / 2) << "a whole pass took " << whole << " ms";
+  EXPECT_FALSE(isAnalysis());
+
+  // The engine goes on with the next solution.
+  refreshed();
+  std::string a = source("a.cpp");
+  PlotraFileActive(path(a));
+  EXPECT_TRUE(waitUntil([] { return isResetScrollbar(); }));
+}
+
+TEST_F(FlatApiTest, SwitchingTheViewTypeHandsTheActiveFileToTheNewView) {
+  std::string a = source("a.cpp");
+  PlotraFileActive(path(a));
+  ASSERT_TRUE(waitUntil([] { return isResetScrollbar(); }));
+
+  // The Function views analyse the same file with an engine of their own.
+  resetScrollbar(false);
+  setActiveType(3);
+  EXPECT_EQ(getActiveType(), 3);
+  ASSERT_TRUE(waitUntil([] { return isResetScrollbar(); }));
+
+  // An unknown type changes nothing: the Function views stay active.
+  setActiveType(9);
+  setActiveType(-1);
+  EXPECT_EQ(getActiveType(), 3);
+  resetScrollbar(false);
+  std::string b = source("b.cpp");
+  PlotraFileActive(path(b));
+  EXPECT_TRUE(waitUntil([] { return isResetScrollbar(); }));
+
+  setActiveType(5);
+  EXPECT_EQ(getActiveType(), 5);
+  EXPECT_STREQ(getContentPathName(), "");
+  EXPECT_EQ(getContentLine(), 0);
+  EXPECT_EQ(getPercent(), 100);
+  EXPECT_FALSE(checkAnalysisRefresh());
+  EXPECT_EQ(mouseLButtonDown(10, 10), 0);
+
+  setActiveType(6);
+  EXPECT_EQ(getActiveType(), 6);
+  // The type is kept for the next load.
+  unloadEngineLibrary();
+  loadEngineLibrary();
+  EXPECT_EQ(getActiveType(), 6);
+}
+
+TEST_F(FlatApiTest, FindPairGivesTheUpperCasedPartnerThatExists) {
+  sources_.write("a.cpp", "");
+  sources_.write("a.hpp", "");
+  sources_.write("b.h", "");
+  sources_.write("b.cc", "");
+  sources_.write("b.c", "");
+  sources_.write("c.hpp", "");
+  sources_.write("c.CPP", "");
+  sources_.write("d.txt", "");
+  std::string upperFolder = sources_.win();
+  for (char& c : upperFolder) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  struct Case {
+    const char* name;
+    const char* partner;  // null: none
+  } cases[] = {{"a.cpp", "A.HPP"}, {"b.h", "B.C"}, {"c.hpp", "C.CPP"}, {"b.cc", "B.H"},
+               {"e.cpp", nullptr}, {"d.txt", nullptr}, {"a", nullptr}};
+  for (const Case& c : cases) {
+    std::string input = sources_.win(c.name);
+    char buffer[260];
+    std::memset(buffer, '#', sizeof buffer);
+    char* target = buffer;
+    bool found = findPair(path(input), &target);
+    if (c.partner == nullptr) {
+      EXPECT_FALSE(found) << c.name;
+      EXPECT_EQ(buffer[0], '#') << c.name;
+    } else {
+      ASSERT_TRUE(found) << c.name;
+      EXPECT_EQ(std::string(buffer), upperFolder + "\\" + c.partner);
+    }
+  }
+
+  // A partner that would not fit the caller's 260 bytes is not written:
+  // a source of 258 characters whose header ends in ".HPP" needs 261.
+  const std::string base = sources_.win() + "\\";
+  const std::string folder(258 - base.size() - std::strlen("\\long.c"), 'x');
+  sources_.write(folder + "/long.c", "");
+  sources_.write(folder + "/long.hpp", "");
+  std::string longPath = sources_.win(folder + "/long.c");
+  ASSERT_EQ(longPath.size(), 258u);
+  char buffer[260];
+  std::memset(buffer, '#', sizeof buffer);
+  char* target = buffer;
+  EXPECT_FALSE(findPair(path(longPath), &target));
+  EXPECT_EQ(buffer[0], '#');
+}
+
+TEST_F(FlatApiTest, UnloadingWithAPassRunningEndsWithinTheWaitsAndSavesTheOptions) {
+  for (int i = 0; i < 60; ++i) {
+    std::string name = "f" + std::to_string(i) + ".cpp";
+    sources_.write(name, app_test::largeSource(50000));
+    std::string p = sources_.win(name);
+    PlotraFileOpen(path(p));
+  }
+  setActiveType(0);
+  setOpenDelay(123);
+  ASSERT_TRUE(waitUntil([] { return isAnalysis(); }));
+  auto start = Clock::now();
+  unloadEngineLibrary();
+  // One second for the lock, five for the worker, for each engine at most;
+  // a stopped pass ends at its next file, well inside that.
+  EXPECT_LT(msSince(start), 6500);
+  loadEngineLibrary();
+  EXPECT_EQ(getOpenDelay(), 123);
+}
+
+TEST_F(FlatApiTest, TheLibraryLoadsAndUnloadsAgainAndAgain) {
+  for (int i = 0; i < 3; ++i) {
+    unloadEngineLibrary();
+    loadEngineLibrary();
+    setToolbarPosition(i);
+    EXPECT_EQ(getCorvexaState(), 2);
+  }
+  unloadEngineLibrary();
+  loadEngineLibrary();
+  EXPECT_EQ(getToolbarPosition(), 2);
+}
+
+TEST_F(FlatApiTest, ToolbarContentsGrowWithShownFlagsAndReadShownPastTheirEnd) {
+  EXPECT_EQ(getToolbarContentsCount(), 20);
+  clearToolbarContents();
+  EXPECT_EQ(getToolbarContentsCount(), 0);
+  for (int index : {0, 5, -1, -100}) EXPECT_TRUE(getToolbarContent(index)) << index;
+  setToolbarNthContent(5, false);
+  ASSERT_EQ(getToolbarContentsCount(), 6);
+  for (int index = 0; index < 5; ++index) EXPECT_TRUE(getToolbarContent(index));
+  EXPECT_FALSE(getToolbarContent(5));
+  setToolbarNthContent(-3, false);  // names no flag: nothing changes
+  EXPECT_EQ(getToolbarContentsCount(), 6);
+  setToolbarContent(false);
+  EXPECT_FALSE(getToolbarContent(6));
+}
+
+TEST_F(FlatApiTest, PredefinedWordsKeepTheFirstOfANameAndAnIndexPastTheEndNamesNone) {
+  clearDefined(true);
+  char x[] = "X";
+  char a[] = "A";
+  addDefined(true, x, true, 7);
+  addDefined(true, a, false, 3);
+  addDefined(true, x, false, 0);  // already there: kept as it was
+  addDefined(true, nullptr, true, 1);
+  ASSERT_EQ(getDefineSize(true), 2);
+  EXPECT_STREQ(getNthDefineName(true, -4), "A");
+  EXPECT_FALSE(getNthDefineHaveValue(true, 0));
+  EXPECT_EQ(getNthDefineValue(true, 0), 0);
+  EXPECT_STREQ(getNthDefineName(true, 1), "X");
+  EXPECT_TRUE(getNthDefineHaveValue(true, 1));
+  EXPECT_EQ(getNthDefineValue(true, 1), 7);
+  EXPECT_STREQ(getNthDefineName(true, 2), "");
+  EXPECT_FALSE(getNthDefineHaveValue(true, 2));
+  EXPECT_EQ(getNthDefineValue(true, 99), 0);
+  EXPECT_EQ(getDefineSize(false), 0);
+  EXPECT_STREQ(getNthDefineName(false, 0), "");
+}
+
+TEST_F(FlatApiTest, OptionExportsReadAndWriteTheirOptions) {
+  setisFirstRunVisualC(true);
+  EXPECT_TRUE(isFirstRunVisualC());
+  setisFirstRunVisualC(false);
+  EXPECT_FALSE(isFirstRunVisualC());
+
+  setCorvexaWindowPosition(1, 2, 3, 4);
+  EXPECT_EQ(getCorvexaWindowPositionTop(), 1);
+  EXPECT_EQ(getCorvexaWindowPositionBottom(), 2);
+  EXPECT_EQ(getCorvexaWindowPositionLeft(), 3);
+  EXPECT_EQ(getCorvexaWindowPositionRight(), 4);
+
+  for (int index = 0; index < 8; ++index) {
+    setDrawingContents(index);
+    EXPECT_EQ(getDrawingContents(), index);
+  }
+  setDrawingContents(8);  // no such entry: the filter stays
+  setDrawingContents(-1);
+  EXPECT_EQ(getDrawingContents(), 7);
+
+  EXPECT_TRUE(isCPP(const_cast<char*>("x.Cc")));
+  EXPECT_FALSE(isCPP(const_cast<char*>(".c")));
+  EXPECT_FALSE(isCPP(nullptr));
+}
+
+TEST_F(FlatApiTest, TheFirstRunCounterCountsDownToOne) {
+  unloadEngineLibrary();
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Corvexa", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                           nullptr),
+            ERROR_SUCCESS);
+  DWORD three = 3;
+  RegSetValueEx(key, "First Run Visual Studio 6", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&three), sizeof three);
+  RegCloseKey(key);
+  loadEngineLibrary();
+  EXPECT_FALSE(isFirstRunVisualC());
+  EXPECT_FALSE(isFirstRunVisualC());
+  EXPECT_TRUE(isFirstRunVisualC());
+  EXPECT_TRUE(isFirstRunVisualC());
+}
+
+TEST_F(FlatApiTest, TextsAreCopiedIntoTheCallersRecordsWithinTheirSize) {
+  char version[50];
+  char* target = version;
+  getVersion(&target);
+  EXPECT_STREQ(version, "1.0.0.0");
+
+  StringData about;
+  std::memset(&about, '#', sizeof about);
+  getAboutBoxInformation(&about);
+  EXPECT_EQ(std::strlen(about.text), 62u);
+
+  auto builder = std::make_unique<SBuilderData>();
+  std::memset(builder.get(), '#', sizeof *builder);
+  getBuilderCode(builder.get());
+  EXPECT_STREQ(builder->text, "");
+  EXPECT_EQ(builder->text[1], '#');
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// The view-engine family on its own, with a stand-in application: the worker
+// loop and its pass, the locks, and shutdown.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "app_test_support.h"
+#include "host/active_view_engine.h"
+#include "host/engine_host.h"
+#include "host/engine_options.h"
+#include "host/function_view_engine.h"
+#include "host/view_engine.h"
+#include "platform/files.h"
+
+using app_test::Clock;
+using app_test::msSince;
+using app_test::waitUntil;
+
+namespace {
+
+class FakeHost : public IEngineHost {
+ public:
+  explicit FakeHost(const std::string& installFolder) : options_(installFolder + "\\Plotra.dll") {
+    options_.openDelay = 0;
+  }
+  bool isRunning() const override { return running; }
+  bool isAnalysis() const override { return false; }
+  int getActiveType() const override { return activeType; }
+  void setRefresh(bool value) override { refresh = value; }
+  void setResetScrollbar(bool value) override { resetScrollbar = value; }
+  CEngineOptions& options() override { return options_; }
+
+  std::atomic<bool> running{true};
+  std::atomic<int> activeType{0};
+  std::atomic<bool> refresh{false};
+  std::atomic<bool> resetScrollbar{false};
+
+ private:
+  CEngineOptions options_;
+};
+
+class ViewEngineTest : public ::testing::Test {
+ protected:
+  plotra_test::ScopedRegistry registry_;
+  plotra_test::TempDir dir_;
+  FakeHost host_{dir_.win()};
+  EngineHostLinkPtr link_ = std::make_shared<CEngineHostLink>(&host_);
+};
+
+// An engine whose pass blocks until the test lets it go, ignoring the stop
+// flag: the worker that does not end in time.
+class CStuckEngine final : public CViewEngine {
+ public:
+  CStuckEngine(EngineHostLinkPtr link, CEngineOptions& options) : CViewEngine(std::move(link), options) {
+    setActiveFlag(true);
+    startWorker();
+  }
+  ~CStuckEngine() override { shutdown(); }
+
+  std::atomic<bool> entered{false};
+  std::atomic<bool> release{false};
+  std::atomic<int> refreshesAfterRelease{0};
+
+ private:
+  bool passNeeded() override {
+    entered = true;
+    while (!release) Sleep(5);
+    return false;
+  }
+  void fileActive(const std::string&) override {}
+};
+
+TEST_F(ViewEngineTest, FileActivatedWhileRunningIsAnalysedOnTheWorkerAndShown) {
+  std::string path = dir_.win("a.cpp");
+  dir_.write("a.cpp", app_test::sampleSource("a"));
+  CActiveViewEngine engine(link_, host_.options(), 1);
+  engine.setActiveFlag(true);
+
+  engine.fileActive(path);
+  EXPECT_EQ(engine.pendingFile(), path);  // unknown: queued, shown after its pass
+  ASSERT_TRUE(waitUntil([&] { return engine.shownFile() == path; }));
+  EXPECT_TRUE(host_.refresh);
+  EXPECT_TRUE(host_.resetScrollbar);
+  EXPECT_TRUE(engine.isModelReady());
+  EXPECT_FALSE(engine.isAnalysing());
+  EXPECT_EQ(engine.statusText(), "Finished the analysis.");
+
+  // Shown again after a pause without a pass: the analysis is kept.
+  engine.pause();
+  host_.refresh = false;
+  engine.fileActive(path);
+  EXPECT_EQ(engine.shownFile(), path);
+  EXPECT_TRUE(host_.refresh);
+}
+
+TEST_F(ViewEngineTest, NothingIsAnalysedWhileStoppedOrInactive) {
+  dir_.write("a.cpp", app_test::sampleSource("a"));
+  CFunctionViewEngine engine(link_, host_.options(), 1);
+  host_.running = false;
+  engine.setActiveFlag(true);
+  engine.fileOpen(dir_.win("a.cpp"));
+  Sleep(200);
+  EXPECT_FALSE(host_.refresh);
+
+  host_.running = true;
+  engine.setActiveFlag(false);
+  Sleep(200);
+  EXPECT_FALSE(host_.refresh);
+
+  engine.setActiveFlag(true);
+  EXPECT_TRUE(waitUntil([&] { return host_.refresh.load(); }));
+}
+
+TEST_F(ViewEngineTest, OpenDelayIsSleptOnceBeforeTheNextPassAndANegativeDelayIsNone) {
+  dir_.write("a.cpp", app_test::sampleSource("a"));
+  dir_.write("b.cpp", app_test::sampleSource("b"));
+  CActiveViewEngine engine(link_, host_.options(), 1);
+  engine.setActiveFlag(true);
+
+  host_.options().openDelay = 400;
+  auto start = Clock::now();
+  engine.raiseOpenDelay();
+  engine.fileOpen(dir_.win("a.cpp"));
+  ASSERT_TRUE(waitUntil([&] { return host_.refresh.load(); }));
+  EXPECT_GE(msSince(start), 400);
+
+  // Stored as set, but a delay below 0 waits not at all (it would otherwise
+  // read as days).
+  host_.options().openDelay = -5;
+  host_.refresh = false;
+  engine.raiseOpenDelay();
+  engine.fileOpen(dir_.win("b.cpp"));
+  EXPECT_TRUE(waitUntil([&] { return host_.refresh.load(); }, 5000));
+}
+
+TEST_F(ViewEngineTest, AFailedTryLeavesTheHolderAndAPaintDuringAPassAsksForOneMoreRepaint) {
+  CActiveViewEngine engine(link_, host_.options(), 1);
+  engine.setActiveFlag(true);
+  for (int i = 0; i < 40; ++i) dir_.write("f" + std::to_string(i) + ".cpp", app_test::largeSource(40000));
+  for (int i = 0; i < 40; ++i) engine.fileOpen(dir_.win("f" + std::to_string(i) + ".cpp"));
+  ASSERT_TRUE(waitUntil([&] { return engine.isAnalysing(); }));
+  // The paint finds the lock busy, draws the progress panel and does not
+  // wait; the pass still ends normally and asks for the repaint.
+  auto start = Clock::now();
+  engine.draw(nullptr, 0, 0, 300, 200);
+  EXPECT_LT(msSince(start), 1000);
+  ASSERT_TRUE(waitUntil([&] { return !engine.isAnalysing(); }));
+  EXPECT_TRUE(waitUntil([&] { return host_.refresh.load(); }));
+}
+
+TEST_F(ViewEngineTest, SolutionCloseDuringAPassEndsItAndTheEngineGoesOn) {
+  CActiveViewEngine engine(link_, host_.options(), 1);
+  engine.setActiveFlag(true);
+  const int files = 60;
+  for (int i = 0; i < files; ++i) dir_.write("f" + std::to_string(i) + ".cpp", app_test::largeSource(60000));
+  for (int i = 0; i < files; ++i) engine.fileOpen(dir_.win("f" + std::to_string(i) + ".cpp"));
+  ASSERT_TRUE(waitUntil([&] { return engine.isAnalysing(); }));
+  engine.solutionClose();
+  EXPECT_FALSE(engine.isAnalysing());
+  EXPECT_TRUE(engine.shownFile().empty());
+  EXPECT_TRUE(engine.pendingFile().empty());
+
+  // The worker goes on: the next file is analysed and shown.
+  dir_.write("a.cpp", app_test::sampleSource("a"));
+  engine.fileActive(dir_.win("a.cpp"));
+  EXPECT_TRUE(waitUntil([&] { return engine.shownFile() == dir_.win("a.cpp"); }));
+}
+
+TEST_F(ViewEngineTest, AWorkerThatDoesNotStopInTimeIsLeftRunningAndNeverReachesTheHostAgain) {
+  auto engine = std::make_unique<CStuckEngine>(link_, host_.options());
+  ASSERT_TRUE(waitUntil([&] { return engine->entered.load(); }));
+  auto start = Clock::now();
+  EXPECT_FALSE(engine->shutdown());  // idle wait: about one second
+  EXPECT_LT(msSince(start), 4000);
+
+  // The owner cuts the link before it goes; the worker, let go, finishes its
+  // cycle without reaching the host and ends.
+  link_->cut();
+  host_.refresh = false;
+  engine->release = true;
+  EXPECT_TRUE(engine->shutdown());  // a second wait sees it end
+  EXPECT_FALSE(host_.refresh);
+  EXPECT_FALSE(link_->isRunning());
+}
+
+TEST_F(ViewEngineTest, ShutdownOfAnIdleEngineEndsItsWorkerAtOnce) {
+  auto engine = std::make_unique<CActiveViewEngine>(link_, host_.options(), 1);
+  host_.options().projectPredefinedWords.insert({"P", 1, true});
+  auto start = Clock::now();
+  EXPECT_TRUE(engine->shutdown());
+  EXPECT_LT(msSince(start), 1000);
+  EXPECT_TRUE(host_.options().projectPredefinedWords.empty());
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// The engine library's application object. One lives from the library's
+// loading to its unloading (see plotra_library.h); every export of the flat
+// API is one call of one of its operations. It owns the options and the four
+// views, routes every view operation to the view of the active type, keeps
+// the run state's side effects, paints the tool window and carries the flags
+// the connectors poll.
+//
+// Everything here runs on the IDE's user-interface thread; the engines'
+// workers reach the object only through the host link (engine_host.h).
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/engine_host.h"
+#include "host/project_loader.h"
+#include "macroviews/macro_theme.h"
+#include "platform/win32.h"
+
+class CActiveViewEngine;
+class CEngineOptions;
+class CFunctionViewEngine;
+class CMacroViewEngine;
+class CMagicBuilderView;
+
+// The view families, as the active type names them.
+enum ActiveType {
+  ACTIVE_FILE = 0,
+  MACRO_FILE = 1,
+  MACRO_PROJECT = 2,
+  FUNCTION_FLOW = 3,
+  FUNCTION_NSD = 4,
+  DODIR_IVAREZU = 5,
+  MACRO_RELATION = 6
+};
+enum RunState { RUN_STOPPED = 0, RUN_PAUSED = 1, RUN_RUNNING = 2 };
+
+class CPlotraApp final : public IEngineHost, public IProjectTarget {
+ public:
+  // What the library's static construction makes: no view, no options yet.
+  CPlotraApp();
+  // Unloading: the closing page, the views destroyed one by one (each ends
+  // its worker first), the main bar's rows and the active type stored, the
+  // options saved.
+  ~CPlotraApp() override;
+  CPlotraApp(const CPlotraApp&) = delete;
+  CPlotraApp& operator=(const CPlotraApp&) = delete;
+
+  // Start-up: the options from the install folder, the four views, the
+  // stored active type, the theme and fonts, the start page, the catalogue
+  // and the default Macro View theme.
+  bool InitInstance();
+
+  // Events.
+  void solutionOpen();
+  void solutionClose();
+  void fileOpen(const std::string& path);
+  void fileSave(const std::string& path);
+  void fileActive(const std::string& path);
+  void fileClose() { activeFilePath_.clear(); }
+
+  // Window.
+  void setHWnd(HWND* window);
+  void drawByHDC(HDC dc, int scrollX, int scrollY, int width, int height);
+  int mouseMove(int x, int y);
+  int mouseLButtonDown(int x, int y);
+  int mouseLButtonUp(int x, int y);
+  int mouseLButtonDblClk(int x, int y);
+
+  // Run state.
+  void start();
+  void pause();
+  void stop();
+  int getState() const;
+  bool isRunning() const override;
+  void buildStart();
+  void buildEnd();
+
+  // View control.
+  int getActiveType() const override;
+  void setActiveType(int type);
+  void setDrawingContents(int index);
+  int getDrawingContents() const;
+  void redrawSelectionOnly();
+  void resizeWindows();
+  void rollAll();
+  void unrollAll();
+  void rollMethods();
+  void unrollMethods();
+  void setRelationGrouping(bool value);
+  void setRelationShowInheritance(bool value);
+  void setRelationShowReference(bool value);
+
+  // Queries.
+  bool isAnalysis() const override;
+  int getPercent() const;
+  bool checkAnalysisRefresh();
+  bool findContent(int x, int y, bool doubleClick);
+  // Valid until the next call that changes the found content.
+  const char* getContentPathName();
+  int getContentLine() const;
+  int getScrollDirection() const;
+  bool isFunctionAutoMove() const;
+  void setFunctionAutoMove(bool value);
+  void setFunctionCurrentLine(int line);
+  static bool isCPP(const std::string& path);
+  // The header/source partner of a path, upper-cased, when one opens:
+  // copied with its NUL into the caller's buffer of bufferSize bytes. False,
+  // with the buffer untouched, when there is none or it does not fit.
+  bool findPair(const std::string& path, char* buffer, size_t bufferSize);
+
+  // The Dodir Ivarezu's results.
+  const std::string& getBuilderCode() const;
+  const std::string& getBuilderClassHeaderName() const;
+  const std::string& getBuilderClassCPPName() const;
+  void set20052008addin() { vs20052008_ = true; }
+  bool is20052008addin() const { return vs20052008_; }
+
+  // The modal "Predefined Word" dialog on the common or the project list;
+  // nothing until the dialog joins the library.
+  void runDefineDialog(bool common) {}
+
+  // Projects.
+  void vcprojToListAndDefine(const std::string& path);
+  void solutionToListAndDefine(const std::string& path);
+  void workspaceToListAndDefine(const std::string& path);
+  std::string projectFolder() const;
+  void openDebugFolder() { openOutputFolder("Debug"); }
+  void openReleaseFolder() { openOutputFolder("Release"); }
+  // The folder the last of those two opened (a shell request; the engine
+  // starts no program itself).
+  const std::string& openedFolder() const { return openedFolder_; }
+
+  // The polled flags.
+  bool refresh() const { return refresh_.load(); }
+  // Keeps the flag set while the welcome animation runs.
+  void refreshed();
+  void setRefresh(bool value) override { refresh_ = value; }
+  bool isResetScrollbar() const { return resetScrollbar_.load(); }
+  void setResetScrollbar(bool value) override { resetScrollbar_ = value; }
+  int getTotalSizeX() const { return totalWidth_; }
+  int getTotalSizeY() const { return totalHeight_; }
+
+  CEngineOptions& options() override { return *options_; }
+  const std::string& activeFilePath() const { return activeFilePath_; }
+
+ private:
+  // IProjectTarget: where the project readers hand their results.
+  void setProjectPath(const std::string& path) override { projectPath_ = path; }
+  void setProjectFiles(const std::vector<std::string>& paths) override;
+  void setBuilderProjectPath(const std::string& path) override;
+
+  bool isMacroType(int type) const { return type == MACRO_FILE || type == MACRO_PROJECT || type == MACRO_RELATION; }
+  bool isFunctionType(int type) const { return type == FUNCTION_FLOW || type == FUNCTION_NSD; }
+  void makeBuiltInTheme();
+  // A roll operation of the Active File or the Macro views, whichever is
+  // active; the other types have none.
+  void routeRoll(void (CActiveViewEngine::*active)(), void (CMacroViewEngine::*macro)());
+  void relationOptionChanged();
+  void openOutputFolder(const char* name);
+  // Destroys an engine once its worker has ended; one left running is
+  // never freed.
+  template <class Engine>
+  void destroyEngine(Engine*& engine);
+
+  std::unique_ptr<CEngineOptions> options_;
+  EngineHostLinkPtr link_;
+  CMacroTheme theme_;
+  const int engineParameter_ = 1;
+  std::atomic<bool> refresh_{false};
+  std::atomic<bool> closing_{false};
+  std::atomic<bool> resetScrollbar_{false};
+  std::atomic<int> totalWidth_{1};
+  std::atomic<int> totalHeight_{1};
+  std::atomic<int> activeType_{0};
+  HWND* window_ = nullptr;
+  bool pausedByBuild_ = false;
+  bool vs20052008_ = false;
+  std::string builderContentPath_;
+  std::string activeFilePath_;
+  std::string projectPath_;
+  std::string contentPath_;  // what getContentPathName handed out last
+  std::string openedFolder_;
+  int welcomeCounter_ = 1200;
+  std::time_t startTime_ = 0;
+  std::array<bool, 4> closed_{};
+
+  CActiveViewEngine* activeEngine_ = nullptr;
+  CMacroViewEngine* macroEngine_ = nullptr;
+  CFunctionViewEngine* functionEngine_ = nullptr;
+  CMagicBuilderView* builderView_ = nullptr;
+};

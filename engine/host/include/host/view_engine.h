@@ -1,0 +1,175 @@
+// The machinery that the three analysing view engines (Active File, Macro,
+// Function) share: a worker thread that runs analysis passes in the
+// background, three one-slot locks that the worker and the user-interface
+// thread take only by trying, the file queue, the pending and shown files,
+// the analysis context with its analyser, the status text and the progress.
+//
+// Threads. The user-interface thread calls every public operation; the
+// worker polls every 50 ms and, while the library runs and its engine is
+// active, runs a pass: it holds the analysis lock for the whole pass, moves
+// the queue into the context, runs the analyser and asks for a repaint
+// through the application's refresh flag. The analysis lock is always taken
+// before the queue or pending-file lock. Flags and progress are atomics; the
+// status text is copied under the context's lock.
+//
+// Lifetime. A derived engine starts the worker as the last step of its
+// constructor (startWorker) and the owner stops it with shutdown before it
+// deletes the engine. A worker that does not end in time is left running,
+// detached: shutdown then says so, and the owner must not free the engine.
+#pragma once
+
+#include <atomic>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "frontend/analysis_context.h"
+#include "host/analyser.h"
+#include "host/engine_host.h"
+#include "platform/threads.h"
+#include "platform/win32.h"
+
+class CEngineOptions;
+
+class CViewEngine {
+ public:
+  CViewEngine(EngineHostLinkPtr link, CEngineOptions& options);
+  virtual ~CViewEngine();
+  CViewEngine(const CViewEngine&) = delete;
+  CViewEngine& operator=(const CViewEngine&) = delete;
+
+  // Ends the worker: stop flags, normal priority, up to 50 tries 20 ms apart
+  // for the analysis lock, then a wait for the worker of 5 s when a pass was
+  // running and 1 s otherwise. Only when the worker has ended is the
+  // engine's analysis state freed. True when the worker has ended; false
+  // when it still runs (the engine must then not be freed). A later call
+  // waits as long once more.
+  bool shutdown();
+
+  void raiseOpenDelay() { openDelay_ = true; }
+  bool isActive() const { return active_.load(); }
+  void setActiveFlag(bool value) { active_ = value; }
+  bool isAnalysing() const { return analysing_.load(); }
+  bool isModelReady() const { return modelReady_.load(); }
+  // 0 to 100: (context progress + phase progress) / 2.
+  virtual int getPercent() const;
+  // True once each time getPercent differs from the value reported last.
+  bool checkAnalysisRefresh();
+  std::string statusText() const { return context_.statusSnapshot(); }
+  std::string shownFile() const;
+  std::string pendingFile();
+  // The element found by the last click or selection: its file and line.
+  // Both threads may change it (a file shown at the end of a pass forgets
+  // it), so it is read as a copy.
+  std::string getContentPathName() const;
+  int getContentLine() const;
+
+ protected:
+  // Starts the worker at below-normal priority; the last step of a derived
+  // engine's constructor, so that the worker never meets a half-made engine.
+  void startWorker();
+
+  // What a pass of this engine does beyond the family's steps.
+  // Whether the worker has something to analyse: the queue or the full-pass
+  // flag (the Macro engine: its analysis-needed flag).
+  virtual bool passNeeded();
+  // Hands the work of the pass to the context and gives the count of files
+  // for the status text; the family moves the queue.
+  virtual int preparePass();
+  virtual std::string analyzingStatus(int fileCount) const;
+  // After "Finished the analysis.", still under the analysis lock.
+  virtual void passFinished() {}
+  // Shows a file; the worker calls it with the pending file after a pass.
+  virtual void fileActive(const std::string& path) = 0;
+  // Frees what the engine built from the model; under the analysis lock.
+  virtual void clearModelState() {}
+
+  // Family steps that the engines' own operations share.
+  void setStatus(const std::string& text) { context_.setStatus(text); }
+  // A C/C++ source joins the queue (queue lock, 10 ms tries); anything else
+  // is ignored.
+  void queueSourceFile(const std::string& path);
+  // A C/C++ source the context does not know is queued; any other file asks
+  // for a full pass. While a pass holds the analysis lock the context is not
+  // read: a source is then queued, and the pass that follows keeps the
+  // analysis of a file that did not change.
+  void saveFile(const std::string& path);
+  // Paths join the queue as they are (the Macro engine's project files).
+  void queuePaths(const std::vector<std::string>& paths);
+  void emptyQueue();
+  // The common road of a file activation; the engine's onFileShown runs when
+  // an analysed file is shown from the model.
+  void activateFile(const std::string& path);
+  virtual void onFileShown() {}
+  // The common end of a solution: stop the running stage, wait for the
+  // analyser and the lock, forget the model, replace the analyser, ask for a
+  // repaint. With clearProject the queue, the files and the project's
+  // predefined words go too.
+  void closeSolution(bool clearProject);
+
+  void setPendingFile(const std::string& path);
+  std::string takePendingFile();
+  void setShownFile(const std::string& path);
+  // Waits at most 10 x 20 ms while the analysis lock is held, then tries it
+  // once: true when this thread now holds it.
+  bool waitAndTryAnalysisLock();
+  // Waits, without limit, for the analyser to leave its run and then for
+  // the analysis lock (the solution-close wait).
+  void takeAnalysisLockAfterAnalyser();
+  // Takes the analysis lock, trying every 10 ms until it has it.
+  void takeAnalysisLock();
+  // A repaint once the analysis lock is free (after at most 200 ms).
+  void refreshWhenLockFree();
+  void requestRefresh() { link_->setRefresh(true); }
+  // Ends the running "Parsing files." stage at the next file, and also a
+  // pass that has begun but not yet reached the stage (which would
+  // otherwise clear the request when it sets up the context).
+  void requestStop();
+  void setContent(const std::string& path, int line);
+
+  EngineHostLinkPtr link_;
+  CEngineOptions& options_;  // user-interface thread only
+  CAnalysisContext context_;
+  std::unique_ptr<CAnalyser> analyser_;
+  platform::CSlotLock analysisLock_;
+  platform::CSlotLock queueLock_;
+  platform::CSlotLock pendingLock_;
+
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> openDelay_{false};
+  std::atomic<bool> active_{false};
+  std::atomic<bool> analysing_{false};
+  std::atomic<bool> modelReady_{false};
+  std::atomic<bool> fullPass_{false};
+  std::atomic<bool> refreshRequest_{false};
+  std::atomic<bool> progressFirstPaint_{false};
+  std::atomic<int> phaseProgress_{0};
+  std::atomic<int> lastReportedProgress_{-1};
+  std::atomic<HWND> window_{nullptr};
+  std::atomic<unsigned> stopRequests_{0};
+
+ private:
+  static DWORD workerEntry(LPVOID engine);
+  void workerLoop();
+  void runPass();
+  // Clears the context's stop switch for a pass that began when the
+  // requests counted firstRequest, unless a request came since.
+  void resetStopSwitch(unsigned firstRequest);
+  void sleepUnlessStopped(int milliseconds);
+  void freeAnalysisState();
+
+  char status_[CAnalysisContext::kStatusSize] = {};
+  std::list<std::string> queue_;  // under queueLock_
+  std::atomic<int> queuedCount_{0};  // the queue's size, read without the lock
+  std::string pendingFile_;       // under pendingLock_
+  mutable std::mutex shownMutex_;  // the shown file and the found content
+  std::string shownFile_;
+  std::string contentPath_;
+  int contentLine_ = 0;
+  HANDLE worker_ = nullptr;
+  bool shutDown_ = false;
+  bool freed_ = false;
+  DWORD workerWaitMs_ = 0;
+};
