@@ -1,9 +1,11 @@
 #include "platform/threads.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -55,28 +57,55 @@ DWORD GetCurrentThreadId() {
   return tlsThreadId;
 }
 
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE start, LPVOID parameter,
-                    DWORD creationFlags, LPDWORD threadId) {
+namespace {
+
+// A thread's stack: what the caller asks, but never less than the 8 MiB the
+// engine's workers are written for (the declaration parser alone may use up
+// to 1 MiB), whatever the process's own limit says.
+constexpr size_t kMinimumStack = size_t{8} << 20;
+
+struct StartArguments {
+  std::shared_ptr<ThreadObject> object;
+  LPTHREAD_START_ROUTINE start;
+  LPVOID parameter;
+};
+
+void* runThread(void* raw) {
+  std::unique_ptr<StartArguments> arguments(static_cast<StartArguments*>(raw));
+  const std::shared_ptr<ThreadObject>& running = arguments->object;
+  tlsThreadId = running->id;
+  {
+    std::lock_guard<std::mutex> lock(running->mutex);
+    running->systemId = static_cast<pid_t>(::syscall(SYS_gettid));
+    applyPriority(running->systemId, running->priority);
+  }
+  DWORD code = arguments->start(arguments->parameter);
+  std::lock_guard<std::mutex> lock(running->mutex);
+  running->exitCode = code;
+  running->done = true;
+  running->ended.notify_all();
+  return nullptr;
+}
+
+}  // namespace
+
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t stackSize, LPTHREAD_START_ROUTINE start,
+                    LPVOID parameter, DWORD, LPDWORD threadId) {
   if (start == nullptr) return nullptr;
   auto object = std::make_shared<ThreadObject>();
   object->self = object;
   object->id = nextThreadId.fetch_add(1);
+  auto arguments = std::make_unique<StartArguments>(StartArguments{object, start, parameter});
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, std::max(stackSize, kMinimumStack));
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_t thread;
+  int failed = pthread_create(&thread, &attributes, runThread, arguments.get());
+  pthread_attr_destroy(&attributes);
+  if (failed != 0) return nullptr;
+  arguments.release();  // the thread owns them now
   if (threadId) *threadId = object->id;
-  std::shared_ptr<ThreadObject> running = object;
-  std::thread([running, start, parameter]() {
-    tlsThreadId = running->id;
-    {
-      std::lock_guard<std::mutex> lock(running->mutex);
-      running->systemId = static_cast<pid_t>(::syscall(SYS_gettid));
-      applyPriority(running->systemId, running->priority);
-    }
-    DWORD code = start(parameter);
-    std::lock_guard<std::mutex> lock(running->mutex);
-    running->exitCode = code;
-    running->done = true;
-    running->ended.notify_all();
-  }).detach();
-  (void)creationFlags;
   return object.get();
 }
 

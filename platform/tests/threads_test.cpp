@@ -95,3 +95,28 @@ TEST(Threads, LockMayBeDestroyedWhileHeld) {
   delete lock;
   SUCCEED();
 }
+
+namespace {
+
+DWORD deepRecursion(LPVOID parameter) {
+  // About 4 MiB of stack, more than some process limits allow a thread.
+  volatile char frame[4096];
+  int depth = *static_cast<int*>(parameter);
+  frame[0] = 1;
+  if (depth == 0) return 0;
+  int next = depth - 1;
+  return deepRecursion(&next) + static_cast<DWORD>(frame[0]);
+}
+
+}  // namespace
+
+TEST(Threads, WorkersGetAStackOfAtLeastEightMegabytes) {
+  int depth = 1000;
+  HANDLE thread = CreateThread(nullptr, 0, deepRecursion, &depth, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(code, 1000u);
+  CloseHandle(thread);
+}

@@ -10,8 +10,9 @@
 
 typedef DWORD (*LPTHREAD_START_ROUTINE)(LPVOID parameter);
 
-// Starts a thread. The handle stays valid until CloseHandle, which lets a
-// still running thread go on, detached.
+// Starts a thread with a stack of the given size but at least 8 MiB. The
+// handle stays valid until CloseHandle, which lets a still running thread go
+// on, detached. Suspended creation is not offered: the thread starts at once.
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, size_t stackSize,
                     LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD creationFlags,
                     LPDWORD threadId);
