@@ -1,0 +1,80 @@
+// The front end's driver: it owns the analysed project files, the include
+// registry with the analysed headers, and the code model, and runs the three
+// steps of an analysis pass:
+//   parseFiles        bring the analysed files in line with the context: drop
+//                     files no longer listed or changed on disk (also through
+//                     a header at any depth), keep the unchanged analyses,
+//                     and load, preprocess, split and analyse the rest;
+//   clearNullObjects  delete the headers no project file reaches any more;
+//   rebuildModel      build a fresh code model from the analysed files.
+// The view engines run them on their worker thread under their analysis
+// lock, and call rebuildModel on the user-interface thread under the same
+// lock to show a file that is already analysed.
+#pragma once
+
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/class_record.h"
+#include "frontend/include_registry.h"
+#include "frontend/source_object.h"
+
+class CAnalysisContext;
+
+class CAnalysisManager {
+ public:
+  explicit CAnalysisManager(CAnalysisContext* context);
+  virtual ~CAnalysisManager();
+  CAnalysisManager(const CAnalysisManager&) = delete;
+  CAnalysisManager& operator=(const CAnalysisManager&) = delete;
+
+  // "Parsing files.": see above. Ends at the next file once the context's
+  // stop flag is set (progress 0, the files not reached stay parked).
+  void parseFiles();
+  // "Clearing null objects.": only the headers that some project file
+  // reaches stay registered, renumbered without gaps.
+  void clearNullObjects();
+  // "Recomposition objects.": a new model; filter is a UnitKind (UNIT_ALL:
+  // every element).
+  void rebuildModel(int filter);
+
+  // One listed file: its parked analysis taken back, or a new one made.
+  // Virtual so that a test can watch the walk between files.
+  virtual void analyseFile(const std::string& path);
+  // Loads, preprocesses, splits and analyses a project file and the headers
+  // it reaches that are not analysed yet.
+  void parseFile(CProjectFile& file);
+  // Analyses a header and, depth first, the headers it reaches.
+  void parseIncluded(CSourceObject& file);
+
+  // Every project file has its analyse and show flags set.
+  bool allFilesShown() const;
+  // Deletes the first project file of exactly that path.
+  void removeFile(const std::string& path);
+  // One bit per registered header: changed on disk, or reaching a changed
+  // header through the include lists.
+  std::vector<bool> changedIncludes() const;
+  // The project file includes a header whose bit is set; its direct includes
+  // are then forgotten by the registry.
+  bool dependsOnChanged(CProjectFile& file, const std::vector<bool>& changed);
+  // Every element's parent is the owner of the set that holds it.
+  static void linkParents(CClassRecord& element);
+  // Enters every function element under its name and parameter count.
+  void indexFunctions(CClassRecord& element);
+
+  std::list<std::unique_ptr<CProjectFile>> projectFiles;  // in the order analysed
+  CIncludeRegistry includes;
+  // During parseFiles: the unchanged analyses waiting to be taken back.
+  std::map<std::string, std::unique_ptr<CProjectFile>> parked;
+  std::multimap<std::pair<std::string, int>, CClassRecord*> functionIndex;
+  CAnalysisContext* context;  // not owned
+  std::unique_ptr<CClassRecord> root;
+
+ private:
+  bool console() const;
+  void setStatus(const std::string& text);
+};

@@ -1,0 +1,72 @@
+// One element of the code model: a namespace, class, struct, union, enum,
+// variable or function, with every unit that declares or defines it.
+//
+// Elements of one scope sit in an ordered set: by name, then (for functions)
+// by parameter types, so that the declarations and definitions of the same
+// element from any number of files and units meet in one element. The kind
+// takes no part in the order. The set holds its elements through owning
+// pointers, so an element never moves while the model lives and the views
+// and the relation sets can keep plain pointers to it.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frontend/token.h"
+
+class CClassRecord;
+class CSourceUnit;
+
+// Orders owned elements by the element order; lookups can use an element as
+// the key without owning it.
+struct SClassRecordOrder {
+  using is_transparent = void;
+  bool operator()(const std::unique_ptr<CClassRecord>& a, const std::unique_ptr<CClassRecord>& b) const;
+  bool operator()(const std::unique_ptr<CClassRecord>& a, const CClassRecord& b) const;
+  bool operator()(const CClassRecord& a, const std::unique_ptr<CClassRecord>& b) const;
+};
+
+using ClassRecordSet = std::set<std::unique_ptr<CClassRecord>, SClassRecordOrder>;
+
+class CClassRecord {
+ public:
+  CClassRecord() = default;
+  CClassRecord(std::string name, int kind);
+  // Copies every field, the child set deeply; the user sets start empty.
+  CClassRecord(const CClassRecord& other);
+  CClassRecord& operator=(const CClassRecord& other);
+  ~CClassRecord() = default;
+
+  // By name (byte-wise); then by the number of parameters; then parameter by
+  // parameter by the number of tokens, then token by token by code and, for
+  // two names, by their text.
+  bool operator<(const CClassRecord& other) const;
+
+  std::string name;
+  int kind = 0;  // a UnitKind
+  bool isTemplate = false;  // the latest unit merged in followed a template head
+  bool shown = false;       // a unit merged in came from a file shown in the model
+  std::vector<const CSourceUnit*> declarations;  // units without a body, in the order met
+  std::vector<const CSourceUnit*> definitions;   // units with a body
+  std::vector<std::string> declarationFiles;     // the path of each declaration
+  std::vector<std::string> definitionFiles;      // the path of each definition
+  std::set<int> fileNumbers;  // the context's numbers of every file that declares or defines it
+  std::set<CClassRecord*> valueUsers;    // classes with a member of this type, held by value
+  std::set<CClassRecord*> pointerUsers;  // ... held with a pointer, reference or qualifier
+  CClassRecord* parent = nullptr;        // null for the root
+  std::unique_ptr<ClassRecordSet> children;  // the elements of a scope; null for leaves
+  // A function's parameter types: per parameter, its type tokens, then its
+  // array bounds. Empty for every other element and for f(void).
+  std::vector<std::vector<SToken>> signature;
+
+ private:
+  void copyFrom(const CClassRecord& other);
+};
+
+// The group elements under which the Macro views gather global variables
+// ("Global Variable(s)", kind 57) and global functions ("Global
+// Function(s)", kind 58). They live as long as the library and never change.
+const CClassRecord& globalVariableGroup();
+const CClassRecord& globalFunctionGroup();

@@ -1,0 +1,56 @@
+// Deciding what every unit of a split file is.
+//
+// The walk goes down the unit tree with a context token: units at file or
+// namespace scope and in class, struct, union and enum bodies are parsed one
+// at a time by the declaration parser, which sets their kind and attaches
+// their detail record; a unit that fails as a declaration led by a keyword is
+// parsed once more as one led by its type. The units of a function body are
+// not parsed but classified by their leading tokens. In class bodies the
+// access level of each member is recorded as the walk passes the labels.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "frontend/unit_splitter.h"
+#include "parser/unit_token_stream.h"
+
+class CAnalysisContext;
+class CSourceObject;
+class CSourceUnit;
+
+class CStatementAnalyzer {
+ public:
+  // No walk goes deeper into a unit tree than this. Brace blocks nest at
+  // most as deep as the splitter allows; the rest is room for the children
+  // that the parser (template heads, linkage specifications) and the
+  // classifier (statements after a condition or label) split off, which
+  // outside input could otherwise chain without end. Units below it stay
+  // undecided and unsplit.
+  static constexpr int kMaxDepth = 2 * static_cast<int>(CUnitSplitter::kMaxNesting);
+
+  // The context is kept for the parser's sake and not consulted.
+  CStatementAnalyzer(CSourceObject& file, CAnalysisContext* context);
+
+  // Walks the file's top-level units at file scope.
+  void analyseFile();
+  // Parses or classifies the units and walks their children; depth is the
+  // units' depth in the tree (0 at the top).
+  void analyseUnits(std::vector<CSourceUnit>& units, int contextToken, int depth = 0);
+  // Parses one unit under the context token. True when the unit was decided
+  // before, when the parse reported no syntax error, or when a standard
+  // exception ended it (the unit keeps what the actions set and is not tried
+  // again); false after a syntax error.
+  bool parseUnit(CSourceUnit& unit, int contextToken);
+  // Class bodies: the labels set the level, members take it.
+  static void trackAccess(CSourceUnit& unit, int& level);
+  // Classifies body units and the statement units below them.
+  void classifyBody(std::vector<CSourceUnit>& units, int depth);
+  // How the children of a unit are walked, by the unit's kind.
+  static int childContext(const CSourceUnit& unit);
+
+ private:
+  CSourceObject& file_;
+  CAnalysisContext* context_;
+  CUnitTokenStream stream_;  // re-armed for every unit parsed
+};

@@ -1,0 +1,76 @@
+// Puts the elements of one analysed file into the code model.
+//
+// The builder walks the file's unit tree: every declaration unit at file or
+// namespace scope and in class, struct and union bodies becomes an element
+// (or meets the element of the same name and parameter types that is already
+// there) in the scope it stands in; function bodies, enum bodies and the
+// other statement units hold no elements and are not walked. Nameless scopes
+// are named by a typedef that follows them or numbered per rebuild; a
+// function written with its scopes (A::B::f) finds or makes those scopes.
+#pragma once
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/class_record.h"
+
+class CIncludeRegistry;
+class CSourceObject;
+class CSourceUnit;
+struct SDeclaration;
+
+// What the builders of one model rebuild share.
+struct SModelBuildState {
+  int namelessClasses = 0;
+  int namelessStructs = 0;
+  int namelessUnions = 0;
+  int namelessNamespaces = 0;
+  int namelessEnums = 0;
+  // (path, first token) of the nameless declarations that have an element.
+  std::set<std::pair<std::string, int>> namelessSeen;
+  // The registered included files a partial rebuild has walked (by number).
+  std::vector<bool> includesBuilt;
+};
+
+class CTreeBuilder {
+ public:
+  // A qualified function name with more scopes than this is not entered:
+  // no written code comes near it, and the model's depth stays bounded.
+  static constexpr size_t kMaxScopes = 64;
+
+  // filter: a UnitKind; UNIT_ALL lets every element in, others choose which
+  // top-level units enter (with everything inside them).
+  CTreeBuilder(const CIncludeRegistry& registry, CSourceObject& file, int filter);
+
+  // The file's elements, then those of the files it includes (each
+  // registered file once per rebuild), the includes not shown.
+  void buildFromFile(CClassRecord& root, SModelBuildState& shared, bool shown);
+  // Only this file's elements.
+  void buildFileOnly(CClassRecord& root, SModelBuildState& shared, bool shown);
+
+ private:
+  void walk(std::vector<CSourceUnit>& units, ClassRecordSet& scope, int contextToken, bool topLevel);
+  bool matchesFilter(int kind) const;
+  // Adds the unit's elements; answers the scope its members go into.
+  ClassRecordSet& add(CSourceUnit& unit, CSourceUnit* successor, ClassRecordSet& scope);
+  // The name of a class, struct, union, namespace or enum unit; false when
+  // the unit is a nameless one that already has its element.
+  bool nameScope(CSourceUnit& unit, CSourceUnit* successor);
+  void addVariables(const CSourceUnit& unit, const SDeclaration& declaration, ClassRecordSet& scope);
+  void addFunction(const CSourceUnit& unit, ClassRecordSet& scope);
+  // Finds or inserts the prepared element and records the unit in it; for a
+  // scope element answers its member set, else the enclosing scope.
+  ClassRecordSet& enter(ClassRecordSet& scope, const CSourceUnit& unit, bool isScope);
+  int fileNumber();
+
+  const CIncludeRegistry& registry_;
+  CSourceObject& file_;
+  int filter_;
+  SModelBuildState* shared_ = nullptr;
+  CClassRecord scratch_;  // each element is prepared here
+  bool pendingTemplate_ = false;
+  bool shown_ = false;
+  int fileNumber_ = -1;  // the context's number of the file, given on first use
+};

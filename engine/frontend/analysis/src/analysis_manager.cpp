@@ -1,0 +1,292 @@
+#include "analysis/analysis_manager.h"
+
+#include <cstdint>
+#include <iostream>
+
+#include "analysis/class_relation_index.h"
+#include "analysis/statement_analyzer.h"
+#include "analysis/tree_builder.h"
+#include "frontend/analysis_context.h"
+#include "frontend/log_prefix.h"
+#include "frontend/preprocessor.h"
+#include "frontend/unit_kind.h"
+#include "frontend/unit_splitter.h"
+#include "parser/detail_records.h"
+#include "platform/files.h"
+
+namespace {
+
+// Size and modification time of a file as the source objects store them;
+// both 0 when the file cannot be opened.
+std::pair<int32_t, int32_t> fileStatusOf(const std::string& path) {
+  const std::optional<platform::FileStatus> status = platform::fileStatus(path);
+  if (!status) return {0, 0};
+  return {static_cast<int32_t>(status->size), static_cast<int32_t>(status->modified)};
+}
+
+// Changed on disk since the file was loaded. A file that cannot be read now
+// keeps its analysis.
+bool changedOnDisk(const CSourceObject& file) {
+  const auto [size, time] = fileStatusOf(file.path);
+  return size != 0 && time != 0 && (size != file.size || time != file.modifiedTime);
+}
+
+std::string namePart(const std::string& path) {
+  const size_t slash = path.rfind('\\');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+CAnalysisManager::CAnalysisManager(CAnalysisContext* context)
+    : context(context), root(std::make_unique<CClassRecord>()) {
+  root->children = std::make_unique<ClassRecordSet>();
+}
+
+// The model points into the files' units: it goes first.
+CAnalysisManager::~CAnalysisManager() {
+  functionIndex.clear();
+  root.reset();
+}
+
+bool CAnalysisManager::console() const { return context->console.load(); }
+
+void CAnalysisManager::setStatus(const std::string& text) { context->setStatus(text); }
+
+// ------------------------------------------------------------ parseFiles
+
+void CAnalysisManager::parseFiles() {
+  setStatus("Eliminating duplicated analysis.");
+  for (auto it = projectFiles.begin(); it != projectFiles.end();)
+    it = context->files.count((*it)->path) == 0 ? projectFiles.erase(it) : std::next(it);
+
+  if (!projectFiles.empty()) {
+    const std::vector<bool> changed = changedIncludes();
+    // A changed header and every header above it are forgotten wherever they
+    // stand, not only where a project file includes them: an analysis under
+    // an unchanged name is otherwise taken over again and still shows the old
+    // contents of what it includes.
+    for (size_t n = 0; n < changed.size(); ++n)
+      if (changed[n]) includes.forget(static_cast<int32_t>(n));
+    for (auto it = projectFiles.begin(); it != projectFiles.end();) {
+      const bool self = changedOnDisk(**it);
+      const bool through = dependsOnChanged(**it, changed);
+      it = self || through ? projectFiles.erase(it) : std::next(it);
+    }
+  }
+
+  // What a stopped walk left parked is not taken back.
+  parked.clear();
+  for (auto& file : projectFiles) {
+    const std::string path = file->path;
+    parked[path] = std::move(file);
+  }
+  projectFiles.clear();
+
+  const size_t count = context->files.size();
+  size_t handled = 0;
+  for (const std::string& path : context->files) {
+    if (context->stop.load()) {
+      context->progress = 0;
+      return;
+    }
+    if (context->isAnalyseSet(path)) {
+      setStatus("Analyzing " + namePart(path));
+      analyseFile(path);
+    }
+    context->progress = static_cast<int>(100 * handled / count);
+    ++handled;
+  }
+  if (console()) std::cout << logPrefix(1) + ": " + logPrefix(8) + "\n" << std::flush;
+}
+
+void CAnalysisManager::analyseFile(const std::string& path) {
+  if (auto found = parked.find(path); found != parked.end()) {
+    projectFiles.push_back(std::move(found->second));
+    parked.erase(found);
+    return;
+  }
+  auto file = std::make_unique<CProjectFile>(path, context);
+  if (console()) std::cout << logPrefix(10) + ": " + path + "\n" << std::flush;
+  const size_t registeredBefore = includes.fileCount();
+  parseFile(*file);
+  if (context->stop.load()) {
+    // Stopped inside the file: its tokens and those of the headers it
+    // registered may be cut short. None of it is kept or taken over later;
+    // the next pass analyses the file afresh.
+    for (size_t n = registeredBefore; n < includes.fileCount(); ++n) includes.forget(static_cast<int32_t>(n));
+    return;
+  }
+  projectFiles.push_back(std::move(file));
+}
+
+void CAnalysisManager::parseFile(CProjectFile& file) {
+  file.load();  // a file that does not load is analysed with no tokens
+  file.pragmaOnceFiles.clear();
+  CPreprocessor(file, *context, includes).run();
+  CUnitSplitter splitter;
+  splitter.setSources(&includes);
+  splitter.splitFile(file);
+  CStatementAnalyzer(file, context).analyseFile();
+  file.analysed = true;
+  for (int number : file.includeList) {
+    CSourceObject* included = includes.file(number);
+    if (included == nullptr || included->analysed) continue;
+    parseIncluded(*included);
+    included->analysed = true;
+  }
+}
+
+void CAnalysisManager::parseIncluded(CSourceObject& file) {
+  // Depth first in #include order, without recursion.
+  std::vector<CSourceObject*> pending{&file};
+  while (!pending.empty()) {
+    CSourceObject* next = pending.back();
+    pending.pop_back();
+    setStatus("Analyzing " + namePart(next->path));
+    if (next->analysed) continue;
+    next->analysed = true;
+    CStatementAnalyzer(*next, context).analyseFile();
+    for (auto it = next->includeList.rbegin(); it != next->includeList.rend(); ++it)
+      if (CSourceObject* included = includes.file(*it)) pending.push_back(included);
+  }
+}
+
+bool CAnalysisManager::allFilesShown() const {
+  for (const auto& file : projectFiles)
+    if (!context->isAnalyseSet(file->path) || !context->isShowSet(file->path)) return false;
+  return true;
+}
+
+void CAnalysisManager::removeFile(const std::string& path) {
+  for (auto it = projectFiles.begin(); it != projectFiles.end(); ++it) {
+    if ((*it)->path == path) {
+      projectFiles.erase(it);
+      return;
+    }
+  }
+}
+
+std::vector<bool> CAnalysisManager::changedIncludes() const {
+  const size_t count = includes.fileCount();
+  std::vector<bool> changed(count, false);
+  for (size_t n = 0; n < count; ++n) changed[n] = changedOnDisk(*includes.file(static_cast<int32_t>(n)));
+  // Closed upwards: a header that reaches a changed one counts as changed.
+  // Headers include only headers registered before them, so one pass in
+  // number order settles it; the loop only guards against lists that do not.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (size_t n = 0; n < count; ++n) {
+      if (changed[n]) continue;
+      for (int included : includes.file(static_cast<int32_t>(n))->includeList) {
+        if (included >= 0 && static_cast<size_t>(included) < count && changed[included]) {
+          changed[n] = true;
+          grew = true;
+          break;
+        }
+      }
+    }
+  }
+  return changed;
+}
+
+bool CAnalysisManager::dependsOnChanged(CProjectFile& file, const std::vector<bool>& changed) {
+  bool depends = false;
+  for (int included : file.includeList)
+    if (included >= 0 && static_cast<size_t>(included) < changed.size() && changed[included]) depends = true;
+  if (!depends) return false;
+  for (int included : file.includeList) includes.forget(included);
+  return true;
+}
+
+// ------------------------------------------------------ clearNullObjects
+
+void CAnalysisManager::clearNullObjects() {
+  const size_t count = includes.fileCount();
+  if (count == 0) return;
+  std::vector<bool> reached(count, false);
+  std::vector<const CSourceObject*> pending;
+  for (const auto& file : projectFiles) {
+    pending.push_back(file.get());
+    while (!pending.empty()) {
+      const CSourceObject* next = pending.back();
+      pending.pop_back();
+      for (int included : next->includeList) {
+        if (included < 0 || static_cast<size_t>(included) >= count || reached[included]) continue;
+        reached[included] = true;
+        pending.push_back(includes.file(included));
+      }
+    }
+  }
+  std::vector<int> renumbered(count, -1);
+  int kept = 0;
+  for (size_t n = 0; n < count; ++n)
+    if (reached[n]) renumbered[n] = kept++;
+  includes.compact(reached);
+
+  // A number that no longer stands for a file (only parked files of a
+  // stopped walk can hold one) is dropped from the list.
+  auto renumber = [&](CSourceObject& file) {
+    for (auto it = file.includeList.begin(); it != file.includeList.end();) {
+      const int number = *it >= 0 && static_cast<size_t>(*it) < count ? renumbered[*it] : -1;
+      if (number < 0) {
+        it = file.includeList.erase(it);
+      } else {
+        *it = number;
+        ++it;
+      }
+    }
+    if (file.reusesAnalysis && file.reusedFile >= 0 && static_cast<size_t>(file.reusedFile) < count)
+      file.reusedFile = renumbered[file.reusedFile];
+  };
+  for (auto& file : projectFiles) renumber(*file);
+  for (auto& [path, file] : parked) renumber(*file);
+  for (size_t n = 0; n < includes.fileCount(); ++n) renumber(*includes.file(static_cast<int32_t>(n)));
+}
+
+// ---------------------------------------------------------- rebuildModel
+
+void CAnalysisManager::rebuildModel(int filter) {
+  functionIndex.clear();
+  root = std::make_unique<CClassRecord>();
+  root->kind = UNIT_GLOBAL_SCOPE;
+  root->children = std::make_unique<ClassRecordSet>();
+  SModelBuildState shared;
+  context->builtNames.clear();
+  context->fileNumbers.clear();
+
+  if (allFilesShown()) {
+    for (auto& file : projectFiles) CTreeBuilder(includes, *file, filter).buildFileOnly(*root, shared, true);
+    for (size_t n = 0; n < includes.fileCount(); ++n)
+      CTreeBuilder(includes, *includes.file(static_cast<int32_t>(n)), filter).buildFileOnly(*root, shared, false);
+  } else {
+    for (auto& file : projectFiles)
+      if (context->isAnalyseSet(file->path) && context->isShowSet(file->path))
+        CTreeBuilder(includes, *file, filter).buildFromFile(*root, shared, true);
+  }
+
+  linkParents(*root);
+  CClassRelationIndex(*root).rebuild();
+  indexFunctions(*root);
+}
+
+void CAnalysisManager::linkParents(CClassRecord& element) {
+  if (element.children == nullptr) return;
+  for (const auto& child : *element.children) {
+    child->parent = &element;
+    linkParents(*child);
+  }
+}
+
+void CAnalysisManager::indexFunctions(CClassRecord& element) {
+  if (element.kind == UNIT_FUNCTION) {
+    const CSourceUnit* unit = !element.declarations.empty()  ? element.declarations.front()
+                              : !element.definitions.empty() ? element.definitions.front()
+                                                             : nullptr;
+    const auto* function = unit != nullptr ? unit->detailAs<SFunctionDeclaration>() : nullptr;
+    const int parameters = function != nullptr ? static_cast<int>(function->parameters.size()) : 0;
+    functionIndex.emplace(std::make_pair(element.name, parameters), &element);
+  }
+  if (element.children == nullptr) return;
+  for (const auto& child : *element.children) indexFunctions(*child);
+}

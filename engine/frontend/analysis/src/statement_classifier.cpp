@@ -1,0 +1,159 @@
+#include "analysis/statement_classifier.h"
+
+#include <string>
+#include <vector>
+
+#include "frontend/source_unit.h"
+#include "frontend/token_type.h"
+#include "frontend/unit_kind.h"
+#include "parser/detail_records.h"
+
+namespace {
+
+void decide(CSourceUnit& unit, int kind) {
+  unit.kind = kind;
+  unit.kindDecided = true;
+}
+
+// The file indices at positions from..to as the unit's token-list detail.
+void decideWithTokens(CSourceUnit& unit, int kind, int from, int to) {
+  std::vector<int> tokens;
+  unit.copySpan(from, to, tokens);
+  unit.makeDetail<STokenListDetail>(std::move(tokens));
+  decide(unit, kind);
+}
+
+}  // namespace
+
+int CStatementClassifier::typeAt(int position) const { return unit->tokenAt(position).type; }
+
+bool CStatementClassifier::splitAt(int p) {
+  if (static_cast<int>(unit->tokens.size()) <= p) return true;
+  if (!mayNest_) return false;
+  unit->splitOffChild(p);
+  return true;
+}
+
+void CStatementClassifier::analyse() {
+  CSourceUnit& u = *unit;
+  if (u.tokens.empty()) {
+    decide(u, u.hasBody ? UNIT_JUST_BRACE : UNIT_NOTHING);
+    return;
+  }
+  if (u.kindDecided) return;
+  if (applyRule()) return;
+  // An initialiser list such as int a[] = { 1, 2 }; ended at its brace: its
+  // extent becomes the statement's tokens again.
+  decide(u, UNIT_EXPRESSION_STATEMENT);
+  if (u.hasBody) {
+    u.foldBodyIntoTokens();
+    u.hasBody = false;
+  }
+}
+
+bool CStatementClassifier::applyRule() {
+  CSourceUnit& u = *unit;
+  const int n = static_cast<int>(u.tokens.size());
+  switch (typeAt(0)) {
+    case WORD_IF: {
+      if (n < 3 || typeAt(1) != LP) return false;
+      const int r = u.matchingParen(2);
+      if (r < 2 || !splitAt(r + 1)) return false;
+      decideWithTokens(u, UNIT_IF, 2, r - 1);
+      return true;
+    }
+    case WORD_ELSE: {
+      if (n >= 2 && typeAt(1) == WORD_IF) {
+        // The token after if is taken to be the opening parenthesis.
+        if (n < 4) return false;
+        const int r = u.matchingParen(3);
+        if (r < 3 || !splitAt(r + 1)) return false;
+        decideWithTokens(u, UNIT_ELSE_IF, 3, r - 1);
+        return true;
+      }
+      if (n >= 2 && !splitAt(1)) return false;
+      u.makeDetail<STokenListDetail>();
+      decide(u, UNIT_ELSE);
+      return true;
+    }
+    case WORD_FOR: {
+      if (n < 5 || typeAt(1) != LP) return false;
+      const int a = u.findSemi(2);
+      if (a == 0) return false;
+      const int b = u.findSemi(a + 1);
+      if (b == 0) return false;
+      const int r = u.matchingParen(b + 1);
+      if (r < 2 || !splitAt(r + 1)) return false;
+      SForHeader header;
+      u.copySpan(2, a, header.initTokens);
+      u.copySpan(a + 1, b, header.conditionTokens);
+      u.copySpan(b + 1, r - 1, header.stepTokens);
+      u.makeDetail<SForHeader>(std::move(header));
+      decide(u, UNIT_FOR);
+      return true;
+    }
+    case WORD_WHILE:
+    case WORD_SWITCH: {
+      if (n < 3 || typeAt(1) != LP) return false;
+      const int a = u.matchingParen(2);
+      if (a < 2 || !splitAt(a + 1)) return false;
+      decideWithTokens(u, typeAt(0) == WORD_WHILE ? UNIT_WHILE : UNIT_SWITCH, 2, a - 1);
+      return true;
+    }
+    case WORD_DO:
+      if (n >= 2 && !splitAt(1)) return false;
+      decide(u, UNIT_DO);
+      return true;
+    case WORD_BREAK:
+    case WORD_CONTINUE:
+      if (n != 2 || typeAt(1) != SEMI) return false;
+      decide(u, typeAt(0) == WORD_BREAK ? UNIT_BREAK : UNIT_CONTINUE);
+      return true;
+    case WORD_RETURN:
+      if (n < 2) return false;
+      decideWithTokens(u, UNIT_RETURN, 1, n - 1);
+      return true;
+    case WORD_GOTO: {
+      if (n != 3 || typeAt(1) != IDENTIFIER || typeAt(2) != SEMI) return false;
+      const char* label = u.tokenAt(1).text;
+      u.makeDetail<STextDetail>(label != nullptr ? label : "");
+      decide(u, UNIT_GOTO);
+      return true;
+    }
+    case WORD_CASE: {
+      if (n < 2) return false;
+      const int a = u.findColon(1);
+      if (a < 2 || !splitAt(a + 1)) return false;
+      decideWithTokens(u, UNIT_CASE, 1, a - 1);
+      return true;
+    }
+    case WORD_DEFAULT:
+      if (n < 2 || typeAt(1) != COLON || !splitAt(2)) return false;
+      decide(u, UNIT_DEFAULT);
+      return true;
+    case IDENTIFIER: {
+      if (n < 2 || typeAt(1) != COLON) return false;
+      const char* label = u.tokenAt(0).text;
+      std::string name = label != nullptr ? label : "";
+      if (!splitAt(2)) return false;
+      u.makeDetail<STextDetail>(std::move(name));
+      decide(u, UNIT_LABEL);
+      return true;
+    }
+    case WORD_TRY:
+      if (n != 1) return false;
+      decide(u, UNIT_TRY);
+      return true;
+    case WORD_CATCH:
+    case WORD_THROW: {
+      if (n < 4 || typeAt(1) != LP) return false;
+      const int r = u.matchingParen(2);
+      if (r < 2) return false;
+      // The handler's block is its body: nothing is split off.
+      decideWithTokens(u, typeAt(0) == WORD_CATCH ? UNIT_CATCH : UNIT_THROW, 2, r - 1);
+      return true;
+    }
+    default:
+      return false;
+  }
+}

@@ -1,0 +1,248 @@
+#include "analysis/tree_builder.h"
+
+#include <list>
+
+#include "analysis/statement_analyzer.h"
+#include "frontend/analysis_context.h"
+#include "frontend/include_registry.h"
+#include "frontend/source_object.h"
+#include "frontend/source_unit.h"
+#include "frontend/token_type.h"
+#include "frontend/unit_kind.h"
+#include "frontend/unit_text.h"
+#include "parser/detail_records.h"
+
+namespace {
+
+// Units in these contexts become elements; below any other context no unit
+// can lead back into one (only namespaces, templates and class heads do, and
+// none of them stands in a function or enum body), so the walk stops there.
+bool addsElements(int contextToken) {
+  return contextToken == DECLARATION || contextToken == INCLASS || contextToken == INSTRUCT;
+}
+
+// The token at a file index; null outside the vector.
+const SToken* tokenAt(const TokenVector& tokens, int index) {
+  return index >= 0 && static_cast<size_t>(index) < tokens.size() ? &tokens[index] : nullptr;
+}
+
+int typeAt(const TokenVector& tokens, int index) {
+  const SToken* token = tokenAt(tokens, index);
+  return token != nullptr ? token->type : 0;
+}
+
+}  // namespace
+
+CTreeBuilder::CTreeBuilder(const CIncludeRegistry& registry, CSourceObject& file, int filter)
+    : registry_(registry), file_(file), filter_(filter) {}
+
+void CTreeBuilder::buildFileOnly(CClassRecord& root, SModelBuildState& shared, bool shown) {
+  shared_ = &shared;
+  shown_ = shown;
+  if (file_.context != nullptr) file_.context->markBuilt(file_.path);
+  if (root.children == nullptr) root.children = std::make_unique<ClassRecordSet>();
+  walk(file_.units, *root.children, DECLARATION, true);
+}
+
+void CTreeBuilder::buildFromFile(CClassRecord& root, SModelBuildState& shared, bool shown) {
+  // A registered file is walked once per rebuild: include lists share their
+  // files, and walking every path through them would cost as many walks as
+  // the include graph has paths, which grows without bound.
+  shared.includesBuilt.resize(registry_.fileCount(), false);
+  auto claim = [&](int number) -> CSourceObject* {
+    if (number < 0 || static_cast<size_t>(number) >= shared.includesBuilt.size() || shared.includesBuilt[number])
+      return nullptr;
+    shared.includesBuilt[number] = true;
+    return registry_.file(number);
+  };
+  struct Visit {
+    const std::list<int>* includes;
+    std::list<int>::const_iterator next;
+  };
+  std::vector<Visit> stack;
+  auto build = [&](CTreeBuilder& builder, bool fileShown) {
+    CSourceObject& file = builder.file_;
+    // A file that took over an earlier analysis of the same name shows that
+    // analysis first.
+    if (file.reusesAnalysis && file.context != nullptr && !file.context->isBuilt(file.path))
+      if (CSourceObject* reused = claim(file.reusedFile)) CTreeBuilder(registry_, *reused, filter_).buildFileOnly(root, shared, true);
+    builder.buildFileOnly(root, shared, fileShown);
+    stack.push_back({&file.includeList, file.includeList.begin()});
+  };
+  build(*this, shown);
+  while (!stack.empty()) {
+    Visit& top = stack.back();
+    if (top.next == top.includes->end()) {
+      stack.pop_back();
+      continue;
+    }
+    if (CSourceObject* included = claim(*top.next++)) {
+      CTreeBuilder builder(registry_, *included, filter_);
+      build(builder, false);
+    }
+  }
+}
+
+bool CTreeBuilder::matchesFilter(int kind) const {
+  switch (filter_) {
+    case UNIT_CLASS:
+    case UNIT_STRUCT:
+    case UNIT_UNION:
+    case UNIT_NAMESPACE:
+      return kind == filter_;
+    case UNIT_GLOBAL_VARIABLE:
+      return kind == UNIT_ENUM || kind == UNIT_MULTIPLE_VARIABLE || kind == UNIT_VARIABLE;
+    case UNIT_GLOBAL_FUNCTION:
+      return kind == UNIT_FUNCTION;
+    case UNIT_CLASS_STRUCT_UNION:
+      return kind == UNIT_CLASS || kind == UNIT_STRUCT || kind == UNIT_UNION;
+    default:
+      return false;
+  }
+}
+
+void CTreeBuilder::walk(std::vector<CSourceUnit>& units, ClassRecordSet& scope, int contextToken, bool topLevel) {
+  // The unit tree is as deep as the analysis let it grow, which is bounded.
+  for (size_t i = 0; i < units.size(); ++i) {
+    CSourceUnit& unit = units[i];
+    CSourceUnit* successor = i + 1 < units.size() ? &units[i + 1] : nullptr;
+    ClassRecordSet* inner = &scope;
+    if (topLevel && filter_ != UNIT_ALL) {
+      if (!matchesFilter(unit.kind)) continue;
+      inner = &add(unit, successor, scope);
+    } else if (addsElements(contextToken)) {
+      inner = &add(unit, successor, scope);
+    }
+    const int childContext = CStatementAnalyzer::childContext(unit);
+    if (!unit.children.empty() && addsElements(childContext)) walk(unit.children, *inner, childContext, false);
+  }
+}
+
+ClassRecordSet& CTreeBuilder::add(CSourceUnit& unit, CSourceUnit* successor, ClassRecordSet& scope) {
+  scratch_.kind = unit.kind;
+  scratch_.signature.clear();
+  scratch_.shown = shown_;
+  switch (unit.kind) {
+    case UNIT_CLASS:
+    case UNIT_STRUCT:
+    case UNIT_UNION:
+    case UNIT_NAMESPACE:
+      if (!nameScope(unit, successor)) return scope;
+      return enter(scope, unit, true);
+    case UNIT_ENUM:
+      if (nameScope(unit, successor)) enter(scope, unit, false);
+      return scope;
+    case UNIT_TEMPLATE:
+      // The declaration after the head is the unit's child; it takes the flag.
+      pendingTemplate_ = true;
+      return scope;
+    case UNIT_VARIABLE:
+      if (const auto* declaration = unit.detailAs<SDeclaration>()) addVariables(unit, *declaration, scope);
+      return scope;
+    case UNIT_FUNCTION:
+      addFunction(unit, scope);
+      return scope;
+    default:
+      return scope;
+  }
+}
+
+bool CTreeBuilder::nameScope(CSourceUnit& unit, CSourceUnit* successor) {
+  std::string name;
+  if (const auto* head = unit.detailAs<SClassHead>()) name = head->name.name;
+  else if (const std::string* text = unit.detailText()) name = *text;
+  if (name.empty()) {
+    // typedef struct { ... } Point; names the struct Point, and the unit
+    // Point ; is left without a kind so that it adds nothing of its own.
+    const TokenVector& tokens = *unit.tokenVector;
+    if (successor != nullptr && !unit.tokens.empty() && typeAt(tokens, unit.tokens.front()) == WORD_TYPEDEF &&
+        successor->tokens.size() == 2 && typeAt(tokens, successor->tokens[0]) == IDENTIFIER &&
+        typeAt(tokens, successor->tokens[1]) == SEMI) {
+      const char* text = tokens[successor->tokens[0]].text;
+      name = text != nullptr ? text : "";
+      successor->kind = UNIT_UNKNOWN;
+    }
+  }
+  if (name.empty()) {
+    if (!shared_->namelessSeen.emplace(file_.path, unit.firstToken).second) return false;
+    switch (unit.kind) {
+      case UNIT_CLASS: name = "Nameless Class" + intToString(++shared_->namelessClasses); break;
+      case UNIT_STRUCT: name = "Nameless Struct" + intToString(++shared_->namelessStructs); break;
+      case UNIT_UNION: name = "Nameless Union" + intToString(++shared_->namelessUnions); break;
+      case UNIT_NAMESPACE: name = "Nameless Namespace" + intToString(++shared_->namelessNamespaces); break;
+      default: name = "Nameless Enum" + intToString(++shared_->namelessEnums); break;
+    }
+  }
+  scratch_.name = std::move(name);
+  return true;
+}
+
+void CTreeBuilder::addVariables(const CSourceUnit& unit, const SDeclaration& declaration, ClassRecordSet& scope) {
+  // int a, *b, c; gives a, b and c: each further declarator holds its own
+  // followers, taken in order after it.
+  std::vector<const SDeclaration*> pending{&declaration};
+  while (!pending.empty()) {
+    const SDeclaration* next = pending.back();
+    pending.pop_back();
+    scratch_.name = next->name.name;
+    scratch_.kind = UNIT_VARIABLE;
+    enter(scope, unit, false);
+    for (auto it = next->moreDeclarators.rbegin(); it != next->moreDeclarators.rend(); ++it) pending.push_back(&*it);
+  }
+}
+
+void CTreeBuilder::addFunction(const CSourceUnit& unit, ClassRecordSet& scope) {
+  const auto* function = unit.detailAs<SFunctionDeclaration>();
+  if (function == nullptr || function->name.scopes.size() > kMaxScopes) return;
+  const TokenVector& tokens = *unit.tokenVector;
+  const std::vector<SDeclaration>& parameters = function->parameters;
+  const bool onlyVoid = parameters.size() == 1 && parameters[0].typeTokens.size() == 1 &&
+                        parameters[0].declaratorTokens.empty() && typeAt(tokens, parameters[0].typeTokens[0]) == WORD_VOID;
+  if (!onlyVoid) {
+    scratch_.signature.reserve(parameters.size());
+    for (const SDeclaration& parameter : parameters) {
+      std::vector<SToken>& types = scratch_.signature.emplace_back();
+      types.reserve(parameter.typeTokens.size() + parameter.declaratorTokens.size());
+      for (const std::vector<int>* list : {&parameter.typeTokens, &parameter.declaratorTokens})
+        for (int index : *list)
+          if (const SToken* token = tokenAt(tokens, index)) types.push_back(*token);
+    }
+  }
+  scratch_.name = function->name.name;
+  ClassRecordSet* inner = &scope;
+  for (const std::string& scopeName : function->name.scopes) {
+    CClassRecord key(scopeName, UNIT_PLACEHOLDER_SCOPE);
+    auto found = inner->find(key);
+    if (found == inner->end()) found = inner->insert(std::make_unique<CClassRecord>(std::move(key))).first;
+    CClassRecord& owner = **found;
+    if (owner.children == nullptr) owner.children = std::make_unique<ClassRecordSet>();
+    inner = owner.children.get();
+  }
+  enter(*inner, unit, false);
+}
+
+int CTreeBuilder::fileNumber() {
+  if (fileNumber_ < 0 && file_.context != nullptr) fileNumber_ = file_.context->addFileNumber(toLowerCopy(file_.path));
+  return fileNumber_;
+}
+
+ClassRecordSet& CTreeBuilder::enter(ClassRecordSet& scope, const CSourceUnit& unit, bool isScope) {
+  auto found = scope.find(scratch_);
+  if (found == scope.end()) found = scope.insert(std::make_unique<CClassRecord>(scratch_)).first;
+  CClassRecord& element = **found;
+  element.isTemplate = pendingTemplate_;
+  pendingTemplate_ = false;
+  if (shown_) element.shown = true;
+  if (const int number = fileNumber(); number >= 0) element.fileNumbers.insert(number);
+  if (unit.hasBody) {
+    element.definitions.push_back(&unit);
+    element.definitionFiles.push_back(file_.path);
+  } else {
+    element.declarations.push_back(&unit);
+    element.declarationFiles.push_back(file_.path);
+  }
+  if (!isScope) return scope;
+  if (element.kind == UNIT_PLACEHOLDER_SCOPE) element.kind = unit.kind;
+  if (element.children == nullptr) element.children = std::make_unique<ClassRecordSet>();
+  return *element.children;
+}

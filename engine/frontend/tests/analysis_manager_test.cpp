@@ -1,0 +1,399 @@
+// The analysis manager over small projects on disk: the model's elements,
+// kinds, parents, files and lines; files changed on disk analysed again,
+// also through headers at any depth; removed files dropped; the stop flag
+// honoured between files; unreachable headers cleared; partial rebuilds.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_manager.h"
+#include "frontend/analysis_context.h"
+#include "frontend/unit_kind.h"
+#include "host/engine_options.h"
+#include "host/project_loader.h"
+#include "model_fixture.h"
+#include "plotra_test/temp_dir.h"
+#include "platform/paths.h"
+
+namespace {
+
+using model_test::describeModel;
+using model_test::findElement;
+
+// A manager whose walk a test can watch: the progress each file sees, and a
+// stop requested after a number of files.
+class WatchedManager : public CAnalysisManager {
+ public:
+  using CAnalysisManager::CAnalysisManager;
+  void analyseFile(const std::string& path) override {
+    progressSeen.push_back(context->progress);
+    CAnalysisManager::analyseFile(path);
+    if (++analysed == stopAfter) context->stop = true;
+  }
+  std::vector<int> progressSeen;
+  int analysed = 0;
+  int stopAfter = -1;
+};
+
+class Project {
+ public:
+  Project() { context.console = false; }
+
+  // Writes a file of the project folder; answers its path as the engine
+  // sees it.
+  std::string write(const std::string& name, const std::string& text) {
+    dir.write(name, text);
+    return dir.win(name);
+  }
+  // Gives the file's modification time a push, whatever its contents.
+  void touch(const std::string& name, int seconds) {
+    const std::filesystem::path host = dir.host(name);
+    std::filesystem::last_write_time(host, std::filesystem::last_write_time(host) + std::chrono::seconds(seconds));
+  }
+  void list(const std::vector<std::string>& names) {
+    for (const std::string& name : names) context.addFile(dir.win(name), true, true);
+  }
+  void unlist(const std::string& name) {
+    context.files.erase(dir.win(name));
+    context.fileFlags.erase(dir.win(name));
+  }
+  // One pass as the analyser runs it, with the variables and functions the
+  // parser leaves undecided declared by the test stand-in.
+  std::string pass(int filter = UNIT_ALL) {
+    context.stop = false;
+    manager.parseFiles();
+    manager.clearNullObjects();
+    for (auto& file : manager.projectFiles) model_test::declareRest(file->units);
+    for (size_t n = 0; n < manager.includes.fileCount(); ++n)
+      model_test::declareRest(manager.includes.file(static_cast<int32_t>(n))->units);
+    manager.rebuildModel(filter);
+    return describeModel(*manager.root);
+  }
+  const CProjectFile* projectFile(const std::string& name) const {
+    for (const auto& file : manager.projectFiles)
+      if (file->path == dir.win(name)) return file.get();
+    return nullptr;
+  }
+  // After clearing, the numbers run from 0 without gaps and every include
+  // list names a registered file.
+  void expectCompactRegistry() const {
+    const size_t count = manager.includes.fileCount();
+    auto check = [&](const CSourceObject& file) {
+      for (int number : file.includeList) EXPECT_TRUE(number >= 0 && static_cast<size_t>(number) < count) << file.path;
+    };
+    for (const auto& file : manager.projectFiles) check(*file);
+    for (size_t n = 0; n < count; ++n) {
+      ASSERT_NE(manager.includes.file(static_cast<int32_t>(n)), nullptr);
+      check(*manager.includes.file(static_cast<int32_t>(n)));
+    }
+  }
+
+  plotra_test::TempDir dir;
+  CAnalysisContext context{false};
+  WatchedManager manager{&context};
+};
+
+TEST(AnalysisManager, BuildsTheModelOfAProject) {
+  Project project;
+  project.write("shapes.h",
+                "#pragma once\n"
+                "namespace geo {\n"
+                "enum Kind { ROUND, SQUARE };\n"
+                "struct Point { int x; int y; };\n"
+                "class Shape {\n"
+                " public:\n"
+                "  Shape();\n"
+                "  virtual double area() const;\n"
+                " protected:\n"
+                "  Point origin;\n"
+                "};\n"
+                "}\n");
+  project.write("main.cpp",
+                "#include \"shapes.h\"\n"
+                "\n"
+                "namespace geo {\n"
+                "double Shape::area() const { return 0; }\n"
+                "}\n"
+                "int main() { return 0; }\n");
+  project.list({"main.cpp"});
+  EXPECT_EQ(project.pass(),
+            "8 geo\n"
+            "7 geo::Kind\n"
+            "5 geo::Point\n12 geo::Point::x\n12 geo::Point::y\n"
+            "4 geo::Shape\n18 geo::Shape::Shape\n18 geo::Shape::area\n12 geo::Shape::origin\n"
+            "18 main\n");
+
+  const std::string header = project.dir.win("shapes.h");
+  const std::string source = project.dir.win("main.cpp");
+  struct Case {
+    const char* name;
+    int kind;
+    const char* parent;
+    std::string file;  // of the first declaration, else definition
+    int line;
+    size_t declarations, definitions;
+  } cases[] = {
+      {"geo", UNIT_NAMESPACE, "", source, 3, 0, 2},  // the project file comes first
+      {"geo::Kind", UNIT_ENUM, "geo", header, 3, 0, 1},
+      {"geo::Point::y", UNIT_VARIABLE, "geo::Point", header, 4, 1, 0},
+      {"geo::Shape", UNIT_CLASS, "geo", header, 5, 0, 1},
+      {"geo::Shape::area", UNIT_FUNCTION, "geo::Shape", header, 8, 1, 1},
+      {"geo::Shape::origin", UNIT_VARIABLE, "geo::Shape", header, 10, 1, 0},
+      {"main", UNIT_FUNCTION, "", source, 6, 0, 1},
+  };
+  const CClassRecord& root = *project.manager.root;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CClassRecord* element = findElement(root, c.name);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->kind, c.kind);
+    EXPECT_EQ(element->parent, *c.parent ? findElement(root, c.parent) : &root);
+    EXPECT_EQ(element->declarations.size(), c.declarations);
+    EXPECT_EQ(element->definitions.size(), c.definitions);
+    EXPECT_EQ(element->declarations.empty() ? element->definitionFiles.front() : element->declarationFiles.front(),
+              c.file);
+    EXPECT_EQ(model_test::elementLine(*element), c.line);
+  }
+  // The member defined in the source file keeps both places.
+  EXPECT_EQ(findElement(root, "geo::Shape::area")->definitionFiles.front(), source);
+  EXPECT_EQ(findElement(root, "geo::Point")->valueUsers.size(), 1u);
+  EXPECT_EQ(*findElement(root, "geo::Point")->valueUsers.begin(), findElement(root, "geo::Shape"));
+}
+
+TEST(AnalysisManager, AnUnchangedProjectIsNotAnalysedAgain) {
+  Project project;
+  project.write("a.cpp", "namespace A { }\n");
+  project.write("b.cpp", "namespace B { }\n");
+  project.list({"a.cpp", "b.cpp"});
+  project.pass();
+  const CProjectFile* a = project.projectFile("a.cpp");
+  const CProjectFile* b = project.projectFile("b.cpp");
+
+  project.context.console = true;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(project.pass(), "8 A\n8 B\n");
+  // Only the end of the step is written: no file was analysed anew.
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), ": \n");
+  EXPECT_EQ(project.projectFile("a.cpp"), a);
+  EXPECT_EQ(project.projectFile("b.cpp"), b);
+}
+
+TEST(AnalysisManager, AFileChangedOnDiskIsAnalysedAgain) {
+  Project project;
+  project.write("a.cpp", "namespace First { }\n");
+  project.write("b.cpp", "namespace Other { }\n");
+  project.list({"a.cpp", "b.cpp"});
+  EXPECT_EQ(project.pass(), "8 First\n8 Other\n");
+  const CProjectFile* b = project.projectFile("b.cpp");
+
+  project.write("a.cpp", "namespace Second { }\n");  // another size
+  EXPECT_EQ(project.pass(), "8 Other\n8 Second\n");
+  project.write("a.cpp", "namespace Thirds { }\n");  // the same size, a later time
+  project.touch("a.cpp", 10);
+  EXPECT_EQ(project.pass(), "8 Other\n8 Thirds\n");
+  EXPECT_EQ(project.projectFile("b.cpp"), b);
+
+  // A file that can no longer be read keeps its analysis.
+  std::filesystem::remove(project.dir.host("a.cpp"));
+  EXPECT_EQ(project.pass(), "8 Other\n8 Thirds\n");
+}
+
+TEST(AnalysisManager, AFileNoLongerListedIsDropped) {
+  Project project;
+  project.write("a.cpp", "#include \"a.h\"\nnamespace A { }\n");
+  project.write("a.h", "namespace FromHeader { }\n");
+  project.write("b.cpp", "namespace B { }\n");
+  project.list({"a.cpp", "b.cpp"});
+  EXPECT_EQ(project.pass(), "8 A\n8 B\n8 FromHeader\n");
+  EXPECT_EQ(project.manager.includes.fileCount(), 1u);
+
+  project.unlist("a.cpp");
+  EXPECT_EQ(project.pass(), "8 B\n");
+  EXPECT_EQ(project.projectFile("a.cpp"), nullptr);
+  // Its header is reached by nothing any more.
+  EXPECT_EQ(project.manager.includes.fileCount(), 0u);
+}
+
+TEST(AnalysisManager, StopIsHonouredBetweenFiles) {
+  Project project;
+  for (const char* name : {"a.cpp", "b.cpp", "c.cpp"}) project.write(name, "namespace N { }\n");
+  project.list({"a.cpp", "b.cpp", "c.cpp"});
+
+  project.manager.stopAfter = 1;
+  project.context.console = true;
+  testing::internal::CaptureStdout();
+  project.manager.parseFiles();
+  // The first file was analysed; the step ended before the second, without
+  // its closing line.
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), ": " + project.dir.win("a.cpp") + "\n");
+  EXPECT_EQ(project.manager.projectFiles.size(), 1u);
+  EXPECT_NE(project.projectFile("a.cpp"), nullptr);
+  EXPECT_EQ(project.context.progress, 0);
+  const CProjectFile* a = project.projectFile("a.cpp");
+
+  // The next pass takes the first file back and analyses the other two;
+  // progress counts the files handled before each.
+  project.context.console = false;
+  project.manager.stopAfter = -1;
+  project.manager.progressSeen.clear();
+  project.context.progress = 0;
+  project.pass();
+  EXPECT_EQ(project.manager.projectFiles.size(), 3u);
+  EXPECT_EQ(project.projectFile("a.cpp"), a);
+  EXPECT_EQ(project.manager.progressSeen, (std::vector<int>{0, 0, 33}));
+  EXPECT_EQ(project.context.progress, 66);
+}
+
+TEST(AnalysisManager, AStopInsideAFileKeepsNothingOfIt) {
+  // Stopped while the file is preprocessed, its tokens and those of its
+  // headers may be cut short: none of it may be kept or taken over later.
+  Project project;
+  project.write("a.cpp", "#include \"a.h\"\nnamespace A { }\n");
+  project.write("a.h", "namespace H { }\n");
+  project.context.stop = true;
+  project.manager.analyseFile(project.dir.win("a.cpp"));
+  EXPECT_TRUE(project.manager.projectFiles.empty());
+  project.list({"a.cpp"});
+  EXPECT_EQ(project.pass(), "8 A\n8 H\n");
+  project.expectCompactRegistry();
+}
+
+TEST(AnalysisManager, AHeaderChangedAtAnyDepthIsAnalysedAgain) {
+  // P.cpp includes A.h, which includes C.h, which includes B.h. Only B.h
+  // changes; no project file includes it or C.h directly.
+  struct Case {
+    bool sameNameFiles;  // "Preprocessing Same Name File"
+    bool sameSize;       // changed by its time alone
+  } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sameNameFiles ? "same name files" : "reuse") + (c.sameSize ? ", time" : ", size"));
+    Project project;
+    project.context.reanalyseIncludes = c.sameNameFiles;
+    project.write("P.cpp", "#include \"A.h\"\nnamespace P { }\n");
+    project.write("Q.cpp", "namespace Q { }\n");
+    project.write("A.h", "#include \"C.h\"\nnamespace A { }\n");
+    project.write("C.h", "#include \"B.h\"\nnamespace C { }\n");
+    project.write("B.h", "namespace Old { }\n");
+    project.list({"P.cpp", "Q.cpp"});
+    EXPECT_EQ(project.pass(), "8 A\n8 C\n8 Old\n8 P\n8 Q\n");
+    const CProjectFile* q = project.projectFile("Q.cpp");
+
+    project.write("B.h", c.sameSize ? "namespace New { }\n" : "namespace Newer { }\n");
+    if (c.sameSize) project.touch("B.h", 10);
+    EXPECT_EQ(project.pass(), std::string("8 A\n8 C\n") + (c.sameSize ? "8 New\n" : "8 Newer\n") + "8 P\n8 Q\n");
+    // What does not reach the header keeps its analysis; the old analyses
+    // are gone from the registry.
+    EXPECT_EQ(project.projectFile("Q.cpp"), q);
+    EXPECT_EQ(project.manager.includes.fileCount(), 3u);
+    project.expectCompactRegistry();
+  }
+}
+
+TEST(AnalysisManager, OnlyHeadersSomeFileReachesStayRegistered) {
+  Project project;
+  project.write("a.cpp", "#include \"one.h\"\n#include \"two.h\"\n");
+  project.write("b.cpp", "#include \"two.h\"\n#include \"three.h\"\n");
+  project.write("one.h", "namespace One { }\n");
+  project.write("two.h", "namespace Two { }\n");
+  project.write("three.h", "namespace Three { }\n");
+  project.list({"a.cpp", "b.cpp"});
+  project.pass();
+  EXPECT_EQ(project.manager.includes.fileCount(), 3u);
+
+  project.unlist("a.cpp");
+  EXPECT_EQ(project.pass(), "8 Three\n8 Two\n");
+  EXPECT_EQ(project.manager.includes.fileCount(), 2u);
+  project.expectCompactRegistry();
+  const CProjectFile* b = project.projectFile("b.cpp");
+  ASSERT_NE(b, nullptr);
+  std::vector<std::string> names;
+  for (int number : b->includeList) names.push_back(platform::fileNamePart(project.manager.includes.file(number)->path));
+  EXPECT_EQ(names, (std::vector<std::string>{"two.h", "three.h"}));
+}
+
+TEST(AnalysisManager, APartialRebuildShowsOnlyTheShownFiles) {
+  Project project;
+  project.write("a.cpp", "#include \"a.h\"\nnamespace A { }\n");
+  project.write("a.h", "#include \"deep.h\"\nnamespace AH { }\n");
+  project.write("deep.h", "namespace Deep { }\n");
+  project.write("b.cpp", "#include \"b.h\"\nnamespace B { }\n");
+  project.write("b.h", "namespace BH { }\n");
+  project.write("c.cpp", "namespace C { }\n");
+  project.list({"a.cpp", "b.cpp", "c.cpp"});
+  EXPECT_EQ(project.pass(), "8 A\n8 AH\n8 B\n8 BH\n8 C\n8 Deep\n");
+
+  project.context.setAllShown(false);
+  project.context.setShown(project.dir.win("a.cpp"));
+  project.manager.rebuildModel(UNIT_ALL);
+  EXPECT_EQ(describeModel(*project.manager.root), "8 A\n8 AH\n8 Deep\n");
+  EXPECT_TRUE(findElement(*project.manager.root, "A")->shown);
+  EXPECT_FALSE(findElement(*project.manager.root, "AH")->shown);
+  EXPECT_EQ(project.context.fileNumber(platform::toLowerAscii(project.dir.win("b.cpp"))), -1);
+}
+
+// Records the sources a project reader hands over.
+class SourceList : public IProjectTarget {
+ public:
+  void setProjectPath(const std::string&) override {}
+  void setProjectFiles(const std::vector<std::string>& paths) override {
+    files.insert(files.end(), paths.begin(), paths.end());
+  }
+  void setBuilderProjectPath(const std::string&) override {}
+  std::vector<std::string> files;
+};
+
+TEST(AnalysisManager, TheSampleSolution) {
+  const char* sourceDir = std::getenv("PLOTRA_SOURCE_DIR");
+  ASSERT_NE(sourceDir, nullptr);
+  plotra_test::ScopedRegistry registry;
+  plotra_test::TempDir install;
+  CEngineOptions options(install.win("Plotra.dll"));
+  SourceList sources;
+  testing::internal::CaptureStdout();
+  CProjectLoader(options, sources)
+      .solutionToListAndDefine(platform::toWindowsPath(std::string(sourceDir) + "/samples/Warehouse/Warehouse.sln"));
+  testing::internal::GetCapturedStdout();
+  ASSERT_FALSE(sources.files.empty());
+
+  Project project;
+  project.context.addFiles(sources.files);
+  const std::string model = project.pass();
+  const CClassRecord& root = *project.manager.root;
+  struct Case {
+    const char* name;
+    int kind;
+    const char* file;  // of the first declaration, else definition
+  } cases[] = {
+      {"warehouse", UNIT_NAMESPACE, nullptr},
+      {"warehouse::geometry", UNIT_NAMESPACE, nullptr},
+      {"warehouse::geometry::Point", UNIT_STRUCT, "geometry.h"},
+      {"warehouse::geometry::Measure", UNIT_UNION, "geometry.h"},
+      {"warehouse::geometry::ShapeKind", UNIT_ENUM, "geometry.h"},
+      {"warehouse::geometry::Shape", UNIT_CLASS, "geometry.h"},
+      {"warehouse::geometry::Circle::area", UNIT_FUNCTION, "geometry.h"},
+      {"warehouse::History", UNIT_CLASS, "inventory.h"},
+      {"warehouse::Inventory::receive", UNIT_FUNCTION, "inventory.h"},
+      {"warehouse::Command", UNIT_STRUCT, "commands.h"},
+      {"main", UNIT_FUNCTION, "main.cpp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CClassRecord* element = findElement(root, c.name);
+    ASSERT_NE(element, nullptr) << model;
+    EXPECT_EQ(element->kind, c.kind);
+    if (c.file == nullptr) continue;
+    const std::string& file =
+        element->declarations.empty() ? element->definitionFiles.front() : element->declarationFiles.front();
+    EXPECT_EQ(platform::fileNamePart(file), c.file);
+  }
+  EXPECT_TRUE(findElement(root, "warehouse::History")->isTemplate);
+  // Declared in the header, defined in its source file.
+  const CClassRecord* receive = findElement(root, "warehouse::Inventory::receive");
+  ASSERT_EQ(receive->definitionFiles.size(), 1u);
+  EXPECT_EQ(platform::fileNamePart(receive->definitionFiles.front()), "inventory.cpp");
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+// The code model: elements merged by name and parameter types across units
+// and files, nameless and typedef'd scopes, placeholder scopes, the view
+// filter, template and shown flags, file numbers, and the class relations.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "analysis/analysis_manager.h"
+#include "analysis/class_record.h"
+#include "analysis/class_relation_index.h"
+#include "frontend/analysis_context.h"
+#include "frontend/include_registry.h"
+#include "frontend/unit_kind.h"
+#include "model_fixture.h"
+
+namespace {
+
+using model_test::analysedFile;
+using model_test::describeModel;
+using model_test::findElement;
+
+// Files analysed from text and handed to a manager, whose rebuild is under
+// test. Every file added with add() is a project file; headers are
+// registered includes of the project file that names them.
+class Model {
+ public:
+  Model() : manager(&context) { context.console = false; }
+
+  CProjectFile& add(const std::string& path, const std::string& code, bool shown = true) {
+    context.addFile(path, true, shown);
+    manager.projectFiles.push_back(analysedFile(path, code, &context));
+    return *manager.projectFiles.back();
+  }
+  // A header the project file includes.
+  void include(CProjectFile& includer, const std::string& path, const std::string& code) {
+    std::unique_ptr<CProjectFile> header = analysedFile(path, code, &context);
+    const int32_t count = static_cast<int32_t>(header->tokenStore.tokens.size());
+    const SIncludeKey key = CIncludeRegistry::keyOf(*header);
+    const int32_t number = manager.includes.add(key, count, header.release());
+    includer.includeList.push_back(number);
+  }
+  std::string build(int filter = UNIT_ALL) {
+    manager.rebuildModel(filter);
+    return describeModel(*manager.root);
+  }
+  const CClassRecord& at(const std::string& name) {
+    const CClassRecord* element = findElement(*manager.root, name);
+    if (element == nullptr) throw std::runtime_error("no element " + name);
+    return *element;
+  }
+  int count(const std::string& name) {
+    const auto& children = *manager.root->children;
+    return static_cast<int>(
+        std::count_if(children.begin(), children.end(), [&](const auto& e) { return e->name == name; }));
+  }
+
+  CAnalysisContext context{false};
+  CAnalysisManager manager;
+};
+
+TEST(CodeModel, HeaderDeclarationAndSourceDefinitionMeetInOneElement) {
+  Model model;
+  CProjectFile& source = model.add("Z:\\p\\a.cpp", "\nvoid A::f() { }\n");
+  model.include(source, "Z:\\p\\a.h", "class A {\npublic:\n  void f();\n  static int count;\n};\n");
+  EXPECT_EQ(model.build(), "4 A\n12 A::count\n18 A::f\n");
+
+  const CClassRecord& f = model.at("A::f");
+  ASSERT_EQ(f.declarations.size(), 1u);
+  ASSERT_EQ(f.definitions.size(), 1u);
+  EXPECT_EQ(f.declarationFiles, std::vector<std::string>{"Z:\\p\\a.h"});
+  EXPECT_EQ(f.definitionFiles, std::vector<std::string>{"Z:\\p\\a.cpp"});
+  EXPECT_EQ(model_test::elementLine(f), 3);
+  EXPECT_EQ(f.definitions.front()->tokenAt(0).line, 2);
+  EXPECT_EQ(f.parent, &model.at("A"));
+  EXPECT_EQ(model.at("A").parent, model.manager.root.get());
+
+  // Numbers are given to lower-cased paths in the order files are met, for
+  // declarations and definitions alike.
+  const int source_number = model.context.fileNumber("z:\\p\\a.cpp");
+  const int header_number = model.context.fileNumber("z:\\p\\a.h");
+  EXPECT_EQ(source_number, 0);
+  EXPECT_EQ(header_number, 1);
+  EXPECT_EQ(f.fileNumbers, (std::set<int>{0, 1}));
+  EXPECT_EQ(model.at("A").fileNumbers, std::set<int>{1});
+
+  // Shown: an element with a unit from a shown file, whatever its kind.
+  EXPECT_TRUE(f.shown);
+  EXPECT_FALSE(model.at("A").shown);
+  EXPECT_FALSE(model.at("A::count").shown);
+  EXPECT_EQ(model.manager.functionIndex.count({"f", 0}), 1u);
+}
+
+TEST(CodeModel, OverloadsAreElementsOfTheirOwn) {
+  Model model;
+  model.add("Z:\\o.cpp",
+            "void f(int a);\nvoid f(double a);\nvoid f(int b) { }\nvoid g();\nvoid g(void);\n"
+            "void h(Point p);\nvoid h(Size s);\nvoid k(int a, int b);\n");
+  model.build();
+  EXPECT_EQ(model.count("f"), 2);
+  EXPECT_EQ(model.count("g"), 1);
+  EXPECT_EQ(model.count("h"), 2);  // named types differ by their text
+  // f(int) holds the declaration and the definition whatever the parameter
+  // names; g() and g(void) are one element.
+  CClassRecord key("f", UNIT_FUNCTION);
+  key.signature = {{SToken(0, WORD_INT, nullptr)}};
+  const auto found = model.manager.root->children->find(key);
+  ASSERT_NE(found, model.manager.root->children->end());
+  EXPECT_EQ((*found)->declarations.size(), 1u);
+  EXPECT_EQ((*found)->definitions.size(), 1u);
+  EXPECT_EQ(model.at("g").declarations.size(), 2u);
+  EXPECT_EQ(model.manager.functionIndex.count({"k", 2}), 1u);
+  EXPECT_EQ(model.manager.functionIndex.count({"f", 1}), 2u);
+}
+
+TEST(CodeModel, NamelessScopesAreNamedByTypedefOrCounted) {
+  Model model;
+  model.add("Z:\\n.cpp",
+            "typedef struct { int a; } Point;\n"
+            "struct { int b; } s;\n"
+            "union { int c; };\n"
+            "namespace { int d; }\n"
+            "typedef enum { RED } Colour;\n"
+            "enum { ONE };\n"
+            "struct { int e; } t;\n");
+  // The typedef'd struct takes no number; the unit after it (Point ;) adds
+  // no variable.
+  const std::string expected =
+      "7 Colour\n7 Nameless Enum1\n"
+      "8 Nameless Namespace1\n12 Nameless Namespace1::d\n"
+      "5 Nameless Struct1\n12 Nameless Struct1::b\n"
+      "5 Nameless Struct2\n12 Nameless Struct2::e\n"
+      "6 Nameless Union1\n12 Nameless Union1::c\n"
+      "5 Point\n12 Point::a\n";
+  EXPECT_EQ(model.build(), expected);
+  // Every rebuild counts afresh.
+  EXPECT_EQ(model.build(), expected);
+}
+
+TEST(CodeModel, QualifiedFunctionsFindOrMakeTheirScopes) {
+  Model model;
+  model.add("Z:\\q.cpp",
+            "void B::g() { }\nclass B { public: void g(); };\n"
+            "void C::D::h() { }\n"
+            "namespace N { void E::k(); }\n");
+  EXPECT_EQ(model.build(), "4 B\n18 B::g\n55 C\n55 C::D\n18 C::D::h\n8 N\n55 N::E\n18 N::E::k\n");
+  EXPECT_EQ(model.at("B::g").declarations.size(), 1u);
+  EXPECT_EQ(model.at("B::g").definitions.size(), 1u);
+  EXPECT_EQ(model.at("B").definitions.size(), 1u);
+
+  // A name with more scopes than any written code is left out.
+  Model deep;
+  std::string name;
+  for (size_t i = 0; i < 5000; ++i) name += "S::";
+  deep.add("Z:\\d.cpp", "void " + name + "f();\nvoid T::f();\n");
+  EXPECT_EQ(deep.build(), "55 T\n18 T::f\n");
+}
+
+TEST(CodeModel, TheFilterChoosesTopLevelUnits) {
+  const std::string code =
+      "namespace N { class A { int m; }; }\nclass B { int n; };\nstruct S { };\nunion U { };\n"
+      "int v;\nenum E { X };\nvoid f() { }\ntemplate <class T> class H { };\n";
+  struct Case {
+    int filter;
+    const char* model;
+  } cases[] = {
+      {UNIT_ALL, "4 B\n12 B::n\n7 E\n4 H\n8 N\n4 N::A\n12 N::A::m\n5 S\n6 U\n18 f\n12 v\n"},
+      {UNIT_CLASS, "4 B\n12 B::n\n"},
+      {UNIT_STRUCT, "5 S\n"},
+      {UNIT_NAMESPACE, "8 N\n4 N::A\n12 N::A::m\n"},
+      {UNIT_GLOBAL_VARIABLE, "7 E\n12 v\n"},
+      {UNIT_GLOBAL_FUNCTION, "18 f\n"},
+      {UNIT_CLASS_STRUCT_UNION, "4 B\n12 B::n\n5 S\n6 U\n"},
+      {UNIT_ENUM, ""},
+  };
+  for (const auto& c : cases) {
+    Model model;
+    model.add("Z:\\f.cpp", code);
+    EXPECT_EQ(model.build(c.filter), c.model) << c.filter;
+  }
+}
+
+TEST(CodeModel, TemplateFlagFollowsTheLatestUnit) {
+  Model model;
+  model.add("Z:\\t.cpp",
+            "template <class T> class H { };\nclass K { };\n"
+            "template <class T> void f(T t);\nvoid g();\n");
+  model.build();
+  EXPECT_TRUE(model.at("H").isTemplate);
+  EXPECT_FALSE(model.at("K").isTemplate);
+  EXPECT_TRUE(model.at("f").isTemplate);
+  EXPECT_FALSE(model.at("g").isTemplate);
+}
+
+TEST(CodeModel, MemberVariablesLinkTheClassesOfTheirTypes) {
+  Model model;
+  model.add("Z:\\r.cpp",
+            "class B { };\nenum E { X };\n"
+            "class A { B b; B* pb; E e; enum E e2; int n; };\n"
+            "class O { class I { const B* m; }; };\n"
+            "namespace N { struct C { B c; }; }\n"
+            "B global;\n");
+  model.build();
+  const CClassRecord& b = model.at("B");
+  const CClassRecord* a = &model.at("A");
+  const CClassRecord* inner = &model.at("O::I");
+  const CClassRecord* c = &model.at("N::C");
+  EXPECT_EQ(b.valueUsers, (std::set<CClassRecord*>{const_cast<CClassRecord*>(a), const_cast<CClassRecord*>(c)}));
+  EXPECT_EQ(b.pointerUsers,
+            (std::set<CClassRecord*>{const_cast<CClassRecord*>(a), const_cast<CClassRecord*>(inner)}));
+  for (const char* other : {"A", "O", "O::I", "N::C"}) {
+    EXPECT_TRUE(model.at(other).valueUsers.empty()) << other;
+    EXPECT_TRUE(model.at(other).pointerUsers.empty()) << other;
+  }
+  // A rebuild links afresh rather than adding to the old sets.
+  model.build();
+  EXPECT_EQ(model.at("B").valueUsers.size(), 2u);
+}
+
+TEST(CodeModel, ElementOrderAndCopies) {
+  auto element = [](const char* name, std::vector<std::vector<SToken>> signature) {
+    CClassRecord record(name, UNIT_FUNCTION);
+    record.signature = std::move(signature);
+    return record;
+  };
+  const SToken intToken(0, WORD_INT, nullptr), charToken(0, WORD_CHAR, nullptr), star(0, STAR, nullptr);
+  const SToken point(0, IDENTIFIER, "Point"), size(0, IDENTIFIER, "Size");
+  struct Case {
+    CClassRecord less, more;
+  } cases[] = {
+      {element("a", {}), element("b", {})},
+      {element("B", {}), element("a", {})},  // byte order
+      {element("f", {}), element("f", {{intToken}})},
+      {element("f", {{intToken}}), element("f", {{intToken, star}})},
+      {element("f", {{charToken}}), element("f", {{intToken}})},  // by code
+      {element("f", {{point}}), element("f", {{size}})},           // names by text
+      {element("f", {{intToken}, {charToken}}), element("f", {{intToken}, {intToken}})},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(c.less < c.more) << c.less.name << " " << c.more.name;
+    EXPECT_FALSE(c.more < c.less) << c.less.name << " " << c.more.name;
+  }
+  // The kind takes no part; numbers are not told apart by their value.
+  CClassRecord klass("A", UNIT_CLASS);
+  CClassRecord function("A", UNIT_FUNCTION);
+  EXPECT_FALSE(klass < function || function < klass);
+  const SToken one(0, INTEGERNUMBER, "1"), two(0, INTEGERNUMBER, "2");
+  EXPECT_FALSE(element("f", {{one}}) < element("f", {{two}}) || element("f", {{two}}) < element("f", {{one}}));
+
+  // A copy is deep and starts with no users.
+  CClassRecord scope("S", UNIT_CLASS);
+  scope.children = std::make_unique<ClassRecordSet>();
+  scope.children->insert(std::make_unique<CClassRecord>("m", UNIT_VARIABLE));
+  scope.valueUsers.insert(&klass);
+  CClassRecord copy(scope);
+  ASSERT_NE(copy.children, nullptr);
+  EXPECT_NE(copy.children.get(), scope.children.get());
+  EXPECT_EQ((*copy.children->begin())->name, "m");
+  EXPECT_TRUE(copy.valueUsers.empty());
+
+  EXPECT_EQ(globalVariableGroup().name, "Global Variable(s)");
+  EXPECT_EQ(globalVariableGroup().kind, UNIT_GLOBAL_VARIABLE);
+  EXPECT_EQ(globalFunctionGroup().name, "Global Function(s)");
+  EXPECT_EQ(globalFunctionGroup().kind, UNIT_GLOBAL_FUNCTION);
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// Statement analysis: units of function bodies classified by their leading
+// tokens, declaration units handed to the parser under the context of their
+// place, and the access levels of class members.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "analysis/statement_analyzer.h"
+#include "analysis/statement_classifier.h"
+#include "frontend/source_object.h"
+#include "frontend/token_store.h"
+#include "frontend/unit_splitter.h"
+#include "frontend/unit_text.h"
+#include "model_fixture.h"
+#include "parser/detail_records.h"
+
+namespace {
+
+using model_test::describeUnits;
+
+// The units of a function body, split and classified.
+struct Body {
+  TokenVector tokens;
+  std::vector<CSourceUnit> units;
+  explicit Body(const std::string& code) {
+    scanText(code, tokens);
+    CUnitSplitter::splitTokens(tokens, units, 0);
+    CProjectFile file("", nullptr);
+    CStatementAnalyzer(file, nullptr).classifyBody(units, 1);
+  }
+  std::string tokensOf(const CSourceUnit& unit) const { return joinTokenText(tokens, unit.tokens, true); }
+};
+
+int treeDepth(const std::vector<CSourceUnit>& units) {
+  // Without recursion: the trees these tests build are as deep as allowed.
+  int deepest = 0;
+  std::vector<std::pair<const std::vector<CSourceUnit>*, int>> pending{{&units, 1}};
+  while (!pending.empty()) {
+    auto [list, depth] = pending.back();
+    pending.pop_back();
+    if (list->empty()) continue;
+    deepest = std::max(deepest, depth);
+    for (const CSourceUnit& unit : *list) pending.push_back({&unit.children, depth + 1});
+  }
+  return deepest;
+}
+
+TEST(StatementClassifier, DecidesBodyUnitsByTheirLeadingTokens) {
+  struct Case {
+    const char* code;
+    const char* units;  // kind(detail){children}
+  } cases[] = {
+      {"if (a) b = 1;", "33(a){49}"},
+      {"if (a) { x; }", "33(a){49}"},
+      {"if (a", "49"},
+      {"else if (a) { y; }", "34(a){49}"},
+      {"else if (a) y;", "34(a){49}"},
+      {"else if", "49"},
+      {"else x;", "35(){49}"},
+      {"else { x; }", "35(){49}"},
+      {"for (;;) { }", "36(;|;|)"},
+      {"for (i = 0; i < n; i++) x++;", "36(i = 0 ;|i < n ;|i ++){49}"},
+      {"for (x) y;", "49"},
+      {"do { a; } while (x);", "38{49} / 37(x){49}"},
+      {"while (f(a)) g();", "37(f ( a )){49}"},
+      {"switch (v) { case 1: x(); break; default: y(); }", "43(v){45(1){49} / 39 / 46{49}}"},
+      {"case A::B: x();", "45(A :: B){49}"},
+      {"case 1:", "45(1)"},
+      {"done: x;", "44(done){49}"},
+      {"break;", "39"},
+      {"break x;", "49"},
+      {"continue;", "40"},
+      {"return;", "41(;)"},
+      {"return a + b;", "41(a + b ;)"},
+      {"goto end;", "42(end)"},
+      {"goto *p;", "49"},
+      {"try { a(); } catch (E& e) { b(); }", "47{49} / 48(E & e){49}"},
+      {"throw (x);", "61(x)"},
+      {"throw x;", "49"},
+      {"throw (x;", "49"},
+      {";", "49"},
+      {"{ a; }", "2{49}"},
+      {"int a[] = { 1, 2 };", "49"},
+  };
+  for (const auto& c : cases) {
+    Body body(c.code);
+    EXPECT_EQ(describeUnits(body.units), c.units) << c.code;
+  }
+}
+
+TEST(StatementClassifier, KeepsTheTokensTheViewsRead) {
+  // An if keeps its keyword and parenthesised condition; the statement after
+  // it is the child. An initialiser list becomes the statement's tokens.
+  Body ifBody("if (a) b = 1;");
+  EXPECT_EQ(ifBody.tokensOf(ifBody.units[0]), "if ( a )");
+  EXPECT_EQ(ifBody.tokensOf(ifBody.units[0].children[0]), "b = 1 ;");
+  EXPECT_FALSE(ifBody.units[0].hasBody);
+
+  Body braces("if (a) { x; }");
+  EXPECT_TRUE(braces.units[0].hasBody);
+
+  Body list("int a[] = { 1, 2 };");
+  EXPECT_EQ(list.tokensOf(list.units[0]), "int a [ ] = { 1 , 2 }");
+  EXPECT_FALSE(list.units[0].hasBody);
+  EXPECT_TRUE(list.units[0].children.empty());
+
+  Body forBody("for (i = 0; i < n; i++) x++;");
+  EXPECT_EQ(forBody.tokensOf(forBody.units[0]), "for ( i = 0 ; i < n ; i ++ )");
+}
+
+TEST(StatementClassifier, PreprocessingLinesKeepTheirKind) {
+  // A line that begins in the middle of a statement makes the whole unit a
+  // preprocessing line; its leading return does not make it a statement.
+  Body body("return x\n#define Y 1\n;");
+  ASSERT_FALSE(body.units.empty());
+  EXPECT_EQ(body.units[0].kind, UNIT_PREPROCESSING);
+  EXPECT_EQ(body.units[0].detail, nullptr);
+}
+
+TEST(StatementClassifier, ChainsOfStatementsStayWithinTheDepthBound) {
+  // Each do or label splits the rest of the statement off as a child:
+  // thousands in one statement must neither exhaust the stack nor make a
+  // tree that later walks cannot follow.
+  for (const char* word : {"do ", "else ", "x: ", "if (a) "}) {
+    std::string code;
+    for (int i = 0; i < 5000; ++i) code += word;
+    code += "y;";
+    Body body(code);
+    EXPECT_LE(treeDepth(body.units), CStatementAnalyzer::kMaxDepth + 1) << word;
+    EXPECT_GE(treeDepth(body.units), CStatementAnalyzer::kMaxDepth - 1) << word;
+  }
+}
+
+// A file of source text, analysed.
+std::unique_ptr<CProjectFile> analysed(const std::string& code) {
+  auto file = std::make_unique<CProjectFile>("Z:\\t.cpp", nullptr);
+  scanText(code, file->tokenStore.tokens);
+  CUnitSplitter::splitTokens(file->tokenStore.tokens, file->units, 0);
+  CStatementAnalyzer(*file, nullptr).analyseFile();
+  return file;
+}
+
+TEST(StatementAnalyzer, ParsesDeclarationsUnderTheContextOfTheirPlace) {
+  struct Case {
+    const char* code;
+    const char* units;
+  } cases[] = {
+      {"namespace N { namespace M { enum E { A, B }; } }", "8(N){8(M){7(E){0}}}"},
+      // The declaration after a template head is parsed at file scope.
+      {"template <class T> enum E { };", "10{7(E)}"},
+      // The body of a linkage specification is not analysed.
+      {"extern \"C\" { namespace X { } }", "15(C){0}"},
+      // A bare block at file scope holds statements.
+      {"{ if (x) y; }", "2{33(x){49}}"},
+      {"#define X 1\n", "19"},
+      {";", "0"},
+  };
+  for (const auto& c : cases) {
+    auto file = analysed(c.code);
+    EXPECT_EQ(describeUnits(file->units), c.units) << c.code;
+  }
+}
+
+TEST(StatementAnalyzer, EachPlaceHasItsOwnEntry) {
+  // Class and struct bodies take access labels and no namespace; file scope
+  // takes namespaces and no access label.
+  struct Case {
+    int context;
+    const char* units;
+  } cases[] = {
+      {DECLARATION, "0 / 7(E){0} / 8(N)"},
+      {INCLASS, "51 / 7(E){0} / 0"},
+      {INSTRUCT, "51 / 7(E){0} / 0"},
+  };
+  for (const auto& c : cases) {
+    auto file = std::make_unique<CProjectFile>("Z:\\t.cpp", nullptr);
+    scanText("public: enum E { A }; namespace N { }", file->tokenStore.tokens);
+    CUnitSplitter::splitTokens(file->tokenStore.tokens, file->units, 0);
+    CStatementAnalyzer(*file, nullptr).analyseUnits(file->units, c.context);
+    EXPECT_EQ(describeUnits(file->units), c.units) << c.context;
+  }
+}
+
+TEST(StatementAnalyzer, RecordsTheAccessLevelOfClassMembers) {
+  // Members are decided here by hand, as the parser's rules decide them, so
+  // that only the walk over the class body is under test.
+  TokenVector tokens;
+  std::vector<CSourceUnit> body;
+  auto member = [&](int kind, bool function) {
+    CSourceUnit& unit = body.emplace_back(&tokens);
+    unit.tokens.push_back(0);
+    unit.kind = kind;
+    unit.kindDecided = true;
+    if (kind == UNIT_VARIABLE) unit.makeDetail<SDeclaration>();
+    if (function) unit.makeDetail<SFunctionDeclaration>();
+  };
+  tokens.emplace_back(1, IDENTIFIER, "x");
+  member(UNIT_VARIABLE, false);  // before any label: private
+  member(UNIT_PUBLIC, false);
+  member(UNIT_VARIABLE, false);
+  member(UNIT_FUNCTION, true);
+  member(UNIT_PROTECTED, false);
+  member(UNIT_FUNCTION, true);
+  member(UNIT_PRIVATE, false);
+  member(UNIT_VARIABLE, false);
+  CProjectFile file("", nullptr);
+  CStatementAnalyzer analyzer(file, nullptr);
+
+  std::vector<CSourceUnit> classBody = std::move(body);
+  analyzer.analyseUnits(classBody, INCLASS);
+  const int expected[] = {3, 0, 1, 1, 0, 2, 0, 3};
+  for (size_t i = 0; i < classBody.size(); ++i) EXPECT_EQ(memberAccess(classBody[i]), expected[i]) << i;
+
+  // Struct bodies are not tracked.
+  for (CSourceUnit& unit : classBody)
+    if (unit.detail != nullptr) unit.detail->setAccessLevel(ACCESS_NONE);
+  analyzer.analyseUnits(classBody, INSTRUCT);
+  for (const CSourceUnit& unit : classBody) EXPECT_EQ(memberAccess(unit), ACCESS_NONE);
+}
+
+TEST(StatementAnalyzer, ChainsOfTemplateHeadsStayWithinTheDepthBound) {
+  std::string code;
+  for (int i = 0; i < 3000; ++i) code += "template <class T> ";
+  code += "class A { };";
+  auto file = analysed(code);
+  EXPECT_LE(treeDepth(file->units), CStatementAnalyzer::kMaxDepth + 1);
+  EXPECT_EQ(file->units[0].kind, UNIT_TEMPLATE);
+}
+
+}  // namespace
