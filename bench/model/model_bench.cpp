@@ -1,0 +1,188 @@
+// Analyses a list of files as one project, the way the Macro Project view
+// does (every file listed and shown, quoted includes followed, no include
+// folders), and prints the files, megabytes, seconds, throughput, peak
+// memory and the model's elements by kind. A plain program: it prints
+// figures and checks nothing.
+//
+// Usage: model_bench [--rounds N] [--same-name-files] [--model FILE] [--list FILE] [path...]
+//   path     a file, or a folder searched for C/C++ files (in a folder whose
+//            path holds "include", files without an extension count too);
+//            by default the GoogleTest sources and the standard library
+//            headers
+//   --same-name-files  preprocesses a header again wherever it is included
+//            (the option "Preprocessing Same Name File"; off by default, as
+//            in the engine)
+//   --model  writes the model as text, one element a line: kind, qualified
+//            name, file and line, separated by tabs
+//   --list   writes the analysed files, one host path a line (for running
+//            other tools over the same files)
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_manager.h"
+#include "analysis/class_record.h"
+#include "frontend/analysis_context.h"
+#include "frontend/source_unit.h"
+#include "frontend/unit_kind.h"
+#include "platform/paths.h"
+
+namespace {
+
+bool isSourceFile(const std::filesystem::path& path, bool headerFolder) {
+  static const char* const extensions[] = {".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".hxx", ".tcc", ".inl"};
+  const std::string ext = path.extension().string();
+  if (ext.empty()) return headerFolder;
+  return std::find(std::begin(extensions), std::end(extensions), ext) != std::end(extensions);
+}
+
+void collect(const std::string& path, std::vector<std::string>& files) {
+  if (std::filesystem::is_regular_file(path)) {
+    files.push_back(path);
+    return;
+  }
+  if (!std::filesystem::is_directory(path)) return;
+  const bool headerFolder = path.find("include") != std::string::npos;
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
+    if (entry.is_regular_file() && isSourceFile(entry.path(), headerFolder)) found.push_back(entry.path().string());
+  std::sort(found.begin(), found.end());
+  files.insert(files.end(), found.begin(), found.end());
+}
+
+double peakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+}
+
+const char* kindName(int kind) {
+  switch (kind) {
+    case UNIT_CLASS: return "class";
+    case UNIT_STRUCT: return "struct";
+    case UNIT_UNION: return "union";
+    case UNIT_ENUM: return "enum";
+    case UNIT_NAMESPACE: return "namespace";
+    case UNIT_VARIABLE: return "variable";
+    case UNIT_FUNCTION: return "function";
+    case UNIT_PLACEHOLDER_SCOPE: return "placeholder";
+    default: return "other";
+  }
+}
+
+struct Walk {
+  std::map<std::string, size_t> counts;
+  std::ofstream* out = nullptr;
+
+  void visit(const CClassRecord& element, const std::string& prefix) {
+    if (element.children == nullptr) return;
+    for (const auto& child : *element.children) {
+      const std::string name = prefix.empty() ? child->name : prefix + "::" + child->name;
+      ++counts[kindName(child->kind)];
+      if (out != nullptr) write(*child, name);
+      visit(*child, name);
+    }
+  }
+
+  void write(const CClassRecord& element, const std::string& name) {
+    const bool declared = !element.declarations.empty();
+    const CSourceUnit* unit = declared ? element.declarations.front()
+                              : element.definitions.empty() ? nullptr : element.definitions.front();
+    std::string file;
+    int line = 0;
+    if (unit != nullptr) {
+      const std::string& path = declared ? element.declarationFiles.front() : element.definitionFiles.front();
+      file = platform::toHostPath(path).value_or(path);
+      if (!unit->tokens.empty()) line = unit->tokenAt(0).line;
+    }
+    *out << kindName(element.kind) << '\t' << name << '\t' << file << '\t' << line << '\n';
+  }
+};
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rounds = 1;
+  bool sameNameFiles = false;
+  std::string modelFile, listFile;
+  std::vector<std::string> paths;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--same-name-files") sameNameFiles = true;
+    else if (arg == "--model" && i + 1 < argc) modelFile = argv[++i];
+    else if (arg == "--list" && i + 1 < argc) listFile = argv[++i];
+    else paths.push_back(arg);
+  }
+  if (paths.empty()) paths = {"/usr/src/googletest", "/usr/include/c++/12"};
+
+  std::vector<std::string> files;
+  for (const std::string& path : paths) collect(path, files);
+  size_t bytes = 0;
+  std::vector<std::string> engineFiles;
+  for (const std::string& file : files) {
+    bytes += static_cast<size_t>(std::filesystem::file_size(file));
+    engineFiles.push_back(platform::toWindowsPath(file));
+  }
+  const double megabytes = bytes / 1e6;
+  std::printf("%zu files, %.2f MB\n", files.size(), megabytes);
+  if (files.empty()) return 0;
+  if (!listFile.empty()) {
+    std::ofstream list(listFile);
+    for (const std::string& file : files) list << file << '\n';
+  }
+
+  const double baseline = peakMegabytes();
+  double parse = 1e30, clear = 1e30, rebuild = 1e30;
+  Walk walk;
+  for (int round = 0; round < rounds; ++round) {
+    CAnalysisContext context(false);
+    context.console = false;
+    context.reanalyseIncludes = sameNameFiles;
+    context.addFiles(engineFiles);
+    CAnalysisManager manager(&context);
+    const auto t0 = std::chrono::steady_clock::now();
+    manager.parseFiles();
+    const auto t1 = std::chrono::steady_clock::now();
+    manager.clearNullObjects();
+    const auto t2 = std::chrono::steady_clock::now();
+    manager.rebuildModel(UNIT_ALL);
+    const auto t3 = std::chrono::steady_clock::now();
+    parse = std::min(parse, seconds(t1 - t0));
+    clear = std::min(clear, seconds(t2 - t1));
+    rebuild = std::min(rebuild, seconds(t3 - t2));
+    if (round + 1 < rounds) continue;
+
+    std::ofstream model;
+    if (!modelFile.empty()) {
+      model.open(modelFile);
+      walk.out = &model;
+    }
+    walk.visit(*manager.root, "");
+    std::printf("headers analysed through quoted includes: %zu\n", manager.includes.fileCount());
+  }
+  const double total = parse + clear + rebuild;
+  const double peak = peakMegabytes();
+  std::printf("seconds: %.3f (parsing %.3f, clearing %.3f, rebuilding the model %.3f; best of %d)\n", total, parse,
+              clear, rebuild, rounds);
+  std::printf("throughput: %.2f MB/s\n", megabytes / total);
+  std::printf("peak memory: %.1f MB (%.1f MB before the analysis; %.1f times the source size)\n", peak, baseline,
+              peak / megabytes);
+  size_t elements = 0;
+  for (const auto& [kind, count] : walk.counts) {
+    std::printf("  %-12s %zu\n", kind.c_str(), count);
+    elements += count;
+  }
+  std::printf("  %-12s %zu\n", "all", elements);
+  return 0;
+}
