@@ -26,7 +26,7 @@ void CActiveViewEngine::stop() {
 
 void CActiveViewEngine::draw(HDC dc, int x, int y, int width, int height) {
   if (analysisLock_.isHeld() || !analysisLock_.tryLock()) {
-    refreshRequest_ = true;
+    paintBusy(dc, width);
     return;
   }
   modelReady_ = false;

@@ -35,7 +35,7 @@ void CFunctionViewEngine::stop() {
 
 void CFunctionViewEngine::draw(HDC dc, int x, int y, int width, int height) {
   if (analysisLock_.isHeld() || !analysisLock_.tryLock()) {
-    refreshRequest_ = true;
+    paintBusy(dc, width);
     return;
   }
   analysisLock_.release();

@@ -50,7 +50,7 @@ void CMacroViewEngine::stop() {
 
 void CMacroViewEngine::draw(HDC dc, int x, int y, int width, int height) {
   if (analysisLock_.isHeld() || !analysisLock_.tryLock()) {
-    refreshRequest_ = true;
+    paintBusy(dc, width);
     return;
   }
   analysisLock_.release();

@@ -8,14 +8,33 @@
 #include "host/function_view_engine.h"
 #include "host/macro_view_engine.h"
 #include "host/magic_builder_view.h"
+#include "host/clip_memory_dc.h"
+#include "host/painter.h"
 #include "platform/files.h"
+#include "platform/gdi.h"
 #include "platform/paths.h"
+#include "platform/window.h"
 
 namespace {
 
 // The element filter's list indices and the UnitKind each stands for.
 constexpr int kDrawingContentsKinds[] = {3, 8, 60, 4, 5, 6, 57, 58};
 constexpr int kDrawingContentsCount = 8;
+
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr int kWelcomeStart = 1200;
+constexpr int kWelcomeStep = 30;
+constexpr int kWelcomeTextX = 20;
+const char* const kWelcomeSlogans[] = {"Your code, drawn while you write it", "See the shape of your C++ code"};
+
+int cappedChannel(int value) { return value > 255 ? 255 : value; }
+COLORREF cappedRgb(int red, int green, int blue) {
+  return RGB(cappedChannel(red), cappedChannel(green), cappedChannel(blue));
+}
+
+void drawText(HDC dc, int x, int y, const std::string& text) {
+  TextOut(dc, x, y, text.data(), static_cast<int>(text.size()));
+}
 
 }  // namespace
 
@@ -24,17 +43,17 @@ CPlotraApp::CPlotraApp() : link_(std::make_shared<CEngineHostLink>(this)) {}
 CPlotraApp::~CPlotraApp() {
   closing_ = true;
   destroyEngine(activeEngine_);
-  closed_[0] = true;
+  closingPage_.closed[0] = true;
   refresh_ = true;
   destroyEngine(macroEngine_);
-  closed_[1] = true;
+  closingPage_.closed[1] = true;
   refresh_ = true;
   destroyEngine(functionEngine_);
-  closed_[2] = true;
+  closingPage_.closed[2] = true;
   refresh_ = true;
   delete builderView_;
   builderView_ = nullptr;
-  closed_[3] = true;
+  closingPage_.closed[3] = true;
   refresh_ = true;
   // A worker left running must not reach this object once it is gone.
   link_->cut();
@@ -55,7 +74,7 @@ bool CPlotraApp::InitInstance() {
 
   activeType_ = MACRO_PROJECT;
   activeEngine_ = new CActiveViewEngine(link_, *options_, engineParameter_);
-  macroEngine_ = new CMacroViewEngine(link_, &theme_, nullptr, *options_, engineParameter_);
+  macroEngine_ = new CMacroViewEngine(link_, &theme_, &fontSet_, *options_, engineParameter_);
   functionEngine_ = new CFunctionViewEngine(link_, *options_, engineParameter_);
   builderView_ = new CMagicBuilderView();
 
@@ -70,12 +89,27 @@ bool CPlotraApp::InitInstance() {
   else if (type == DODIR_IVAREZU)
     builderView_->active = true;
 
+  stoppedFont_.create("Arial", 20, true);
+  welcomeFont_.create("Tahoma", 22, true);
   startTime_ = std::time(nullptr);
   makeBuiltInTheme();
+  makeBuiltInFonts();
 
+  startPage_.setFolder(options_->installFolder() + "\\CorvexaHelp\\");
+  startPage_.load("start.xml");
   builderView_->setFolder(options_->installFolder() + "\\Builder\\");
   builderView_->loadCatalogue();
   return true;
+}
+
+void CPlotraApp::makeBuiltInFonts() {
+  fontSet_.secondFont.create("Arial", 11, true);
+  fontSet_.defaultFont.create("Arial", 10, false);
+  for (int kind : {4, 5, 6, 7, 8, 12, 18}) {
+    CFontSpec font = fontSet_.defaultFont;
+    font.create("Arial", 10, kind == 4 || kind == 5 || kind == 6 || kind == 8);
+    fontSet_.setFont(kind, font);
+  }
 }
 
 void CPlotraApp::makeBuiltInTheme() {
@@ -156,6 +190,7 @@ void CPlotraApp::fileActive(const std::string& path) {
 
 void CPlotraApp::setHWnd(HWND* window) {
   window_ = window;
+  startPage_.setWindow(window);
   HWND handle = window != nullptr ? *window : nullptr;
   activeEngine_->setHWnd(handle);
   macroEngine_->setHWnd(handle);
@@ -170,38 +205,138 @@ void CPlotraApp::refreshed() {
 }
 
 void CPlotraApp::drawByHDC(HDC dc, int scrollX, int scrollY, int width, int height) {
-  if (closing_) return;
-  if (welcomeCounter_ > 0) {
-    welcomeCounter_ -= 30;
-    return;
-  }
-  if (getState() == RUN_STOPPED) return;
-  const int type = activeType_;
-  int contentWidth = 0;
-  int contentHeight = 0;
-  if (type == ACTIVE_FILE) {
-    activeEngine_->draw(dc, scrollX, scrollY, width, height);
-    contentWidth = activeEngine_->contentWidth();
-    contentHeight = activeEngine_->contentHeight();
-  } else if (isMacroType(type)) {
-    macroEngine_->draw(dc, scrollX, scrollY, width, height);
-    contentWidth = macroEngine_->contentWidth();
-    contentHeight = macroEngine_->contentHeight();
-  } else if (isFunctionType(type)) {
-    functionEngine_->draw(dc, scrollX, scrollY, width, height);
-    contentWidth = functionEngine_->contentWidth();
-    contentHeight = functionEngine_->contentHeight();
-  } else if (type == DODIR_IVAREZU) {
-    builderView_->paint(dc, scrollX, scrollY, width, height);
+  CClipMemoryDC memory(dc, scrollX, scrollY, width, height, kWhite);
+  paintWindow(memory.hdc(), scrollX, scrollY, width, height);
+}
+
+void CPlotraApp::paintWindow(HDC dc, int scrollX, int scrollY, int width, int height) {
+  scrollX_ = scrollX;
+  scrollY_ = scrollY;
+  paintWidth_ = width;
+  paintHeight_ = height;
+  viewHeight_ = height - mainBarHeight();
+  if (closing_) {
+    clearBackground(dc);
+    closingPage_.paint(dc);
+  } else if (welcomeCounter_ > 0) {
+    clearBackground(dc);
+    paintWelcome(dc);
+  } else if (getState() != RUN_STOPPED) {
+    const int type = activeType_;
+    int contentWidth = 0;
+    int contentHeight = 0;
+    bool drawn = true;
+    if (type == ACTIVE_FILE) {
+      activeEngine_->draw(dc, scrollX, scrollY, width, viewHeight_);
+      contentWidth = activeEngine_->contentWidth();
+      contentHeight = activeEngine_->contentHeight();
+    } else if (isMacroType(type)) {
+      macroEngine_->draw(dc, scrollX, scrollY, width, viewHeight_);
+      contentWidth = macroEngine_->contentWidth();
+      contentHeight = macroEngine_->contentHeight();
+    } else if (isFunctionType(type)) {
+      functionEngine_->draw(dc, scrollX, scrollY, width, viewHeight_);
+      contentWidth = functionEngine_->contentWidth();
+      contentHeight = functionEngine_->contentHeight();
+    } else if (type == DODIR_IVAREZU) {
+      builderView_->paint(dc, scrollX, scrollY, width, viewHeight_);
+    } else {
+      drawn = false;
+    }
+    if (drawn) {
+      totalWidth_ = contentWidth;
+      totalHeight_ = contentHeight + mainBarHeight();
+    }
   } else {
-    return;
+    clearBackground(dc);
+    paintStopped(dc);
   }
-  totalWidth_ = contentWidth;
-  totalHeight_ = contentHeight;
+}
+
+void CPlotraApp::clearBackground(HDC dc) {
+  // The visible part of the window, in diagram coordinates.
+  HPEN pen = CreatePen(PS_SOLID, 1, kWhite);
+  HBRUSH brush = CreateSolidBrush(kWhite);
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldBrush = SelectObject(dc, brush);
+  Rectangle(dc, scrollX_, scrollY_, scrollX_ + paintWidth_, scrollY_ + paintHeight_);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(brush);
+  DeleteObject(pen);
+}
+
+std::string CPlotraApp::welcomeVersion() {
+  // The platform keeps no version resource, so the text keeps its start.
+  if (welcomeVersion_.empty()) welcomeVersion_ = "1.0";
+  return welcomeVersion_;
+}
+
+void CPlotraApp::paintWelcome(HDC dc) {
+  const int n = welcomeCounter_;
+  std::string text;
+  int y = 10;
+  COLORREF color = kWhite;
+  if (n > 900) {
+    const int t = (n - 900) / 3;
+    text = "Welcome to";
+    y = (n - 900) / 5 + 10;
+    color = cappedRgb((205 * t + 5000) / 100, 85 * (t + 200) / 100, 255 * t / 100);
+  } else if (n > 600) {
+    const int t = (n - 600) / 3;
+    text = "Corvexa";
+    y = (n - 600) / 5 + 10;
+    color = cappedRgb((205 * t + 5000) / 100, 85 * (t + 200) / 100, 255 * t / 100);
+  } else if (n > 100) {
+    const long pick = static_cast<long>(startTime_ % 3);
+    text = pick == 0 ? "Version " + welcomeVersion() : kWelcomeSlogans[pick - 1];
+    const int t = n > 300 ? (n - 300) / 3 : (300 - n) / 2;
+    y = n > 300 ? (n - 300) / 5 + 10 : 10;
+    color = cappedRgb(255 * t / 100, (127 * t + 12800) / 100, 255);
+  }
+  if (!text.empty()) {
+    welcomeFont_.dc = dc;
+    welcomeFont_.select();
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF oldColor = SetTextColor(dc, color);
+    drawText(dc, kWelcomeTextX, y, text);
+    SetTextColor(dc, oldColor);
+    SetBkMode(dc, oldMode);
+    welcomeFont_.unselect();
+  }
+  welcomeCounter_ = n - kWelcomeStep;
+}
+
+void CPlotraApp::paintStopped(HDC dc) {
+  CPainter painter(dc, kShadingRightBrighten, kWhite);
+  painter.fillGradient(20, 17, 15, 15, 0x0000C8);
+  const std::string text = "Corvexa Stopped.";
+  stoppedFont_.dc = dc;
+  stoppedFont_.select();
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const bool shaded = GetDeviceCaps(dc, BITSPIXEL) >= 16;
+  const COLORREF oldColor = SetTextColor(dc, shaded ? kShadingMaskColor : 0xD20A0A);
+  drawText(dc, 41, 10, text);
+  const SIZE extent = stoppedFont_.textExtent(text);
+  SetTextColor(dc, oldColor);
+  SetBkMode(dc, oldMode);
+  stoppedFont_.unselect();
+  if (shaded) painter.shadeShape(41, 10, extent.cx, extent.cy, 0xC80000);
+  painter.drawStyledLine(0, 50, paintWidth_, 50, 0x646464, 1, PS_SOLID);
+
+  startPage_.setDC(dc);
+  if (startPage_.layoutIfNeeded(dc)) {
+    totalWidth_ = startPage_.contentWidth() + 20;
+    totalHeight_ = startPage_.contentHeight() + mainBarHeight();
+  }
+  startPage_.paint(dc);
 }
 
 int CPlotraApp::mouseMove(int x, int y) {
-  if (getState() == RUN_STOPPED) return 0;
+  if (getState() == RUN_STOPPED) {
+    startPage_.mouseMove(x, y);
+    return 0;
+  }
   const int type = activeType_;
   if (isFunctionType(type)) return functionEngine_->mouseMove(x, y);
   if (type == ACTIVE_FILE)
@@ -212,7 +347,7 @@ int CPlotraApp::mouseMove(int x, int y) {
 }
 
 int CPlotraApp::mouseLButtonDown(int x, int y) {
-  if (getState() == RUN_STOPPED) return 0;
+  if (getState() == RUN_STOPPED) return startPage_.mouseDown(x, y) ? 1 : 0;
   const int type = activeType_;
   if (type == ACTIVE_FILE) return activeEngine_->mouseLButtonDown(x, y);
   if (isMacroType(type)) return macroEngine_->mouseLButtonDown(x, y);
@@ -231,7 +366,7 @@ int CPlotraApp::mouseLButtonUp(int x, int y) {
 }
 
 int CPlotraApp::mouseLButtonDblClk(int x, int y) {
-  if (getState() == RUN_STOPPED) return 0;
+  if (getState() == RUN_STOPPED) return startPage_.mouseDown(x, y) ? 1 : 0;
   const int type = activeType_;
   if (type == ACTIVE_FILE) return activeEngine_->mouseLButtonDblClk(x, y);
   if (isMacroType(type)) return macroEngine_->mouseLButtonDblClk(x, y);
@@ -276,6 +411,7 @@ void CPlotraApp::stop() {
     macroEngine_->stop();
   else if (isFunctionType(type))
     functionEngine_->stop();
+  startPage_.load("start.xml");
   refresh_ = true;
   pausedByBuild_ = false;
   Sleep(100);
@@ -528,5 +664,5 @@ std::string CPlotraApp::projectFolder() const {
 void CPlotraApp::openOutputFolder(const char* name) {
   std::string folder = projectFolder() + name;
   if (!platform::folderExists(folder)) folder = projectFolder();
-  openedFolder_ = folder;
+  ShellExecute(nullptr, "open", "explorer", folder.c_str(), nullptr, SW_SHOWNORMAL);
 }

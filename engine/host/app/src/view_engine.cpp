@@ -8,6 +8,7 @@
 #include "frontend/log_prefix.h"
 #include "host/cpp_source_file.h"
 #include "host/engine_options.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ CViewEngine::CViewEngine(EngineHostLinkPtr link, CEngineOptions& options)
     : link_(std::move(link)), options_(options), context_(false),
       analyser_(std::make_unique<CAnalyser>(&context_)) {
   context_.attachStatusBuffer(status_);
+  progressPanel_.init();
 }
 
 CViewEngine::~CViewEngine() {
@@ -124,6 +126,8 @@ void CViewEngine::runPass() {
     analysing_ = true;
     modelReady_ = false;
     link_->setRefresh(false);
+    // The next paint shows the progress panel.
+    if (HWND window = window_.load(); window != nullptr) InvalidateRect(window, nullptr, FALSE);
     lastReportedProgress_ = -1;
     phaseProgress_ = 40;
     int fileCount = preparePass();
@@ -148,6 +152,18 @@ void CViewEngine::runPass() {
     phaseProgress_ = 0;
   }
   if (refreshRequest_.exchange(false)) link_->setRefresh(true);
+}
+
+void CViewEngine::paintBusy(HDC dc, int width) {
+  if (progressFirstPaint_.exchange(false)) progressPanel_.markFirstPaint();
+  // The panel draws at fixed points of the DC; with the window origin at
+  // the scroll position it would land outside a scrolled window, so it is
+  // drawn with the origin at the window's visible corner.
+  POINT origin{0, 0};
+  SetWindowOrgEx(dc, 0, 0, &origin);
+  progressPanel_.paint(dc, width, getPercent(), statusText());
+  SetWindowOrgEx(dc, origin.x, origin.y, nullptr);
+  refreshRequest_ = true;
 }
 
 int CViewEngine::getPercent() const { return (context_.progress.load() + phaseProgress_.load()) / 2; }

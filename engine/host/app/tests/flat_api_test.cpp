@@ -11,6 +11,7 @@
 #include "host/plotra_library.h"
 #include "platform/files.h"
 #include "platform/registry.h"
+#include "plotra_test/canvas.h"
 
 using app_test::Clock;
 using app_test::msSince;
@@ -33,7 +34,8 @@ class FlatApiTest : public ::testing::Test {
   // The first 40 paints run the welcome animation; until they have run,
   // refreshed leaves the refresh flag set.
   void runOutWelcome() {
-    for (int i = 0; i < 40; ++i) PlotraDrawByHDC(nullptr, 0, 0, 400, 300);
+    plotra_test::Canvas canvas(400, 300);
+    for (int i = 0; i < 40; ++i) PlotraDrawByHDC(canvas.dc(), 0, 0, 400, 300);
     refreshed();
     ASSERT_FALSE(refresh());
   }

@@ -16,7 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "host/closing_page.h"
 #include "host/engine_host.h"
+#include "host/font_set.h"
+#include "host/font_spec.h"
+#include "host/help_page.h"
 #include "host/project_loader.h"
 #include "macroviews/macro_theme.h"
 #include "platform/win32.h"
@@ -131,9 +135,6 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget {
   std::string projectFolder() const;
   void openDebugFolder() { openOutputFolder("Debug"); }
   void openReleaseFolder() { openOutputFolder("Release"); }
-  // The folder the last of those two opened (a shell request; the engine
-  // starts no program itself).
-  const std::string& openedFolder() const { return openedFolder_; }
 
   // The polled flags.
   bool refresh() const { return refresh_.load(); }
@@ -147,6 +148,8 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget {
 
   CEngineOptions& options() override { return *options_; }
   const std::string& activeFilePath() const { return activeFilePath_; }
+  CMacroTheme& theme() { return theme_; }
+  CFontSet& fontSet() { return fontSet_; }
 
  private:
   // IProjectTarget: where the project readers hand their results.
@@ -157,6 +160,15 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget {
   bool isMacroType(int type) const { return type == MACRO_FILE || type == MACRO_PROJECT || type == MACRO_RELATION; }
   bool isFunctionType(int type) const { return type == FUNCTION_FLOW || type == FUNCTION_NSD; }
   void makeBuiltInTheme();
+  void makeBuiltInFonts();
+  // The steps of a paint, into the tool window's buffer in diagram
+  // coordinates.
+  void paintWindow(HDC dc, int scrollX, int scrollY, int width, int height);
+  void clearBackground(HDC dc);
+  void paintWelcome(HDC dc);
+  void paintStopped(HDC dc);
+  std::string welcomeVersion();
+  int mainBarHeight() const { return 0; }
   // A roll operation of the Active File or the Macro views, whichever is
   // active; the other types have none.
   void routeRoll(void (CActiveViewEngine::*active)(), void (CMacroViewEngine::*macro)());
@@ -170,6 +182,11 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget {
   std::unique_ptr<CEngineOptions> options_;
   EngineHostLinkPtr link_;
   CMacroTheme theme_;
+  CFontSet fontSet_;
+  CFontSpec stoppedFont_;
+  CFontSpec welcomeFont_;
+  CHelpPage startPage_;
+  CClosingPage closingPage_;
   const int engineParameter_ = 1;
   std::atomic<bool> refresh_{false};
   std::atomic<bool> closing_{false};
@@ -184,10 +201,16 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget {
   std::string activeFilePath_;
   std::string projectPath_;
   std::string contentPath_;  // what getContentPathName handed out last
-  std::string openedFolder_;
   int welcomeCounter_ = 1200;
   std::time_t startTime_ = 0;
-  std::array<bool, 4> closed_{};
+  std::string welcomeVersion_;
+  // The paint in progress: the scroll position, the client size and the
+  // height left to the view above the main bar.
+  int scrollX_ = 0;
+  int scrollY_ = 0;
+  int paintWidth_ = 0;
+  int paintHeight_ = 0;
+  int viewHeight_ = 0;
 
   CActiveViewEngine* activeEngine_ = nullptr;
   CMacroViewEngine* macroEngine_ = nullptr;

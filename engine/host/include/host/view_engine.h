@@ -28,6 +28,7 @@
 #include "frontend/analysis_context.h"
 #include "host/analyser.h"
 #include "host/engine_host.h"
+#include "host/progress_panel.h"
 #include "platform/threads.h"
 #include "platform/win32.h"
 
@@ -128,6 +129,10 @@ class CViewEngine {
   // otherwise clear the request when it sets up the context).
   void requestStop();
   void setContent(const std::string& path, int line);
+  // What a paint shows while a pass holds the analysis lock: the progress
+  // panel at the window's visible corner, and a repaint asked for when the
+  // pass ends.
+  void paintBusy(HDC dc, int width);
 
   EngineHostLinkPtr link_;
   CEngineOptions& options_;  // user-interface thread only
@@ -160,6 +165,7 @@ class CViewEngine {
   void sleepUnlessStopped(int milliseconds);
   void freeAnalysisState();
 
+  CProgressPanel progressPanel_;
   char status_[CAnalysisContext::kStatusSize] = {};
   std::list<std::string> queue_;  // under queueLock_
   std::atomic<int> queuedCount_{0};  // the queue's size, read without the lock

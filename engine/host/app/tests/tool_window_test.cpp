@@ -1,0 +1,119 @@
+// The tool window as a connector paints it: the welcome animation, the
+// stopped page with the start page below it, the views, the total size.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/plotra_api.h"
+#include "host/plotra_library.h"
+#include "platform/files.h"
+#include "platform/registry.h"
+#include "plotra_test/canvas.h"
+#include "plotra_test/temp_dir.h"
+
+namespace {
+
+class ToolWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The help pages this system installs.
+    std::filesystem::copy(std::string(PLOTRA_SOURCE_DIR) + "/content/CorvexaHelp",
+                          install_.host("CorvexaHelp"));
+    platform::setInstallFolder(install_.win());
+  }
+  void TearDown() override {
+    unloadEngineLibrary();
+    platform::setInstallFolder("");
+  }
+  void load() {
+    loadEngineLibrary();
+    setHWnd(&window_);
+  }
+  void paint() { PlotraDrawByHDC(canvas_.dc(), 0, 0, canvas_.width(), canvas_.height()); }
+  void runOutWelcome() {
+    for (int i = 0; i < 40; ++i) paint();
+  }
+  // The topmost row holding a pixel of exactly this colour, -1 when none.
+  int topRowOf(COLORREF color) {
+    for (int y = 0; y < canvas_.height(); ++y)
+      for (int x = 0; x < canvas_.width(); ++x)
+        if (canvas_.at(x, y) == color) return y;
+    return -1;
+  }
+
+  plotra_test::ScopedRegistry registry_;
+  plotra_test::TempDir install_;
+  plotra_test::Canvas canvas_{400, 300};
+  HWND window_ = nullptr;
+};
+
+TEST_F(ToolWindowTest, TheWelcomeLinesSlideUpAndDarkenOverFortyPaintsWhileTheRefreshFlagStaysSet) {
+  load();
+  EXPECT_TRUE(refresh());
+  // Paint 5: "Welcome to" at y 46 in (173, 221, 153); paint 12: the name at
+  // y 64 in (234, 246, 229).
+  for (int i = 1; i <= 12; ++i) {
+    paint();
+    refreshed();
+    EXPECT_TRUE(refresh());
+    if (i == 5) {
+      EXPECT_GE(topRowOf(RGB(173, 221, 153)), 46);
+      EXPECT_LT(topRowOf(RGB(173, 221, 153)), 46 + 10);
+    }
+  }
+  EXPECT_GE(topRowOf(RGB(234, 246, 229)), 64);
+  EXPECT_LT(topRowOf(RGB(234, 246, 229)), 64 + 10);
+  for (int i = 13; i < 40; ++i) {
+    paint();
+    refreshed();
+    EXPECT_TRUE(refresh()) << i;
+  }
+  paint();
+  refreshed();
+  EXPECT_FALSE(refresh());
+}
+
+TEST_F(ToolWindowTest, StoppedTheWindowShowsTheStoppedPageAndTheStartPageSizesIt) {
+  load();
+  runOutWelcome();
+  stopCorvexa();
+  paint();
+  for (int x = 0; x < canvas_.width(); ++x) ASSERT_EQ(canvas_.at(x, 50), 0x646464u) << x;
+  EXPECT_NE(canvas_.at(27, 24), 0xFFFFFFu);  // the shaded square
+  EXPECT_GT(getTotalSizeX(), 20);
+  EXPECT_GT(getTotalSizeY(), 60);
+  const int width = getTotalSizeX();
+
+  // A press on the first link follows it.
+  EXPECT_EQ(mouseLButtonDown(25, 68), 1);
+  paint();
+  EXPECT_NE(getTotalSizeX(), width);
+}
+
+TEST_F(ToolWindowTest, WhilePausedTheViewIsDrawnAsWhileRunning) {
+  load();
+  runOutWelcome();
+  pauseCorvexa();
+  paint();
+  EXPECT_EQ(getTotalSizeX(), 0);
+  EXPECT_EQ(getTotalSizeY(), 0);
+  EXPECT_EQ(canvas_.inked().top, -1);
+}
+
+TEST_F(ToolWindowTest, AStoredActiveTypeOutsideTheViewsDrawsNoViewAndKeepsTheTotalSize) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Corvexa", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                           nullptr),
+            ERROR_SUCCESS);
+  DWORD nine = 9;
+  RegSetValueEx(key, "Active Type", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&nine), sizeof nine);
+  RegCloseKey(key);
+  load();
+  EXPECT_EQ(getActiveType(), 0);
+  runOutWelcome();
+  paint();
+  EXPECT_EQ(getTotalSizeX(), 1);
+  EXPECT_EQ(getTotalSizeY(), 1);
+}
+
+}  // namespace
