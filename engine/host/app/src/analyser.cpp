@@ -5,11 +5,7 @@
 #include "frontend/analysis_context.h"
 #include "frontend/log_prefix.h"
 
-#if __has_include("frontend/analysis_manager.h")
-#include "frontend/analysis_manager.h"
-#else
-#include "interim_analysis_manager.h"
-#endif
+#include "analysis/analysis_manager.h"
 
 CAnalyser::CAnalyser(CAnalysisContext* context)
     : context_(context), manager_(std::make_unique<CAnalysisManager>(context)) {}
@@ -35,7 +31,7 @@ void CAnalyser::run(int diagramKind) {
 }
 
 CAnalyser::FileState CAnalyser::projectFileState(const std::string& path) const {
-  for (const CProjectFile* file : manager_->projectFiles)
+  for (const auto& file : manager_->projectFiles)
     if (file->path == path) return file->analysed ? FileState::Analysed : FileState::NotAnalysed;
   return FileState::None;
 }
