@@ -1,0 +1,83 @@
+// The IDE window the engine paints its diagrams in, shared by every
+// connector. It holds no diagram state: it gives the engine the address of
+// its handle once, polls the engine every 100 ms, paints by handing the
+// engine a device context, keeps its scroll bars in line with the content
+// size, forwards the left mouse button in diagram coordinates (client point
+// plus scroll positions) and acts on the codes the engine answers through
+// its host.
+//
+// The engine keeps the address of the handle member for as long as it
+// lives, so a window object is never moved or copied and outlives every
+// engine call that can use it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "connectors/diagram_engine.h"
+#include "connectors/tool_window_host.h"
+#include "platform/window.h"
+
+class CDiagramToolWindow {
+ public:
+  // How the hosts differ in what they do with the engine's codes.
+  struct SOptions {
+    // Code 202 opens its line with the preliminary jump too (Developer
+    // Studio); without it only code 2 does (Visual Studio).
+    bool jumpFirstFor202 = false;
+    int dragStep = 24;  // pixels per drag-scroll tick
+  };
+
+  CDiagramToolWindow(IDiagramEngine& engine, IToolWindowHost& host, SOptions options);
+  CDiagramToolWindow(IDiagramEngine& engine, IToolWindowHost& host)
+      : CDiagramToolWindow(engine, host, SOptions{}) {}
+  ~CDiagramToolWindow();
+  CDiagramToolWindow(const CDiagramToolWindow&) = delete;
+  CDiagramToolWindow& operator=(const CDiagramToolWindow&) = delete;
+
+  // Makes the window (as the platform's dialog creation does: the handle is
+  // set before the window is initialised, then it gets WM_INITDIALOG).
+  HWND create(HWND parent, const char* caption, DWORD style, int x, int y, int width, int height);
+  // Handles one message of the window; false for a message the window
+  // leaves to the default handling.
+  bool handleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+  // The caption rule of every host: "Corvexa" while the view shows the
+  // project (Macro Project, Macro Relation) or the engine is stopped, else
+  // "Corvexa - " and the name (given, or the active document's) when it is
+  // a C/C++ source; any other name leaves the caption as it is.
+  void updateCaption(const std::optional<std::string>& name = std::nullopt);
+
+  HWND handle() const { return handle_; }
+  HWND* handleAddress() { return &handle_; }
+  UINT_PTR timerId() const { return timerId_; }
+  bool isDragScrolling() const { return dragScrolling_; }
+  int lastTotalWidth() const { return lastTotalWidth_; }
+  int lastTotalHeight() const { return lastTotalHeight_; }
+  void setDragStep(int step) { options_.dragStep = step; }
+
+ private:
+  static LRESULT windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  void onInitDialog();
+  void onTimer();
+  void onPaint(HDC given);
+  void updateScrollRanges();
+  void onScroll(int bar, WPARAM wParam);
+  void dragScrollStep(int direction);
+  void onButtonDown(WPARAM keys, LPARAM point, bool doubleClick);
+  void onButtonUp(LPARAM point);
+  POINT diagramPoint(LPARAM point) const;
+  void redraw();
+  void reportCaretLine();
+
+  IDiagramEngine& engine_;
+  IToolWindowHost& host_;
+  SOptions options_;
+  HWND handle_ = nullptr;
+  UINT_PTR timerId_ = 0;
+  int lastTotalWidth_ = 0;
+  int lastTotalHeight_ = 0;
+  bool dragScrolling_ = false;
+  bool caretGuard_ = false;
+};

@@ -1,0 +1,310 @@
+#include "connectors/diagram_tool_window.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr char kWindowClass[] = "PlotraDiagramWindow";
+constexpr char kCaption[] = "Corvexa";
+constexpr UINT_PTR kTickTimer = 1;
+constexpr UINT kTickMilliseconds = 100;
+constexpr int kLineStep = 12;
+constexpr int kPageStep = 48;
+
+// Click codes of the engine (MouseClickAction and MouseReleaseAction).
+enum : int {
+  kRedraw = 1,
+  kOpenLine = 2,
+  kOpenLineNoJump = 202,
+  kFilterChanged = 4,
+  kViewTypeChanged = 5,
+  kStartDragScroll = 101,
+  kInsertBuilderCode = 1401,
+  kAddBuilderFiles = 1402,
+  kOpenPartner = 1,
+  kRunStateChanged = 1001,
+};
+
+void registerWindowClass(WNDPROC procedure) {
+  static const bool registered = [procedure] {
+    WNDCLASS windowClass{};
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.lpszClassName = kWindowClass;
+    return RegisterClass(&windowClass) != 0;
+  }();
+  (void)registered;
+}
+
+}  // namespace
+
+CDiagramToolWindow::CDiagramToolWindow(IDiagramEngine& engine, IToolWindowHost& host, SOptions options)
+    : engine_(engine), host_(host), options_(options) {}
+
+CDiagramToolWindow::~CDiagramToolWindow() {
+  if (handle_ != nullptr && IsWindow(handle_)) DestroyWindow(handle_);
+}
+
+HWND CDiagramToolWindow::create(HWND parent, const char* caption, DWORD style, int x, int y, int width,
+                                int height) {
+  registerWindowClass(&CDiagramToolWindow::windowProcedure);
+  HWND window = CreateWindowEx(0, kWindowClass, caption, style, x, y, width, height, parent, nullptr, nullptr, this);
+  if (window != nullptr) SendMessage(window, WM_INITDIALOG, 0, 0);
+  return window;
+}
+
+LRESULT CDiagramToolWindow::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<CDiagramToolWindow*>(reinterpret_cast<CREATESTRUCT*>(lParam)->lpCreateParams);
+    SetWindowLongPtr(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    // The handle is known before the window is initialised, as the engine
+    // reads it through the member's address at once.
+    self->handle_ = window;
+  }
+  auto* self = reinterpret_cast<CDiagramToolWindow*>(GetWindowLongPtr(window, GWLP_USERDATA));
+  LRESULT result = 0;
+  if (self != nullptr && self->handleMessage(message, wParam, lParam, result)) return result;
+  if (self != nullptr && message == WM_NCDESTROY) self->handle_ = nullptr;
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+bool CDiagramToolWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  result = 0;
+  switch (message) {
+    case WM_INITDIALOG:
+      onInitDialog();
+      result = TRUE;
+      return true;
+    case WM_DESTROY:
+      KillTimer(handle_, timerId_);
+      return true;
+    case WM_PAINT:
+      onPaint(reinterpret_cast<HDC>(wParam));
+      return true;
+    case WM_SIZE:
+      updateScrollRanges();
+      engine_.resizeWindows();
+      return true;
+    case WM_TIMER:
+      onTimer();
+      return true;
+    case WM_HSCROLL:
+      onScroll(SB_HORZ, wParam);
+      return true;
+    case WM_VSCROLL:
+      onScroll(SB_VERT, wParam);
+      return true;
+    case WM_MOUSEWHEEL:
+      SendMessage(handle_, WM_VSCROLL, GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? SB_PAGEUP : SB_PAGEDOWN, 0);
+      return true;
+    case WM_MOUSEMOVE: {
+      const POINT point = diagramPoint(lParam);
+      engine_.mouseMove(point.x, point.y);
+      return true;
+    }
+    case WM_LBUTTONDOWN:
+      onButtonDown(wParam, lParam, false);
+      return true;
+    case WM_LBUTTONDBLCLK:
+      onButtonDown(wParam, lParam, true);
+      return true;
+    case WM_LBUTTONUP:
+      onButtonUp(lParam);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CDiagramToolWindow::onInitDialog() {
+  timerId_ = SetTimer(handle_, kTickTimer, kTickMilliseconds, nullptr);
+  EnableScrollBar(handle_, SB_BOTH, ESB_ENABLE_BOTH);
+  engine_.setHWnd(&handle_);
+}
+
+void CDiagramToolWindow::redraw() { RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE); }
+
+void CDiagramToolWindow::onTimer() {
+  if (dragScrolling_) dragScrollStep(engine_.getScrollDirection());
+  if (engine_.refresh()) {
+    redraw();
+    engine_.refreshed();
+  } else if (engine_.isAnalysis() && engine_.checkAnalysisRefresh()) {
+    redraw();  // the progress of the running pass
+  } else if (engine_.getCorvexaState() == 2) {
+    // The function views follow the editor's caret.
+    const int type = engine_.getActiveType();
+    if ((type == 3 || type == 4) && engine_.isFunctionAutoMove()) reportCaretLine();
+  }
+}
+
+void CDiagramToolWindow::reportCaretLine() {
+  if (caretGuard_) return;
+  caretGuard_ = true;
+  if (std::optional<int> line = host_.caretLine()) engine_.setFunctionCurrentLine(*line);
+  caretGuard_ = false;
+}
+
+void CDiagramToolWindow::onPaint(HDC given) {
+  PAINTSTRUCT paint{};
+  HDC dc = given;
+  if (dc == nullptr) {
+    dc = BeginPaint(handle_, &paint);
+    if (dc == nullptr) return;
+  }
+  RECT client{};
+  GetClientRect(handle_, &client);
+  engine_.drawByHDC(dc, GetScrollPos(handle_, SB_HORZ), GetScrollPos(handle_, SB_VERT), client.right - client.left,
+                    client.bottom - client.top);
+  if (engine_.getTotalSizeX() != lastTotalWidth_ || engine_.getTotalSizeY() != lastTotalHeight_) {
+    updateScrollRanges();
+    if (engine_.isResetScrollbar()) {
+      SetScrollPos(handle_, SB_HORZ, 0, TRUE);
+      SetScrollPos(handle_, SB_VERT, 0, TRUE);
+      engine_.resetScrollbar(false);
+    }
+    // Once more at the new positions.
+    InvalidateRect(handle_, nullptr, FALSE);
+  }
+  if (given == nullptr) EndPaint(handle_, &paint);
+}
+
+void CDiagramToolWindow::updateScrollRanges() {
+  RECT client{};
+  GetClientRect(handle_, &client);
+  const int width = client.right - client.left;
+  const int height = client.bottom - client.top;
+  lastTotalWidth_ = engine_.getTotalSizeX();
+  lastTotalHeight_ = engine_.getTotalSizeY();
+  // A bar shows only while the client is strictly smaller than the content.
+  const struct {
+    int bar, client, total;
+  } bars[] = {{SB_HORZ, width, lastTotalWidth_}, {SB_VERT, height, lastTotalHeight_}};
+  for (const auto& b : bars) {
+    if (b.client < b.total) {
+      ShowScrollBar(handle_, b.bar, TRUE);
+      SetScrollRange(handle_, b.bar, 0, b.total - b.client, TRUE);
+    } else {
+      ShowScrollBar(handle_, b.bar, FALSE);
+    }
+  }
+}
+
+void CDiagramToolWindow::onScroll(int bar, WPARAM wParam) {
+  int minimum = 0;
+  int maximum = 0;
+  GetScrollRange(handle_, bar, &minimum, &maximum);
+  const int position = GetScrollPos(handle_, bar);
+  int next = position;
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP:
+      next = std::max(minimum, position - kLineStep);
+      break;
+    case SB_LINEDOWN:
+      next = std::min(maximum, position + kLineStep);
+      break;
+    case SB_PAGEUP:
+      next = std::max(minimum, position - kPageStep);
+      break;
+    case SB_PAGEDOWN:
+      next = std::min(maximum, position + kPageStep);
+      break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+      next = HIWORD(wParam);
+      break;
+    case SB_TOP:
+      next = minimum;
+      break;
+    case SB_BOTTOM:
+      next = maximum;
+      break;
+    default:
+      break;
+  }
+  SetScrollPos(handle_, bar, next, TRUE);
+  InvalidateRect(handle_, nullptr, FALSE);
+}
+
+void CDiagramToolWindow::dragScrollStep(int direction) {
+  // Steps per direction: 1 north, then clockwise to 8 north-west.
+  static const int kSteps[9][2] = {{0, 0}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+  if (direction < 1 || direction > 8) return;
+  const int moves[2][2] = {{SB_HORZ, kSteps[direction][0]}, {SB_VERT, kSteps[direction][1]}};
+  for (const auto& [bar, sign] : moves) {
+    if (sign == 0) continue;
+    int minimum = 0;
+    int maximum = 0;
+    GetScrollRange(handle_, bar, &minimum, &maximum);
+    const int next = std::clamp(GetScrollPos(handle_, bar) + sign * options_.dragStep, minimum, maximum);
+    SetScrollPos(handle_, bar, next, TRUE);
+  }
+  InvalidateRect(handle_, nullptr, FALSE);
+}
+
+POINT CDiagramToolWindow::diagramPoint(LPARAM point) const {
+  return POINT{GetScrollPos(handle_, SB_HORZ) + GET_X_LPARAM(point), GetScrollPos(handle_, SB_VERT) + GET_Y_LPARAM(point)};
+}
+
+void CDiagramToolWindow::onButtonDown(WPARAM keys, LPARAM lParam, bool doubleClick) {
+  // Only the plain left button: no other button and no Shift or Ctrl.
+  if (keys != MK_LBUTTON) return;
+  const POINT point = diagramPoint(lParam);
+  const int code = doubleClick ? engine_.mouseLButtonDblClk(point.x, point.y)
+                               : engine_.mouseLButtonDown(point.x, point.y);
+  switch (code) {
+    case kRedraw:
+      if (!doubleClick) host_.refreshElementUi(engine_.getDrawingContents());
+      redraw();
+      break;
+    case kOpenLine:
+      host_.openSourceLine(engine_.getContentPathName(), engine_.getContentLine(), true);
+      break;
+    case kOpenLineNoJump:
+      if (!doubleClick) host_.openSourceLine(engine_.getContentPathName(), engine_.getContentLine(), options_.jumpFirstFor202);
+      break;
+    case kFilterChanged:
+      host_.refreshElementUi(engine_.getDrawingContents());
+      break;
+    case kViewTypeChanged:
+      updateCaption();
+      host_.refreshViewTypeUi(engine_.getActiveType());
+      break;
+    case kStartDragScroll:
+      if (!doubleClick) dragScrolling_ = true;
+      break;
+    case kInsertBuilderCode:
+      if (!doubleClick) host_.insertBuilderCode();
+      break;
+    case kAddBuilderFiles:
+      if (!doubleClick) host_.addBuilderFiles();
+      break;
+    default:
+      break;
+  }
+}
+
+void CDiagramToolWindow::onButtonUp(LPARAM lParam) {
+  dragScrolling_ = false;
+  const POINT point = diagramPoint(lParam);
+  switch (engine_.mouseLButtonUp(point.x, point.y)) {
+    case kOpenPartner:
+      host_.openPartnerFile();
+      break;
+    case kRunStateChanged:
+      host_.refreshRunStateUi(engine_.getCorvexaState());
+      break;
+    default:
+      break;
+  }
+}
+
+void CDiagramToolWindow::updateCaption(const std::optional<std::string>& name) {
+  const int type = engine_.getActiveType();
+  if (type == 2 || type == 6 || engine_.getCorvexaState() == 0) {
+    host_.setCaption(kCaption);
+    return;
+  }
+  const std::optional<std::string> shown = name ? name : host_.activeDocumentName();
+  if (shown && engine_.isCPP(shown->c_str())) host_.setCaption(std::string(kCaption) + " - " + *shown);
+}

@@ -1,0 +1,348 @@
+// The diagram tool window on the platform's windows, driven by a recording
+// engine and host: polling, painting with scroll ranges, scrolling, the
+// mouse and the caption.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "connectors/diagram_tool_window.h"
+
+namespace {
+
+class CFakeEngine : public IDiagramEngine {
+ public:
+  void setHWnd(HWND* window) override { windowAddress = window; }
+  void drawByHDC(HDC dc, int scrollX, int scrollY, int width, int height) override {
+    draws.push_back({scrollX, scrollY, width, height});
+  }
+  int getTotalSizeX() override { return totalX; }
+  int getTotalSizeY() override { return totalY; }
+  bool refresh() override { return log("refresh", refreshFlag); }
+  void refreshed() override { log("refreshed", true); }
+  bool isResetScrollbar() override { return resetFlag; }
+  void resetScrollbar(bool value) override {
+    resetFlag = value;
+    log("resetScrollbar", value);
+  }
+  bool isAnalysis() override { return log("isAnalysis", analysis); }
+  bool checkAnalysisRefresh() override { return log("checkAnalysisRefresh", analysisRefresh); }
+  int getScrollDirection() override { return direction; }
+  int getCorvexaState() override { return log("getCorvexaState", state); }
+  int getActiveType() override { return log("getActiveType", type); }
+  bool isFunctionAutoMove() override { return log("isFunctionAutoMove", autoMove); }
+  void setFunctionCurrentLine(int line) override { log("setFunctionCurrentLine " + std::to_string(line), true); }
+  void resizeWindows() override { log("resizeWindows", true); }
+  int mouseMove(int x, int y) override { return point("mouseMove", x, y, 0); }
+  int mouseLButtonDown(int x, int y) override { return point("down", x, y, clickCode); }
+  int mouseLButtonUp(int x, int y) override { return point("up", x, y, releaseCode); }
+  int mouseLButtonDblClk(int x, int y) override { return point("double", x, y, clickCode); }
+  const char* getContentPathName() override { return "Z:\\w\\a.cpp"; }
+  int getContentLine() override { return 17; }
+  int getDrawingContents() override { return 3; }
+  bool isCPP(const char* path) override {
+    const std::string text(path);
+    return text.size() > 4 && text.compare(text.size() - 4, 4, ".cpp") == 0;
+  }
+
+  template <class T>
+  T log(const std::string& call, T value) {
+    calls.push_back(call);
+    return value;
+  }
+  int point(const std::string& call, int x, int y, int code) {
+    return log(call + " " + std::to_string(x) + "," + std::to_string(y), code);
+  }
+
+  HWND* windowAddress = nullptr;
+  std::vector<std::vector<int>> draws;
+  std::vector<std::string> calls;
+  int totalX = 1;
+  int totalY = 1;
+  bool refreshFlag = false;
+  bool resetFlag = false;
+  bool analysis = false;
+  bool analysisRefresh = false;
+  int direction = 0;
+  int state = 2;
+  int type = 0;
+  bool autoMove = true;
+  int clickCode = 3;
+  int releaseCode = 0;
+};
+
+class CFakeHost : public IToolWindowHost {
+ public:
+  void openSourceLine(const std::string& path, int line, bool jumpFirst) override {
+    calls.push_back("open " + path + ":" + std::to_string(line) + (jumpFirst ? " jump" : ""));
+  }
+  void openPartnerFile() override { calls.push_back("partner"); }
+  void insertBuilderCode() override { calls.push_back("insert"); }
+  void addBuilderFiles() override { calls.push_back("add"); }
+  std::optional<std::string> activeDocumentName() override { return document; }
+  void setCaption(const std::string& text) override { caption = text; }
+  std::optional<int> caretLine() override { return 42; }
+  void refreshElementUi(int contents) override { calls.push_back("element " + std::to_string(contents)); }
+  void refreshViewTypeUi(int type) override { calls.push_back("type " + std::to_string(type)); }
+  void refreshRunStateUi(int state) override { calls.push_back("state " + std::to_string(state)); }
+
+  std::vector<std::string> calls;
+  std::optional<std::string> document;
+  std::string caption = "unchanged";
+};
+
+class ToolWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.create(nullptr, "Corvexa", WS_VISIBLE, 0, 0, 200, 100);
+    platform::pumpMessages();
+    engine.calls.clear();
+  }
+  void TearDown() override { DestroyWindow(window.handle()); }
+
+  bool invalid() {
+    RECT rect{};
+    return GetUpdateRect(window.handle(), &rect, FALSE) != 0;
+  }
+  LRESULT send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return SendMessage(window.handle(), message, wParam, lParam);
+  }
+  void setRange(int bar, int maximum, int position) {
+    ShowScrollBar(window.handle(), bar, TRUE);
+    SetScrollRange(window.handle(), bar, 0, maximum, FALSE);
+    SetScrollPos(window.handle(), bar, position, FALSE);
+  }
+  int position(int bar) { return GetScrollPos(window.handle(), bar); }
+
+  CFakeEngine engine;
+  CFakeHost host;
+  CDiagramToolWindow window{engine, host};
+};
+
+TEST_F(ToolWindow, GivesTheEngineItsHandleAddressAndTicksEvery100Milliseconds) {
+  ASSERT_NE(window.handle(), nullptr);
+  EXPECT_EQ(engine.windowAddress, window.handleAddress());
+  EXPECT_EQ(*engine.windowAddress, window.handle());
+  const auto timers = platform::windowTimers(window.handle());
+  ASSERT_EQ(timers.size(), 1u);
+  EXPECT_EQ(timers[0], (std::pair<UINT_PTR, UINT>{1, 100}));
+  EXPECT_EQ(window.timerId(), 1u);
+}
+
+TEST_F(ToolWindow, TickPollsInOrderAndStopsAtTheFirstStepThatActs) {
+  using Calls = std::vector<std::string>;
+  const struct {
+    const char* name;
+    bool refresh, analysis, analysisRefresh;
+    int state, type;
+    Calls calls;
+    bool repaint;
+  } cases[] = {
+      {"refresh", true, true, true, 2, 3, {"refresh", "refreshed"}, true},
+      {"progress", false, true, true, 2, 3, {"refresh", "isAnalysis", "checkAnalysisRefresh"}, true},
+      {"caret",
+       false,
+       false,
+       true,
+       2,
+       3,
+       {"refresh", "isAnalysis", "getCorvexaState", "getActiveType", "isFunctionAutoMove", "setFunctionCurrentLine 42"},
+       false},
+      {"other view", false, true, false, 2, 0, {"refresh", "isAnalysis", "checkAnalysisRefresh", "getCorvexaState", "getActiveType"}, false},
+      {"paused", false, false, false, 1, 4, {"refresh", "isAnalysis", "getCorvexaState"}, false},
+  };
+  for (const auto& c : cases) {
+    ValidateRect(window.handle(), nullptr);
+    engine.calls.clear();
+    engine.refreshFlag = c.refresh;
+    engine.analysis = c.analysis;
+    engine.analysisRefresh = c.analysisRefresh;
+    engine.state = c.state;
+    engine.type = c.type;
+    send(WM_TIMER, 1);
+    EXPECT_EQ(engine.calls, c.calls) << c.name;
+    EXPECT_EQ(invalid(), c.repaint) << c.name;
+  }
+}
+
+TEST_F(ToolWindow, PaintSetsScrollRangesWhenTheContentSizeChanges) {
+  SetScrollPos(window.handle(), SB_HORZ, 0, FALSE);
+  engine.totalX = 500;
+  engine.totalY = 100;  // as high as the client: no vertical bar
+  engine.resetFlag = true;
+  InvalidateRect(window.handle(), nullptr, FALSE);
+  platform::pumpMessages();
+  int minimum = -1;
+  int maximum = -1;
+  GetScrollRange(window.handle(), SB_HORZ, &minimum, &maximum);
+  EXPECT_EQ(maximum, 300);
+  GetScrollRange(window.handle(), SB_VERT, &minimum, &maximum);
+  EXPECT_EQ(maximum, 0);
+  EXPECT_FALSE(engine.resetFlag);
+  EXPECT_EQ(window.lastTotalWidth(), 500);
+  // The paint that saw the new size asked for one more, which saw no change.
+  ASSERT_GE(engine.draws.size(), 2u);
+  EXPECT_EQ(engine.draws.back(), (std::vector<int>{0, 0, 200, 100}));
+  EXPECT_FALSE(invalid());
+
+  // Scrolled, with the same size: the positions stay; the engine draws
+  // from them.
+  SetScrollPos(window.handle(), SB_HORZ, 120, FALSE);
+  engine.resetFlag = true;
+  InvalidateRect(window.handle(), nullptr, FALSE);
+  const size_t before = engine.draws.size();
+  platform::pumpMessages();
+  EXPECT_EQ(engine.draws.size(), before + 1);
+  EXPECT_EQ(engine.draws.back(), (std::vector<int>{120, 0, 200, 100}));
+  EXPECT_TRUE(engine.resetFlag);
+  EXPECT_EQ(position(SB_HORZ), 120);
+
+  // A new size while the reset is asked: back to the top left.
+  engine.totalX = 600;
+  InvalidateRect(window.handle(), nullptr, FALSE);
+  platform::pumpMessages();
+  EXPECT_EQ(position(SB_HORZ), 0);
+  EXPECT_FALSE(engine.resetFlag);
+
+  send(WM_SIZE);
+  EXPECT_EQ(engine.calls.back(), "resizeWindows");
+}
+
+TEST_F(ToolWindow, ScrollBarRequestsAndTheWheel) {
+  const struct {
+    WPARAM request;
+    int expected;
+  } cases[] = {
+      {SB_LINEUP, 88},  {SB_LINEDOWN, 112},  {SB_PAGEUP, 52},  {SB_PAGEDOWN, 148},
+      {MAKEWPARAM(SB_THUMBTRACK, 250), 250}, {MAKEWPARAM(SB_THUMBPOSITION, 7), 7},
+      {SB_TOP, 0},      {SB_BOTTOM, 300},    {SB_ENDSCROLL, 100},
+  };
+  for (const auto& c : cases) {
+    for (int bar : {SB_HORZ, SB_VERT}) {
+      setRange(bar, 300, 100);
+      ValidateRect(window.handle(), nullptr);
+      send(bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL, c.request);
+      EXPECT_EQ(position(bar), c.expected) << c.request << " " << bar;
+      EXPECT_TRUE(invalid());
+    }
+  }
+  setRange(SB_VERT, 300, 290);
+  send(WM_VSCROLL, SB_PAGEDOWN);
+  EXPECT_EQ(position(SB_VERT), 300);  // not past the end
+
+  setRange(SB_VERT, 300, 100);
+  send(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)));
+  EXPECT_EQ(position(SB_VERT), 148);  // toward the user: a page down
+  send(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA));
+  EXPECT_EQ(position(SB_VERT), 100);
+}
+
+TEST_F(ToolWindow, DragScrollingRunsFromCode101UntilTheButtonIsReleased) {
+  setRange(SB_HORZ, 300, 100);
+  setRange(SB_VERT, 300, 10);
+  engine.clickCode = 101;
+  send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_TRUE(window.isDragScrolling());
+
+  const struct {
+    int direction, x, y;
+  } steps[] = {{4, 124, 34}, {8, 100, 10}, {1, 100, 0}, {7, 76, 0}, {0, 76, 0}, {9, 76, 0}};
+  for (const auto& s : steps) {
+    engine.direction = s.direction;
+    send(WM_TIMER, 1);
+    EXPECT_EQ(position(SB_HORZ), s.x) << s.direction;
+    EXPECT_EQ(position(SB_VERT), s.y) << s.direction;
+  }
+  // A release anywhere ends it; the release is always passed on.
+  engine.calls.clear();
+  send(WM_LBUTTONUP, MK_SHIFT, MAKELPARAM(1, 2));
+  EXPECT_FALSE(window.isDragScrolling());
+  EXPECT_EQ(engine.calls, std::vector<std::string>{"up 77,2"});
+}
+
+TEST_F(ToolWindow, ClickCodesBecomeHostOperations) {
+  using Calls = std::vector<std::string>;
+  const struct {
+    UINT message;
+    int code;
+    bool jumpFirstFor202;
+    Calls host;
+    bool repaint;
+  } cases[] = {
+      {WM_LBUTTONDOWN, 2, false, {"open Z:\\w\\a.cpp:17 jump"}, false},
+      {WM_LBUTTONDOWN, 202, false, {"open Z:\\w\\a.cpp:17"}, false},
+      {WM_LBUTTONDOWN, 202, true, {"open Z:\\w\\a.cpp:17 jump"}, false},
+      {WM_LBUTTONDOWN, 1, false, {"element 3"}, true},
+      {WM_LBUTTONDOWN, 3, false, {}, false},
+      {WM_LBUTTONDOWN, 4, false, {"element 3"}, false},
+      {WM_LBUTTONDOWN, 5, false, {"type 0"}, false},
+      {WM_LBUTTONDOWN, 1401, false, {"insert"}, false},
+      {WM_LBUTTONDOWN, 1402, false, {"add"}, false},
+      {WM_LBUTTONDOWN, 9999, false, {}, false},
+      {WM_LBUTTONDBLCLK, 2, false, {"open Z:\\w\\a.cpp:17 jump"}, false},
+      {WM_LBUTTONDBLCLK, 202, false, {}, false},
+      {WM_LBUTTONDBLCLK, 1, false, {}, true},
+      {WM_LBUTTONDBLCLK, 1401, false, {}, false},
+  };
+  for (const auto& c : cases) {
+    CFakeEngine engine;
+    CFakeHost host;
+    CDiagramToolWindow window(engine, host, {c.jumpFirstFor202, 24});
+    window.create(nullptr, "Corvexa", WS_VISIBLE, 0, 0, 200, 100);
+    platform::pumpMessages();
+    SetScrollRange(window.handle(), SB_VERT, 0, 500, FALSE);
+    SetScrollPos(window.handle(), SB_VERT, 40, FALSE);
+    engine.clickCode = c.code;
+    engine.calls.clear();
+    SendMessage(window.handle(), c.message, MK_LBUTTON, MAKELPARAM(10, 20));
+    EXPECT_EQ(engine.calls.front(), std::string(c.message == WM_LBUTTONDOWN ? "down" : "double") + " 10,60");
+    EXPECT_EQ(host.calls, c.host) << c.message << " " << c.code;
+    RECT rect{};
+    EXPECT_EQ(GetUpdateRect(window.handle(), &rect, FALSE) != 0, c.repaint) << c.code;
+    DestroyWindow(window.handle());
+  }
+
+  // Another button or a modifier key held: the press is not passed on. (The
+  // pumps above may have ticked this fixture's window.)
+  engine.calls.clear();
+  for (WPARAM keys : {WPARAM(MK_LBUTTON | MK_SHIFT), WPARAM(MK_LBUTTON | MK_CONTROL), WPARAM(MK_LBUTTON | MK_RBUTTON)}) {
+    send(WM_LBUTTONDOWN, keys, MAKELPARAM(1, 1));
+    send(WM_LBUTTONDBLCLK, keys, MAKELPARAM(1, 1));
+  }
+  EXPECT_TRUE(engine.calls.empty());
+
+  // Release codes: 1 opens the partner, 1001 reports the run state.
+  engine.releaseCode = 1;
+  send(WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+  engine.releaseCode = 1001;
+  engine.state = 1;
+  send(WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+  EXPECT_EQ(host.calls, (Calls{"partner", "state 1"}));
+}
+
+TEST_F(ToolWindow, CaptionNamesTheActiveSourceFile) {
+  const struct {
+    int type, state;
+    std::optional<std::string> given, document;
+    std::string caption;
+  } cases[] = {
+      {0, 2, std::nullopt, "main.cpp", "Corvexa - main.cpp"},
+      {0, 2, "given.cpp", "main.cpp", "Corvexa - given.cpp"},
+      {1, 1, std::nullopt, "main.cpp", "Corvexa - main.cpp"},
+      {0, 2, std::nullopt, "main.h", "unchanged"},
+      {0, 2, std::nullopt, std::nullopt, "unchanged"},
+      {2, 2, std::nullopt, "main.cpp", "Corvexa"},
+      {6, 2, std::nullopt, "main.cpp", "Corvexa"},
+      {0, 0, std::nullopt, "main.cpp", "Corvexa"},
+  };
+  for (const auto& c : cases) {
+    engine.type = c.type;
+    engine.state = c.state;
+    host.document = c.document;
+    host.caption = "unchanged";
+    window.updateCaption(c.given);
+    EXPECT_EQ(host.caption, c.caption) << c.type << " " << c.state;
+  }
+}
+
+}  // namespace
