@@ -380,7 +380,11 @@ void CPreprocessor::includeFile(const std::string& includePath, bool quoted) {
     return;
 
   auto header = std::make_unique<CIncludedFile>(includePath, &context, quoted ? 1 : 0);
-  header->load();  // a failed load leaves the file without tokens
+  // A header whose earlier analysis is taken over as it stands needs only
+  // its size and time, which the probe gives: its text is not read again.
+  const bool takenOver = header->probeFile() && includes.contains(CIncludeRegistry::keyOf(*header)) &&
+                         (isPrecompiledHeader(includePath) || !context.reanalyseIncludes);
+  if (!takenOver) header->load();  // a failed load leaves the file without tokens
   includeChain.push_back(key);
   CPreprocessor nested(*header, context, includes, pragmaOnceFiles, macros, includeChain);
   const int32_t number = nested.runIncluded();

@@ -47,12 +47,20 @@ class CClassRecord {
   std::string name;
   int kind = 0;  // a UnitKind
   bool isTemplate = false;  // the latest unit merged in followed a template head
-  bool shown = false;       // a unit merged in came from a file shown in the model
+  // Some unit merged in came from a file the rebuild showed. Kept for every
+  // kind alike, not only for functions: the Active File view sorts classes,
+  // namespaces and globals by whether they have shown members, and the
+  // function views list the shown functions.
+  bool shown = false;
   std::vector<const CSourceUnit*> declarations;  // units without a body, in the order met
   std::vector<const CSourceUnit*> definitions;   // units with a body
   std::vector<std::string> declarationFiles;     // the path of each declaration
   std::vector<std::string> definitionFiles;      // the path of each definition
-  std::set<int> fileNumbers;  // the context's numbers of every file that declares or defines it
+  // The context's numbers of every file that declares or defines it: the
+  // Macro File view puts a class into the active file's section when one of
+  // its members is declared or defined there, so a file that only declares
+  // a member counts as well as one that defines it.
+  std::set<int> fileNumbers;
   std::set<CClassRecord*> valueUsers;    // classes with a member of this type, held by value
   std::set<CClassRecord*> pointerUsers;  // ... held with a pointer, reference or qualifier
   CClassRecord* parent = nullptr;        // null for the root
