@@ -51,6 +51,6 @@ class CStatementAnalyzer {
 
  private:
   CSourceObject& file_;
-  CAnalysisContext* context_;
+  [[maybe_unused]] CAnalysisContext* context_;
   CUnitTokenStream stream_;  // re-armed for every unit parsed
 };
