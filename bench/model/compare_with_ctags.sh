@@ -14,12 +14,10 @@ trap 'rm -rf "$work"' EXIT
 
 for folder in "${folders[@]}"; do
   echo "== $folder"
-  # One cold run (a fresh process, as ctags is), then the best of three
-  # passes in one process.
+  # A fresh process, as ctags is: its first pass, then the best of three.
   /usr/bin/time -f "model_bench process: %e s, %M KB peak" \
-    "$bench" --list "$work/files" --model "$work/model" "$folder" 2>&1 >"$work/out" | tail -1
+    "$bench" --rounds 3 --list "$work/files" --model "$work/model" "$folder" 2>&1 >"$work/out" | tail -1
   grep -vE "Unkonwn Token|is not Allowed|^<" "$work/out" || true
-  "$bench" --rounds 3 "$folder" 2>/dev/null | grep -E "^seconds|^throughput" | sed 's/^/warm /'
   /usr/bin/time -f "ctags process: %e s, %M KB peak" \
     ctags --languages=C++ --language-force=C++ --kinds-C++=+px --excmd=number -f "$work/tags" -L "$work/files" 2>&1 | tail -1
   echo "ctags tags by kind (c class, s struct, u union, g enum, n namespace, f function, p prototype, m member, v variable, x extern):"

@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
   }
 
   const double baseline = peakMegabytes();
-  double parse = 1e30, clear = 1e30, rebuild = 1e30;
+  double parse = 1e30, clear = 1e30, rebuild = 1e30, first = 0;
   Walk walk;
   for (int round = 0; round < rounds; ++round) {
     CAnalysisContext context(false);
@@ -158,6 +158,7 @@ int main(int argc, char** argv) {
     const auto t2 = std::chrono::steady_clock::now();
     manager.rebuildModel(UNIT_ALL);
     const auto t3 = std::chrono::steady_clock::now();
+    if (round == 0) first = seconds(t3 - t0);
     parse = std::min(parse, seconds(t1 - t0));
     clear = std::min(clear, seconds(t2 - t1));
     rebuild = std::min(rebuild, seconds(t3 - t2));
@@ -173,6 +174,9 @@ int main(int argc, char** argv) {
   }
   const double total = parse + clear + rebuild;
   const double peak = peakMegabytes();
+  // The first pass also pays for growing the heap; later passes reuse it, as
+  // an engine's passes over an open project do.
+  std::printf("first pass: %.3f s, %.2f MB/s\n", first, megabytes / first);
   std::printf("seconds: %.3f (parsing %.3f, clearing %.3f, rebuilding the model %.3f; best of %d)\n", total, parse,
               clear, rebuild, rounds);
   std::printf("throughput: %.2f MB/s\n", megabytes / total);
