@@ -334,6 +334,32 @@ TEST(AnalysisManager, APartialRebuildShowsOnlyTheShownFiles) {
   EXPECT_EQ(project.context.fileNumber(platform::toLowerAscii(project.dir.win("b.cpp"))), -1);
 }
 
+TEST(AnalysisManager, APartialRebuildWalksEachHeaderOnce) {
+  // Every header includes the next one twice, without a guard: the include
+  // lists have as many paths through them as 2 to the number of headers.
+  Project project;
+  project.context.reanalyseIncludes = false;
+  const int depth = 30;
+  for (int k = 0; k < depth; ++k) {
+    const std::string next = "#include \"h" + std::to_string(k + 1) + ".h\"\n";
+    project.write("h" + std::to_string(k) + ".h", (k + 1 < depth ? next + next : "") + "namespace N" +
+                                                      std::to_string(k) + " { }\n");
+  }
+  project.write("p.cpp", "#include \"h0.h\"\n");
+  project.write("q.cpp", "namespace Q { }\n");
+  project.list({"p.cpp", "q.cpp"});
+  project.pass();
+  EXPECT_EQ(project.manager.includes.fileCount(), static_cast<size_t>(depth));
+
+  project.context.setAllShown(false);
+  project.context.setShown(project.dir.win("p.cpp"));
+  project.manager.rebuildModel(UNIT_ALL);
+  const CClassRecord* deepest = findElement(*project.manager.root, "N" + std::to_string(depth - 1));
+  ASSERT_NE(deepest, nullptr);
+  EXPECT_EQ(deepest->definitions.size(), 1u);
+  EXPECT_EQ(project.manager.root->children->size(), static_cast<size_t>(depth));
+}
+
 // Records the sources a project reader hands over.
 class SourceList : public IProjectTarget {
  public:
