@@ -4,7 +4,10 @@
 #include <set>
 #include <string>
 
+#include "analysis/class_record.h"
+#include "frontend/unit_kind.h"
 #include "host/named_colors.h"
+#include "host/static_objects.h"
 
 namespace {
 
@@ -45,3 +48,17 @@ TEST(NamedColorsTest, NamesFitTheirFieldsAndAreNulFilled) {
 }
 
 }  // namespace
+
+TEST(StaticObjectsTest, PseudoElementsGroupGlobals) {
+  const CClassRecord& variables = globalVariablesElement();
+  const CClassRecord& functions = globalFunctionsElement();
+  EXPECT_EQ(variables.name, "Global Variable(s)");
+  EXPECT_EQ(variables.kind, UNIT_GLOBAL_VARIABLE);
+  EXPECT_EQ(functions.name, "Global Function(s)");
+  EXPECT_EQ(functions.kind, UNIT_GLOBAL_FUNCTION);
+  // Part of no model: no parent and nothing owned.
+  EXPECT_EQ(variables.parent, nullptr);
+  EXPECT_EQ(functions.parent, nullptr);
+  EXPECT_TRUE(variables.children == nullptr || variables.children->empty());
+  EXPECT_TRUE(functions.children == nullptr || functions.children->empty());
+}
