@@ -10,6 +10,7 @@
 #include "host/magic_builder_view.h"
 #include "host/clip_memory_dc.h"
 #include "host/painter.h"
+#include "macroviews/macro_theme_file.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/paths.h"
@@ -57,7 +58,10 @@ CPlotraApp::~CPlotraApp() {
   refresh_ = true;
   // A worker left running must not reach this object once it is gone.
   link_->cut();
-  if (options_) options_->activeType = activeType_;
+  if (options_) {
+    options_->showMainControl = mainBar_.rows;
+    options_->activeType = activeType_;
+  }
   options_.reset();
 }
 
@@ -99,6 +103,15 @@ bool CPlotraApp::InitInstance() {
   startPage_.load("start.xml");
   builderView_->setFolder(options_->installFolder() + "\\Builder\\");
   builderView_->loadCatalogue();
+
+  // The default theme of the Color folder replaces the built-in one only
+  // when it reads whole.
+  CMacroTheme theme = theme_;
+  CFontSet fonts = fontSet_;
+  if (loadThemeXml(options_->installFolder() + "\\Color\\defaultMacro", theme, fonts)) {
+    theme_ = theme;
+    fontSet_ = fonts;
+  }
   return true;
 }
 
@@ -192,6 +205,9 @@ void CPlotraApp::setHWnd(HWND* window) {
   window_ = window;
   startPage_.setWindow(window);
   HWND handle = window != nullptr ? *window : nullptr;
+  // The rows as stored; a value the bar cannot show gives one row.
+  mainBar_.rows = options_->showMainControl >= 0 && options_->showMainControl <= 2 ? options_->showMainControl : 1;
+  mainBar_.create(handle, this);
   activeEngine_->setHWnd(handle);
   macroEngine_->setHWnd(handle);
   functionEngine_->setHWnd(handle);
@@ -251,6 +267,7 @@ void CPlotraApp::paintWindow(HDC dc, int scrollX, int scrollY, int width, int he
     clearBackground(dc);
     paintStopped(dc);
   }
+  if (mainBar_.isCreated()) mainBar_.paint(dc, width, height, scrollX, scrollY);
 }
 
 void CPlotraApp::clearBackground(HDC dc) {
@@ -333,6 +350,7 @@ void CPlotraApp::paintStopped(HDC dc) {
 }
 
 int CPlotraApp::mouseMove(int x, int y) {
+  if (mainBar_.isCreated() && mainBar_.mouseMove(x, y)) return 0;
   if (getState() == RUN_STOPPED) {
     startPage_.mouseMove(x, y);
     return 0;
@@ -347,6 +365,7 @@ int CPlotraApp::mouseMove(int x, int y) {
 }
 
 int CPlotraApp::mouseLButtonDown(int x, int y) {
+  if (const int bar = mainBar_.isCreated() ? mainBar_.mouseDown(x, y) : 0; bar > 0) return bar == 5 ? 5 : 0;
   if (getState() == RUN_STOPPED) return startPage_.mouseDown(x, y) ? 1 : 0;
   const int type = activeType_;
   if (type == ACTIVE_FILE) return activeEngine_->mouseLButtonDown(x, y);
@@ -357,6 +376,8 @@ int CPlotraApp::mouseLButtonDown(int x, int y) {
 }
 
 int CPlotraApp::mouseLButtonUp(int x, int y) {
+  if (const int bar = mainBar_.isCreated() ? mainBar_.mouseUp(x, y) : 0; bar > 0)
+    return bar == 2 ? 1001 : bar == 3 ? 1 : 0;
   if (getState() == RUN_STOPPED) return 0;
   const int type = activeType_;
   if (type == ACTIVE_FILE) return activeEngine_->mouseLButtonUp(x, y);
@@ -366,6 +387,7 @@ int CPlotraApp::mouseLButtonUp(int x, int y) {
 }
 
 int CPlotraApp::mouseLButtonDblClk(int x, int y) {
+  if (mainBar_.isCreated() && mainBar_.mouseDoubleClick(x, y) > 0) return 5;
   if (getState() == RUN_STOPPED) return startPage_.mouseDown(x, y) ? 1 : 0;
   const int type = activeType_;
   if (type == ACTIVE_FILE) return activeEngine_->mouseLButtonDblClk(x, y);
@@ -462,6 +484,7 @@ void CPlotraApp::setActiveType(int type) {
   } else {
     builderView_->active = true;
   }
+  if (mainBar_.isCreated()) mainBar_.selectViewType(type);
   resizeWindows();
 }
 

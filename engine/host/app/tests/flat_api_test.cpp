@@ -8,6 +8,7 @@
 
 #include "app_test_support.h"
 #include "host/plotra_api.h"
+#include "host/plotra_app.h"
 #include "host/plotra_library.h"
 #include "platform/files.h"
 #include "platform/registry.h"
@@ -388,6 +389,33 @@ TEST_F(FlatApiTest, TextsAreCopiedIntoTheCallersRecordsWithinTheirSize) {
   getBuilderCode(builder.get());
   EXPECT_STREQ(builder->text, "");
   EXPECT_EQ(builder->text[1], '#');
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FlatApiTest, TheDefaultThemeOfTheColorFolderReplacesTheBuiltInOneWhenItReads) {
+  EXPECT_EQ(theApp().theme().UnitSpace, 4);
+  EXPECT_EQ(theApp().theme().getColor(4).Background, 0x66FFCCu);
+  EXPECT_TRUE(theApp().fontSet().fontFor(4).bold());
+
+  install_.write("Color/defaultMacro",
+                 "<?xml version=\"1.0\"?>\r\n<MacroviewColorXML Version=\"1.3\">\r\n<UnitSpace=\"9\"/>\r\n"
+                 "<Class>\r\n<Color Background=\"123456\"/>\r\n<Font Name=\"Verdana\" Size=\"12\" Bold=\"0\"/>\r\n"
+                 "</Class>\r\n</MacroviewColorXML>\r\n");
+  unloadEngineLibrary();
+  loadEngineLibrary();
+  EXPECT_EQ(theApp().theme().UnitSpace, 9);
+  EXPECT_EQ(theApp().theme().getColor(4).Background, 0x123456u);
+  EXPECT_EQ(theApp().fontSet().fontFor(4).faceName(), "Verdana");
+  EXPECT_EQ(theApp().theme().getColor(5).Background, 0xFFD2D2u);
+
+  // Cut short, it is not read at all.
+  install_.write("Color/defaultMacro", "<?xml version=\"1.0\"?>\r\n<MacroviewColorXML>\r\n<UnitSpace=\"9\"/>\r\n");
+  unloadEngineLibrary();
+  loadEngineLibrary();
+  EXPECT_EQ(theApp().theme().UnitSpace, 4);
 }
 
 }  // namespace

@@ -95,9 +95,11 @@ TEST_F(ToolWindowTest, WhilePausedTheViewIsDrawnAsWhileRunning) {
   runOutWelcome();
   pauseCorvexa();
   paint();
+  // The view has nothing to show yet: only the main bar's row is drawn, and
+  // the total size is the bar's height.
   EXPECT_EQ(getTotalSizeX(), 0);
-  EXPECT_EQ(getTotalSizeY(), 0);
-  EXPECT_EQ(canvas_.inked().top, -1);
+  EXPECT_EQ(getTotalSizeY(), 26);
+  EXPECT_EQ(canvas_.inked().top, canvas_.height() - 26);
 }
 
 TEST_F(ToolWindowTest, AStoredActiveTypeOutsideTheViewsDrawsNoViewAndKeepsTheTotalSize) {

@@ -21,6 +21,7 @@
 #include "host/font_set.h"
 #include "host/font_spec.h"
 #include "host/help_page.h"
+#include "host/main_control_bar.h"
 #include "host/project_loader.h"
 #include "macroviews/macro_theme.h"
 #include "platform/win32.h"
@@ -168,7 +169,7 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget {
   void paintWelcome(HDC dc);
   void paintStopped(HDC dc);
   std::string welcomeVersion();
-  int mainBarHeight() const { return 0; }
+  int mainBarHeight() const { return mainBar_.height(); }
   // A roll operation of the Active File or the Macro views, whichever is
   // active; the other types have none.
   void routeRoll(void (CActiveViewEngine::*active)(), void (CMacroViewEngine::*macro)());
@@ -187,6 +188,7 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget {
   CFontSpec welcomeFont_;
   CHelpPage startPage_;
   CClosingPage closingPage_;
+  CMainControlBar mainBar_;
   const int engineParameter_ = 1;
   std::atomic<bool> refresh_{false};
   std::atomic<bool> closing_{false};

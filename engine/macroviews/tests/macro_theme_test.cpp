@@ -1,0 +1,153 @@
+// The Macro View theme: its lookups, and its XML and text theme files.
+#include <gtest/gtest.h>
+
+#include "host/font_set.h"
+#include "macroviews/macro_theme.h"
+#include "macroviews/macro_theme_file.h"
+#include "plotra_test/temp_dir.h"
+
+namespace {
+
+// A theme and fonts with an entry for each of the seven kinds, as the
+// application makes them.
+struct SThemeFixture {
+  SThemeFixture() {
+    theme.DefaultColor = {1, 2, 3};
+    theme.BackGroundColor = 0xFFFFFF;
+    theme.PublicColor = 0x006400;
+    int n = 10;
+    for (int kind : {4, 5, 6, 7, 8, 12, 18}) {
+      theme.setColor(kind, {COLORREF(n), COLORREF(n + 1), COLORREF(n + 2)});
+      n += 10;
+      CFontSpec font;
+      font.create("Arial", 10, kind == 4);
+      fonts.setFont(kind, font);
+    }
+    fonts.defaultFont.create("Arial", 10, false);
+  }
+  CMacroTheme theme;
+  CFontSet fonts;
+};
+
+TEST(MacroThemeTest, GlobalKindsReadAsTheirKindsAndOthersReadTheDefault) {
+  SThemeFixture f;
+  EXPECT_EQ(&f.theme.getColor(58), &f.theme.getColor(18));
+  EXPECT_EQ(&f.theme.getColor(57), &f.theme.getColor(12));
+  EXPECT_EQ(&f.theme.getColor(60), &f.theme.DefaultColor);
+  f.theme.getColor(60).Text = 0x123456;  // writes the default
+  EXPECT_EQ(f.theme.DefaultColor.Text, 0x123456u);
+  f.theme.setColor(58, {7, 7, 7});  // no aliasing when setting
+  EXPECT_EQ(f.theme.getColor(58).Text, f.theme.KindColors[18].Text);
+}
+
+TEST(MacroThemeTest, SavedAndLoadedAgainTheThemeAndFontsAreTheSame) {
+  plotra_test::TempDir dir;
+  SThemeFixture saved;
+  saved.theme.Grouping = 2;
+  saved.theme.ContentColor = 0xABCDEF;
+  saved.fonts.fontFor(8).create("Times New Roman", 12, true);
+  ASSERT_TRUE(saveThemeXml(dir.win("theme.mcx"), saved.theme, saved.fonts));
+  EXPECT_NE(dir.read("theme.mcx").find("<PubllcColor=\"006400\"/>"), std::string::npos);
+
+  SThemeFixture loaded;
+  loaded.theme.Grouping = 0;
+  loaded.fonts.fontFor(8).create("Arial", 9, false);
+  ASSERT_TRUE(loadThemeXml(dir.win("theme.mcx"), loaded.theme, loaded.fonts));
+  EXPECT_EQ(loaded.theme, saved.theme);
+  for (int kind : {4, 5, 6, 7, 8, 12, 18}) {
+    EXPECT_EQ(loaded.fonts.fontFor(kind).faceName(), saved.fonts.fontFor(kind).faceName()) << kind;
+    EXPECT_EQ(loaded.fonts.fontFor(kind).pointSize(), saved.fonts.fontFor(kind).pointSize()) << kind;
+    EXPECT_EQ(loaded.fonts.fontFor(kind).bold(), saved.fonts.fontFor(kind).bold()) << kind;
+  }
+}
+
+TEST(MacroThemeTest, AnXmlThemeChangesOnlyWhatItNamesInFull) {
+  plotra_test::TempDir dir;
+  struct Case {
+    const char* body;
+    void (*check)(SThemeFixture& before, SThemeFixture& after);
+  } cases[] = {
+      {"", [](SThemeFixture& b, SThemeFixture& a) { EXPECT_EQ(a.theme, b.theme); }},
+      // Only the misspelt key sets the public colour.
+      {"<PublicColor=\"0000ff\"/>\r\n<ProtectedType=\"3\"/>\r\n",
+       [](SThemeFixture& b, SThemeFixture& a) {
+         EXPECT_EQ(a.theme.PublicColor, b.theme.PublicColor);
+         EXPECT_EQ(a.theme.ProtectedType, 3);
+       }},
+      // A font without its bold flag is left; the colours are taken.
+      {"<Class>\r\n<Color Text=\"ff\" Background=\"10\"/>\r\n<Font Name=\"Verdana\" Size=\"14\"/>\r\n</Class>\r\n",
+       [](SThemeFixture& b, SThemeFixture& a) {
+         EXPECT_EQ(a.theme.getColor(4).Text, 0xFFu);
+         EXPECT_EQ(a.theme.getColor(4).Border, b.theme.getColor(4).Border);
+         EXPECT_EQ(a.theme.getColor(4).Background, 0x10u);
+         EXPECT_EQ(a.fonts.fontFor(4).faceName(), "Arial");
+       }},
+  };
+  for (const Case& c : cases) {
+    dir.write("t.mcx", std::string("<?xml version=\"1.0\"?>\r\n<MacroviewColorXML Version=\"1.3\">\r\n") + c.body +
+                           "</MacroviewColorXML>\r\n");
+    SThemeFixture before;
+    SThemeFixture after;
+    EXPECT_TRUE(loadThemeXml(dir.win("t.mcx"), after.theme, after.fonts)) << c.body;
+    c.check(before, after);
+  }
+
+  SThemeFixture before;
+  SThemeFixture after;
+  dir.write("bad.mcx", "<?xml version=\"1.0\"?>\r\n<MacroviewColorXML>\r\n<UnitSpace=\"9\"/>\r\n");
+  EXPECT_FALSE(loadThemeXml(dir.win("bad.mcx"), after.theme, after.fonts));
+  EXPECT_FALSE(loadThemeXml(dir.win("missing.mcx"), after.theme, after.fonts));
+  EXPECT_EQ(after.theme, before.theme);
+}
+
+// A text theme: its first line, the colour part and the eight font blocks.
+std::string textTheme(const std::string& firstLine, bool grouping) {
+  std::string text = firstLine + "\r\nShading 3\r\nUnit 7\r\n";
+  if (grouping) text += "Grouping 2\r\n";
+  text += "Back 255 0 0\r\nContent 4\r\nContentColor 0 256 1\r\nPublic 1 Pc 1 2 3\r\nProtected 2 Prc 4 5 6\r\n";
+  text += "Private 3 Pvc 7 8 9\r\nUnknown 1 1 1 2 2 2 3 3 3\r\n";
+  for (int i = 0; i < 7; ++i) text += "Kind 9 9 9 8 8 8 7 7 7\r\n";
+  for (int i = 0; i < 8; ++i)
+    text += "Font block\r\n" + std::string(i == 1 ? "Times New Roman" : "Tahoma") + "\r\n" + std::to_string(8 + i) +
+            " " + (i == 1 ? "1" : "0") + "\r\n";
+  return text;
+}
+
+TEST(MacroThemeTest, ATextThemeHasGroupingFromLayoutTwoOnAndTakesWholeFaceNames) {
+  plotra_test::TempDir dir;
+  struct Case {
+    const char* firstLine;
+    bool grouping;
+  } cases[] = {{"Corvexa theme 1", false}, {"Corvexa theme 2", true}, {"Corvexa theme 3", true},
+               {"Corvexa theme x", true}};
+  for (const Case& c : cases) {
+    dir.write("t.cif", textTheme(c.firstLine, c.grouping));
+    SThemeFixture f;
+    f.theme.Grouping = 1;
+    ASSERT_TRUE(loadThemeText(dir.win("t.cif"), f.theme, f.fonts)) << c.firstLine;
+    EXPECT_EQ(f.theme.Grouping, c.grouping ? 2 : 0) << c.firstLine;
+    EXPECT_EQ(f.theme.HighColorShading, 3);
+    EXPECT_EQ(f.theme.UnitSpace, 7);
+    EXPECT_EQ(f.theme.BackGroundColor, 0x0000FFu);
+    EXPECT_EQ(f.theme.ContentColor, 0x010000u);  // 256 reads as 0
+    EXPECT_EQ(f.theme.PrivateColor, static_cast<COLORREF>(RGB(7, 8, 9)));
+    EXPECT_EQ(f.theme.getColor(4).Background, static_cast<COLORREF>(RGB(7, 7, 7)));
+    EXPECT_EQ(f.fonts.defaultFont.pointSize(), 8);
+    EXPECT_EQ(f.fonts.fontFor(8).faceName(), "Times New Roman");
+    EXPECT_TRUE(f.fonts.fontFor(8).bold());
+    EXPECT_EQ(f.fonts.fontFor(7).pointSize(), 15);
+  }
+}
+
+TEST(MacroThemeTest, ATextThemeThatBreaksOffKeepsWhatWasReadBefore) {
+  plotra_test::TempDir dir;
+  dir.write("short.cif", "v2\r\nShading 4\r\nUnit x\r\n");
+  SThemeFixture f;
+  f.theme.UnitSpace = 5;
+  EXPECT_TRUE(loadThemeText(dir.win("short.cif"), f.theme, f.fonts));
+  EXPECT_EQ(f.theme.HighColorShading, 4);
+  EXPECT_EQ(f.theme.UnitSpace, 5);
+  EXPECT_FALSE(loadThemeText(dir.win("none.cif"), f.theme, f.fonts));
+}
+
+}  // namespace
