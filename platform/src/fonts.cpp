@@ -33,27 +33,26 @@ namespace {
 
 // Faces the system's documents ask for, mapped to the free faces installed
 // with it: metric-compatible ones where they exist, DejaVu for the rest.
+struct Alias {
+  const char* name;
+  const char* family;
+};
+const Alias kAliases[] = {
+    {"Arial", "Liberation Sans"},       {"Helvetica", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"}, {"Times", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"}, {"Courier", "Liberation Mono"},
+    {"Tahoma", "DejaVu Sans"},          {"Verdana", "DejaVu Sans"},
+    {"MS Shell Dlg", "DejaVu Sans"},    {"MS Shell Dlg 2", "DejaVu Sans"},
+    {"MS Sans Serif", "DejaVu Sans"},   {"Segoe UI", "DejaVu Sans"},
+    {"System", "DejaVu Sans"},          {"Consolas", "DejaVu Sans Mono"},
+    {"Lucida Console", "DejaVu Sans Mono"},
+};
+
 std::string mappedFamily(const std::string& requested) {
-  static const std::map<std::string, std::string> aliases = {
-      {"", "DejaVu Sans"},
-      {"arial", "Liberation Sans"},
-      {"helvetica", "Liberation Sans"},
-      {"times new roman", "Liberation Serif"},
-      {"times", "Liberation Serif"},
-      {"courier new", "Liberation Mono"},
-      {"courier", "Liberation Mono"},
-      {"tahoma", "DejaVu Sans"},
-      {"verdana", "DejaVu Sans"},
-      {"ms shell dlg", "DejaVu Sans"},
-      {"ms shell dlg 2", "DejaVu Sans"},
-      {"ms sans serif", "DejaVu Sans"},
-      {"segoe ui", "DejaVu Sans"},
-      {"system", "DejaVu Sans"},
-      {"consolas", "DejaVu Sans Mono"},
-      {"lucida console", "DejaVu Sans Mono"},
-  };
-  auto it = aliases.find(toLowerAscii(requested));
-  return it != aliases.end() ? it->second : requested;
+  if (requested.empty()) return "DejaVu Sans";
+  for (const Alias& alias : kAliases)
+    if (equalsNoCase(requested, alias.name)) return alias.family;
+  return requested;
 }
 
 int scaled(long fontUnits, int ppem, int unitsPerEm) {
@@ -105,7 +104,8 @@ class CFontCache {
   std::vector<std::string> families() {
     std::lock_guard<std::mutex> guard(mutex);
     std::set<std::string> names;
-    if (config_ == nullptr) return {};
+    for (const Alias& alias : kAliases) names.insert(alias.name);
+    if (config_ == nullptr) return std::vector<std::string>(names.begin(), names.end());
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
     FcFontSet* set = FcFontList(config_, pattern, objects);

@@ -70,7 +70,8 @@ class CFontInstance {
 // found on the system.
 std::shared_ptr<CFontInstance> realizeFont(const LOGFONT& font);
 
-// The families installed, one name each, sorted.
+// The families installed and the names the system's documents use for them,
+// one name each, sorted.
 std::vector<std::string> installedFontFamilies();
 
 }  // namespace platform

@@ -138,6 +138,13 @@ TEST(GdiLines, DottedPenPaintsItsGapsOnlyWhenOpaque) {
     LineTo(dc, 14, 0);
     EXPECT_EQ(canvas.picture(kLegend)[0], mode == OPAQUE ? "###bbb###bbb##" : "###rrr###rrr##");
   }
+  // Along a rectangle's outline the pattern runs on from side to side.
+  Canvas canvas(8, 2, kRed);
+  Selected pen(canvas.dc(), CreatePen(PS_DOT, 1, 0));
+  Selected brush(canvas.dc(), stock(NULL_BRUSH), false);
+  SetBkColor(canvas.dc(), kBlue);
+  Rectangle(canvas.dc(), 0, 0, 8, 2);
+  EXPECT_EQ(canvas.picture(kLegend), (Picture{"###bbb##", "b###bbb#"}));
 }
 
 TEST(GdiLines, WidePenIsCentredWithRoundEnds) {

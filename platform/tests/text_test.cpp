@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gdi.h"
@@ -170,4 +171,78 @@ TEST(Text, InvalidUtf8DrawsAReplacement) {
   SetBkMode(canvas.dc(), TRANSPARENT);
   TextOut(canvas.dc(), 2, 2, "\xff", 1);
   EXPECT_NE(canvas.inked().left, -1);
+}
+
+TEST(Text, DrawTextLaysOutMeasuresAndMarks) {
+  Canvas canvas(200, 80);
+  HDC dc = canvas.dc();
+  WithFont font(dc, "Tahoma", 9);
+  TEXTMETRIC tm;
+  GetTextMetrics(dc, &tm);
+  SetBkMode(dc, TRANSPARENT);
+
+  RECT measure{10, 5, 10, 5};
+  EXPECT_EQ(DrawText(dc, "one\r\nlonger two", -1, &measure, DT_CALCRECT), 2 * tm.tmHeight);
+  EXPECT_EQ(measure.right, 10 + extent(dc, "longer two").cx);
+  EXPECT_EQ(measure.bottom, 5 + 2 * tm.tmHeight);
+  // "&" marks the next character and is not drawn; "&&" is one "&".
+  RECT marked{0, 0, 0, 0};
+  DrawText(dc, "&File", -1, &marked, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(marked.right, extent(dc, "File").cx);
+  DrawText(dc, "a&&b", -1, &marked, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(marked.right, extent(dc, "a&b").cx);
+  DrawText(dc, "a&&b", -1, &marked, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  EXPECT_EQ(marked.right, extent(dc, "a&&b").cx);
+  // Words wrap to the width; a long word stays whole on its own line.
+  RECT narrow{0, 0, extent(dc, "alpha beta").cx, 0};
+  EXPECT_EQ(DrawText(dc, "alpha beta gamma", -1, &narrow, DT_CALCRECT | DT_WORDBREAK),
+            2 * tm.tmHeight);
+
+  // Centred on one line, and cut with an ellipsis within the rectangle.
+  RECT box{20, 10, 180, 40};
+  DrawText(dc, "Mid", 3, &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  RECT ink = canvas.inked();
+  EXPECT_NEAR((ink.left + ink.right + 1) / 2.0, 100.0, 2.0);
+  EXPECT_NEAR((box.top + box.bottom) / 2.0, ink.top + tm.tmAscent / 2.0, tm.tmAscent / 2.0 + 1);
+
+  Canvas cut(200, 30);
+  WithFont again(cut.dc(), "Tahoma", 9);
+  SetBkMode(cut.dc(), TRANSPARENT);
+  RECT small{0, 0, 60, 20};
+  DrawText(cut.dc(), "A caption far too long to fit", -1, &small, DT_SINGLELINE | DT_END_ELLIPSIS);
+  EXPECT_LE(cut.inked().right, 59);
+  EXPECT_GT(cut.inked().right, 30);
+}
+
+namespace {
+
+int collectFamily(const LOGFONT* font, const TEXTMETRIC* metrics, DWORD type, LPARAM data) {
+  auto* names = reinterpret_cast<std::vector<std::string>*>(data);
+  names->push_back(font->lfFaceName);
+  EXPECT_EQ(type, static_cast<DWORD>(TRUETYPE_FONTTYPE));
+  EXPECT_GT(metrics->tmHeight, 0);
+  return names->size() < 1000 ? 1 : 0;
+}
+
+int stopAtOnce(const LOGFONT*, const TEXTMETRIC*, DWORD, LPARAM data) {
+  ++*reinterpret_cast<int*>(data);
+  return 0;
+}
+
+}  // namespace
+
+TEST(Fonts, EnumerationGivesEachFamilyOnceWithTheNamesDocumentsUse) {
+  std::vector<std::string> names;
+  EXPECT_EQ(EnumFontFamilies(nullptr, nullptr, collectFamily, reinterpret_cast<LPARAM>(&names)), 1);
+  for (const char* expected : {"Arial", "Courier New", "Tahoma", "Verdana", "Liberation Sans"})
+    EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+
+  names.clear();
+  EnumFontFamilies(nullptr, "verdana", collectFamily, reinterpret_cast<LPARAM>(&names));
+  EXPECT_EQ(names, std::vector<std::string>{"Verdana"});
+  int calls = 0;
+  EXPECT_EQ(EnumFontFamilies(nullptr, nullptr, stopAtOnce, reinterpret_cast<LPARAM>(&calls)), 0);
+  EXPECT_EQ(calls, 1);
 }

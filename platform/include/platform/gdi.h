@@ -164,6 +164,26 @@
 #define FF_SWISS 0x20
 #define FF_MODERN 0x30
 
+// DrawText formats.
+#define DT_TOP 0x00000000
+#define DT_LEFT 0x00000000
+#define DT_CENTER 0x00000001
+#define DT_RIGHT 0x00000002
+#define DT_VCENTER 0x00000004
+#define DT_BOTTOM 0x00000008
+#define DT_WORDBREAK 0x00000010
+#define DT_SINGLELINE 0x00000020
+#define DT_EXPANDTABS 0x00000040
+#define DT_NOCLIP 0x00000100
+#define DT_CALCRECT 0x00000400
+#define DT_NOPREFIX 0x00000800
+#define DT_END_ELLIPSIS 0x00008000
+
+// Font enumeration.
+#define RASTER_FONTTYPE 0x0001
+#define DEVICE_FONTTYPE 0x0002
+#define TRUETYPE_FONTTYPE 0x0004
+
 // Images.
 #define IMAGE_BITMAP 0
 #define LR_DEFAULTCOLOR 0x0000
@@ -381,6 +401,21 @@ BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int count, LPSIZE size);
 BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC metrics);
 // The family the selected font was mapped to.
 int GetTextFace(HDC dc, int count, LPSTR faceName);
+// Text laid out in a rectangle: lines split at line ends (unless
+// DT_SINGLELINE) and, with DT_WORDBREAK, between words; "&" marks the next
+// character, which is underlined ("&&" is one "&") unless DT_NOPREFIX;
+// DT_END_ELLIPSIS cuts a line that does not fit and ends it with "...".
+// DT_CALCRECT only measures, setting the rectangle's right and bottom.
+// Returns the height of the text. count -1 means up to the NUL.
+int DrawText(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format);
+
+// One call per font family (or, given a family, for that family): the
+// installed families and the names the system's documents use for them
+// ("Arial", "Tahoma", ...), sorted. Stops when the callback answers 0 and
+// returns its last answer.
+typedef int (*FONTENUMPROC)(const LOGFONT* font, const TEXTMETRIC* metrics, DWORD fontType,
+                            LPARAM data);
+int EnumFontFamilies(HDC dc, LPCSTR family, FONTENUMPROC callback, LPARAM data);
 
 // Bitmaps: from a BMP file (LR_LOADFROMFILE, the name a Windows-form path) or
 // from the bitmap resources compiled into a module (see platform/resources.h).
