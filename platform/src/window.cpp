@@ -243,7 +243,11 @@ void waitLocked(Lock& lock, CMessageQueue& queue, Clock::time_point limit) {
   while (!hasWorkLocked(queue)) {
     Clock::time_point until = nextTimerLocked(queue, limit);
     if (Clock::now() >= limit) return;
-    queue.wake.wait_until(lock, until);
+    // Without a timer or a limit there is no time to wake at, only work.
+    if (until == Clock::time_point::max())
+      queue.wake.wait(lock);
+    else
+      queue.wake.wait_until(lock, until);
   }
 }
 
