@@ -4,6 +4,7 @@
 
 #include "frontend/analysis_context.h"
 #include "host/registry_key.h"
+#include "platform/gdi.h"
 #include "text_numbers.h"
 
 namespace {
@@ -135,4 +136,15 @@ void CEngineOptions::copyPredefinedWords(CAnalysisContext& context) const {
   target.clear();
   target.insert(target.end(), commonPredefinedWords.begin(), commonPredefinedWords.end());
   target.insert(target.end(), projectPredefinedWords.begin(), projectPredefinedWords.end());
+}
+
+void CEngineOptions::collectFontNames(HDC dc) {
+  if (!fontNames.empty()) return;
+  EnumFontFamilies(
+      dc, nullptr,
+      [](const LOGFONT* font, const TEXTMETRIC*, DWORD, LPARAM data) {
+        reinterpret_cast<std::set<std::string>*>(data)->insert(font->lfFaceName);
+        return 1;
+      },
+      reinterpret_cast<LPARAM>(&fontNames));
 }

@@ -6,6 +6,7 @@
 #include "frontend/analysis_context.h"
 #include "host/cpp_source_file.h"
 #include "host/engine_options.h"
+#include "platform/gdi.h"
 #include "plotra_test/temp_dir.h"
 #include "support/registry_values.h"
 
@@ -248,3 +249,18 @@ TEST(CppSourceFileTest, OnlyCppCcAndCEndingsAfterSomeNameAreSources) {
 }
 
 }  // namespace
+
+TEST(EngineOptionsTest, FontNamesAreCollectedOnce) {
+  plotra_test::ScopedRegistry registry;
+  plotra_test::TempDir install;
+  CEngineOptions options(install.win("Plotra.dll"));
+  HDC dc = CreateCompatibleDC(nullptr);
+  options.collectFontNames(dc);
+  // The faces the painter asks for by name are among the families.
+  EXPECT_FALSE(options.fontNames.empty());
+  EXPECT_TRUE(options.fontNames.count("Liberation Sans") || options.fontNames.count("DejaVu Sans"));
+  options.fontNames = {"Kept"};
+  options.collectFontNames(dc);
+  EXPECT_EQ(options.fontNames, (std::set<std::string>{"Kept"}));
+  DeleteDC(dc);
+}

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/predefined_word.h"
+#include "platform/win32.h"
 
 class CAnalysisContext;
 
@@ -54,6 +55,9 @@ class CEngineOptions {
   // Replaces the context's predefined words with every common word and then
   // every project word, each group in name order.
   void copyPredefinedWords(CAnalysisContext& context) const;
+  // Fills fontNames with the face name of every font family the DC knows,
+  // once: a set that is already filled stays as it is.
+  void collectFontNames(HDC dc);
 
   // The setting files of the install folder (see setting_files.cpp).
   void readPredefinedWords();
