@@ -372,15 +372,13 @@ class SourceList : public IProjectTarget {
 };
 
 TEST(AnalysisManager, TheSampleSolution) {
-  const char* sourceDir = std::getenv("PLOTRA_SOURCE_DIR");
-  ASSERT_NE(sourceDir, nullptr);
   plotra_test::ScopedRegistry registry;
   plotra_test::TempDir install;
   CEngineOptions options(install.win("Plotra.dll"));
   SourceList sources;
   testing::internal::CaptureStdout();
   CProjectLoader(options, sources)
-      .solutionToListAndDefine(platform::toWindowsPath(std::string(sourceDir) + "/samples/Warehouse/Warehouse.sln"));
+      .solutionToListAndDefine(platform::toWindowsPath(PLOTRA_SAMPLES_DIR "/Warehouse/Warehouse.sln"));
   testing::internal::GetCapturedStdout();
   ASSERT_FALSE(sources.files.empty());
 

@@ -258,10 +258,6 @@ TEST(CodeModel, ElementOrderAndCopies) {
   EXPECT_EQ((*copy.children->begin())->name, "m");
   EXPECT_TRUE(copy.valueUsers.empty());
 
-  EXPECT_EQ(globalVariableGroup().name, "Global Variable(s)");
-  EXPECT_EQ(globalVariableGroup().kind, UNIT_GLOBAL_VARIABLE);
-  EXPECT_EQ(globalFunctionGroup().name, "Global Function(s)");
-  EXPECT_EQ(globalFunctionGroup().kind, UNIT_GLOBAL_FUNCTION);
 }
 
 }  // namespace

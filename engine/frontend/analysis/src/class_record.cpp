@@ -72,13 +72,3 @@ bool CClassRecord::operator<(const CClassRecord& other) const {
   }
   return false;
 }
-
-const CClassRecord& globalVariableGroup() {
-  static const CClassRecord group("Global Variable(s)", UNIT_GLOBAL_VARIABLE);
-  return group;
-}
-
-const CClassRecord& globalFunctionGroup() {
-  static const CClassRecord group("Global Function(s)", UNIT_GLOBAL_FUNCTION);
-  return group;
-}

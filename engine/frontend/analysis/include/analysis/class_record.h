@@ -33,6 +33,8 @@ using ClassRecordSet = std::set<std::unique_ptr<CClassRecord>, SClassRecordOrder
 class CClassRecord {
  public:
   CClassRecord() = default;
+  // The Macro views' two group elements ("Global Variable(s)" and "Global
+  // Function(s)") are made with this among the library's static objects.
   CClassRecord(std::string name, int kind);
   // Copies every field, the child set deeply; the user sets start empty.
   CClassRecord(const CClassRecord& other);
@@ -72,9 +74,3 @@ class CClassRecord {
  private:
   void copyFrom(const CClassRecord& other);
 };
-
-// The group elements under which the Macro views gather global variables
-// ("Global Variable(s)", kind 57) and global functions ("Global
-// Function(s)", kind 58). They live as long as the library and never change.
-const CClassRecord& globalVariableGroup();
-const CClassRecord& globalFunctionGroup();
