@@ -76,12 +76,49 @@ protected:
     static int positionOf(const antlr::RefToken& token) { return token->getLine(); }
     static int positionAfter(const antlr::RefToken& token) { return token->getLine() + 1; }
 
+    // Where a declarator begins after a named type: behind the cv qualifiers
+    // and pointers that followed the name when there were any (which the
+    // flag then tells), else at the given position.
+    static int declaratorStart(int afterPrefix, int otherwise, bool& hasDeclaratorPrefix)
+    {
+        if (afterPrefix == 0) return otherwise;
+        hasDeclaratorPrefix = true;
+        return afterPrefix;
+    }
+
+    // The position of the last unit token an expression took: the one before
+    // LT(1), or the unit's last when LT(1) is a token the stream added after
+    // the unit's own (LC, RC, EOF).
+    int lastConsumedPosition()
+    {
+        const antlr::RefToken next = LT(1);
+        const int line = next->getLine();
+        const auto& tokens = currentUnit->tokens;
+        const bool ownToken = line >= 0 && line < static_cast<int>(tokens.size()) &&
+            tokens[line] == next->getColumn() && currentUnit->tokenAt(line).type == next->getType();
+        return ownToken ? line - 1 : static_cast<int>(tokens.size()) - 1;
+    }
+
     // Decides the current unit: kind and decided flag, then the record.
     void decide(int kind) { plotra::parser::decideUnit(*currentUnit, kind); }
     template <class Record>
     void decide(int kind, Record record)
     {
         plotra::parser::decideUnit(*currentUnit, kind, std::move(record));
+    }
+
+    // True when the number token is the literal 0 itself: the scanner gives
+    // every number with a leading 0 as an octal one.
+    bool isLoneZero(const antlr::RefToken& number) const
+    {
+        const char* text = currentUnit->tokenAt(positionOf(number)).text;
+        return text != nullptr && text[0] == '0' && text[1] == '\0';
+    }
+
+    template <class Item>
+    static void prependTo(std::vector<Item>& list, const std::vector<Item>& front)
+    {
+        list.insert(list.begin(), front.begin(), front.end());
     }
 
     void copySpan(int from, int to, std::vector<int>& out) { currentUnit->copySpan(from, to, out); }
@@ -631,61 +668,148 @@ classDeclaration
     : ( WORD_TYPEDEF )? classSpecifier
     ;
 
+// The braces are the ones the stream adds for the unit's body; the body's
+// members are units of their own. A head the lookahead does not take (a
+// specialisation class A<int>, a variable class A a;) is left to the second
+// try.
 classSpecifier
 { int kind = UNIT_CLASS; std::vector<SBaseSpecifier> bases; std::vector<std::string> scopes; }
     : kind=classKey ( baseClause[bases] )? LC RC
-    | kind=classKey ( scopes=nestedNameSpecifier )? IDENTIFIER ( baseClause[bases] )? ( LC RC | SEMI )
+        {
+            SClassHead head;
+            head.bases = std::move(bases);
+            decide(kind, std::move(head));
+        }
+    | kind=classKey ( scopes=nestedNameSpecifier )? id:IDENTIFIER ( baseClause[bases] )? ( LC RC | SEMI )
+        {
+            SClassHead head;
+            head.name.name = id->getText();
+            head.name.scopes = std::move(scopes);
+            head.bases = std::move(bases);
+            decide(kind, std::move(head));
+        }
     ;
 
 baseClause [std::vector<SBaseSpecifier>& bases]
     : COLON baseSpecifierList[bases]
     ;
 
+// Bases are private unless written otherwise, for struct heads too.
 baseSpecifierList [std::vector<SBaseSpecifier>& bases]
     : baseSpecifier[bases, 3, false] ( COMMA baseSpecifier[bases, 3, false] )*
     ;
 
+// virtual and the access keyword may come in either order. A template-id
+// base is named by its tokens joined without blanks (Base<int>).
 baseSpecifier [std::vector<SBaseSpecifier>& bases, int access, bool isVirtual]
-{ int level = 0; std::vector<std::string> scopes; std::vector<int> templateTokens; }
+{ int level = 0; std::vector<std::string> scopes; std::vector<int> templateTokens; SBaseSpecifier base; }
     : WORD_VIRTUAL baseSpecifier[bases, access, true]
     | level=accessSpecifier baseSpecifier[bases, level, isVirtual]
-    | ( CLCL )? ( scopes=nestedNameSpecifier )? ( IDENTIFIER | templateTokens=templateId )
+    | ( CLCL { base.name.isRelative = false; } )? ( scopes=nestedNameSpecifier )?
+      ( id:IDENTIFIER { base.name.name = id->getText(); }
+      | templateTokens=templateId { base.name.name = joinText(templateTokens); }
+      )
+        {
+            base.name.scopes = std::move(scopes);
+            base.isVirtual = isVirtual;
+            base.access = access;
+            if (!base.name.name.empty()) bases.push_back(std::move(base));
+        }
     ;
 
 usingDeclaration
-{ std::vector<std::string> scopes; SQualifiedName prefix; std::string name; }
-    : WORD_USING WORD_TYPENAME ( CLCL )? scopes=nestedNameSpecifier name=unqualifiedId SEMI
+{ std::vector<std::string> scopes; SQualifiedName prefix; std::string name; bool relative = true; }
+    : WORD_USING WORD_TYPENAME ( CLCL { relative = false; } )? scopes=nestedNameSpecifier name=unqualifiedId SEMI
+        {
+            SUsingDeclaration declaration;
+            declaration.name.name = name;
+            declaration.name.scopes = std::move(scopes);
+            declaration.name.isRelative = relative;
+            decide(UNIT_USING, std::move(declaration));
+        }
     | WORD_USING prefix=nestedNameSpecifierPrefix name=unqualifiedId SEMI
+        {
+            SUsingDeclaration declaration;
+            declaration.name = prefix;
+            declaration.name.name = name;
+            decide(UNIT_USING, std::move(declaration));
+        }
     ;
 
 // ---------------------------------------------------------------------------
 // Declaration specifiers and template-ids
 
+// Where the declarator begins (0 when nothing tells), the tokens that name
+// the type, and whether cv qualifiers or pointers followed a named type.
+// Built-in types leave the type's text to the caller, who copies the
+// positions before the result.
 declarationSpecifiers [std::vector<int>& typeNameTokens, bool& hasDeclaratorPrefix] returns [int position = 0]
 { std::vector<int> qualifiers; TokenSpan span; int inner = 0; int prefix = 0; int key = 0; }
-    : key=classKeyPosition ( CLCL )? ( nestedNameSpecifier )? IDENTIFIER prefix=declaratorPrefix
-    | WORD_ENUM ( CLCL )? ( nestedNameSpecifier )? IDENTIFIER prefix=declaratorPrefix
-    | WORD_TYPEDEF inner=declarationSpecifiers[typeNameTokens, hasDeclaratorPrefix]
-    | WORD_TYPENAME ( CLCL )? ( nestedNameSpecifier )? IDENTIFIER prefix=declaratorPrefix
+    : key=classKeyPosition ( CLCL )? ( nestedNameSpecifier )? c:IDENTIFIER prefix=declaratorPrefix
+        {
+            copySpan(key, positionOf(c), typeNameTokens);
+            position = declaratorStart(prefix, positionAfter(c), hasDeclaratorPrefix);
+        }
+    | e:WORD_ENUM ( CLCL )? ( nestedNameSpecifier )? en:IDENTIFIER prefix=declaratorPrefix
+        {
+            // The name is recorded twice: the class-relation index reads
+            // the last token and skips enums by the first.
+            copySpan(positionOf(e), positionOf(en), typeNameTokens);
+            typeNameTokens.push_back(indexOf(en));
+            position = declaratorStart(prefix, positionAfter(en), hasDeclaratorPrefix);
+        }
+    | t:WORD_TYPEDEF inner=declarationSpecifiers[typeNameTokens, hasDeclaratorPrefix]
+        { position = inner != 0 ? inner : positionAfter(t); }
+    | tn:WORD_TYPENAME ( CLCL )? ( nestedNameSpecifier )? tid:IDENTIFIER prefix=declaratorPrefix
+        {
+            copySpan(positionOf(tn), positionOf(tid), typeNameTokens);
+            typeNameTokens.push_back(indexOf(tid));
+            position = declaratorStart(prefix, positionAfter(tid), hasDeclaratorPrefix);
+        }
     | ( storageClassSpecifier | functionSpecifier | cvQualifier ) =>
         ( position=storageClassSpecifierEnd | position=functionSpecifierEnd | position=cvQualifierEnd )
         inner=declarationSpecifiers[typeNameTokens, hasDeclaratorPrefix]
+        { if (inner != 0) position = inner; }
     | ( IDENTIFIER LT_ ) => span=templateIdSpan prefix=declaratorPrefix
+        {
+            typeNameTokens.push_back(span.first);
+            position = declaratorStart(prefix, span.second, hasDeclaratorPrefix);
+        }
     | ( nestedNameSpecifier IDENTIFIER LT_ ) => nestedNameQualifiers[qualifiers] span=templateIdSpan
         prefix=declaratorPrefix
+        {
+            typeNameTokens = qualifiers;
+            typeNameTokens.push_back(span.first);
+            position = declaratorStart(prefix, span.second, hasDeclaratorPrefix);
+        }
     | ( ( CLCL )? IDENTIFIER ( IDENTIFIER | ptrOperatorTokens | cvQualifier | functionSpecifier | WORD_OPERATOR ) ) =>
-        ( CLCL )? IDENTIFIER ( position=functionSpecifierEnd )? prefix=declaratorPrefix
+        ( CLCL )? n:IDENTIFIER ( position=functionSpecifierEnd )? prefix=declaratorPrefix
+        {
+            typeNameTokens.push_back(indexOf(n));
+            position = declaratorStart(prefix, position != 0 ? position : positionAfter(n), hasDeclaratorPrefix);
+        }
     | ( ( CLCL )? nestedNameSpecifier IDENTIFIER ( STAR | AND | IDENTIFIER ) ) =>
-        ( CLCL )? nestedNameQualifiers[qualifiers] IDENTIFIER prefix=declaratorPrefix
+        ( g:CLCL { qualifiers.push_back(indexOf(g)); } )? nestedNameQualifiers[qualifiers] q:IDENTIFIER
+        prefix=declaratorPrefix
+        {
+            typeNameTokens = qualifiers;
+            typeNameTokens.push_back(indexOf(q));
+            position = declaratorStart(prefix, positionAfter(q), hasDeclaratorPrefix);
+        }
     | ( position=declSpecifierSeq )? ( prefix=ptrOperator )*
+        { if (prefix != 0) position = prefix; }
     ;
 
+// The name's file index and the position after the closing >.
 templateIdSpan returns [TokenSpan span]
-    : IDENTIFIER LT_ ( templateArgumentList )? GT
+    : id:IDENTIFIER LT_ ( templateArgumentList )? gt:GT
+        { span = TokenSpan(indexOf(id), positionAfter(gt)); }
     ;
 
+// The file indices of the whole template-id, name through >.
 templateId returns [std::vector<int> indices]
-    : IDENTIFIER LT_ ( templateArgumentList )? GT
+    : id:IDENTIFIER LT_ ( templateArgumentList )? gt:GT
+        { copySpan(positionOf(id), positionOf(gt), indices); }
     ;
 
 templateArgumentList
@@ -695,12 +819,14 @@ templateArgumentList
 // ---------------------------------------------------------------------------
 // Names, type-ids, parameters, member initialisers
 
+// The name as the system shows it: Map<int,Foo>, ~Foo, the operator's
+// spelling (new []) or the conversion's type (int).
 unqualifiedId returns [std::string text]
 { std::vector<int> indices; }
-    : ( IDENTIFIER LT_ ) => indices=templateId
-    | IDENTIFIER
-    | ( NEGATE IDENTIFIER LT_ ) => NEGATE indices=templateId
-    | NEGATE IDENTIFIER
+    : ( IDENTIFIER LT_ ) => indices=templateId { text = joinText(indices); }
+    | id:IDENTIFIER { text = id->getText(); }
+    | ( NEGATE IDENTIFIER LT_ ) => NEGATE indices=templateId { text = "~" + joinText(indices); }
+    | NEGATE dtor:IDENTIFIER { text = "~" + dtor->getText(); }
     | WORD_OPERATOR ( text=overloadableOperator | text=conversionTypeId )
     ;
 
@@ -709,9 +835,27 @@ typeId
     | templateId
     ;
 
+// One parameter: its specifier text (pointers included) and its name; the
+// bounds are checked, not kept. A lone identifier is the type, not a name:
+// f(Foo) takes a Foo.
 parameterDeclaration [SDeclaration& declaration, int start]
-{ std::vector<int> typeNames; bool prefix = false; int position = 0; }
-    : position=declarationSpecifiers[typeNames, prefix] ( IDENTIFIER )? ( LB ( constantExpression )? RB )*
+{ std::vector<int> typeNames; bool prefix = false; int position = 0; std::vector<int> specifiers; int nameIndex = 0; }
+    : position=declarationSpecifiers[typeNames, prefix]
+        { if (position > start + 1) copySpan(start + 1, position - 1, specifiers); }
+      ( id:IDENTIFIER
+        {
+            declaration.name.name = id->getText();
+            nameIndex = indexOf(id);
+        }
+      )?
+      ( LB ( constantExpression )? RB )*
+        {
+            declaration.typeTokens = specifiers;
+            if (!declaration.name.name.empty() && specifiers.empty()) {
+                declaration.name.name.clear();
+                declaration.typeTokens.push_back(nameIndex);
+            }
+        }
     ;
 
 templateParameterDeclaration
@@ -787,13 +931,17 @@ declaration2
     | continuedDeclarators
     ;
 
+// The specifier span is every token before the declarator.
 specifiedDeclaration
 { std::vector<int> typeNames; bool prefix = false; std::vector<int> specifiers;
   std::vector<std::string> scopes; int position = 0; }
     : position=declarationSpecifiers[typeNames, prefix]
+        { if (position > 0) copySpan(0, position - 1, specifiers); }
       functionOrVariableDeclaration[&specifiers, scopes, &typeNames, &prefix]
     ;
 
+// A qualified declarator's scopes come first (A::B::f); then a function is
+// told from a variable by the start of its declarator alone.
 functionOrVariableDeclaration [std::vector<int>* specifiers, std::vector<std::string> scopes, std::vector<int>* typeNames, bool* prefix]
     : ( nestedNameSpecifier ) => scopes=nestedNameSpecifier
         functionOrVariableDeclaration[specifiers, scopes, typeNames, prefix]
@@ -803,23 +951,46 @@ functionOrVariableDeclaration [std::vector<int>* specifiers, std::vector<std::st
     | variableDeclaration[specifiers, &scopes, typeNames, prefix]
     ;
 
+// = { ... } is the unit's brace body: the stream gives its braces alone.
+// A parenthesised declarator, int (*Outer::table)[4], keeps its pointers
+// behind the specifiers and its scopes behind those written before it.
 variableDeclaration [std::vector<int>* specifiers, std::vector<std::string>* scopes, std::vector<int>* typeNames, bool* prefix]
 { SDeclaration declaration; }
     : variableInitDeclarators[declaration] ( SEMI | ASSIGN LC RC )
+        {
+            prependTo(declaration.typeTokens, *specifiers);
+            prependTo(declaration.name.scopes, *scopes);
+            declaration.hasDeclaratorPrefix = *prefix;
+            declaration.typeNameTokens = *typeNames;
+            decide(UNIT_VARIABLE, std::move(declaration));
+        }
     ;
 
 variableInitDeclarators [SDeclaration& declaration]
     : initDeclaratorList[declaration]
     ;
 
+// int a, b, c chains: a holds b, and b holds c.
 initDeclaratorList [SDeclaration& declaration]
 { SDeclaration next; }
     : variableDeclarator[declaration] optionalInitializer[declaration] initDeclaratorListTail[next]
+        {
+            if (!next.name.name.empty()) {
+                declaration.hasMoreDeclarators = true;
+                declaration.moreDeclarators.push_back(std::move(next));
+            }
+        }
     ;
 
+// A further declarator's own pointers and scopes go in front of what its
+// declarator recorded.
 initDeclaratorListTail [SDeclaration& declaration]
 { std::vector<int> pointers; std::vector<std::string> scopes; }
     : COMMA ( appendPtrOperatorTokens[pointers] )* ( scopes=nestedNameSpecifier )? initDeclaratorList[declaration]
+        {
+            prependTo(declaration.typeTokens, pointers);
+            prependTo(declaration.name.scopes, scopes);
+        }
     |
     ;
 
@@ -830,30 +1001,52 @@ optionalInitializer [SDeclaration& declaration]
     |
     ;
 
+// The expression after =, without the = itself.
 initializer [SDeclaration& declaration]
-    : ASSIGN assignmentExpression
+    : a:ASSIGN assignmentExpression
+        { copySpan(positionAfter(a), lastConsumedPosition(), declaration.initializerTokens); }
     ;
 
-// The rest of a declaration list cut off after a brace initialiser: checked,
-// not recorded, and not reported.
+// The rest of a declaration list cut off after a brace initialiser
+// (int a[] = {1}, b;): checked, not recorded, and not reported. Its end is
+// matched here, so that the name's lookahead admits the semicolon that
+// always follows it.
 continuedDeclarators
 { SDeclaration discarded; }
-    : COMMA ( ptrOperatorTokens )* ( nestedNameSpecifier )? initDeclaratorList[discarded]
+    : COMMA ( ptrOperatorTokens )* ( nestedNameSpecifier )? initDeclaratorList[discarded] ( SEMI | ASSIGN LC RC )
     ;
 
 // ---------------------------------------------------------------------------
 // Function declarators, parameters and bodies
 
+// A body, a function-try-block, a semicolon or the pure specifier ends the
+// declaration. Only the literal 0 makes a function pure (= 07 does not).
+// The scopes and specifiers written before the declarator replace whatever
+// the declarator had inside its parentheses.
 functionDeclaration [std::vector<int>* specifiers, std::vector<std::string>* scopes]
 { SFunctionDeclaration function; std::vector<int> initializerTokens; bool isPure = false; }
     : functionDeclarator[function] ( ctorInitializer[initializerTokens] )?
-      ( ( WORD_TRY )? LC RC | SEMI | ASSIGN OCTALNUMBER )
+      ( ( WORD_TRY )? LC RC
+      | SEMI
+      | ASSIGN zero:OCTALNUMBER { isPure = isLoneZero(zero); }
+      )
+        {
+            function.name.scopes = *scopes;
+            function.isPure = isPure;
+            function.typeTokens = *specifiers;
+            function.ctorInitializerTokens = initializerTokens;
+            decide(UNIT_FUNCTION, std::move(function));
+        }
     ;
 
+// f(...), ~X(...), operator=(...), a conversion; or a parenthesised name,
+// (*p)(...), (name)(...), (*f(...)), whose pointers and scopes are dropped.
 functionDeclarator [SFunctionDeclaration& function]
 { std::vector<int> pointers; std::string name; }
     : name=unqualifiedId parametersAndQualifiers[function]
+        { function.name.name = name; }
     | LP ( appendPtrOperatorTokens[pointers] )* ( nestedNameSpecifier )? name=unqualifiedId
+        { function.name.name = name; }
       ( parametersAndQualifiers[function] RP | RP parametersAndQualifiers[function] )
     ;
 
@@ -861,15 +1054,24 @@ parametersAndQualifiers [SFunctionDeclaration& function]
     : lp:LP ( parameterDeclarationList[&function.parameters, positionOf(lp)] )? RP ( cvQualifier )?
     ;
 
+// Each entry is told where the token before it stands, so that it knows
+// where its own tokens begin.
 parameterDeclarationList [std::vector<SDeclaration>* parameters, int position]
     : parameterListEntry[parameters, position]
       ( c:COMMA parameterListEntry[parameters, positionOf(c)] )*
     ;
 
+// The empty entry of () records nothing; a default value is checked, not
+// kept; ... is a parameter holding its own token.
 parameterListEntry [std::vector<SDeclaration>* parameters, int position]
 { SDeclaration parameter; }
     : parameterDeclaration[parameter, position] ( ASSIGN assignmentExpression )?
-    | ELLIPSIS
+        { if (!parameter.typeTokens.empty()) parameters->push_back(std::move(parameter)); }
+    | e:ELLIPSIS
+        {
+            parameter.typeTokens.push_back(indexOf(e));
+            parameters->push_back(std::move(parameter));
+        }
     ;
 
 // ---------------------------------------------------------------------------

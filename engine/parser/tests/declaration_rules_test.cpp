@@ -299,4 +299,106 @@ TEST(DeclarationRules, TemplateHeadWithoutItsCloseStaysUndecided) {
   }
 }
 
+// A base as text: access, "virtual" and the qualified name.
+std::string baseText(const SBaseSpecifier& base) {
+  std::string text = base.access == 1 ? "public " : base.access == 2 ? "protected " : "private ";
+  if (base.isVirtual) text += "virtual ";
+  if (!base.name.isRelative) text += "::";
+  for (const std::string& scope : base.name.scopes) text += scope + "::";
+  return text + base.name.name;
+}
+
+TEST(DeclarationRules, ClassHeads) {
+  struct Case {
+    int context;
+    const char* code;
+    bool parses;
+    int kind;
+    const char* name;
+    std::vector<std::string> scopes;
+    std::vector<std::string> bases;
+  };
+  const Case cases[] = {
+      {DECLARATION, "struct S ;", true, UNIT_STRUCT, "S", {}, {}},
+      {DECLARATION, "class A {}", true, UNIT_CLASS, "A", {}, {}},
+      {INCLASS, "union U {}", true, UNIT_UNION, "U", {}, {}},
+      {INSTRUCT, "struct {}", true, UNIT_STRUCT, "", {}, {}},
+      {DECLARATION, "typedef struct {}", true, UNIT_STRUCT, "", {}, {}},
+      {DECLARATION, "typedef struct Tag {}", true, UNIT_STRUCT, "Tag", {}, {}},
+      {DECLARATION, "class Outer :: Inner {}", true, UNIT_CLASS, "Inner", {"Outer"}, {}},
+      {DECLARATION, "class D : public B1 , virtual B2 {}", true, UNIT_CLASS, "D", {},
+       {"public B1", "private virtual B2"}},
+      {DECLARATION, "class D : public virtual B1 , :: N :: B2 , T < int > {}", true, UNIT_CLASS, "D", {},
+       {"public virtual B1", "private ::N::B2", "private T<int>"}},
+      {DECLARATION, "struct D : virtual protected B , A :: B :: C ;", true, UNIT_STRUCT, "D", {},
+       {"protected virtual B", "private A::B::C"}},
+      {DECLARATION, "class : public B {}", true, UNIT_CLASS, "", {}, {"public B"}},
+      // A base that fails is skipped up to the next comma or the brace: the
+      // class is still decided, with the other bases.
+      {DECLARATION, "class D : public 3 {}", false, UNIT_CLASS, "D", {}, {}},
+      {DECLARATION, "class D : B , public 3 , C {}", false, UNIT_CLASS, "D", {}, {"private B", "private C"}},
+      // A nameless class whose base clause fails at its end is not.
+      {DECLARATION, "class : public 3 ;", false, UNIT_UNKNOWN, "", {}, {}},
+      // Specialisations and variables of class type are left to the second
+      // try.
+      {DECLARATION, "class A < int > {}", false, UNIT_UNKNOWN, "", {}, {}},
+      {DECLARATION, "class A a ;", false, UNIT_UNKNOWN, "", {}, {}},
+  };
+  for (const Case& c : cases) {
+    UnitSnippet snippet(c.code);
+    SCOPED_TRACE(std::string(c.code) + " in " + contextName(c.context));
+    EXPECT_EQ(snippet.parse(c.context), c.parses);
+    EXPECT_EQ(snippet.unit().kind, c.kind);
+    const auto* head = snippet.unit().detailAs<SClassHead>();
+    if (c.kind == UNIT_UNKNOWN) {
+      EXPECT_FALSE(snippet.unit().kindDecided);
+      EXPECT_EQ(head, nullptr);
+      continue;
+    }
+    EXPECT_TRUE(snippet.unit().kindDecided);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->name.name, c.name);
+    EXPECT_EQ(head->name.scopes, c.scopes);
+    EXPECT_TRUE(head->name.isRelative);
+    std::vector<std::string> bases;
+    for (const SBaseSpecifier& base : head->bases) bases.push_back(baseText(base));
+    EXPECT_EQ(bases, c.bases);
+  }
+}
+
+TEST(DeclarationRules, UsingDeclarations) {
+  const QualifiedCase cases[] = {
+      {"using N :: f ;", UNIT_USING, nullptr, {"N"}, "f", true},
+      {"using :: f ;", UNIT_USING, nullptr, {}, "f", false},
+      {"using :: A :: B :: f ;", UNIT_USING, nullptr, {"A", "B"}, "f", false},
+      {"using Base :: operator = ;", UNIT_USING, nullptr, {"Base"}, "=", true},
+      {"using Base :: ~ Base ;", UNIT_USING, nullptr, {"Base"}, "~Base", true},
+      {"using typename T :: type ;", UNIT_USING, nullptr, {"T"}, "type", true},
+      {"using typename :: N :: type ;", UNIT_USING, nullptr, {"N"}, "type", false},
+  };
+  for (const QualifiedCase& c : cases) {
+    for (int context : {DECLARATION, INCLASS}) {
+      UnitSnippet snippet(c.code);
+      SCOPED_TRACE(std::string(c.code) + " in " + contextName(context));
+      EXPECT_TRUE(snippet.parse(context));
+      EXPECT_EQ(snippet.unit().kind, c.kind);
+      const auto* declaration = snippet.unit().detailAs<SUsingDeclaration>();
+      ASSERT_NE(declaration, nullptr);
+      EXPECT_EQ(declaration->name.scopes, c.scopes);
+      EXPECT_EQ(declaration->name.name, c.name);
+      EXPECT_EQ(declaration->name.isRelative, c.isRelative);
+    }
+  }
+  const std::pair<int, const char*> failing[] = {
+      {DECLARATION, "using f ;"},          // no qualifier
+      {DECLARATION, "using typename T ;"},  // the typename form needs one
+      {INCLASS, "using namespace N ;"},
+  };
+  for (const auto& [context, code] : failing) {
+    UnitSnippet snippet(code);
+    EXPECT_FALSE(snippet.parse(context)) << code;
+    EXPECT_FALSE(snippet.unit().kindDecided) << code;
+  }
+}
+
 }  // namespace

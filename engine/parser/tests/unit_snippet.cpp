@@ -111,6 +111,47 @@ std::vector<int> UnitSnippet::indices(int from, int to) const {
 
 std::string UnitSnippet::text(const std::vector<int>& list) const { return joinTokenText(*tokens_, list, true); }
 
+namespace {
+
+// Appends a part to a blank-separated text, skipping empty parts.
+void appendPart(std::string& text, const std::string& part) {
+  if (part.empty()) return;
+  if (!text.empty()) text += ' ';
+  text += part;
+}
+
+std::string qualified(const SQualifiedName& name) {
+  std::string text = name.isRelative ? "" : "::";
+  for (const std::string& scope : name.scopes) text += scope + "::";
+  return text + name.name;
+}
+
+}  // namespace
+
+std::string UnitSnippet::describe(const SDeclaration& declaration) const {
+  std::string out;
+  appendPart(out, text(declaration.typeTokens));
+  appendPart(out, qualified(declaration.name));
+  appendPart(out, text(declaration.declaratorTokens));
+  if (!declaration.initializerTokens.empty()) appendPart(out, "= " + text(declaration.initializerTokens));
+  if (declaration.moreDeclarators.empty()) return out;
+  std::string more;
+  for (const SDeclaration& next : declaration.moreDeclarators) appendPart(more, describe(next));
+  return out + " -> [" + more + "]";
+}
+
+std::string UnitSnippet::describe(const SFunctionDeclaration& function) const {
+  std::string out;
+  appendPart(out, text(function.typeTokens));
+  appendPart(out, qualified(function.name));
+  out += " (";
+  for (size_t i = 0; i < function.parameters.size(); ++i) {
+    std::string parameter = describe(function.parameters[i]);
+    out += (i == 0 ? " " : " , ") + parameter;
+  }
+  return out + " )";
+}
+
 bool UnitSnippet::parse(int contextToken) {
   CUnitTokenStream stream;
   stream.arm(contextToken, unit_.get());
@@ -118,6 +159,12 @@ bool UnitSnippet::parse(int contextToken) {
   parser.currentUnit = unit_.get();
   parser.startRule();
   return !parser.errorFlag;
+}
+
+bool UnitSnippet::analyse(int contextToken) {
+  const bool parsed = parse(contextToken);
+  if (parsed || unit_->kindDecided || contextToken == INENUM) return parsed;
+  return parse(DECLARATION2);
 }
 
 TestParser& UnitSnippet::ruleParser(int contextToken) {

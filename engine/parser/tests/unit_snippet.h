@@ -13,6 +13,7 @@
 
 #include "frontend/source_unit.h"
 #include "frontend/token.h"
+#include "parser/detail_records.h"
 #include "parser/unit_parser.h"
 #include "parser/unit_token_stream.h"
 
@@ -39,10 +40,22 @@ class UnitSnippet {
   std::vector<int> indices(int from, int to) const;
   // The source text of a list of file indices, blank-separated.
   std::string text(const std::vector<int>& indices) const;
+  // A declaration record as text: its type tokens, its qualified name, its
+  // bounds and "= initialiser"; further declarators follow as
+  // "-> [ ... ]", nested as they hang (int a, *b gives "int a -> [* b]").
+  std::string describe(const SDeclaration& declaration) const;
+  // A function record as text: type tokens, qualified name and the
+  // parameters, each its type tokens and name ("int f ( int a , ... )").
+  std::string describe(const SFunctionDeclaration& function) const;
 
   // Runs the entry rule under the context token; true when no error was
   // reported.
   bool parse(int contextToken);
+  // Parses the unit the way the statement analysis does: under the context
+  // token, then once more under DECLARATION2 when that reported an error
+  // and left the unit undecided (enum bodies get no second try). True when
+  // the last parse reported no error.
+  bool analyse(int contextToken);
 
   // A parser over the unit whose context token is already consumed, for
   // calling one rule directly.
