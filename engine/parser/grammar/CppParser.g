@@ -115,6 +115,13 @@ protected:
         return text != nullptr && text[0] == '0' && text[1] == '\0';
     }
 
+    // A template-id's name; nothing when its rule failed before the name was
+    // known, which would leave a span that names no token.
+    static void appendTemplateName(std::vector<int>& typeNameTokens, const TokenSpan& span)
+    {
+        if (span.second != 0) typeNameTokens.push_back(span.first);
+    }
+
     template <class Item>
     static void prependTo(std::vector<Item>& list, const std::vector<Item>& front)
     {
@@ -772,14 +779,14 @@ declarationSpecifiers [std::vector<int>& typeNameTokens, bool& hasDeclaratorPref
         { if (inner != 0) position = inner; }
     | ( IDENTIFIER LT_ ) => span=templateIdSpan prefix=declaratorPrefix
         {
-            typeNameTokens.push_back(span.first);
+            appendTemplateName(typeNameTokens, span);
             position = declaratorStart(prefix, span.second, hasDeclaratorPrefix);
         }
     | ( nestedNameSpecifier IDENTIFIER LT_ ) => nestedNameQualifiers[qualifiers] span=templateIdSpan
         prefix=declaratorPrefix
         {
             typeNameTokens = qualifiers;
-            typeNameTokens.push_back(span.first);
+            appendTemplateName(typeNameTokens, span);
             position = declaratorStart(prefix, span.second, hasDeclaratorPrefix);
         }
     | ( ( CLCL )? IDENTIFIER ( IDENTIFIER | ptrOperatorTokens | cvQualifier | functionSpecifier | WORD_OPERATOR ) ) =>

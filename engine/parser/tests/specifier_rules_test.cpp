@@ -17,7 +17,9 @@
 namespace {
 
 using parser_test::TestParser;
+using parser_test::SyntaxCase;
 using parser_test::UnitSnippet;
+using parser_test::takesAll;
 
 constexpr int kEnd = antlr::Token::EOF_TYPE;
 
@@ -373,20 +375,6 @@ TEST(SpecifierRules, ConversionTypeIds) {
   EXPECT_EQ(parser.conversionTypeId(), "");
   EXPECT_TRUE(parser.errorFlag);
 }
-
-// Runs a rule that returns nothing over a snippet; true when it took every
-// token without an error.
-bool takesAll(const std::string& code, void (CppParser::*rule)(), int context = DECLARATION) {
-  UnitSnippet snippet(code);
-  TestParser& parser = snippet.ruleParser(context);
-  (parser.*rule)();
-  return !parser.errorFlag && parser.LA(1) == kEnd;
-}
-
-struct SyntaxCase {
-  const char* code;
-  bool accepted;
-};
 
 TEST(SpecifierRules, NewTypeIds) {
   const SyntaxCase cases[] = {

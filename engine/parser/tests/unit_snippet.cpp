@@ -4,6 +4,8 @@
 #include <map>
 #include <stdexcept>
 
+#include <antlr/Token.hpp>
+
 #include "frontend/token_type.h"
 #include "frontend/unit_text.h"
 
@@ -174,6 +176,13 @@ TestParser& UnitSnippet::ruleParser(int contextToken) {
   parser_->currentUnit = unit_.get();
   parser_->match(contextToken);
   return *parser_;
+}
+
+bool takesAll(const std::string& code, const std::function<void(TestParser&)>& rule, int contextToken) {
+  UnitSnippet snippet(code);
+  TestParser& parser = snippet.ruleParser(contextToken);
+  rule(parser);
+  return !parser.errorFlag && parser.LA(1) == antlr::Token::EOF_TYPE;
 }
 
 }  // namespace parser_test

@@ -7,6 +7,7 @@
 // differ, as they do in a real file.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,5 +68,15 @@ class UnitSnippet {
   std::unique_ptr<CUnitTokenStream> stream_;
   std::unique_ptr<TestParser> parser_;
 };
+
+// A snippet and whether a rule takes it whole.
+struct SyntaxCase {
+  const char* code;
+  bool accepted;
+};
+
+// True when the rule, called on the snippet after the context token, took
+// every token without reporting an error.
+bool takesAll(const std::string& code, const std::function<void(TestParser&)>& rule, int contextToken = DECLARATION);
 
 }  // namespace parser_test
