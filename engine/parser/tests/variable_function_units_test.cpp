@@ -206,6 +206,8 @@ TEST(SecondTry, UnitsLeftUndecided) {
       // A declarator that ends in neither ; nor = { }.
       {DECLARATION, "int x", false},
       {DECLARATION, "int x = 1 {}", false},
+      // A constructor initialiser needs an initialiser.
+      {DECLARATION, "X :: X ( ) : ;", false},
       // A default value ends before a second =, where the list then fails.
       {DECLARATION, "void f ( int p = q = 1 ) ;", false},
   };
