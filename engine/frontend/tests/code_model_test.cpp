@@ -124,14 +124,15 @@ TEST(CodeModel, NamelessScopesAreNamedByTypedefOrCounted) {
             "enum { ONE };\n"
             "struct { int e; } t;\n");
   // The typedef'd struct takes no number; the unit after it (Point ;) adds
-  // no variable.
+  // no variable, while the variables s and t declared after a nameless
+  // struct's body are variables of the file.
   const std::string expected =
       "7 Colour\n7 Nameless Enum1\n"
       "8 Nameless Namespace1\n12 Nameless Namespace1::d\n"
       "5 Nameless Struct1\n12 Nameless Struct1::b\n"
       "5 Nameless Struct2\n12 Nameless Struct2::e\n"
       "6 Nameless Union1\n12 Nameless Union1::c\n"
-      "5 Point\n12 Point::a\n";
+      "5 Point\n12 Point::a\n12 s\n12 t\n";
   EXPECT_EQ(model.build(), expected);
   // Every rebuild counts afresh.
   EXPECT_EQ(model.build(), expected);
