@@ -1,11 +1,12 @@
 // Loads, preprocesses and splits every C/C++ file under the given folders (by
-// default the GoogleTest sources and the standard library headers), then
-// parses every declaration unit the way the statement analysis walks them: at
+// default the GoogleTest sources and the standard library headers), then runs
+// the statement analysis over them, which parses every declaration unit (at
 // file and namespace scope, in class, struct and union bodies and in enum
-// bodies, with the second try for units the first parse leaves undecided.
-// Prints the parse throughput, how the units came out (the share of
-// declaration units whose last parse reported an error among them) and the
-// slowest unit. A plain program: it prints figures and checks nothing.
+// bodies, with the second try for units the first parse leaves undecided) and
+// classifies the units of function bodies. Prints the throughput, how the
+// units came out (the share of declaration units whose last parse reported an
+// error among them) and the slowest parse. A plain program: it prints figures
+// and checks nothing.
 //
 // Throughput is measured on the walking thread's own clock, so that a loaded
 // machine does not count the other processes; wall time is printed beside it.
@@ -20,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "frontend/token_type.h"
 #include "parser_corpus/declaration_walk.h"
 #include "parser_corpus/source_corpus.h"
 
@@ -58,12 +58,12 @@ int main(int argc, char** argv) {
     CDeclarationWalk walk(tally);
     const double cpuStart = threadSeconds();
     const auto start = std::chrono::steady_clock::now();
-    for (auto& file : corpus.files()) walk.walk(file->units, DECLARATION);
+    for (auto& file : corpus.files()) walk.analyseFile(*file);
     bestWall = std::min(bestWall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     bestCpu = std::min(bestCpu, threadSeconds() - cpuStart);
   }
   std::printf("%zu files, %.2f MB of text\n", paths.size(), bytes / 1e6);
-  std::printf("parse:      %.1f MB/s of text, %.2f M unit tokens/s on the thread's clock (best of %d rounds)\n",
+  std::printf("analyse:    %.1f MB/s of text, %.2f M unit tokens/s on the thread's clock (best of %d rounds)\n",
               bytes / 1e6 / bestCpu, tally.tokens / 1e6 / bestCpu, rounds);
   std::printf("            %.1f MB/s of text on the wall clock\n", bytes / 1e6 / bestWall);
   std::printf("units:      %zu parsed in %zu parses; %zu declaration units, %zu of them decided\n", tally.units,

@@ -1,15 +1,15 @@
-// The GoogleTest sources installed on the machine, analysed unit by unit as
-// the statement analysis hands them to the parser: real code in quantity,
-// most of it newer C++ than the grammar knows. Nothing may escape a parse,
-// and the share of declaration units left with a reported error is bounded,
-// so that a change that makes the parser turn down more real code shows.
+// The GoogleTest sources installed on the machine, scanned, preprocessed,
+// split and analysed, the parser given one unit at a time: real code in
+// quantity, much of it newer C++ than the grammar knows. Nothing may escape a
+// parse, and the share of declaration units left with a reported error is
+// bounded, so that a change that makes the parser turn down more real code
+// shows.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "frontend/token_type.h"
 #include "parser_corpus/declaration_walk.h"
 #include "parser_corpus/source_corpus.h"
 
@@ -38,7 +38,7 @@ TEST(GoogleTestSources, AnalyseUnitByUnit) {
   CDeclarationWalk walk(tally);
   for (auto& file : corpus.files()) {
     SCOPED_TRACE(file->path);
-    EXPECT_NO_THROW(walk.walk(file->units, DECLARATION));
+    EXPECT_NO_THROW(walk.analyseFile(*file));
   }
   std::printf("%zu declaration units, %.1f %% decided, %.1f %% with a reported error\n", tally.declarationUnits,
               100.0 * double(tally.decided) / double(tally.declarationUnits), 100.0 * tally.errorShare());

@@ -3,31 +3,26 @@
 #include <chrono>
 #include <exception>
 
+#include "analysis/statement_analyzer.h"
+#include "frontend/source_object.h"
 #include "frontend/token_type.h"
 #include "frontend/unit_kind.h"
 #include "frontend/unit_text.h"
 #include "parser/unit_parser.h"
 
-namespace {
+void CDeclarationWalk::analyseFile(CSourceObject& file) {
+  CStatementAnalyzer analyzer(file, file.context);
+  walk(analyzer, file.units, DECLARATION, 0);
 
-// The context in which a unit's children are parsed; 0 when they are not.
-int childContext(int kind) {
-  switch (kind) {
-    case UNIT_CLASS: return INCLASS;
-    case UNIT_STRUCT:
-    case UNIT_UNION: return INSTRUCT;
-    case UNIT_ENUM: return INENUM;
-    case UNIT_NAMESPACE:
-    case UNIT_TEMPLATE: return DECLARATION;
-    default: return 0;
-  }
 }
 
-}  // namespace
-
-void CDeclarationWalk::walk(std::vector<CSourceUnit>& units, int context) {
+void CDeclarationWalk::walk(CStatementAnalyzer& analyzer, std::vector<CSourceUnit>& units, int context, int depth) {
+  int access = ACCESS_PRIVATE;
   for (CSourceUnit& unit : units) {
-    if (!unit.tokens.empty() && !unit.kindDecided) {
+    if (unit.tokens.empty()) {
+      unit.kindDecided = true;
+      unit.kind = unit.hasBody ? UNIT_JUST_BRACE : UNIT_NOTHING;
+    } else if (!unit.kindDecided) {
       ++tally_.units;
       tally_.tokens += unit.tokens.size();
       bool parsed = parse(unit, context);
@@ -38,10 +33,17 @@ void CDeclarationWalk::walk(std::vector<CSourceUnit>& units, int context) {
         if (unit.kindDecided) ++tally_.decided;
       }
     }
-    if (const int inner = childContext(unit.kind); inner != 0) walk(unit.children, inner);
+    if (context == INCLASS) CStatementAnalyzer::trackAccess(unit, access);
+    if (unit.children.empty() || depth + 1 >= CStatementAnalyzer::kMaxDepth) continue;
+    const int inner = CStatementAnalyzer::childContext(unit);
+    if (inner == STATEMENT) analyzer.classifyBody(unit.children, depth + 1);
+    else if (inner != EXPRESSION && inner != NOPARSING) walk(analyzer, unit.children, inner, depth + 1);
   }
 }
 
+// The statement analysis's parse of one unit, which also counts the standard
+// exceptions it would swallow: an action that reads past a unit's tokens
+// ends the parse that way, and only a count shows it.
 bool CDeclarationWalk::parse(CSourceUnit& unit, int context) {
   ++tally_.parses;
   stream_.arm(context, &unit);

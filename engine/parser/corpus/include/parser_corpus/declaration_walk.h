@@ -1,21 +1,25 @@
-// Walks a file's unit tree the way the statement analysis hands units to the
-// parser, and counts how the units come out.
+// Runs the statement analysis over split files and counts how the units the
+// parser is given come out.
 //
-// Units at file and namespace scope are parsed under DECLARATION, members
-// under INCLASS or INSTRUCT, enum bodies under INENUM; a unit whose parse
+// The walk takes the statement analysis's steps in its order: units
+// at file and namespace scope are parsed under DECLARATION, members under
+// INCLASS or INSTRUCT, enum bodies under INENUM, and a unit whose parse
 // reported an error and left it undecided gets the second try under
-// DECLARATION2 (enum bodies excepted). A standard exception ends a unit's
-// parse, which then counts as parsed. The walk descends into the bodies of
-// classes, structs, unions, enums, namespaces and template heads and leaves
-// every other body alone.
+// DECLARATION2 (enum bodies excepted); class members take their access
+// levels and function bodies are classified. Between the steps it counts what
+// the analysis keeps to itself: whether a unit's last parse reported an
+// error, and the standard exceptions that ended a parse.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "frontend/source_unit.h"
 #include "parser/unit_token_stream.h"
+
+class CSourceObject;
+class CSourceUnit;
+class CStatementAnalyzer;
 
 struct SWalkTally {
   size_t parses = 0;
@@ -36,11 +40,11 @@ class CDeclarationWalk {
  public:
   explicit CDeclarationWalk(SWalkTally& tally) : tally_(tally) {}
 
-  // Walks units whose context token is given (DECLARATION for a file's
-  // top-level units).
-  void walk(std::vector<CSourceUnit>& units, int context);
+  // Analyses a split file's units.
+  void analyseFile(CSourceObject& file);
 
  private:
+  void walk(CStatementAnalyzer& analyzer, std::vector<CSourceUnit>& units, int context, int depth);
   bool parse(CSourceUnit& unit, int context);
 
   SWalkTally& tally_;
