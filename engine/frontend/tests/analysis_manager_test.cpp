@@ -60,15 +60,11 @@ class Project {
     context.files.erase(dir.win(name));
     context.fileFlags.erase(dir.win(name));
   }
-  // One pass as the analyser runs it, with the variables and functions the
-  // parser leaves undecided declared by the test stand-in.
+  // One pass as the analyser runs it.
   std::string pass(int filter = UNIT_ALL) {
     context.stop = false;
     manager.parseFiles();
     manager.clearNullObjects();
-    for (auto& file : manager.projectFiles) model_test::declareRest(file->units);
-    for (size_t n = 0; n < manager.includes.fileCount(); ++n)
-      model_test::declareRest(manager.includes.file(static_cast<int32_t>(n))->units);
     manager.rebuildModel(filter);
     return describeModel(*manager.root);
   }

@@ -1,7 +1,6 @@
 // Test support for the statement analysis and the code model: source text
-// turned into an analysed file without touching the disk, a stand-in for the
-// declaration rules of plain variables and functions, and text forms of unit
-// trees and models that tests compare against.
+// turned into an analysed file without touching the disk, and text forms of
+// unit trees and models that tests compare against.
 #pragma once
 
 #include <memory>
@@ -15,17 +14,9 @@
 
 namespace model_test {
 
-// A project file whose tokens come from a text: scanned, split and analysed
-// (the declaration parser decides what it can; see declareRest).
+// A project file whose tokens come from a text: scanned, split and analysed.
 std::unique_ptr<CProjectFile> analysedFile(const std::string& path, const std::string& code,
                                            CAnalysisContext* context);
-
-// Decides the units the parser left undecided at file, namespace and class
-// scope as a plain variable (T a, *b;) or function (T A::f(int x, char* y))
-// declaration, with the records the parser's rules would attach. A stand-in
-// so that the model can be tested whatever the grammar decides already; it
-// leaves every unit the parser decided alone.
-void declareRest(std::vector<CSourceUnit>& units);
 
 // "kind:detail{child / child}" per unit: the kind, the text or token-list
 // detail, then the children.

@@ -145,6 +145,14 @@ TEST(StatementAnalyzer, ParsesDeclarationsUnderTheContextOfTheirPlace) {
     const char* code;
     const char* units;
   } cases[] = {
+      {"namespace N { class C { enum E { A, B }; }; }", "8(N){4{7(E){0}}}"},
+      {"struct S { union U { }; };", "5{6}"},
+      {"template <class T> class A { };", "10{4}"},
+      // Declarations that begin with their type take the second try.
+      {"int x;", "12"},
+      {"class K { int m; void f(); };", "4{12 / 18}"},
+      // A function body holds statements.
+      {"void f() { if (a) b(); }", "18{33(a){49}}"},
       {"namespace N { namespace M { enum E { A, B }; } }", "8(N){8(M){7(E){0}}}"},
       // The declaration after a template head is parsed at file scope.
       {"template <class T> enum E { };", "10{7(E)}"},
@@ -216,6 +224,17 @@ TEST(StatementAnalyzer, RecordsTheAccessLevelOfClassMembers) {
     if (unit.detail != nullptr) unit.detail->setAccessLevel(ACCESS_NONE);
   analyzer.analyseUnits(classBody, INSTRUCT);
   for (const CSourceUnit& unit : classBody) EXPECT_EQ(memberAccess(unit), ACCESS_NONE);
+}
+
+TEST(StatementAnalyzer, ClassMembersTakeTheLevelOfTheLabelBeforeThem) {
+  auto file = analysed("class A { int first; public: int a; void f(); protected: int b; private: int c; };\n"
+                       "struct S { int d; };");
+  ASSERT_EQ(file->units.size(), 2u);
+  const std::vector<CSourceUnit>& members = file->units[0].children;
+  const int expected[] = {3, 0, 1, 1, 0, 2, 0, 3};
+  ASSERT_EQ(members.size(), std::size(expected));
+  for (size_t i = 0; i < members.size(); ++i) EXPECT_EQ(memberAccess(members[i]), expected[i]) << i;
+  EXPECT_EQ(memberAccess(file->units[1].children[0]), ACCESS_NONE);
 }
 
 TEST(StatementAnalyzer, ChainsOfTemplateHeadsStayWithinTheDepthBound) {
