@@ -83,23 +83,7 @@ void CTreeBuilder::buildFromFile(CClassRecord& root, SModelBuildState& shared, b
   }
 }
 
-bool CTreeBuilder::matchesFilter(int kind) const {
-  switch (filter_) {
-    case UNIT_CLASS:
-    case UNIT_STRUCT:
-    case UNIT_UNION:
-    case UNIT_NAMESPACE:
-      return kind == filter_;
-    case UNIT_GLOBAL_VARIABLE:
-      return kind == UNIT_ENUM || kind == UNIT_MULTIPLE_VARIABLE || kind == UNIT_VARIABLE;
-    case UNIT_GLOBAL_FUNCTION:
-      return kind == UNIT_FUNCTION;
-    case UNIT_CLASS_STRUCT_UNION:
-      return kind == UNIT_CLASS || kind == UNIT_STRUCT || kind == UNIT_UNION;
-    default:
-      return false;
-  }
-}
+bool CTreeBuilder::matchesFilter(int kind) const { return matchesElementFilter(filter_, kind); }
 
 void CTreeBuilder::walk(std::vector<CSourceUnit>& units, ClassRecordSet& scope, int contextToken, bool topLevel) {
   // The unit tree is as deep as the analysis let it grow, which is bounded.

@@ -83,3 +83,27 @@ constexpr int unitKindGroup(int kind) {
   if ((kind >= UNIT_IF && kind <= UNIT_PROTECTED) || kind == UNIT_THROW) return UNIT_EXPRESSION_STATEMENT;
   return kind;
 }
+
+// Whether an element of the kind passes the element filter of the views
+// (the "Drawing Contents" kind): 3 lets everything pass; 4, 5, 6 and 8 their
+// own kind; 57 variables and enums; 58 functions; 60 classes, structs and
+// unions; any other filter nothing.
+constexpr bool matchesElementFilter(int filter, int kind) {
+  switch (filter) {
+    case UNIT_ALL:
+      return true;
+    case UNIT_CLASS:
+    case UNIT_STRUCT:
+    case UNIT_UNION:
+    case UNIT_NAMESPACE:
+      return kind == filter;
+    case UNIT_GLOBAL_VARIABLE:
+      return kind == UNIT_ENUM || kind == UNIT_MULTIPLE_VARIABLE || kind == UNIT_VARIABLE;
+    case UNIT_GLOBAL_FUNCTION:
+      return kind == UNIT_FUNCTION;
+    case UNIT_CLASS_STRUCT_UNION:
+      return kind == UNIT_CLASS || kind == UNIT_STRUCT || kind == UNIT_UNION;
+    default:
+      return false;
+  }
+}

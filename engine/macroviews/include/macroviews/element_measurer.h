@@ -1,0 +1,31 @@
+// The measure stage of the element layout: every box gets the size of its
+// title in the font of its element kind, and the roll marker room.
+#pragma once
+
+#include <string>
+
+#include "macroviews/element_box.h"
+#include "platform/win32.h"
+
+class CFontSet;
+class CFontSpec;
+class CMacroTheme;
+
+class CElementMeasurer {
+ public:
+  // Gives the DC to every font of the set, as each measure pass does first.
+  CElementMeasurer(HDC dc, CFontSet& fonts, CMacroTheme& theme, int inset = 1);
+
+  // Parents before children.
+  void measureTree(ElementTree& tree);
+  void measureBox(SElementBox& box);
+  // The extent of the text in the font, each side grown by 2 x inset + 2
+  // when both are above 0.
+  SIZE textSize(CFontSpec& font, const std::string& text) const;
+
+ private:
+  HDC dc_;
+  CFontSet& fonts_;
+  CMacroTheme& theme_;
+  int inset_;
+};

@@ -1,0 +1,67 @@
+// The two panels of element boxes of a two-section view: the Active File
+// view (the contents of the active file, and what it only refers to) and the
+// Macro File view (the active file, and the rest of the project). Both trees
+// start from the same model elements and are split in two; each panel sits
+// under its title, stacked below the view's control bar.
+//
+// Boxes point into the code model, so every operation runs with the view's
+// analysis lock held, and the trees are emptied before the model goes.
+#pragma once
+
+#include <string>
+
+#include "macroviews/element_box.h"
+#include "macroviews/macro_arranger.h"
+#include "platform/win32.h"
+
+class CClassRecord;
+class CFontSet;
+class CMacroTheme;
+
+class CElementPanels {
+ public:
+  CElementPanels(std::string firstTitle, std::string secondTitle)
+      : titles_{std::move(firstTitle), std::move(secondTitle)} {}
+
+  // Empties both trees and the hit list.
+  void clear();
+
+  // Builds both trees from the model root: the first keeps what the split
+  // keeps, the second what it drops. The Active File view splits by the
+  // shown-file flag, the Macro File view by the active file's number.
+  void buildShown(const CClassRecord* root, int filter, bool defaultRoll);
+  void buildByFile(const CClassRecord* root, int filter, bool defaultRoll, int fileNumber);
+  // Titles and section headers, in the DC.
+  void measure(HDC dc, CFontSet& fonts, CMacroTheme& theme);
+  // Sorts and places both trees for a client width, below a bar of that
+  // height (0 when hidden) and the headers; sets the content size.
+  void place(const SArrangeSettings& settings, int clientWidth, int barHeight);
+  // Paints both trees and their titles; the hit list then holds the boxes in
+  // the visible rectangle (the client rectangle in diagram coordinates).
+  void paint(HDC dc, CFontSet& fonts, CMacroTheme& theme, const RECT& visible, bool barShown);
+
+  // The innermost painted box at a diagram point; null when none.
+  SElementBox* findAt(int px, int py) const { return findElementAt(hits_, px, py); }
+
+  ElementTree& tree(int index) { return trees_[index]; }
+  const HitList& hits() const { return hits_; }
+  const std::string& title(int index) const { return titles_[index]; }
+  SIZE headerSize(int index) const { return headers_[index]; }
+  int contentWidth() const { return contentWidth_; }
+  int contentHeight() const { return contentHeight_; }
+  // The boxes of the tree numbered last.
+  int boxCount() const { return boxCount_; }
+  bool empty() const { return trees_[0].empty() && trees_[1].empty(); }
+
+ private:
+  void paintSectionHeaders(HDC dc, CFontSet& fonts, CMacroTheme& theme, bool barShown);
+
+  std::string titles_[2];
+  ElementTree trees_[2];
+  HitList hits_;
+  SIZE headers_[2]{{0, 0}, {0, 0}};
+  int firstHeight_ = 0;  // height of the first tree as placed
+  int contentWidth_ = 0;
+  int contentHeight_ = 0;
+  int boxCount_ = 0;
+};

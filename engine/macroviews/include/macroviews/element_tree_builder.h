@@ -1,0 +1,52 @@
+// Turns the code model into trees of element boxes: one box per element that
+// passes the element filter, the variables and functions of the global scope
+// and of namespaces gathered under the two group boxes, and the split of a
+// tree into the elements of one file (or of the shown files) and the rest.
+#pragma once
+
+#include "macroviews/element_box.h"
+
+class CClassRecord;
+
+class CElementTreeBuilder {
+ public:
+  // filter: the UnitKind of "Drawing Contents" (3: every element).
+  // defaultRoll: "Default Drawing Roll", new boxes start rolled.
+  CElementTreeBuilder(int filter, bool defaultRoll) : filter_(filter), defaultRoll_(defaultRoll) {}
+
+  // Appends to out one box per child element of the element; the filter
+  // acts on these children only (filterTop), their subtrees are whole.
+  void buildTree(const CClassRecord* element, ElementTree& out, bool filterTop);
+  // Numbers the boxes in pre-order (a box before its children) from the
+  // running counter.
+  void numberBoxes(ElementTree& tree);
+  void resetCounter() { counter_ = 0; }
+  int counter() const { return counter_; }
+
+  bool matchesFilter(const CClassRecord& element) const;
+
+ private:
+  void numberBox(SElementBox& box);
+
+  int filter_;
+  bool defaultRoll_;
+  int counter_ = 0;
+};
+
+// The split of a built tree. Each filter erases boxes, with their subtrees,
+// at one level and recurses into namespaces; a namespace left empty goes.
+// By file number (the Macro File view): the elements of the active file.
+void keepActiveFile(ElementTree& tree, int fileNumber);
+void dropActiveFile(ElementTree& tree, int fileNumber);
+// By the shown-file flag (the Active File view's two panels).
+void keepShownElements(ElementTree& tree);
+void dropShownElements(ElementTree& tree);
+
+// At least one direct child's element is declared or defined in the file.
+bool hasMemberInFile(const ElementTree& children, int fileNumber);
+// At least one direct child's element belongs to a shown file.
+bool hasShownMember(const ElementTree& children);
+// Erase each child whose membership differs from keep; true when children
+// remain.
+bool filterFileFunctions(ElementTree& children, int fileNumber, bool keep);
+bool filterShownFunctions(ElementTree& children, bool keep);

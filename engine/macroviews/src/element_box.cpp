@@ -1,0 +1,70 @@
+#include "macroviews/element_box.h"
+
+#include "analysis/class_record.h"
+
+int SElementBox::kind() const { return element ? element->kind : 0; }
+
+SElementBox* findElementAt(const HitList& hits, int px, int py) {
+  for (SElementBox* box : hits)
+    if (box->contains(px, py)) return box;
+  return nullptr;
+}
+
+bool toggleRollAt(SElementBox& box, int px, int py) {
+  if (!box.children.empty() && px < box.x + box.titleMarkerSize && py < box.y + box.titleMarkerSize) {
+    box.unrolled = !box.unrolled;
+    return true;
+  }
+  const int top = box.y + box.attributesHeaderY;
+  if (box.attributesHeaderY != 0 && py > top && py < top + box.attributesHeaderHeight) {
+    box.attributesUnrolled = !box.attributesUnrolled;
+    return true;
+  }
+  return toggleMethodRollAt(box, px, py);
+}
+
+bool toggleMethodRollAt(SElementBox& box, int px, int py) {
+  const int top = box.y + box.methodsHeaderY;
+  if (box.methodsHeaderY != 0 && py > top && py < top + box.methodsHeaderHeight) {
+    box.methodsUnrolled = !box.methodsUnrolled;
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+template <class Visit>
+void forEachBox(ElementTree& tree, const Visit& visit) {
+  for (SElementBox& box : tree) {
+    visit(box);
+    forEachBox(box.children, visit);
+  }
+}
+
+}  // namespace
+
+void setUnrolledTree(ElementTree& tree, bool value) {
+  forEachBox(tree, [value](SElementBox& box) { box.unrolled = value; });
+}
+
+void setAttributesUnrolledTree(ElementTree& tree, bool value) {
+  forEachBox(tree, [value](SElementBox& box) { box.attributesUnrolled = value; });
+}
+
+void setMethodsUnrolledTree(ElementTree& tree, bool value) {
+  forEachBox(tree, [value](SElementBox& box) { box.methodsUnrolled = value; });
+}
+
+void moveTree(ElementTree& tree, int dx, int dy) {
+  forEachBox(tree, [dx, dy](SElementBox& box) {
+    box.x += dx;
+    box.y += dy;
+  });
+}
+
+int countBoxes(const ElementTree& tree) {
+  int count = 0;
+  for (const SElementBox& box : tree) count += 1 + countBoxes(box.children);
+  return count;
+}

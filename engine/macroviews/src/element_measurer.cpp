@@ -1,0 +1,47 @@
+#include "macroviews/element_measurer.h"
+
+#include "analysis/class_record.h"
+#include "frontend/unit_kind.h"
+#include "host/font_set.h"
+#include "macroviews/macro_theme.h"
+
+CElementMeasurer::CElementMeasurer(HDC dc, CFontSet& fonts, CMacroTheme& theme, int inset)
+    : dc_(dc), fonts_(fonts), theme_(theme), inset_(inset) {
+  fonts_.setDC(dc);
+}
+
+SIZE CElementMeasurer::textSize(CFontSpec& font, const std::string& text) const {
+  font.select();
+  SIZE size = font.textExtent(text);
+  font.unselect();
+  if (size.cx > 0 && size.cy > 0) {
+    size.cx += 2 * inset_ + 2;
+    size.cy += 2 * inset_ + 2;
+  }
+  return size;
+}
+
+void CElementMeasurer::measureTree(ElementTree& tree) {
+  for (SElementBox& box : tree) measureBox(box);
+}
+
+void CElementMeasurer::measureBox(SElementBox& box) {
+  const int group = unitKindGroup(box.kind());
+  const SIZE title = textSize(fonts_.fontFor(group), box.element ? box.element->name : std::string());
+  box.titleWidth = title.cx;
+  box.titleHeight = title.cy;
+  // Room for the function marker in front of the name.
+  if (group == UNIT_FUNCTION && theme_.ContentType == MARK_SYMBOL) box.titleWidth += box.titleHeight;
+  box.width = box.titleWidth;
+  box.unrolledHeight = box.titleHeight;
+  if (box.kind() == UNIT_GLOBAL_VARIABLE || box.kind() == UNIT_GLOBAL_FUNCTION) {
+    box.titleWidth += 2;
+    box.titleHeight += 4;
+  }
+  box.titleMarkerSize = 0;
+  if (!box.children.empty()) {
+    box.titleMarkerSize = box.titleHeight - 4;
+    box.titleWidth += box.titleMarkerSize;
+  }
+  measureTree(box.children);
+}

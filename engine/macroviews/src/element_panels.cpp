@@ -1,0 +1,97 @@
+#include "macroviews/element_panels.h"
+
+#include <algorithm>
+
+#include "host/font_set.h"
+#include "macroviews/box_painter.h"
+#include "macroviews/element_measurer.h"
+#include "macroviews/element_tree_builder.h"
+#include "macroviews/macro_theme.h"
+
+void CElementPanels::clear() {
+  hits_.clear();
+  trees_[0].clear();
+  trees_[1].clear();
+}
+
+void CElementPanels::buildShown(const CClassRecord* root, int filter, bool defaultRoll) {
+  clear();
+  CElementTreeBuilder builder(filter, defaultRoll);
+  builder.buildTree(root, trees_[0], true);
+  builder.numberBoxes(trees_[0]);
+  keepShownElements(trees_[0]);
+  builder.resetCounter();
+  builder.buildTree(root, trees_[1], true);
+  builder.numberBoxes(trees_[1]);
+  dropShownElements(trees_[1]);
+  boxCount_ = builder.counter();
+}
+
+void CElementPanels::buildByFile(const CClassRecord* root, int filter, bool defaultRoll, int fileNumber) {
+  clear();
+  CElementTreeBuilder builder(filter, defaultRoll);
+  builder.buildTree(root, trees_[0], true);
+  builder.numberBoxes(trees_[0]);
+  keepActiveFile(trees_[0], fileNumber);
+  builder.resetCounter();
+  builder.buildTree(root, trees_[1], true);
+  builder.numberBoxes(trees_[1]);
+  dropActiveFile(trees_[1], fileNumber);
+  boxCount_ = builder.counter();
+}
+
+void CElementPanels::measure(HDC dc, CFontSet& fonts, CMacroTheme& theme) {
+  CElementMeasurer measurer(dc, fonts, theme);
+  measurer.measureTree(trees_[0]);
+  measurer.measureTree(trees_[1]);
+  for (int i = 0; i < 2; ++i) {
+    headers_[i] = empty() ? SIZE{0, 0} : measurer.textSize(fonts.secondFont, titles_[i]);
+    headers_[i].cy += 4;
+  }
+}
+
+void CElementPanels::place(const SArrangeSettings& settings, int clientWidth, int barHeight) {
+  const int width = arrangeWidth(clientWidth);
+  const SIZE first = CMacroArranger(trees_[0], settings, width).arrangeTree();
+  const SIZE second = CMacroArranger(trees_[1], settings, width).arrangeTree();
+  firstHeight_ = first.cy;
+  contentWidth_ = std::max({first.cx, second.cx, headers_[0].cx, headers_[1].cx});
+  contentHeight_ = barHeight + headers_[0].cy + first.cy + headers_[1].cy + second.cy;
+  moveTree(trees_[0], 0, barHeight + headers_[0].cy);
+  moveTree(trees_[1], 0, barHeight + headers_[0].cy + first.cy + headers_[1].cy);
+}
+
+void CElementPanels::paint(HDC dc, CFontSet& fonts, CMacroTheme& theme, const RECT& visible, bool barShown) {
+  fonts.setDC(dc);
+  hits_.clear();
+  for (ElementTree& tree : trees_) {
+    CBoxPainter painter(dc, tree, fonts, theme);
+    painter.setHitList(&hits_, visible);
+    painter.paint();
+  }
+  paintSectionHeaders(dc, fonts, theme, barShown);
+}
+
+void CElementPanels::paintSectionHeaders(HDC dc, CFontSet& fonts, CMacroTheme& theme, bool barShown) {
+  if (headers_[0].cx == 0 && headers_[1].cx == 0) return;
+  const int top = barShown ? 28 : 4;
+  const COLORREF background = theme.BackGroundColor;
+  const COLORREF text = RGB(255 - GetRValue(background), 255 - GetGValue(background), 255 - GetBValue(background));
+  const int second = top + headers_[0].cy + firstHeight_;
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  for (int y : {top + headers_[0].cy / 2 + 1, second + headers_[1].cy / 2 + 1}) {
+    MoveToEx(dc, 0, y, nullptr);
+    LineTo(dc, contentWidth_, y);
+  }
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+  // Opaque, so that each title's cell covers its line.
+  CFontSpec& font = fonts.secondFont;
+  font.select();
+  SetBkMode(dc, OPAQUE);
+  SetTextColor(dc, text);
+  TextOut(dc, 28, top + 2, titles_[0].c_str(), static_cast<int>(titles_[0].size()));
+  TextOut(dc, 28, second + 2, titles_[1].c_str(), static_cast<int>(titles_[1].size()));
+  font.unselect();
+}

@@ -1,0 +1,222 @@
+#include "macroviews/macro_arranger.h"
+
+#include <algorithm>
+#include <map>
+
+#include "analysis/class_record.h"
+#include "frontend/source_unit.h"
+#include "frontend/unit_kind.h"
+
+namespace {
+
+bool isClassKind(int kind) { return kind == UNIT_CLASS || kind == UNIT_STRUCT || kind == UNIT_UNION; }
+
+// Kinds that a member column keeps together without a separator.
+int foldedKind(int kind) {
+  if (kind == UNIT_STRUCT || kind == UNIT_UNION) return UNIT_CLASS;
+  if (kind == UNIT_MULTIPLE_VARIABLE) return UNIT_VARIABLE;
+  return kind;
+}
+
+}  // namespace
+
+int arrangeWidth(int clientWidth) { return clientWidth >= 18 ? clientWidth - 16 : clientWidth; }
+
+CMacroArranger::CMacroArranger(ElementTree& tree, const SArrangeSettings& settings, int width, int inset)
+    : tree_(tree),
+      inset_(inset),
+      unitSpace_(settings.unitSpace),
+      width_(width),
+      grouping_(settings.grouping),
+      sortType_(settings.sortType),
+      fixedSize_(settings.fixedSize) {}
+
+bool CMacroArranger::compareByName(const SElementBox& a, const SElementBox& b) {
+  if (a.kind() != b.kind()) return a.kind() < b.kind();
+  return a.element->name < b.element->name;
+}
+
+bool CMacroArranger::compareBySize(const SElementBox& a, const SElementBox& b) {
+  if (a.kind() != b.kind()) return a.kind() < b.kind();
+  if (a.children.size() != b.children.size()) return a.children.size() < b.children.size();
+  const int rankA = accessRank(a);
+  const int rankB = accessRank(b);
+  if (rankA != rankB) return rankA < rankB;
+  return a.element->name < b.element->name;
+}
+
+int CMacroArranger::accessRank(const SElementBox& box) {
+  const CClassRecord* element = box.element;
+  const CSourceUnit* unit = nullptr;
+  if (!element->declarations.empty())
+    unit = element->declarations.front();
+  else if (!element->definitions.empty())
+    unit = element->definitions.front();
+  if (unit == nullptr) return 0;
+  switch (memberAccess(*unit)) {
+    case ACCESS_PUBLIC:
+      return 3;
+    case ACCESS_PROTECTED:
+      return 2;
+    case ACCESS_PRIVATE:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void CMacroArranger::sortTree(ElementTree& tree) {
+  if (sortType_ == 0)
+    std::sort(tree.begin(), tree.end(), compareBySize);
+  else if (sortType_ == 1)
+    std::sort(tree.begin(), tree.end(), compareByName);
+  else
+    return;
+  for (SElementBox& box : tree) sortTree(box.children);
+}
+
+SIZE CMacroArranger::arrangeTree() {
+  insideClass_ = 0;
+  sortTree(tree_);
+  const SIZE size = layoutRows(nullptr, tree_, 0);
+  place(tree_, 0, 0);
+  return size;
+}
+
+void CMacroArranger::fitBox(SElementBox& box, SIZE content) const {
+  box.width = std::max(static_cast<int>(content.cx), box.titleWidth + 2 * inset_);
+  box.unrolledHeight = box.titleHeight + content.cy + 2 * inset_;
+}
+
+SIZE CMacroArranger::measureContent(SElementBox& box, int depth) {
+  const int saved = insideClass_;
+  insideClass_ = isClassKind(box.kind()) ? 1 : 0;
+  SIZE size;
+  if (insideClass_) {
+    size = layoutMembers(box, box.children, depth + 1);
+    box.classBox = true;
+    size.cx += 1;
+    size.cy += 1;
+  } else {
+    size = layoutRows(&box, box.children, depth + 1);
+  }
+  insideClass_ = saved;
+  return size;
+}
+
+SIZE CMacroArranger::layoutRows(SElementBox* parent, ElementTree& children, int depth) {
+  if (children.empty()) return {0, 0};
+  if (parent) parent->separators.assign(1, 0);
+  const int g = gap();
+  for (SElementBox& child : children) fitBox(child, measureContent(child, depth));
+
+  // With fixed sizes every box of a kind advances by the widest of them.
+  std::map<int, int> cells;
+  if (fixedSize_) {
+    for (const SElementBox& child : children) {
+      int& cell = cells[child.kind()];
+      cell = std::max(cell, child.width + g + inset_);
+    }
+  }
+
+  int x = g + inset_;
+  int y = g + inset_;
+  int rowHeight = 0;
+  int right = 0;
+  for (size_t i = 0; i < children.size(); ++i) {
+    SElementBox& child = children[i];
+    const int cell = fixedSize_ ? cells[child.kind()] : child.width;
+    const bool sameKind = i == 0 || children[i - 1].kind() == child.kind();
+    // Each kind starts a row of its own, and a row wraps at the width left
+    // beside the enclosing boxes' gaps.
+    if (x + cell + 2 * g * depth > width_ || !sameKind) {
+      x = g + inset_;
+      y += g + inset_ + rowHeight;
+      rowHeight = 0;
+    }
+    child.relX = x;
+    child.relY = y;
+    x += inset_ + g + cell;
+    right = std::max(right, x);
+    rowHeight = std::max(rowHeight, child.currentHeight());
+  }
+  return {right, y + rowHeight + g};
+}
+
+SIZE CMacroArranger::layoutMembers(SElementBox& parent, ElementTree& children, int depth) {
+  parent.attributesHeaderY = 0;
+  parent.methodsHeaderY = 0;
+  if (children.empty()) return {0, 0};
+  parent.separators.assign(1, 0);
+  const int g = gap();
+  int firstAttribute = -1;
+  int firstMethod = -1;
+  for (size_t j = 0; j < children.size(); ++j) {
+    if (children[j].kind() == UNIT_VARIABLE && firstAttribute < 0) firstAttribute = static_cast<int>(j);
+    if (children[j].kind() == UNIT_FUNCTION && firstMethod < 0) firstMethod = static_cast<int>(j);
+  }
+
+  int y = g + inset_;
+  int maxRight = 0;
+  int lastHeight = 0;
+  for (size_t j = 0; j < children.size(); ++j) {
+    SElementBox& child = children[j];
+    const int index = static_cast<int>(j);
+    child.joined = false;
+    fitBox(child, measureContent(child, depth));
+
+    // A rolled section keeps only its first member's row, which carries the
+    // section header; the others take no room but keep the column wide.
+    const bool attribute = child.kind() == UNIT_VARIABLE;
+    const bool method = child.kind() == UNIT_FUNCTION;
+    if ((attribute && !parent.attributesUnrolled && index != firstAttribute) ||
+        (method && !parent.methodsUnrolled && index != firstMethod)) {
+      maxRight = std::max(maxRight, child.width + 2 * (g + inset_));
+      continue;
+    }
+
+    bool sameKind = false;
+    if (j > 0) {
+      SElementBox& previous = children[j - 1];
+      sameKind = foldedKind(previous.kind()) == foldedKind(child.kind());
+      if (!sameKind) {
+        parent.separators.push_back(y + previous.currentHeight() + g / 2 + 1);
+        y += 2 + inset_;
+      }
+      if (grouping_ != 0 && sameKind && (attribute || method)) {
+        y += lastHeight - (grouping_ == 2 ? 1 : 0);
+        child.joined = true;
+        previous.joined = true;
+      } else {
+        y += g + inset_ + lastHeight;
+      }
+    } else {
+      y += g + inset_ + lastHeight;
+    }
+
+    child.relX = g + inset_;
+    child.relY = y;
+    int right = g + inset_ + child.width + g + inset_;
+    if (index == firstAttribute) {
+      parent.attributesHeaderY = parent.titleHeight + y;
+      parent.attributesHeaderHeight = child.titleHeight;
+      right += child.titleHeight + 2;
+    }
+    if (index == firstMethod) {
+      parent.methodsHeaderY = parent.titleHeight + y;
+      parent.methodsHeaderHeight = child.titleHeight;
+      right += child.titleHeight + 2;
+    }
+    maxRight = std::max(maxRight, right);
+    lastHeight = std::max(child.currentHeight(), 0);
+  }
+  return {maxRight, y + lastHeight + g};
+}
+
+void CMacroArranger::place(ElementTree& tree, int originX, int originY) {
+  for (SElementBox& box : tree) {
+    box.x = originX + box.relX;
+    box.y = originY + box.relY;
+    if (box.unrolled) place(box.children, box.x, box.y + box.titleHeight + inset_);
+  }
+}

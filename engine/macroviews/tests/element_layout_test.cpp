@@ -1,0 +1,338 @@
+// Building box trees from the model, splitting them into two panels, sorting
+// and laying them out, and the hit zones of placed boxes.
+#include <gtest/gtest.h>
+
+#include "element_model.h"
+#include "macroviews/element_tree_builder.h"
+#include "macroviews/macro_arranger.h"
+
+namespace macroviews_test {
+namespace {
+
+// root: Top (class), app (namespace: Box (class: open, size), Color (enum),
+// count, run), g (variable), main (function).
+struct SBuildModel : CModel {
+  SBuildModel() {
+    add("Top", UNIT_CLASS);
+    CClassRecord& app = add("app", UNIT_NAMESPACE);
+    CClassRecord& box = add("Box", UNIT_CLASS, &app);
+    add("open", UNIT_FUNCTION, &box);
+    add("size", UNIT_VARIABLE, &box);
+    add("Color", UNIT_ENUM, &app);
+    add("count", UNIT_VARIABLE, &app);
+    add("run", UNIT_FUNCTION, &app);
+    add("g", UNIT_VARIABLE);
+    add("main", UNIT_FUNCTION);
+  }
+};
+
+TEST(ElementTreeBuilder, GroupsVariablesAndFunctionsOfScopesButNotOfClasses) {
+  SBuildModel model;
+  ElementTree tree;
+  CElementTreeBuilder builder(UNIT_ALL, false);
+  builder.buildTree(model.root.get(), tree, true);
+  builder.numberBoxes(tree);
+
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(names(tree), (Names{"Top", "app", "Global Variable(s)", "Global Function(s)"}));
+  const SElementBox& app = tree[1];
+  EXPECT_EQ(names(app.children), (Names{"Box", "Global Variable(s)", "Global Function(s)"}));
+  EXPECT_EQ(names(app.children[0].children), (Names{"open", "size"}));
+  EXPECT_EQ(names(app.children[1].children), (Names{"Color", "count"}));
+  EXPECT_EQ(app.children[1].kind(), UNIT_GLOBAL_VARIABLE);
+  EXPECT_EQ(names(tree[2].children), (Names{"g"}));
+  EXPECT_EQ(names(tree[3].children), (Names{"main"}));
+
+  // Pre-order numbers: a box before its children.
+  EXPECT_EQ(tree[0].sequence, 0);
+  EXPECT_EQ(app.sequence, 1);
+  EXPECT_EQ(app.children[0].children[1].sequence, 4);
+  EXPECT_EQ(tree[3].children[0].sequence, 13);
+  EXPECT_EQ(builder.counter(), 14);
+  EXPECT_TRUE(tree[0].unrolled);
+
+  ElementTree rolled;
+  CElementTreeBuilder(UNIT_ALL, true).buildTree(model.root.get(), rolled, true);
+  EXPECT_FALSE(rolled[1].unrolled);
+  EXPECT_FALSE(rolled[1].children[0].unrolled);
+}
+
+TEST(ElementTreeBuilder, FilterActsOnTheTopLevelOnly) {
+  using Names = std::vector<std::string>;
+  const struct {
+    int filter;
+    Names top;
+  } cases[] = {
+      {UNIT_ALL, {"Top", "app", "Global Variable(s)", "Global Function(s)"}},
+      {UNIT_CLASS, {"Top"}},  // Box sits in a namespace
+      {UNIT_NAMESPACE, {"app"}},
+      {UNIT_CLASS_STRUCT_UNION, {"Top"}},
+      {UNIT_STRUCT, {}},
+      {UNIT_GLOBAL_VARIABLE, {"Global Variable(s)"}},
+      {UNIT_GLOBAL_FUNCTION, {"Global Function(s)"}},
+      {UNIT_FUNCTION, {}},  // not a filter value
+  };
+  SBuildModel model;
+  for (const auto& c : cases) {
+    ElementTree tree;
+    CElementTreeBuilder(c.filter, false).buildTree(model.root.get(), tree, true);
+    EXPECT_EQ(names(tree), c.top) << c.filter;
+  }
+  ElementTree namespaces;
+  CElementTreeBuilder(UNIT_NAMESPACE, false).buildTree(model.root.get(), namespaces, true);
+  EXPECT_EQ(namespaces[0].children.size(), 3u);  // the subtree is whole
+}
+
+// The same model seen by both splits: the file split by file number 2, the
+// Active File split by the shown flag, which marks the same elements.
+struct SSplitModel : CModel {
+  SSplitModel() {
+    CClassRecord& shape = add("Shape", UNIT_CLASS);
+    mark(add("area", UNIT_FUNCTION, &shape));
+    add("kind", UNIT_VARIABLE, &shape);
+    CClassRecord& other = add("Other", UNIT_CLASS);
+    add("x", UNIT_VARIABLE, &other);
+    CClassRecord& space = add("ns", UNIT_NAMESPACE);
+    CClassRecord& hidden = add("Hidden", UNIT_STRUCT, &space);
+    add("y", UNIT_VARIABLE, &hidden);
+    mark(add("f", UNIT_FUNCTION));
+    add("h", UNIT_FUNCTION);
+    mark(add("v", UNIT_VARIABLE));
+  }
+  void mark(CClassRecord& element) {
+    element.shown = true;
+    element.fileNumbers.insert(2);
+  }
+};
+
+TEST(ElementSplit, ContentsKeepWhatTheFileHoldsReferencesTheRest) {
+  using Names = std::vector<std::string>;
+  using Split = void (*)(ElementTree&, bool keep);
+  const struct {
+    const char* name;
+    Split split;
+  } splits[] = {
+      {"file", [](ElementTree& tree, bool keep) { keep ? keepActiveFile(tree, 2) : dropActiveFile(tree, 2); }},
+      {"shown", [](ElementTree& tree, bool keep) { keep ? keepShownElements(tree) : dropShownElements(tree); }},
+  };
+  SSplitModel model;
+  for (const auto& s : splits) {
+    ElementTree contents;
+    ElementTree references;
+    CElementTreeBuilder builder(UNIT_ALL, false);
+    builder.buildTree(model.root.get(), contents, true);
+    builder.buildTree(model.root.get(), references, true);
+    s.split(contents, true);
+    s.split(references, false);
+    // Global variables never show in the first panel, even the file's own.
+    EXPECT_EQ(names(contents), (Names{"Shape", "Global Function(s)"})) << s.name;
+    EXPECT_EQ(names(contents[1].children), (Names{"f"})) << s.name;
+    EXPECT_EQ(names(references), (Names{"Other", "ns", "Global Variable(s)", "Global Function(s)"})) << s.name;
+    EXPECT_EQ(names(references[2].children), (Names{"v"})) << s.name;
+    EXPECT_EQ(names(references[3].children), (Names{"h"})) << s.name;
+  }
+
+  // A file the analysis does not know: everything is the rest.
+  ElementTree unknown;
+  CElementTreeBuilder(UNIT_ALL, false).buildTree(model.root.get(), unknown, true);
+  keepActiveFile(unknown, -1);
+  EXPECT_TRUE(unknown.empty());
+}
+
+// Boxes laid out from given title sizes (the measure stage is bypassed).
+struct SLayoutModel : CModel {
+  SElementBox box(int kind, int titleWidth, int titleHeight) {
+    SElementBox made(&add("e" + std::to_string(count++), kind), false);
+    made.titleWidth = titleWidth;
+    made.titleHeight = titleHeight;
+    return made;
+  }
+  int count = 0;
+};
+
+TEST(MacroArranger, RowsWrapAtTheWidthAndStartANewRowForEachKind) {
+  // Gap 12 (three unit spaces outside classes), inset 1: a row starts at 13
+  // and each box advances by its width + 13. A childless namespace box is its
+  // title plus the insets: 52 x 22 here; a childless class box is 1 higher.
+  const struct {
+    const char* name;
+    int width;
+    std::vector<int> kinds;
+    std::vector<int> titleWidths;
+    bool fixedSize;
+    std::vector<POINT> positions;
+    SIZE size;
+  } cases[] = {
+      {"one row", 200, {8, 8, 8}, {50, 50, 50}, false, {{13, 13}, {78, 13}, {143, 13}}, {208, 47}},
+      {"wraps", 190, {8, 8, 8}, {50, 50, 50}, false, {{13, 13}, {78, 13}, {13, 48}}, {143, 82}},
+      {"new kind", 500, {8, 4, 4}, {50, 50, 50}, false, {{13, 13}, {13, 48}, {78, 48}}, {143, 83}},
+      {"first too wide", 40, {8}, {50}, false, {{13, 26}}, {78, 60}},
+      {"fixed size", 1000, {8, 8, 8}, {50, 80, 50}, true, {{13, 13}, {121, 13}, {229, 13}}, {337, 47}},
+  };
+  for (const auto& c : cases) {
+    SLayoutModel model;
+    ElementTree tree;
+    for (size_t i = 0; i < c.kinds.size(); ++i) tree.push_back(model.box(c.kinds[i], c.titleWidths[i], 20));
+    SArrangeSettings settings;
+    settings.sortType = 2;  // keep the order
+    settings.fixedSize = c.fixedSize;
+    const SIZE size = CMacroArranger(tree, settings, c.width).arrangeTree();
+    for (size_t i = 0; i < tree.size(); ++i) {
+      EXPECT_EQ(tree[i].x, c.positions[i].x) << c.name << " " << i;
+      EXPECT_EQ(tree[i].y, c.positions[i].y) << c.name << " " << i;
+    }
+    EXPECT_EQ(size.cx, c.size.cx) << c.name;
+    EXPECT_EQ(size.cy, c.size.cy) << c.name;
+  }
+  EXPECT_EQ(arrangeWidth(400), 384);
+  EXPECT_EQ(arrangeWidth(17), 17);
+}
+
+TEST(MacroArranger, ClassMembersFormAColumnWithSectionsSeparatorsAndGrouping) {
+  // Inside a class the gap is one unit space (4), inset 1. Members are 32 x 18.
+  const struct {
+    const char* name;
+    bool attributesUnrolled;
+    int grouping;
+    std::vector<int> relY;  // of a, b, f, g; -1: hidden
+    std::list<int> separators;
+    int height;             // the class box's unrolled height
+    std::vector<bool> joined;
+  } cases[] = {
+      {"open", true, 0, {10, 33, 59, 82}, {0, 54}, 127, {false, false, false, false}},
+      {"attributes rolled", false, 0, {10, -1, 36, 59}, {0, 31}, 104, {false, false, false, false}},
+      {"grouping", true, 1, {10, 28, 54, 72}, {0, 49}, 117, {true, true, true, true}},
+      {"border grouping", true, 2, {10, 27, 53, 70}, {0, 48}, 115, {true, true, true, true}},
+  };
+  for (const auto& c : cases) {
+    SLayoutModel model;
+    ElementTree tree;
+    tree.push_back(model.box(UNIT_CLASS, 40, 20));
+    SElementBox& owner = tree[0];
+    for (int kind : {UNIT_VARIABLE, UNIT_VARIABLE, UNIT_FUNCTION, UNIT_FUNCTION})
+      owner.children.push_back(model.box(kind, 30, 16));
+    owner.attributesUnrolled = c.attributesUnrolled;
+    SArrangeSettings settings;
+    settings.sortType = 2;
+    settings.grouping = c.grouping;
+    CMacroArranger(tree, settings, 1000).arrangeTree();
+    for (size_t i = 0; i < 4; ++i) {
+      if (c.relY[i] >= 0) {
+        EXPECT_EQ(owner.children[i].relX, 5) << c.name;
+        EXPECT_EQ(owner.children[i].relY, c.relY[i]) << c.name << " " << i;
+        EXPECT_EQ(owner.children[i].y, owner.y + 20 + 1 + c.relY[i]) << c.name << " " << i;
+      }
+      EXPECT_EQ(owner.children[i].joined, c.joined[i]) << c.name << " " << i;
+    }
+    EXPECT_EQ(owner.separators, c.separators) << c.name;
+    EXPECT_EQ(owner.attributesHeaderY, 20 + 10) << c.name;
+    EXPECT_EQ(owner.attributesHeaderHeight, 16) << c.name;
+    EXPECT_EQ(owner.methodsHeaderY, 20 + c.relY[2]) << c.name;
+    // The column: member 32 wide, gaps 5 each side, the section marker 18.
+    EXPECT_EQ(owner.width, 61) << c.name;
+    EXPECT_EQ(owner.unrolledHeight, c.height) << c.name;
+    EXPECT_TRUE(owner.classBox);
+  }
+}
+
+TEST(MacroArranger, SortsByKindThenNameOrThenSizeAndAccess) {
+  CModel model;
+  CClassRecord& owner = model.add("C", UNIT_CLASS);
+  // name -> access: a public, b private, c public, d protected, e none.
+  const std::pair<const char*, int> methods[] = {{"c", ACCESS_PUBLIC}, {"a", ACCESS_PUBLIC},
+                                                 {"d", ACCESS_PROTECTED}, {"b", ACCESS_PRIVATE}, {"e", 0}};
+  ElementTree tree;
+  tree.emplace_back(&owner, false);
+  for (const auto& [name, access] : methods) {
+    CClassRecord& method = model.add(name, UNIT_FUNCTION, &owner);
+    if (access) model.declare(method, access);
+    tree[0].children.emplace_back(&method, false);
+  }
+  CClassRecord& field = model.add("z", UNIT_VARIABLE, &owner);
+  tree[0].children.emplace_back(&field, false);
+
+  using Names = std::vector<std::string>;
+  const struct {
+    int sortType;
+    Names order;
+  } cases[] = {
+      {1, {"z", "a", "b", "c", "d", "e"}},
+      {0, {"z", "e", "b", "d", "a", "c"}},  // no access, private, protected, public
+      {7, {"c", "a", "d", "b", "e", "z"}},
+  };
+  for (const auto& c : cases) {
+    ElementTree sorted = tree;
+    SArrangeSettings settings;
+    settings.sortType = c.sortType;
+    CMacroArranger(sorted, settings, 1000).arrangeTree();
+    EXPECT_EQ(names(sorted[0].children), c.order) << c.sortType;
+  }
+}
+
+TEST(ElementHits, InnermostBoxAndRollZones) {
+  CModel model;
+  SElementBox outer(&model.add("Outer", UNIT_CLASS), false);
+  outer.x = 10;
+  outer.y = 20;
+  outer.width = 100;
+  outer.titleHeight = 20;
+  outer.unrolledHeight = 80;
+  outer.titleMarkerSize = 16;
+  outer.attributesHeaderY = 30;
+  outer.attributesHeaderHeight = 16;
+  outer.methodsHeaderY = 60;
+  outer.methodsHeaderHeight = 16;
+  outer.children.emplace_back(&model.add("inner", UNIT_VARIABLE), false);
+  SElementBox& inner = outer.children[0];
+  inner.x = 15;
+  inner.y = 51;
+  inner.width = 40;
+  inner.titleHeight = 16;
+  inner.unrolledHeight = 16;
+
+  const HitList hits{&inner, &outer};
+  EXPECT_EQ(findElementAt(hits, 20, 60), &inner);
+  EXPECT_EQ(findElementAt(hits, 55, 67), &inner);  // bounds included
+  EXPECT_EQ(findElementAt(hits, 80, 60), &outer);
+  EXPECT_EQ(findElementAt(hits, 110, 100), &outer);
+  EXPECT_EQ(findElementAt(hits, 111, 100), nullptr);
+  outer.unrolled = false;
+  EXPECT_EQ(findElementAt(hits, 80, 60), nullptr);  // a rolled box is its title
+  outer.unrolled = true;
+
+  enum Flag { kNone, kBox, kAttributes, kMethods };
+  const struct {
+    int x, y;
+    Flag toggled;
+  } cases[] = {
+      {12, 22, kBox},         {26, 30, kNone},        {80, 50, kNone},  // the row's edges miss
+      {80, 51, kAttributes},  {80, 65, kAttributes},  {80, 66, kNone},
+      {80, 81, kMethods},     {80, 95, kMethods},     {80, 96, kNone},
+  };
+  for (const auto& c : cases) {
+    SElementBox box = outer;
+    const bool toggled = toggleRollAt(box, c.x, c.y);
+    EXPECT_EQ(toggled, c.toggled != kNone) << c.x << "," << c.y;
+    EXPECT_EQ(box.unrolled, c.toggled != kBox) << c.x << "," << c.y;
+    EXPECT_EQ(box.attributesUnrolled, c.toggled != kAttributes) << c.x << "," << c.y;
+    EXPECT_EQ(box.methodsUnrolled, c.toggled != kMethods) << c.x << "," << c.y;
+  }
+  // Without children the marker corner is no roll zone.
+  SElementBox leaf = outer;
+  leaf.children.clear();
+  EXPECT_FALSE(toggleRollAt(leaf, 12, 22));
+
+  ElementTree tree{outer};
+  setUnrolledTree(tree, false);
+  setMethodsUnrolledTree(tree, false);
+  EXPECT_FALSE(tree[0].unrolled);
+  EXPECT_FALSE(tree[0].children[0].unrolled);
+  EXPECT_FALSE(tree[0].children[0].methodsUnrolled);
+  EXPECT_TRUE(tree[0].children[0].attributesUnrolled);
+  moveTree(tree, 0, 7);
+  EXPECT_EQ(tree[0].children[0].y, 58);
+  EXPECT_EQ(countBoxes(tree), 2);
+}
+
+}  // namespace
+}  // namespace macroviews_test

@@ -1,0 +1,75 @@
+// A small code model built by hand for the element-box tests: elements with
+// a kind, a shown flag, file numbers and units whose access level and body
+// the tests choose.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/class_record.h"
+#include "frontend/detail_record.h"
+#include "frontend/source_unit.h"
+#include "frontend/unit_kind.h"
+#include "macroviews/element_box.h"
+
+namespace macroviews_test {
+
+struct SAccessDetail : SDetailRecord {
+  explicit SAccessDetail(int level) : level(level) {}
+  int accessLevel() const override { return level; }
+  int level;
+};
+
+class CModel {
+ public:
+  CModel() : root(std::make_unique<CClassRecord>("", UNIT_GLOBAL_SCOPE)) {}
+
+  // A child element of the parent (the root by default).
+  CClassRecord& add(const std::string& name, int kind, CClassRecord* parent = nullptr) {
+    if (parent == nullptr) parent = root.get();
+    if (!parent->children) parent->children = std::make_unique<ClassRecordSet>();
+    auto element = std::make_unique<CClassRecord>(name, kind);
+    element->parent = parent;
+    CClassRecord& added = *element;
+    parent->children->insert(std::move(element));
+    return added;
+  }
+  // A declaration (no body) or definition unit of the element's own kind,
+  // with an access level, at a line of a file.
+  const CSourceUnit& declare(CClassRecord& element, int access, bool definition = false, int line = 1,
+                             const std::string& file = "Z:\\a.cpp") {
+    auto unit = std::make_unique<CSourceUnit>(&tokens_);
+    unit->kind = element.kind;
+    unit->hasBody = definition;
+    unit->detail = std::make_unique<SAccessDetail>(access);
+    tokens_.push_back(SToken{});
+    tokens_.back().line = line;
+    unit->tokens.push_back(static_cast<int>(tokens_.size()) - 1);
+    if (definition) {
+      element.definitions.push_back(unit.get());
+      element.definitionFiles.push_back(file);
+    } else {
+      element.declarations.push_back(unit.get());
+      element.declarationFiles.push_back(file);
+    }
+    units_.push_back(std::move(unit));
+    return *units_.back();
+  }
+
+  std::unique_ptr<CClassRecord> root;
+
+ private:
+  TokenVector tokens_ = TokenVector(0);
+  std::vector<std::unique_ptr<CSourceUnit>> units_;
+};
+
+// The names of a level of boxes, in order.
+inline std::vector<std::string> names(const ElementTree& tree) {
+  std::vector<std::string> out;
+  for (const SElementBox& box : tree) out.push_back(box.element->name);
+  return out;
+}
+
+}  // namespace macroviews_test
