@@ -5,14 +5,25 @@
 #include "frontend/log_prefix.h"
 #include "host/engine_options.h"
 
-CActiveViewEngine::CActiveViewEngine(EngineHostLinkPtr link, CEngineOptions& options, int engineParameter)
-    : CViewEngine(std::move(link), options), engineParameter_(engineParameter) {
+CActiveViewEngine::CActiveViewEngine(EngineHostLinkPtr link, CPlotraApp* app, CMacroTheme* theme, CFontSet* fonts,
+                                     CEngineOptions& options, int engineParameter)
+    : CViewEngine(std::move(link), options), engineParameter_(engineParameter), app_(app), theme_(theme), fonts_(fonts) {
+  bar_.shown = options.showActiveFileControl;
+  // The first paint lays out the (still empty) panels, so that the view
+  // reports the same size before and after its first layout.
+  modelReady_ = true;
   startWorker();
 }
 
-CActiveViewEngine::~CActiveViewEngine() { shutdown(); }
+CActiveViewEngine::~CActiveViewEngine() {
+  shutdown();
+  options_.showActiveFileControl = bar_.shown;
+}
 
-void CActiveViewEngine::setHWnd(HWND window) { window_ = window; }
+void CActiveViewEngine::setHWnd(HWND window) {
+  window_ = window;
+  bar_.create(window, app_, options_.showActiveFileControl);
+}
 
 void CActiveViewEngine::solutionClose() {
   std::cout << (logPrefix(12) + "\n") << std::flush;
@@ -22,51 +33,4 @@ void CActiveViewEngine::solutionClose() {
 void CActiveViewEngine::stop() {
   solutionClose();
   setShownFile("");
-}
-
-void CActiveViewEngine::draw(HDC dc, int x, int y, int width, int height) {
-  if (analysisLock_.isHeld() || !analysisLock_.tryLock()) {
-    paintBusy(dc, width);
-    return;
-  }
-  modelReady_ = false;
-  rearrange_ = false;
-  analysisLock_.release();
-}
-
-int CActiveViewEngine::mouseLButtonDown(int x, int y) {
-  if (link_->isAnalysis()) return 0;
-  return findContent(x, y, false) ? 2 : 3;
-}
-
-int CActiveViewEngine::mouseLButtonDblClk(int x, int y) {
-  if (link_->isAnalysis()) return 0;
-  return findContent(x, y, true) ? 2 : 3;
-}
-
-int CActiveViewEngine::mouseLButtonUp(int x, int y) { return 0; }
-
-int CActiveViewEngine::mouseMove(int x, int y) { return 0; }
-
-bool CActiveViewEngine::findContent(int x, int y, bool doubleClick) { return false; }
-
-void CActiveViewEngine::roll() {
-  if (isAnalysing() || !waitAndTryAnalysisLock()) return;
-  rearrange_ = true;
-  requestRefresh();
-  analysisLock_.release();
-}
-
-void CActiveViewEngine::resizeWindows() {
-  if (!waitAndTryAnalysisLock()) return;
-  rearrange_ = true;
-  requestRefresh();
-  analysisLock_.release();
-}
-
-void CActiveViewEngine::redrawSelectionOnly() {
-  if (!waitAndTryAnalysisLock()) return;
-  modelReady_ = true;
-  requestRefresh();
-  analysisLock_.release();
 }

@@ -77,7 +77,7 @@ bool CPlotraApp::InitInstance() {
   options_ = std::make_unique<CEngineOptions>(platform::joinWindowsPath(platform::installFolder(), "Plotra.dll"));
 
   activeType_ = MACRO_PROJECT;
-  activeEngine_ = new CActiveViewEngine(link_, *options_, engineParameter_);
+  activeEngine_ = new CActiveViewEngine(link_, this, &theme_, &fontSet_, *options_, engineParameter_);
   macroEngine_ = new CMacroViewEngine(link_, &theme_, &fontSet_, *options_, engineParameter_);
   functionEngine_ = new CFunctionViewEngine(link_, *options_, engineParameter_);
   builderView_ = new CMagicBuilderView();
@@ -537,6 +537,10 @@ void CPlotraApp::rollAll() { routeRoll(&CActiveViewEngine::rollAll, &CMacroViewE
 void CPlotraApp::unrollAll() { routeRoll(&CActiveViewEngine::unrollAll, &CMacroViewEngine::unrollAll); }
 void CPlotraApp::rollMethods() { routeRoll(&CActiveViewEngine::rollMethods, &CMacroViewEngine::rollMethods); }
 void CPlotraApp::unrollMethods() { routeRoll(&CActiveViewEngine::unrollMethods, &CMacroViewEngine::unrollMethods); }
+void CPlotraApp::rollAttributes() { routeRoll(&CActiveViewEngine::rollAttributes, &CMacroViewEngine::rollAttributes); }
+void CPlotraApp::unrollAttributes() {
+  routeRoll(&CActiveViewEngine::unrollAttributes, &CMacroViewEngine::unrollAttributes);
+}
 
 void CPlotraApp::relationOptionChanged() {
   if (isRunning() && activeType_ == MACRO_RELATION) macroEngine_->relationSettingsChanged();

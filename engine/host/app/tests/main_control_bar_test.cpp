@@ -41,6 +41,8 @@ class MainControlBarTest : public ::testing::Test {
   }
 
   static constexpr int kHeight = 300;
+  // The empty Active File view: its own bar and the room of its two titles.
+  static constexpr int kEmptyView = 36;
   plotra_test::ScopedRegistry registry_;
   plotra_test::TempDir install_;
   HWND window_ = nullptr;
@@ -76,12 +78,12 @@ TEST_F(MainControlBarTest, StartPauseAndStopFollowTheRunStateAndReportItsChange)
 TEST_F(MainControlBarTest, TheControlButtonsHideAndShowTheBarAndAHiddenBarLetsPressesThrough) {
   pauseCorvexa();
   paint(400);
-  EXPECT_EQ(getTotalSizeY(), 26);
+  EXPECT_EQ(getTotalSizeY(), kEmptyView + 26);
   // One row: the Down Control button (at width - 48) hides it.
   EXPECT_EQ(mouseLButtonDown(400 - 48 + 10, kHeight - 13), 0);
   mouseLButtonUp(400 - 48 + 10, kHeight - 13);
   paint(400);
-  EXPECT_EQ(getTotalSizeY(), 0);
+  EXPECT_EQ(getTotalSizeY(), kEmptyView);
   // Hidden: a press beside the Control button reaches the view, also in the
   // bottom row (no element there: 3).
   EXPECT_EQ(mouseLButtonDown(5, kHeight - 5), 3);
@@ -90,7 +92,7 @@ TEST_F(MainControlBarTest, TheControlButtonsHideAndShowTheBarAndAHiddenBarLetsPr
   EXPECT_EQ(mouseLButtonDown(400 - 24 + 10, kHeight - 13), 0);
   EXPECT_EQ(mouseLButtonUp(400 - 24 + 10, kHeight - 13), 0);
   paint(400);
-  EXPECT_EQ(getTotalSizeY(), 26);
+  EXPECT_EQ(getTotalSizeY(), kEmptyView + 26);
   EXPECT_EQ(mouseLButtonDown(5, kHeight - 5), 0);  // the bar's row takes it now
   mouseLButtonUp(5, kHeight - 5);
 
@@ -98,7 +100,7 @@ TEST_F(MainControlBarTest, TheControlButtonsHideAndShowTheBarAndAHiddenBarLetsPr
   // click on the selector is not the bar's.
   click(400 - 24 + 10, kHeight - 13);
   paint(400);
-  EXPECT_EQ(getTotalSizeY(), 52);
+  EXPECT_EQ(getTotalSizeY(), kEmptyView + 52);
   const int secondRow = kHeight - 52 + 28 + 10;
   EXPECT_EQ(mouseLButtonDown(20, secondRow), 0);
   EXPECT_EQ(mouseLButtonUp(20, secondRow), 1);
@@ -108,7 +110,7 @@ TEST_F(MainControlBarTest, TheControlButtonsHideAndShowTheBarAndAHiddenBarLetsPr
   unloadEngineLibrary();
   load();
   paint(400);
-  EXPECT_EQ(getTotalSizeY(), 52);
+  EXPECT_EQ(getTotalSizeY(), kEmptyView + 52);
 }
 
 TEST_F(MainControlBarTest, ChoosingATypeInTheSelectorSwitchesToIt) {

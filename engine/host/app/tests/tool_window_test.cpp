@@ -95,11 +95,12 @@ TEST_F(ToolWindowTest, WhilePausedTheViewIsDrawnAsWhileRunning) {
   runOutWelcome();
   pauseCorvexa();
   paint();
-  // The view has nothing to show yet: only the main bar's row is drawn, and
-  // the total size is the bar's height.
+  // The view has nothing to show yet: only the bars are drawn, the view's
+  // at the top and the main bar's row at the bottom, and the total size is
+  // the view's bar with the room of its two titles, and the main bar.
   EXPECT_EQ(getTotalSizeX(), 0);
-  EXPECT_EQ(getTotalSizeY(), 26);
-  EXPECT_EQ(canvas_.inked().top, canvas_.height() - 26);
+  EXPECT_EQ(getTotalSizeY(), 28 + 8 + 26);
+  EXPECT_EQ(canvas_.inked().top, 0);
 }
 
 TEST_F(ToolWindowTest, AStoredActiveTypeOutsideTheViewsDrawsNoViewAndKeepsTheTotalSize) {

@@ -73,7 +73,7 @@ class CStuckEngine final : public CViewEngine {
 TEST_F(ViewEngineTest, FileActivatedWhileRunningIsAnalysedOnTheWorkerAndShown) {
   std::string path = dir_.win("a.cpp");
   dir_.write("a.cpp", app_test::sampleSource("a"));
-  CActiveViewEngine engine(link_, host_.options(), 1);
+  CActiveViewEngine engine(link_, nullptr, nullptr, nullptr, host_.options(), 1);
   engine.setActiveFlag(true);
 
   engine.fileActive(path);
@@ -114,7 +114,7 @@ TEST_F(ViewEngineTest, NothingIsAnalysedWhileStoppedOrInactive) {
 TEST_F(ViewEngineTest, OpenDelayIsSleptOnceBeforeTheNextPassAndANegativeDelayIsNone) {
   dir_.write("a.cpp", app_test::sampleSource("a"));
   dir_.write("b.cpp", app_test::sampleSource("b"));
-  CActiveViewEngine engine(link_, host_.options(), 1);
+  CActiveViewEngine engine(link_, nullptr, nullptr, nullptr, host_.options(), 1);
   engine.setActiveFlag(true);
 
   host_.options().openDelay = 400;
@@ -134,7 +134,7 @@ TEST_F(ViewEngineTest, OpenDelayIsSleptOnceBeforeTheNextPassAndANegativeDelayIsN
 }
 
 TEST_F(ViewEngineTest, AFailedTryLeavesTheHolderAndAPaintDuringAPassAsksForOneMoreRepaint) {
-  CActiveViewEngine engine(link_, host_.options(), 1);
+  CActiveViewEngine engine(link_, nullptr, nullptr, nullptr, host_.options(), 1);
   engine.setActiveFlag(true);
   for (int i = 0; i < 40; ++i) dir_.write("f" + std::to_string(i) + ".cpp", app_test::largeSource(40000));
   for (int i = 0; i < 40; ++i) engine.fileOpen(dir_.win("f" + std::to_string(i) + ".cpp"));
@@ -149,7 +149,7 @@ TEST_F(ViewEngineTest, AFailedTryLeavesTheHolderAndAPaintDuringAPassAsksForOneMo
 }
 
 TEST_F(ViewEngineTest, SolutionCloseDuringAPassEndsItAndTheEngineGoesOn) {
-  CActiveViewEngine engine(link_, host_.options(), 1);
+  CActiveViewEngine engine(link_, nullptr, nullptr, nullptr, host_.options(), 1);
   engine.setActiveFlag(true);
   const int files = 60;
   for (int i = 0; i < files; ++i) dir_.write("f" + std::to_string(i) + ".cpp", app_test::largeSource(60000));
@@ -184,7 +184,7 @@ TEST_F(ViewEngineTest, AWorkerThatDoesNotStopInTimeIsLeftRunningAndNeverReachesT
 }
 
 TEST_F(ViewEngineTest, ShutdownOfAnIdleEngineEndsItsWorkerAtOnce) {
-  auto engine = std::make_unique<CActiveViewEngine>(link_, host_.options(), 1);
+  auto engine = std::make_unique<CActiveViewEngine>(link_, nullptr, nullptr, nullptr, host_.options(), 1);
   host_.options().projectPredefinedWords.insert({"P", 1, true});
   auto start = Clock::now();
   EXPECT_TRUE(engine->shutdown());

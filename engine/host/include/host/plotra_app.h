@@ -96,6 +96,9 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget {
   void unrollAll();
   void rollMethods();
   void unrollMethods();
+  // The element views' attribute sections (their bars' buttons).
+  void rollAttributes();
+  void unrollAttributes();
   void setRelationGrouping(bool value);
   void setRelationShowInheritance(bool value);
   void setRelationShowReference(bool value);
@@ -148,6 +151,8 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget {
   int getTotalSizeY() const { return totalHeight_; }
 
   CEngineOptions& options() override { return *options_; }
+  // The Active File view (tests look at its boxes).
+  CActiveViewEngine* activeFileView() const { return activeEngine_; }
   const std::string& activeFilePath() const { return activeFilePath_; }
   CMacroTheme& theme() { return theme_; }
   CFontSet& fontSet() { return fontSet_; }

@@ -44,6 +44,7 @@ class CElementPanels {
   SElementBox* findAt(int px, int py) const { return findElementAt(hits_, px, py); }
 
   ElementTree& tree(int index) { return trees_[index]; }
+  const ElementTree& tree(int index) const { return trees_[index]; }
   const HitList& hits() const { return hits_; }
   const std::string& title(int index) const { return titles_[index]; }
   SIZE headerSize(int index) const { return headers_[index]; }

@@ -1,0 +1,142 @@
+#include "host/active_view_bar.h"
+
+#include "host/drawing_resources.h"
+#include "host/painter.h"
+#include "host/plotra_app.h"
+
+namespace {
+
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kBlack = 0x000000;
+constexpr COLORREF kButtonBorder = 0x808080;
+constexpr COLORREF kBarBorder = 0xC8C8C8;
+constexpr COLORREF kListHoverBackground = 0xC86400;
+constexpr int kRowTop = 3;
+// The room at the right end that the hide and show buttons keep.
+constexpr int kHideRoom = 25;
+const char* const kDrawingContents[] = {"All",   "Namespace",       "Class, Struct, Union", "Class",
+                                        "Struct", "Union", "Global Variable", "Global Function"};
+const char kWideSwapCaption[] = "H<=>CPP";
+
+void createImageButton(CImageButton& button, HWND owner, const char* caption, int width, int bitmap) {
+  button.create(owner, caption, 0, kRowTop, width, 22, kBlack, kButtonBorder, kWhite);
+  button.loadBitmap(bitmap);
+  button.bitmapShown = true;
+}
+
+}  // namespace
+
+void CRollAllButton::clicked() { app->rollAll(); }
+void CUnrollAllButton::clicked() { app->unrollAll(); }
+void CRollAttributesButton::clicked() { app->rollAttributes(); }
+void CUnrollAttributesButton::clicked() { app->unrollAttributes(); }
+void CRollMethodsButton::clicked() { app->rollMethods(); }
+void CUnrollMethodsButton::clicked() { app->unrollMethods(); }
+void CDrawingContentsList::clicked() {
+  app->setDrawingContents(selection());
+  app->redrawSelectionOnly();
+}
+void CShowControlButton::clicked() { bar->setShown(true); }
+void CHideControlButton::clicked() { bar->setShown(false); }
+
+void CActiveViewBar::create(HWND owner, CPlotraApp* app, bool shownAtStart) {
+  app_ = app;
+  rollAll_.app = unrollAll_.app = rollAttributes_.app = unrollAttributes_.app = app;
+  rollMethods_.app = unrollMethods_.app = contents_.app = app;
+  show_.bar = hide_.bar = this;
+
+  createImageButton(rollAll_, owner, "Roll", 22, IDB_ROLL_ALL);
+  createImageButton(unrollAll_, owner, "UnRoll", 22, IDB_UNROLL_ALL);
+  createImageButton(rollAttributes_, owner, "Attribute Roll", 22, IDB_ROLL_ATTRIBUTES);
+  createImageButton(unrollAttributes_, owner, "Attribute UnRoll", 22, IDB_UNROLL_ATTRIBUTES);
+  createImageButton(rollMethods_, owner, "Method Roll", 22, IDB_ROLL_METHODS);
+  createImageButton(unrollMethods_, owner, "Method UnRoll", 22, IDB_UNROLL_METHODS);
+  contents_.create(owner, 0, kRowTop, 110, 22, kBlack, kButtonBorder, kWhite, kWhite, kListHoverBackground);
+  for (const char* item : kDrawingContents) contents_.addItem(item);
+  contents_.setSelection(app->getDrawingContents());
+  swap_.create(owner, kWideSwapCaption, 0, kRowTop, 70, 22, kBlack, kButtonBorder, kWhite);
+  createImageButton(show_, owner, "Show Control", 21, IDB_SHOW_CONTROL);
+  createImageButton(hide_, owner, "Hide Control", 21, IDB_HIDE_CONTROL);
+  shown = shownAtStart;
+  show_.visible = !shown;
+  hide_.visible = shown;
+  placeButtons();
+}
+
+void CActiveViewBar::setShown(bool value) {
+  shown = value;
+  hide_.visible = swap_.visible = rollAll_.visible = unrollAll_.visible = contents_.visible = value;
+  show_.visible = !value;
+  if (value) contents_.setSelection(contents_.selection());  // closes the list
+  app_->resizeWindows();
+}
+
+void CActiveViewBar::fitWidth(int limit) {
+  int space = limit - 18;
+  for (const CImageButton* button : rollButtons_) space -= button->width;
+  if (space > 188) {
+    contents_.width = 110;
+    swap_.width = 70;
+    if (swap_.caption() != kWideSwapCaption) swap_.setCaption(kWideSwapCaption);
+  } else if (space >= 94) {
+    contents_.width = (space - 8) * 110 / 180;
+    swap_.width = (space - 8) * 70 / 180;
+    if (swap_.caption() != "H") swap_.setCaption("H");
+  }
+}
+
+void CActiveViewBar::placeButtons() {
+  // Gaps of 2 inside each roll/unroll pair and 4 between pairs.
+  int right = rollAll_.x = kRowTop;
+  right += rollAll_.width;
+  int gap = 2;
+  for (int i = 1; i < 6; ++i) {
+    rollButtons_[i]->x = right + gap;
+    rollButtons_[i]->y = kRowTop;
+    right = rollButtons_[i]->x + rollButtons_[i]->width;
+    gap = gap == 2 ? 4 : 2;
+  }
+  contents_.x = right + 4;
+  swap_.x = contents_.x + contents_.width + 4;
+  rollAll_.y = contents_.y = swap_.y = kRowTop;
+}
+
+void CActiveViewBar::paint(HDC dc, int width, int originX, int originY) {
+  if (shown) {
+    CPainter painter(dc, kShadingNone, kWhite);
+    painter.drawBox(originX, originY, width, kHeight, kWhite, kBarBorder, false);
+    fitWidth(width - kHideRoom);
+    placeButtons();
+    // A widget that would reach into the hide button's room is left out.
+    for (CImageButton* button : rollButtons_)
+      if (button->x + button->width < width - kHideRoom) button->paint(dc, originX, originY);
+    if (contents_.x + contents_.width < width - kHideRoom) contents_.paint(dc, originX, originY);
+    if (swap_.x + swap_.width < width - kHideRoom) swap_.paint(dc, originX, originY);
+  }
+  for (CImageButton* button : {static_cast<CImageButton*>(&show_), static_cast<CImageButton*>(&hide_)}) {
+    button->x = width - 24;
+    button->y = kRowTop;
+    button->paint(dc, originX, originY);
+  }
+}
+
+int CActiveViewBar::mouseDown(int x, int y) {
+  if (show_.mouseDown(x, y) || hide_.mouseDown(x, y)) return 9999;
+  if (!shown) return 0;
+  for (CImageButton* button : rollButtons_)
+    if (button->mouseDown(x, y)) return 9999;
+  if (swap_.mouseDown(x, y)) return 9999;
+  if (contents_.mouseDown(x, y)) return 4;
+  return 0;
+}
+
+int CActiveViewBar::mouseUp(int x, int y) {
+  show_.mouseUp(x, y);
+  hide_.mouseUp(x, y);
+  if (!shown) return 0;
+  for (CImageButton* button : rollButtons_) button->mouseUp(x, y);
+  contents_.mouseUp();
+  return swap_.mouseUp(x, y) ? 1 : 0;
+}
+
+int CActiveViewBar::mouseDoubleClick(int x, int y) { return shown && contents_.mouseDoubleClick(x, y) ? 4 : 0; }

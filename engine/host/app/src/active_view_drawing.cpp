@@ -1,0 +1,122 @@
+// The Active File view's paint, hit tests, mouse handling and roll commands.
+#include "analysis/analysis_manager.h"
+#include "analysis/class_record.h"
+#include "frontend/source_unit.h"
+#include "host/active_view_engine.h"
+#include "host/engine_options.h"
+#include "host/font_set.h"
+#include "macroviews/macro_theme.h"
+
+namespace {
+
+// The line of a unit: that of its first token.
+int unitLine(const CSourceUnit& unit) {
+  const int token = unit.tokens.empty() ? unit.firstToken : unit.tokens.front();
+  if (unit.tokenVector == nullptr || token < 0 || token >= static_cast<int>(unit.tokenVector->size())) return 0;
+  return (*unit.tokenVector)[token].line;
+}
+
+}  // namespace
+
+void CActiveViewEngine::draw(HDC dc, int x, int y, int width, int height) {
+  if (analysisLock_.isHeld() || !analysisLock_.tryLock()) {
+    paintBusy(dc, width);
+    return;
+  }
+  paint_ = {x, y, width, height};
+  arrangeAndDraw(dc);
+  bar_.paint(dc, width, x, y);
+  analysisLock_.release();
+}
+
+void CActiveViewEngine::arrangeAndDraw(HDC dc) {
+  if (!analyser_) return;
+  SArrangeSettings settings;
+  settings.sortType = options_.macroViewSort;
+  settings.fixedSize = options_.fixedSizeArrange;
+  settings.unitSpace = theme_->UnitSpace;
+  settings.grouping = theme_->Grouping;
+  if (modelReady_.exchange(false)) {
+    CAnalysisManager* manager = analyser_->manager();
+    panels_.buildShown(manager ? manager->root.get() : nullptr, options_.drawingContents, options_.defaultDrawingRoll);
+    panels_.measure(dc, *fonts_, *theme_);
+    panels_.place(settings, paint_.width, bar_.height());
+    rearrange_ = false;
+  } else if (rearrange_) {
+    panels_.place(settings, paint_.width, bar_.height());
+    rearrange_ = false;
+  }
+  const RECT visible{paint_.x, paint_.y, paint_.x + paint_.width, paint_.y + paint_.height};
+  panels_.paint(dc, *fonts_, *theme_, visible, bar_.shown);
+  contentWidth_ = panels_.contentWidth();
+  contentHeight_ = panels_.contentHeight();
+}
+
+bool CActiveViewEngine::findContent(int x, int y, bool doubleClick) {
+  // The boxes belong to the model: only with the lock, and only while they
+  // are the ones the last paint placed (a new model waits for the next).
+  if (analysisLock_.isHeld() || !analysisLock_.tryLock()) return false;
+  bool found = false;
+  SElementBox* box = modelReady_ ? nullptr : panels_.findAt(x, y);
+  if (box != nullptr && toggleRollAt(*box, x, y)) {
+    rearrange_ = true;
+    requestRefresh();
+  } else if (box != nullptr) {
+    // A single click prefers the definition, a double click the declaration.
+    const CClassRecord& element = *box->element;
+    const bool useDefinition = doubleClick ? element.declarations.empty() : !element.definitions.empty();
+    const auto& units = useDefinition ? element.definitions : element.declarations;
+    const auto& files = useDefinition ? element.definitionFiles : element.declarationFiles;
+    if (!units.empty() && !files.empty()) {
+      setContent(files.front(), unitLine(*units.front()));
+      found = true;
+    }
+  }
+  analysisLock_.release();
+  return found;
+}
+
+int CActiveViewEngine::mouseLButtonDown(int x, int y) {
+  if (link_->isAnalysis()) return 0;
+  if (int code = bar_.mouseDown(x, y); code > 0) return code;
+  return findContent(x, y, false) ? 2 : 3;
+}
+
+int CActiveViewEngine::mouseLButtonDblClk(int x, int y) {
+  if (link_->isAnalysis()) return 0;
+  if (int code = bar_.mouseDoubleClick(x, y); code > 0) return code;
+  return findContent(x, y, true) ? 2 : 3;
+}
+
+int CActiveViewEngine::mouseLButtonUp(int x, int y) {
+  if (link_->isAnalysis()) return 0;
+  return bar_.mouseUp(x, y);
+}
+
+int CActiveViewEngine::mouseMove(int x, int y) {
+  bar_.mouseMove(x, y);
+  return 0;
+}
+
+void CActiveViewEngine::roll(void (*setFlag)(ElementTree&, bool), bool value) {
+  if (isAnalysing() || !waitAndTryAnalysisLock()) return;
+  setFlag(panels_.tree(0), value);
+  setFlag(panels_.tree(1), value);
+  rearrange_ = true;
+  requestRefresh();
+  analysisLock_.release();
+}
+
+void CActiveViewEngine::resizeWindows() {
+  if (!waitAndTryAnalysisLock()) return;
+  rearrange_ = true;
+  requestRefresh();
+  analysisLock_.release();
+}
+
+void CActiveViewEngine::redrawSelectionOnly() {
+  if (!waitAndTryAnalysisLock()) return;
+  modelReady_ = true;
+  requestRefresh();
+  analysisLock_.release();
+}
