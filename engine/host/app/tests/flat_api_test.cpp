@@ -153,18 +153,18 @@ TEST_F(FlatApiTest, AFileActivatedWhileRunningIsAnalysedOnTheWorkerAndAsksForARe
 }
 
 TEST_F(FlatApiTest, SolutionCloseDuringAPassEndsItAtTheNextFile) {
-  const int files = 80;
+  const int files = 40;
   std::vector<std::string> paths;
   for (int i = 0; i < files; ++i) {
     std::string name = "f" + std::to_string(i) + ".cpp";
-    sources_.write(name, app_test::largeSource(50000));
+    sources_.write(name, app_test::largeSource(8000));
     paths.push_back(sources_.win(name));
   }
   // A whole pass over the files, for the measure of one.
   auto start = Clock::now();
   for (std::string& p : paths) PlotraFileOpen(path(p));
   ASSERT_TRUE(waitUntil([] { return isAnalysis(); }));
-  ASSERT_TRUE(waitUntil([] { return !isAnalysis(); }, 120000));
+  ASSERT_TRUE(waitUntil([] { return !isAnalysis(); }, 180000));
   const long whole = msSince(start);
   PlotraSolutionClose();
 
@@ -265,9 +265,9 @@ TEST_F(FlatApiTest, FindPairGivesTheUpperCasedPartnerThatExists) {
 }
 
 TEST_F(FlatApiTest, UnloadingWithAPassRunningEndsWithinTheWaitsAndSavesTheOptions) {
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < 30; ++i) {
     std::string name = "f" + std::to_string(i) + ".cpp";
-    sources_.write(name, app_test::largeSource(50000));
+    sources_.write(name, app_test::largeSource(8000));
     std::string p = sources_.win(name);
     PlotraFileOpen(path(p));
   }

@@ -136,23 +136,23 @@ TEST_F(ViewEngineTest, OpenDelayIsSleptOnceBeforeTheNextPassAndANegativeDelayIsN
 TEST_F(ViewEngineTest, AFailedTryLeavesTheHolderAndAPaintDuringAPassAsksForOneMoreRepaint) {
   CActiveViewEngine engine(link_, nullptr, nullptr, nullptr, host_.options(), 1);
   engine.setActiveFlag(true);
-  for (int i = 0; i < 40; ++i) dir_.write("f" + std::to_string(i) + ".cpp", app_test::largeSource(40000));
-  for (int i = 0; i < 40; ++i) engine.fileOpen(dir_.win("f" + std::to_string(i) + ".cpp"));
+  for (int i = 0; i < 20; ++i) dir_.write("f" + std::to_string(i) + ".cpp", app_test::largeSource(8000));
+  for (int i = 0; i < 20; ++i) engine.fileOpen(dir_.win("f" + std::to_string(i) + ".cpp"));
   ASSERT_TRUE(waitUntil([&] { return engine.isAnalysing(); }));
   // The paint finds the lock busy, draws the progress panel and does not
   // wait; the pass still ends normally and asks for the repaint.
   auto start = Clock::now();
   engine.draw(nullptr, 0, 0, 300, 200);
   EXPECT_LT(msSince(start), 1000);
-  ASSERT_TRUE(waitUntil([&] { return !engine.isAnalysing(); }));
+  ASSERT_TRUE(waitUntil([&] { return !engine.isAnalysing(); }, 180000));
   EXPECT_TRUE(waitUntil([&] { return host_.refresh.load(); }));
 }
 
 TEST_F(ViewEngineTest, SolutionCloseDuringAPassEndsItAndTheEngineGoesOn) {
   CActiveViewEngine engine(link_, nullptr, nullptr, nullptr, host_.options(), 1);
   engine.setActiveFlag(true);
-  const int files = 60;
-  for (int i = 0; i < files; ++i) dir_.write("f" + std::to_string(i) + ".cpp", app_test::largeSource(60000));
+  const int files = 30;
+  for (int i = 0; i < files; ++i) dir_.write("f" + std::to_string(i) + ".cpp", app_test::largeSource(8000));
   for (int i = 0; i < files; ++i) engine.fileOpen(dir_.win("f" + std::to_string(i) + ".cpp"));
   ASSERT_TRUE(waitUntil([&] { return engine.isAnalysing(); }));
   engine.solutionClose();

@@ -36,8 +36,7 @@ struct CCanvas {
   HGDIOBJ old;
 };
 
-bool paintTo(const std::string& folder, const std::string& name) {
-  CCanvas canvas;
+bool paintTo(CCanvas& canvas, const std::string& folder, const std::string& name) {
   PlotraDrawByHDC(canvas.dc, 0, 0, kWidth, kHeight);
   const std::string path = platform::toWindowsPath(folder + "/" + name);
   if (!platform::writePng(canvas.bitmap, path)) {
@@ -64,16 +63,17 @@ int main(int argc, char** argv) {
   HWND window = nullptr;
   setHWnd(&window);
   bool written = true;
+  CCanvas canvas;
   for (int frame = 1; frame <= 40; ++frame) {
     char name[32];
     std::snprintf(name, sizeof name, "welcome-%02d.png", frame);
     if (frame == 5 || frame == 20 || frame == 30)
-      written = paintTo(folder, name) && written;
+      written = paintTo(canvas, folder, name) && written;
     else
-      PlotraDrawByHDC(nullptr, 0, 0, kWidth, kHeight);
+      PlotraDrawByHDC(canvas.dc, 0, 0, kWidth, kHeight);
   }
   stopCorvexa();
-  written = paintTo(folder, "stopped.png") && written;
+  written = paintTo(canvas, folder, "stopped.png") && written;
   unloadEngineLibrary();
   platform::setRegistryFile("");
   return written ? 0 : 1;

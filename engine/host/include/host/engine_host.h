@@ -35,6 +35,8 @@ class CEngineHostLink {
   void cut();
 
   bool isRunning() const;
+  // Asks every engine: for the user-interface thread (mouse handlers), never
+  // a worker, which could meet an engine being destroyed.
   bool isAnalysis() const;
   int activeType() const;  // -1 once cut
   void setRefresh(bool value);
