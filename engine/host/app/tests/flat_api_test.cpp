@@ -218,6 +218,26 @@ TEST_F(FlatApiTest, SwitchingTheViewTypeHandsTheActiveFileToTheNewView) {
   EXPECT_EQ(getActiveType(), 6);
 }
 
+TEST_F(FlatApiTest, AFileCloseInAnyStateForgetsTheFileASwitchWouldHandOn) {
+  std::string a = source("a.cpp");
+  PlotraFileActive(path(a));
+  ASSERT_TRUE(waitUntil([] { return isResetScrollbar(); }));
+  // Remembered: the Function views are handed the file and show it.
+  resetScrollbar(false);
+  setActiveType(3);
+  ASSERT_TRUE(waitUntil([] { return isResetScrollbar(); }));
+
+  // Closed while stopped: the next switch has no file to hand on.
+  stopCorvexa();
+  PlotraFileClose();
+  startCorvexa();
+  resetScrollbar(false);
+  setActiveType(4);
+  setActiveType(0);
+  Sleep(300);
+  EXPECT_FALSE(isResetScrollbar());
+}
+
 TEST_F(FlatApiTest, FindPairGivesTheUpperCasedPartnerThatExists) {
   sources_.write("a.cpp", "");
   sources_.write("a.hpp", "");
