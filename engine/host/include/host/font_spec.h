@@ -3,7 +3,7 @@
 //
 // The owner writes the DC, the colours and the two flags directly. A copy gets
 // a GDI font of its own made from the source font's full description, so two
-// specs never share a font.
+// font descriptions never share a GDI font.
 #pragma once
 
 #include <string>
