@@ -148,8 +148,9 @@ TEST_F(FlatApiTest, AFileActivatedWhileRunningIsAnalysedOnTheWorkerAndAsksForARe
   resetScrollbar(false);
   refreshed();
   PlotraFileActive(path(a));
-  EXPECT_TRUE(isResetScrollbar());
-  EXPECT_TRUE(refresh());
+  // Shown from the model; if the worker's idle poll held the analysis lock
+  // at that moment, its next poll shows it.
+  EXPECT_TRUE(waitUntil([] { return isResetScrollbar() && refresh(); }));
 }
 
 TEST_F(FlatApiTest, SolutionCloseDuringAPassEndsItAtTheNextFile) {

@@ -77,10 +77,11 @@ TEST_F(ViewEngineTest, FileActivatedWhileRunningIsAnalysedOnTheWorkerAndShown) {
   engine.setActiveFlag(true);
 
   engine.fileActive(path);
-  EXPECT_EQ(engine.pendingFile(), path);  // unknown: queued, shown after its pass
-  ASSERT_TRUE(waitUntil([&] { return engine.shownFile() == path; }));
+  // Unknown: queued, and shown once its pass has ended.
+  EXPECT_TRUE(engine.pendingFile() == path || engine.shownFile() == path);
+  // The worker shows the file first and asks for the repaint just after.
+  ASSERT_TRUE(waitUntil([&] { return engine.shownFile() == path && host_.resetScrollbar; }));
   EXPECT_TRUE(host_.refresh);
-  EXPECT_TRUE(host_.resetScrollbar);
   EXPECT_TRUE(engine.isModelReady());
   EXPECT_FALSE(engine.isAnalysing());
   EXPECT_EQ(engine.statusText(), "Finished the analysis.");
@@ -89,8 +90,9 @@ TEST_F(ViewEngineTest, FileActivatedWhileRunningIsAnalysedOnTheWorkerAndShown) {
   engine.pause();
   host_.refresh = false;
   engine.fileActive(path);
-  EXPECT_EQ(engine.shownFile(), path);
-  EXPECT_TRUE(host_.refresh);
+  // The worker's idle poll may hold the analysis lock for a moment: the file
+  // is then pending and shown by the worker's next poll.
+  EXPECT_TRUE(waitUntil([&] { return engine.shownFile() == path && host_.refresh; }));
 }
 
 TEST_F(ViewEngineTest, NothingIsAnalysedWhileStoppedOrInactive) {
