@@ -1,0 +1,235 @@
+#include "functionviews/nsd_style.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "frontend/unit_kind.h"
+#include "host/painter.h"
+#include "host/xml_document.h"
+
+namespace {
+
+// The element forms of the style files: numbers as the C library reads
+// them, colour sets, fonts and plain values.
+int styleDecimal(const std::string& text) {
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  // A hand-edited number past the int's range stops at its end rather than
+  // wrapping round.
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+COLORREF styleHex(const std::string& text) {
+  return static_cast<COLORREF>(std::strtol(text.c_str(), nullptr, 16));
+}
+
+std::string styleHexText(COLORREF color) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%06x", static_cast<unsigned>(color));
+  return text;
+}
+
+void readColorSet(const CXmlElement& parent, const std::string& name, SColorSet& colors) {
+  const CXmlElement* element = parent.findChild(name);
+  if (element == nullptr) return;
+  if (const CXmlAttribute* text = element->findAttribute("Text")) colors.Text = styleHex(text->value);
+  if (const CXmlAttribute* border = element->findAttribute("Border")) colors.Border = styleHex(border->value);
+  if (const CXmlAttribute* back = element->findAttribute("Background")) colors.Background = styleHex(back->value);
+}
+
+void readFontElement(const CXmlElement& parent, const std::string& name, CFontSpec& font) {
+  const CXmlElement* element = parent.findChild(name);
+  if (element == nullptr) return;
+  const CXmlAttribute* face = element->findAttribute("Name");
+  const CXmlAttribute* size = element->findAttribute("Size");
+  const CXmlAttribute* bold = element->findAttribute("Bold");
+  if (face == nullptr || size == nullptr || bold == nullptr) return;
+  // The font keeps the DC it measures in; create cuts a long face name to
+  // what the font description holds. A size far past any the screen draws
+  // (those stop at 1000 pixels) is kept from overflowing its tenths.
+  const int points = std::clamp(styleDecimal(size->value), -10000, 10000);
+  font.create(face->value, points, styleDecimal(bold->value) == 1);
+}
+
+bool readDecimalValue(const CXmlElement& parent, const std::string& name, int& value) {
+  const CXmlElement* element = parent.findChild(name);
+  if (element == nullptr) return false;
+  value = styleDecimal(element->value);
+  return true;
+}
+
+bool readHexValue(const CXmlElement& parent, const std::string& name, COLORREF& value) {
+  const CXmlElement* element = parent.findChild(name);
+  if (element == nullptr) return false;
+  value = styleHex(element->value);
+  return true;
+}
+
+bool readFlagValue(const CXmlElement& parent, const std::string& name, bool& value) {
+  const CXmlElement* element = parent.findChild(name);
+  if (element == nullptr) return false;
+  value = styleDecimal(element->value) == 1;
+  return true;
+}
+
+CXmlElement writeColorSet(const std::string& name, const SColorSet& colors) {
+  CXmlElement element(name);
+  element.appendAttribute({"Text", styleHexText(colors.Text)});
+  element.appendAttribute({"Border", styleHexText(colors.Border)});
+  element.appendAttribute({"Background", styleHexText(colors.Background)});
+  return element;
+}
+
+CXmlElement writeFontElement(const std::string& name, const CFontSpec& font) {
+  CXmlElement element(name);
+  element.appendAttribute({"Name", font.faceName()});
+  element.appendAttribute({"Size", std::to_string(font.pointSize())});
+  element.appendAttribute({"Bold", font.bold() ? "1" : "0"});
+  return element;
+}
+
+const char kRootName[] = "NSDColorXML";
+const char kVersion[] = "1.0";
+
+// The metrics by the names the file gives them, in the file's order.
+std::pair<const char*, int SNSDStyle::*> const kMetrics[] = {
+    {"StartX", &SNSDStyle::StartX},
+    {"StartY", &SNSDStyle::StartY},
+    {"LoopWidth", &SNSDStyle::LoopWidth},
+    {"TryCatchWidth", &SNSDStyle::TryCatchWidth},
+    {"TryCatchHeight", &SNSDStyle::TryCatchHeight},
+    {"StatementDistance", &SNSDStyle::StatementDistance},
+    {"TextMarginWidth", &SNSDStyle::TextMarginWidth},
+    {"TextMarginHeight", &SNSDStyle::TextMarginHeight},
+    {"TitleMarginWidth", &SNSDStyle::TitleMarginWidth},
+    {"TitleMarginHeight", &SNSDStyle::TitleMarginHeight},
+};
+
+std::pair<const char*, SColorSet SNSDStyle::*> const kColorSets[] = {
+    {"TitleColor", &SNSDStyle::TitleColor},       {"ProcessColor", &SNSDStyle::ProcessColor},
+    {"IfColor", &SNSDStyle::IfColor},             {"IfYesColor", &SNSDStyle::IfYesColor},
+    {"IfNoColor", &SNSDStyle::IfNoColor},         {"SwitchColor", &SNSDStyle::SwitchColor},
+    {"CaseColor", &SNSDStyle::CaseColor},         {"LoopColor", &SNSDStyle::LoopColor},
+    {"TryCatchColor", &SNSDStyle::TryCatchColor},
+};
+
+std::pair<const char*, CFontSpec SNSDStyle::*> const kFonts[] = {
+    {"TitleFont", &SNSDStyle::TitleFont},       {"ProcessFont", &SNSDStyle::ProcessFont},
+    {"IfFont", &SNSDStyle::IfFont},             {"IfYesFont", &SNSDStyle::IfYesFont},
+    {"IfNoFont", &SNSDStyle::IfNoFont},         {"SwitchFont", &SNSDStyle::SwitchFont},
+    {"CaseFont", &SNSDStyle::CaseFont},         {"LoopFont", &SNSDStyle::LoopFont},
+    {"TryCatchFont", &SNSDStyle::TryCatchFont},
+};
+
+}  // namespace
+
+SNSDStyle::SNSDStyle()
+    : BackGroundColor(0xFFFFFF),
+      HighColorShading(kShadingDownBrighten),
+      ShowTitle(false),
+      MarkSimpleIf(true),
+      ExceptionColor(0xC8C8FF),
+      TitleColor{0xFFFFFF, 0x646464, 0x646464},
+      ProcessColor{0xFF0000, 0x000000, 0xF0FFF0},
+      IfColor{0x000000, 0x000000, 0xB6FFE1},
+      IfYesColor{0xC80000, 0xFFFFE0, 0xFFFFE0},
+      IfNoColor{0x0000C8, 0xE1B6FC, 0xE1B6FC},
+      SwitchColor{0x000000, 0x000000, 0xE1E4FF},
+      CaseColor{0x000000, 0xC8FFC8, 0xC8FFC8},
+      LoopColor{0x000000, 0x000000, 0xFCE1B6},
+      TryCatchColor{0x000000, 0x000000, 0xF5D1D1},
+      StartX(5),
+      StartY(5),
+      LoopWidth(30),
+      TryCatchWidth(20),
+      TryCatchHeight(10),
+      StatementDistance(1),
+      TextMarginWidth(2),
+      TextMarginHeight(2),
+      TitleMarginWidth(4),
+      TitleMarginHeight(1) {
+  TitleFont.create("Verdana", 12, true);
+  ProcessFont.create("Verdana", 8, false);
+  for (CFontSpec* font : {&IfFont, &IfYesFont, &IfNoFont, &SwitchFont, &CaseFont, &LoopFont, &TryCatchFont})
+    font->create("Verdana", 8, true);
+  DetailFont.create("Arial", 14, true);
+}
+
+void SNSDStyle::setDC(HDC dc) {
+  for (const auto& [name, font] : kFonts) (this->*font).dc = dc;
+  DetailFont.dc = dc;
+}
+
+const SColorSet& nsdColorSet(const SNSDStyle& style, int kind) {
+  switch (kind) {
+    case UNIT_IF:
+    case UNIT_ELSE_IF:
+    case UNIT_ELSE:
+      return style.IfColor;
+    case UNIT_FOR:
+    case UNIT_WHILE:
+    case UNIT_DO:
+      return style.LoopColor;
+    case UNIT_SWITCH:
+      return style.SwitchColor;
+    case UNIT_CASE:
+    case UNIT_DEFAULT:
+      return style.CaseColor;
+    case UNIT_TRY:
+    case UNIT_CATCH:
+      return style.TryCatchColor;
+    default:
+      return style.ProcessColor;
+  }
+}
+
+void applyNSDStyle(const CXmlElement& root, SNSDStyle& style, bool readMarkSimpleIf) {
+  readDecimalValue(root, "HighColorShading", style.HighColorShading);
+  readHexValue(root, "BackGroundColor", style.BackGroundColor);
+  readFlagValue(root, "ShowTitle", style.ShowTitle);
+  if (readMarkSimpleIf) readFlagValue(root, "MarkSimpleIf", style.MarkSimpleIf);
+  for (const auto& [name, metric] : kMetrics) readDecimalValue(root, name, style.*metric);
+  // A single colour: only the element's own value counts, so one written as
+  // a colour set reads as black.
+  readHexValue(root, "ExceptionColor", style.ExceptionColor);
+  for (const auto& [name, colors] : kColorSets) readColorSet(root, name, style.*colors);
+  for (const auto& [name, font] : kFonts) readFontElement(root, name, style.*font);
+}
+
+bool readNSDStyle(const std::string& path, SNSDStyle& style, bool readMarkSimpleIf) {
+  // The whole file is read before anything is applied, so a broken file
+  // leaves the style as it was.
+  CXmlDocument document;
+  try {
+    document.load(path);
+  } catch (...) {
+    return false;
+  }
+  applyNSDStyle(document.root, style, readMarkSimpleIf);
+  return true;
+}
+
+bool writeNSDStyle(const std::string& path, const SNSDStyle& style) {
+  CXmlDocument document;
+  CXmlElement& root = document.root;
+  root = CXmlElement(kRootName);
+  root.appendAttribute({"Version", kVersion});
+  root.appendChild(CXmlElement("HighColorShading", std::to_string(style.HighColorShading)));
+  root.appendChild(CXmlElement("BackGroundColor", styleHexText(style.BackGroundColor)));
+  root.appendChild(CXmlElement("ShowTitle", style.ShowTitle ? "1" : "0"));
+  root.appendChild(CXmlElement("MarkSimpleIf", style.MarkSimpleIf ? "1" : "0"));
+  for (const auto& [name, metric] : kMetrics) root.appendChild(CXmlElement(name, std::to_string(style.*metric)));
+  root.appendChild(CXmlElement("ExceptionColor", styleHexText(style.ExceptionColor)));
+  for (const auto& [name, colors] : kColorSets) root.appendChild(writeColorSet(name, style.*colors));
+  for (const auto& [name, font] : kFonts) root.appendChild(writeFontElement(name, style.*font));
+  try {
+    document.save(path);
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
