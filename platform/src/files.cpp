@@ -250,6 +250,28 @@ bool writeTextFile(const std::string& path, const std::string& text, std::string
   return replaceFile(path, bytes, error);
 }
 
+bool createNewFile(const std::string& path, const std::string& bytes, std::string* error) {
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what;
+    return false;
+  };
+  std::optional<std::string> target = hostPathForWriting(path);
+  if (!target) return fail("cannot create \"" + path + "\": its folder does not exist");
+  int fd = ::open(target->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return fail("cannot create \"" + path + "\": " + std::strerror(errno));
+  bool ok = writeAll(fd, bytes.data(), bytes.size());
+  int savedErrno = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    savedErrno = errno;
+  }
+  if (!ok) {
+    ::unlink(target->c_str());
+    return fail("cannot write \"" + path + "\": " + std::strerror(savedErrno));
+  }
+  return true;
+}
+
 bool createFolders(const std::string& path) {
   std::optional<std::string> host = toHostPath(path);
   if (!host || host->empty()) return false;

@@ -95,3 +95,32 @@ TEST(Files, CreatesFolders) {
   EXPECT_TRUE(createFolders(dir.win("A\\b\\d")));  // reuses "a" in another case
   EXPECT_FALSE(std::filesystem::exists(dir.host("A")));
 }
+
+TEST(Files, CreatesOnlyNewFilesAndRemovesOneLeftHalfWritten) {
+  plotra_test::TempDir dir;
+  dir.write("Point.h", "mine");
+  std::string error;
+  ASSERT_TRUE(createNewFile(dir.win("Point.cpp"), "a\r\nb", &error)) << error;
+  EXPECT_EQ(dir.read("Point.cpp"), "a\r\nb");
+  // Anything by that name, in any case, is left alone.
+  for (const char* taken : {"Point.h", "POINT.H", "Point.cpp"}) {
+    EXPECT_FALSE(createNewFile(dir.win(taken), "x", &error)) << taken;
+    EXPECT_NE(error.find(taken), std::string::npos) << error;
+  }
+  EXPECT_EQ(dir.read("Point.h"), "mine");
+  EXPECT_FALSE(createNewFile(dir.win("missing\\a.h"), "x", &error));
+  EXPECT_NE(error.find("folder does not exist"), std::string::npos) << error;
+
+  // A write that runs out of room leaves no file behind.
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 4;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool written = createNewFile(dir.win("big.cpp"), std::string(100, 'x'), &error);
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(std::filesystem::exists(dir.host("big.cpp")));
+}

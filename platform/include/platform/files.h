@@ -75,6 +75,12 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string*
 // already in the text stays as it is). Written through replaceFile.
 bool writeTextFile(const std::string& path, const std::string& text, std::string* error = nullptr);
 
+// Creates a new file with exactly these bytes. Fails, touching nothing, when
+// anything by that name (in any case) already exists: the test and the
+// creation are one step, so no other writer can slip in between. A file that
+// could not be written whole is removed again.
+bool createNewFile(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+
 // Creates a folder and its missing parents.
 bool createFolders(const std::string& path);
 bool removeFile(const std::string& path);

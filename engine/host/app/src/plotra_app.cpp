@@ -80,7 +80,7 @@ bool CPlotraApp::InitInstance() {
   activeEngine_ = new CActiveViewEngine(link_, this, &theme_, &fontSet_, *options_, engineParameter_);
   macroEngine_ = new CMacroViewEngine(link_, &theme_, &fontSet_, *options_, engineParameter_);
   functionEngine_ = new CFunctionViewEngine(link_, *options_, engineParameter_);
-  builderView_ = new CMagicBuilderView();
+  builderView_ = new CMagicBuilderView(this);
 
   activeType_ = options_->activeType;
   const int type = activeType_;
@@ -256,6 +256,8 @@ void CPlotraApp::paintWindow(HDC dc, int scrollX, int scrollY, int width, int he
       contentHeight = functionEngine_->contentHeight();
     } else if (type == DODIR_IVAREZU) {
       builderView_->paint(dc, scrollX, scrollY, width, viewHeight_);
+      contentWidth = builderView_->contentWidth();
+      contentHeight = builderView_->contentHeight();
     } else {
       drawn = false;
     }

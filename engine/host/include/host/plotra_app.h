@@ -21,6 +21,7 @@
 #include "host/font_set.h"
 #include "host/font_spec.h"
 #include "host/help_page.h"
+#include "host/magic_builder_view.h"
 #include "host/main_control_bar.h"
 #include "host/project_loader.h"
 #include "macroviews/macro_theme.h"
@@ -30,7 +31,6 @@ class CActiveViewEngine;
 class CEngineOptions;
 class CFunctionViewEngine;
 class CMacroViewEngine;
-class CMagicBuilderView;
 
 // The view families, as the active type names them.
 enum ActiveType {
@@ -44,7 +44,7 @@ enum ActiveType {
 };
 enum RunState { RUN_STOPPED = 0, RUN_PAUSED = 1, RUN_RUNNING = 2 };
 
-class CPlotraApp final : public IEngineHost, public IProjectTarget {
+class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuilderHost {
  public:
   // What the library's static construction makes: no view, no options yet.
   CPlotraApp();
@@ -126,7 +126,7 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget {
   const std::string& getBuilderClassHeaderName() const;
   const std::string& getBuilderClassCPPName() const;
   void set20052008addin() { vs20052008_ = true; }
-  bool is20052008addin() const { return vs20052008_; }
+  bool is20052008addin() const override { return vs20052008_; }
 
   // The modal "Predefined Word" dialog on the common or the project list;
   // nothing until the dialog joins the library.

@@ -1,0 +1,135 @@
+// Draws the item bitmaps of the catalogue that this system installs (the
+// Builder folder of content/) as BMP files: for each item a tile with a
+// keyword and a hint, in the colours of its category's tab, and the same tile
+// at twice the size as the item's big image.
+//
+//   plotra_builder_images <folder>     (content/Builder/images)
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bmp_file.h"
+#include "host/font_spec.h"
+#include "host/magic_builder_view.h"
+#include "platform/gdi.h"
+#include "platform/surface.h"
+
+namespace {
+
+struct STile {
+  const char* file;
+  const char* title;
+  const char* hint;
+  int category;
+};
+
+const STile kTiles[] = {
+    {"for", "for", "counter", 0},
+    {"range_for", "for :", "range", 0},
+    {"while", "while", "loop", 0},
+    {"do_while", "do", "while", 0},
+    {"if", "if", "block", 0},
+    {"if_else", "if else", "branch", 0},
+    {"switch", "switch", "cases", 0},
+    {"try_catch", "try", "catch", 0},
+    {"iterator_loop", "iterator", "loop", 0},
+    {"namespace", "namespace", "scope", 0},
+    {"include_guard", "#ifndef", "guard", 0},
+    {"main", "main", "program", 0},
+    {"enum", "enum", "values", 0},
+    {"struct", "struct", "fields", 0},
+    {"empty_class", "class", "empty", 1},
+    {"base_class", "base", "virtual ~", 1},
+    {"value_class", "value", "copy ==", 1},
+    {"number_class", "number", "+ - * /", 1},
+    {"iterator_class", "iterator", "++ * ->", 1},
+    {"container_class", "container", "[ ]", 1},
+    {"pointer_class", "pointer", "* ->", 1},
+    {"functor_class", "functor", "( )", 1},
+    {"stream_class", "stream", "<< >>", 1},
+};
+
+constexpr int kWidth = 84;
+constexpr int kHeight = 48;
+constexpr COLORREF kTitleColor = 0x302820;
+constexpr COLORREF kHintColor = 0x605850;
+
+COLORREF mix(COLORREF color, int percent) {
+  auto channel = [&](int value) { return (value * percent + 255 * (100 - percent)) / 100; };
+  return RGB(channel(GetRValue(color)), channel(GetGValue(color)), channel(GetBValue(color)));
+}
+
+void fill(HDC dc, int left, int top, int right, int bottom, COLORREF color) {
+  HBRUSH brush = CreateSolidBrush(color);
+  RECT rect{left, top, right, bottom};
+  FillRect(dc, &rect, brush);
+  DeleteObject(brush);
+}
+
+// Text centred across the tile at y, in the largest of the sizes that fits.
+void centredText(HDC dc, const std::string& text, int y, int width, int scale, bool bold, int largestPoints,
+                 COLORREF color) {
+  for (int points = largestPoints; points >= 6; --points) {
+    HFONT font = createPointFont("Tahoma", points * 10 * scale, bold ? 800 : 0);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32(dc, text.data(), static_cast<int>(text.size()), &size);
+    if (size.cx <= width - 8 * scale || points == 6) {
+      SetTextColor(dc, color);
+      TextOut(dc, (width - size.cx) / 2, y - size.cy / 2, text.data(), static_cast<int>(text.size()));
+      SelectObject(dc, old);
+      DeleteObject(font);
+      return;
+    }
+    SelectObject(dc, old);
+    DeleteObject(font);
+  }
+}
+
+std::string drawTile(const STile& tile, int scale) {
+  const int width = kWidth * scale;
+  const int height = kHeight * scale;
+  const COLORREF color = CMagicBuilderView::kTabColors[tile.category];
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  fill(dc, 0, 0, width, height, color);
+  fill(dc, scale, 5 * scale, width - scale, height - scale, mix(color, 12));
+  SetBkMode(dc, TRANSPARENT);
+  centredText(dc, tile.title, 20 * scale, width, scale, true, 11, kTitleColor);
+  centredText(dc, tile.hint, 37 * scale, width, scale, false, 8, kHintColor);
+
+  std::vector<COLORREF> pixels;
+  const platform::CSurface* surface = platform::surfaceOf(bitmap);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(surface->pixel(x, y));
+  SelectObject(dc, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return builder_bmp::encodeBmp(width, height, pixels);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  std::filesystem::create_directories(folder);
+  for (const STile& tile : kTiles) {
+    for (int scale : {1, 2}) {
+      const std::filesystem::path path = folder / (std::string(tile.file) + (scale == 1 ? ".bmp" : "_big.bmp"));
+      std::ofstream out(path, std::ios::binary);
+      out << drawTile(tile, scale);
+      if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
