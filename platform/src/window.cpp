@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "platform/threads.h"
 #include "platform/window.h"
+#include "controls.h"
 #include "window_manager.h"
 
 using platform::Clock;
@@ -306,9 +307,22 @@ BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
   return wm().classes.erase(classKey(className)) != 0 ? TRUE : FALSE;
 }
 
+namespace {
+
+thread_local void (*creationHook)(HWND, void*) = nullptr;
+thread_local void* creationContext = nullptr;
+
+}  // namespace
+
+void platform::setCreationHook(void (*hook)(HWND, void*), void* context) {
+  creationHook = hook;
+  creationContext = context;
+}
+
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                     LPVOID parameter) {
+  platform::ensureSystemClasses();
   HWND handle;
   {
     Lock lock(wm().mutex);
@@ -340,6 +354,11 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     window->thread = GetCurrentThreadId();
     handle = wm().add(window);
     if (parentWindow) parentWindow->children.push_back(handle);
+  }
+  if (creationHook != nullptr) {
+    auto hook = creationHook;
+    creationHook = nullptr;
+    hook(handle, creationContext);
   }
   CREATESTRUCT create{parameter, instance, menu,  parent,    height,    width,
                       y,         x,        static_cast<LONG>(style), windowName, className, exStyle};
@@ -1015,6 +1034,38 @@ HWND GetDlgItem(HWND parent, int id) {
   return nullptr;
 }
 
+HWND GetWindow(HWND handle, UINT command) {
+  Lock lock(wm().mutex);
+  auto window = wm().find(handle);
+  if (!window) return nullptr;
+  if (command == GW_CHILD) return window->children.empty() ? nullptr : window->children.front();
+  if (command == GW_OWNER) return wm().find(window->owner) ? window->owner : nullptr;
+  auto parent = wm().find(window->parent);
+  if (!parent) return command == GW_HWNDFIRST || command == GW_HWNDLAST ? handle : nullptr;
+  const std::vector<HWND>& siblings = parent->children;
+  auto self = std::find(siblings.begin(), siblings.end(), handle);
+  switch (command) {
+    case GW_HWNDFIRST: return siblings.front();
+    case GW_HWNDLAST: return siblings.back();
+    case GW_HWNDNEXT: return self == siblings.end() || self + 1 == siblings.end() ? nullptr : *(self + 1);
+    case GW_HWNDPREV: return self == siblings.end() || self == siblings.begin() ? nullptr : *(self - 1);
+    default: return nullptr;
+  }
+}
+
+int GetClassName(HWND handle, LPSTR name, int maxCount) {
+  if (name == nullptr || maxCount <= 0) return 0;
+  Lock lock(wm().mutex);
+  auto window = wm().find(handle);
+  name[0] = '\0';
+  if (!window) return 0;
+  const std::string& text = window->windowClass->name;
+  size_t n = std::min(text.size(), static_cast<size_t>(maxCount) - 1);
+  std::memcpy(name, text.data(), n);
+  name[n] = '\0';
+  return static_cast<int>(n);
+}
+
 int GetDlgCtrlID(HWND handle) {
   Lock lock(wm().mutex);
   auto window = wm().find(handle);
@@ -1341,15 +1392,23 @@ CSurface composeLocked(const CWindow& window) {
 
 }  // namespace
 
+bool composeWindowSurface(HWND handle, CSurface& out) {
+  Lock lock(wm().mutex);
+  auto window = wm().find(handle);
+  if (!window) return false;
+  out = composeLocked(*window);
+  return true;
+}
+
 bool writeWindowPng(HWND handle, const std::string& path) {
   CSurface composed;
-  {
-    Lock lock(wm().mutex);
-    auto window = wm().find(handle);
-    if (!window) return false;
-    composed = composeLocked(*window);
-  }
+  if (!composeWindowSurface(handle, composed)) return false;
   return writePng(composed, path);
+}
+
+void setWindowOwner(HWND handle, HWND owner) {
+  Lock lock(wm().mutex);
+  if (auto window = wm().find(handle)) window->owner = owner;
 }
 
 }  // namespace platform

@@ -46,6 +46,7 @@ struct CWindow {
   DWORD style = 0;
   DWORD exStyle = 0;
   HWND parent = nullptr;
+  HWND owner = nullptr;  // a popup's owner (GW_OWNER)
   std::vector<HWND> children;
   LONG_PTR id = 0;
   HINSTANCE instance = nullptr;

@@ -433,6 +433,18 @@ inline LONG GetWindowLong(HWND window, int index) {
 }
 HWND GetParent(HWND window);
 BOOL IsChild(HWND parent, HWND window);
+// GW_CHILD gives the first child, GW_HWNDNEXT and GW_HWNDPREV the siblings in
+// the order they were made, GW_HWNDFIRST and GW_HWNDLAST the ends of that
+// list, GW_OWNER the owner of a popup (a dialog's owner).
+#define GW_HWNDFIRST 0
+#define GW_HWNDLAST 1
+#define GW_HWNDNEXT 2
+#define GW_HWNDPREV 3
+#define GW_OWNER 4
+#define GW_CHILD 5
+HWND GetWindow(HWND window, UINT command);
+// The class name as it was registered; the length copied.
+int GetClassName(HWND window, LPSTR name, int maxCount);
 HWND GetDlgItem(HWND parent, int id);
 int GetDlgCtrlID(HWND window);
 HWND GetDesktopWindow();
@@ -510,6 +522,15 @@ int cursorId(HCURSOR cursor);
 // over it (a Windows-form path).
 CSurface* windowSurface(HWND window);
 bool writeWindowPng(HWND window, const std::string& path);
+// The same picture as a surface; false for an invalid window.
+bool composeWindowSurface(HWND window, CSurface& out);
+// The owner of a popup window (made without a parent), for GW_OWNER.
+void setWindowOwner(HWND window, HWND owner);
+
+// Calls hook(window, context) for the next window this thread makes, once,
+// before the window gets its first message (how a class library binds its
+// object to a window it creates).
+void setCreationHook(void (*hook)(HWND window, void* context), void* context);
 
 // Timers of a window (or of the thread, for null) as (id, interval) pairs.
 std::vector<std::pair<UINT_PTR, UINT>> windowTimers(HWND window);
