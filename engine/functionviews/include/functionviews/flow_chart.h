@@ -1,0 +1,159 @@
+// The flow chart of one function: a Start terminal, one shape per statement
+// of the normalised statement tree (flow-chart mode), an End terminal, and
+// the connectors between them.
+//
+// A chart is built from the tree (cells made and sized, then linked: every
+// cell learns where control goes after it, loops get their loop-end cell,
+// jumps are routed to their targets), optionally fitted to its texts, laid
+// out once, and then painted and hit-tested as often as the view needs.
+// Cells point into the chart's own cell vectors and at units of the analysed
+// file, which must outlive the chart; so a chart is neither copied nor
+// moved, and its cell tree never changes after the linker has run.
+//
+// Everything here runs on the user-interface thread.
+#pragma once
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "frontend/source_unit.h"
+#include "functionviews/flow_style.h"
+#include "functionviews/statement_node.h"
+#include "platform/win32.h"
+
+// The chart's own cell kinds beside the statement kinds (UnitKind numbers).
+enum FlowCellKind {
+  FLOW_LOOP_END = 56,
+  FLOW_BODY = 59,
+};
+
+// The jump statement a link skipped.
+enum JumpType {
+  JUMP_NONE = 0,
+  JUMP_RETURN = 1,
+  JUMP_CONTINUE = 2,
+  JUMP_BREAK = 3,
+  JUMP_GOTO = 4,
+};
+
+// One shape of the chart.
+struct SFlowCell {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  int childrenWidth = 0;  // the block of the cell's children
+  int childrenHeight = 0;
+  int blockWidth = 0;  // the cell with everything laid out under or beside it
+  int blockHeight = 0;
+  int textWidth = 0;  // the measured text block; 0 when not measured
+  int textHeight = 0;
+  int loopLineOffset = 0;  // loops: from the shape's left edge to the loop-back line
+  int kind = 0;
+  bool hasBody = false;
+  // Where control goes next: a condition's no branch, a loop's body.
+  SFlowCell* next = nullptr;
+  // A condition's yes branch, a loop's exit.
+  SFlowCell* branch = nullptr;
+  int nextJump = JUMP_NONE;  // the jump the link stands for
+  int branchJump = JUMP_NONE;
+  std::vector<const CSourceUnit*> units;  // the first is the statement's own
+  std::vector<SFlowCell> children;
+  std::vector<SFlowCell> loopEnd;  // a loop's one loop-end cell
+
+  int mid() const { return y + height / 2; }
+};
+
+// The hover area of a link into a return statement: a small square just
+// right of the top of the cell whose link leads to the return.
+struct SReturnMarker {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  SFlowCell* source = nullptr;
+  SFlowCell* returnCell = nullptr;
+};
+
+// The sizes of a ratio block as the chart uses them: the numbers of a style
+// file are taken as written, but kept within bounds that a layout can work
+// with (a shape at least one pixel, nothing larger than a few screens).
+struct SFlowMetrics {
+  explicit SFlowMetrics(const SFlowRatioStyle& ratio);
+  int xSize, ySize, xSpace, ySpace, arrowSize;
+  int dX() const { return xSpace - xSize; }  // gap between shapes
+  int dY() const { return ySpace - ySize; }
+};
+
+class CFlowChart {
+ public:
+  // Builds the cells from the tree's root (flow-chart mode), sizes them and
+  // links them.
+  CFlowChart(HDC dc, const SStatementNode& root, SFlowStyle* style, int zoomRatio);
+  CFlowChart(const CFlowChart&) = delete;
+  CFlowChart& operator=(const CFlowChart&) = delete;
+
+  // The DC to measure and draw with, also given to the ratio block's fonts.
+  void setDC(HDC dc);
+  // Widens and heightens the cells to their measured texts.
+  void fitCellsToText();
+  // Positions every cell and the terminals; the content size follows.
+  void layout();
+
+  // Draws the chart into the DC through a back buffer copied to the DC
+  // moved by the offset (the origin of the view's diagram area).
+  void paint(int offsetX, int offsetY);
+  // The details box of the hovered cell, else of the hovered return marker,
+  // beside it (or below it) at the last paint's offset.
+  void paintDetails(bool below);
+  // Mode 0 or 2 hovers, 1 clicks; the point is in chart coordinates. True
+  // when the hovered cell or marker changed, or a click hit a cell.
+  bool hitTest(int x, int y, int mode);
+  SFlowCell* hoveredCell() const { return hoveredCell_; }
+  SReturnMarker* hoveredMarker() const { return hoveredMarker_; }
+
+  SFlowStyle* style;
+  const SStatementNode* root;  // not read after construction
+  SFlowRatioStyle* ratioStyle;
+  HDC dc;
+  int paintOffsetX = 0;
+  int paintOffsetY = 0;
+  int zoomRatio;
+  int contentWidth = 10;
+  int contentHeight = 10;
+  SFlowCell body;
+  SFlowCell start;
+  SFlowCell end;
+  std::list<SReturnMarker> returnMarkers;
+
+ private:
+  // The rectangle the connectors and their labels cover.
+  RECT connectorBounds();
+  // Moves every cell, marker and terminal right.
+  void shift(int dx);
+
+  SFlowCell* hoveredCell_ = nullptr;
+  SReturnMarker* hoveredMarker_ = nullptr;
+};
+
+// Fills the links of the cells below the body, adds the loop-end cells,
+// routes the jumps and answers the return markers (with empty rectangles).
+std::list<SReturnMarker> linkFlowCells(SFlowCell& body, SFlowCell& start, SFlowCell& end);
+
+// How far a line of text of that height stays from each side of a hexagon
+// in the box, for the slant of its sides (0 for a box too low to slant).
+int hexagonTextInset(int boxWidth, int boxHeight, int textHeight);
+
+// A case text too wide for its box, in two lines: split in its second half
+// at the last '_', ':' or '(' whose prefix measures narrower than the room
+// in the font selected into the DC, else in the middle.
+std::vector<std::string> splitCaseText(HDC dc, const std::string& text, int room);
+
+// The texts the chart shows and measures for a cell's first unit.
+std::string conditionText(const CSourceUnit& unit);  // if, else if, while, switch
+std::string caseText(const CSourceUnit& unit, bool withBlanks);
+std::string unitText(const CSourceUnit& unit);  // the whole statement
+// A for header's three parts: 0 initialisation, 1 condition, 2 step.
+std::string forHeaderText(const CSourceUnit& unit, int part);
+std::string returnText(const CSourceUnit& unit);

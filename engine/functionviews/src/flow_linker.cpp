@@ -1,0 +1,211 @@
+// The jump linker of the flow chart: where control goes after every cell.
+//
+// The passes run once per chart, in a fixed order: continues to their loop,
+// gotos to their label, returns to End, then the sequence (which also adds
+// every loop's loop-end cell), then breaks, else cells skipped, return
+// markers collected, the Start cell linked, and last the jump cells taken
+// out of the paths (a link remembers in nextJump or branchJump which jump it
+// stands for). Breaks are linked after the sequence because their target is
+// where control goes after the innermost loop or switch, which the sequence
+// pass decides: the statement after it, the loop-end cell of an enclosing
+// loop, or what follows an enclosing if chain.
+#include <string>
+
+#include "functionviews/flow_chart.h"
+
+namespace {
+
+bool isLoop(int kind) { return kind == UNIT_FOR || kind == UNIT_WHILE || kind == UNIT_DO; }
+bool isJump(int kind) {
+  return kind == UNIT_RETURN || kind == UNIT_CONTINUE || kind == UNIT_BREAK || kind == UNIT_GOTO;
+}
+int jumpTypeOf(int kind) {
+  switch (kind) {
+    case UNIT_RETURN: return JUMP_RETURN;
+    case UNIT_CONTINUE: return JUMP_CONTINUE;
+    case UNIT_BREAK: return JUMP_BREAK;
+    case UNIT_GOTO: return JUMP_GOTO;
+    default: return JUMP_NONE;
+  }
+}
+
+const std::string* detailText(const SFlowCell& cell) {
+  return cell.units.empty() ? nullptr : cell.units.front()->detailText();
+}
+
+void linkContinues(SFlowCell& cell, SFlowCell* target) {
+  for (SFlowCell& child : cell.children) {
+    if (isLoop(child.kind))
+      linkContinues(child, &child);
+    else if (child.kind == UNIT_CONTINUE)
+      child.next = target;
+    else
+      linkContinues(child, target);
+  }
+}
+
+// The first statements cell, depth first, that holds a label of the name.
+SFlowCell* findLabelCell(SFlowCell& cell, const std::string& name) {
+  for (SFlowCell& child : cell.children) {
+    if (child.kind == UNIT_EXPRESSION_STATEMENT)
+      for (const CSourceUnit* unit : child.units)
+        if (unit->kind == UNIT_LABEL)
+          if (const std::string* label = unit->detailText(); label != nullptr && *label == name) return &child;
+    if (SFlowCell* found = findLabelCell(child, name)) return found;
+  }
+  return nullptr;
+}
+
+void linkGotos(SFlowCell& cell, SFlowCell& body) {
+  for (SFlowCell& child : cell.children) {
+    if (child.kind == UNIT_GOTO) {
+      const std::string* name = detailText(child);
+      child.next = name != nullptr ? findLabelCell(body, *name) : nullptr;
+    }
+    linkGotos(child, body);
+  }
+}
+
+void linkReturns(SFlowCell& cell, SFlowCell& end) {
+  for (SFlowCell& child : cell.children) {
+    if (child.kind == UNIT_RETURN) child.next = &end;
+    linkReturns(child, end);
+  }
+}
+
+// The first sibling after index i that is neither an else if nor an else,
+// or the target when the chain ends its level.
+SFlowCell* firstAfterIfChain(SFlowCell& cell, size_t i, SFlowCell* target) {
+  for (size_t j = i + 1; j < cell.children.size(); ++j) {
+    const int kind = cell.children[j].kind;
+    if (kind != UNIT_ELSE_IF && kind != UNIT_ELSE) return &cell.children[j];
+  }
+  return target;
+}
+
+void linkSequence(SFlowCell& cell, SFlowCell* target) {
+  std::vector<SFlowCell>& children = cell.children;
+  for (size_t i = 0; i < children.size(); ++i) {
+    SFlowCell& k = children[i];
+    SFlowCell* p = i + 1 < children.size() ? &children[i + 1] : target;
+    SFlowCell* firstChild = k.children.empty() ? nullptr : &k.children.front();
+    switch (k.kind) {
+      case UNIT_IF:
+      case UNIT_ELSE_IF: {
+        SFlowCell* after = firstAfterIfChain(cell, i, target);
+        k.branch = firstChild != nullptr ? firstChild : after;
+        if (k.next == nullptr) k.next = p;
+        linkSequence(k, after);
+        break;
+      }
+      case UNIT_ELSE: {
+        SFlowCell* after = firstAfterIfChain(cell, i, target);
+        if (k.next == nullptr) k.next = firstChild != nullptr ? firstChild : after;
+        linkSequence(k, after);
+        break;
+      }
+      case UNIT_FOR:
+      case UNIT_WHILE:
+      case UNIT_DO: {
+        if (k.next == nullptr) k.next = firstChild;
+        if (k.branch == nullptr) k.branch = p;
+        SFlowCell loopEnd;
+        loopEnd.width = k.width;
+        loopEnd.height = k.height;
+        loopEnd.kind = FLOW_LOOP_END;
+        k.loopEnd.push_back(loopEnd);
+        linkSequence(k, &k.loopEnd.back());
+        break;
+      }
+      case UNIT_SWITCH:
+        if (k.next == nullptr) k.next = p;
+        linkSequence(k, p);
+        break;
+      case UNIT_CASE:
+      case UNIT_DEFAULT:
+        if (k.next == nullptr) k.next = firstChild != nullptr ? firstChild : p;
+        linkSequence(k, p);
+        break;
+      case UNIT_EXPRESSION_STATEMENT:
+        if (k.next == nullptr) k.next = p;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// A break leads where control goes after its innermost loop (the loop's
+// exit) or switch (the switch's next); outside both, to End.
+void linkBreaks(SFlowCell& cell, SFlowCell* target) {
+  for (SFlowCell& child : cell.children) {
+    if (isLoop(child.kind))
+      linkBreaks(child, child.branch);
+    else if (child.kind == UNIT_SWITCH)
+      linkBreaks(child, child.next);
+    else if (child.kind == UNIT_BREAK)
+      child.next = target;
+    else if (child.kind != UNIT_EXPRESSION_STATEMENT)
+      linkBreaks(child, target);
+  }
+}
+
+void skipElseCells(SFlowCell& cell) {
+  for (SFlowCell& child : cell.children) {
+    skipElseCells(child);
+    if (child.next != nullptr && child.next->kind == UNIT_ELSE) child.next = child.next->next;
+  }
+}
+
+void collectReturnMarkers(SFlowCell& cell, std::list<SReturnMarker>& markers) {
+  for (SFlowCell& child : cell.children) {
+    if (child.next != nullptr && child.next->kind == UNIT_RETURN) {
+      SReturnMarker marker;
+      marker.source = &child;
+      marker.returnCell = child.next;
+      markers.push_back(marker);
+    }
+    collectReturnMarkers(child, markers);
+  }
+}
+
+void linkStart(SFlowCell& body, SFlowCell& start) {
+  if (body.children.empty()) return;
+  start.next = &body.children.front();
+  if (isJump(start.next->kind)) {
+    start.nextJump = jumpTypeOf(start.next->kind);
+    start.next = start.next->next;
+  }
+}
+
+void collapseJumps(SFlowCell& cell) {
+  for (SFlowCell& child : cell.children) {
+    collapseJumps(child);
+    // A chain of jumps is followed to its end. Jumps only ever lead outward
+    // or to a non-jump cell, so the chain ends; the bound is a safeguard.
+    for (int steps = 0; child.next != nullptr && isJump(child.next->kind) && steps < 1 << 20; ++steps) {
+      child.nextJump = jumpTypeOf(child.next->kind);
+      child.next = child.next->next;
+    }
+    if (child.branch != nullptr && isJump(child.branch->kind)) {
+      child.branchJump = jumpTypeOf(child.branch->kind);
+      child.branch = child.branch->next;
+    }
+  }
+}
+
+}  // namespace
+
+std::list<SReturnMarker> linkFlowCells(SFlowCell& body, SFlowCell& start, SFlowCell& end) {
+  std::list<SReturnMarker> markers;
+  linkContinues(body, nullptr);
+  linkGotos(body, body);
+  linkReturns(body, end);
+  linkSequence(body, &end);
+  linkBreaks(body, &end);
+  skipElseCells(body);
+  collectReturnMarkers(body, markers);
+  linkStart(body, start);
+  collapseJumps(body);
+  return markers;
+}

@@ -1,0 +1,241 @@
+#include "functionviews/flow_style.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/xml_document.h"
+
+namespace {
+
+const char kRootName[] = "FlowviewColorXML";
+const char kVersion[] = "1.1";
+constexpr int kMaxFontPoints = 10000;
+
+// The 32-bit long of the platform the files come from.
+long long clampToLong32(long long value) {
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return value;
+}
+
+struct SRatioDefaults {
+  bool showText;
+  int startEndSize;
+  bool startEndBold;
+  int textSize;  // processing, condition and loop fonts
+  int explainSize;
+  bool explainBold;
+  int xSize, ySize, xSpace, ySpace, arrowSize;
+  const char* loopLabel;
+  const char* yesLabel;
+  const char* noLabel;
+  int explainType;
+};
+
+void setRatioDefaults(SFlowRatioStyle& ratio, const SRatioDefaults& d) {
+  ratio.ShowText = d.showText;
+  ratio.StartEndFont.create("Arial", d.startEndSize, d.startEndBold);
+  ratio.ProcessingFont.create("Arial", d.textSize, false);
+  ratio.ConditionFont.create("Arial", d.textSize, false);
+  ratio.LoopFont.create("Arial", d.textSize, false);
+  ratio.ExplainFont.create("Arial", d.explainSize, d.explainBold);
+  ratio.XSize = d.xSize;
+  ratio.YSize = d.ySize;
+  ratio.XSpace = d.xSpace;
+  ratio.YSpace = d.ySpace;
+  ratio.ArrowSize = d.arrowSize;
+  ratio.LoopLabel = d.loopLabel;
+  ratio.YesLabel = d.yesLabel;
+  ratio.NoLabel = d.noLabel;
+  ratio.ExplainType = d.explainType;
+}
+
+const CXmlElement* valueElement(const CXmlElement& parent, const char* name) { return parent.findChild(name); }
+
+void readDecimal(const CXmlElement& parent, const char* name, int& field) {
+  if (const CXmlElement* element = valueElement(parent, name)) field = styleDecimal(element->value);
+}
+void readFlag(const CXmlElement& parent, const char* name, bool& field) {
+  if (const CXmlElement* element = valueElement(parent, name)) field = styleDecimal(element->value) == 1;
+}
+void readColor(const CXmlElement& parent, const char* name, COLORREF& field) {
+  if (const CXmlElement* element = valueElement(parent, name)) field = styleColor(element->value);
+}
+
+CXmlElement decimalElement(const char* name, int value) { return CXmlElement(name, std::to_string(value)); }
+CXmlElement colorElement(const char* name, COLORREF value) { return CXmlElement(name, styleColorText(value)); }
+
+}  // namespace
+
+int styleDecimal(const std::string& text) {
+  return static_cast<int>(clampToLong32(std::strtoll(text.c_str(), nullptr, 10)));
+}
+
+COLORREF styleColor(const std::string& text) {
+  return static_cast<COLORREF>(static_cast<int32_t>(clampToLong32(std::strtoll(text.c_str(), nullptr, 16))));
+}
+
+std::string styleColorText(COLORREF color) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%06x", static_cast<unsigned>(color));
+  return text;
+}
+
+void SFlowRatioStyle::setDC(HDC dc) {
+  StartEndFont.dc = dc;
+  ProcessingFont.dc = dc;
+  ConditionFont.dc = dc;
+  LoopFont.dc = dc;
+  ExplainFont.dc = dc;
+}
+
+SFlowStyle::SFlowStyle() {
+  StartEndColor = {0x000000, 0x2FFFAD, 0x2FFFAD};
+  ProcessingColor = {0xFFFFFF, 0xEE687B, 0xEE687B};
+  ConditionColor = {0x00008B, 0xC1B6FF, 0xC1B6FF};
+  LoopColor = {0x000000, 0xFACE87, 0xFACE87};
+  AutoDetailsFont.create("Arial", 13, false);
+  setRatioDefaults(Ratio1x, {false, 8, false, 7, 7, false, 41, 21, 50, 40, 3, "", "", "", 0});
+  setRatioDefaults(Ratio4x, {true, 11, false, 9, 11, false, 81, 41, 100, 80, 7, "L", "Y", "N", 1});
+  setRatioDefaults(Ratio16x, {true, 18, true, 13, 14, true, 180, 80, 220, 160, 16, "Loop", "Yes", "No", 2});
+}
+
+SFlowRatioStyle& SFlowStyle::ratio(int zoomRatio) {
+  return zoomRatio == 1 ? Ratio1x : zoomRatio == 4 ? Ratio4x : Ratio16x;
+}
+
+const SFlowRatioStyle& SFlowStyle::ratio(int zoomRatio) const {
+  return zoomRatio == 1 ? Ratio1x : zoomRatio == 4 ? Ratio4x : Ratio16x;
+}
+
+void readColorSet(const CXmlElement& parent, const std::string& name, SColorSet& colors) {
+  const CXmlElement* element = parent.findChild(name);
+  if (element == nullptr) return;
+  if (const CXmlAttribute* text = element->findAttribute("Text")) colors.Text = styleColor(text->value);
+  if (const CXmlAttribute* border = element->findAttribute("Border")) colors.Border = styleColor(border->value);
+  if (const CXmlAttribute* back = element->findAttribute("Background")) colors.Background = styleColor(back->value);
+}
+
+void readFontElement(const CXmlElement& parent, const std::string& name, CFontSpec& font) {
+  const CXmlElement* element = parent.findChild(name);
+  if (element == nullptr) return;
+  const CXmlAttribute* face = element->findAttribute("Name");
+  const CXmlAttribute* size = element->findAttribute("Size");
+  const CXmlAttribute* bold = element->findAttribute("Bold");
+  if (face == nullptr || size == nullptr || bold == nullptr) return;
+  // A size far beyond any that can be drawn is kept to one that the font's
+  // tenths-of-a-point height still holds.
+  const int points = std::clamp(styleDecimal(size->value), -kMaxFontPoints, kMaxFontPoints);
+  font.create(face->value, points, styleDecimal(bold->value) == 1);
+}
+
+void readRatioStyle(const CXmlElement& parent, const std::string& name, SFlowRatioStyle& ratio) {
+  const CXmlElement* block = parent.findChild(name);
+  if (block == nullptr) return;
+  readFlag(*block, "ShowText", ratio.ShowText);
+  readDecimal(*block, "XSize", ratio.XSize);
+  readDecimal(*block, "YSize", ratio.YSize);
+  readDecimal(*block, "XSpace", ratio.XSpace);
+  readDecimal(*block, "YSpace", ratio.YSpace);
+  readDecimal(*block, "ArrowSize", ratio.ArrowSize);
+  readDecimal(*block, "ExplainType", ratio.ExplainType);
+  readFontElement(*block, "StartEndFont", ratio.StartEndFont);
+  readFontElement(*block, "ProcessingFont", ratio.ProcessingFont);
+  readFontElement(*block, "ConditionFont", ratio.ConditionFont);
+  readFontElement(*block, "LoopFont", ratio.LoopFont);
+  readFontElement(*block, "ExplainFont", ratio.ExplainFont);
+}
+
+void readFlowStyle(const std::string& path, SFlowStyle& style) {
+  // The whole file is parsed before anything is applied, so a broken file
+  // changes nothing.
+  CXmlDocument document;
+  try {
+    document.load(path);
+  } catch (...) {
+    return;
+  }
+  applyFlowStyle(document.root, style);
+}
+
+void applyFlowStyle(const CXmlElement& root, SFlowStyle& style) {
+  readDecimal(root, "HighColorShading", style.HighColorShading);
+  readColor(root, "BackGroundColor", style.BackGroundColor);
+  readColor(root, "NormalLineColor", style.NormalLineColor);
+  readColor(root, "ReturnLineColor", style.ReturnLineColor);
+  readColor(root, "ConditionYesColor", style.ConditionYesColor);
+  readColor(root, "ConditionNoColor", style.ConditionNoColor);
+  readColor(root, "LoopArrowColor", style.LoopArrowColor);
+  readColorSet(root, "StartEndColor", style.StartEndColor);
+  readColorSet(root, "ProcessingColor", style.ProcessingColor);
+  readColorSet(root, "ConditionColor", style.ConditionColor);
+  readColorSet(root, "LoopColor", style.LoopColor);
+  readFontElement(root, "AutoDetailsFont", style.AutoDetailsFont);
+  readRatioStyle(root, "Ratio1x", style.Ratio1x);
+  readRatioStyle(root, "Ratio4x", style.Ratio4x);
+  readRatioStyle(root, "Ratio16x", style.Ratio16x);
+}
+
+CXmlElement writeColorSet(const std::string& name, const SColorSet& colors) {
+  CXmlElement element(name);
+  element.appendAttribute({"Text", styleColorText(colors.Text)});
+  element.appendAttribute({"Border", styleColorText(colors.Border)});
+  element.appendAttribute({"Background", styleColorText(colors.Background)});
+  return element;
+}
+
+CXmlElement writeFontElement(const std::string& name, const CFontSpec& font) {
+  CXmlElement element(name);
+  element.appendAttribute({"Name", font.faceName()});
+  element.appendAttribute({"Size", std::to_string(font.pointSize())});
+  element.appendAttribute({"Bold", font.bold() ? "1" : "0"});
+  return element;
+}
+
+CXmlElement writeRatioStyle(const std::string& name, const SFlowRatioStyle& ratio) {
+  CXmlElement block(name);
+  block.appendChild(decimalElement("ShowText", ratio.ShowText ? 1 : 0));
+  block.appendChild(decimalElement("XSize", ratio.XSize));
+  block.appendChild(decimalElement("YSize", ratio.YSize));
+  block.appendChild(decimalElement("XSpace", ratio.XSpace));
+  block.appendChild(decimalElement("YSpace", ratio.YSpace));
+  block.appendChild(decimalElement("ArrowSize", ratio.ArrowSize));
+  block.appendChild(decimalElement("ExplainType", ratio.ExplainType));
+  block.appendChild(writeFontElement("StartEndFont", ratio.StartEndFont));
+  block.appendChild(writeFontElement("ProcessingFont", ratio.ProcessingFont));
+  block.appendChild(writeFontElement("ConditionFont", ratio.ConditionFont));
+  block.appendChild(writeFontElement("LoopFont", ratio.LoopFont));
+  block.appendChild(writeFontElement("ExplainFont", ratio.ExplainFont));
+  return block;
+}
+
+bool writeFlowStyle(const std::string& path, const SFlowStyle& style) {
+  CXmlDocument document;
+  document.root = CXmlElement(kRootName);
+  document.root.appendAttribute({"Version", kVersion});
+  CXmlElement& root = document.root;
+  root.appendChild(decimalElement("HighColorShading", style.HighColorShading));
+  root.appendChild(colorElement("BackGroundColor", style.BackGroundColor));
+  root.appendChild(colorElement("NormalLineColor", style.NormalLineColor));
+  root.appendChild(colorElement("ReturnLineColor", style.ReturnLineColor));
+  root.appendChild(colorElement("ConditionYesColor", style.ConditionYesColor));
+  root.appendChild(colorElement("ConditionNoColor", style.ConditionNoColor));
+  root.appendChild(colorElement("LoopArrowColor", style.LoopArrowColor));
+  root.appendChild(writeColorSet("StartEndColor", style.StartEndColor));
+  root.appendChild(writeColorSet("ProcessingColor", style.ProcessingColor));
+  root.appendChild(writeColorSet("ConditionColor", style.ConditionColor));
+  root.appendChild(writeColorSet("LoopColor", style.LoopColor));
+  root.appendChild(writeFontElement("AutoDetailsFont", style.AutoDetailsFont));
+  root.appendChild(writeRatioStyle("Ratio1x", style.Ratio1x));
+  root.appendChild(writeRatioStyle("Ratio4x", style.Ratio4x));
+  root.appendChild(writeRatioStyle("Ratio16x", style.Ratio16x));
+  try {
+    document.save(path);
+  } catch (...) {
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,174 @@
+// Painting the flow chart (pixels at key points, with shading off so that
+// fills are exact), its details box, and the hit test.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "flow_fixture.h"
+#include "platform/gdi.h"
+
+namespace {
+
+using flow_test::CChartFixture;
+
+// How many pixels of the colour lie in the rectangle.
+int count(const plotra_test::Canvas& canvas, int left, int top, int right, int bottom, COLORREF color) {
+  int n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) n += canvas.at(x, y) == color;
+  return n;
+}
+
+// A chart laid out and painted flat (no shading) at the offset.
+struct CPainted : CChartFixture {
+  CPainted(const std::string& body, int ratio = 1, int offsetX = 0, int offsetY = 0, COLORREF background = 0xFFFFFF)
+      : CChartFixture(body, ratio, ratio != 1) {
+    style.HighColorShading = 0;
+    style.BackGroundColor = background;
+    chart->paint(offsetX, offsetY);
+  }
+};
+
+TEST(FlowPaint, DrawsShapesAndConnectorsInTheirColours) {
+  // if (40,50), a (10,90), b (40,130), terminals at (40,10) and (40,170).
+  CPainted p("if (c) a; b;");
+  const SFlowStyle& s = p.style;
+  EXPECT_EQ(p.canvas.at(60, 60), s.ConditionColor.Background);  // the hexagon's middle
+  EXPECT_EQ(p.canvas.at(60, 20), s.StartEndColor.Background);
+  EXPECT_EQ(p.canvas.at(60, 180), s.StartEndColor.Background);
+  EXPECT_EQ(p.canvas.at(60, 40), s.NormalLineColor);       // Start down to the condition
+  EXPECT_EQ(p.canvas.at(30, 75), s.ConditionYesColor);     // yes: left, then down into a
+  EXPECT_EQ(p.canvas.at(35, 60), s.ConditionYesColor);
+  EXPECT_EQ(p.canvas.at(83, 100), s.ConditionNoColor);     // no: right, down, over to b
+  EXPECT_EQ(p.canvas.at(70, 126), s.ConditionNoColor);
+  EXPECT_EQ(p.canvas.at(30, 120), s.NormalLineColor);      // a's way on to b
+  EXPECT_EQ(p.canvas.at(300, 300), 0xFFFFFFu);
+  // At ratio 1 no text is written: a's box is its fill and border alone.
+  const int inside = 39 * 19;
+  EXPECT_EQ(count(p.canvas, 11, 91, 50, 110, s.ProcessingColor.Background), inside);
+}
+
+TEST(FlowPaint, PaintsAtTheOffsetOnTheStylesBackground) {
+  CPainted p("if (c) a; b;", 1, 1, 29, 0x000000);
+  EXPECT_EQ(p.canvas.at(61, 89), p.style.ConditionColor.Background);
+  EXPECT_EQ(p.canvas.at(61, 69), p.style.NormalLineColor);
+  EXPECT_EQ(p.canvas.at(300, 300), 0x000000u);
+}
+
+TEST(FlowPaint, WritesTextsAndJumpLabelsWhenTheRatioShowsThem) {
+  CPainted p("a; return;", 4);
+  const SFlowCell* a = p.find("a");
+  const SFlowStyle& s = p.style;
+  // The statement's text in its text colour, inside the box.
+  EXPECT_GT(count(p.canvas, a->x + 1, a->y + 1, a->x + a->width - 1, a->y + a->height - 1, s.ProcessingColor.Text), 0);
+  // The link into the return leaves to the right, labelled "R", in the
+  // return colour, and enters End from its right.
+  const int right = a->x + a->width;
+  EXPECT_GT(count(p.canvas, right, a->y, right + 20, a->y + a->height / 2, s.ReturnLineColor), 0);
+  EXPECT_EQ(p.canvas.at(right + 3, a->mid()), s.ReturnLineColor);
+  const SFlowCell& end = p.chart->end;
+  // (past the arrow head, which is filled white)
+  EXPECT_EQ(p.canvas.at(end.x + end.width + s.Ratio4x.ArrowSize + 2, end.mid()), s.ReturnLineColor);
+  // "Start" and "End" in their text colour.
+  const SFlowCell& start = p.chart->start;
+  EXPECT_GT(count(p.canvas, start.x, start.y, start.x + start.width, start.y + start.height, s.StartEndColor.Text), 0);
+}
+
+TEST(FlowPaint, KeepsEveryConnectorInsideTheContent) {
+  // A continue from a statement at the column's left edge goes round its
+  // left side; at ratio 16 its line and its label would fall left of the
+  // chart, which moves right instead.
+  CChartFixture f("while (c) { x(); if (d) continue; y(); }", 16, true, 800, 1200);
+  const SFlowCell* x = f.find("x");
+  EXPECT_GE(x->x - (f.style.Ratio16x.XSpace - f.style.Ratio16x.XSize) / 2 - 1, 0);
+  f.chart->paint(0, 0);
+  const RECT inked = f.canvas.inked();
+  EXPECT_GE(inked.left, 0);
+  EXPECT_LE(inked.right, f.chart->contentWidth);
+  EXPECT_LE(inked.bottom, f.chart->contentHeight);
+}
+
+TEST(FlowPaint, ShowsTheDetailsOfTheHoveredCellBesideIt) {
+  CPainted p("a; b; if (c) d;", 4);
+  const SFlowCell* ab = p.find("a");
+  ASSERT_TRUE(p.chart->hitTest(ab->x + 2, ab->y + 2, 0));
+  p.chart->paintDetails(false);
+  const int px = ab->x + ab->width + 10;
+  EXPECT_EQ(p.canvas.at(px + 2, ab->y + 2), p.style.ProcessingColor.Background);
+  EXPECT_EQ(p.canvas.at(px - 2, ab->y + 5), p.style.ProcessingColor.Background);  // the outer frame
+  // "Statement(s)" and two lines: taller than one line's box.
+  int bottom = ab->y;
+  while (p.canvas.at(px + 2, bottom + 1) == p.style.ProcessingColor.Background) ++bottom;
+  EXPECT_GT(bottom - ab->y, 3 * 12);
+
+  // No hovered cell, no box.
+  CPainted q("a;", 4);
+  const int before = count(q.canvas, 0, 0, 400, 400, q.style.ProcessingColor.Background);
+  q.chart->paintDetails(false);
+  EXPECT_EQ(count(q.canvas, 0, 0, 400, 400, q.style.ProcessingColor.Background), before);
+}
+
+TEST(FlowHitTest, HoversOncePerChangeAndClicksWhatIsDrawn) {
+  CChartFixture f("if (c) a; b; return;");
+  CFlowChart& chart = *f.chart;
+  const SFlowCell* a = f.find("a");
+  EXPECT_TRUE(chart.hitTest(a->x + 1, a->y + 1, 0));
+  EXPECT_EQ(chart.hoveredCell(), a);
+  EXPECT_FALSE(chart.hitTest(a->x + 5, a->y + 5, 0));  // the same cell
+  EXPECT_TRUE(chart.hitTest(390, 390, 0));  // nothing
+  EXPECT_EQ(chart.hoveredCell(), nullptr);
+  EXPECT_FALSE(chart.hitTest(391, 391, 0));
+  EXPECT_TRUE(chart.hitTest(a->x + a->width, a->y + a->height, 2));  // the bounds count
+  EXPECT_EQ(chart.hoveredCell(), a);
+  // A click on End finds the return cell, which stands on it.
+  const SFlowCell& end = chart.end;
+  EXPECT_TRUE(chart.hitTest(end.x + 3, end.y + 3, 1));
+  ASSERT_NE(chart.hoveredCell(), nullptr);
+  EXPECT_EQ(chart.hoveredCell()->kind, UNIT_RETURN);
+  // A click on nothing is no hit; the loop's end is found like its loop.
+  EXPECT_FALSE(chart.hitTest(390, 390, 1));
+  CChartFixture loop("while (c) a;");
+  const SFlowCell& loopEnd = loop.find("while")->loopEnd.front();
+  EXPECT_TRUE(loop.chart->hitTest(loopEnd.x + 1, loopEnd.y + 1, 1));
+  EXPECT_EQ(loop.chart->hoveredCell(), &loopEnd);
+}
+
+TEST(FlowHitTest, FindsNoCellThatIsNeverPlaced) {
+  // The else, break and continue cells keep their size but no place: a
+  // click on the Start terminal, where they would lie, finds nothing.
+  CChartFixture f("while (c) { if (a) break; else continue; }");
+  EXPECT_FALSE(f.chart->hitTest(f.chart->start.x + 3, f.chart->start.y + 3, 1));
+  EXPECT_FALSE(f.chart->hitTest(2, 2, 1));
+}
+
+TEST(FlowHitTest, HoversTheReturnMarkers) {
+  CChartFixture f("a; return x + 1;", 4);
+  const SReturnMarker& marker = f.chart->returnMarkers.front();
+  EXPECT_TRUE(f.chart->hitTest(marker.x + marker.width, marker.y + 1, 0));
+  EXPECT_EQ(f.chart->hoveredMarker(), &marker);
+  EXPECT_FALSE(f.chart->hitTest(marker.x + 1, marker.y + 2, 0));
+  // Its details name the return's expression.
+  f.style.HighColorShading = 0;
+  f.chart->paintDetails(false);
+  EXPECT_EQ(f.canvas.at(marker.x + marker.width + 12, marker.y + 2), f.style.ProcessingColor.Background);
+  EXPECT_EQ(returnText(*marker.returnCell->units.front()), "x + 1 ;");
+}
+
+TEST(FlowPaint, SplitsCaseTextsInTheirSecondHalf) {
+  plotra_test::Canvas canvas(10, 10);
+  CFontSpec font;
+  font.create("Arial", 9, false);
+  font.dc = canvas.dc();
+  font.select();
+  const std::string text = "Kinds::LONG_NAME_OF(A)";
+  // Room for any prefix: the last candidate of the second half.
+  EXPECT_EQ(splitCaseText(canvas.dc(), text, 1000), std::vector<std::string>({"Kinds::LONG_NAME_OF", "(A)"}));
+  // Room only for a shorter prefix: an earlier candidate.
+  const int upToName = font.textExtent("Kinds::LONG_NAME").cx + 1;
+  EXPECT_EQ(splitCaseText(canvas.dc(), text, upToName), std::vector<std::string>({"Kinds::LONG_NAME", "_OF(A)"}));
+  // No room at all: the middle.
+  EXPECT_EQ(splitCaseText(canvas.dc(), text, 1), std::vector<std::string>({"Kinds::LONG", "_NAME_OF(A)"}));
+  font.unselect();
+}
+
+}  // namespace
