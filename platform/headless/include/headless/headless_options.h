@@ -1,0 +1,78 @@
+// The command line of the headless IDE host and the plan it makes from it:
+// which solution to open, and which views to render, each with its file,
+// caret line and picture. Plain C++ over host paths; nothing here loads the
+// engine, so that a wrong command line is answered at once.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace headless {
+
+// The seven views by active type, with the names the view selector shows.
+struct SViewName {
+  int type;
+  const char* name;  // "Active File"
+  const char* slug;  // "active-file", used in picture names
+};
+const std::vector<SViewName>& viewNames();
+// A view by number ("3") or by name without regard to case, spaces and
+// dashes ("Function Flow", "function-flow"); nullopt for anything else.
+std::optional<int> viewByName(const std::string& text);
+
+struct SHeadlessOptions {
+  std::string solution;  // .sln, .vcproj, .dsw or .dsp; empty: the bundled sample
+  std::optional<int> view;
+  std::string file;
+  std::optional<int> line;
+  int width = 1000;
+  int height = 760;
+  bool sizeGiven = false;  // else the window grows to the view's content height
+  std::string out;  // a folder, or one .png file for one view
+  std::optional<std::pair<int, int>> click;
+  int timeoutSeconds = 120;
+  std::string registry;  // empty: a temporary registry of the run's own
+  bool help = false;
+};
+
+// Reads the arguments (without the program name): "--name value" or
+// "--name=value". False with a message that names the argument at fault.
+bool parseArguments(const std::vector<std::string>& arguments, SHeadlessOptions& options, std::string& error);
+
+std::string usageText(const std::string& program);
+
+// One picture: a view with the file it shows and the caret line the
+// function views follow (0: none).
+struct SViewJob {
+  int type = 0;
+  std::string file;  // absolute host path; empty for the project views
+  int line = 0;
+  std::string picture;  // absolute host path of the PNG
+};
+
+struct SHeadlessPlan {
+  std::string solution;  // absolute host path
+  std::vector<SViewJob> jobs;
+  int width = 0;
+  int height = 0;
+  // The largest height the window grows to for a taller view; 0: it keeps
+  // its height.
+  int fitHeight = 0;
+  std::optional<std::pair<int, int>> click;
+  int timeoutSeconds = 0;
+  std::string registry;
+};
+
+// Makes the plan: the bundled sample's views when no solution, view or file
+// is named, else the one view asked for. Checks that the solution and the
+// file exist and that the view has what it needs. False with a message.
+bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution, const std::string& currentFolder,
+              SHeadlessPlan& plan, std::string& error);
+
+// The line of the first line of a text file that contains the text, counted
+// from 1; 0 when none does.
+int lineContaining(const std::string& path, const std::string& text);
+
+}  // namespace headless

@@ -1,0 +1,77 @@
+// plotra-headless: the headless IDE host. It reads its command line, gives
+// the engine a registry of the run's own (the engine library reads its
+// settings as it loads), then loads its host part, which links the engine
+// library, and renders the views. See --help.
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "headless/headless_options.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kProgram[] = "plotra-headless";
+
+std::string programFolder() {
+  std::error_code failure;
+  const fs::path self = fs::read_symlink("/proc/self/exe", failure);
+  return failure ? std::string(".") : self.parent_path().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  headless::SHeadlessOptions options;
+  std::string error;
+  if (!headless::parseArguments(arguments, options, error)) {
+    std::cerr << kProgram << ": " << error << "\n";
+    return 2;
+  }
+  if (options.help) {
+    std::cout << headless::usageText(kProgram);
+    return 0;
+  }
+  headless::SHeadlessPlan plan;
+  if (!headless::makePlan(options, PLOTRA_SAMPLE_SOLUTION, fs::current_path().string(), plan, error)) {
+    std::cerr << kProgram << ": " << error << "\n";
+    return 2;
+  }
+
+  // A registry of the run's own unless one is named, so that the run
+  // neither reads nor changes the user's settings.
+  std::string scratch;
+  if (plan.registry.empty()) {
+    std::string pattern = (fs::temp_directory_path() / "plotra-headless-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      std::cerr << kProgram << ": cannot make a temporary folder in " << fs::temp_directory_path().string() << "\n";
+      return 1;
+    }
+    scratch = pattern;
+    plan.registry = scratch + "/registry.db";
+  }
+  ::setenv("PLOTRA_REGISTRY", plan.registry.c_str(), 1);
+
+  int result = 1;
+  const std::string module = programFolder() + "/" + PLOTRA_HEADLESS_MODULE;
+  if (void* library = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL); library == nullptr) {
+    std::cerr << kProgram << ": cannot load the engine: " << ::dlerror() << "\n";
+  } else if (auto run = reinterpret_cast<int (*)(const headless::SHeadlessPlan*)>(::dlsym(library, "plotraHeadlessRun"));
+             run == nullptr) {
+    std::cerr << kProgram << ": " << module << " has no entry point\n";
+  } else {
+    result = run(&plan);
+  }
+  if (!scratch.empty()) {
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+  }
+  return result;
+}

@@ -1,0 +1,323 @@
+#include "headless/headless_options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+
+namespace headless {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMinimumSide = 100;
+constexpr int kMaximumSide = 8000;
+constexpr int kMaximumFitHeight = 4000;
+
+// What the bundled sample shows in each view: the file, and for the
+// function views the function whose body holds the caret.
+struct SSampleView {
+  int type;
+  const char* file;  // inside the sample's src folder; null: none
+  const char* function;
+};
+const SSampleView kSampleViews[] = {
+    {0, "inventory.cpp", nullptr},
+    {0, "geometry.cpp", nullptr},
+    {1, "inventory.cpp", nullptr},
+    {2, "main.cpp", nullptr},
+    {3, "geometry.cpp", "int shelfCapacity("},
+    {4, "commands.cpp", "int runCommand("},
+    {5, "main.cpp", nullptr},
+    {6, "geometry.cpp", nullptr},
+};
+
+bool isFileView(int type) { return type == 0 || type == 1 || type == 3 || type == 4; }
+// The views that show the project, whose pictures need no file in their name.
+bool isProjectView(int type) { return type == 2 || type == 5 || type == 6; }
+
+std::string folded(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' && c != '-' && c != '_') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool endsWithNoCase(const std::string& text, const std::string& ending) {
+  if (text.size() < ending.size()) return false;
+  for (size_t i = 0; i < ending.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[text.size() - ending.size() + i])) != ending[i]) return false;
+  return true;
+}
+
+std::optional<int> wholeNumber(const std::string& text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  auto [next, failure] = std::from_chars(text.data(), end, value);
+  if (failure != std::errc() || next != end || text.empty()) return std::nullopt;
+  return value;
+}
+
+// "AxB" with a separator of the given character.
+std::optional<std::pair<int, int>> numberPair(const std::string& text, char separator) {
+  const size_t at = text.find(separator);
+  if (at == std::string::npos) return std::nullopt;
+  std::optional<int> first = wholeNumber(text.substr(0, at));
+  std::optional<int> second = wholeNumber(text.substr(at + 1));
+  if (!first || !second) return std::nullopt;
+  return std::make_pair(*first, *second);
+}
+
+std::string absolute(const std::string& path, const std::string& currentFolder) {
+  fs::path given(path);
+  if (given.is_relative()) given = fs::path(currentFolder) / given;
+  return given.lexically_normal().string();
+}
+
+std::string viewList() {
+  std::string text;
+  for (const SViewName& view : viewNames())
+    text += std::string(text.empty() ? "" : ", ") + std::to_string(view.type) + " \"" + view.name + "\"";
+  return text;
+}
+
+std::string pictureName(int type, const std::string& file) {
+  std::string name = std::to_string(type) + "-" + viewNames()[static_cast<size_t>(type)].slug;
+  if (!isProjectView(type) && !file.empty()) name += "-" + fs::path(file).stem().string();
+  return name + ".png";
+}
+
+}  // namespace
+
+const std::vector<SViewName>& viewNames() {
+  static const std::vector<SViewName> names = {
+      {0, "Active File", "active-file"},     {1, "Macro File", "macro-file"},
+      {2, "Macro Project", "macro-project"}, {3, "Function Flow", "function-flow"},
+      {4, "Function NSD", "function-nsd"},   {5, "Dodir Ivarezu", "dodir-ivarezu"},
+      {6, "Macro Relation", "macro-relation"}};
+  return names;
+}
+
+std::optional<int> viewByName(const std::string& text) {
+  if (std::optional<int> number = wholeNumber(text)) {
+    if (*number >= 0 && *number < static_cast<int>(viewNames().size())) return number;
+    return std::nullopt;
+  }
+  const std::string wanted = folded(text);
+  for (const SViewName& view : viewNames())
+    if (!wanted.empty() && folded(view.name) == wanted) return view.type;
+  return std::nullopt;
+}
+
+bool parseArguments(const std::vector<std::string>& arguments, SHeadlessOptions& options, std::string& error) {
+  static const char* const kWithValue[] = {"--solution", "--view", "--file",    "--line",
+                                           "--size",     "--out",  "--click",   "--timeout",
+                                           "--registry"};
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--help" || argument == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (argument.rfind("--", 0) != 0) {
+      error = "unexpected argument \"" + argument + "\" (options begin with --; see --help)";
+      return false;
+    }
+    std::string name = argument;
+    std::optional<std::string> value;
+    if (const size_t equals = argument.find('='); equals != std::string::npos) {
+      name = argument.substr(0, equals);
+      value = argument.substr(equals + 1);
+    }
+    if (std::find_if(std::begin(kWithValue), std::end(kWithValue), [&](const char* known) { return name == known; }) ==
+        std::end(kWithValue)) {
+      error = "unknown option " + name + " (see --help)";
+      return false;
+    }
+    if (!value) {
+      if (i + 1 >= arguments.size()) {
+        error = name + " needs a value";
+        return false;
+      }
+      value = arguments[++i];
+    }
+    const std::string& text = *value;
+    if (name == "--solution") {
+      options.solution = text;
+    } else if (name == "--view") {
+      options.view = viewByName(text);
+      if (!options.view) {
+        error = "unknown view \"" + text + "\"; the views are " + viewList();
+        return false;
+      }
+    } else if (name == "--file") {
+      options.file = text;
+    } else if (name == "--line") {
+      options.line = wholeNumber(text);
+      if (!options.line || *options.line < 1) {
+        error = "--line takes a line number from 1 on, not \"" + text + "\"";
+        return false;
+      }
+    } else if (name == "--size") {
+      std::optional<std::pair<int, int>> size = numberPair(text, 'x');
+      if (!size || size->first < kMinimumSide || size->second < kMinimumSide || size->first > kMaximumSide ||
+          size->second > kMaximumSide) {
+        error = "--size takes WIDTHxHEIGHT in pixels, each from " + std::to_string(kMinimumSide) + " to " +
+                std::to_string(kMaximumSide) + ", not \"" + text + "\"";
+        return false;
+      }
+      options.width = size->first;
+      options.height = size->second;
+      options.sizeGiven = true;
+    } else if (name == "--out") {
+      options.out = text;
+    } else if (name == "--click") {
+      options.click = numberPair(text, ',');
+      if (!options.click || options.click->first < 0 || options.click->second < 0) {
+        error = "--click takes X,Y in the window's pixels, not \"" + text + "\"";
+        return false;
+      }
+    } else if (name == "--timeout") {
+      std::optional<int> seconds = wholeNumber(text);
+      if (!seconds || *seconds < 1) {
+        error = "--timeout takes a whole number of seconds from 1 on, not \"" + text + "\"";
+        return false;
+      }
+      options.timeoutSeconds = *seconds;
+    } else if (name == "--registry") {
+      options.registry = text;
+    }
+  }
+  return true;
+}
+
+std::string usageText(const std::string& program) {
+  return "Usage: " + program +
+         " [options]\n"
+         "\n"
+         "Hosts the diagram tool window headless: opens a solution or project, shows\n"
+         "files in the engine's views, waits for the analysis and writes each view as\n"
+         "a PNG picture. Without options it renders every view of the bundled sample\n"
+         "solution into out/views.\n"
+         "\n"
+         "Options:\n"
+         "  --solution PATH   a .sln, .vcproj, .dsw or .dsp to open (default: the sample)\n"
+         "  --view NAME|N     one view: " +
+         viewList() +
+         "\n"
+         "  --file PATH       the C/C++ source the view shows (activated as in an editor)\n"
+         "  --line N          the caret line, which the function views follow\n"
+         "  --size WxH        the tool window's size in pixels (default: 1000 wide and\n"
+         "                    760 high, taller for a taller view, up to 4000)\n"
+         "  --out DIR|FILE    the folder for the pictures, or one .png for one view\n"
+         "                    (default: out/views)\n"
+         "  --click X,Y       after painting, click at this point of the window and\n"
+         "                    print what the IDE would open\n"
+         "  --timeout S       how long to wait for each view, in seconds (default 120)\n"
+         "  --registry FILE   the engine's settings store (default: a temporary one)\n"
+         "  --help            this text\n"
+         "\n"
+         "It prints each picture written and each request of the tool window (\"open\n"
+         "FILE:LINE\"); progress goes to stderr. The exit code is 0 on success, 1 when a\n"
+         "view could not be rendered and 2 for a wrong command line.\n";
+}
+
+bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution, const std::string& currentFolder,
+              SHeadlessPlan& plan, std::string& error) {
+  plan = SHeadlessPlan{};
+  plan.width = options.width;
+  plan.height = options.height;
+  plan.fitHeight = options.sizeGiven ? 0 : kMaximumFitHeight;
+  plan.click = options.click;
+  plan.timeoutSeconds = options.timeoutSeconds;
+  plan.registry = options.registry.empty() ? "" : absolute(options.registry, currentFolder);
+
+  const bool sample = options.solution.empty();
+  plan.solution = sample ? sampleSolution : absolute(options.solution, currentFolder);
+  std::error_code failure;
+  if (!fs::is_regular_file(plan.solution, failure)) {
+    error = (sample ? "the bundled sample solution is missing: " : "no such solution or project: ") + plan.solution;
+    return false;
+  }
+  if (!endsWithNoCase(plan.solution, ".sln") && !endsWithNoCase(plan.solution, ".vcproj") &&
+      !endsWithNoCase(plan.solution, ".dsw") && !endsWithNoCase(plan.solution, ".dsp")) {
+    error = "not a solution or project the engine reads: " + plan.solution +
+            (endsWithNoCase(plan.solution, ".vcxproj") ? " (open the .sln that names it)"
+                                                       : " (give a .sln, .vcproj, .dsw or .dsp)");
+    return false;
+  }
+
+  std::string file;
+  if (!options.file.empty()) {
+    file = absolute(options.file, currentFolder);
+    if (!fs::is_regular_file(file, failure)) {
+      error = "no such file: " + file;
+      return false;
+    }
+  }
+  const std::string sampleSources = (fs::path(plan.solution).parent_path() / "src").string();
+
+  if (sample && !options.view && file.empty()) {
+    // Every view of the sample.
+    for (const SSampleView& view : kSampleViews) {
+      SViewJob job;
+      job.type = view.type;
+      job.file = (fs::path(sampleSources) / view.file).string();
+      if (view.function != nullptr) {
+        const int head = lineContaining(job.file, view.function);
+        job.line = head > 0 ? head + 1 : 0;
+      }
+      plan.jobs.push_back(job);
+    }
+  } else {
+    SViewJob job;
+    job.type = options.view ? *options.view : (file.empty() && !sample ? 2 : 0);
+    job.file = file;
+    if (job.file.empty() && sample) {
+      for (const SSampleView& view : kSampleViews) {
+        if (view.type != job.type) continue;
+        job.file = (fs::path(sampleSources) / view.file).string();
+        if (view.function != nullptr && !options.line) {
+          const int head = lineContaining(job.file, view.function);
+          job.line = head > 0 ? head + 1 : 0;
+        }
+        break;
+      }
+    }
+    if (options.line) job.line = *options.line;
+    if (job.file.empty() && isFileView(job.type)) {
+      error = std::string("the ") + viewNames()[static_cast<size_t>(job.type)].name +
+              " view shows one file: name it with --file";
+      return false;
+    }
+    plan.jobs.push_back(job);
+  }
+
+  const std::string out = options.out.empty() ? "out/views" : options.out;
+  const bool oneFile = endsWithNoCase(out, ".png");
+  if (oneFile && plan.jobs.size() != 1) {
+    error = "--out names one picture, but " + std::to_string(plan.jobs.size()) +
+            " views are rendered: name a folder, or pick a view with --view";
+    return false;
+  }
+  if (plan.click && plan.jobs.size() != 1) {
+    error = "--click needs one view: pick it with --view";
+    return false;
+  }
+  for (SViewJob& job : plan.jobs)
+    job.picture = oneFile ? absolute(out, currentFolder)
+                          : (fs::path(absolute(out, currentFolder)) / pictureName(job.type, job.file)).string();
+  return true;
+}
+
+int lineContaining(const std::string& path, const std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number)
+    if (line.find(text) != std::string::npos) return number;
+  return 0;
+}
+
+}  // namespace headless

@@ -1,0 +1,82 @@
+// The part of the headless IDE host that the program loads once it has
+// given the engine its registry: it links the engine library, whose loading
+// made the application object, and renders the plan's views.
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+
+#include "headless/headless_ide.h"
+#include "headless/headless_options.h"
+#include "host/plotra_library.h"
+
+namespace {
+
+const char* viewName(int type) { return headless::viewNames()[static_cast<size_t>(type)].name; }
+
+// Shows one view and writes its picture; with a fit height the window
+// first grows to the view's content.
+bool renderView(headless::CHeadlessIde& ide, const headless::SHeadlessPlan& plan, const headless::SViewJob& job,
+                std::string& error) {
+  ide.resize(plan.width, plan.height);
+  if (!ide.showView(job.type, job.file, job.line, error)) return false;
+  if (plan.fitHeight > 0) {
+    const int height = std::clamp(ide.toolWindow().lastTotalHeight(), plan.height, plan.fitHeight);
+    if (height != plan.height) {
+      ide.resize(plan.width, height);
+      if (!ide.waitUntilQuiet(error)) return false;
+    }
+  }
+  return ide.savePicture(job.picture, error);
+}
+
+int renderPlan(const headless::SHeadlessPlan& plan, std::ostream& out) {
+  std::string error;
+  int failures = 0;
+  {
+    headless::CHeadlessIde::SSettings settings;
+    settings.width = plan.width;
+    settings.height = plan.height;
+    settings.timeoutMs = plan.timeoutSeconds * 1000;
+    settings.progress = &std::cerr;
+    headless::CHeadlessIde ide(settings);
+    std::cerr << "opening " << plan.solution << "\n";
+    if (!ide.openSolution(plan.solution, error)) {
+      std::cerr << "plotra-headless: " << error << "\n";
+      ++failures;
+    }
+    for (size_t i = 0; failures == 0 && i < plan.jobs.size(); ++i) {
+      const headless::SViewJob& job = plan.jobs[i];
+      std::cerr << viewName(job.type) << (job.file.empty() ? "" : ": " + job.file)
+                << (job.line > 0 ? " at line " + std::to_string(job.line) : "") << "\n";
+      if (!renderView(ide, plan, job, error)) {
+        std::cerr << "plotra-headless: " << viewName(job.type) << ": " << error << "\n";
+        ++failures;
+        continue;
+      }
+      out << "wrote " << job.picture << "\n" << std::flush;
+      if (plan.click) {
+        for (const std::string& request : ide.click(plan.click->first, plan.click->second)) out << request << "\n";
+        out << std::flush;
+      }
+    }
+    // The engine goes first: it keeps the address of the window's handle.
+    unloadEngineLibrary();
+  }
+  if (failures == 0 && plan.jobs.size() > 1)
+    std::cerr << "the pictures are in " << std::filesystem::path(plan.jobs.front().picture).parent_path().string()
+              << "\n";
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int plotraHeadlessRun(const headless::SHeadlessPlan* plan) {
+  // Standard output carries the run's results alone (the pictures written,
+  // what a click opens); the engine's console diagnostics go beside the
+  // progress.
+  std::streambuf* results = std::cout.rdbuf(std::cerr.rdbuf());
+  std::ostream out(results);
+  const int code = renderPlan(*plan, out);
+  std::cout.rdbuf(results);
+  return code;
+}

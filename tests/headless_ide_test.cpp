@@ -1,0 +1,173 @@
+// The headless IDE host over the engine, in the process: the sample
+// solution opened, a file activated, the pass waited for, the view painted,
+// an element clicked, and the scroll bars kept in line with the content.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "analysis/class_record.h"
+#include "headless/headless_ide.h"
+#include "headless/headless_options.h"
+#include "host/active_view_engine.h"
+#include "host/plotra_api.h"
+#include "host/plotra_app.h"
+#include "host/plotra_library.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/surface.h"
+#include "platform/window.h"
+#include "plotra_test/temp_dir.h"
+
+namespace {
+
+const std::string kSample = std::string(PLOTRA_SOURCE_DIR) + "/samples/Warehouse";
+
+// The box of the element of that name, searched depth first.
+const SElementBox* findBox(const ElementTree& tree, const std::string& name) {
+  for (const SElementBox& box : tree) {
+    if (box.element != nullptr && box.element->name == name) return &box;
+    if (const SElementBox* inner = findBox(box.children, name)) return inner;
+  }
+  return nullptr;
+}
+
+struct SRange {
+  int minimum = -1;
+  int maximum = -1;
+  bool operator==(const SRange& other) const { return minimum == other.minimum && maximum == other.maximum; }
+};
+std::ostream& operator<<(std::ostream& out, const SRange& range) {
+  return out << "[" << range.minimum << ", " << range.maximum << "]";
+}
+
+class HeadlessIdeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // An install folder of the test's own: the engine writes its setting
+    // files there when it unloads.
+    std::filesystem::copy(std::string(PLOTRA_SOURCE_DIR) + "/content", install_.path(),
+                          std::filesystem::copy_options::recursive);
+    platform::setInstallFolder(install_.win());
+    loadEngineLibrary();
+    headless::CHeadlessIde::SSettings settings;
+    settings.width = 1000;
+    settings.height = 760;
+    settings.timeoutMs = timeoutMs_;
+    ide_ = std::make_unique<headless::CHeadlessIde>(settings);
+    std::string error;
+    ASSERT_TRUE(ide_->openSolution(kSample + "/Warehouse.sln", error)) << error;
+  }
+  void TearDown() override {
+    // The engine first: it keeps the address of the window's handle.
+    unloadEngineLibrary();
+    ide_.reset();
+    platform::setInstallFolder("");
+  }
+
+  void show(const std::string& file) {
+    std::string error;
+    ASSERT_TRUE(ide_->showView(0, kSample + "/src/" + file, 0, error)) << error;
+  }
+  const CElementPanels& panels() { return theApp().activeFileView()->panels(); }
+  SRange range(int bar) {
+    SRange range;
+    GetScrollRange(ide_->window(), bar, &range.minimum, &range.maximum);
+    return range;
+  }
+  // The range a bar has when the content is larger than the client: the
+  // room to scroll; none when it fits.
+  static SRange expected(int total, int client) { return {0, total > client ? total - client : 0}; }
+
+  int timeoutMs_ = 120000;
+  plotra_test::ScopedRegistry registry_;
+  plotra_test::TempDir install_;
+  std::unique_ptr<headless::CHeadlessIde> ide_;
+};
+
+TEST_F(HeadlessIdeTest, AClickOnAnElementOfTheShownFileOpensItsDefinition) {
+  show("inventory.cpp");
+  EXPECT_EQ(ide_->caption(), "Corvexa - inventory.cpp");
+  const SElementBox* receive = findBox(panels().tree(0), "receive");
+  ASSERT_NE(receive, nullptr);
+  // The middle of the box's title, beside any roll marker; the view is not
+  // scrolled, so diagram and window points are the same.
+  const int x = receive->x + receive->titleMarkerSize + (receive->width - receive->titleMarkerSize) / 2;
+  const int y = receive->y + receive->titleHeight / 2;
+  ASSERT_LT(y, 760);
+
+  // The picture shows the box where the engine placed it.
+  const platform::CSurface* surface = platform::windowSurface(ide_->window());
+  ASSERT_NE(surface, nullptr);
+  int inked = 0;
+  for (int py = receive->y; py < receive->y + receive->titleHeight; ++py)
+    for (int px = receive->x; px < receive->x + receive->width; ++px) inked += surface->pixel(px, py) != 0xFFFFFF;
+  EXPECT_GT(inked, receive->width);
+
+  // The view answers a click only while its worker's poll does not hold the
+  // analysis lock; a user clicks again.
+  for (int attempt = 0; attempt < 20 && !ide_->lastOpened(); ++attempt) ide_->click(x, y);
+  ASSERT_TRUE(ide_->lastOpened());
+  const std::string source = kSample + "/src/inventory.cpp";
+  EXPECT_EQ(ide_->lastOpened()->path, platform::toWindowsPath(source));
+  EXPECT_EQ(ide_->lastOpened()->line, headless::lineContaining(source, "void Inventory::receive("));
+
+  // Empty room opens nothing, and says so.
+  const std::vector<std::string> nothing = ide_->click(990, 400);
+  ASSERT_EQ(nothing.size(), 1u);
+  EXPECT_NE(nothing[0].find("opens nothing"), std::string::npos) << nothing[0];
+}
+
+TEST_F(HeadlessIdeTest, TheScrollRangesFollowTheContentSize) {
+  show("inventory.cpp");
+  const HWND window = ide_->window();
+  int width = getTotalSizeX();
+  int height = getTotalSizeY();
+  ASSERT_GT(height, 760);  // the sample file's panels are taller than the window
+  ASSERT_LT(width, 1000);
+  EXPECT_EQ(range(SB_VERT), expected(height, 760));
+  EXPECT_EQ(range(SB_HORZ), SRange({0, 0}));
+
+  // Narrower and lower than the content: both bars, each with the room left.
+  const int narrow = width / 2;
+  ide_->resize(narrow, 400);
+  std::string error;
+  ASSERT_TRUE(ide_->waitUntilQuiet(error)) << error;
+  width = getTotalSizeX();
+  height = getTotalSizeY();
+  EXPECT_EQ(range(SB_HORZ), expected(width, narrow));
+  EXPECT_EQ(range(SB_VERT), expected(height, 400));
+  SendMessage(window, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(GetScrollPos(window, SB_VERT), height - 400);
+
+  // Another file, another content size: the ranges follow, from the top.
+  show("commands.cpp");
+  EXPECT_NE(getTotalSizeY(), height);
+  EXPECT_EQ(range(SB_VERT), expected(getTotalSizeY(), 400));
+  EXPECT_EQ(range(SB_HORZ), expected(getTotalSizeX(), narrow));
+  EXPECT_EQ(GetScrollPos(window, SB_VERT), 0);
+
+  // Larger than the content: no bars.
+  ide_->resize(2000, 2000);
+  ASSERT_TRUE(ide_->waitUntilQuiet(error)) << error;
+  ASSERT_LT(getTotalSizeX(), 2000);
+  ASSERT_LT(getTotalSizeY(), 2000);
+  EXPECT_EQ(range(SB_HORZ), SRange({0, 0}));
+  EXPECT_EQ(range(SB_VERT), SRange({0, 0}));
+}
+
+// The engine waits a second after a solution opens before it analyses, so a
+// wait of a millisecond cannot see the file shown.
+class HeadlessIdeTimeoutTest : public HeadlessIdeTest {
+ protected:
+  HeadlessIdeTimeoutTest() { timeoutMs_ = 1; }
+};
+
+TEST_F(HeadlessIdeTimeoutTest, AWaitThatRunsOutSaysWhatItWaitedFor) {
+  std::string error;
+  EXPECT_FALSE(ide_->showView(0, kSample + "/src/main.cpp", 0, error));
+  EXPECT_EQ(error, "timed out after 1 ms waiting for the view to show the file");
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The headless host's command line: what it accepts, what it refuses (and
+// says why), and the plan of views it makes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "headless/headless_options.h"
+
+namespace {
+
+const std::string kSample = std::string(PLOTRA_SOURCE_DIR) + "/samples/Warehouse";
+const std::string kSolution = kSample + "/Warehouse.sln";
+
+bool plan(const std::vector<std::string>& arguments, headless::SHeadlessPlan& made, std::string& error) {
+  headless::SHeadlessOptions options;
+  return headless::parseArguments(arguments, options, error) &&
+         headless::makePlan(options, kSolution, "/work/here", made, error);
+}
+
+TEST(HeadlessOptionsTest, WrongCommandLinesAreRefusedWithWhatIsWrong) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* message;
+  } cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"picture.png"}, "unexpected argument \"picture.png\""},
+      {{"--view"}, "--view needs a value"},
+      {{"--view", "Macro Everything"}, "unknown view \"Macro Everything\"; the views are 0 \"Active File\""},
+      {{"--view=7"}, "unknown view \"7\""},
+      {{"--line", "0"}, "--line takes a line number"},
+      {{"--size", "800"}, "--size takes WIDTHxHEIGHT"},
+      {{"--size", "50x600"}, "--size takes WIDTHxHEIGHT"},
+      {{"--click", "10;20"}, "--click takes X,Y"},
+      {{"--timeout", "-3"}, "--timeout takes a whole number"},
+      {{"--solution", kSample + "/None.sln"}, "no such solution or project: "},
+      {{"--solution", kSample + "/Warehouse.vcxproj"}, "(open the .sln that names it)"},
+      {{"--solution", kSample + "/src/main.cpp"}, "not a solution or project the engine reads"},
+      {{"--file", kSample + "/src/none.cpp"}, "no such file: "},
+      {{"--solution", kSolution, "--view", "Function Flow"}, "the Function Flow view shows one file: name it with --file"},
+      {{"--out", "all.png"}, "--out names one picture, but 8 views are rendered"},
+      {{"--click", "10,20"}, "--click needs one view"},
+  };
+  for (const auto& c : cases) {
+    headless::SHeadlessPlan made;
+    std::string error;
+    EXPECT_FALSE(plan(c.arguments, made, error)) << c.message;
+    EXPECT_NE(error.find(c.message), std::string::npos) << "expected \"" << c.message << "\" in: " << error;
+  }
+}
+
+TEST(HeadlessOptionsTest, ViewsAreNamedByNumberOrByNameInAnySpelling) {
+  EXPECT_EQ(headless::viewByName("3"), 3);
+  EXPECT_EQ(headless::viewByName("Function NSD"), 4);
+  EXPECT_EQ(headless::viewByName("macro-relation"), 6);
+  EXPECT_EQ(headless::viewByName("DODIR IVAREZU"), 5);
+  EXPECT_EQ(headless::viewByName(""), std::nullopt);
+  EXPECT_EQ(headless::viewByName("-1"), std::nullopt);
+}
+
+TEST(HeadlessOptionsTest, WithoutArgumentsEveryViewOfTheSampleGetsAPictureInOutViews) {
+  headless::SHeadlessPlan made;
+  std::string error;
+  ASSERT_TRUE(plan({}, made, error)) << error;
+  std::vector<std::string> pictures;
+  for (const headless::SViewJob& job : made.jobs) pictures.push_back(job.picture);
+  EXPECT_EQ(pictures, (std::vector<std::string>{
+                          "/work/here/out/views/0-active-file-inventory.png",
+                          "/work/here/out/views/0-active-file-geometry.png",
+                          "/work/here/out/views/1-macro-file-inventory.png",
+                          "/work/here/out/views/2-macro-project.png",
+                          "/work/here/out/views/3-function-flow-geometry.png",
+                          "/work/here/out/views/4-function-nsd-commands.png",
+                          "/work/here/out/views/5-dodir-ivarezu.png",
+                          "/work/here/out/views/6-macro-relation.png",
+                      }));
+  // The function views put the caret inside a function's body.
+  for (const headless::SViewJob& job : made.jobs) {
+    if (job.type != 3 && job.type != 4) continue;
+    const char* head = job.type == 3 ? "int shelfCapacity(" : "int runCommand(";
+    EXPECT_EQ(job.line, headless::lineContaining(job.file, head) + 1);
+  }
+  EXPECT_EQ(made.fitHeight, 4000);
+  EXPECT_FALSE(made.click);
+}
+
+TEST(HeadlessOptionsTest, OneViewTakesTheGivenFileLineSizeAndPicture) {
+  headless::SHeadlessPlan made;
+  std::string error;
+  ASSERT_TRUE(plan({"--solution=" + kSample + "/Warehouse.dsw", "--view", "function flow", "--file",
+                    kSample + "/src/inventory.cpp", "--line", "40", "--size", "640x480", "--out", "x/flow.png",
+                    "--click", "30,60"},
+                   made, error))
+      << error;
+  ASSERT_EQ(made.jobs.size(), 1u);
+  EXPECT_EQ(made.solution, kSample + "/Warehouse.dsw");
+  EXPECT_EQ(made.jobs[0].type, 3);
+  EXPECT_EQ(made.jobs[0].line, 40);
+  EXPECT_EQ(made.jobs[0].picture, "/work/here/x/flow.png");
+  EXPECT_EQ(made.width, 640);
+  EXPECT_EQ(made.fitHeight, 0);  // a given size stays
+  EXPECT_EQ(made.click, std::make_pair(30, 60));
+
+  // A project without a file shows the whole project.
+  ASSERT_TRUE(plan({"--solution", kSample + "/Warehouse.vcproj"}, made, error)) << error;
+  EXPECT_EQ(made.jobs[0].type, 2);
+  EXPECT_EQ(made.jobs[0].picture, "/work/here/out/views/2-macro-project.png");
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The plotra-headless program as a user runs it: its exit codes and
+// messages, and a run that renders a view of the sample with a registry of
+// its own, leaving no file behind but the picture.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "plotra_test/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSample = std::string(PLOTRA_SOURCE_DIR) + "/samples/Warehouse";
+
+struct SRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the program in the folder with the given additions to the
+// environment, its output kept in files of the folder.
+SRun run(const std::vector<std::string>& arguments, const plotra_test::TempDir& folder,
+         const std::vector<std::string>& environment = {}) {
+  std::vector<std::string> texts = {PLOTRA_HEADLESS_PROGRAM};
+  texts.insert(texts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> variables(environment);
+  for (char** variable = environ; *variable != nullptr; ++variable) variables.emplace_back(*variable);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string out = folder.host("stdout.txt");
+  const std::string err = folder.host("stderr.txt");
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
+  SRun result;
+  pid_t child = 0;
+  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.out = folder.read("stdout.txt");
+  result.err = folder.read("stderr.txt");
+  fs::remove(out);
+  fs::remove(err);
+  return result;
+}
+
+TEST(HeadlessProgramTest, AWrongCommandLineEndsWithItsReasonAndCodeTwo) {
+  plotra_test::TempDir folder;
+  const struct {
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* err;
+  } cases[] = {
+      {{"--view", "Nothing"}, 2, "plotra-headless: unknown view \"Nothing\""},
+      {{"--solution", "missing.sln"}, 2, "plotra-headless: no such solution or project: "},
+      {{"--frobnicate"}, 2, "plotra-headless: unknown option --frobnicate (see --help)"},
+  };
+  for (const auto& c : cases) {
+    const SRun result = run(c.arguments, folder);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.err;
+    EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+  const SRun help = run({"--help"}, folder);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("Usage: plotra-headless [options]", 0), 0u) << help.out;
+}
+
+TEST(HeadlessProgramTest, ItRendersAViewOfTheSampleWithARegistryOfItsOwn) {
+  plotra_test::TempDir folder;
+  // The install folder: the content the engine reads, and where it writes
+  // its setting files when it unloads.
+  fs::copy(std::string(PLOTRA_SOURCE_DIR) + "/content", folder.host("install"), fs::copy_options::recursive);
+  fs::create_directories(folder.host("tmp"));
+  fs::create_directories(folder.host("home"));
+  const SRun result = run({"--view", "Active File", "--file", kSample + "/src/geometry.cpp", "--out", "geometry.png"},
+                          folder,
+                          {"PLOTRA_INSTALL_DIR=" + folder.host("install"), "TMPDIR=" + folder.host("tmp"),
+                           "HOME=" + folder.host("home"), "XDG_DATA_HOME=" + folder.host("home")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "wrote " + folder.host("geometry.png") + "\n");
+  EXPECT_EQ(folder.read("geometry.png").substr(1, 3), "PNG");
+  // The temporary registry is gone, and the user's was never made.
+  EXPECT_TRUE(fs::is_empty(folder.host("tmp")));
+  EXPECT_TRUE(fs::is_empty(folder.host("home")));
+}
+
+}  // namespace
