@@ -60,6 +60,8 @@ bool replaceSelection(HWND window, EditState& state, std::string text, bool user
     MessageBeep(0);
     return false;
   }
+  // A single-line field keeps the first line of what it is given.
+  if (!(style & ES_MULTILINE)) text = text.substr(0, text.find_first_of("\r\n"));
   text = cased(style, text);
   std::string current = textOf(window);
   size_t start = std::min({state.selStart, state.selEnd, current.size()});

@@ -4,6 +4,7 @@
 
 #include "host/active_view_engine.h"
 #include "host/cpp_source_file.h"
+#include "host/dialog_predefined_word.h"
 #include "host/engine_options.h"
 #include "host/function_view_engine.h"
 #include "host/macro_view_engine.h"
@@ -688,6 +689,15 @@ void CPlotraApp::setBuilderProjectPath(const std::string& path) { builderView_->
 std::string CPlotraApp::projectFolder() const {
   size_t separator = projectPath_.find_last_of('\\');
   return separator == std::string::npos ? std::string() : projectPath_.substr(0, separator + 1);
+}
+
+void CPlotraApp::runDefineDialog(bool common) {
+  if (!options_) return;
+  PredefinedWordSet& words = common ? options_->commonPredefinedWords : options_->projectPredefinedWords;
+  // Owned by the active window (CDialog takes it when no parent is given);
+  // the result is not needed: OK has already written the list.
+  CDialogPredefinedWord dialog(words, common);
+  dialog.DoModal();
 }
 
 void CPlotraApp::openOutputFolder(const char* name) {

@@ -10,6 +10,7 @@
 #include "host/plotra_api.h"
 #include "host/plotra_app.h"
 #include "host/plotra_library.h"
+#include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "plotra_test/canvas.h"
@@ -437,6 +438,44 @@ TEST_F(FlatApiTest, TheDefaultThemeOfTheColorFolderReplacesTheBuiltInOneWhenItRe
   unloadEngineLibrary();
   loadEngineLibrary();
   EXPECT_EQ(theApp().theme().UnitSpace, 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FlatApiTest, TheDefineDialogsEditTheCommonAndTheProjectWords) {
+  std::string keep = "KEEP";
+  addDefined(true, path(keep), true, 4);
+  platform::queueModalScript([](HWND dialog) {
+    platform::CDialogUser user(dialog);
+    EXPECT_EQ(user.row(208, 0), (std::vector<std::string>{"KEEP", "4"}));
+    user.type(210, "FROM_DIALOG");
+    user.type(211, "12");
+    user.click(212);
+    user.click(IDOK);
+  });
+  runGlobalDefineDialog();
+  ASSERT_EQ(getDefineSize(true), 2);
+  EXPECT_STREQ(getNthDefineName(true, 0), "FROM_DIALOG");
+  EXPECT_EQ(getNthDefineValue(true, 0), 12);
+
+  // The project list: Cancel keeps it as it was.
+  std::string project = "PROJECT_ONLY";
+  addDefined(false, path(project), false, 0);
+  platform::queueModalScript([](HWND dialog) {
+    platform::CDialogUser user(dialog);
+    char caption[64];
+    GetWindowText(dialog, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Predefined Word - Project");
+    user.select(208, 0);
+    user.click(1025);
+    user.pressEscape();
+  });
+  runProjectDefineDialog();
+  EXPECT_EQ(getDefineSize(false), 1);
+  EXPECT_EQ(platform::modalRuns().size(), 2u);
+  platform::clearDialogHooks();
 }
 
 }  // namespace

@@ -128,9 +128,10 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuil
   void set20052008addin() { vs20052008_ = true; }
   bool is20052008addin() const override { return vs20052008_; }
 
-  // The modal "Predefined Word" dialog on the common or the project list;
-  // nothing until the dialog joins the library.
-  void runDefineDialog(bool common) {}
+  // The modal "Predefined Word" dialog on the common or the project list,
+  // owned by the calling thread's active window; the dialog writes the list
+  // on OK.
+  void runDefineDialog(bool common);
 
   // Projects.
   void vcprojToListAndDefine(const std::string& path);
