@@ -914,6 +914,10 @@ BOOL ShowWindow(HWND handle, int command) {
       window->style |= WS_VISIBLE;
     else
       window->style &= ~static_cast<DWORD>(WS_VISIBLE);
+    if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED)
+      window->style |= WS_MINIMIZE;
+    else if (command == SW_RESTORE || command == SW_SHOWNORMAL || command == SW_SHOWMAXIMIZED)
+      window->style &= ~static_cast<DWORD>(WS_MINIMIZE);
     if (show && !(window->style & WS_CHILD) && command != SW_SHOWNA &&
         command != SW_SHOWNOACTIVATE)
       wm().active = handle;
@@ -922,6 +926,12 @@ BOOL ShowWindow(HWND handle, int command) {
   }
   if (show != was) SendMessage(handle, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
   return was ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND handle) {
+  Lock lock(wm().mutex);
+  auto window = wm().find(handle);
+  return window && (window->style & WS_MINIMIZE) != 0 ? TRUE : FALSE;
 }
 
 BOOL IsWindowVisible(HWND handle) {
@@ -1140,6 +1150,8 @@ int GetSystemMetrics(int index) {
     case SM_CYCAPTION: return 23;
     case SM_CXBORDER:
     case SM_CYBORDER: return 1;
+    case SM_CXICON:
+    case SM_CYICON: return 32;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK: return 4;
     default: return 0;

@@ -144,6 +144,7 @@ typedef int* LPINT;
 #define WS_THICKFRAME 0x00040000L
 #define WS_GROUP 0x00020000L
 #define WS_TABSTOP 0x00010000L
+#define WS_MINIMIZE 0x20000000L
 #define WS_MINIMIZEBOX 0x00020000L
 #define WS_MAXIMIZEBOX 0x00010000L
 #define WS_OVERLAPPEDWINDOW \
@@ -273,6 +274,8 @@ typedef int* LPINT;
 #define SM_CYBORDER 6
 #define SM_CYVSCROLL 20
 #define SM_CXHSCROLL 21
+#define SM_CXICON 11
+#define SM_CYICON 12
 #define SM_CXDOUBLECLK 36
 #define SM_CYDOUBLECLK 37
 
@@ -418,6 +421,9 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL ShowWindow(HWND window, int command);
 BOOL IsWindowVisible(HWND window);
+// A top-level window shown minimised (SW_MINIMIZE, SW_SHOWMINIMIZED) until it
+// is restored or shown normally again.
+BOOL IsIconic(HWND window);
 BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);
 BOOL SetWindowText(HWND window, LPCSTR text);
