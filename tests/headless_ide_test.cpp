@@ -10,6 +10,7 @@
 #include "analysis/class_record.h"
 #include "headless/headless_ide.h"
 #include "headless/headless_options.h"
+#include "host/active_view_bar.h"
 #include "host/active_view_engine.h"
 #include "host/plotra_api.h"
 #include "host/plotra_app.h"
@@ -113,6 +114,12 @@ TEST_F(HeadlessIdeTest, AClickOnAnElementOfTheShownFileOpensItsDefinition) {
   EXPECT_EQ(ide_->lastOpened()->path, platform::toWindowsPath(source));
   EXPECT_EQ(ide_->lastOpened()->line, headless::lineContaining(source, "void Inventory::receive("));
 
+  // The bar's swap button asks the IDE for the partner file, which the
+  // engine names upper-cased; the host finds it on disk.
+  const int swapX = theApp().activeFileView()->bar().swapButton().x + 5;
+  EXPECT_EQ(ide_->click(swapX, 10),
+            std::vector<std::string>{"open the partner file " + kSample + "/src/inventory.h"});
+
   // Empty room opens nothing, and says so.
   const std::vector<std::string> nothing = ide_->click(990, 400);
   ASSERT_EQ(nothing.size(), 1u);
@@ -157,8 +164,8 @@ TEST_F(HeadlessIdeTest, TheScrollRangesFollowTheContentSize) {
   EXPECT_EQ(range(SB_VERT), SRange({0, 0}));
 }
 
-// The engine waits a second after a solution opens before it analyses, so a
-// wait of a millisecond cannot see the file shown.
+// A view counts as painted only after several steps of the message loop of
+// at least 10 ms each, so a wait of a millisecond always runs out.
 class HeadlessIdeTimeoutTest : public HeadlessIdeTest {
  protected:
   HeadlessIdeTimeoutTest() { timeoutMs_ = 1; }
@@ -167,7 +174,9 @@ class HeadlessIdeTimeoutTest : public HeadlessIdeTest {
 TEST_F(HeadlessIdeTimeoutTest, AWaitThatRunsOutSaysWhatItWaitedFor) {
   std::string error;
   EXPECT_FALSE(ide_->showView(0, kSample + "/src/main.cpp", 0, error));
-  EXPECT_EQ(error, "timed out after 1 ms waiting for the view to show the file");
+  // What follows depends on how far the engine came: the analysis with its
+  // progress, or the file not yet shown.
+  EXPECT_EQ(error.rfind("timed out after 1 ms waiting for the ", 0), 0u) << error;
 }
 
 }  // namespace

@@ -251,7 +251,10 @@ void CHeadlessIde::resize(int width, int height) {
 }
 
 std::string CHeadlessIde::shownPath(const std::string& windowsPath) const {
-  std::optional<std::string> host = platform::toHostPath(windowsPath);
+  // The engine may name a file in other case than the file system does
+  // (the partner of a file comes upper-cased).
+  std::optional<std::string> host = platform::resolveHostPath(windowsPath);
+  if (!host) host = platform::toHostPath(windowsPath);
   return host ? *host : windowsPath;
 }
 
