@@ -19,16 +19,10 @@
 #include "frontend/preprocessor.h"
 #include "frontend/source_object.h"
 #include "frontend/unit_splitter.h"
+#include "parser_corpus/source_corpus.h"
 #include "platform/paths.h"
 
 namespace {
-
-bool isSourceFile(const std::filesystem::path& path, bool headerFolder) {
-  static const char* const extensions[] = {".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".hxx", ".tcc", ".inl"};
-  std::string ext = path.extension().string();
-  if (ext.empty()) return headerFolder;
-  return std::find(std::begin(extensions), std::end(extensions), ext) != std::end(extensions);
-}
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -42,14 +36,9 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> paths;
   size_t bytes = 0;
-  for (const std::string& folder : folders) {
-    if (!std::filesystem::is_directory(folder)) continue;
-    bool headerFolder = folder.find("include") != std::string::npos;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-      if (!entry.is_regular_file() || !isSourceFile(entry.path(), headerFolder)) continue;
-      paths.push_back(platform::toWindowsPath(entry.path().string()));
-      bytes += static_cast<size_t>(entry.file_size());
-    }
+  for (const std::string& file : CSourceCorpus::findFiles(folders)) {
+    paths.push_back(platform::toWindowsPath(file));
+    bytes += static_cast<size_t>(std::filesystem::file_size(file));
   }
   std::printf("%zu files, %.2f MB of text\n", paths.size(), bytes / 1e6);
   if (paths.empty()) return 0;

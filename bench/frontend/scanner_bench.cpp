@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,16 +16,10 @@
 #include "frontend/buffered_file_reader.h"
 #include "frontend/cpp_scanner.h"
 #include "frontend/token_store.h"
+#include "parser_corpus/source_corpus.h"
 #include "platform/paths.h"
 
 namespace {
-
-bool isSourceFile(const std::filesystem::path& path, bool headerFolder) {
-  static const char* const extensions[] = {".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".hxx", ".tcc", ".inl"};
-  std::string ext = path.extension().string();
-  if (ext.empty()) return headerFolder;  // <vector>, <map>, ...
-  return std::find(std::begin(extensions), std::end(extensions), ext) != std::end(extensions);
-}
 
 struct Source {
   std::string windowsPath;
@@ -45,18 +38,13 @@ int main(int argc, char** argv) {
 
   std::vector<Source> sources;
   size_t bytes = 0;
-  for (const std::string& folder : folders) {
-    if (!std::filesystem::is_directory(folder)) continue;
-    bool headerFolder = folder.find("include") != std::string::npos;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-      if (!entry.is_regular_file() || !isSourceFile(entry.path(), headerFolder)) continue;
-      Source source;
-      source.windowsPath = platform::toWindowsPath(entry.path().string());
-      CBufferedFileReader reader(source.windowsPath);
-      if (!reader.readAll(source.text, "\r\n")) continue;
-      bytes += source.text.size();
-      sources.push_back(std::move(source));
-    }
+  for (const std::string& file : CSourceCorpus::findFiles(folders)) {
+    Source source;
+    source.windowsPath = platform::toWindowsPath(file);
+    CBufferedFileReader reader(source.windowsPath);
+    if (!reader.readAll(source.text, "\r\n")) continue;
+    bytes += source.text.size();
+    sources.push_back(std::move(source));
   }
   std::printf("%zu files, %.2f MB of text\n", sources.size(), bytes / 1e6);
   if (sources.empty()) return 0;

@@ -33,30 +33,10 @@
 #include "frontend/analysis_context.h"
 #include "frontend/source_unit.h"
 #include "frontend/unit_kind.h"
+#include "parser_corpus/source_corpus.h"
 #include "platform/paths.h"
 
 namespace {
-
-bool isSourceFile(const std::filesystem::path& path, bool headerFolder) {
-  static const char* const extensions[] = {".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".hxx", ".tcc", ".inl"};
-  const std::string ext = path.extension().string();
-  if (ext.empty()) return headerFolder;
-  return std::find(std::begin(extensions), std::end(extensions), ext) != std::end(extensions);
-}
-
-void collect(const std::string& path, std::vector<std::string>& files) {
-  if (std::filesystem::is_regular_file(path)) {
-    files.push_back(path);
-    return;
-  }
-  if (!std::filesystem::is_directory(path)) return;
-  const bool headerFolder = path.find("include") != std::string::npos;
-  std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
-    if (entry.is_regular_file() && isSourceFile(entry.path(), headerFolder)) found.push_back(entry.path().string());
-  std::sort(found.begin(), found.end());
-  files.insert(files.end(), found.begin(), found.end());
-}
 
 double peakMegabytes() {
   rusage usage{};
@@ -126,8 +106,7 @@ int main(int argc, char** argv) {
   }
   if (paths.empty()) paths = {"/usr/src/googletest", "/usr/include/c++/12"};
 
-  std::vector<std::string> files;
-  for (const std::string& path : paths) collect(path, files);
+  const std::vector<std::string> files = CSourceCorpus::findFiles(paths);
   size_t bytes = 0;
   std::vector<std::string> engineFiles;
   for (const std::string& file : files) {

@@ -6,27 +6,12 @@
 #include <string>
 
 #include "platform/gdi.h"
+#include "plotra_test/canvas.h"
 
 namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-
-struct Buffer {
-  HDC dc;
-  HBITMAP bitmap;
-  HGDIOBJ old;
-  Buffer() {
-    dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateCompatibleBitmap(dc, kWidth, kHeight);
-    old = SelectObject(dc, bitmap);
-  }
-  ~Buffer() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-};
 
 template <class F>
 double millisecondsPerRun(int runs, F&& work) {
@@ -40,30 +25,30 @@ double millisecondsPerRun(int runs, F&& work) {
 }  // namespace
 
 int main() {
-  Buffer source, target;
+  plotra_test::Canvas source(kWidth, kHeight), target(kWidth, kHeight);
   RECT all{0, 0, kWidth, kHeight};
   HBRUSH brush = CreateSolidBrush(RGB(200, 220, 255));
 
   double blit = millisecondsPerRun(50, [&] {
-    BitBlt(target.dc, 0, 0, kWidth, kHeight, source.dc, 0, 0, SRCCOPY);
+    BitBlt(target.dc(), 0, 0, kWidth, kHeight, source.dc(), 0, 0, SRCCOPY);
   });
-  double fill = millisecondsPerRun(50, [&] { FillRect(target.dc, &all, brush); });
+  double fill = millisecondsPerRun(50, [&] { FillRect(target.dc(), &all, brush); });
 
   LOGFONT lf{};
   lf.lfHeight = 100;
   std::strcpy(lf.lfFaceName, "Arial");
-  HFONT font = platform::createPointFontIndirect(lf, target.dc);
-  HGDIOBJ oldFont = SelectObject(target.dc, font);
-  SetBkMode(target.dc, TRANSPARENT);
+  HFONT font = platform::createPointFontIndirect(lf, target.dc());
+  HGDIOBJ oldFont = SelectObject(target.dc(), font);
+  SetBkMode(target.dc(), TRANSPARENT);
   const char* labels[] = {"CPainter", "drawBox", "int main()", "return 0;", "if (x > 1)"};
   double text = millisecondsPerRun(5, [&] {
     for (int i = 0; i < 10000; ++i) {
       const char* label = labels[i % 5];
-      TextOut(target.dc, (i * 37) % (kWidth - 100), (i * 13) % (kHeight - 20), label,
+      TextOut(target.dc(), (i * 37) % (kWidth - 100), (i * 13) % (kHeight - 20), label,
               static_cast<int>(std::strlen(label)));
     }
   });
-  SelectObject(target.dc, oldFont);
+  SelectObject(target.dc(), oldFont);
   DeleteObject(font);
   DeleteObject(brush);
 

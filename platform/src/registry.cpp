@@ -428,13 +428,19 @@ LONG deleteKey(HKEY key, LPCSTR subKey, bool tree) {
 LONG RegDeleteKey(HKEY key, LPCSTR subKey) { return deleteKey(key, subKey, false); }
 LONG RegDeleteTree(HKEY key, LPCSTR subKey) { return deleteKey(key, subKey, true); }
 
-LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPSTR keyClass,
-                  LPDWORD classSize, FILETIME* lastWriteTime) {
+namespace {
+
+// What the two enumerations share: the handle and its access checked, the
+// key found in a read transaction, and the name of the entry at the index
+// copied out. The query takes the key's id and the index and gives the name
+// first; rest reads the other columns of the row.
+template <class Rest>
+LONG enumerate(HKEY key, REGSAM needed, const char* query, DWORD index, LPSTR name, LPDWORD nameSize, Rest rest) {
   HKEY root;
   std::vector<std::string> path;
   REGSAM access;
   if (!describe(key, root, path, access)) return ERROR_INVALID_HANDLE;
-  if ((access & KEY_ENUMERATE_SUB_KEYS) == 0) return ERROR_ACCESS_DENIED;
+  if ((access & needed) == 0) return ERROR_ACCESS_DENIED;
   if (name == nullptr || nameSize == nullptr) return ERROR_INVALID_PARAMETER;
   std::lock_guard<std::mutex> lock(dbMutex());
   sqlite3* db = database();
@@ -443,52 +449,44 @@ LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, 
   if (!t.ok()) return ERROR_CANTREAD;
   int64_t id = findKey(db, root, path);
   if (id == 0) return path.empty() ? ERROR_NO_MORE_ITEMS : ERROR_KEY_DELETED;
-  Statement s(db, "SELECT name FROM keys WHERE parent=? ORDER BY name COLLATE NOCASE, name LIMIT 1 OFFSET ?");
+  Statement s(db, query);
   s.bind(1, id).bind(2, static_cast<int64_t>(index));
   if (s.step() != SQLITE_ROW) return ERROR_NO_MORE_ITEMS;
   std::string found = s.text(0);
   if (found.size() + 1 > *nameSize) return ERROR_MORE_DATA;
   std::memcpy(name, found.c_str(), found.size() + 1);
   *nameSize = static_cast<DWORD>(found.size());
-  if (keyClass && classSize && *classSize > 0) keyClass[0] = '\0';
-  if (classSize) *classSize = 0;
-  if (lastWriteTime) *lastWriteTime = FILETIME{0, 0};
-  return ERROR_SUCCESS;
+  return rest(s);
+}
+
+}  // namespace
+
+LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPSTR keyClass,
+                  LPDWORD classSize, FILETIME* lastWriteTime) {
+  return enumerate(key, KEY_ENUMERATE_SUB_KEYS,
+                   "SELECT name FROM keys WHERE parent=? ORDER BY name COLLATE NOCASE, name LIMIT 1 OFFSET ?", index,
+                   name, nameSize, [&](Statement&) {
+                     if (keyClass && classSize && *classSize > 0) keyClass[0] = '\0';
+                     if (classSize) *classSize = 0;
+                     if (lastWriteTime) *lastWriteTime = FILETIME{0, 0};
+                     return ERROR_SUCCESS;
+                   });
 }
 
 LONG RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize, LPDWORD,
                   LPDWORD type, LPBYTE data, LPDWORD dataSize) {
-  HKEY root;
-  std::vector<std::string> path;
-  REGSAM access;
-  if (!describe(key, root, path, access)) return ERROR_INVALID_HANDLE;
-  if ((access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
-  if (valueName == nullptr || valueNameSize == nullptr) return ERROR_INVALID_PARAMETER;
-  std::lock_guard<std::mutex> lock(dbMutex());
-  sqlite3* db = database();
-  if (db == nullptr) return ERROR_CANTREAD;
-  Transaction t(db, false);
-  if (!t.ok()) return ERROR_CANTREAD;
-  int64_t id = findKey(db, root, path);
-  if (id == 0) return path.empty() ? ERROR_NO_MORE_ITEMS : ERROR_KEY_DELETED;
-  Statement s(db, "SELECT name, type, data FROM vals WHERE key=? ORDER BY seq LIMIT 1 OFFSET ?");
-  s.bind(1, id).bind(2, static_cast<int64_t>(index));
-  if (s.step() != SQLITE_ROW) return ERROR_NO_MORE_ITEMS;
-  std::string found = s.text(0);
-  std::string bytes = s.blob(2);
-  if (found.size() + 1 > *valueNameSize) return ERROR_MORE_DATA;
-  std::memcpy(valueName, found.c_str(), found.size() + 1);
-  *valueNameSize = static_cast<DWORD>(found.size());
-  if (type) *type = static_cast<DWORD>(s.integer(1));
-  if (dataSize) {
-    DWORD available = *dataSize;
-    *dataSize = static_cast<DWORD>(bytes.size());
-    if (data != nullptr) {
-      if (bytes.size() > available) return ERROR_MORE_DATA;
-      if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
-    }
-  }
-  return ERROR_SUCCESS;
+  return enumerate(key, KEY_QUERY_VALUE, "SELECT name, type, data FROM vals WHERE key=? ORDER BY seq LIMIT 1 OFFSET ?",
+                   index, valueName, valueNameSize, [&](Statement& s) {
+                     if (type) *type = static_cast<DWORD>(s.integer(1));
+                     if (dataSize == nullptr) return ERROR_SUCCESS;
+                     std::string bytes = s.blob(2);
+                     DWORD available = *dataSize;
+                     *dataSize = static_cast<DWORD>(bytes.size());
+                     if (data == nullptr) return ERROR_SUCCESS;
+                     if (bytes.size() > available) return ERROR_MORE_DATA;
+                     if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
+                     return ERROR_SUCCESS;
+                   });
 }
 
 namespace platform {

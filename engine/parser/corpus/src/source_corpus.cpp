@@ -23,6 +23,10 @@ std::vector<std::string> CSourceCorpus::findFiles(const std::vector<std::string>
   std::vector<std::string> paths;
   for (const std::string& folder : folders) {
     std::error_code error;
+    if (std::filesystem::is_regular_file(folder, error)) {
+      paths.push_back(folder);
+      continue;
+    }
     if (!std::filesystem::is_directory(folder, error)) continue;
     const bool headerFolder = folder.find("include") != std::string::npos;
     std::vector<std::string> found;

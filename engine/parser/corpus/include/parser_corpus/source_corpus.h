@@ -18,6 +18,7 @@ class CSourceCorpus {
   // The source files under the folders (recursively), in a stable order:
   // C and C++ sources and headers by extension, and in a folder whose path
   // names "include" also files without one (the standard library's headers).
+  // A path that names a file is taken as it is.
   static std::vector<std::string> findFiles(const std::vector<std::string>& folders);
 
   // Loads, preprocesses and splits the files (host paths). The scanner's and

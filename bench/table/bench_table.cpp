@@ -1,0 +1,324 @@
+// Prints one table of what the analysis costs and how fast it runs, and one
+// of painting each view of the tool window at 1920x1080. Each figure is the
+// median of several runs. The corpora: the sample solution, the GoogleTest
+// sources and the standard library headers. The whole analysis runs as a
+// process of its own, as Universal Ctags does, over the same list of files,
+// so that both are measured alike (CPU time, wall time and peak memory);
+// the table sets the two side by side as a ratio.
+//
+// Usage: plotra_bench_table [--runs N] [--ctags PROGRAM|none] [--pictures FOLDER]
+//   --runs      runs per figure (default 5)
+//   --ctags     the Universal Ctags program (default "ctags" on PATH);
+//               "none" leaves the comparison out
+//   --pictures  writes a PNG of each painted view into the folder
+//
+// The program also runs itself in a second mode, one analysis of the files
+// listed in a file, printing its stage times:
+//   plotra_bench_table --analyse LIST
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/analysis_manager.h"
+#include "frontend/analysis_context.h"
+#include "frontend/buffered_file_reader.h"
+#include "frontend/cpp_scanner.h"
+#include "frontend/include_registry.h"
+#include "frontend/preprocessor.h"
+#include "frontend/source_object.h"
+#include "frontend/token_store.h"
+#include "frontend/unit_kind.h"
+#include "frontend/unit_splitter.h"
+#include "measure.h"
+#include "paint_views.h"
+#include "parser_corpus/declaration_walk.h"
+#include "parser_corpus/source_corpus.h"
+#include "platform/paths.h"
+
+namespace {
+
+struct SCorpus {
+  std::string name;
+  std::vector<std::string> files;  // host paths
+  size_t bytes = 0;
+  double megabytes() const { return double(bytes) / 1e6; }
+};
+
+// One row of the front-end table.
+struct SRow {
+  SRow(std::string work, const SCorpus* corpus, double seconds, double peakMegabytes = 0)
+      : work(std::move(work)), corpus(corpus), seconds(seconds), peakMegabytes(peakMegabytes) {}
+
+  std::string work;
+  const SCorpus* corpus = nullptr;
+  double seconds = 0;  // median
+  double peakMegabytes = 0;
+  bool compared = false;
+  double ctagsSeconds = 0;
+  double ctagsPeakMegabytes = 0;
+  std::string note;
+};
+
+// The newest standard library headers of the machine's compiler.
+std::string libraryHeaders() {
+  std::string best;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/include/c++", error)) {
+    const std::string name = entry.path().filename().string();
+    if (best.empty() || std::atoi(name.c_str()) > std::atoi(std::filesystem::path(best).filename().c_str()))
+      best = entry.path().string();
+  }
+  return best;
+}
+
+SCorpus makeCorpus(const std::string& name, const std::vector<std::string>& folders) {
+  SCorpus corpus{name, CSourceCorpus::findFiles(folders), 0};
+  std::error_code error;
+  for (const std::string& file : corpus.files) corpus.bytes += std::filesystem::file_size(file, error);
+  return corpus;
+}
+
+std::vector<std::string> windowsPaths(const SCorpus& corpus) {
+  std::vector<std::string> paths;
+  for (const std::string& file : corpus.files) paths.push_back(platform::toWindowsPath(file));
+  return paths;
+}
+
+// The engine's console lines (parser errors, scanner complaints) would
+// drown the figures: std::cout writes nowhere while one of these lives.
+class SQuietConsole {
+ public:
+  SQuietConsole() : console_(std::cout.rdbuf(sink_.rdbuf())) {}
+  ~SQuietConsole() { std::cout.rdbuf(console_); }
+  SQuietConsole(const SQuietConsole&) = delete;
+  SQuietConsole& operator=(const SQuietConsole&) = delete;
+
+ private:
+  std::ostringstream sink_;
+  std::streambuf* console_;
+};
+
+// --- the stages, each timed on the thread's clock -------------------------
+
+double scanning(const std::vector<std::string>& texts) {
+  const double start = bench::threadSeconds();
+  size_t tokens = 0;
+  for (const std::string& text : texts) {
+    std::istringstream input(text);
+    CCppScanner scanner(&input, nullptr);
+    while (scanner.nextToken() != 0) ++tokens;
+  }
+  return bench::threadSeconds() - start;
+}
+
+double loading(const std::vector<std::string>& paths) {
+  const double start = bench::threadSeconds();
+  for (const std::string& path : paths) {
+    CTokenStore store;
+    store.loadFile(path);
+  }
+  return bench::threadSeconds() - start;
+}
+
+// Each file a project file of its own, its quoted includes followed.
+double preprocessingAndSplitting(const std::vector<std::string>& paths) {
+  CAnalysisContext context(false);
+  context.console = false;
+  CIncludeRegistry registry;
+  std::vector<std::unique_ptr<CProjectFile>> files;
+  for (const std::string& path : paths) {
+    files.push_back(std::make_unique<CProjectFile>(path, &context));
+    files.back()->load();
+  }
+  const double start = bench::threadSeconds();
+  for (auto& file : files) CPreprocessor(*file, context, registry).run();
+  CUnitSplitter splitter;
+  splitter.setSources(&registry);
+  for (auto& file : files) splitter.splitFile(*file);
+  return bench::threadSeconds() - start;
+}
+
+double parsing(const SCorpus& corpus, SWalkTally& tally) {
+  CSourceCorpus sources(corpus.files);
+  tally = SWalkTally();
+  CDeclarationWalk walk(tally);
+  const double start = bench::threadSeconds();
+  for (auto& file : sources.files()) walk.analyseFile(*file);
+  return bench::threadSeconds() - start;
+}
+
+// The second mode: one whole analysis of the listed files as one project,
+// the way the Macro Project view runs it. Prints the seconds of the three
+// steps and of the model rebuild.
+int analyseList(const std::string& listFile) {
+  SQuietConsole quiet;  // the figures go by printf
+  std::ifstream list(listFile);
+  std::vector<std::string> paths;
+  for (std::string line; std::getline(list, line);)
+    if (!line.empty()) paths.push_back(platform::toWindowsPath(line));
+  CAnalysisContext context(false);
+  context.console = false;
+  context.addFiles(paths);
+  CAnalysisManager manager(&context);
+  const double t0 = bench::threadSeconds();
+  manager.parseFiles();
+  const double t1 = bench::threadSeconds();
+  manager.clearNullObjects();
+  const double t2 = bench::threadSeconds();
+  manager.rebuildModel(UNIT_ALL);
+  const double t3 = bench::threadSeconds();
+  std::printf("%.6f %.6f %.6f\n", t1 - t0, t2 - t1, t3 - t2);
+  return 0;
+}
+
+template <class Stage>
+double medianOf(int runs, Stage stage) {
+  std::vector<double> seconds;
+  for (int run = 0; run < runs; ++run) seconds.push_back(stage());
+  return bench::median(seconds);
+}
+
+std::string fixed(double value, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string milliseconds(double seconds) { return fixed(seconds * 1e3, seconds < 0.01 ? 2 : 1); }
+
+void printRows(const std::vector<SRow>& rows) {
+  std::printf("| work | corpus | files | MB | ms | MB/s | peak MB | Universal Ctags ms | its peak MB | ours / ctags |\n");
+  std::printf("|---|---|--:|--:|--:|--:|--:|--:|--:|---|\n");
+  for (const SRow& row : rows) {
+    const SCorpus& c = *row.corpus;
+    std::string peak = row.peakMegabytes > 0 ? fixed(row.peakMegabytes, 1) : "";
+    std::string ctags, ctagsPeak, ratio;
+    if (row.compared) {
+      ctags = milliseconds(row.ctagsSeconds);
+      ctagsPeak = fixed(row.ctagsPeakMegabytes, 1);
+      ratio = fixed(row.seconds / row.ctagsSeconds, 2) + "x time, " +
+              fixed(row.peakMegabytes / row.ctagsPeakMegabytes, 1) + "x memory";
+    }
+    std::string work = row.work + (row.note.empty() ? "" : " (" + row.note + ")");
+    std::printf("| %s | %s | %zu | %s | %s | %s | %s | %s | %s | %s |\n", work.c_str(), c.name.c_str(),
+                c.files.size(), fixed(c.megabytes(), 2).c_str(), milliseconds(row.seconds).c_str(),
+                fixed(c.megabytes() / row.seconds, 1).c_str(), peak.c_str(), ctags.c_str(), ctagsPeak.c_str(),
+                ratio.c_str());
+    std::fflush(stdout);
+  }
+}
+
+// The front end over one corpus: every stage, the whole analysis and the
+// comparison.
+void measureCorpus(const SCorpus& corpus, int runs, const std::string& ctags, std::vector<SRow>& rows) {
+  std::fprintf(stderr, "measuring the %s\n", corpus.name.c_str());
+  const std::vector<std::string> paths = windowsPaths(corpus);
+  std::vector<std::string> texts;
+  for (const std::string& path : paths) {
+    CBufferedFileReader reader(path);
+    std::string text;
+    if (reader.readAll(text, "\r\n")) texts.push_back(std::move(text));
+  }
+  rows.push_back({"scanning", &corpus, medianOf(runs, [&] { return scanning(texts); })});
+  rows.push_back({"loading: reading, scanning, tokens", &corpus, medianOf(runs, [&] { return loading(paths); })});
+  rows.push_back({"preprocessing and splitting", &corpus,
+                  medianOf(runs, [&] { return preprocessingAndSplitting(paths); })});
+  SWalkTally tally;
+  SRow parse{"parsing: statement analysis", &corpus, medianOf(runs, [&] { return parsing(corpus, tally); })};
+  parse.note = fixed(100.0 * tally.errorShare(), 1) + " % of declaration units with an error";
+  rows.push_back(parse);
+
+  const std::string list = (std::filesystem::temp_directory_path() / ("plotra-bench-" + std::to_string(getpid()))).string();
+  {
+    std::ofstream out(list + ".files");
+    for (const std::string& file : corpus.files) out << file << '\n';
+  }
+  std::vector<double> cpu, wall, peak, rebuild, ctagsCpu, ctagsPeak;
+  bool analysed = true, compared = ctags != "none";
+  for (int run = 0; run < runs; ++run) {
+    bench::SProcessRun ours = bench::runProcess({bench::selfPath(), "--analyse", list + ".files"});
+    double parseSeconds = 0, clearSeconds = 0, rebuildSeconds = 0;
+    const size_t lastLine = ours.output.rfind('\n', ours.output.size() < 2 ? 0 : ours.output.size() - 2);
+    const std::string figures = ours.output.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+    analysed = analysed && ours.ok &&
+               std::sscanf(figures.c_str(), "%lf %lf %lf", &parseSeconds, &clearSeconds, &rebuildSeconds) == 3;
+    cpu.push_back(ours.cpuSeconds);
+    wall.push_back(ours.wallSeconds);
+    peak.push_back(ours.peakMegabytes);
+    rebuild.push_back(rebuildSeconds);
+    if (!compared) continue;
+    // The options of a tags file for a C++ code model: every file read as
+    // C++, prototypes and external variables too, line numbers.
+    bench::SProcessRun theirs = bench::runProcess({ctags, "--languages=C++", "--language-force=C++",
+                                                   "--kinds-C++=+px", "--excmd=number", "-f", list + ".tags", "-L",
+                                                   list + ".files"});
+    compared = theirs.ok;
+    ctagsCpu.push_back(theirs.cpuSeconds);
+    ctagsPeak.push_back(theirs.peakMegabytes);
+  }
+  std::filesystem::remove(list + ".files");
+  std::filesystem::remove(list + ".tags");
+  SRow whole{"whole analysis, a process of its own", &corpus, bench::median(cpu), bench::median(peak)};
+  whole.note = "wall " + milliseconds(bench::median(wall)) + " ms";
+  if (!analysed) whole.note += "; the analysis process failed";
+  if (compared) {
+    whole.compared = true;
+    whole.ctagsSeconds = bench::median(ctagsCpu);
+    whole.ctagsPeakMegabytes = bench::median(ctagsPeak);
+  }
+  rows.push_back(whole);
+  rows.push_back({"model rebuild, within the analysis", &corpus, bench::median(rebuild)});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 5;
+  std::string ctags = "ctags";
+  std::string pictures;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--analyse" && i + 1 < argc) return analyseList(argv[i + 1]);
+    if (arg == "--runs" && i + 1 < argc)
+      runs = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--ctags" && i + 1 < argc)
+      ctags = argv[++i];
+    else if (arg == "--pictures" && i + 1 < argc)
+      pictures = argv[++i];
+    else {
+      std::fprintf(stderr, "usage: %s [--runs N] [--ctags PROGRAM|none] [--pictures FOLDER]\n", argv[0]);
+      return 2;
+    }
+  }
+  SQuietConsole quiet;
+
+  const std::string samples = std::string(PLOTRA_SOURCE_DIR) + "/samples/Warehouse";
+  std::vector<SCorpus> corpora = {makeCorpus("sample solution", {samples + "/src"}),
+                                  makeCorpus("GoogleTest sources", {"/usr/src/googletest"}),
+                                  makeCorpus("C++ library headers", {libraryHeaders()})};
+  std::printf("Times are CPU seconds of the working thread (of the whole process for the whole analysis and\n"
+              "Universal Ctags), each the median of %d runs; MB/s is source megabytes per such second.\n\n",
+              runs);
+  std::vector<SRow> rows;
+  for (const SCorpus& corpus : corpora) {
+    if (corpus.files.empty()) continue;
+    std::vector<SRow> corpusRows;
+    measureCorpus(corpus, runs, ctags, corpusRows);
+    rows.insert(rows.end(), corpusRows.begin(), corpusRows.end());
+  }
+  printRows(rows);
+
+  std::printf("\n");
+  std::fflush(stdout);
+  return paintViews(samples, runs, pictures);
+}

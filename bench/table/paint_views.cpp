@@ -1,0 +1,225 @@
+#include "paint_views.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "analysis/analysis_manager.h"
+#include "analysis/class_record.h"
+#include "frontend/analysis_context.h"
+#include "frontend/source_unit.h"
+#include "frontend/unit_kind.h"
+#include "host/plotra_api.h"
+#include "host/plotra_library.h"
+#include "measure.h"
+#include "platform/gdi.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/threads.h"
+#include "plotra_test/canvas.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+// The views by active type, in the order the table lists them. A view not
+// built yet draws nothing; its row says so.
+struct SView {
+  int type;
+  const char* name;
+};
+const SView kViews[] = {{0, "Active File"},   {1, "Macro File"},   {2, "Macro Project"}, {6, "Macro Relation"},
+                        {3, "Function Flow"}, {4, "Function NSD"}, {5, "Dodir Ivarezu"}};
+
+// One paint of the tool window, as a connector's WM_PAINT does it; its
+// seconds on the thread's clock.
+double paint(plotra_test::Canvas& canvas) {
+  const double start = bench::threadSeconds();
+  PlotraDrawByHDC(canvas.dc(), 0, 0, kWidth, kHeight);
+  return bench::threadSeconds() - start;
+}
+
+void save(const plotra_test::Canvas& canvas, const std::string& folder, const std::string& name) {
+  if (folder.empty()) return;
+  const std::string path = folder + "/" + name + ".png";
+  if (!platform::writePng(canvas.bitmap(), platform::toWindowsPath(path)))
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+}
+
+// Paints as a connector's ticks would until the view has settled: no
+// analysis running, no refresh asked for and the content size unchanged for
+// a while (the workers poll every 50 ms), or a minute has passed.
+void settle(plotra_test::Canvas& canvas) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  auto quietSince = start;
+  int width = -1, height = -1;
+  while (Clock::now() - start < std::chrono::seconds(60)) {
+    paint(canvas);
+    const bool busy = isAnalysis() || refresh();
+    refreshed();
+    if (busy || getTotalSizeX() != width || getTotalSizeY() != height) {
+      width = getTotalSizeX();
+      height = getTotalSizeY();
+      quietSince = Clock::now();
+    } else if (Clock::now() - quietSince > std::chrono::milliseconds(400)) {
+      return;
+    }
+    Sleep(20);
+  }
+}
+
+// A line inside the longest function defined in the file, for the caret of
+// the function views; 1 when it defines none.
+int lineInLongestFunction(const std::string& windowsPath) {
+  CAnalysisContext context(false);
+  context.console = false;
+  context.addFiles({windowsPath});
+  CAnalysisManager manager(&context);
+  manager.parseFiles();
+  manager.rebuildModel(UNIT_ALL);
+  int line = 1;
+  size_t longest = 0;
+  std::vector<const CClassRecord*> pending{manager.root.get()};
+  while (!pending.empty()) {
+    const CClassRecord* element = pending.back();
+    pending.pop_back();
+    if (element->children)
+      for (const auto& child : *element->children) pending.push_back(child.get());
+    if (element->kind != UNIT_FUNCTION && element->kind != UNIT_GLOBAL_FUNCTION) continue;
+    for (const CSourceUnit* unit : element->definitions)
+      if (unit->tokens.size() > longest && !unit->tokens.empty()) {
+        longest = unit->tokens.size();
+        line = unit->tokenAt(0).line + 1;
+      }
+  }
+  return line;
+}
+
+struct SPaintRow {
+  std::string view;
+  std::string shown;
+  int contentWidth = 0;
+  int contentHeight = 0;
+  double repaint = 0;  // median seconds of a paint with nothing changed
+  double layout = 0;   // median seconds of a paint after the view is asked to lay out again
+  bool layoutMeasured = false;
+};
+
+SPaintRow measure(plotra_test::Canvas& canvas, const std::string& view, const std::string& shown, int runs, bool relayout) {
+  SPaintRow row{view, shown, getTotalSizeX(), getTotalSizeY()};
+  std::vector<double> repaints, layouts;
+  for (int run = 0; run < runs; ++run) repaints.push_back(paint(canvas));
+  row.repaint = bench::median(repaints);
+  if (relayout) {
+    for (int run = 0; run < runs; ++run) {
+      // Boxes built and measured again, and placed again: what each view
+      // does after a new model or a new window size.
+      redrawSelectionOnly();
+      resizeWindows();
+      layouts.push_back(paint(canvas));
+    }
+    row.layout = bench::median(layouts);
+    row.layoutMeasured = true;
+  }
+  return row;
+}
+
+std::string file(const std::string& hostPath) { return std::filesystem::path(hostPath).filename().string(); }
+
+}  // namespace
+
+int paintViews(const std::string& sampleFolder, int runs, const std::string& pictures) {
+  // A registry of its own, so that no stored option of a user changes what
+  // is painted; the install folder is the program's (the build's bin folder,
+  // with the content beside it).
+  const std::filesystem::path scratch =
+      std::filesystem::temp_directory_path() / ("plotra-bench-paint-" + std::to_string(getpid()));
+  std::filesystem::create_directories(scratch);
+  platform::setRegistryFile((scratch / "registry.db").string());
+  if (!pictures.empty()) std::filesystem::create_directories(pictures);
+
+  const std::string solution = platform::toWindowsPath(sampleFolder + "/Warehouse.sln");
+  const std::string sampleFile = sampleFolder + "/src/inventory.cpp";
+  const std::string largeFile = "/usr/src/googletest/googletest/src/gtest.cc";
+  const int caretLine = lineInLongestFunction(platform::toWindowsPath(sampleFile));
+
+  loadEngineLibrary();
+  HWND window = nullptr;
+  setHWnd(&window);
+  plotra_test::Canvas canvas(kWidth, kHeight);
+  std::vector<SPaintRow> rows;
+
+  // The welcome animation: one paint a frame, as long as it runs.
+  std::vector<double> frames;
+  while (refresh() && frames.size() < 100) {
+    frames.push_back(paint(canvas));
+    if (frames.size() == 20) save(canvas, pictures, "welcome");
+    refreshed();
+  }
+  SPaintRow welcome{"welcome animation", ""};
+  welcome.repaint = bench::median(frames);
+  rows.push_back(welcome);
+
+  setOpenDelay(0);
+  setActiveType(0);
+  PlotraSolutionOpen();
+  solutionToListAndDefine(solution.c_str());
+  std::string active = platform::toWindowsPath(sampleFile);
+  PlotraFileOpen(active.data());
+  PlotraFileActive(active.data());
+  for (const SView& view : kViews) {
+    setActiveType(view.type);
+    if (view.type == 3 || view.type == 4) setFunctionCurrentLine(caretLine);
+    settle(canvas);
+    std::fprintf(stderr, "painting %s\n", view.name);
+    rows.push_back(measure(canvas, view.name, file(sampleFile), runs, true));
+    save(canvas, pictures, std::to_string(view.type) + "-" + view.name);
+  }
+
+  // A large source in the Active File view.
+  if (std::filesystem::exists(largeFile)) {
+    setActiveType(0);
+    std::string large = platform::toWindowsPath(largeFile);
+    PlotraFileOpen(large.data());
+    PlotraFileActive(large.data());
+    settle(canvas);
+    std::fprintf(stderr, "painting the Active File view of %s\n", largeFile.c_str());
+    rows.push_back(measure(canvas, "Active File", file(largeFile), runs, true));
+    save(canvas, pictures, "0-Active File-large");
+  }
+
+  // The stopped page with the start page of the help below it.
+  stopCorvexa();
+  settle(canvas);
+  rows.push_back(measure(canvas, "stopped page with the start page", "", runs, false));
+  save(canvas, pictures, "stopped");
+
+  unloadEngineLibrary();
+  platform::setRegistryFile("");
+  std::error_code error;
+  std::filesystem::remove_all(scratch, error);
+
+  std::printf("Painting the tool window at %dx%d (CPU ms of the painting thread, median of %d paints):\n\n", kWidth,
+              kHeight, runs);
+  std::printf("| view | file shown | content size | ms per paint | ms per paint after a new layout |\n");
+  std::printf("|---|---|---|--:|--:|\n");
+  for (const SPaintRow& row : rows) {
+    char size[64] = "";
+    // The height counts the main bar's row; a view that draws nothing has
+    // no width.
+    if (row.contentWidth > 0)
+      std::snprintf(size, sizeof size, "%dx%d", row.contentWidth, row.contentHeight);
+    else if (!row.shown.empty())
+      std::snprintf(size, sizeof size, "draws nothing yet");
+    char layout[32] = "";
+    if (row.layoutMeasured) std::snprintf(layout, sizeof layout, "%.2f", row.layout * 1e3);
+    std::printf("| %s | %s | %s | %.2f | %s |\n", row.view.c_str(), row.shown.c_str(), size, row.repaint * 1e3, layout);
+  }
+  return 0;
+}

@@ -1,0 +1,10 @@
+// The painting part of the benchmark table: the tool window of each view
+// and page painted at 1920x1080 over the sample solution.
+#pragma once
+
+#include <string>
+
+// Prints the table of paint times (median of runs paints each) and, when
+// pictures is a folder, writes each painted view there as PNG. The sample
+// folder holds the sample solution. Returns the program's exit code.
+int paintViews(const std::string& sampleFolder, int runs, const std::string& pictures);
