@@ -169,8 +169,7 @@ void paintOwnerDrawn(HWND window, HDC dc, UINT controlType, UINT state) {
   item.hwndItem = window;
   item.hDC = dc;
   GetClientRect(window, &item.rcItem);
-  if (HWND parent = GetParent(window))
-    SendMessage(parent, WM_DRAWITEM, static_cast<WPARAM>(item.CtlID), reinterpret_cast<LPARAM>(&item));
+  sendDrawItem(window, item);
 }
 
 void paintButton(HWND window) {

@@ -99,8 +99,7 @@ void drawItemsOwnerDrawn(HWND window, HDC dc, const ItemList& list, UINT control
     item.hDC = dc;
     item.rcItem = RECT{left, top + (i - first) * itemHeight, right, top + (i - first + 1) * itemHeight};
     item.itemData = list.items[static_cast<size_t>(i)].data;
-    if (HWND parent = GetParent(window))
-      SendMessage(parent, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    sendDrawItem(window, item);
   }
 }
 
@@ -473,8 +472,7 @@ void paintComboBox(HWND window) {
     draw.hDC = dc;
     draw.rcItem = item;
     draw.itemData = state->current >= 0 ? state->list.items[static_cast<size_t>(state->current)].data : 0;
-    if (HWND parent = GetParent(window))
-      SendMessage(parent, WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+    sendDrawItem(window, draw);
   } else {
     int length = GetWindowTextLength(window);
     std::string text(static_cast<size_t>(length) + 1, '\0');

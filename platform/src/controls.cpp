@@ -59,6 +59,17 @@ HBRUSH controlColors(HWND window, HDC dc, UINT message) {
   return brush != nullptr ? brush : GetSysColorBrush(field ? COLOR_WINDOW : COLOR_3DFACE);
 }
 
+void sendDrawItem(HWND window, DRAWITEMSTRUCT& item) {
+  HWND parent = GetParent(window);
+  if (parent == nullptr) return;
+  int saved = SaveDC(item.hDC);
+  SelectObject(item.hDC, fontOf(window));
+  SetTextColor(item.hDC, GetSysColor(COLOR_WINDOWTEXT));
+  SetBkColor(item.hDC, GetSysColor(COLOR_WINDOW));
+  SendMessage(parent, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+  RestoreDC(item.hDC, saved);
+}
+
 void fillSolid(HDC dc, const RECT& rect, COLORREF color) {
   HBRUSH brush = CreateSolidBrush(color);
   FillRect(dc, &rect, brush);

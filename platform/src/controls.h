@@ -51,6 +51,10 @@ TEXTMETRIC metricsOf(HFONT font);
 // for edits and lists, on the dialog face for the others.
 HBRUSH controlColors(HWND window, HDC dc, UINT message);
 
+// Sends WM_DRAWITEM to the parent with the control's font and the window
+// colours selected in the DC, as the system does, and puts the DC back.
+void sendDrawItem(HWND window, DRAWITEMSTRUCT& item);
+
 // Shapes.
 void fillSolid(HDC dc, const RECT& rect, COLORREF color);
 void frameSolid(HDC dc, const RECT& rect, COLORREF color);

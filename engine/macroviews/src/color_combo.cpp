@@ -1,0 +1,101 @@
+// The colour combo box.
+#include "macroviews/color_combo.h"
+
+#include "host/named_colors.h"
+#include "platform/afx/common_dialogs.h"
+
+CColorComboBox::~CColorComboBox() { DestroyWindow(); }
+
+void CColorComboBox::addNamedColors() {
+  if (filled_) return;
+  for (const SNamedColor& entry : namedColorTable) {
+    int index = AddString(entry.name);
+    if (index == CB_ERRSPACE || index < 0) break;
+    SetItemData(index, entry.color);
+  }
+  filled_ = true;
+}
+
+int CColorComboBox::OnCreate(LPCREATESTRUCT create) {
+  if (CComboBox::OnCreate(create) == -1) return -1;
+  addNamedColors();
+  SetCurSel(0);
+  return 0;
+}
+
+void CColorComboBox::PreSubclassWindow() {
+  addNamedColors();
+  CComboBox::PreSubclassWindow();
+  SetCurSel(0);
+}
+
+COLORREF CColorComboBox::getSelectedColor() const {
+  int selected = GetCurSel();
+  return selected < 0 ? 0 : static_cast<COLORREF>(GetItemData(selected));
+}
+
+void CColorComboBox::selectColor(COLORREF color) {
+  for (int i = 0; i < GetCount(); ++i)
+    if (static_cast<COLORREF>(GetItemData(i)) == color) {
+      SetCurSel(i);
+      return;
+    }
+  namedColorTable[kCustomColorIndex].color = color;
+  SetCurSel(kCustomColorIndex);
+  SetItemData(kCustomColorIndex, color);
+}
+
+void CColorComboBox::OnRButtonDown(UINT flags, POINT point) {
+  CColorDialog chooser(getSelectedColor(), CC_FULLOPEN, this);
+  if (chooser.DoModal() == IDOK) {
+    COLORREF chosen = chooser.GetColor();
+    namedColorTable[kCustomColorIndex].color = chosen;
+    selectColor(chosen);
+    SetItemData(kCustomColorIndex, chosen);
+    Invalidate();
+    UpdateWindow();
+    SetFocus();
+    if (CWnd* parent = GetParent())
+      parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), CBN_SELENDOK), reinterpret_cast<LPARAM>(m_hWnd));
+  }
+  CComboBox::OnRButtonDown(flags, point);
+}
+
+void CColorComboBox::DrawItem(LPDRAWITEMSTRUCT item) {
+  HDC dc = item->hDC;
+  COLORREF window = GetSysColor(COLOR_WINDOW);
+  COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+  COLORREF textColor = text, background = window;
+  if (item->itemState & ODS_SELECTED) {
+    textColor = ~text & 0xFFFFFF;
+    background = highlight;
+  }
+  RECT rect = item->rcItem;
+  HBRUSH fill = CreateSolidBrush(background);
+  FillRect(dc, &rect, fill);
+  DeleteObject(fill);
+  if (item->itemState & ODS_FOCUS) DrawFocusRect(dc, &rect);
+
+  int width = rect.right - rect.left;
+  int textX = rect.left + width / 4 + 2;
+  int textY = rect.top + 2;
+  RECT swatch{rect.left + 1, rect.top + 1, width / 4, rect.bottom - 1};
+  if (item->itemID == static_cast<UINT>(-1)) return;
+
+  std::string name = GetLBText(static_cast<int>(item->itemID));
+  auto swatchColor = static_cast<COLORREF>(item->itemData);
+  if (!IsWindowEnabled()) {
+    swatchColor = GetSysColor(COLOR_INACTIVECAPTIONTEXT);
+    textColor = swatchColor;
+  }
+  int oldMode = SetBkMode(dc, TRANSPARENT);
+  COLORREF oldColor = SetTextColor(dc, textColor);
+  TextOut(dc, textX, textY, name.c_str(), static_cast<int>(name.size()));
+  SetTextColor(dc, oldColor);
+  SetBkMode(dc, oldMode);
+  HBRUSH swatchBrush = CreateSolidBrush(swatchColor);
+  FillRect(dc, &swatch, swatchBrush);
+  DeleteObject(swatchBrush);
+  FrameRect(dc, &swatch, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
