@@ -1,0 +1,733 @@
+// Building and laying out the Nassi-Shneiderman diagram: captions and their
+// sizes by block kind and zoom ratio, the column of each block's children
+// measured bottom-up, widths and heights handed out top-down, positions,
+// the title block and the captions fitted to their final widths at ratio 4.
+#include "functionviews/nsd_diagram.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+
+#include "frontend/source_unit.h"
+#include "frontend/unit_kind.h"
+#include "frontend/unit_text.h"
+#include "functionviews/statement_node.h"
+#include "nsd_text.h"
+
+namespace {
+
+// The block kind of a statement whose own unit has this kind: the compound
+// statements keep theirs, every other (expressions, jumps, throws, labels)
+// is a statement block.
+int blockKindOf(int unitKind) {
+  switch (unitKind) {
+    case UNIT_IF:
+    case UNIT_ELSE_IF:
+    case UNIT_ELSE:
+    case UNIT_FOR:
+    case UNIT_WHILE:
+    case UNIT_DO:
+    case UNIT_SWITCH:
+    case UNIT_CASE:
+    case UNIT_DEFAULT:
+    case UNIT_TRY:
+    case UNIT_CATCH:
+      return unitKind;
+    default:
+      return UNIT_EXPRESSION_STATEMENT;
+  }
+}
+
+bool isLoop(int kind) { return kind == UNIT_FOR || kind == UNIT_WHILE || kind == UNIT_DO; }
+bool isCaseHead(int kind) { return kind == UNIT_CASE || kind == UNIT_DEFAULT; }
+bool isTryCatch(int kind) { return kind == UNIT_TRY || kind == UNIT_CATCH; }
+// The kinds that take a share of the height of their column.
+bool takesHeightShare(int kind) {
+  return kind == UNIT_IF || isLoop(kind) || kind == UNIT_SWITCH || isTryCatch(kind) ||
+         kind == UNIT_EXPRESSION_STATEMENT;
+}
+
+SNSDBlock makeBlock(const SStatementNode& node) {
+  SNSDBlock block;
+  block.hasBody = node.hasBody;
+  block.units.assign(node.units.begin(), node.units.end());
+  block.children.reserve(node.children.size());
+  for (const SStatementNode& child : node.children) block.children.push_back(makeBlock(child));
+  return block;
+}
+
+// value * numerator / denominator without overflowing on the way; a share of
+// nothing (a denominator of 0 or below, from sizes a hand-edited style made
+// empty) leaves the value as it was.
+int scaled(int value, int numerator, int denominator, int otherwise) {
+  if (denominator <= 0) return otherwise;
+  return static_cast<int>(static_cast<int64_t>(value) * numerator / denominator);
+}
+
+// The index of the last element of the if chain that starts at first: the
+// else-ifs that follow, and a closing else.
+size_t ifChainEnd(const std::vector<SNSDBlock>& blocks, size_t first) {
+  size_t next = first + 1;
+  while (next < blocks.size() && blocks[next].kind == UNIT_ELSE_IF) ++next;
+  if (next < blocks.size() && blocks[next].kind == UNIT_ELSE) return next;
+  return next - 1;
+}
+
+}  // namespace
+
+CNSDDiagram::CNSDDiagram(const SStatementNode& root, SNSDStyle& style, const std::string& functionName, int zoomRatio,
+                         int originX, int originY)
+    : root_(makeBlock(root)),
+      style_(&style),
+      originX_(originX),
+      originY_(originY),
+      functionName_(functionName),
+      zoomRatio_(zoomRatio) {
+  const bool full = zoomRatio != 1 && zoomRatio != 4;
+  yesLabel_ = full ? "Yes" : "Y";
+  noLabel_ = full ? "No" : "N";
+  defaultLabel_ = full ? "default" : "D";
+}
+
+void CNSDDiagram::setDC(HDC dc) {
+  dc_ = dc;
+  style_->setDC(dc);
+  painter_ = std::make_unique<CPainter>(dc, style_->HighColorShading, style_->BackGroundColor);
+}
+
+SIZE CNSDDiagram::extent(CFontSpec& font, const std::string& text) const {
+  font.select();
+  const SIZE size = font.textExtent(text);
+  font.unselect();
+  return size;
+}
+
+std::string CNSDDiagram::ratioText(const std::string& text) const {
+  if (zoomRatio_ == 1) return " ";
+  if (zoomRatio_ == 4) return nsd_text::prefix(text, text.size() / 4) + "..";
+  return text;
+}
+
+void CNSDDiagram::layout() {
+  const SNSDStyle& s = *style_;
+  // Metrics far outside what a diagram uses (a hand-edited file) would make
+  // the arithmetic overflow; negative ones mean nothing.
+  auto metric = [](int value) { return std::clamp(value, 0, 4096); };
+  metrics_ = {metric(s.TextMarginWidth),  metric(s.TextMarginHeight), metric(s.StatementDistance),
+              metric(s.LoopWidth),        metric(s.TryCatchWidth),    metric(s.TryCatchHeight),
+              metric(s.StartX),           metric(s.StartY),           metric(s.TitleMarginWidth),
+              metric(s.TitleMarginHeight)};
+
+  tryTextSize_ = extent(style_->TryCatchFont, "Try");
+  yesLabelSize_ = extent(style_->IfYesFont, yesLabel_);
+  noLabelSize_ = extent(style_->IfNoFont, noLabel_);
+  defaultLabelSize_ = extent(style_->CaseFont, defaultLabel_);
+
+  for (SNSDBlock& child : root_.children) buildCaptions(child);
+  root_.kind = NSD_ROOT;
+  const SIZE whole = measure(root_);
+  contentWidth_ = whole.cx;
+  contentHeight_ = whole.cy;
+  widths(root_, whole.cx);
+  heights(root_, whole.cy);
+
+  titleWidth_ = 0;
+  titleHeight_ = 0;
+  title_.clear();
+  if (s.ShowTitle) {
+    title_ = "Nassi-Shneiderman Diagrams - " + functionName_;
+    const SIZE size = extent(style_->TitleFont, title_);
+    titleWidth_ = size.cx + 2 * metrics_.titleMarginWidth;
+    titleHeight_ = size.cy + 2 * metrics_.titleMarginHeight + 4;
+    contentWidth_ = std::max<int>(titleWidth_, whole.cx);
+    contentHeight_ = whole.cy + titleHeight_;
+  }
+  positions(root_, metrics_.startX + originX_, metrics_.startY + titleHeight_ + originY_);
+  // The blocks lie at the origin plus their place, so the content that a
+  // scroll range must reach ends the origin further.
+  contentWidth_ += 2 * metrics_.startX + originX_;
+  contentHeight_ += 2 * metrics_.startY + originY_;
+
+  if (zoomRatio_ == 4)
+    for (SNSDBlock& child : root_.children) fitCaptions(child);
+  hoveredBlock_ = nullptr;
+}
+
+void CNSDDiagram::buildCaptions(SNSDBlock& block) {
+  if (!block.units.empty()) captionBlock(block);
+  for (SNSDBlock& child : block.children) buildCaptions(child);
+}
+
+void CNSDDiagram::captionBlock(SNSDBlock& block) {
+  const SMetrics& m = metrics_;
+  const CSourceUnit& unit = *block.units.front();
+  block.kind = blockKindOf(unit.kind);
+  block.captions.clear();
+  block.textWidth = block.textHeight = 0;
+  block.x = block.y = block.width = block.height = 0;
+  block.innerWidth = block.innerHeight = block.split = 0;
+
+  // One measured line: the caption area around it.
+  auto single = [&](CFontSpec& font, const std::string& text) {
+    block.captions = {text};
+    const SIZE size = extent(font, text);
+    block.textWidth = size.cx + 2 * m.textMarginWidth + 2;
+    block.textHeight = size.cy + 2 * m.textMarginHeight + 2;
+  };
+  const bool simpleIf = style_->MarkSimpleIf;
+  const SIZE yes = yesLabelSize_, no = noLabelSize_, dflt = defaultLabelSize_;
+
+  switch (block.kind) {
+    case UNIT_EXPRESSION_STATEMENT: {
+      if (zoomRatio_ == 1) {
+        block.captions = {" "};
+      } else if (zoomRatio_ == 4) {
+        block.captions = {ratioText(nsd_text::unitText(unit))};
+        if (block.units.size() > 1) block.captions.push_back("  :");
+      } else {
+        for (const CSourceUnit* statement : block.units) block.captions.push_back(nsd_text::unitText(*statement));
+      }
+      int widest = 0, total = 0;
+      for (const std::string& line : block.captions) {
+        const SIZE size = extent(style_->ProcessFont, line);
+        widest = std::max<int>(widest, size.cx);
+        total += size.cy;
+      }
+      total += m.statementDistance * (static_cast<int>(block.captions.size()) - 1);
+      block.textWidth = widest + 2 * m.textMarginWidth + 2;
+      block.textHeight = total + 2 * m.textMarginHeight + 2;
+      break;
+    }
+    case UNIT_FOR:
+      single(style_->LoopFont, "For: " + ratioText(nsd_text::unitRange(unit, 2, 1)));
+      block.textHeight = std::max(block.textHeight, m.loopWidth);
+      break;
+    case UNIT_WHILE:
+      single(style_->LoopFont, "While: " + ratioText(nsd_text::unitRange(unit, 2, 1)));
+      block.textHeight = std::max(block.textHeight, m.loopWidth);
+      break;
+    case UNIT_DO:
+      if (block.units.size() >= 2)
+        single(style_->LoopFont, "Do-While: " + ratioText(nsd_text::unitRange(*block.units.back(), 2, 1)));
+      block.textHeight = std::max(block.textHeight, m.loopWidth);
+      break;
+    case UNIT_SWITCH:
+      single(style_->SwitchFont, ratioText(nsd_text::unitRange(unit, 2, 1)));
+      break;
+    case UNIT_CATCH:
+      single(style_->TryCatchFont, "Catch: " + ratioText(nsd_text::unitRange(unit, 2, 1)));
+      break;
+    case UNIT_CASE:
+      single(style_->CaseFont, ratioText(nsd_text::unitRange(unit, 1, 1)));
+      // The head is a band of two caption heights, with room for the slant.
+      if (simpleIf) {
+        block.textWidth += block.textHeight;
+      } else {
+        block.textWidth = 2 * block.textWidth - 2;
+      }
+      block.textHeight = 2 * block.textHeight - 2;
+      break;
+    case UNIT_DEFAULT:
+      block.textWidth = simpleIf ? dflt.cy + 4 * m.textMarginWidth + dflt.cx + 2
+                                 : 2 * (dflt.cx + 2 * m.textMarginWidth) + 2;
+      block.textHeight = 2 * (dflt.cy + 2 * m.textMarginHeight) + 2;
+      break;
+    case UNIT_TRY:
+      block.textWidth = tryTextSize_.cx + 2 * m.textMarginWidth + 2;
+      block.textHeight = tryTextSize_.cy + 2 * m.textMarginHeight + 2;
+      break;
+    case UNIT_IF:
+    case UNIT_ELSE_IF: {
+      const std::string condition = nsd_text::unitRange(unit, block.kind == UNIT_IF ? 2 : 3, 1);
+      if (simpleIf) {
+        block.captions = {condition};
+      } else {
+        // Two lines, broken at four fifths of the text.
+        const size_t at = nsd_text::boundary(condition, condition.size() * 4 / 5);
+        block.captions = {condition.substr(0, at)};
+        if (at < condition.size()) block.captions.push_back(condition.substr(at));
+      }
+      if (zoomRatio_ == 4)
+        block.captions = {ratioText(block.captions.front())};
+      else if (zoomRatio_ == 1)
+        block.captions = {" "};
+      const SIZE size = extent(style_->IfFont, block.captions.front());
+      block.textWidth = (size.cx + 2 * m.textMarginWidth + 2) * 15 / 10;
+      block.textHeight = size.cy + 2 * m.textMarginHeight + 2;
+      if (simpleIf) {
+        const int labels = std::max(yes.cy, no.cy);
+        block.textWidth = std::max<int>(block.textWidth, yes.cx + no.cx + 2 * labels);
+        block.textHeight += labels;
+      } else {
+        block.textWidth = block.textWidth + block.textWidth / 2 + 2 * no.cx + 2 * yes.cx;
+        block.textHeight += std::max(yes.cy, no.cy);
+      }
+      break;
+    }
+    default:  // else: its column only
+      break;
+  }
+}
+
+SIZE CNSDDiagram::measure(SNSDBlock& block) {
+  const SMetrics& m = metrics_;
+  std::vector<SIZE> inner(block.children.size());
+  for (size_t i = 0; i < block.children.size(); ++i) inner[i] = measure(block.children[i]);
+
+  int w = 0, h = 0;
+  int captions = 0, bodies = 0;  // the cases' tallest caption and body
+  int beforeCases = -1;          // the height of a switch's statements before its first case
+  for (size_t i = 0; i < block.children.size(); ++i) {
+    SNSDBlock& q = block.children[i];
+    int f = inner[i].cx, g = inner[i].cy;
+    // The common step: the caption above the column of the children.
+    auto stack = [&] {
+      q.width = std::max(f, q.textWidth);
+      q.height = g + q.textHeight;
+      h += q.height;
+      w = std::max(w, q.width);
+    };
+    switch (q.kind) {
+      case UNIT_IF:
+        sizeIfChain(block, i, ifChainEnd(block.children, i), inner);
+        h += q.height;
+        w = std::max(w, q.width);
+        break;
+      case UNIT_FOR:
+      case UNIT_WHILE:
+      case UNIT_DO:
+        if (f == 0) {  // an empty loop still has a body
+          f = m.loopWidth;
+          g = q.textHeight;
+        }
+        q.innerWidth = f;
+        q.innerHeight = g;
+        f += m.loopWidth;
+        stack();
+        break;
+      case UNIT_SWITCH:
+      case UNIT_EXPRESSION_STATEMENT:
+        q.innerWidth = f;
+        q.innerHeight = g;
+        stack();
+        break;
+      case UNIT_CASE:
+      case UNIT_DEFAULT:
+        // Side by side: the switch is as wide as its cases together and as
+        // tall as the tallest caption over the tallest body.
+        if (beforeCases < 0) beforeCases = h;
+        q.innerWidth = f;
+        q.innerHeight = g;
+        q.width = std::max(f, q.textWidth);
+        q.height = g + q.textHeight;
+        captions = std::max(captions, q.textHeight);
+        bodies = std::max(bodies, g);
+        w += q.width;
+        h = std::max(h, beforeCases + captions + bodies);
+        break;
+      case UNIT_TRY:
+      case UNIT_CATCH:
+        q.innerWidth = f;
+        q.innerHeight = g;
+        q.width = std::max(f + m.tryCatchWidth, q.textWidth);
+        q.height = g + m.tryCatchHeight + q.textHeight;
+        h += q.height;
+        w = std::max(w, q.width);
+        break;
+      default:  // else-if and else are sized with their chain
+        break;
+    }
+  }
+  return {w, h};
+}
+
+void CNSDDiagram::sizeIfChain(SNSDBlock& parent, size_t first, size_t last, const std::vector<SIZE>& inner) {
+  const SIZE yes = yesLabelSize_, no = noLabelSize_;
+  const bool simpleIf = style_->MarkSimpleIf;
+  if (simpleIf) {
+    const int yesMin = yes.cx + yes.cy + 2;
+    const int noMin = no.cx + no.cy + 2;
+    auto captionRoom = [&](const SNSDBlock& q) { return zoomRatio_ == 1 ? 2 : q.textWidth + 2; };
+    if (first == last) {
+      SNSDBlock& q = parent.children[first];
+      const int e = captionRoom(q);
+      q.innerWidth = std::max<int>(inner[first].cx, yesMin);
+      q.innerHeight = inner[first].cy;
+      const int whole = noMin + q.innerWidth;
+      q.width = std::max(whole, e);
+      q.height = q.textHeight + inner[first].cy;
+      q.split = e < whole ? q.innerWidth + 1 : scaled(q.textWidth + 2, q.innerWidth, whole, q.innerWidth + 1);
+      return;
+    }
+    int after = 0, afterHeight = 0;  // the next element of the chain
+    for (size_t k = last + 1; k-- > first;) {
+      SNSDBlock& q = parent.children[k];
+      const int f = inner[k].cx, g = inner[k].cy;
+      if (q.kind == UNIT_ELSE) {
+        q.innerWidth = f;
+        q.innerHeight = g;
+        q.width = std::max<int>(noMin, f);
+        q.height = g;
+      } else {
+        const int e = captionRoom(q);
+        q.innerWidth = std::max<int>(f, yesMin);
+        q.innerHeight = g;
+        const int whole = std::max<int>(noMin, after) + q.innerWidth;
+        q.width = std::max(e, whole);
+        q.height = std::max<int>({static_cast<int>(no.cy), afterHeight, g}) + q.textHeight;
+        q.split = e < whole ? q.innerWidth + 1 : scaled(q.innerWidth, e, whole, q.innerWidth + 1);
+      }
+      after = q.width;
+      afterHeight = q.height;
+    }
+    return;
+  }
+
+  // The two-line header of the full if layout.
+  const int yesMin = 2 * yes.cx;
+  const int noMin = 2 * no.cx;
+  if (first == last) {
+    SNSDBlock& q = parent.children[first];
+    if (inner[first].cx == 0) {
+      q.innerWidth = yesMin;
+      q.innerHeight = 0;
+    } else {
+      q.innerWidth = inner[first].cx;
+      q.innerHeight = inner[first].cy;
+    }
+    const int whole = q.innerWidth + noMin;
+    q.width = std::max(q.textWidth, whole);
+    q.height = q.textHeight + q.innerHeight;
+    q.split = q.textWidth < whole ? q.innerWidth : scaled(q.innerWidth, q.textWidth, whole, q.innerWidth);
+    return;
+  }
+  int after = 0, afterHeight = 0;
+  for (size_t k = last + 1; k-- > first;) {
+    SNSDBlock& q = parent.children[k];
+    const int f = inner[k].cx, g = inner[k].cy;
+    if (q.kind == UNIT_ELSE) {
+      q.innerWidth = f;
+      q.innerHeight = g;
+      q.width = std::max<int>(noMin, f);
+      q.height = g;
+    } else {
+      q.innerWidth = std::max<int>(yesMin, f);
+      q.innerHeight = g;
+      const int whole = std::max<int>(noMin, after) + q.innerWidth;
+      q.width = std::max(q.textWidth, whole);
+      q.height = std::max<int>({static_cast<int>(no.cy), afterHeight, g}) + q.textHeight;
+      q.split = q.textWidth < whole ? q.innerWidth : scaled(q.innerWidth, q.textWidth, whole, q.innerWidth);
+    }
+    after = q.width;
+    afterHeight = q.height;
+  }
+}
+
+void CNSDDiagram::widths(SNSDBlock& block, int available) {
+  const SMetrics& m = metrics_;
+  if (block.kind == UNIT_SWITCH) {
+    // The cases share the switch's width in proportion to their measured
+    // widths; the last takes what rounding left.
+    int64_t total = 0;
+    int cases = 0;
+    for (const SNSDBlock& q : block.children)
+      if (isCaseHead(q.kind)) {
+        total += q.width;
+        ++cases;
+      }
+    int given = 0, seen = 0;
+    for (SNSDBlock& q : block.children) {
+      if (!isCaseHead(q.kind)) continue;
+      int share;
+      if (++seen == cases)
+        share = available - given;
+      else if (total > 0)
+        share = static_cast<int>(static_cast<int64_t>(available) * q.width / total);
+      else
+        share = available / cases;
+      given += share;
+      q.width = share;
+      widths(q, share);
+    }
+  }
+  int rest = available;  // what an if chain leaves for its next element
+  for (SNSDBlock& q : block.children) {
+    switch (q.kind) {
+      case UNIT_IF:
+        rest = available;
+        [[fallthrough]];
+      case UNIT_ELSE_IF:
+        q.split = scaled(rest, q.split, q.width, q.split);
+        q.width = rest;
+        q.innerWidth = q.split;
+        widths(q, q.split);
+        rest -= q.split;
+        break;
+      case UNIT_ELSE:
+        q.width = q.innerWidth = rest;
+        widths(q, rest);
+        break;
+      case UNIT_FOR:
+      case UNIT_WHILE:
+      case UNIT_DO:
+        q.width = available;
+        q.innerWidth = available - m.loopWidth;
+        widths(q, q.innerWidth);
+        break;
+      case UNIT_TRY:
+      case UNIT_CATCH:
+        q.width = available;
+        q.innerWidth = available - m.tryCatchWidth;
+        widths(q, q.innerWidth);
+        break;
+      case UNIT_SWITCH:
+        q.width = q.innerWidth = available;
+        widths(q, available);
+        break;
+      case UNIT_EXPRESSION_STATEMENT:
+        q.width = available;
+        break;
+      default:  // cases are given their share above
+        break;
+    }
+  }
+}
+
+void CNSDDiagram::heights(SNSDBlock& block, int available) {
+  const SMetrics& m = metrics_;
+  const bool isSwitch = block.kind == UNIT_SWITCH;
+  int captions = 0, bodies = 0;
+  int64_t total = 0;
+  // The last child that takes a share takes the rest, so that rounding never
+  // leaves a gap at the bottom, also when an else or else-if closes the
+  // column.
+  size_t lastShare = block.children.size();
+  if (isSwitch) {
+    int before = 0;  // statements before the first case
+    bool inCases = false;
+    for (const SNSDBlock& q : block.children)
+      if (isCaseHead(q.kind)) {
+        inCases = true;
+        captions = std::max(captions, q.textHeight);
+        bodies = std::max(bodies, q.innerHeight);
+      } else if (!inCases) {
+        before += q.height;
+      }
+    // A switch that its column made taller than measured (beside a taller
+    // branch) hands the room to the bodies of its cases, which then reach
+    // its bottom as every other column does.
+    bodies = std::max(bodies, available - block.textHeight - before - captions);
+  } else {
+    for (size_t i = 0; i < block.children.size(); ++i)
+      if (takesHeightShare(block.children[i].kind)) {
+        total += block.children[i].height;
+        lastShare = i;
+      }
+  }
+
+  int used = 0;
+  int below = 0;  // below the header of the current if or else-if
+  for (size_t i = 0; i < block.children.size(); ++i) {
+    SNSDBlock& q = block.children[i];
+    // The child's share of the column: its measured height scaled to the
+    // column's height. The children of a switch (statements before its
+    // first case) have no common total and keep their measured height.
+    auto share = [&] {
+      if (i == lastShare) return available - used;
+      if (total <= 0) return q.height;
+      const int part = static_cast<int>(static_cast<int64_t>(available) * q.height / total);
+      used += part;
+      return part;
+    };
+    switch (q.kind) {
+      case UNIT_IF:
+        q.height = share();
+        below = q.innerHeight = q.height - q.textHeight;
+        heights(q, below);
+        break;
+      case UNIT_ELSE_IF:
+        q.height = below;
+        below = q.innerHeight = below - q.textHeight;
+        heights(q, below);
+        break;
+      case UNIT_ELSE:
+        q.height = q.innerHeight = below;
+        heights(q, below);
+        break;
+      case UNIT_FOR:
+      case UNIT_WHILE:
+      case UNIT_DO:
+        q.height = share();
+        q.innerHeight = q.height - q.textHeight;
+        heights(q, q.innerHeight);
+        break;
+      case UNIT_SWITCH:
+        q.height = share();
+        heights(q, q.height);
+        break;
+      case UNIT_CASE:
+      case UNIT_DEFAULT:
+        q.textHeight = captions;
+        q.innerHeight = bodies;
+        q.height = captions + bodies;
+        heights(q, bodies);
+        break;
+      case UNIT_TRY:
+      case UNIT_CATCH:
+        q.height = share();
+        q.innerHeight = q.height - m.tryCatchHeight - q.textHeight;
+        heights(q, q.innerHeight);
+        break;
+      case UNIT_EXPRESSION_STATEMENT:
+        q.height = share();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void CNSDDiagram::positions(SNSDBlock& block, int x, int y) {
+  const SMetrics& m = metrics_;
+  int chainX = x, chainY = y;  // where the next element of an if chain goes
+  for (SNSDBlock& q : block.children) {
+    switch (q.kind) {
+      case UNIT_IF:
+        q.x = x;
+        q.y = y;
+        positions(q, x, y + q.textHeight);
+        chainX = x + q.split;
+        chainY = y + q.textHeight;
+        y += q.height;
+        break;
+      case UNIT_ELSE_IF:
+        q.x = chainX;
+        q.y = chainY;
+        positions(q, chainX, chainY + q.textHeight);
+        chainX += q.split;
+        chainY += q.textHeight;
+        break;
+      case UNIT_ELSE:
+        q.x = chainX;
+        q.y = chainY;
+        positions(q, chainX, chainY);
+        break;
+      case UNIT_FOR:
+      case UNIT_WHILE:
+        q.x = x;
+        q.y = y;
+        positions(q, x + m.loopWidth, y + q.textHeight);
+        y += q.height;
+        break;
+      case UNIT_DO:  // the body on top, the caption at the bottom
+        q.x = x;
+        q.y = y;
+        positions(q, x + m.loopWidth, y);
+        y += q.height;
+        break;
+      case UNIT_SWITCH:
+        q.x = x;
+        q.y = y;
+        positions(q, x, y + q.textHeight);
+        y += q.height;
+        break;
+      case UNIT_CASE:
+      case UNIT_DEFAULT:  // the next case to the right
+        q.x = x;
+        q.y = y;
+        positions(q, x, y + q.textHeight);
+        x += q.width;
+        break;
+      case UNIT_TRY:
+      case UNIT_CATCH:
+        q.x = x;
+        q.y = y;
+        positions(q, x + m.tryCatchWidth / 2, y + q.textHeight);
+        y += q.height;
+        break;
+      case UNIT_EXPRESSION_STATEMENT:
+        q.x = x;
+        q.y = y;
+        y += q.height;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void CNSDDiagram::fitCaptions(SNSDBlock& block) {
+  if (!block.units.empty()) {
+    const CSourceUnit& unit = *block.units.front();
+    const bool simpleIf = style_->MarkSimpleIf;
+    switch (block.kind) {
+      case UNIT_EXPRESSION_STATEMENT:
+        block.captions = {nsd_text::unitText(unit)};
+        if (block.units.size() > 1) block.captions.push_back("  :");
+        fitCaption(block, style_->ProcessFont);
+        break;
+      case UNIT_IF:
+      case UNIT_ELSE_IF:
+        if (simpleIf) {
+          block.captions = {nsd_text::unitRange(unit, block.kind == UNIT_IF ? 2 : 3, 1)};
+          fitCaption(block, style_->IfFont);
+        }
+        break;
+      case UNIT_SWITCH:
+        block.captions = {nsd_text::unitRange(unit, 2, 1)};
+        fitCaption(block, style_->SwitchFont);
+        break;
+      case UNIT_FOR:
+        block.captions = {"For: " + nsd_text::unitRange(unit, 2, 1)};
+        fitCaption(block, style_->LoopFont);
+        break;
+      case UNIT_WHILE:
+        block.captions = {"While: " + nsd_text::unitRange(unit, 2, 1)};
+        fitCaption(block, style_->LoopFont);
+        break;
+      case UNIT_DO:
+        if (block.units.size() >= 2) {
+          block.captions = {"Do-While: " + nsd_text::unitRange(*block.units.back(), 2, 1)};
+          fitCaption(block, style_->LoopFont);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  for (SNSDBlock& child : block.children) fitCaptions(child);
+}
+
+void CNSDDiagram::fitCaption(SNSDBlock& block, CFontSpec& font) {
+  const int margins = 2 * metrics_.textMarginWidth + 2;
+  const int room = block.width - margins;
+  std::string& line = block.captions.front();
+  const int width = extent(font, line).cx;
+  if (width < room) {
+    block.textWidth = width + margins;
+    return;
+  }
+  // The longest prefix (of two characters at least, while there are two)
+  // that leaves room for "..": text widths grow with every character, so the
+  // prefix is searched by halves rather than cut a character at a time.
+  const int dots = extent(font, "..").cx;
+  const std::vector<size_t> ends = nsd_text::characterEnds(line);
+  size_t keep = ends.size();  // characters kept
+  if (keep >= 2) {
+    size_t low = 2, high = keep;  // the answer lies in [low - 1, high]
+    if (extent(font, line.substr(0, ends[1])).cx >= room - dots) {
+      keep = 1;
+    } else {
+      while (low < high) {
+        const size_t mid = (low + high + 1) / 2;
+        if (extent(font, line.substr(0, ends[mid - 1])).cx < room - dots)
+          low = mid;
+        else
+          high = mid - 1;
+      }
+      keep = low;
+    }
+  }
+  line = line.substr(0, keep == 0 ? 0 : ends[keep - 1]) + "..";
+  block.textWidth = extent(font, line.substr(0, line.size() - 2)).cx + dots + margins;
+}

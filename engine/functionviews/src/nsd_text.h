@@ -1,0 +1,27 @@
+// The texts of the Nassi-Shneiderman diagram's captions: token texts of
+// source units, and cuts that never split a character of the UTF-8 source
+// text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CSourceUnit;
+
+namespace nsd_text {
+
+// The unit's whole token text with blanks; empty when its tokens cannot be
+// read.
+std::string unitText(const CSourceUnit& unit);
+// The token text of the positions first to n - 1 - fromEnd of the unit's
+// token list (n its length), with blanks: for an if, first 2 and fromEnd 1
+// give the condition between "if (" and ")".
+std::string unitRange(const CSourceUnit& unit, int first, int fromEnd);
+// The byte position at or before the given one where a character begins.
+size_t boundary(const std::string& text, size_t position);
+// The text up to that boundary.
+std::string prefix(const std::string& text, size_t bytes);
+// The byte end of each character, in order.
+std::vector<size_t> characterEnds(const std::string& text);
+
+}  // namespace nsd_text

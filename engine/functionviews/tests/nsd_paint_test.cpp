@@ -1,0 +1,235 @@
+// Painting the Nassi-Shneiderman diagram, seen by its pixels, and the hover
+// test that finds the block a click navigates to.
+#include <gtest/gtest.h>
+
+#include "frontend/token.h"
+#include "frontend/unit_kind.h"
+#include "nsd_fixture.h"
+
+namespace {
+
+using flow_test::inFunction;
+using nsd_test::CNSDFixture;
+using nsd_test::describe;
+
+// Pixels of the colour in the rectangle (right and bottom excluded).
+int count(const platform::CSurface& s, int left, int top, int right, int bottom, COLORREF color) {
+  int n = 0;
+  for (int y = std::max(top, 0); y < std::min(bottom, s.height()); ++y)
+    for (int x = std::max(left, 0); x < std::min(right, s.width()); ++x) n += s.pixel(x, y) == color;
+  return n;
+}
+
+// Colours made distinct, so that each text is found by its colour.
+constexpr COLORREF kCaseText = 0x0000AA;
+constexpr COLORREF kLoopText = 0x00AA00;
+constexpr COLORREF kYesText = 0xAA0000;
+constexpr COLORREF kNoText = 0xAA00AA;
+void distinctTexts(SNSDStyle& s) {
+  s.CaseColor.Text = kCaseText;
+  s.LoopColor.Text = kLoopText;
+  s.IfYesColor.Text = kYesText;
+  s.IfNoColor.Text = kNoText;
+}
+
+TEST(NSDPaintTest, StatementBlocksThatEndWithAJumpTakeTheExceptionColour) {
+  struct Case {
+    const char* body;
+    bool jump;
+  } cases[] = {{"a;", false}, {"a; return;", true}, {"a; b; break;", true}, {"goto x;", true},
+               {"throw (e);", true}, {"throw e;", false}, {"continue;", true}};
+  for (const Case& c : cases) {
+    CNSDFixture nsd(inFunction(c.body));
+    const SNSDBlock& b = nsd.at({0});
+    const platform::CSurface s = nsd.paint();
+    const SNSDStyle& style = nsd.style();
+    SCOPED_TRACE(c.body);
+    // The fill below the text, the border round it.
+    EXPECT_EQ(s.pixel(b.x + b.width - 2, b.y + b.height - 2),
+              c.jump ? style.ExceptionColor : style.ProcessColor.Background);
+    EXPECT_EQ(s.pixel(b.x, b.y), style.ProcessColor.Border);
+    EXPECT_EQ(s.pixel(b.x + b.width - 1, b.y + b.height - 1), style.ProcessColor.Border);
+    // The text, in the statement colour, inside the margins.
+    EXPECT_GT(count(s, b.x + 3, b.y + 2, b.x + b.width - 2, b.y + b.height - 2, style.ProcessColor.Text), 0);
+  }
+}
+
+TEST(NSDPaintTest, AnIfHeaderShowsItsConditionAndLabelsOverTwoColumns) {
+  for (int ratio : {16, 4}) {
+    CNSDFixture nsd(inFunction("if (condition) a; \nz;"), ratio, distinctTexts);
+    const SNSDBlock& b = nsd.at({0});
+    const SNSDStyle& style = nsd.style();
+    const platform::CSurface s = nsd.paint();
+    SCOPED_TRACE(std::to_string(ratio) + "\n" + describe(nsd.root()));
+    EXPECT_EQ(nsd.diagram().yesLabel(), ratio == 16 ? "Yes" : "Y");
+    EXPECT_EQ(nsd.diagram().noLabel(), ratio == 16 ? "No" : "N");
+    const int row = nsd.lineHeight();  // the label row
+    const int labelTop = b.y + b.textHeight - row;
+    // The condition's band, its frame, and the labels left and right of the
+    // split, in the label row.
+    EXPECT_EQ(s.pixel(b.x + 1, b.y + 1), style.IfColor.Background);
+    EXPECT_EQ(s.pixel(b.x, b.y), style.IfColor.Border);
+    EXPECT_GT(count(s, b.x, b.y, b.x + b.width, labelTop, style.IfColor.Text), 0);
+    EXPECT_GT(count(s, b.x, labelTop, b.x + b.split, b.y + b.textHeight, kYesText), 0);
+    EXPECT_EQ(count(s, b.x + b.split, b.y, b.x + b.width, b.y + b.height, kYesText), 0);
+    EXPECT_GT(count(s, b.x + b.split, labelTop, b.x + b.width, b.y + b.textHeight, kNoText), 0);
+    EXPECT_EQ(count(s, b.x, b.y, b.x + b.split, b.y + b.height, kNoText), 0);
+    EXPECT_EQ(s.pixel(b.x + 1, labelTop + 2), style.IfYesColor.Background);
+    EXPECT_EQ(s.pixel(b.x + b.width - 2, labelTop + 2), style.IfNoColor.Background);
+    // Without an else the no column is an empty statement box as tall as
+    // the yes column.
+    const int columnTop = b.y + b.textHeight;
+    EXPECT_EQ(s.pixel(b.x + b.split + 2, b.y + b.height - 2), style.ProcessColor.Background);
+    EXPECT_EQ(s.pixel(b.x + b.width - 1, columnTop + 2), style.ProcessColor.Border);
+    EXPECT_EQ(nsd.at({0, 0}).y + nsd.at({0, 0}).height, b.y + b.height);
+  }
+}
+
+TEST(NSDPaintTest, CaseAndDefaultHeadsCarryTheirTextsAtOppositeCorners) {
+  CNSDFixture nsd(inFunction("switch (v) { case 1: case 2: x; default: y; }"), 16, distinctTexts);
+  SCOPED_TRACE(describe(nsd.root()));
+  const SNSDStyle& style = nsd.style();
+  const platform::CSurface s = nsd.paint();
+  const SNSDBlock& sw = nsd.at({0});
+  ASSERT_EQ(sw.children.size(), 3u);
+  const SNSDBlock& empty = sw.children[0];
+  const SNSDBlock& dflt = sw.children[2];
+  EXPECT_EQ(s.pixel(sw.x + 1, sw.y + 1), style.SwitchColor.Background);
+  // A case that falls through shows an empty statement box below its head.
+  EXPECT_TRUE(empty.children.empty());
+  EXPECT_EQ(s.pixel(empty.x + 2, empty.y + empty.textHeight + 2), style.ProcessColor.Background);
+  EXPECT_EQ(s.pixel(empty.x + 2, empty.y + 2), style.CaseColor.Background);
+  // The head's line: across at half height, then down to the right corner.
+  EXPECT_EQ(s.pixel(empty.x + 1, empty.y + empty.textHeight / 2), style.SwitchColor.Border);
+  // A case's text at the lower left; default's label at the lower right.
+  const int half = empty.textHeight / 2;
+  EXPECT_GT(count(s, empty.x, empty.y + half, empty.x + empty.width / 2, empty.y + empty.textHeight, kCaseText), 0);
+  EXPECT_EQ(dflt.kind, UNIT_DEFAULT);
+  EXPECT_EQ(nsd.diagram().defaultLabel(), "default");
+  const int middle = dflt.x + dflt.width / 2;
+  EXPECT_GT(count(s, middle, dflt.y + half, dflt.x + dflt.width, dflt.y + dflt.textHeight, kCaseText), 0);
+  EXPECT_EQ(count(s, dflt.x, dflt.y, dflt.x + half, dflt.y + dflt.textHeight, kCaseText), 0);
+}
+
+TEST(NSDPaintTest, LoopsDrawTheirBarAndCaptionOnTheSideOfTheirCondition) {
+  CNSDFixture nsd(inFunction("while (c) { }\ndo { x; } while (d);"), 16, distinctTexts);
+  SCOPED_TRACE(describe(nsd.root()));
+  const SNSDStyle& style = nsd.style();
+  const platform::CSurface s = nsd.paint();
+  const SNSDBlock& w = nsd.at({0});
+  const SNSDBlock& d = nsd.at({1});
+  // The while: caption on top, the bar down the left, an empty body box.
+  EXPECT_GT(count(s, w.x, w.y, w.x + w.width, w.y + w.textHeight, kLoopText), 0);
+  EXPECT_EQ(count(s, w.x, w.y + w.textHeight, w.x + w.width, w.y + w.height, kLoopText), 0);
+  EXPECT_EQ(s.pixel(w.x + 2, w.y + w.textHeight + 2), style.LoopColor.Background);
+  EXPECT_EQ(s.pixel(w.x + 29, w.y + w.textHeight + 2), style.LoopColor.Border);
+  EXPECT_EQ(s.pixel(w.x + 32, w.y + w.textHeight + 2), style.ProcessColor.Background);
+  // The do: the body on top, the caption at the bottom.
+  EXPECT_GT(count(s, d.x, d.y + d.height - d.textHeight, d.x + d.width, d.y + d.height, kLoopText), 0);
+  EXPECT_EQ(count(s, d.x, d.y, d.x + d.width, d.y + d.height - d.textHeight, kLoopText), 0);
+}
+
+TEST(NSDPaintTest, TheTitleBlockIsDrawnOnlyWhenShown) {
+  for (bool shown : {false, true}) {
+    CNSDFixture nsd(inFunction("x;"), 16, [shown](SNSDStyle& s) { s.ShowTitle = shown; });
+    const SNSDStyle& style = nsd.style();
+    const platform::CSurface s = nsd.paint();
+    const int left = 5 + nsd_test::kOriginX, top = 5 + nsd_test::kOriginY;
+    EXPECT_EQ(s.pixel(left + 1, top + 1), shown ? style.TitleColor.Background : style.ProcessColor.Background);
+    if (shown) {
+      EXPECT_GT(count(s, left, top, left + nsd.diagram().titleWidth(), top + nsd.diagram().titleHeight(),
+                      style.TitleColor.Text),
+                0);
+    }
+  }
+}
+
+TEST(NSDPaintTest, TheDetailsBoxNamesTheHoveredStatementNearTheMouse) {
+  CNSDFixture nsd(inFunction("for (i = 0; i < 3; i++) { a; b; }"));
+  const SNSDBlock& loop = nsd.at({0});
+  const SNSDStyle& style = nsd.style();
+  const int mx = loop.x + 5, my = loop.y + 5;  // on the loop's caption
+  const platform::CSurface s = nsd.paint(mx, my);
+  ASSERT_EQ(nsd.diagram().hoveredBlock(), &loop);
+  // Two frames (the loop colours' fill, then the background) round a box in
+  // the loop colours, with the text in the loop's text colour.
+  EXPECT_EQ(s.pixel(mx + 8, my + 8), style.LoopColor.Background);
+  EXPECT_EQ(s.pixel(mx + 9, my + 9), style.BackGroundColor);
+  EXPECT_EQ(s.pixel(mx + 10, my + 10), style.LoopColor.Border);
+  EXPECT_EQ(s.pixel(mx + 12, my + 12), style.LoopColor.Background);
+  // "For Statement" and the for's tokens: two lines of the details font.
+  nsd.style().DetailFont.select();
+  const SIZE name = nsd.style().DetailFont.textExtent("For Statement");
+  const SIZE line = nsd.style().DetailFont.textExtent("for ( i = 0 ; i < 3 ; i ++ )");
+  nsd.style().DetailFont.unselect();
+  const int width = std::max(name.cx, line.cx);
+  EXPECT_EQ(s.pixel(mx + 8 + width + 11, my + 20), style.LoopColor.Background);  // the outer frame's right side
+  EXPECT_GT(count(s, mx + 14, my + 14, mx + 14 + width, my + 16 + name.cy + line.cy, style.LoopColor.Text), 0);
+}
+
+TEST(NSDPaintTest, HoverFindsTheInnermostBlockUnderThePoint) {
+  CNSDFixture nsd(inFunction("while (c) {\n  a;\n  b;\n}\nif (d) e;"));
+  SCOPED_TRACE(describe(nsd.root()));
+  CNSDDiagram& diagram = nsd.diagram();
+  const SNSDBlock& loop = nsd.at({0});
+  const SNSDBlock& body = nsd.at({0, 0});
+  const SNSDBlock& ifBlock = nsd.at({1});
+  // Inside the loop's body: the statement block, whose first unit is "a;".
+  EXPECT_TRUE(diagram.hover(body.x + 3, body.y + 3));
+  EXPECT_EQ(diagram.hoveredBlock(), &body);
+  ASSERT_NE(diagram.hoveredUnit(), nullptr);
+  EXPECT_EQ(diagram.hoveredUnit()->tokenAt(0).line, 3);
+  // The same block again is no change.
+  EXPECT_FALSE(diagram.hover(body.x + body.width - 1, body.y + body.height - 1));
+  // The caption and the bar on the left are the loop's own.
+  EXPECT_TRUE(diagram.hover(loop.x + loop.width - 2, loop.y + 2));
+  EXPECT_EQ(diagram.hoveredBlock(), &loop);
+  EXPECT_FALSE(diagram.hover(loop.x + 2, loop.y + loop.height - 2));
+  EXPECT_EQ(diagram.hoveredUnit()->tokenAt(0).line, 2);
+  // The if's header, then its empty no column: both the if.
+  EXPECT_TRUE(diagram.hover(ifBlock.x + 1, ifBlock.y + 1));
+  EXPECT_EQ(diagram.hoveredBlock(), &ifBlock);
+  EXPECT_FALSE(diagram.hover(ifBlock.x + ifBlock.width - 2, ifBlock.y + ifBlock.height - 2));
+  // Outside every block nothing is hovered, so a click finds nothing.
+  EXPECT_TRUE(diagram.hover(1, 1));
+  EXPECT_EQ(diagram.hoveredBlock(), nullptr);
+  EXPECT_EQ(diagram.hoveredUnit(), nullptr);
+  EXPECT_FALSE(diagram.hover(2, 2));
+  // Nothing hovered, nothing detailed.
+  EXPECT_EQ(platform::encodePng(nsd.paint(2, 2)), platform::encodePng(nsd.paint()));
+}
+
+TEST(NSDPaintTest, TheHolderCarriesTheDiagramForTheEngine) {
+  flow_test::CFunctionSource source(inFunction("x;"));
+  const CSourceUnit* function = source.function();
+  CStatementTree tree(function->children);
+  tree.normaliseFunctionBody(function, STATEMENT_TREE_NSD);
+  SNSDStyle style = nsd_test::monoStyle();
+  SNSDHolder holder;
+  // Without a diagram every call is harmless.
+  holder.setDC(nullptr);
+  holder.layout();
+  holder.paint();
+  EXPECT_FALSE(holder.hover(10, 40));
+  EXPECT_EQ(holder.hoveredUnit(), nullptr);
+  EXPECT_EQ(holder.contentSize().cx, 0);
+
+  platform::CSurface surface(200, 100, 0xFFFFFF);
+  HDC dc = platform::createSurfaceDC(surface);
+  holder.create(tree.root, style, "f", 4, 1, 29);
+  EXPECT_EQ(holder.zoomRatio, 4);
+  EXPECT_EQ(holder.root, &tree.root);
+  holder.setDC(dc);
+  holder.layout();
+  const SNSDBlock& block = holder.diagram->rootBlock().children.at(0);
+  EXPECT_EQ(holder.contentSize().cx, block.x + block.width + 5);
+  EXPECT_TRUE(holder.hover(block.x + 1, block.y + 1));
+  EXPECT_EQ(holder.hoveredUnit(), block.units.front());
+  holder.paint();
+  EXPECT_EQ(surface.pixel(block.x, block.y), style.ProcessColor.Border);
+  holder.release();
+  EXPECT_EQ(holder.diagram, nullptr);
+  DeleteDC(dc);
+}
+
+}  // namespace
