@@ -38,6 +38,7 @@ TEST(HeadlessOptionsTest, WrongCommandLinesAreRefusedWithWhatIsWrong) {
       {{"--solution", kSample + "/src/main.cpp"}, "not a solution or project the engine reads"},
       {{"--file", kSample + "/src/none.cpp"}, "no such file: "},
       {{"--solution", kSolution, "--view", "Function Flow"}, "the Function Flow view shows one file: name it with --file"},
+      {{"--view", "0", "--file", kSample + "/src/geometry.h"}, "the Active File view shows C/C++ sources (.c, .cc, .cpp), not "},
       {{"--out", "all.png"}, "--out names one picture, but 8 views are rendered"},
       {{"--click", "10,20"}, "--click needs one view"},
   };

@@ -52,6 +52,13 @@ bool endsWithNoCase(const std::string& text, const std::string& ending) {
   return true;
 }
 
+bool isSourceFile(const std::string& path) {
+  const std::string name = fs::path(path).filename().string();
+  for (const char* ending : {".cpp", ".cc", ".c"})
+    if (name.size() > std::string(ending).size() && endsWithNoCase(name, ending)) return true;
+  return false;
+}
+
 std::optional<int> wholeNumber(const std::string& text) {
   int value = 0;
   const char* end = text.data() + text.size();
@@ -287,9 +294,14 @@ bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution
       }
     }
     if (options.line) job.line = *options.line;
+    const std::string view = viewNames()[static_cast<size_t>(job.type)].name;
     if (job.file.empty() && isFileView(job.type)) {
-      error = std::string("the ") + viewNames()[static_cast<size_t>(job.type)].name +
-              " view shows one file: name it with --file";
+      error = "the " + view + " view shows one file: name it with --file";
+      return false;
+    }
+    // The engine passes over anything else in silence.
+    if (isFileView(job.type) && !isSourceFile(job.file)) {
+      error = "the " + view + " view shows C/C++ sources (.c, .cc, .cpp), not " + job.file;
       return false;
     }
     plan.jobs.push_back(job);
