@@ -37,6 +37,37 @@ std::string joinFilter(LPCSTR filter) {
   return out;
 }
 
+// The browser window that the callback talks to: a hidden window that keeps
+// the folder BFFM_SETSELECTION names.
+LRESULT browserProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == BFFM_SETSELECTION) {
+    auto* selection = reinterpret_cast<std::string*>(GetWindowLongPtr(window, GWLP_USERDATA));
+    if (selection != nullptr && wParam != 0 && lParam != 0) *selection = reinterpret_cast<const char*>(lParam);
+    return 0;
+  }
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+// What the browser's callback opens it at.
+std::string initialSelection(const BROWSEINFO& browse) {
+  std::string selection;
+  if (browse.lpfn == nullptr) return selection;
+  static std::once_flag registered;
+  std::call_once(registered, [] {
+    WNDCLASS browserClass{};
+    browserClass.lpfnWndProc = browserProcedure;
+    browserClass.lpszClassName = "PlotraFolderBrowser";
+    RegisterClass(&browserClass);
+  });
+  HWND browser = CreateWindowEx(0, "PlotraFolderBrowser", "", WS_POPUP, 0, 0, 0, 0, browse.hwndOwner, nullptr,
+                                nullptr, nullptr);
+  if (browser == nullptr) return selection;
+  SetWindowLongPtr(browser, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&selection));
+  browse.lpfn(browser, BFFM_INITIALIZED, 0, browse.lParam);
+  DestroyWindow(browser);
+  return selection;
+}
+
 BOOL chooseFile(LPOPENFILENAME open, bool save) {
   if (open == nullptr) return FALSE;
   platform::FileChooserCall call{open->hwndOwner,
@@ -90,7 +121,11 @@ BOOL GetSaveFileName(LPOPENFILENAME save) { return chooseFile(save, true); }
 
 LPITEMIDLIST SHBrowseForFolder(LPBROWSEINFO browse) {
   if (browse == nullptr) return nullptr;
-  platform::FolderBrowserCall call{browse->hwndOwner, text(browse->lpszTitle), browse->ulFlags};
+  platform::FolderBrowserCall call;
+  call.owner = browse->hwndOwner;
+  call.title = text(browse->lpszTitle);
+  call.flags = browse->ulFlags;
+  call.initialFolder = initialSelection(*browse);
   std::function<std::optional<std::string>(const platform::FolderBrowserCall&)> hook;
   {
     std::lock_guard<std::mutex> guard(choosers().mutex);

@@ -417,6 +417,16 @@ TEST_F(Dialogs, ChoosersAreAnsweredByTheirHooks) {
   EXPECT_STREQ(path, "Z:\\projects\\demo");
   EXPECT_STREQ(name, "demo");
   EXPECT_EQ(platform::folderBrowserCalls()[0].title, "Pick a folder");
+  EXPECT_EQ(platform::folderBrowserCalls()[0].initialFolder, "");
+
+  // The callback opens the browser at a folder of its choice.
+  browse.lpfn = [](HWND browser, UINT message, LPARAM, LPARAM data) {
+    if (message == BFFM_INITIALIZED) SendMessage(browser, BFFM_SETSELECTION, TRUE, data);
+    return 0;
+  };
+  browse.lParam = reinterpret_cast<LPARAM>("Z:\\projects");
+  CoTaskMemFree(SHBrowseForFolder(&browse));
+  EXPECT_EQ(platform::folderBrowserCalls()[1].initialFolder, "Z:\\projects");
 }
 
 // ---- The class library ----

@@ -585,6 +585,13 @@ BOOL GetSaveFileName(LPOPENFILENAME save);
 #define BIF_RETURNONLYFSDIRS 0x0001
 #define BIF_NEWDIALOGSTYLE 0x0040
 
+// The browser's callback: BFFM_INITIALIZED once the browser is up, when the
+// callback may send the browser BFFM_SETSELECTION (wParam TRUE, lParam the
+// path text) to open it at a folder.
+#define BFFM_INITIALIZED 1
+#define BFFM_SETSELECTION (WM_USER + 102)
+typedef int (*BFFCALLBACK)(HWND browser, UINT message, LPARAM lParam, LPARAM data);
+
 typedef struct _ITEMIDLIST* LPITEMIDLIST;
 typedef const struct _ITEMIDLIST* LPCITEMIDLIST;
 struct BROWSEINFO {
@@ -593,7 +600,7 @@ struct BROWSEINFO {
   LPSTR pszDisplayName;  // MAX_PATH bytes: the chosen folder's name
   LPCSTR lpszTitle;
   UINT ulFlags;
-  void* lpfn;
+  BFFCALLBACK lpfn;  // data: lParam
   LPARAM lParam;
   int iImage;
 };
@@ -659,6 +666,8 @@ struct FolderBrowserCall {
   HWND owner;
   std::string title;
   UINT flags;
+  // The folder the callback opened the browser at; empty when it chose none.
+  std::string initialFolder;
 };
 void setFolderBrowserHook(
     std::function<std::optional<std::string>(const FolderBrowserCall&)> hook);

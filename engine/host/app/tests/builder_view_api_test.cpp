@@ -8,6 +8,7 @@
 
 #include "host/plotra_api.h"
 #include "host/plotra_library.h"
+#include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/window.h"
 #include "plotra_test/canvas.h"
@@ -19,6 +20,7 @@ class BuilderViewApiTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::clearRecordedCalls();
+    platform::clearDialogHooks();
     std::filesystem::copy(std::string(PLOTRA_SOURCE_DIR) + "/content/Builder", install_.host("Builder"),
                           std::filesystem::copy_options::recursive);
     platform::setInstallFolder(install_.win());
@@ -31,6 +33,7 @@ class BuilderViewApiTest : public ::testing::Test {
     unloadEngineLibrary();
     platform::setInstallFolder("");
     platform::clearRecordedCalls();
+    platform::clearDialogHooks();
   }
   void paint() { PlotraDrawByHDC(canvas_.dc(), 0, 0, canvas_.width(), canvas_.height()); }
   static std::string copied(void (*get)(SBuilderData*)) {
@@ -85,6 +88,35 @@ TEST_F(BuilderViewApiTest, AClassTypeWithoutAProjectOrInsideVisualStudio2005And2
   EXPECT_EQ(platform::messageBoxCalls()[1].text, "The function is disabled on Visual Studio 2005 and 2008 for stability.");
   EXPECT_EQ(copied(getBuilderClassCPPName), "");
   EXPECT_EQ(copied(getBuilderClassHeaderName), "");
+}
+
+TEST_F(BuilderViewApiTest, AClassTypeOpensTheClassDialogAndItsFilesGoToTheConnector) {
+  install_.write("App/App.vcproj", "");
+  std::string project = install_.win("App\\App.vcproj");
+  vcprojToListAndDefine(project.c_str());
+  paint();
+  EXPECT_EQ(mouseLButtonDown(kSecondTabX, 2), 1);
+  paint();
+  platform::queueModalScript([](HWND dialog) {
+    platform::CDialogUser user(dialog);
+    user.type(1002, "CShape");
+    user.click(IDOK);
+  });
+  EXPECT_EQ(mouseLButtonDown(kItemX, kItemY), 1402);
+  EXPECT_EQ(copied(getBuilderClassCPPName), install_.win("App\\Shape.cpp"));
+  EXPECT_EQ(copied(getBuilderClassHeaderName), install_.win("App\\Shape.h"));
+  EXPECT_NE(install_.read("App/Shape.h").find("class CShape\r\n"), std::string::npos);
+  EXPECT_TRUE(platform::messageBoxCalls().empty());
+
+  // Cancel writes nothing and leaves the last paths.
+  platform::queueModalScript([](HWND dialog) { platform::CDialogUser(dialog).click(IDCANCEL); });
+  EXPECT_EQ(mouseLButtonDown(kItemX, kItemY), 0);
+  EXPECT_EQ(copied(getBuilderClassCPPName), install_.win("App\\Shape.cpp"));
+
+  // A closed solution takes the project away.
+  PlotraSolutionClose();
+  EXPECT_EQ(mouseLButtonDown(kItemX, kItemY), 0);
+  EXPECT_EQ(platform::messageBoxCalls().at(0).text, "There is no active project to add a class.");
 }
 
 TEST_F(BuilderViewApiTest, AResizeArrangesTheItemsAgainForTheNewWidth) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontend/buffered_file_reader.h"
+#include "host/class_builder_dialog.h"
 #include "host/cpp_source_file.h"
 #include "host/xml_document.h"
 #include "platform/gdi.h"
@@ -275,9 +276,15 @@ int CMagicBuilderView::mouseDown(int x, int y) {
   return 0;
 }
 
-bool CMagicBuilderView::runClassDialog(int /*itemIndex*/) {
-  // The class dialog joins with the platform's dialogs.
-  return false;
+bool CMagicBuilderView::runClassDialog(int itemIndex) {
+  // Owned by the window that is active now.
+  CClassBuilderDialog dialog;
+  dialog.setProjectFolder(projectFolder_);
+  dialog.setBuilderSelection(categories_[static_cast<size_t>(selected_)].items, itemIndex);
+  if (dialog.DoModal() != IDOK) return false;
+  classSourcePath = dialog.sourcePath();
+  classHeaderPath = dialog.headerPath();
+  return true;
 }
 
 void CMagicBuilderView::showMessage(const char* text) const { MessageBox(window_, text, kMessageCaption, MB_OK); }

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "host/class_builder_dialog.h"
 #include "host/magic_builder_view.h"
+#include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/paths.h"
@@ -61,6 +63,25 @@ int main(int argc, char** argv) {
       std::snprintf(name, sizeof name, "builder-%d-%zu.png", size[0], category);
       written = paintTo(view, size[0], size[1], platform::toWindowsPath(folder + "/" + name)) && written;
     }
+  }
+  // The class dialog over the second category's first class type.
+  if (view.categories().size() > 1 && !view.categories()[1].items.empty()) {
+    view.setProjectPath("Z:\\work\\Shapes\\Shapes.vcproj");
+    const std::string path = platform::toWindowsPath(folder + "/class-dialog.png");
+    platform::queueModalScript([&](HWND dialog) {
+      platform::CDialogUser user(dialog);
+      user.select(CClassBuilderDialog::kClassTypeList, 2);
+      user.type(CClassBuilderDialog::kClassNameEdit, "CPoint");
+      written = platform::writeDialogPng(dialog, path) && written;
+      std::printf("%s\n", path.c_str());
+      user.click(IDCANCEL);
+    });
+    const SBuilderItem& item = view.categories()[1].items[0];
+    view.mouseDown(view.categories()[1].tabLeft + 1, 0);
+    HDC scratch = CreateCompatibleDC(nullptr);
+    view.paint(scratch, 0, 0, 560, 300);
+    DeleteDC(scratch);
+    view.mouseDown(item.x + 1, item.y + 1);
   }
   return written ? 0 : 1;
 }
