@@ -1,0 +1,192 @@
+// The control panel driven as a user would: what it reads from the add-in
+// keys, what OK writes back, and what Cancel leaves.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "panel/kelvor_app.h"
+#include "panel/kelvor_dlg.h"
+#include "platform/dialog.h"
+#include "platform/files.h"
+#include "platform/registry.h"
+#include "plotra_test/temp_dir.h"
+
+namespace {
+
+using platform::CDialogUser;
+
+const char* const kDS5 = "Software\\Microsoft\\DevStudio\\5.0\\Addins\\CorvexaVC6.DSAddin.1";
+const char* const kDS6 = "Software\\Microsoft\\DevStudio\\6.0\\Addins\\CorvexaVC6.DSAddin.1";
+const char* const kNet70 = "SOFTWARE\\Microsoft\\VisualStudio\\7.0\\Addins\\Corvexa.Connect";
+const char* const kNet71 = "SOFTWARE\\Microsoft\\VisualStudio\\7.1\\Addins\\Corvexa.Connect";
+
+// A stored value: a text, a number, or a key with no value.
+using Stored = std::variant<std::monostate, std::string, DWORD>;
+
+void store(HKEY root, const char* subKey, const char* valueName, const Stored& value) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(root, subKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+  if (auto* text = std::get_if<std::string>(&value))
+    RegSetValueEx(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text->c_str()),
+                  static_cast<DWORD>(text->size() + 1));
+  if (auto* number = std::get_if<DWORD>(&value))
+    RegSetValueEx(key, valueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(number), sizeof(DWORD));
+  RegCloseKey(key);
+}
+
+Stored stored(HKEY root, const char* subKey, const char* valueName) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(root, subKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+  DWORD type = 0, size = 256;
+  BYTE data[256] = {};
+  LONG result = RegQueryValueEx(key, valueName, nullptr, &type, data, &size);
+  RegCloseKey(key);
+  if (result != ERROR_SUCCESS) return {};
+  if (type == REG_DWORD) {
+    DWORD number = 0;
+    std::memcpy(&number, data, sizeof number);
+    return number;
+  }
+  return std::string(reinterpret_cast<const char*>(data));
+}
+
+class Panel : public ::testing::Test {
+ protected:
+  void TearDown() override { platform::clearDialogHooks(); }
+
+  // Runs the panel with a script; the panel's result.
+  INT_PTR run(std::function<void(CDialogUser&)> script) {
+    platform::queueModalScript([script](HWND dialog) {
+      CDialogUser user(dialog);
+      script(user);
+    });
+    CKelvorDlg panel;
+    return panel.DoModal();
+  }
+
+  plotra_test::ScopedRegistry registry_;
+};
+
+TEST_F(Panel, RowsShowTheStoredSwitchesAndOnlyWellFormedRowsAreEnabled) {
+  struct Case {
+    const char* what;
+    HKEY root;
+    const char* key;
+    const char* valueName;
+    Stored value;
+    int onBox;
+    bool enabled, on;
+  };
+  const Case cases[] = {
+      {"DS5 off", HKEY_CURRENT_USER, kDS5, "", std::string("0"), 1000, true, false},
+      {"DS6 on", HKEY_CURRENT_USER, kDS6, "", std::string("1"), 1002, true, true},
+      {"DS6 blank before 1", HKEY_CURRENT_USER, kDS6, "", std::string(" 1"), 1002, false, false},
+      {"DS6 zero before 1", HKEY_CURRENT_USER, kDS6, "", std::string("01"), 1002, false, false},
+      {"DS5 key without its value", HKEY_CURRENT_USER, kDS5, "", std::monostate{}, 1000, false, false},
+      {"7.0 LoadBehavior 0", HKEY_LOCAL_MACHINE, kNet70, "LoadBehavior", DWORD{0}, 1004, true, false},
+      {"7.0 LoadBehavior 2", HKEY_LOCAL_MACHINE, kNet70, "LoadBehavior", DWORD{2}, 1004, true, true},
+      {"7.1 LoadBehavior 3", HKEY_LOCAL_MACHINE, kNet71, "LoadBehavior", DWORD{3}, 1006, true, true},
+      {"7.1 LoadBehavior 4", HKEY_LOCAL_MACHINE, kNet71, "LoadBehavior", DWORD{4}, 1006, false, false},
+  };
+  for (const Case& c : cases) {
+    plotra_test::ScopedRegistry fresh;
+    store(c.root, c.key, c.valueName, c.value);
+    run([&](CDialogUser& user) {
+      for (int on = 1000; on <= 1008; on += 2) {
+        bool thisRow = on == c.onBox;
+        EXPECT_EQ(user.enabled(on), thisRow && c.enabled) << c.what << " box " << on;
+        EXPECT_EQ(user.enabled(on + 1), thisRow && c.enabled) << c.what << " box " << on + 1;
+        EXPECT_EQ(user.checked(on), thisRow && c.enabled && c.on) << c.what;
+        EXPECT_EQ(user.checked(on + 1), thisRow && c.enabled && !c.on) << c.what;
+      }
+      user.pressEscape();
+    });
+  }
+}
+
+TEST_F(Panel, OkWritesEveryRowItCouldReadAndCancelWritesNothing) {
+  store(HKEY_CURRENT_USER, kDS6, "", std::string("1"));
+  store(HKEY_LOCAL_MACHINE, kNet70, "LoadBehavior", DWORD{2});
+  store(HKEY_LOCAL_MACHINE, kNet71, "LoadBehavior", DWORD{4});
+
+  // Cancel after changing a row leaves the registry as it was.
+  EXPECT_EQ(run([](CDialogUser& user) {
+              user.click(1003);
+              user.click(1007);  // disabled: the click does nothing
+              user.pressEscape();
+            }),
+            IDCANCEL);
+  EXPECT_EQ(stored(HKEY_CURRENT_USER, kDS6, ""), Stored(std::string("1")));
+
+  // "Off" of 6.0 and OK: "0"; 7.0 untouched goes from 2 to 3; 7.1 (4) is not
+  // written; the missing 5.0 key is not made.
+  EXPECT_EQ(run([](CDialogUser& user) {
+              EXPECT_TRUE(user.click(1003));
+              EXPECT_FALSE(user.checked(1002));
+              EXPECT_TRUE(user.checked(1003));
+              EXPECT_TRUE(user.click(1));
+            }),
+            IDOK);
+  EXPECT_EQ(stored(HKEY_CURRENT_USER, kDS6, ""), Stored(std::string("0")));
+  EXPECT_EQ(stored(HKEY_LOCAL_MACHINE, kNet70, "LoadBehavior"), Stored(DWORD{3}));
+  EXPECT_EQ(stored(HKEY_LOCAL_MACHINE, kNet71, "LoadBehavior"), Stored(DWORD{4}));
+  HKEY missing = nullptr;
+  EXPECT_NE(RegOpenKeyEx(HKEY_CURRENT_USER, kDS5, 0, KEY_READ, &missing), ERROR_SUCCESS);
+}
+
+TEST_F(Panel, OnAndOffActAsAPairAndTheLastRowNeverWakes) {
+  store(HKEY_CURRENT_USER, kDS5, "", std::string("0"));
+  run([](CDialogUser& user) {
+    user.click(1000);
+    user.click(1000);  // clicking the checked button keeps it checked
+    EXPECT_TRUE(user.checked(1000));
+    EXPECT_FALSE(user.checked(1001));
+    user.click(1001);
+    EXPECT_FALSE(user.checked(1000));
+    EXPECT_TRUE(user.checked(1001));
+    EXPECT_FALSE(user.enabled(1008));
+    EXPECT_FALSE(user.enabled(1009));
+    user.pressEscape();
+  });
+}
+
+TEST_F(Panel, LocalMachineKeysTheUserMayNotChangeStayDisabled) {
+  store(HKEY_LOCAL_MACHINE, kNet70, "LoadBehavior", DWORD{3});
+  store(HKEY_CURRENT_USER, kDS6, "", std::string("1"));
+  platform::setLocalMachineWriteDenied(true);
+  run([](CDialogUser& user) {
+    EXPECT_FALSE(user.enabled(1004));
+    EXPECT_TRUE(user.enabled(1002));
+    user.click(1003);
+    user.click(1);
+  });
+  platform::setLocalMachineWriteDenied(false);
+  EXPECT_EQ(stored(HKEY_LOCAL_MACHINE, kNet70, "LoadBehavior"), Stored(DWORD{3}));
+  EXPECT_EQ(stored(HKEY_CURRENT_USER, kDS6, ""), Stored(std::string("0")));
+}
+
+TEST_F(Panel, TheProgramShowsThePanelOnceAndEnds) {
+  store(HKEY_CURRENT_USER, kDS5, "", std::string("1"));
+  plotra_test::TempDir out;
+  platform::queueModalScript([&](HWND dialog) {
+    CDialogUser user(dialog);
+    EXPECT_TRUE(user.checked(1000));
+    // A picture of the panel to look at.
+    EXPECT_TRUE(platform::writeDialogPng(dialog, out.win("panel.png")));
+    if (const char* keep = std::getenv("PLOTRA_PICTURES"))
+      platform::writeDialogPng(dialog, platform::toWindowsPath(std::string(keep) + "/kelvor_panel.png"));
+    user.click(IDCANCEL);
+  });
+  CKelvorApp app;
+  EXPECT_EQ(AfxWinMain(), 0);
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+  auto runs = platform::modalRuns();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].caption, "Corvexa Control Panel");
+  EXPECT_TRUE(platform::fileExists(out.win("panel.png")));
+}
+
+}  // namespace
