@@ -11,7 +11,7 @@
 #include "host/magic_builder_view.h"
 #include "host/clip_memory_dc.h"
 #include "host/painter.h"
-#include "macroviews/macro_theme_file.h"
+#include "macroviews/dialog_macro_setting.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/paths.h"
@@ -106,12 +106,13 @@ bool CPlotraApp::InitInstance() {
   builderView_->loadCatalogue();
 
   // The default theme of the Color folder replaces the built-in one only
-  // when it reads whole.
-  CMacroTheme theme = theme_;
-  CFontSet fonts = fontSet_;
-  if (loadThemeXml(options_->installFolder() + "\\Color\\defaultMacro", theme, fonts)) {
-    theme_ = theme;
-    fontSet_ = fonts;
+  // when it reads whole; the settings dialog, never shown here, reads it.
+  CDialogMacroSetting reader;
+  reader.theme = theme_;
+  reader.fonts = fontSet_;
+  if (reader.loadThemeXml(options_->installFolder() + "\\Color\\defaultMacro")) {
+    theme_ = reader.theme;
+    fontSet_ = reader.fonts;
   }
   return true;
 }

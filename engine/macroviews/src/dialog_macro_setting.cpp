@@ -1,0 +1,402 @@
+// The Macro View settings dialog.
+#include "macroviews/dialog_macro_setting.h"
+
+#include <cstring>
+
+#include "host/dialog_get_string.h"
+#include "host/dialog_progress.h"
+#include "host/engine_options.h"
+#include "host/xml_element.h"
+#include "macroviews/macro_preview.h"
+#include "macroviews/macro_theme_file.h"
+#include "platform/files.h"
+
+namespace {
+
+// The file kind of a listed theme, kept as the entry's item data.
+constexpr DWORD_PTR kTextTheme = 0;  // .cif
+constexpr DWORD_PTR kXmlTheme = 1;   // .mcx
+
+const char* const kMarkingLabels[4] = {"Function With Content", "public Method(Function)", "protected Method",
+                                       "private Method"};
+const char* const kShadings[] = {"None", "Down Darken", "Right Darken", "Down Brighten", "Right Brighten"};
+const char* const kGroupings[] = {"None", "Grouping", "Border Grouping"};
+const char* const kMarkTypes[] = {"Nothing", "Font", "Border", "Background", "Symbol"};
+
+// A theme name becomes a file name in the Color folder: nothing in it may
+// lead the path elsewhere or make it unusable.
+bool usableThemeName(const std::string& name) {
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || std::strchr("\\/:*?\"<>|", c) != nullptr) return false;
+  return !name.empty();
+}
+
+}  // namespace
+
+const CDialogMacroSetting::SRow CDialogMacroSetting::kRows[kRowCount] = {
+    {"Namespace", 8, 1068, 1076, 1069, 1070, 1078, 1071}, {"Class", 4, 1072, 1077, 1073, 1074, 1110, 1075},
+    {"Struct", 5, 1080, 1079, 1081, 1082, 1111, 1083},    {"Union", 6, 1084, 1092, 1085, 1086, 1112, 1087},
+    {"Variable", 12, 1088, 1093, 1089, 1090, 1113, 1091}, {"Function", 18, 1096, 1095, 1097, 1098, 1114, 1099},
+    {"Enum", 7, 1100, 1108, 1101, 1102, 1115, 1103},      {"Unknown", -1, 1104, 1109, 1105, 1106, 1116, 1107},
+};
+
+const platform::DialogTemplate& CDialogMacroSetting::dialogTemplate() {
+  static const platform::DialogTemplate made = [] {
+    using D = CDialogMacroSetting;
+    const DWORD list = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+    const DWORD colors = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP;
+    platform::DialogTemplate t;
+    t.caption = "Macro View Visual Setting";
+    t.fontName = "MS Shell Dlg";
+    t.pointSize = 8;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    t.cx = 596;
+    t.cy = 257;
+    auto add = [&t](int id, const char* kind, const char* text, DWORD style, int x, int y, int cx, int cy) {
+      t.items.push_back({id, kind, text, style, x, y, cx, cy});
+    };
+    add(-1, "BUTTON", "Preview", BS_GROUPBOX, 7, 4, 150, 249);
+    add(-1, "BUTTON", "Element Feature", BS_GROUPBOX, 164, 4, 366, 143);
+    const char* headers[] = {"Type", "Font Name", "Bold", "Font Size", "Font Color", "Border Color", "Background Color"};
+    const int headerX[] = {170, 212, 281, 300, 336, 400, 464};
+    for (int i = 0; i < 7; ++i) add(-1, "STATIC", headers[i], SS_LEFT, headerX[i], 14, i == 2 ? 18 : 62, 8);
+    for (int r = 0; r < kRowCount; ++r) {
+      const SRow& row = kRows[r];
+      int y = 25 + 15 * r;
+      add(-1, "STATIC", row.label, SS_LEFT, 170, y + 2, 40, 8);
+      add(row.fontName, "COMBOBOX", "", list | CBS_SORT, 212, y, 66, 120);
+      add(row.bold, "BUTTON", "B", BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP, 282, y, 14, 12);
+      add(row.fontSize, "COMBOBOX", "", list, 300, y, 32, 120);
+      add(row.fontColor, "COMBOBOX", "", colors, 336, y, 60, 150);
+      add(row.borderColor, "COMBOBOX", "", colors, 400, y, 60, 150);
+      add(row.backgroundColor, "COMBOBOX", "", colors, 464, y, 60, 150);
+    }
+    add(IDOK, "BUTTON", "&OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 542, 8, 48, 14);
+    add(IDCANCEL, "BUTTON", "&Cancel", BS_PUSHBUTTON | WS_TABSTOP, 542, 26, 48, 14);
+    add(-1, "BUTTON", "Theme", BS_GROUPBOX, 537, 46, 57, 101);
+    add(D::IDC_THEME, "COMBOBOX", "", list, 542, 58, 48, 120);
+    add(D::IDC_SAVE_AS, "BUTTON", "&Save As...", BS_PUSHBUTTON | WS_TABSTOP, 542, 78, 48, 14);
+    add(D::IDC_REMOVE, "BUTTON", "&Remove", BS_PUSHBUTTON | WS_TABSTOP, 542, 96, 48, 14);
+    add(-1, "BUTTON", "Global Fearure", BS_GROUPBOX, 164, 151, 430, 102);
+    add(-1, "STATIC", "Shading ", SS_LEFT, 170, 165, 50, 8);
+    add(D::IDC_SHADING, "COMBOBOX", "", list, 222, 163, 80, 80);
+    add(-1, "STATIC", "Unit Space", SS_LEFT, 170, 183, 50, 8);
+    add(D::IDC_UNIT_SPACE, "COMBOBOX", "", list, 222, 181, 40, 120);
+    add(-1, "STATIC", "Grouping", SS_LEFT, 170, 201, 50, 8);
+    add(D::IDC_GROUPING, "COMBOBOX", "", list, 222, 199, 80, 60);
+    add(-1, "STATIC", "Background", SS_LEFT, 170, 219, 50, 8);
+    add(D::IDC_BACKGROUND, "COMBOBOX", "", colors, 222, 217, 80, 150);
+    const int typeIds[4] = {D::IDC_CONTENT_TYPE, D::IDC_PUBLIC_TYPE, D::IDC_PROTECTED_TYPE, D::IDC_PRIVATE_TYPE};
+    const int colorIds[4] = {D::IDC_CONTENT_COLOR, D::IDC_PUBLIC_COLOR, D::IDC_PROTECTED_COLOR, D::IDC_PRIVATE_COLOR};
+    for (int m = 0; m < 4; ++m) {
+      int y = 163 + 18 * m;
+      add(-1, "STATIC", kMarkingLabels[m], SS_LEFT, 316, y + 2, 96, 8);
+      add(typeIds[m], "COMBOBOX", "", list, 414, y, 70, 80);
+      add(-1, "STATIC", "to", SS_LEFT, 488, y + 2, 12, 8);
+      add(colorIds[m], "COMBOBOX", "", colors, 502, y, 86, 150);
+    }
+    return t;
+  }();
+  return made;
+}
+
+CDialogMacroSetting::CDialogMacroSetting(CWnd* parent, CEngineOptions* options)
+    : CDialog(dialogTemplate(), parent), options_(options) {
+  for (int r = 0; r < kRowCount; ++r) {
+    const SRow& row = kRows[r];
+    onCommand(row.fontName, CBN_SELENDOK, [this, r] {
+      edit([this, r] {
+        int selected = fontNames_[r].GetCurSel();
+        if (selected < 0) return;
+        CFontSpec& font = rowFont(r);
+        font.create(fontNames_[r].GetLBText(selected), font.pointSize(), font.bold());
+      });
+    });
+    onCommand(row.bold, BN_CLICKED, [this, r] {
+      edit([this, r] {
+        CFontSpec& font = rowFont(r);
+        font.create(font.faceName(), font.pointSize(), bold_[r].GetCheck() == BST_CHECKED);
+      });
+    });
+    onCommand(row.fontSize, CBN_SELENDOK, [this, r] {
+      edit([this, r] {
+        int selected = fontSizes_[r].GetCurSel();
+        if (selected < 0) return;
+        CFontSpec& font = rowFont(r);
+        font.create(font.faceName(), selected + 6, font.bold());
+      });
+    });
+    onCommand(row.fontColor, CBN_SELENDOK, [this, r] { edit([this, r] { rowColors(r).Text = fontColors_[r].getSelectedColor(); }); });
+    onCommand(row.borderColor, CBN_SELENDOK,
+              [this, r] { edit([this, r] { rowColors(r).Border = borderColors_[r].getSelectedColor(); }); });
+    onCommand(row.backgroundColor, CBN_SELENDOK,
+              [this, r] { edit([this, r] { rowColors(r).Background = backgroundColors_[r].getSelectedColor(); }); });
+  }
+  onCommand(IDC_BACKGROUND, CBN_SELENDOK, [this] { edit([this] { theme.BackGroundColor = background_.getSelectedColor(); }); });
+  int* types[4] = {&theme.ContentType, &theme.PublicType, &theme.ProtectedType, &theme.PrivateType};
+  COLORREF* markColors[4] = {&theme.ContentColor, &theme.PublicColor, &theme.ProtectedColor, &theme.PrivateColor};
+  const int typeIds[4] = {IDC_CONTENT_TYPE, IDC_PUBLIC_TYPE, IDC_PROTECTED_TYPE, IDC_PRIVATE_TYPE};
+  const int colorIds[4] = {IDC_CONTENT_COLOR, IDC_PUBLIC_COLOR, IDC_PROTECTED_COLOR, IDC_PRIVATE_COLOR};
+  for (int m = 0; m < 4; ++m) {
+    int* type = types[m];
+    COLORREF* color = markColors[m];
+    onCommand(typeIds[m], CBN_SELENDOK, [this, m, type] { edit([this, m, type] { *type = markTypes_[m].GetCurSel(); }); });
+    onCommand(colorIds[m], CBN_SELENDOK,
+              [this, m, color] { edit([this, m, color] { *color = markColors_[m].getSelectedColor(); }); });
+  }
+  onCommand(IDC_SHADING, CBN_SELENDOK, [this] { edit([this] { theme.HighColorShading = shading_.GetCurSel(); }); });
+  onCommand(IDC_UNIT_SPACE, CBN_SELENDOK, [this] { edit([this] { theme.UnitSpace = unitSpace_.GetCurSel(); }); });
+  onCommand(IDC_GROUPING, CBN_SELENDOK, [this] { edit([this] { theme.Grouping = grouping_.GetCurSel(); }); });
+  onCommand(IDC_THEME, CBN_SELENDOK, [this] { OnSelendokTheme(); });
+  onCommand(IDC_SAVE_AS, BN_CLICKED, [this] { OnSaveAs(); });
+  onCommand(IDC_REMOVE, BN_CLICKED, [this] { OnRemove(); });
+  onCommand(IDOK, BN_CLICKED, [this] { OnOK(); });
+  onMessage(WM_DESTROY, [this](WPARAM, LPARAM) {
+    // The preview goes with the dialog's children.
+    preview_ = nullptr;
+    return Default();
+  });
+}
+
+CDialogMacroSetting::~CDialogMacroSetting() = default;
+
+// ---- Theme files ----
+
+bool CDialogMacroSetting::loadThemeXml(const std::string& path) { return ::loadThemeXml(path, theme, fonts); }
+
+void CDialogMacroSetting::readThemeItem(const CXmlElement& root, const std::string& itemName, SColorSet& colors,
+                                        CFontSpec& font) {
+  ::readThemeItem(root, itemName, colors, font);
+}
+
+bool CDialogMacroSetting::saveThemeXml(const std::string& path) { return ::saveThemeXml(path, theme, fonts); }
+
+CXmlElement CDialogMacroSetting::writeThemeItem(const std::string& itemName, const SColorSet& colors,
+                                                const CFontSpec& font) {
+  return ::writeThemeItem(itemName, colors, font);
+}
+
+bool CDialogMacroSetting::loadThemeText(const std::string& path) { return ::loadThemeText(path, theme, fonts); }
+
+// ---- The window ----
+
+void CDialogMacroSetting::DoDataExchange(CDataExchange* exchange) {
+  for (int r = 0; r < kRowCount; ++r) {
+    const SRow& row = kRows[r];
+    DDX_Control(exchange, row.fontName, fontNames_[r]);
+    DDX_Control(exchange, row.bold, bold_[r]);
+    DDX_Control(exchange, row.fontSize, fontSizes_[r]);
+    DDX_Control(exchange, row.fontColor, fontColors_[r]);
+    DDX_Control(exchange, row.borderColor, borderColors_[r]);
+    DDX_Control(exchange, row.backgroundColor, backgroundColors_[r]);
+  }
+  DDX_Control(exchange, IDC_BACKGROUND, background_);
+  const int typeIds[4] = {IDC_CONTENT_TYPE, IDC_PUBLIC_TYPE, IDC_PROTECTED_TYPE, IDC_PRIVATE_TYPE};
+  const int colorIds[4] = {IDC_CONTENT_COLOR, IDC_PUBLIC_COLOR, IDC_PROTECTED_COLOR, IDC_PRIVATE_COLOR};
+  for (int m = 0; m < 4; ++m) {
+    DDX_Control(exchange, typeIds[m], markTypes_[m]);
+    DDX_Control(exchange, colorIds[m], markColors_[m]);
+  }
+  DDX_Control(exchange, IDC_UNIT_SPACE, unitSpace_);
+  DDX_Control(exchange, IDC_THEME, themes_);
+  DDX_Control(exchange, IDC_SHADING, shading_);
+  DDX_Control(exchange, IDC_GROUPING, grouping_);
+}
+
+// The fixed items of the list combos (what the dialog's initialisation data
+// holds).
+void CDialogMacroSetting::fillLists() {
+  auto fill = [this](int id, const char* const* texts, int count) {
+    for (int i = 0; i < count; ++i) SendDlgItemMessage(m_hWnd, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(texts[i]));
+  };
+  for (const SRow& row : kRows)
+    for (int size = 6; size <= 32; ++size)
+      SendDlgItemMessage(m_hWnd, row.fontSize, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_string(size).c_str()));
+  for (int space = 0; space <= 32; ++space)
+    SendDlgItemMessage(m_hWnd, IDC_UNIT_SPACE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_string(space).c_str()));
+  fill(IDC_SHADING, kShadings, 5);
+  fill(IDC_GROUPING, kGroupings, 3);
+  fill(IDC_CONTENT_TYPE, kMarkTypes, 5);
+  for (int id : {IDC_PUBLIC_TYPE, IDC_PROTECTED_TYPE, IDC_PRIVATE_TYPE}) fill(id, kMarkTypes, 4);
+}
+
+BOOL CDialogMacroSetting::OnInitDialog() {
+  CDialogProgress progress(this);
+  progress.Create(this);
+  progress.m_progress.SetRange(0, 100);
+  progress.ShowWindow(SW_SHOW);
+  progress.m_progress.SetPos(10);
+
+  fillLists();
+  CDialog::OnInitDialog();
+  progress.m_progress.SetPos(20);
+
+  if (options_ != nullptr) {
+    HDC dc = GetDC();
+    options_->collectFontNames(dc);
+    ReleaseDC(dc);
+  }
+  progress.m_progress.SetPos(30);
+  if (options_ != nullptr)
+    for (CComboBox& names : fontNames_)
+      for (const std::string& face : options_->fontNames) names.AddString(face.c_str());
+  progress.m_progress.SetPos(40);
+  updateControls();
+  progress.m_progress.SetPos(50);
+  fillThemeList();
+  progress.m_progress.SetPos(60);
+
+  if (options_ != nullptr) {
+    auto* document = new CMacroPreviewDocument;
+    document->OnNewDocument();
+    preview_ = new CMacroPreviewView(*options_);
+    if (!preview_->Create(WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{20, 25, 225, 400}, this, IDC_PREVIEW, document)) {
+      delete preview_;
+      delete document;
+      preview_ = nullptr;
+    }
+  }
+  progress.m_progress.SetPos(80);
+  if (preview_ != nullptr) {
+    preview_->OnInitialUpdate();
+    preview_->analyseSample();
+    preview_->fonts = &fonts;
+    preview_->theme = &theme;
+    preview_->MoveWindow(20, 25, 205, 375);
+  }
+  progress.m_progress.SetPos(100);
+  progress.DestroyWindow();
+  return TRUE;
+}
+
+void CDialogMacroSetting::OnClose() {
+  if (preview_ != nullptr) {
+    preview_->DestroyWindow();
+    preview_ = nullptr;
+  }
+  CDialog::OnClose();
+}
+
+CFontSpec& CDialogMacroSetting::rowFont(int row) {
+  return kRows[row].kind < 0 ? fonts.defaultFont : fonts.fontFor(kRows[row].kind);
+}
+
+SColorSet& CDialogMacroSetting::rowColors(int row) {
+  return kRows[row].kind < 0 ? theme.DefaultColor : theme.getColor(kRows[row].kind);
+}
+
+void CDialogMacroSetting::edit(const std::function<void()>& change) {
+  if (preview_ != nullptr) preview_->busy = true;
+  change();
+  if (preview_ == nullptr) return;
+  preview_->busy = false;
+  preview_->rearrange = true;
+  preview_->RedrawWindow(nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+void CDialogMacroSetting::updateControls() {
+  for (int r = 0; r < kRowCount; ++r) {
+    CFontSpec& font = rowFont(r);
+    SColorSet& colors = rowColors(r);
+    bold_[r].SetCheck(font.bold() ? BST_CHECKED : BST_UNCHECKED);
+    // The combo's own prefix search; no item when no face matches.
+    fontNames_[r].SetCurSel(fontNames_[r].FindString(-1, font.faceName().c_str()));
+    fontSizes_[r].SetCurSel(font.pointSize() - 6);
+    fontColors_[r].selectColor(colors.Text);
+    borderColors_[r].selectColor(colors.Border);
+    backgroundColors_[r].selectColor(colors.Background);
+  }
+  background_.selectColor(theme.BackGroundColor);
+  const int types[4] = {theme.ContentType, theme.PublicType, theme.ProtectedType, theme.PrivateType};
+  const COLORREF colors[4] = {theme.ContentColor, theme.PublicColor, theme.ProtectedColor, theme.PrivateColor};
+  for (int m = 0; m < 4; ++m) {
+    markTypes_[m].SetCurSel(types[m]);
+    markColors_[m].selectColor(colors[m]);
+  }
+  shading_.SetCurSel(theme.HighColorShading);
+  unitSpace_.SetCurSel(theme.UnitSpace);
+  grouping_.SetCurSel(theme.Grouping);
+}
+
+std::string CDialogMacroSetting::colorFolder() const {
+  return options_ != nullptr ? options_->installFolder() + "\\Color" : std::string();
+}
+
+std::string CDialogMacroSetting::themePath(int entry) const {
+  return colorFolder() + "\\" + themes_.GetLBText(entry) + (themes_.GetItemData(entry) == kXmlTheme ? ".mcx" : ".cif");
+}
+
+void CDialogMacroSetting::fillThemeList() {
+  if (options_ != nullptr) {
+    // Each theme goes to the top: the list ends up in the reverse of the
+    // folder's order. Extensions are compared as written (".MCX" is not one).
+    for (const platform::DirectoryEntry& entry : platform::listDirectory(colorFolder())) {
+      const std::string& name = entry.name;
+      if (entry.isFolder || name.size() <= 4) continue;
+      std::string extension = name.substr(name.size() - 4);
+      if (extension != ".cif" && extension != ".mcx") continue;
+      themes_.InsertString(0, name.substr(0, name.size() - 4).c_str());
+      themes_.SetItemData(0, extension == ".mcx" ? kXmlTheme : kTextTheme);
+    }
+  }
+  themes_.InsertString(0, "Current");
+  themes_.SetCurSel(0);
+  keptFonts = fonts;
+  keptTheme = theme;
+}
+
+void CDialogMacroSetting::OnSelendokTheme() {
+  int selected = themes_.GetCurSel();
+  if (selected < 0) return;
+  if (preview_ != nullptr) preview_->busy = true;
+  if (selected == 0) {
+    fonts = keptFonts;
+    theme = keptTheme;
+  } else {
+    // Each entry loads its own file: a name listed both as a text and as an
+    // XML theme loads the one that was picked.
+    std::string path = themePath(selected);
+    bool loaded = themes_.GetItemData(selected) == kXmlTheme ? loadThemeXml(path) : loadThemeText(path);
+    if (!loaded) MessageBox("Loading Color File Error", nullptr, MB_OK);
+  }
+  updateControls();
+  if (preview_ == nullptr) return;
+  preview_->busy = false;
+  preview_->rearrange = true;
+  preview_->RedrawWindow(nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+void CDialogMacroSetting::OnSaveAs() {
+  CDialogGetString ask(this);
+  if (ask.DoModal() != IDOK) return;
+  const std::string& name = ask.m_strName;
+  if (!usableThemeName(name)) {
+    MessageBox("A theme name cannot hold \\ / : * ? \" < > | or control characters.", nullptr, MB_OK);
+    return;
+  }
+  std::string path = colorFolder() + "\\" + name + ".mcx";
+  if (platform::ReadFile(path).isOpen()) {
+    MessageBox("already exist same name or not enough space.", nullptr, MB_OK);
+    return;
+  }
+  if (!saveThemeXml(path)) {
+    MessageBox("Saving error.", nullptr, MB_OK);
+    return;
+  }
+  themes_.InsertString(1, name.c_str());
+  themes_.SetItemData(1, kXmlTheme);
+  themes_.SetCurSel(1);
+}
+
+void CDialogMacroSetting::OnRemove() {
+  int selected = themes_.GetCurSel();
+  if (selected <= 0) return;
+  if (MessageBox("Really Remove?", nullptr, MB_OKCANCEL) != IDOK) return;
+  // The entry's own file goes, and nothing else.
+  if (!platform::removeFile(themePath(selected))) {
+    MessageBox("Cannot Remove Theme", nullptr, MB_OK);
+    return;
+  }
+  themes_.DeleteString(static_cast<UINT>(selected));
+  themes_.SetCurSel(selected - 1);
+}

@@ -1,0 +1,109 @@
+// The Macro View preview.
+#include "macroviews/macro_preview.h"
+
+#include <algorithm>
+
+#include "analysis/analysis_manager.h"
+#include "frontend/analysis_context.h"
+#include "host/analyser.h"
+#include "host/engine_options.h"
+#include "host/font_set.h"
+#include "host/memory_dc.h"
+#include "host/static_objects.h"
+#include "macroviews/box_painter.h"
+#include "macroviews/element_measurer.h"
+#include "macroviews/element_tree_builder.h"
+#include "macroviews/macro_arranger.h"
+#include "macroviews/macro_theme.h"
+
+namespace {
+
+// The element filter of the preview: every kind.
+constexpr int kEveryElement = 3;
+
+}  // namespace
+
+CMacroPreviewView::CMacroPreviewView(CEngineOptions& options) : options_(options) {
+  context_ = std::make_unique<CAnalysisContext>(false);
+  analyser_ = std::make_unique<CAnalyser>(context_.get());
+  if (const std::vector<std::string>* folders = options.currentIncludeDirectories())
+    context_->quotedIncludeFolders = *folders;
+  options.copyPredefinedWords(*context_);
+  context_->console = false;
+  context_->reanalyseIncludes = false;
+  context_->progress = 0;
+  context_->addFile(options.installFolder() + "\\preview.dat", true, true);
+}
+
+CMacroPreviewView::~CMacroPreviewView() {
+  // The boxes point into the model; they go first.
+  tree_.clear();
+  analyser_.reset();
+  context_.reset();
+}
+
+void CMacroPreviewView::OnInitialUpdate() {
+  CScrollView::OnInitialUpdate();
+  SetScrollSizes(MM_TEXT, SIZE{100, 100});
+}
+
+void CMacroPreviewView::analyseSample() {
+  SetScrollSizes(MM_TEXT, SIZE{100, 100});
+  analyser_->run(kEveryElement);
+}
+
+int CMacroPreviewView::clientWidth() const {
+  RECT client{0, 0, 0, 0};
+  GetClientRect(&client);
+  return std::max<int>(0, client.right - client.left);
+}
+
+const CClassRecord* CMacroPreviewView::model() const {
+  CAnalysisManager* manager = analyser_->manager();
+  return manager != nullptr ? manager->root.get() : nullptr;
+}
+
+void CMacroPreviewView::buildElementTree(HDC dc) {
+  tree_.clear();
+  if (const CClassRecord* root = model()) {
+    CElementTreeBuilder builder(kEveryElement, false);
+    builder.buildTree(root, tree_, true);
+    builder.numberBoxes(tree_);
+  }
+  fonts->setDC(dc);
+  CElementMeasurer(dc, *fonts, *theme, inset_).measureTree(tree_);
+}
+
+void CMacroPreviewView::arrangeElementTree() {
+  SArrangeSettings settings;
+  settings.sortType = options_.macroViewSort;
+  settings.fixedSize = options_.fixedSizeArrange;
+  settings.unitSpace = theme->UnitSpace;
+  settings.grouping = theme->Grouping;
+  SIZE size = CMacroArranger(tree_, settings, clientWidth(), inset_).arrangeTree();
+  SetScrollSizes(MM_TEXT, size);
+}
+
+void CMacroPreviewView::paintElementTree(HDC dc) {
+  fonts->setDC(dc);
+  CBoxPainter(dc, tree_, *fonts, *theme, inset_).paint();
+}
+
+void CMacroPreviewView::OnDraw(HDC dc) {
+  CMemoryDC memory(dc, theme != nullptr ? theme->BackGroundColor : RGB(255, 255, 255));
+  if (theme == nullptr || fonts == nullptr) return;
+  // Another paint of the library's previews holds the lock: the background
+  // alone, and the next paint tries again.
+  if (previewLock.isHeld() || !previewLock.tryLock()) return;
+  if (rearrange) {
+    bool autoSort = options_.autoSort;
+    options_.autoSort = true;
+    buildElementTree(memory.hdc());
+    setUnrolledTree(tree_, true);
+    arrangeElementTree();
+    options_.autoSort = autoSort;
+    rearrange = false;
+  }
+  if (!busy) paintElementTree(memory.hdc());
+  previewLock.release();
+}
