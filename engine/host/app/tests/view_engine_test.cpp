@@ -70,6 +70,36 @@ class CStuckEngine final : public CViewEngine {
   void fileActive(const std::string&) override {}
 };
 
+// An engine with nothing to analyse that notes the files its worker shows.
+class CIdleEngine final : public CViewEngine {
+ public:
+  CIdleEngine(EngineHostLinkPtr link, CEngineOptions& options) : CViewEngine(std::move(link), options) {
+    setActiveFlag(true);
+    startWorker();
+  }
+  ~CIdleEngine() override { shutdown(); }
+  bool lockHeld() const { return analysisLock_.isHeld(); }
+  void makePending(const std::string& path) { setPendingFile(path); }
+  std::atomic<int> shown{0};
+
+ private:
+  void fileActive(const std::string&) override { ++shown; }
+};
+
+TEST_F(ViewEngineTest, AnIdleWorkerLeavesTheAnalysisLockAloneUntilAFileIsPending) {
+  CIdleEngine engine(link_, host_.options());
+  // Clicks and paints try the lock once: an idle worker must never hold it.
+  auto start = Clock::now();
+  bool everHeld = false;
+  while (msSince(start) < 300 && !everHeld) everHeld = engine.lockHeld();
+  EXPECT_FALSE(everHeld);
+
+  engine.makePending("Z:\\a.cpp");
+  EXPECT_TRUE(waitUntil([&] { return engine.shown == 1; }));
+  Sleep(120);
+  EXPECT_EQ(engine.shown, 1);  // taken once
+}
+
 TEST_F(ViewEngineTest, FileActivatedWhileRunningIsAnalysedOnTheWorkerAndShown) {
   std::string path = dir_.win("a.cpp");
   dir_.write("a.cpp", app_test::sampleSource("a"));

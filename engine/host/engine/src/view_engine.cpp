@@ -110,7 +110,10 @@ void CViewEngine::resetStopSwitch(unsigned firstRequest) {
 void CViewEngine::runPass() {
   const unsigned firstRequest = stopRequests_.load();
   if (!passNeeded()) {
-    if (!analysisLock_.isHeld() && analysisLock_.tryLock()) {
+    // Only a pending file is worth the analysis lock: an idle worker that
+    // took it every poll would now and then make a click or a paint, which
+    // try the lock once, find it busy.
+    if (pendingSet_ && !analysisLock_.isHeld() && analysisLock_.tryLock()) {
       std::string pending = takePendingFile();
       analysisLock_.release();
       if (!pending.empty() && !stop_) fileActive(pending);
@@ -178,6 +181,7 @@ bool CViewEngine::checkAnalysisRefresh() {
 void CViewEngine::setPendingFile(const std::string& path) {
   takeByTrying(pendingLock_, kShortLockRetryMs);
   pendingFile_ = path;
+  pendingSet_ = !path.empty();
   pendingLock_.release();
 }
 
@@ -185,6 +189,7 @@ std::string CViewEngine::takePendingFile() {
   takeByTrying(pendingLock_, kShortLockRetryMs);
   std::string path;
   path.swap(pendingFile_);
+  pendingSet_ = false;
   pendingLock_.release();
   return path;
 }

@@ -170,6 +170,7 @@ class CViewEngine {
   std::list<std::string> queue_;  // under queueLock_
   std::atomic<int> queuedCount_{0};  // the queue's size, read without the lock
   std::string pendingFile_;       // under pendingLock_
+  std::atomic<bool> pendingSet_{false};  // pendingFile_ is not empty
   mutable std::mutex shownMutex_;  // the shown file and the found content
   std::string shownFile_;
   std::string contentPath_;
