@@ -16,6 +16,7 @@ enum : int {
   kRedraw = 1,
   kOpenLine = 2,
   kOpenLineNoJump = 202,
+  kNothingHit = 3,
   kFilterChanged = 4,
   kViewTypeChanged = 5,
   kStartDragScroll = 101,
@@ -60,11 +61,17 @@ LRESULT CDiagramToolWindow::windowProcedure(HWND window, UINT message, WPARAM wP
     // The handle is known before the window is initialised, as the engine
     // reads it through the member's address at once.
     self->handle_ = window;
+    if (self->options_.handleCell != nullptr) *self->options_.handleCell = window;
   }
   auto* self = reinterpret_cast<CDiagramToolWindow*>(GetWindowLongPtr(window, GWLP_USERDATA));
   LRESULT result = 0;
   if (self != nullptr && self->handleMessage(message, wParam, lParam, result)) return result;
-  if (self != nullptr && message == WM_NCDESTROY) self->handle_ = nullptr;
+  if (self != nullptr && message == WM_NCDESTROY) {
+    // The engine may still read the cell: it names no window from now on
+    // (unless another window took it over meanwhile).
+    if (self->options_.handleCell != nullptr && *self->options_.handleCell == window) *self->options_.handleCell = nullptr;
+    self->handle_ = nullptr;
+  }
   return DefWindowProc(window, message, wParam, lParam);
 }
 
@@ -119,7 +126,7 @@ bool CDiagramToolWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPara
 void CDiagramToolWindow::onInitDialog() {
   timerId_ = SetTimer(handle_, kTickTimer, kTickMilliseconds, nullptr);
   EnableScrollBar(handle_, SB_BOTH, ESB_ENABLE_BOTH);
-  engine_.setHWnd(&handle_);
+  engine_.setHWnd(handleAddress());
 }
 
 void CDiagramToolWindow::redraw() { RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE); }
@@ -158,7 +165,10 @@ void CDiagramToolWindow::onPaint(HDC given) {
                     client.bottom - client.top);
   if (engine_.getTotalSizeX() != lastTotalWidth_ || engine_.getTotalSizeY() != lastTotalHeight_) {
     updateScrollRanges();
-    if (engine_.isResetScrollbar()) {
+    if (keepScroll_) {
+      // A click on empty space keeps the view where it is, whatever the
+      // engine asks.
+    } else if (engine_.isResetScrollbar()) {
       SetScrollPos(handle_, SB_HORZ, 0, TRUE);
       SetScrollPos(handle_, SB_VERT, 0, TRUE);
       engine_.resetScrollbar(false);
@@ -166,6 +176,7 @@ void CDiagramToolWindow::onPaint(HDC given) {
     // Once more at the new positions.
     InvalidateRect(handle_, nullptr, FALSE);
   }
+  keepScroll_ = false;
   if (given == nullptr) EndPaint(handle_, &paint);
 }
 
@@ -242,6 +253,11 @@ void CDiagramToolWindow::dragScrollStep(int direction) {
   InvalidateRect(handle_, nullptr, FALSE);
 }
 
+std::string CDiagramToolWindow::contentPath() {
+  const char* path = engine_.getContentPathName();
+  return path != nullptr ? path : "";
+}
+
 POINT CDiagramToolWindow::diagramPoint(LPARAM point) const {
   return POINT{GetScrollPos(handle_, SB_HORZ) + GET_X_LPARAM(point), GetScrollPos(handle_, SB_VERT) + GET_Y_LPARAM(point)};
 }
@@ -258,17 +274,25 @@ void CDiagramToolWindow::onButtonDown(WPARAM keys, LPARAM lParam, bool doubleCli
       redraw();
       break;
     case kOpenLine:
-      host_.openSourceLine(engine_.getContentPathName(), engine_.getContentLine(), true);
+      host_.openSourceLine(contentPath(), engine_.getContentLine(), true);
       break;
     case kOpenLineNoJump:
-      if (!doubleClick) host_.openSourceLine(engine_.getContentPathName(), engine_.getContentLine(), options_.jumpFirstFor202);
+      if (!doubleClick) host_.openSourceLine(contentPath(), engine_.getContentLine(), options_.jumpFirstFor202);
       break;
     case kFilterChanged:
       host_.refreshElementUi(engine_.getDrawingContents());
       break;
     case kViewTypeChanged:
-      updateCaption();
-      host_.refreshViewTypeUi(engine_.getActiveType());
+      if (options_.viewTypeUiBeforeCaption) {
+        host_.refreshViewTypeUi(engine_.getActiveType());
+        updateCaption();
+      } else {
+        updateCaption();
+        host_.refreshViewTypeUi(engine_.getActiveType());
+      }
+      break;
+    case kNothingHit:
+      if (options_.keepScrollAfterMiss) keepScroll_ = true;
       break;
     case kStartDragScroll:
       if (!doubleClick) dragScrolling_ = true;

@@ -331,6 +331,7 @@ class CWindowObj : public CComObjectImpl<CWindowObj, CNoDispatch<Window>> {
     controlWindow_ = controlWindow;
   }
   HWND frame() const { return frame_; }
+  IUnknown* control() const { return control_; }
   void destroyFrame() {
     if (frame_ != nullptr && IsWindow(frame_)) DestroyWindow(frame_);
     frame_ = nullptr;
@@ -890,6 +891,15 @@ class CWindowsObj : public CComObjectImpl<CWindowsObj, CNoDispatch<Windows>> {
     if (window != nullptr) *window = nullptr;
     HRESULT failure = S_OK;
     if (ide_->injected("Windows.CreateToolWindow", &failure)) return failure;
+    // The IDE keeps one tool window per GUID: asked again, it answers the one
+    // it has.
+    const std::string position = platform::narrow(guid);
+    for (const auto& known : ide_->windows)
+      if (known->document() == nullptr && !position.empty() && platform::equalsNoCase(known->toolState().guid, position)) {
+        if (docObj != nullptr && known->control() != nullptr)
+          known->control()->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(docObj));
+        return answer<Window>(known, window);
+      }
     CLSID clsid{};
     HRESULT result = CLSIDFromProgID(progId, &clsid);
     if (FAILED(result)) return result;

@@ -29,6 +29,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <tuple>
 #include <string>
@@ -319,6 +320,34 @@ class CComClassFactory : public CComObjectImpl<CComClassFactory<T>, IClassFactor
       --platform::moduleLockCount();
     return S_OK;
   }
+};
+
+// A class object that makes its instances with a function (for classes
+// that take arguments): the function answers a new object with one
+// reference, or null.
+class CComFunctionClassFactory : public CComObjectImpl<CComFunctionClassFactory, IClassFactory> {
+ public:
+  explicit CComFunctionClassFactory(std::function<IUnknown*()> make) : make_(std::move(make)) {}
+  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+    IUnknown* instance = make_();
+    if (instance == nullptr) return E_OUTOFMEMORY;
+    HRESULT result = instance->QueryInterface(iid, object);
+    instance->Release();
+    return result;
+  }
+  STDMETHODIMP LockServer(BOOL lock) override {
+    if (lock)
+      ++platform::moduleLockCount();
+    else
+      --platform::moduleLockCount();
+    return S_OK;
+  }
+
+ private:
+  std::function<IUnknown*()> make_;
 };
 
 template <class T>

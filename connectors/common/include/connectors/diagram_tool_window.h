@@ -26,6 +26,17 @@ class CDiagramToolWindow {
     // Studio); without it only code 2 does (Visual Studio).
     bool jumpFirstFor202 = false;
     int dragStep = 24;  // pixels per drag-scroll tick
+    // A click on empty diagram space (code 3) makes the next paint that
+    // finds a new content size keep the scroll positions (Visual Studio
+    // .NET's control).
+    bool keepScrollAfterMiss = false;
+    // On a view-type change the IDE's view-type controls follow before the
+    // caption (Visual Studio .NET's control); else the caption goes first.
+    bool viewTypeUiBeforeCaption = false;
+    // Where the window keeps the handle whose address the engine gets: a cell
+    // that outlives the window object (the engine keeps the address for as
+    // long as it lives). Null: the window's own member.
+    HWND* handleCell = nullptr;
   };
 
   CDiagramToolWindow(IDiagramEngine& engine, IToolWindowHost& host, SOptions options);
@@ -49,7 +60,7 @@ class CDiagramToolWindow {
   void updateCaption(const std::optional<std::string>& name = std::nullopt);
 
   HWND handle() const { return handle_; }
-  HWND* handleAddress() { return &handle_; }
+  HWND* handleAddress() { return options_.handleCell != nullptr ? options_.handleCell : &handle_; }
   UINT_PTR timerId() const { return timerId_; }
   bool isDragScrolling() const { return dragScrolling_; }
   int lastTotalWidth() const { return lastTotalWidth_; }
@@ -68,6 +79,7 @@ class CDiagramToolWindow {
   void onButtonDown(WPARAM keys, LPARAM point, bool doubleClick);
   void onButtonUp(LPARAM point);
   POINT diagramPoint(LPARAM point) const;
+  std::string contentPath();
   void redraw();
   void reportCaretLine();
 
@@ -80,4 +92,5 @@ class CDiagramToolWindow {
   int lastTotalHeight_ = 0;
   bool dragScrolling_ = false;
   bool caretGuard_ = false;
+  bool keepScroll_ = false;
 };

@@ -132,7 +132,8 @@ class CHeadlessVsNet {
   // Events objects subscribed to and not yet unsubscribed, over all sources.
   size_t subscribedSinkCount() const;
 
-  // ---- tool windows
+  // ---- tool windows (one per GUID: CreateToolWindow with a GUID the IDE
+  // knows answers that window and its control again)
   std::vector<SToolWindowState> toolWindows() const;
   // The automation root, as an add-in receives it.
   CComPtr<_DTE> dte() const;

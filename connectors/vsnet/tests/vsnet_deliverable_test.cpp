@@ -1,0 +1,189 @@
+// PlotraMain and AddIn as shipped: they register and unregister their keys,
+// and the headless IDE loads the add-in through the registry, which has it
+// create PlotraMain's control, which loads the engine library. The engine
+// then analyses the sample solution's file and a click on one of its
+// elements opens the element's line in the IDE's editor.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "ide/headless_vsnet.h"
+#include "platform/paths.h"
+#include "platform/window.h"
+#include "plotra_test/temp_dir.h"
+#include "vsnet/addin_ids.h"
+#include "vsnet/plotra_window_interface.h"
+
+namespace {
+
+std::string readValue(const std::string& key, const char* value = nullptr) {
+  HKEY handle = nullptr;
+  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return "<no key>";
+  char buffer[1024] = {};
+  DWORD size = sizeof buffer;
+  DWORD type = 0;
+  const LONG status = RegQueryValueEx(handle, value, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+  RegCloseKey(handle);
+  return status == ERROR_SUCCESS ? std::string(buffer) : "<no value>";
+}
+
+HRESULT callExport(HMODULE module, const char* name) {
+  auto function = reinterpret_cast<LPFNREGISTERSERVER>(GetProcAddress(module, name));
+  return function != nullptr ? function() : E_FAIL;
+}
+
+TEST(VsNetDeliverableTest, PlotraMainAndAddInRegisterWhatTheyServeAndRemoveIt) {
+  plotra_test::ScopedRegistry registry;
+  const std::string mainPath = platform::toWindowsPath(PLOTRA_MAIN_LIBRARY);
+  const std::string addInPath = platform::toWindowsPath(PLOTRA_ADDIN_LIBRARY);
+  HMODULE plotraMain = LoadLibrary(mainPath.c_str());
+  HMODULE addIn = LoadLibrary(addInPath.c_str());
+  ASSERT_NE(plotraMain, nullptr);
+  ASSERT_NE(addIn, nullptr);
+  ASSERT_EQ(callExport(plotraMain, "DllRegisterServer"), S_OK);
+  ASSERT_EQ(callExport(addIn, "DllRegisterServer"), S_OK);
+
+  const std::string clsid = platform::guidToString(kClsidCPlotraWindow);
+  const std::string appId = platform::guidToString(kAppidPlotraMain);
+  const std::string libId = platform::guidToString(kLibidPlotraMain);
+  const std::string classKey = "CLSID\\" + clsid;
+  struct SValue {
+    std::string key;
+    const char* value;
+    std::string expected;
+  };
+  const SValue values[] = {
+      {"PlotraMain.CPlotraWindow.1", nullptr, "CPlotraWindow Class"},
+      {"PlotraMain.CPlotraWindow.1\\CLSID", nullptr, clsid},
+      {"PlotraMain.CPlotraWindow", nullptr, "CPlotraWindow Class"},
+      {"PlotraMain.CPlotraWindow\\CLSID", nullptr, clsid},
+      {"PlotraMain.CPlotraWindow\\CurVer", nullptr, "PlotraMain.CPlotraWindow.1"},
+      {classKey, nullptr, "CPlotraWindow Class"},
+      {classKey, "AppID", appId},
+      {classKey + "\\ProgID", nullptr, "PlotraMain.CPlotraWindow.1"},
+      {classKey + "\\VersionIndependentProgID", nullptr, "PlotraMain.CPlotraWindow"},
+      {classKey + "\\Programmable", nullptr, "<no value>"},
+      {classKey + "\\Control", nullptr, "<no value>"},
+      {classKey + "\\InprocServer32", nullptr, mainPath},
+      {classKey + "\\InprocServer32", "ThreadingModel", "Apartment"},
+      {classKey + "\\ToolboxBitmap32", nullptr, mainPath + ", 104"},
+      {classKey + "\\MiscStatus", nullptr, "0"},
+      {classKey + "\\MiscStatus\\1", nullptr, "131473"},
+      {classKey + "\\TypeLib", nullptr, libId},
+      {classKey + "\\Version", nullptr, "1.0"},
+      {"AppID\\" + appId, nullptr, "PlotraMain"},
+      {"AppID\\PlotraMain.DLL", "AppID", appId},
+      {"TypeLib\\" + libId + "\\1.0", nullptr, "PlotraMain 1.0 Type Library"},
+      {"TypeLib\\" + libId + "\\1.0\\0\\win32", nullptr, mainPath},
+      {"Corvexa.Connect\\CurVer", nullptr, "Corvexa.Connect.1"},
+      {"Corvexa.Connect.1\\CLSID", nullptr, platform::guidToString(kClsidConnect)},
+      {"CLSID\\" + platform::guidToString(kClsidConnect) + "\\InprocServer32", nullptr, addInPath},
+      {"CLSID\\" + platform::guidToString(kClsidConnect) + "\\TypeLib", nullptr, platform::guidToString(kLibidVCEvents)},
+      {"TypeLib\\" + platform::guidToString(kLibidVCEvents) + "\\1.0", nullptr, "AddIn 1.0 Type Library"},
+  };
+  for (const SValue& v : values) EXPECT_EQ(readValue(v.key, v.value), v.expected) << v.key << " " << (v.value ? v.value : "");
+
+  ASSERT_EQ(callExport(plotraMain, "DllUnregisterServer"), S_OK);
+  ASSERT_EQ(callExport(addIn, "DllUnregisterServer"), S_OK);
+  for (const char* gone : {"PlotraMain.CPlotraWindow", "PlotraMain.CPlotraWindow.1", "Corvexa.Connect", "Corvexa.Connect.1",
+                           "AppID\\PlotraMain.DLL"})
+    EXPECT_EQ(readValue(gone), "<no key>") << gone;
+  EXPECT_EQ(readValue(classKey), "<no key>");
+  EXPECT_EQ(readValue("AppID\\" + appId), "<no key>");
+  EXPECT_EQ(readValue("TypeLib\\" + libId), "<no key>");
+  // The shared roots stay.
+  EXPECT_EQ(readValue("CLSID"), "<no value>");
+  EXPECT_EQ(readValue("AppID"), "<no value>");
+  FreeLibrary(addIn);
+  FreeLibrary(plotraMain);
+}
+
+template <class F>
+F engineFunction(const char* name) {
+  void* library = dlopen(PLOTRA_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+  if (library == nullptr) return nullptr;
+  F function = reinterpret_cast<F>(dlsym(library, name));
+  dlclose(library);
+  return function;
+}
+
+TEST(VsNetDeliverableTest, TheAddInRunsTheEngineOnTheSampleSolutionAndAClickOpensAnElementsLine) {
+  plotra_test::ScopedRegistry registry;
+  static plotra_test::TempDir install;  // the engine may write its files there until the process ends
+  ::setenv("PLOTRA_INSTALL_DIR", install.path().c_str(), 1);
+  // The engine waits no time after a solution opens.
+  HKEY options = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Corvexa", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &options, nullptr),
+            ERROR_SUCCESS);
+  const DWORD noDelay = 0;
+  RegSetValueEx(options, "OpenDelay", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&noDelay), sizeof noDelay);
+  RegCloseKey(options);
+
+  for (const char* path : {PLOTRA_MAIN_LIBRARY, PLOTRA_ADDIN_LIBRARY}) {
+    HMODULE module = LoadLibrary(platform::toWindowsPath(path).c_str());
+    ASSERT_NE(module, nullptr) << path;
+    ASSERT_EQ(callExport(module, "DllRegisterServer"), S_OK) << path;
+    FreeLibrary(module);
+  }
+
+  const std::string samples = platform::toWindowsPath(std::string(PLOTRA_SOURCE_DIR) + "/samples/Warehouse");
+  const std::string source = samples + "\\src\\inventory.cpp";
+  {
+    CHeadlessVsNet ide;
+    ASSERT_EQ(ide.loadAddIn(kConnectProgId), S_OK);
+    ASSERT_EQ(ide.toolWindows().size(), 1u);
+    ide.resizeToolWindows(640, 480);
+    ide.openSolution(samples + "\\Warehouse.sln", {samples + "\\Warehouse.vcproj"});
+    ide.openDocument(source);
+    EXPECT_EQ(ide.toolWindows()[0].caption, "Corvexa - inventory.cpp");
+
+    auto isAnalysis = engineFunction<bool (*)()>("_Z10isAnalysisv");
+    auto findContent = engineFunction<bool (*)(int, int, bool)>("_Z11findContentiib");
+    auto getTotalSizeY = engineFunction<int (*)()>("_Z13getTotalSizeYv");
+    ASSERT_NE(isAnalysis, nullptr);
+    ASSERT_NE(findContent, nullptr);
+    // The 100 ms ticks run until the pass is done and the diagram is painted
+    // with content below its bars.
+    const HWND control = ide.toolWindows()[0].control;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int found = -1;
+    int foundX = 0;
+    int foundY = 0;
+    while (found < 0 && std::chrono::steady_clock::now() < limit) {
+      platform::pumpMessagesFor(50);
+      if (isAnalysis() || getTotalSizeY() < 100) continue;
+      for (int y = 60; y < 480 && found < 0; y += 6)
+        for (int x = 4; x < 640 && found < 0; x += 6)
+          if (findContent(x, y, false)) found = 1, foundX = x, foundY = y;
+    }
+    ASSERT_EQ(found, 1) << "no element was drawn";
+    if (const char* folder = std::getenv("PLOTRA_SAVE_PICTURES"))
+      platform::writeWindowPng(control, platform::toWindowsPath(std::string(folder) + "/vsnet-active-file.png"));
+
+    ide.clearEditorCalls();
+    SendMessage(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(foundX, foundY));
+    SendMessage(control, WM_LBUTTONUP, 0, MAKELPARAM(foundX, foundY));
+    const std::vector<std::string> calls = ide.editorCalls();
+    ASSERT_GE(calls.size(), 3u);
+    ASSERT_EQ(calls[0].rfind("Open ", 0), 0u);
+    const std::string opened = calls[0].substr(5);
+    EXPECT_EQ(platform::toLowerAscii(opened).rfind(platform::toLowerAscii(samples + "\\src\\"), 0), 0u) << opened;
+    ASSERT_EQ(calls[2].rfind("MoveToLineAndOffset ", 0), 0u);
+    const int line = std::stoi(calls[2].substr(20));
+    EXPECT_GT(line, 0);
+    EXPECT_EQ(ide.activeDocument(), opened);
+    // The line is in the file, and the editor selected it.
+    std::ifstream file(*platform::resolveHostPath(opened));
+    std::string text;
+    for (int i = 0; i < line && std::getline(file, text); ++i) {
+    }
+    EXPECT_FALSE(text.empty()) << opened << ":" << line;
+  }
+}
+
+}  // namespace
