@@ -6,7 +6,7 @@
 #include "host/cpp_source_file.h"
 #include "host/dialog_predefined_word.h"
 #include "host/engine_options.h"
-#include "host/function_view_engine.h"
+#include "functionviews/function_view_engine.h"
 #include "host/macro_view_engine.h"
 #include "host/magic_builder_view.h"
 #include "host/clip_memory_dc.h"

@@ -8,7 +8,7 @@
 #include "host/active_view_engine.h"
 #include "host/engine_host.h"
 #include "host/engine_options.h"
-#include "host/function_view_engine.h"
+#include "functionviews/function_view_engine.h"
 #include "host/view_engine.h"
 #include "platform/files.h"
 

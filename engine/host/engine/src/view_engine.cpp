@@ -141,7 +141,7 @@ void CViewEngine::runPass() {
     context_.progress = 0;
     phaseProgress_ = 80;
     setStatus(analyzingStatus(fileCount));
-    analyser_->run(link_->drawingContents());
+    analyser_->run(modelFilter());
     setStatus("Finished the analysis.");
     passFinished();
     phaseProgress_ = 100;

@@ -80,6 +80,9 @@ class CViewEngine {
   // for the status text; the family moves the queue.
   virtual int preparePass();
   virtual std::string analyzingStatus(int fileCount) const;
+  // The element filter of a pass's model (a UnitKind): the "Drawing
+  // Contents" option; an engine that lists every function wants them all.
+  virtual int modelFilter() const { return link_->drawingContents(); }
   // After "Finished the analysis.", still under the analysis lock.
   virtual void passFinished() {}
   // Shows a file; the worker calls it with the pending file after a pass.

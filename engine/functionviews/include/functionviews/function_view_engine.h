@@ -1,0 +1,169 @@
+// The view engine of active types 3 "Function Flow" and 4 "Function NSD":
+// it analyses the C/C++ sources the IDE opens, activates and saves (the
+// view-engine family's worker, locks and queue), keeps the list of the
+// functions defined in the shown file, offers it in its bars' "Select
+// Function" lists, and draws the selected function as a flow chart or a
+// Nassi-Shneiderman diagram. It answers clicks with the source line of the
+// hit element, follows the editor's caret from function to function, and
+// offers a scroll navigator for dragging the view.
+//
+// Threads. The worker rebuilds the function list and both bars' lists at
+// the end of a pass, under the analysis lock. Every operation of the
+// user-interface thread that reads the list, the bars' lists or the
+// diagrams holds the analysis lock, taken by one try: while a pass runs it
+// does nothing (a paint shows the progress panel).
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "functionviews/flow_chart.h"
+#include "functionviews/flow_style.h"
+#include "functionviews/function_view_bar.h"
+#include "functionviews/nsd_style.h"
+#include "functionviews/statement_node.h"
+#include "host/view_engine.h"
+
+class CClassRecord;
+
+// One function of the shown file, with its diagrams built on first use.
+struct SFunctionRecord {
+  std::string name;
+  const CClassRecord* element = nullptr;  // not owned
+  const CSourceUnit* unit = nullptr;      // its first definition; not owned
+  std::unique_ptr<CStatementTree> flowTree;
+  std::unique_ptr<CFlowChart> flowChart;
+  bool flowFull = false;  // "Flow Full" when the chart was built
+  std::unique_ptr<CStatementTree> nsdTree;
+  int firstLine = -1;  // the line of the unit's first token
+  int lastLine = -1;   // the line of the last token of its innermost last unit
+};
+
+// The pointer directions of the scroll navigator.
+enum ScrollDirection {
+  SCROLL_NONE = 0,
+  SCROLL_UP = 1,
+  SCROLL_UP_RIGHT = 2,
+  SCROLL_RIGHT = 3,
+  SCROLL_DOWN_RIGHT = 4,
+  SCROLL_DOWN = 5,
+  SCROLL_DOWN_LEFT = 6,
+  SCROLL_LEFT = 7,
+  SCROLL_UP_LEFT = 8,
+};
+
+class CFunctionViewEngine final : public CViewEngine {
+ public:
+  // Reads the flow and NSD styles of the install folder's Color folder and
+  // starts the worker.
+  CFunctionViewEngine(EngineHostLinkPtr link, CEngineOptions& options, int engineParameter);
+  // Ends the worker, then stores the zoom ratios and whether each bar's
+  // row is shown.
+  ~CFunctionViewEngine() override;
+
+  // The window the bars and the navigator belong to; the ratios come from
+  // "Flow Sequence" and "NSD Ratio", the bars are set up.
+  void setHWnd(HWND window);
+  void fileOpen(const std::string& path) { queueSourceFile(path); }
+  void fileSave(const std::string& path) { saveFile(path); }
+  void fileActive(const std::string& path) override { activateFile(path); }
+  // The pause: the next activation shows the file again.
+  void clearCurrentFile() { setShownFile(""); }
+  void solutionClose();
+  void stop();
+
+  // Paints the view into the DC: (x, y) the scroll position, width and
+  // height the client size.
+  void draw(HDC dc, int x, int y, int width, int height);
+  // Diagram coordinates; MouseClickAction codes.
+  int mouseLButtonDown(int x, int y);
+  int mouseLButtonUp(int x, int y);
+  int mouseLButtonDblClk(int x, int y);
+  int mouseMove(int x, int y);
+  void resizeWindows() { refreshWhenLockFree(); }
+  void redrawSelectionOnly() { refreshWhenLockFree(); }
+  // The editor's caret line: selects the function that holds it.
+  void setFunctionCurrentLine(int line);
+  void setFunctionAutoMove(bool value);
+  bool isFunctionAutoMove() const;
+  // The navigator's direction while it is active, else 0.
+  int getScrollDirection() const { return navigatorActive_ ? direction_.load() : SCROLL_NONE; }
+
+  // The size of the content the last paint drew.
+  int contentWidth() const { return contentWidth_; }
+  int contentHeight() const { return contentHeight_; }
+
+  // The bars' commands; they run inside the mouse handlers, which hold the
+  // analysis lock.
+  void setFlowFull(bool value);
+  void setZoomRatio(int ratio);
+  void selectFromList();
+  void markNsdRebuild();
+  // A bar folded or unfolded: a repaint.
+  void barChanged() { requestRefresh(); }
+
+  CEngineOptions& options() { return options_; }
+  const CFunctionViewBar& flowBar() const { return flowBar_; }
+  const CFunctionViewBar& nsdBar() const { return nsdBar_; }
+  const SFlowStyle& flowStyle() const { return flowStyle_; }
+  const SNSDStyle& nsdStyle() const { return nsdStyle_; }
+  int flowRatio() const { return flowRatio_; }
+  int nsdRatio() const { return nsdRatio_; }
+  // The names of the function list, in list order (a test's view of it);
+  // empty while a pass holds the analysis lock.
+  std::vector<std::string> functionNames();
+  // The flow chart of the selected function as the last paint built it, or
+  // null (under the same rule).
+  CFlowChart* selectedFlowChart();
+
+  // The navigator's box: 48 x 48 at the right of the window, below the bar.
+  static constexpr int kNavigatorTop = CFunctionViewBar::kHeight;
+
+ private:
+  int modelFilter() const override { return UNIT_ALL; }
+  void passFinished() override;
+  void onFileShown() override;
+  void clearModelState() override;
+
+  bool isFlowType() const { return link_->activeType() == 3; }
+  CFunctionViewBar& currentBar() { return isFlowType() ? flowBar_ : nsdBar_; }
+  int originX() const { return 1; }
+  int originY() { return currentBar().height() + 1; }
+  // The record of the current bar's selection, or null.
+  SFunctionRecord* selectedRecord();
+  void rebuildFunctionList();
+  void fillLists();
+  void contentFromSelection();
+  void resetScrollOrigin();
+  void drawFlowChart(HDC dc);
+  void drawNsd(HDC dc);
+  void drawNavigator(HDC dc);
+  void trackNavigator(int x, int y, bool lockHeld);
+  void repaint(bool lockHeld);
+
+  SFlowStyle flowStyle_;
+  SNSDStyle nsdStyle_;
+  int flowRatio_ = 4;
+  int nsdRatio_ = 16;
+  std::vector<SFunctionRecord> records_;  // under the analysis lock
+  CFunctionViewBar flowBar_{true};
+  CFunctionViewBar nsdBar_{false};
+  std::atomic<bool> nsdRebuild_{false};
+  int scrollX_ = 0;
+  int scrollY_ = 0;
+  int clientWidth_ = 0;
+  int clientHeight_ = 0;
+  int contentWidth_ = 0;
+  int contentHeight_ = 0;
+  std::atomic<int> lastCaretLine_{-1};
+  // The scroll navigator.
+  HBITMAP navigatorBitmaps_[9] = {};
+  HDC navigatorDcs_[9] = {};
+  HGDIOBJ navigatorOld_[9] = {};
+  int navigatorWidth_ = 48;
+  int navigatorHeight_ = 48;
+  std::atomic<bool> navigatorActive_{false};
+  std::atomic<int> direction_{SCROLL_NONE};
+};

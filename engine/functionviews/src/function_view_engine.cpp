@@ -1,0 +1,434 @@
+#include "functionviews/function_view_engine.h"
+
+#include <exception>
+#include <iostream>
+
+#include "analysis/analysis_manager.h"
+#include "analysis/class_record.h"
+#include "host/engine_options.h"
+#include "navigator_bitmaps.h"
+#include "platform/gdi.h"
+
+namespace {
+
+constexpr int kFlowType = 3;
+
+// The analysis lock taken by one try for the time of one operation of the
+// user-interface thread; not taken while a pass holds it.
+class CTryLock {
+ public:
+  explicit CTryLock(platform::CSlotLock& lock) : lock_(lock), held_(!lock.isHeld() && lock.tryLock()) {}
+  ~CTryLock() {
+    if (held_) lock_.release();
+  }
+  CTryLock(const CTryLock&) = delete;
+  CTryLock& operator=(const CTryLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  platform::CSlotLock& lock_;
+  bool held_;
+};
+
+// The line of a unit's first token, or -1 when it has none.
+int firstLineOf(const CSourceUnit& unit) {
+  if (unit.tokens.empty()) return -1;
+  return unit.tokenAt(0).line;
+}
+
+// The line of a unit's last token; a unit without tokens answers the last
+// token of its extent.
+int lastLineOf(const CSourceUnit& unit) {
+  if (!unit.tokens.empty()) return unit.tokenAt(static_cast<int>(unit.tokens.size()) - 1).line;
+  const TokenVector& tokens = *unit.tokenVector;
+  if (unit.lastToken >= 0 && unit.lastToken < static_cast<int>(tokens.size())) return tokens[unit.lastToken].line;
+  return -1;
+}
+
+void collectFunctions(const CClassRecord& element, std::vector<SFunctionRecord>& records) {
+  if (element.children == nullptr) return;
+  for (const auto& child : *element.children) {
+    if (child->kind == UNIT_FUNCTION && !child->definitions.empty() && child->shown) {
+      SFunctionRecord record;
+      record.name = child->name;
+      record.element = child.get();
+      record.unit = child->definitions.front();
+      record.firstLine = firstLineOf(*record.unit);
+      records.push_back(std::move(record));
+    }
+    collectFunctions(*child, records);
+  }
+}
+
+}  // namespace
+
+CFunctionViewEngine::CFunctionViewEngine(EngineHostLinkPtr link, CEngineOptions& options, int engineParameter)
+    : CViewEngine(std::move(link), options) {
+  // A style file that does not read leaves the built-in style.
+  readFlowStyle(options_.installFolder() + "\\Color\\defaultflow", flowStyle_);
+  readNSDStyle(options_.installFolder() + "\\Color\\defaultNSD", nsdStyle_);
+  startWorker();
+}
+
+CFunctionViewEngine::~CFunctionViewEngine() {
+  shutdown();
+  for (int i = 0; i < 9; ++i) {
+    if (navigatorDcs_[i] != nullptr) {
+      SelectObject(navigatorDcs_[i], navigatorOld_[i]);
+      DeleteDC(navigatorDcs_[i]);
+    }
+    if (navigatorBitmaps_[i] != nullptr) DeleteObject(navigatorBitmaps_[i]);
+  }
+  options_.flowSequence = flowRatio_;
+  options_.nsdRatio = nsdRatio_;
+  options_.showFunctionFlowControl = flowBar_.shown;
+  options_.showFunctionNsdControl = nsdBar_.shown;
+}
+
+void CFunctionViewEngine::setHWnd(HWND window) {
+  // A pass may be filling the lists: they are set up once it has ended.
+  takeAnalysisLock();
+  window_ = window;
+  flowRatio_ = options_.flowSequence;
+  nsdRatio_ = options_.nsdRatio;
+  flowBar_.setup(window, this, options_.showFunctionFlowControl);
+  nsdBar_.setup(window, this, options_.showFunctionNsdControl);
+  flowBar_.setRatio(flowRatio_);
+  nsdBar_.setRatio(nsdRatio_);
+  fillLists();
+  for (int direction = 0; direction < 9; ++direction) {
+    if (navigatorBitmaps_[direction] == nullptr) navigatorBitmaps_[direction] = loadNavigatorBitmap(direction);
+  }
+  BITMAP info{};
+  if (navigatorBitmaps_[0] != nullptr && GetObject(navigatorBitmaps_[0], sizeof info, &info) != 0) {
+    navigatorWidth_ = info.bmWidth;
+    navigatorHeight_ = info.bmHeight;
+  }
+  analysisLock_.release();
+}
+
+// --- The function list ------------------------------------------------------
+
+void CFunctionViewEngine::passFinished() {
+  phaseProgress_ = 90;
+  rebuildFunctionList();
+}
+
+void CFunctionViewEngine::onFileShown() {
+  rebuildFunctionList();
+  setContent("", 0);
+}
+
+void CFunctionViewEngine::clearModelState() {
+  // The records point into the model and the units that go now.
+  records_.clear();
+  flowBar_.clearFunctions();
+  nsdBar_.clearFunctions();
+  lastCaretLine_ = -1;
+}
+
+void CFunctionViewEngine::rebuildFunctionList() {
+  records_.clear();
+  const CAnalysisManager* manager = analyser_ != nullptr ? analyser_->manager() : nullptr;
+  if (manager != nullptr && manager->root != nullptr) collectFunctions(*manager->root, records_);
+  for (SFunctionRecord& record : records_) {
+    const CSourceUnit* last = record.unit;
+    while (!last->children.empty()) last = &last->children.back();
+    if (!record.unit->tokens.empty()) record.lastLine = lastLineOf(*last);
+  }
+  fillLists();
+  lastCaretLine_ = -1;
+}
+
+void CFunctionViewEngine::fillLists() {
+  flowBar_.clearFunctions();
+  nsdBar_.clearFunctions();
+  for (const SFunctionRecord& record : records_) {
+    flowBar_.functionList().addItem(record.name);
+    nsdBar_.functionList().addItem(record.name);
+  }
+}
+
+SFunctionRecord* CFunctionViewEngine::selectedRecord() {
+  const int selection = currentBar().selection();
+  if (selection <= 0 || selection > static_cast<int>(records_.size())) return nullptr;
+  return &records_[static_cast<size_t>(selection - 1)];
+}
+
+std::vector<std::string> CFunctionViewEngine::functionNames() {
+  CTryLock lock(analysisLock_);
+  std::vector<std::string> names;
+  if (!lock.held()) return names;
+  for (const SFunctionRecord& record : records_) names.push_back(record.name);
+  return names;
+}
+
+CFlowChart* CFunctionViewEngine::selectedFlowChart() {
+  CTryLock lock(analysisLock_);
+  if (!lock.held()) return nullptr;
+  const int selection = flowBar_.selection();
+  if (selection <= 0 || selection > static_cast<int>(records_.size())) return nullptr;
+  return records_[static_cast<size_t>(selection - 1)].flowChart.get();
+}
+
+// --- Selection and the caret -------------------------------------------------
+
+void CFunctionViewEngine::resetScrollOrigin() {
+  scrollX_ = 0;
+  scrollY_ = 0;
+  link_->setResetScrollbar(true);
+}
+
+void CFunctionViewEngine::contentFromSelection() {
+  const SFunctionRecord* record = selectedRecord();
+  if (record == nullptr) {
+    setContent("", 0);
+    requestRefresh();
+    return;
+  }
+  const CClassRecord& element = *record->element;
+  setContent(element.definitionFiles.empty() ? std::string() : element.definitionFiles.front(),
+             firstLineOf(*record->unit));
+}
+
+void CFunctionViewEngine::selectFromList() {
+  if (isAnalysing()) return;
+  resetScrollOrigin();
+  contentFromSelection();
+}
+
+void CFunctionViewEngine::setFunctionCurrentLine(int line) {
+  if (isAnalysing() || stop_ || line == lastCaretLine_) return;
+  CTryLock lock(analysisLock_);
+  // Tried again at the next tick.
+  if (!lock.held()) return;
+  lastCaretLine_ = line;
+  int index = 0;
+  for (size_t i = 0; i < records_.size(); ++i)
+    if (records_[i].firstLine <= line && line <= records_[i].lastLine) {
+      index = static_cast<int>(i) + 1;
+      break;
+    }
+  if (index == 0) return;
+  const bool already = currentBar().selection() == index;
+  nsdBar_.functionList().setSelection(index);
+  flowBar_.functionList().setSelection(index);
+  if (already) return;
+  resetScrollOrigin();
+  contentFromSelection();
+  requestRefresh();
+}
+
+void CFunctionViewEngine::setFunctionAutoMove(bool value) {
+  options_.functionAutoMove = value;
+  flowBar_.setAutoMove(value);
+  nsdBar_.setAutoMove(value);
+}
+
+bool CFunctionViewEngine::isFunctionAutoMove() const { return options_.functionAutoMove; }
+
+void CFunctionViewEngine::setFlowFull(bool value) {
+  options_.flowFull = value;
+  flowBar_.setFlowFull(value);
+}
+
+void CFunctionViewEngine::setZoomRatio(int ratio) {
+  if (isFlowType()) {
+    flowRatio_ = ratio;
+    flowBar_.setRatio(ratio);
+  } else {
+    nsdRatio_ = ratio;
+    nsdBar_.setRatio(ratio);
+  }
+}
+
+void CFunctionViewEngine::markNsdRebuild() {
+  if (link_->activeType() != kFlowType) nsdRebuild_ = true;
+}
+
+void CFunctionViewEngine::solutionClose() {
+  closeSolution(true);
+  scrollX_ = scrollY_ = 0;
+  setContent("", 0);
+  lastCaretLine_ = -1;
+}
+
+void CFunctionViewEngine::stop() {
+  solutionClose();
+  setShownFile("");
+}
+
+// --- Painting ----------------------------------------------------------------
+
+void CFunctionViewEngine::draw(HDC dc, int x, int y, int width, int height) {
+  CTryLock lock(analysisLock_);
+  if (!lock.held()) {
+    paintBusy(dc, width);
+    return;
+  }
+  scrollX_ = x;
+  scrollY_ = y;
+  clientWidth_ = width;
+  clientHeight_ = height;
+  // A diagram that cannot be built or drawn is left out; the bar still
+  // shows, so another function can be chosen.
+  try {
+    if (isFlowType())
+      drawFlowChart(dc);
+    else
+      drawNsd(dc);
+  } catch (const std::exception& error) {
+    std::cout << error.what() << std::endl;
+  } catch (...) {
+  }
+  currentBar().paint(dc, width, height, x, y);
+  if (navigatorActive_) drawNavigator(dc);
+}
+
+void CFunctionViewEngine::drawFlowChart(HDC dc) {
+  SFunctionRecord* record = selectedRecord();
+  if (record == nullptr) return;
+  const bool full = options_.flowFull;
+  // A chart is kept while its ratio and "Flow Full" are the ones it was
+  // built with.
+  if (record->flowTree == nullptr || record->flowChart == nullptr || record->flowChart->zoomRatio != flowRatio_ ||
+      record->flowFull != full) {
+    record->flowChart.reset();
+    record->flowTree = std::make_unique<CStatementTree>(record->unit->children);
+    record->flowTree->normaliseFunctionBody(record->unit, STATEMENT_TREE_FLOW);
+    record->flowChart = std::make_unique<CFlowChart>(dc, record->flowTree->root, &flowStyle_, flowRatio_);
+    record->flowFull = full;
+    CFlowChart& chart = *record->flowChart;
+    chart.setDC(dc);
+    if (chart.ratioStyle->ShowText && full) chart.fitCellsToText();
+    chart.layout();
+  }
+  CFlowChart& chart = *record->flowChart;
+  contentWidth_ = chart.contentWidth;
+  contentHeight_ = chart.contentHeight;
+  if (contentWidth_ > 0 && contentHeight_ > 0) {
+    contentWidth_ += originX();
+    contentHeight_ += originY();
+  }
+  chart.setDC(dc);
+  chart.paint(originX(), originY());
+  chart.paintDetails(false);
+}
+
+void CFunctionViewEngine::drawNsd(HDC dc) {
+  // The Nassi-Shneiderman diagram joins here: the selected record's tree in
+  // mode 0, laid out at the NSD ratio and the diagram origin, rebuilt when
+  // the NSD rebuild flag is set.
+  nsdRebuild_ = false;
+}
+
+void CFunctionViewEngine::drawNavigator(HDC dc) {
+  const int direction = direction_;
+  if (navigatorBitmaps_[direction] == nullptr) return;
+  if (navigatorDcs_[direction] == nullptr) {
+    navigatorDcs_[direction] = CreateCompatibleDC(dc);
+    navigatorOld_[direction] = SelectObject(navigatorDcs_[direction], navigatorBitmaps_[direction]);
+  }
+  BitBlt(dc, scrollX_ + clientWidth_ - navigatorWidth_, scrollY_ + kNavigatorTop, navigatorWidth_, navigatorHeight_,
+         navigatorDcs_[direction], 0, 0, SRCAND);
+}
+
+// --- The mouse -----------------------------------------------------------------
+
+void CFunctionViewEngine::repaint(bool lockHeld) {
+  // Under the lock the repaint is asked at once; while a pass holds it, the
+  // pass's end repaints anyway.
+  if (lockHeld) requestRefresh();
+}
+
+int CFunctionViewEngine::mouseLButtonDown(int x, int y) {
+  if (link_->isAnalysis()) return 0;
+  if (navigatorActive_) return 101;
+  CTryLock lock(analysisLock_);
+  if (!lock.held()) return 0;
+  const int code = currentBar().mouseDown(x, y);
+  if (code > 0) return code;
+  SFunctionRecord* record = selectedRecord();
+  if (record == nullptr) return 0;
+  if (isFlowType()) {
+    if (record->flowChart == nullptr) return 0;
+    CFlowChart& chart = *record->flowChart;
+    if (!chart.hitTest(x - originX(), y - originY(), 1)) return 0;
+    const SFlowCell* cell = chart.hoveredCell();
+    if (cell != nullptr && !cell->units.empty()) {
+      const CClassRecord& element = *record->element;
+      setContent(element.definitionFiles.empty() ? std::string() : element.definitionFiles.front(),
+                 firstLineOf(*cell->units.front()));
+      return 202;
+    }
+    setContent("", 0);
+    return 0;
+  }
+  return 0;
+}
+
+int CFunctionViewEngine::mouseLButtonUp(int x, int y) {
+  if (link_->isAnalysis()) return 0;
+  CTryLock lock(analysisLock_);
+  if (lock.held()) currentBar().mouseUp(x, y);
+  return 0;
+}
+
+int CFunctionViewEngine::mouseLButtonDblClk(int x, int y) {
+  if (link_->isAnalysis()) return 0;
+  CTryLock lock(analysisLock_);
+  if (!lock.held()) return 0;
+  return currentBar().mouseDoubleClick(x, y);
+}
+
+int CFunctionViewEngine::mouseMove(int x, int y) {
+  bool held = false;
+  {
+    CTryLock lock(analysisLock_);
+    held = lock.held();
+    if (held) {
+      currentBar().mouseMove(x, y);
+      SFunctionRecord* record = selectedRecord();
+      if (isFlowType() && record != nullptr && record->flowChart != nullptr &&
+          record->flowChart->hitTest(x - originX(), y - originY(), 0))
+        requestRefresh();
+    }
+  }
+  trackNavigator(x, y, held);
+  return 0;
+}
+
+void CFunctionViewEngine::trackNavigator(int x, int y, bool lockHeld) {
+  const int px = x - scrollX_;
+  const int py = y - scrollY_;
+  const int w = navigatorWidth_;
+  const int h = navigatorHeight_;
+  const int left = clientWidth_ - w;
+  if (!navigatorActive_) {
+    // It wakes in the upper right quarter of its box.
+    if (px > clientWidth_ - w / 2 && kNavigatorTop < py && py < kNavigatorTop + h / 2) {
+      navigatorActive_ = true;
+      direction_ = SCROLL_NONE;
+      repaint(lockHeld);
+    }
+    return;
+  }
+  if (px < left || px >= clientWidth_ || py < kNavigatorTop || py >= kNavigatorTop + h) {
+    navigatorActive_ = false;
+    repaint(lockHeld);
+    return;
+  }
+  const int rx = px - left;
+  const int ry = py - kNavigatorTop;
+  int direction;
+  if (rx < w / 3)
+    direction = ry < h / 3 ? SCROLL_UP_LEFT : ry < 2 * h / 3 ? SCROLL_LEFT : SCROLL_DOWN_LEFT;
+  else if (rx < 2 * w / 3)
+    direction = ry < h / 3 ? SCROLL_UP : ry > 2 * h / 3 ? SCROLL_DOWN : SCROLL_NONE;
+  else
+    direction = ry < h / 3 ? SCROLL_UP_RIGHT : ry >= 2 * h / 3 ? SCROLL_DOWN_RIGHT : SCROLL_RIGHT;
+  if (direction != direction_) {
+    direction_ = direction;
+    repaint(lockHeld);
+  }
+}

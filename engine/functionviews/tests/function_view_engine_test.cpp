@@ -1,0 +1,291 @@
+// The Function View engine end to end, with a stand-in application: a file
+// activated and analysed on the worker, its function list, the caret, the
+// bars, painting, clicks that navigate and the scroll navigator.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "functionviews/function_view_engine.h"
+#include "host/engine_host.h"
+#include "host/engine_options.h"
+#include "platform/gdi.h"
+#include "platform/paths.h"
+#include "platform/threads.h"
+#include "plotra_test/canvas.h"
+#include "plotra_test/temp_dir.h"
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000) {
+  const auto start = std::chrono::steady_clock::now();
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs)) return false;
+    Sleep(5);
+  }
+  return true;
+}
+
+class FakeHost : public IEngineHost {
+ public:
+  explicit FakeHost(const std::string& installFolder) : options_(installFolder + "\\Plotra.dll") {
+    options_.openDelay = 0;
+  }
+  bool isRunning() const override { return true; }
+  bool isAnalysis() const override { return analysis; }
+  int getActiveType() const override { return activeType; }
+  void setRefresh(bool value) override { refresh = value; }
+  void setResetScrollbar(bool value) override { resetScrollbar = value; }
+  CEngineOptions& options() override { return options_; }
+
+  std::atomic<bool> analysis{false};
+  std::atomic<int> activeType{3};
+  std::atomic<bool> refresh{false};
+  std::atomic<bool> resetScrollbar{false};
+
+ private:
+  CEngineOptions options_;
+};
+
+// Lines 1 to 12; "first" holds lines 2 to 5, "second" 7 to 11.
+const char kSource[] =
+    "#include \"a.h\"\n"               // 1
+    "int first(int x) {\n"             // 2
+    "  if (x > 0)\n"                   // 3
+    "    x = x * 2;\n"                 // 4
+    "  return x; }\n"                  // 5
+    "\n"                               // 6
+    "void second() {\n"                // 7
+    "  while (busy())\n"               // 8
+    "    wait();\n"                    // 9
+    "  done();\n"                      // 10
+    "}\n"                              // 11
+    "void empty() { }\n";              // 12
+
+class FunctionViewEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.write("a.cpp", kSource);
+    path_ = dir_.win("a.cpp");
+  }
+
+  // An engine with its window, active, showing a.cpp once the worker has
+  // analysed it.
+  std::unique_ptr<CFunctionViewEngine> shownEngine() {
+    auto engine = std::make_unique<CFunctionViewEngine>(link_, host_.options(), 1);
+    engine->setHWnd(nullptr);
+    engine->setActiveFlag(true);
+    engine->fileActive(path_);
+    EXPECT_TRUE(waitUntil([&] { return engine->shownFile() == path_ && engine->functionNames().size() == 3; }));
+    return engine;
+  }
+
+  // Paints the engine into the canvas, the window's visible part at (0, 0).
+  void paint(CFunctionViewEngine& engine, int width = 400, int height = 300) {
+    engine.draw(canvas_.dc(), 0, 0, width, height);
+  }
+
+  plotra_test::ScopedRegistry registry_;
+  plotra_test::TempDir dir_;
+  FakeHost host_{dir_.win()};
+  EngineHostLinkPtr link_ = std::make_shared<CEngineHostLink>(&host_);
+  plotra_test::Canvas canvas_{400, 300};
+  std::string path_;
+};
+
+TEST_F(FunctionViewEngineTest, ListsTheFunctionsOfTheShownFileAndFollowsTheCaret) {
+  auto engine = shownEngine();
+  EXPECT_EQ(engine->functionNames(), (std::vector<std::string>{"empty", "first", "second"}));
+  const CDropDownList& list = engine->flowBar().functionList();
+  ASSERT_EQ(list.itemCount(), 4);
+  EXPECT_EQ(list.item(0), "Select Function");
+  EXPECT_EQ(list.item(3), "second");
+  EXPECT_EQ(engine->nsdBar().functionList().itemCount(), 4);
+
+  // The caret inside "second" selects it in both lists and names its file
+  // and first line.
+  host_.refresh = host_.resetScrollbar = false;
+  engine->setFunctionCurrentLine(9);
+  EXPECT_EQ(engine->flowBar().selection(), 3);
+  EXPECT_EQ(engine->nsdBar().selection(), 3);
+  EXPECT_EQ(engine->getContentPathName(), path_);
+  EXPECT_EQ(engine->getContentLine(), 7);
+  EXPECT_TRUE(host_.refresh);
+  EXPECT_TRUE(host_.resetScrollbar);
+  // The same line again, and a line inside no function, change nothing.
+  host_.refresh = false;
+  engine->setFunctionCurrentLine(9);
+  engine->setFunctionCurrentLine(6);
+  EXPECT_FALSE(host_.refresh);
+  EXPECT_EQ(engine->flowBar().selection(), 3);
+  // A function's range ends with its last statement; an empty body's with
+  // its own last token.
+  engine->setFunctionCurrentLine(5);
+  EXPECT_EQ(engine->flowBar().selection(), 2);
+  engine->setFunctionCurrentLine(12);
+  EXPECT_EQ(engine->flowBar().selection(), 1);
+  engine->setFunctionCurrentLine(11);
+  EXPECT_EQ(engine->flowBar().selection(), 1);
+}
+
+TEST_F(FunctionViewEngineTest, PaintsTheSelectedChartBelowItsBarAndNavigatesByClick) {
+  auto engine = shownEngine();
+  paint(*engine);
+  // Nothing selected: only the bar; the content size stays.
+  EXPECT_EQ(engine->contentWidth(), 0);
+  engine->setFunctionCurrentLine(8);
+  paint(*engine);
+  CFlowChart* chart = engine->selectedFlowChart();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->zoomRatio, host_.options().flowSequence);
+  EXPECT_EQ(engine->contentWidth(), chart->contentWidth + 1);
+  EXPECT_EQ(engine->contentHeight(), chart->contentHeight + 29);
+  // The chart lies one pixel right of and below the bar's 28 pixels.
+  const SFlowCell& start = chart->start;
+  EXPECT_NE(canvas_.at(start.x + 1 + start.width / 2, start.y + 29 + 1), 0xFFFFFFu);
+  EXPECT_EQ(canvas_.at(start.x + 1 + start.width / 2, start.y + 29 - 2), 0xFFFFFFu);
+  // A picture for a look by eye, in the build folder.
+  if (const char* build = std::getenv("PLOTRA_BINARY_DIR"))
+    platform::writePng(canvas_.dc(), platform::toWindowsPath(std::string(build) + "/function_view_flow.png"));
+
+  // A click on the loop's body statement opens its line.
+  const SFlowCell& loop = chart->body.children.front();
+  const SFlowCell& body = loop.children.front();
+  EXPECT_EQ(engine->mouseLButtonDown(body.x + 1 + 2, body.y + 29 + 2), 202);
+  EXPECT_EQ(engine->getContentPathName(), path_);
+  EXPECT_EQ(engine->getContentLine(), 9);
+  // Nothing there: no navigation.
+  EXPECT_EQ(engine->mouseLButtonDown(390, 290), 0);
+  // No click reaches the diagram while an engine analyses.
+  host_.analysis = true;
+  EXPECT_EQ(engine->mouseLButtonDown(body.x + 3, body.y + 31), 0);
+  host_.analysis = false;
+
+  // Hovering another cell asks for a repaint once.
+  host_.refresh = false;
+  engine->mouseMove(loop.x + 3, loop.y + 31);
+  EXPECT_TRUE(host_.refresh);
+  host_.refresh = false;
+  engine->mouseMove(loop.x + 4, loop.y + 32);
+  EXPECT_FALSE(host_.refresh);
+}
+
+TEST_F(FunctionViewEngineTest, BarsChooseFunctionsRatiosAndFold) {
+  auto engine = shownEngine();
+  paint(*engine);
+  // W = 400: the list 267 wide at (24, 3); "F" at 294, "1", "4", "16" at
+  // 314, 334, 354; the show/hide button at 376.
+  const CDropDownList& list = engine->flowBar().functionList();
+  EXPECT_EQ(list.width, 267);
+  EXPECT_EQ(engine->flowBar().ratioButton(16).x, 354);
+  EXPECT_TRUE(engine->flowBar().ratioButton(host_.options().flowSequence).isChecked());
+
+  // Open the list, hover "first" and choose it: 2, with its content.
+  EXPECT_EQ(engine->mouseLButtonDown(30, 10), 0);
+  ASSERT_TRUE(list.isOpen());
+  paint(*engine);
+  const int row = list.itemTop(2) + 3;
+  engine->mouseMove(40, row);
+  EXPECT_EQ(engine->mouseLButtonDown(40, row), 2);
+  EXPECT_FALSE(list.isOpen());
+  EXPECT_EQ(engine->flowBar().selection(), 2);
+  EXPECT_EQ(engine->getContentLine(), 2);
+
+  // "16" rebuilds the chart at that ratio.
+  paint(*engine);
+  EXPECT_EQ(engine->mouseLButtonDown(360, 10), 9999);
+  engine->mouseLButtonUp(360, 10);
+  EXPECT_EQ(engine->flowRatio(), 16);
+  paint(*engine);
+  ASSERT_NE(engine->selectedFlowChart(), nullptr);
+  EXPECT_EQ(engine->selectedFlowChart()->zoomRatio, 16);
+
+  // "A" flips the caret following on both bars.
+  const bool autoMove = engine->isFunctionAutoMove();
+  EXPECT_EQ(engine->mouseLButtonDown(8, 10), 9999);
+  EXPECT_EQ(engine->isFunctionAutoMove(), !autoMove);
+  EXPECT_EQ(engine->nsdBar().autoMoveButton().isChecked(), !autoMove);
+
+  // Folded (the button acts on its release), only the show/hide button
+  // answers; the chart moves up.
+  host_.refresh = false;
+  EXPECT_EQ(engine->mouseLButtonDown(380, 10), 9999);
+  EXPECT_EQ(engine->mouseLButtonUp(380, 10), 0);
+  EXPECT_TRUE(host_.refresh);
+  EXPECT_FALSE(engine->flowBar().shown);
+  EXPECT_EQ(engine->mouseLButtonDown(360, 10), 0);
+  EXPECT_EQ(engine->flowRatio(), 16);
+  paint(*engine);
+  EXPECT_EQ(engine->contentHeight(), engine->selectedFlowChart()->contentHeight + 1);
+}
+
+TEST_F(FunctionViewEngineTest, TheNavigatorWakesInItsCornerAndScrollsByItsThirds) {
+  auto engine = shownEngine();
+  paint(*engine);  // 400 wide: the box spans x 352 to 400, y 28 to 76
+  engine->mouseMove(360, 60);  // the lower half does not wake it
+  EXPECT_EQ(engine->getScrollDirection(), 0);
+  EXPECT_EQ(engine->mouseLButtonDown(360, 60), 0);
+  engine->mouseMove(390, 35);
+  EXPECT_EQ(engine->mouseLButtonDown(200, 200), 101);
+  struct Case {
+    int x, y, direction;
+  } cases[] = {{355, 30, 8}, {355, 50, 7}, {355, 70, 6}, {370, 30, 1}, {370, 50, 0},
+               {370, 70, 5}, {395, 30, 2}, {395, 50, 3}, {395, 70, 4}};
+  for (const Case& c : cases) {
+    engine->mouseMove(c.x, c.y);
+    EXPECT_EQ(engine->getScrollDirection(), c.direction) << c.x << "," << c.y;
+  }
+  // Drawn with the window's content under it.
+  engine->mouseMove(370, 50);
+  paint(*engine);
+  EXPECT_NE(canvas_.at(376, 52), 0xFFFFFFu);
+  engine->mouseMove(300, 50);  // out of the box: asleep again
+  EXPECT_EQ(engine->getScrollDirection(), 0);
+  EXPECT_EQ(engine->mouseLButtonDown(300, 50), 0);
+}
+
+TEST_F(FunctionViewEngineTest, IgnoresHeadersAndTheShownFileAndForgetsEverythingAtSolutionClose) {
+  auto engine = shownEngine();
+  host_.refresh = false;
+  dir_.write("a.h", "int f();\n");
+  engine->fileActive(dir_.win("a.h"));
+  engine->fileActive(path_);
+  EXPECT_EQ(engine->pendingFile(), "");
+  EXPECT_EQ(engine->shownFile(), path_);
+
+  engine->setFunctionCurrentLine(3);
+  engine->solutionClose();
+  EXPECT_TRUE(engine->functionNames().empty());
+  EXPECT_EQ(engine->flowBar().functionList().itemCount(), 1);
+  EXPECT_EQ(engine->getContentPathName(), "");
+  // The caret finds no stale function.
+  engine->setFunctionCurrentLine(9);
+  EXPECT_EQ(engine->flowBar().selection(), 0);
+  paint(*engine);
+}
+
+TEST_F(FunctionViewEngineTest, ReadsItsStylesFromTheColorFolderAndStoresItsRatiosAtTheEnd) {
+  dir_.write("Color/defaultFlow", "<?xml version=\"1.0\"?>\r\n<FlowviewColorXML>\r\n<BackGroundColor=\"000000\"/>\r\n"
+                                   "</FlowviewColorXML>\r\n");
+  host_.options().nsdRatio = 2;
+  {
+    CFunctionViewEngine engine(link_, host_.options(), 1);
+    EXPECT_EQ(engine.flowStyle().BackGroundColor, 0u);
+    EXPECT_EQ(engine.flowStyle().LoopColor.Background, SFlowStyle().LoopColor.Background);
+    engine.setHWnd(nullptr);
+    // A stored ratio of 2 checks "16".
+    EXPECT_TRUE(engine.nsdBar().ratioButton(16).isChecked());
+    host_.activeType = 4;
+    engine.setZoomRatio(4);
+    host_.activeType = 3;
+    engine.setZoomRatio(1);
+  }
+  EXPECT_EQ(host_.options().flowSequence, 1);
+  EXPECT_EQ(host_.options().nsdRatio, 4);
+}
+
+}  // namespace
