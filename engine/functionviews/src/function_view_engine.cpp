@@ -163,6 +163,14 @@ std::vector<std::string> CFunctionViewEngine::functionNames() {
   return names;
 }
 
+SNSDHolder* CFunctionViewEngine::selectedNsd() {
+  CTryLock lock(analysisLock_);
+  if (!lock.held()) return nullptr;
+  const int selection = nsdBar_.selection();
+  if (selection <= 0 || selection > static_cast<int>(records_.size())) return nullptr;
+  return records_[static_cast<size_t>(selection - 1)].nsdHolder.get();
+}
+
 CFlowChart* CFunctionViewEngine::selectedFlowChart() {
   CTryLock lock(analysisLock_);
   if (!lock.held()) return nullptr;
@@ -316,10 +324,35 @@ void CFunctionViewEngine::drawFlowChart(HDC dc) {
 }
 
 void CFunctionViewEngine::drawNsd(HDC dc) {
-  // The Nassi-Shneiderman diagram joins here: the selected record's tree in
-  // mode 0, laid out at the NSD ratio and the diagram origin, rebuilt when
-  // the NSD rebuild flag is set.
-  nsdRebuild_ = false;
+  SFunctionRecord* record = selectedRecord();
+  if (record == nullptr) return;
+  // The diagram carries the ratio and the origin it was made with: it is
+  // made again when either changed since (a ratio button, the bar folded),
+  // for whichever function is shown, and when a rebuild was asked.
+  const bool current = record->nsdTree != nullptr && record->nsdHolder != nullptr &&
+                       record->nsdHolder->diagram != nullptr && record->nsdHolder->zoomRatio == nsdRatio_ &&
+                       record->nsdOriginY == originY();
+  if (!current || nsdRebuild_) {
+    if (record->nsdTree == nullptr || record->nsdHolder == nullptr) {
+      record->nsdHolder.reset();
+      record->nsdTree = std::make_unique<CStatementTree>(record->unit->children);
+      record->nsdTree->normaliseFunctionBody(record->unit, STATEMENT_TREE_NSD);
+      record->nsdHolder = std::make_unique<SNSDHolder>();
+    }
+    SNSDHolder& holder = *record->nsdHolder;
+    holder.create(record->nsdTree->root, nsdStyle_, functionName(*record->unit), nsdRatio_, originX(), originY());
+    record->nsdOriginY = originY();
+    holder.setDC(dc);
+    holder.layout();
+    nsdRebuild_ = false;
+  }
+  SNSDHolder& holder = *record->nsdHolder;
+  const SIZE size = holder.contentSize();
+  contentWidth_ = size.cx;
+  contentHeight_ = size.cy;
+  holder.setDC(dc);
+  holder.paint();
+  if (nsdHover_.x != 0 || nsdHover_.y != 0) holder.paintDetails(nsdHover_.x, nsdHover_.y);
 }
 
 void CFunctionViewEngine::drawNavigator(HDC dc) {
@@ -364,6 +397,14 @@ int CFunctionViewEngine::mouseLButtonDown(int x, int y) {
     setContent("", 0);
     return 0;
   }
+  // The NSD answers with the block the last move hovered, in the file the
+  // selection named.
+  const CSourceUnit* unit = record->nsdHolder != nullptr ? record->nsdHolder->hoveredUnit() : nullptr;
+  if (unit != nullptr && !unit->tokens.empty()) {
+    setContent(getContentPathName(), firstLineOf(*unit));
+    return 202;
+  }
+  setContent(getContentPathName(), 0);
   return 0;
 }
 
@@ -389,9 +430,19 @@ int CFunctionViewEngine::mouseMove(int x, int y) {
     if (held) {
       currentBar().mouseMove(x, y);
       SFunctionRecord* record = selectedRecord();
-      if (isFlowType() && record != nullptr && record->flowChart != nullptr &&
-          record->flowChart->hitTest(x - originX(), y - originY(), 0))
-        requestRefresh();
+      if (isFlowType()) {
+        if (record != nullptr && record->flowChart != nullptr &&
+            record->flowChart->hitTest(x - originX(), y - originY(), 0))
+          requestRefresh();
+      } else {
+        // The details box follows the mouse: a repaint on every move.
+        nsdHover_ = {0, 0};
+        if (record != nullptr && record->nsdHolder != nullptr) {
+          record->nsdHolder->hover(x, y);
+          nsdHover_ = {x, y};
+          requestRefresh();
+        }
+      }
     }
   }
   trackNavigator(x, y, held);

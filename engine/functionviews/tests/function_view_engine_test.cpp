@@ -223,6 +223,42 @@ TEST_F(FunctionViewEngineTest, BarsChooseFunctionsRatiosAndFold) {
   EXPECT_EQ(engine->contentHeight(), engine->selectedFlowChart()->contentHeight + 1);
 }
 
+TEST_F(FunctionViewEngineTest, DrawsTheNsdOfTheSelectionAndOpensTheHoveredBlock) {
+  host_.activeType = 4;
+  auto engine = shownEngine();
+  engine->setFunctionCurrentLine(3);
+  paint(*engine);
+  SNSDHolder* holder = engine->selectedNsd();
+  ASSERT_NE(holder, nullptr);
+  ASSERT_NE(holder->diagram, nullptr);
+  EXPECT_EQ(holder->zoomRatio, engine->nsdRatio());
+  // Placed below the bar; the content size includes that origin.
+  EXPECT_EQ(holder->diagram->originY(), 29);
+  EXPECT_EQ(engine->contentWidth(), holder->contentSize().cx);
+  EXPECT_EQ(engine->contentHeight(), holder->contentSize().cy);
+  if (const char* build = std::getenv("PLOTRA_BINARY_DIR"))
+    platform::writePng(canvas_.dc(), platform::toWindowsPath(std::string(build) + "/function_view_nsd.png"));
+
+  // The block the mouse last moved over is the one a click opens.
+  const SNSDBlock& first = holder->diagram->rootBlock().children.front();
+  host_.refresh = false;
+  engine->mouseMove(first.x + 2, first.y + 2);
+  EXPECT_TRUE(host_.refresh);
+  EXPECT_EQ(engine->mouseLButtonDown(first.x + 2, first.y + 2), 202);
+  EXPECT_EQ(engine->getContentPathName(), path_);
+  EXPECT_EQ(engine->getContentLine(), 3);
+  paint(*engine);  // with the details box
+
+  // Another ratio, or the bar folded, makes the diagram anew.
+  engine->setZoomRatio(1);
+  paint(*engine);
+  EXPECT_EQ(engine->selectedNsd()->zoomRatio, 1);
+  EXPECT_EQ(engine->mouseLButtonDown(380, 10), 9999);
+  engine->mouseLButtonUp(380, 10);
+  paint(*engine);
+  EXPECT_EQ(engine->selectedNsd()->diagram->originY(), 1);
+}
+
 TEST_F(FunctionViewEngineTest, TheNavigatorWakesInItsCornerAndScrollsByItsThirds) {
   auto engine = shownEngine();
   paint(*engine);  // 400 wide: the box spans x 352 to 400, y 28 to 76

@@ -22,6 +22,7 @@
 #include "functionviews/flow_chart.h"
 #include "functionviews/flow_style.h"
 #include "functionviews/function_view_bar.h"
+#include "functionviews/nsd_holder.h"
 #include "functionviews/nsd_style.h"
 #include "functionviews/statement_node.h"
 #include "host/view_engine.h"
@@ -37,6 +38,8 @@ struct SFunctionRecord {
   std::unique_ptr<CFlowChart> flowChart;
   bool flowFull = false;  // "Flow Full" when the chart was built
   std::unique_ptr<CStatementTree> nsdTree;
+  std::unique_ptr<SNSDHolder> nsdHolder;
+  int nsdOriginY = 0;  // the origin the diagram was made at (below the bar)
   int firstLine = -1;  // the line of the unit's first token
   int lastLine = -1;   // the line of the last token of its innermost last unit
 };
@@ -114,9 +117,10 @@ class CFunctionViewEngine final : public CViewEngine {
   // The names of the function list, in list order (a test's view of it);
   // empty while a pass holds the analysis lock.
   std::vector<std::string> functionNames();
-  // The flow chart of the selected function as the last paint built it, or
-  // null (under the same rule).
+  // The flow chart or the NSD of the selected function as the last paint
+  // built it, or null (under the same rule).
   CFlowChart* selectedFlowChart();
+  SNSDHolder* selectedNsd();
 
   // The navigator's box: 48 x 48 at the right of the window, below the bar.
   static constexpr int kNavigatorTop = CFunctionViewBar::kHeight;
@@ -158,6 +162,8 @@ class CFunctionViewEngine final : public CViewEngine {
   int contentWidth_ = 0;
   int contentHeight_ = 0;
   std::atomic<int> lastCaretLine_{-1};
+  // The last mouse point over the NSD in diagram coordinates; (0, 0) none.
+  POINT nsdHover_{0, 0};
   // The scroll navigator.
   HBITMAP navigatorBitmaps_[9] = {};
   HDC navigatorDcs_[9] = {};
