@@ -5,6 +5,7 @@
 
 #include "platform/envdte.h"
 #include "platform/office.h"
+#include "vsnet/options_dialog.h"
 
 PLOTRA_DISPATCH_TABLE(ICPlotraWindow,
                       PLOTRA_DISPATCH_MEMBER(1, ICPlotraWindow, fileClose),
@@ -509,7 +510,8 @@ void CPlotraWindow::announceActiveDocument() {
 }
 
 STDMETHODIMP CPlotraWindow::runOptions() {
-  // No options dialog can be made yet: as a dialog that could not be
-  // created, nothing is called and nothing changes.
-  return S_FALSE;
+  COptionsDialog dialog(engine_);
+  if (dialog.run(GetActiveWindow()) != IDOK) return S_FALSE;
+  engine_.resizeWindows();
+  return S_OK;
 }

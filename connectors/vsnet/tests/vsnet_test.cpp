@@ -4,6 +4,8 @@
 // the IDE's editor and command bars, and the commands do what they name.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,9 +13,12 @@
 #include "connectors/testing/recording_engine.h"
 #include "ide/headless_vsnet.h"
 #include "platform/com_dispatch.h"
+#include "platform/paths.h"
 #include "platform/window.h"
 #include "plotra_test/temp_dir.h"
+#include "platform/dialog.h"
 #include "vsnet/connect.h"
+#include "vsnet/options_dialog.h"
 #include "vsnet/plotra_window.h"
 
 namespace {
@@ -364,7 +369,8 @@ TEST_F(VsNetTest, MenuAndToolbarCommandsDriveTheEngineAndKeepTheirMarks) {
       {"Corvexa Tool", {"Default Drawing"}, 2, {"setDefaultRoll false"}},
       {"MenuBar", {"&Zentrik", "Drawing &Elements", "&Class Only"}, 0, {"setDrawingContents 3", "redrawSelectionOnly"}},
       {"Corvexa Tool", {"Drawing Elements"}, 8, {"setDrawingContents 7", "redrawSelectionOnly"}},
-      {"Corvexa Tool", {"Corvexa Options..."}, 0, {}},
+      // No one answers the dialog: it is cancelled, which puts back what it found.
+      {"Corvexa Tool", {"Corvexa Options..."}, 0, {"setPauseOnBuild true", "setOptionFixedSize false", "setOptionSortType 1"}},
   };
   for (const SCase& c : cases) {
     engine.calls.clear();
@@ -528,6 +534,122 @@ TEST_F(VsNetTest, TheControlsInterfaceConvertsPathsAndAnswersThroughItsResult) {
   EXPECT_EQ(platform::invokeDispatch(dispatch, 11, {}, &name), S_OK);
   EXPECT_EQ(platform::narrow(name.bstrVal), "i:\\a.cpp");
   EXPECT_EQ(platform::invokeDispatch(dispatch, 36, {CComVariant("x.hpp")}), S_FALSE);
+}
+
+// ---------------------------------------------------------------- the options dialog
+
+class VsNetOptionsTest : public VsNetTest {
+ protected:
+  void TearDown() override {
+    platform::clearDialogHooks();
+    VsNetTest::TearDown();
+  }
+  // Runs the options dialog through the control with a script as the user.
+  HRESULT runOptions(std::function<void(platform::CDialogUser&)> user) {
+    platform::queueModalScript([&](HWND dialog) {
+      platform::CDialogUser person(dialog);
+      user(person);
+    });
+    CComPtr<CPlotraWindow> window;
+    window.Attach(CPlotraWindow::createObject(&engine));
+    return window->runOptions();
+  }
+};
+
+enum { kEnabledList = 203, kDisabledList = 205, kFixedSize = 206, kSortBy = 207, kPauseOnBuild = 209, kOpenDelay = 214 };
+
+TEST_F(VsNetOptionsTest, TheDialogOpensWithTheEnginesOptionsAndCancelPutsBackAllButTheDelay) {
+  engine.openDelay = 1200;  // not an entry: "0" shows, and the engine keeps 1200
+  engine.sortType = 2;      // "Name" shows
+  engine.fixedSize = true;
+  engine.pauseOnBuild = false;
+  engine.toolbarContents = {true, false, true, true};
+  const HRESULT result = runOptions([&](platform::CDialogUser& user) {
+    EXPECT_TRUE(engine.calls.empty());  // what the dialog set up itself notified nothing
+    EXPECT_EQ(user.items(kOpenDelay), (std::vector<std::string>{"0", "0.5", "1", "1.5", "2", "2.5", "3", "3.5", "4", "4.5"}));
+    EXPECT_EQ(user.text(kOpenDelay), "0");
+    EXPECT_EQ(user.text(kSortBy), "Name");
+    EXPECT_TRUE(user.checked(kFixedSize));
+    EXPECT_FALSE(user.checked(kPauseOnBuild));
+    EXPECT_EQ(user.items(kEnabledList), (std::vector<std::string>{"Start Corvexa", "Stop Corvexa", "Roll All"}));
+    EXPECT_EQ(user.items(kDisabledList), (std::vector<std::string>{"Pause Corvexa"}));
+    if (const char* folder = std::getenv("PLOTRA_SAVE_PICTURES"))
+      platform::writeDialogPng(user.dialog(), platform::toWindowsPath(std::string(folder) + "/vsnet-options.png"));
+    EXPECT_EQ(engine.openDelay, 1200);
+
+    user.selectText(kOpenDelay, "2.5");
+    user.click(kFixedSize);
+    user.click(kPauseOnBuild);
+    user.selectText(kSortBy, "Size");
+    EXPECT_EQ(engine.calls, (Calls{"setOpenDelay 2500", "setOptionFixedSize false", "setPauseOnBuild true",
+                                   "setOptionSortType 0"}));
+    engine.calls.clear();
+    user.click(IDCANCEL);
+  });
+  EXPECT_EQ(result, S_FALSE);
+  EXPECT_EQ(engine.calls, (Calls{"setPauseOnBuild false", "setOptionFixedSize true", "setOptionSortType 1"}));
+  EXPECT_EQ(engine.openDelay, 2500);
+  EXPECT_EQ(engine.toolbarContents, (std::vector<bool>{true, false, true, true}));  // only OK writes them
+}
+
+TEST_F(VsNetOptionsTest, EntriesMoveBetweenTheListsAndOkWritesTheToolbarContents) {
+  engine.toolbarContents = {true, true, true, true};  // four stored flags: four names
+  const HRESULT result = runOptions([&](platform::CDialogUser& user) {
+    user.click(201);  // nothing selected: nothing moves
+    EXPECT_EQ(user.items(kDisabledList).size(), 0u);
+    user.toggleSelection(kEnabledList, 3);
+    user.toggleSelection(kEnabledList, 1);
+    user.click(201);
+    EXPECT_EQ(user.items(kEnabledList), (std::vector<std::string>{"Start Corvexa", "Stop Corvexa"}));
+    EXPECT_EQ(user.items(kDisabledList), (std::vector<std::string>{"Pause Corvexa", "Roll All"}));
+    user.toggleSelection(kDisabledList, 1);
+    user.click(204);
+    EXPECT_EQ(user.items(kEnabledList), (std::vector<std::string>{"Start Corvexa", "Stop Corvexa", "Roll All"}));
+    user.click(208);
+    user.click(210);
+    engine.calls.clear();
+    user.click(IDOK);
+  });
+  EXPECT_EQ(result, S_OK);
+  // Names in neither list (past the stored flags) are written as hidden.
+  EXPECT_EQ(engine.toolbarContents, (std::vector<bool>{true, false, true, true, false, false, false, false, false, false}));
+  EXPECT_EQ(engine.calls.back(), "resizeWindows");
+}
+
+TEST_F(VsNetOptionsTest, DefaultSetsFourOptionsAndRefillsTheListsAndCancelKeepsOnlyItsDelay) {
+  engine.fixedSize = true;
+  engine.pauseOnBuild = false;
+  engine.sortType = 0;
+  engine.openDelay = 3000;
+  engine.toolbarContents = std::vector<bool>(10, false);
+  runOptions([&](platform::CDialogUser& user) {
+    EXPECT_EQ(user.items(kEnabledList).size(), 0u);
+    user.click(3);
+    EXPECT_EQ(engine.calls, (Calls{"setOptionFixedSize false", "setPauseOnBuild true", "setOptionSortType 1", "setOpenDelay 1000"}));
+    EXPECT_EQ(user.items(kEnabledList).size(), 10u);
+    EXPECT_EQ(user.items(kDisabledList).size(), 0u);
+    EXPECT_EQ(user.text(kOpenDelay), "1");
+    EXPECT_FALSE(user.checked(kFixedSize));
+    user.click(IDCANCEL);
+  });
+  EXPECT_TRUE(engine.fixedSize);
+  EXPECT_FALSE(engine.pauseOnBuild);
+  EXPECT_EQ(engine.sortType, 0);
+  EXPECT_EQ(engine.openDelay, 1000);
+}
+
+TEST_F(VsNetOptionsTest, OkFromTheToolbarHidesTheControlsTakenOffTheList) {
+  connect();
+  platform::queueModalScript([&](HWND dialog) {
+    platform::CDialogUser user(dialog);
+    for (int i = 9; i >= 0; --i) user.toggleSelection(kEnabledList, i);
+    user.click(201);
+    user.click(IDOK);
+  });
+  ASSERT_TRUE(ide->click("Corvexa Tool", {"Corvexa Options..."}));
+  const std::optional<CHeadlessVsNet::SBarState> bar = ide->commandBar("Corvexa Tool");
+  for (const SControl& control : bar->controls) EXPECT_FALSE(control.visible) << control.caption;
+  EXPECT_EQ(bar->protection, msoBarNoCustomize);
 }
 
 }  // namespace
