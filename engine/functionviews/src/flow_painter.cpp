@@ -6,6 +6,7 @@
 // shapes cover the line ends; texts come last.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,9 @@ class CFlowPainter {
 
  private:
   void extend(int left, int top, int right, int bottom);
+  // False when the box, grown by the margin, lies wholly outside the clip
+  // box: what is drawn there would not show.
+  bool mayShow(const SBox& box, int marginX, int marginY) const;
   void connect(const SBox& s, const SBox& t, int type, bool branch);
   void connectors(const SFlowCell& cell);
   void shapes(const SFlowCell& cell);
@@ -121,6 +125,7 @@ class CFlowPainter {
   SIZE rSize_, bSize_, cSize_, gSize_;
   int penWidth_ = 1;
   HPEN normalPen_, returnPen_, yesPen_, noPen_, loopPen_;
+  RECT clip_{0, 0, 0, 0};
   HGDIOBJ oldPen_;
   SColorSet startEndColors_, processingColors_, conditionColors_, switchColors_, caseColors_, loopColors_;
 };
@@ -139,6 +144,7 @@ CFlowPainter::CFlowPainter(HDC dc, CFlowChart& chart, RECT* bounds)
   noPen_ = CreatePen(PS_SOLID, penWidth_, style_.ConditionNoColor);
   loopPen_ = CreatePen(PS_SOLID, penWidth_, style_.LoopArrowColor);
   oldPen_ = SelectObject(dc_, normalPen_);
+  GetClipBox(dc_, &clip_);
   startEndColors_ = style_.StartEndColor;
   processingColors_ = style_.ProcessingColor;
   conditionColors_ = switchColors_ = caseColors_ = style_.ConditionColor;
@@ -174,6 +180,11 @@ void CFlowPainter::extend(int left, int top, int right, int bottom) {
   bounds_->bottom = std::max<LONG>(bounds_->bottom, bottom);
 }
 
+bool CFlowPainter::mayShow(const SBox& box, int marginX, int marginY) const {
+  return box.x - marginX < clip_.right && box.x + box.width + marginX > clip_.left &&
+         box.y - marginY < clip_.bottom && box.y + box.height + marginY > clip_.top;
+}
+
 void CFlowPainter::line(int x1, int y1, int x2, int y2) {
   if (bounds_ != nullptr)
     extend(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1);
@@ -202,12 +213,25 @@ void CFlowPainter::label(const std::string& text, const SIZE& size, int x, int y
 }
 
 void CFlowPainter::connect(const SBox& s, const SBox& t, int type, bool branch) {
+  const int g = metrics_.dX() / 2;
+  // Every route stays within both boxes, a gap and an arrow head beside
+  // them and the jump labels: a connector wholly outside the clip box is
+  // left out (a long chart paints only what shows).
+  if (bounds_ == nullptr) {
+    const int left = std::min(s.x, t.x);
+    const int top = std::min(s.y, t.y);
+    const SBox both{left, top, std::max(s.x + s.width, t.x + t.width) - left,
+                    std::max(s.y + s.height, t.y + t.height) - top};
+    const int labelWidth = std::max({rSize_.cx, bSize_.cx, cSize_.cx, gSize_.cx});
+    const int labelHeight = std::max({rSize_.cy, bSize_.cy, cSize_.cy, gSize_.cy});
+    const int reach = std::abs(g) + 2 + metrics_.arrowSize;
+    if (!mayShow(both, reach + labelWidth, reach + labelHeight)) return;
+  }
   selectPen(penOf(type));
   const int sc = s.x + s.width / 2;
   const int tc = t.x + t.width / 2;
   const int smid = s.y + s.height / 2;
   const int tmid = t.y + t.height / 2;
-  const int g = metrics_.dX() / 2;
   if (type == CONNECT_RETURN || type == CONNECT_BREAK) {
     // Leaves to the right.
     if (ratio_.ShowText) {
@@ -450,6 +474,11 @@ void CFlowPainter::texts(const SFlowCell& cell) {
     const SBox inner{k.x + 1, k.y + 1, k.width - 2, k.height - 2};
     const SFlowCell* e = k.loopEnd.empty() ? nullptr : &k.loopEnd.front();
     const SBox endInner = e != nullptr ? SBox{k.x + 1, e->y + 1, e->width - 2, e->height - 2} : inner;
+    // A text stays within its box; one that would not show is not measured.
+    if (!mayShow(boxOf(k), 0, 0) && (e == nullptr || !mayShow(boxOf(*e), 0, 0))) {
+      texts(k);
+      continue;
+    }
     switch (k.kind) {
       case UNIT_IF:
       case UNIT_ELSE_IF:
