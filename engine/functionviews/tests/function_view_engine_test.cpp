@@ -132,6 +132,20 @@ TEST_F(FunctionViewEngineTest, ListsTheFunctionsOfTheShownFileAndFollowsTheCaret
   EXPECT_EQ(engine->flowBar().selection(), 1);
 }
 
+TEST_F(FunctionViewEngineTest, ListsOverloadsApartAndTheCaretTakesTheOneThatHoldsIt) {
+  dir_.write("o.cpp", "void f(int a) {\n  a++;\n}\nvoid f() {\n  g();\n}\n");
+  CFunctionViewEngine engine(link_, host_.options(), 1);
+  engine.setHWnd(nullptr);
+  engine.setActiveFlag(true);
+  engine.fileActive(dir_.win("o.cpp"));
+  ASSERT_TRUE(waitUntil([&] { return engine.functionNames().size() == 2; }));
+  EXPECT_EQ(engine.functionNames(), (std::vector<std::string>{"f", "f"}));
+  engine.setFunctionCurrentLine(5);
+  EXPECT_EQ(engine.getContentLine(), 4);
+  engine.setFunctionCurrentLine(2);
+  EXPECT_EQ(engine.getContentLine(), 1);
+}
+
 TEST_F(FunctionViewEngineTest, PaintsTheSelectedChartBelowItsBarAndNavigatesByClick) {
   auto engine = shownEngine();
   paint(*engine);
