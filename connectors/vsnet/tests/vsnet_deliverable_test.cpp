@@ -177,6 +177,13 @@ TEST(VsNetDeliverableTest, TheAddInRunsTheEngineOnTheSampleSolutionAndAClickOpen
     const int line = std::stoi(calls[2].substr(20));
     EXPECT_GT(line, 0);
     EXPECT_EQ(ide.activeDocument(), opened);
+    // What the IDE opened is what the engine found under the click.
+    auto getContentPathName = engineFunction<const char* (*)()>("_Z18getContentPathNamev");
+    auto getContentLine = engineFunction<int (*)()>("_Z14getContentLinev");
+    ASSERT_NE(getContentPathName, nullptr);
+    ASSERT_NE(getContentLine, nullptr);
+    EXPECT_EQ(opened, getContentPathName());
+    EXPECT_EQ(line, getContentLine());
     // The line is in the file, and the editor selected it.
     std::ifstream file(*platform::resolveHostPath(opened));
     std::string text;
