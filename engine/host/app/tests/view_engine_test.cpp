@@ -41,6 +41,24 @@ class FakeHost : public IEngineHost {
 
 class ViewEngineTest : public ::testing::Test {
  protected:
+  // Opens new sources until a pass over them is seen running: a pass over
+  // small sources can end between two looks of a busy machine. Looks without
+  // sleeping; false when no pass was seen in twenty tries.
+  bool startAPass(CActiveViewEngine& engine, int files) {
+    for (int round = 0; round < 20; ++round) {
+      host_.refresh = false;
+      for (int i = 0; i < files; ++i) {
+        std::string name = "f" + std::to_string(round) + "_" + std::to_string(i) + ".cpp";
+        dir_.write(name, app_test::largeSource(8000));
+        engine.fileOpen(dir_.win(name));
+      }
+      auto start = Clock::now();
+      while (!host_.refresh && msSince(start) < 20000)
+        if (engine.isAnalysing()) return true;
+    }
+    return false;
+  }
+
   plotra_test::ScopedRegistry registry_;
   plotra_test::TempDir dir_;
   FakeHost host_{dir_.win()};
@@ -168,9 +186,7 @@ TEST_F(ViewEngineTest, OpenDelayIsSleptOnceBeforeTheNextPassAndANegativeDelayIsN
 TEST_F(ViewEngineTest, AFailedTryLeavesTheHolderAndAPaintDuringAPassAsksForOneMoreRepaint) {
   CActiveViewEngine engine(link_, nullptr, nullptr, nullptr, host_.options(), 1);
   engine.setActiveFlag(true);
-  for (int i = 0; i < 20; ++i) dir_.write("f" + std::to_string(i) + ".cpp", app_test::largeSource(8000));
-  for (int i = 0; i < 20; ++i) engine.fileOpen(dir_.win("f" + std::to_string(i) + ".cpp"));
-  ASSERT_TRUE(waitUntil([&] { return engine.isAnalysing(); }));
+  ASSERT_TRUE(startAPass(engine, 20));
   // The paint finds the lock busy, draws the progress panel and does not
   // wait; the pass still ends normally and asks for the repaint.
   auto start = Clock::now();
@@ -183,10 +199,7 @@ TEST_F(ViewEngineTest, AFailedTryLeavesTheHolderAndAPaintDuringAPassAsksForOneMo
 TEST_F(ViewEngineTest, SolutionCloseDuringAPassEndsItAndTheEngineGoesOn) {
   CActiveViewEngine engine(link_, nullptr, nullptr, nullptr, host_.options(), 1);
   engine.setActiveFlag(true);
-  const int files = 30;
-  for (int i = 0; i < files; ++i) dir_.write("f" + std::to_string(i) + ".cpp", app_test::largeSource(8000));
-  for (int i = 0; i < files; ++i) engine.fileOpen(dir_.win("f" + std::to_string(i) + ".cpp"));
-  ASSERT_TRUE(waitUntil([&] { return engine.isAnalysing(); }));
+  ASSERT_TRUE(startAPass(engine, 30));
   engine.solutionClose();
   EXPECT_FALSE(engine.isAnalysing());
   EXPECT_TRUE(engine.shownFile().empty());
