@@ -42,8 +42,8 @@ const Alias kAliases[] = {
     {"Times New Roman", "Liberation Serif"}, {"Times", "Liberation Serif"},
     {"Courier New", "Liberation Mono"}, {"Courier", "Liberation Mono"},
     {"Tahoma", "DejaVu Sans"},          {"Verdana", "DejaVu Sans"},
-    {"MS Shell Dlg", "DejaVu Sans"},    {"MS Shell Dlg 2", "DejaVu Sans"},
-    {"MS Sans Serif", "DejaVu Sans"},   {"Segoe UI", "DejaVu Sans"},
+    {"MS Shell Dlg", "Liberation Sans"}, {"MS Shell Dlg 2", "Liberation Sans"},
+    {"MS Sans Serif", "Liberation Sans"},   {"Segoe UI", "DejaVu Sans"},
     {"System", "DejaVu Sans"},          {"Consolas", "DejaVu Sans Mono"},
     {"Lucida Console", "DejaVu Sans Mono"},
 };
