@@ -112,6 +112,12 @@ void drawThinLine(CRaster& raster, int64_t x0, int64_t y0, int64_t x1, int64_t y
   if (stylePosition != nullptr && pattern != nullptr)
     *stylePosition = static_cast<int>((start + n) % pattern->period);
   if (raster.empty()) return;
+  const RECT& b = raster.bounds();
+  // A line wholly beside the clip area draws nothing: the frames of large
+  // diagrams pass far outside the view.
+  if (std::max(x0, x1) < b.left || std::min(x0, x1) >= b.right || std::max(y0, y1) < b.top ||
+      std::min(y0, y1) >= b.bottom)
+    return;
 
   bool xMajor = adx >= ady;
   int64_t m0 = xMajor ? x0 : y0;
@@ -119,7 +125,6 @@ void drawThinLine(CRaster& raster, int64_t x0, int64_t y0, int64_t x1, int64_t y
   int64_t minor0 = xMajor ? y0 : x0;
   int64_t minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
   int64_t aMinor = xMajor ? ady : adx;
-  const RECT& b = raster.bounds();
   int64_t lo = xMajor ? b.left : b.top, hi = (xMajor ? b.right : b.bottom) - 1;
 
   // Only the steps whose major coordinate lies in the clip area are visited,
@@ -135,8 +140,11 @@ void drawThinLine(CRaster& raster, int64_t x0, int64_t y0, int64_t x1, int64_t y
   for (int64_t k = kFirst; k <= kLast; ++k) {
     // The minor coordinate rounded to the nearest pixel, halves away from the
     // start.
-    __int128 num = static_cast<__int128>(2) * k * aMinor + n;
-    int64_t offset = static_cast<int64_t>(num / (static_cast<__int128>(2) * n));
+    int64_t offset = 0;
+    if (aMinor != 0) {  // an upright or level line needs no rounding
+      __int128 num = static_cast<__int128>(2) * k * aMinor + n;
+      offset = static_cast<int64_t>(num / (static_cast<__int128>(2) * n));
+    }
     int64_t major = m0 + step * k, minor = minor0 + minorStep * offset;
     int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
     if (pattern == nullptr || pattern->on(start + k))
