@@ -32,10 +32,17 @@ std::string largeFunction(int groups) {
   return "int run(int* values, int scale, int limit, bool strict) {\n  int total = 0;\n" + body + "  return total;\n}\n";
 }
 
+// Statements nested as deep as brace-less code nests them.
+std::string deepFunction(int depth) {
+  std::string body;
+  for (int i = 0; i < depth; ++i) body += i % 2 ? "while (b) " : "if (a) ";
+  return "void deep(int a, int b) {\n  " + body + "x;\n}\n";
+}
+
 // The analysed function and its statement tree, made once.
 struct SLargeFunction {
-  explicit SLargeFunction(int groups) : file("Z:\\large.cpp", nullptr) {
-    scanText(largeFunction(groups), file.tokenStore.tokens);
+  explicit SLargeFunction(const std::string& code) : file("Z:\\large.cpp", nullptr) {
+    scanText(code, file.tokenStore.tokens);
     CUnitSplitter::splitTokens(file.tokenStore.tokens, file.units, 0);
     file.split = true;
     CStatementAnalyzer(file, nullptr).analyseFile();
@@ -50,7 +57,12 @@ struct SLargeFunction {
 };
 
 const SLargeFunction& large() {
-  static SLargeFunction function(200);
+  static SLargeFunction function(largeFunction(200));
+  return function;
+}
+
+const SLargeFunction& deep() {
+  static SLargeFunction function(deepFunction(400));
   return function;
 }
 
@@ -92,6 +104,24 @@ void paint(benchmark::State& state) {
   DeleteDC(dc);
 }
 BENCHMARK(paint)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// Deep nesting: every level's frame lies under the view, so a paint fills
+// the view once per level.
+void deepLayoutAndPaint(benchmark::State& state) {
+  SNSDStyle style;
+  platform::CSurface surface(1920, 1080, 0xFFFFFF);
+  HDC dc = platform::createSurfaceDC(surface);
+  for (auto _ : state) {
+    SNSDHolder holder;
+    holder.create(deep().tree->root, style, "deep", 16, 1, 29);
+    holder.setDC(dc);
+    holder.layout();
+    holder.paint();
+    benchmark::DoNotOptimize(holder.contentSize());
+  }
+  DeleteDC(dc);
+}
+BENCHMARK(deepLayoutAndPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,60 +1,16 @@
 #include "functionviews/nsd_style.h"
 
-#include <algorithm>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include "frontend/unit_kind.h"
+#include "functionviews/flow_style.h"
 #include "host/painter.h"
 #include "host/xml_document.h"
 
 namespace {
 
-// The element forms of the style files: numbers as the C library reads
-// them, colour sets, fonts and plain values.
-int styleDecimal(const std::string& text) {
-  const long value = std::strtol(text.c_str(), nullptr, 10);
-  // A hand-edited number past the int's range stops at its end rather than
-  // wrapping round.
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
-}
-
-COLORREF styleHex(const std::string& text) {
-  return static_cast<COLORREF>(std::strtol(text.c_str(), nullptr, 16));
-}
-
-std::string styleHexText(COLORREF color) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%06x", static_cast<unsigned>(color));
-  return text;
-}
-
-void readColorSet(const CXmlElement& parent, const std::string& name, SColorSet& colors) {
-  const CXmlElement* element = parent.findChild(name);
-  if (element == nullptr) return;
-  if (const CXmlAttribute* text = element->findAttribute("Text")) colors.Text = styleHex(text->value);
-  if (const CXmlAttribute* border = element->findAttribute("Border")) colors.Border = styleHex(border->value);
-  if (const CXmlAttribute* back = element->findAttribute("Background")) colors.Background = styleHex(back->value);
-}
-
-void readFontElement(const CXmlElement& parent, const std::string& name, CFontSpec& font) {
-  const CXmlElement* element = parent.findChild(name);
-  if (element == nullptr) return;
-  const CXmlAttribute* face = element->findAttribute("Name");
-  const CXmlAttribute* size = element->findAttribute("Size");
-  const CXmlAttribute* bold = element->findAttribute("Bold");
-  if (face == nullptr || size == nullptr || bold == nullptr) return;
-  // The font keeps the DC it measures in; create cuts a long face name to
-  // what the font description holds. A size far past any the screen draws
-  // (those stop at 1000 pixels) is kept from overflowing its tenths.
-  const int points = std::clamp(styleDecimal(size->value), -10000, 10000);
-  font.create(face->value, points, styleDecimal(bold->value) == 1);
-}
-
+// The value elements: each applies the own value of the first child of
+// that name, when there is one.
 bool readDecimalValue(const CXmlElement& parent, const std::string& name, int& value) {
   const CXmlElement* element = parent.findChild(name);
   if (element == nullptr) return false;
@@ -65,7 +21,7 @@ bool readDecimalValue(const CXmlElement& parent, const std::string& name, int& v
 bool readHexValue(const CXmlElement& parent, const std::string& name, COLORREF& value) {
   const CXmlElement* element = parent.findChild(name);
   if (element == nullptr) return false;
-  value = styleHex(element->value);
+  value = styleColor(element->value);
   return true;
 }
 
@@ -74,22 +30,6 @@ bool readFlagValue(const CXmlElement& parent, const std::string& name, bool& val
   if (element == nullptr) return false;
   value = styleDecimal(element->value) == 1;
   return true;
-}
-
-CXmlElement writeColorSet(const std::string& name, const SColorSet& colors) {
-  CXmlElement element(name);
-  element.appendAttribute({"Text", styleHexText(colors.Text)});
-  element.appendAttribute({"Border", styleHexText(colors.Border)});
-  element.appendAttribute({"Background", styleHexText(colors.Background)});
-  return element;
-}
-
-CXmlElement writeFontElement(const std::string& name, const CFontSpec& font) {
-  CXmlElement element(name);
-  element.appendAttribute({"Name", font.faceName()});
-  element.appendAttribute({"Size", std::to_string(font.pointSize())});
-  element.appendAttribute({"Bold", font.bold() ? "1" : "0"});
-  return element;
 }
 
 const char kRootName[] = "NSDColorXML";
@@ -219,11 +159,11 @@ bool writeNSDStyle(const std::string& path, const SNSDStyle& style) {
   root = CXmlElement(kRootName);
   root.appendAttribute({"Version", kVersion});
   root.appendChild(CXmlElement("HighColorShading", std::to_string(style.HighColorShading)));
-  root.appendChild(CXmlElement("BackGroundColor", styleHexText(style.BackGroundColor)));
+  root.appendChild(CXmlElement("BackGroundColor", styleColorText(style.BackGroundColor)));
   root.appendChild(CXmlElement("ShowTitle", style.ShowTitle ? "1" : "0"));
   root.appendChild(CXmlElement("MarkSimpleIf", style.MarkSimpleIf ? "1" : "0"));
   for (const auto& [name, metric] : kMetrics) root.appendChild(CXmlElement(name, std::to_string(style.*metric)));
-  root.appendChild(CXmlElement("ExceptionColor", styleHexText(style.ExceptionColor)));
+  root.appendChild(CXmlElement("ExceptionColor", styleColorText(style.ExceptionColor)));
   for (const auto& [name, colors] : kColorSets) root.appendChild(writeColorSet(name, style.*colors));
   for (const auto& [name, font] : kFonts) root.appendChild(writeFontElement(name, style.*font));
   try {
