@@ -14,8 +14,18 @@ void CElementPanels::clear() {
   trees_[1].clear();
 }
 
+void CElementPanels::buildWhole(const CClassRecord* root, int filter, bool defaultRoll) {
+  clear();
+  sections_ = 1;
+  CElementTreeBuilder builder(filter, defaultRoll);
+  builder.buildTree(root, trees_[0], true);
+  builder.numberBoxes(trees_[0]);
+  boxCount_ = builder.counter();
+}
+
 void CElementPanels::buildShown(const CClassRecord* root, int filter, bool defaultRoll) {
   clear();
+  sections_ = 2;
   CElementTreeBuilder builder(filter, defaultRoll);
   builder.buildTree(root, trees_[0], true);
   builder.numberBoxes(trees_[0]);
@@ -29,6 +39,7 @@ void CElementPanels::buildShown(const CClassRecord* root, int filter, bool defau
 
 void CElementPanels::buildByFile(const CClassRecord* root, int filter, bool defaultRoll, int fileNumber) {
   clear();
+  sections_ = 2;
   CElementTreeBuilder builder(filter, defaultRoll);
   builder.buildTree(root, trees_[0], true);
   builder.numberBoxes(trees_[0]);
@@ -44,7 +55,8 @@ void CElementPanels::measure(HDC dc, CFontSet& fonts, CMacroTheme& theme) {
   CElementMeasurer measurer(dc, fonts, theme);
   measurer.measureTree(trees_[0]);
   measurer.measureTree(trees_[1]);
-  for (int i = 0; i < 2; ++i) {
+  headers_[1] = {0, 0};
+  for (int i = 0; i < sections_; ++i) {
     headers_[i] = empty() ? SIZE{0, 0} : measurer.textSize(fonts.secondFont, titles_[i]);
     headers_[i].cy += 4;
   }
@@ -80,9 +92,10 @@ void CElementPanels::paintSectionHeaders(HDC dc, CFontSet& fonts, CMacroTheme& t
   const int second = top + headers_[0].cy + firstHeight_;
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
   HGDIOBJ oldPen = SelectObject(dc, pen);
-  for (int y : {top + headers_[0].cy / 2 + 1, second + headers_[1].cy / 2 + 1}) {
-    MoveToEx(dc, 0, y, nullptr);
-    LineTo(dc, contentWidth_, y);
+  const int lines[] = {top + static_cast<int>(headers_[0].cy) / 2 + 1, second + static_cast<int>(headers_[1].cy) / 2 + 1};
+  for (int i = 0; i < sections_; ++i) {
+    MoveToEx(dc, 0, lines[i], nullptr);
+    LineTo(dc, contentWidth_, lines[i]);
   }
   SelectObject(dc, oldPen);
   DeleteObject(pen);
@@ -92,6 +105,6 @@ void CElementPanels::paintSectionHeaders(HDC dc, CFontSet& fonts, CMacroTheme& t
   SetBkMode(dc, OPAQUE);
   SetTextColor(dc, text);
   TextOut(dc, 28, top + 2, titles_[0].c_str(), static_cast<int>(titles_[0].size()));
-  TextOut(dc, 28, second + 2, titles_[1].c_str(), static_cast<int>(titles_[1].size()));
+  if (sections_ == 2) TextOut(dc, 28, second + 2, titles_[1].c_str(), static_cast<int>(titles_[1].size()));
   font.unselect();
 }

@@ -4,6 +4,7 @@
 
 #include "frontend/log_prefix.h"
 #include "host/engine_options.h"
+#include "host/plotra_app.h"
 
 CActiveViewEngine::CActiveViewEngine(EngineHostLinkPtr link, CPlotraApp* app, CMacroTheme* theme, CFontSet* fonts,
                                      CEngineOptions& options, int engineParameter)

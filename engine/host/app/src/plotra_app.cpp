@@ -7,11 +7,11 @@
 #include "host/dialog_predefined_word.h"
 #include "host/engine_options.h"
 #include "functionviews/function_view_engine.h"
-#include "host/macro_view_engine.h"
 #include "host/magic_builder_view.h"
 #include "host/clip_memory_dc.h"
 #include "host/painter.h"
 #include "macroviews/dialog_macro_setting.h"
+#include "macroviews/macro_view_engine.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/paths.h"
@@ -79,7 +79,7 @@ bool CPlotraApp::InitInstance() {
 
   activeType_ = MACRO_PROJECT;
   activeEngine_ = new CActiveViewEngine(link_, this, &theme_, &fontSet_, *options_, engineParameter_);
-  macroEngine_ = new CMacroViewEngine(link_, &theme_, &fontSet_, *options_, engineParameter_);
+  macroEngine_ = new CMacroViewEngine(link_, this, &theme_, &fontSet_, *options_, engineParameter_);
   functionEngine_ = new CFunctionViewEngine(link_, *options_, engineParameter_);
   builderView_ = new CMagicBuilderView(this);
 
@@ -181,9 +181,9 @@ void CPlotraApp::fileSave(const std::string& path) {
   const int type = activeType_;
   if (type == ACTIVE_FILE)
     activeEngine_->fileSave(path);
-  else if (isMacroType(type)) {
-    if (!macroEngine_->isAnalysing()) macroEngine_->invalidateLayout();
-  } else if (isFunctionType(type))
+  else if (isMacroType(type))
+    macroEngine_->fileSave(path);
+  else if (isFunctionType(type))
     functionEngine_->fileSave(path);
 }
 

@@ -9,46 +9,47 @@
 
 #include "host/drop_down_list.h"
 #include "host/image_button.h"
-#include "host/main_control_bar.h"
+#include "host/swap_file_button.h"
+#include "host/view_commands.h"
 
-class CPlotraApp;
 class CActiveViewBar;
 
 // The commands, one class each; they act on the application, which routes
-// them to the view of the active type.
+// them to the view of the active type. The roll buttons serve the Macro
+// Relation view's bar too.
 class CRollAllButton final : public CImageButton {
  public:
-  CPlotraApp* app = nullptr;
+  IViewCommands* app = nullptr;
   void clicked() override;
 };
 class CUnrollAllButton final : public CImageButton {
  public:
-  CPlotraApp* app = nullptr;
+  IViewCommands* app = nullptr;
   void clicked() override;
 };
 class CRollAttributesButton final : public CImageButton {
  public:
-  CPlotraApp* app = nullptr;
+  IViewCommands* app = nullptr;
   void clicked() override;
 };
 class CUnrollAttributesButton final : public CImageButton {
  public:
-  CPlotraApp* app = nullptr;
+  IViewCommands* app = nullptr;
   void clicked() override;
 };
 class CRollMethodsButton final : public CImageButton {
  public:
-  CPlotraApp* app = nullptr;
+  IViewCommands* app = nullptr;
   void clicked() override;
 };
 class CUnrollMethodsButton final : public CImageButton {
  public:
-  CPlotraApp* app = nullptr;
+  IViewCommands* app = nullptr;
   void clicked() override;
 };
 class CDrawingContentsList final : public CDropDownList {
  public:
-  CPlotraApp* app = nullptr;
+  IViewCommands* app = nullptr;
   void clicked() override;
 };
 class CShowControlButton final : public CImageButton {
@@ -68,7 +69,7 @@ class CActiveViewBar {
 
   // Sets up the widgets on the owner window; shown comes from the view's
   // option. The filter list shows the application's drawing contents.
-  void create(HWND owner, CPlotraApp* app, bool shown);
+  void create(HWND owner, IViewCommands* app, bool shown);
   // The strip across a window of that width whose visible part starts at
   // the origin (the scroll position).
   void paint(HDC dc, int width, int originX, int originY);
@@ -105,7 +106,7 @@ class CActiveViewBar {
   CImageButton* rollButtons_[6] = {&rollAll_, &unrollAll_, &rollAttributes_, &unrollAttributes_, &rollMethods_,
                                    &unrollMethods_};
 
-  CPlotraApp* app_ = nullptr;
+  IViewCommands* app_ = nullptr;
   CRollAllButton rollAll_;
   CUnrollAllButton unrollAll_;
   CRollAttributesButton rollAttributes_;

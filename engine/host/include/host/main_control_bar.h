@@ -10,6 +10,7 @@
 
 #include "host/drop_down_list.h"
 #include "host/font_spec.h"
+#include "host/swap_file_button.h"
 #include "host/text_button.h"
 
 class CPlotraApp;
@@ -40,11 +41,6 @@ class CDownControlButton final : public CTextButton {
  public:
   CMainControlBar* bar = nullptr;
   void clicked() override;
-};
-// Its release is reported to the connector, which opens the partner file.
-class CSwapFileButton final : public CTextButton {
- public:
-  void clicked() override {}
 };
 class CReleaseFolderButton final : public CTextButton {
  public:

@@ -24,6 +24,7 @@
 #include "host/magic_builder_view.h"
 #include "host/main_control_bar.h"
 #include "host/project_loader.h"
+#include "host/view_commands.h"
 #include "macroviews/macro_theme.h"
 #include "platform/win32.h"
 
@@ -44,7 +45,7 @@ enum ActiveType {
 };
 enum RunState { RUN_STOPPED = 0, RUN_PAUSED = 1, RUN_RUNNING = 2 };
 
-class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuilderHost {
+class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuilderHost, public IViewCommands {
  public:
   // What the library's static construction makes: no view, no options yet.
   CPlotraApp();
@@ -88,20 +89,20 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuil
   // View control.
   int getActiveType() const override;
   void setActiveType(int type);
-  void setDrawingContents(int index);
-  int getDrawingContents() const;
-  void redrawSelectionOnly();
-  void resizeWindows();
-  void rollAll();
-  void unrollAll();
-  void rollMethods();
-  void unrollMethods();
+  void setDrawingContents(int index) override;
+  int getDrawingContents() const override;
+  void redrawSelectionOnly() override;
+  void resizeWindows() override;
+  void rollAll() override;
+  void unrollAll() override;
+  void rollMethods() override;
+  void unrollMethods() override;
   // The element views' attribute sections (their bars' buttons).
-  void rollAttributes();
-  void unrollAttributes();
-  void setRelationGrouping(bool value);
-  void setRelationShowInheritance(bool value);
-  void setRelationShowReference(bool value);
+  void rollAttributes() override;
+  void unrollAttributes() override;
+  void setRelationGrouping(bool value) override;
+  void setRelationShowInheritance(bool value) override;
+  void setRelationShowReference(bool value) override;
 
   // Queries.
   bool isAnalysis() const override;
@@ -154,6 +155,8 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuil
   CEngineOptions& options() override { return *options_; }
   // The Active File view (tests look at its boxes).
   CActiveViewEngine* activeFileView() const { return activeEngine_; }
+  // The Macro views (tests and the picture tool look at its boxes and graph).
+  CMacroViewEngine* macroView() const { return macroEngine_; }
   const std::string& activeFilePath() const { return activeFilePath_; }
   CMacroTheme& theme() { return theme_; }
   CFontSet& fontSet() { return fontSet_; }

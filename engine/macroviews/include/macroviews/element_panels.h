@@ -1,8 +1,9 @@
-// The two panels of element boxes of a two-section view: the Active File
+// The panels of element boxes of the element views: two in the Active File
 // view (the contents of the active file, and what it only refers to) and the
-// Macro File view (the active file, and the rest of the project). Both trees
-// start from the same model elements and are split in two; each panel sits
-// under its title, stacked below the view's control bar.
+// Macro File view (the active file, and the rest of the project), where both
+// trees start from the same model elements and are split in two; one in the
+// Macro Project view (the whole project). Each panel sits under its title,
+// stacked below the view's control bar.
 //
 // Boxes point into the code model, so every operation runs with the view's
 // analysis lock held, and the trees are emptied before the model goes.
@@ -25,12 +26,18 @@ class CElementPanels {
 
   // Empties both trees and the hit list.
   void clear();
+  void setTitles(std::string first, std::string second) {
+    titles_[0] = std::move(first);
+    titles_[1] = std::move(second);
+  }
 
   // Builds both trees from the model root: the first keeps what the split
   // keeps, the second what it drops. The Active File view splits by the
   // shown-file flag, the Macro File view by the active file's number.
   void buildShown(const CClassRecord* root, int filter, bool defaultRoll);
   void buildByFile(const CClassRecord* root, int filter, bool defaultRoll, int fileNumber);
+  // One panel, the first, of every element (the Macro Project view).
+  void buildWhole(const CClassRecord* root, int filter, bool defaultRoll);
   // Titles and section headers, in the DC.
   void measure(HDC dc, CFontSet& fonts, CMacroTheme& theme);
   // Sorts and places both trees for a client width, below a bar of that
@@ -53,6 +60,8 @@ class CElementPanels {
   // The boxes of the tree numbered last.
   int boxCount() const { return boxCount_; }
   bool empty() const { return trees_[0].empty() && trees_[1].empty(); }
+  // 2, or 1 after buildWhole.
+  int sections() const { return sections_; }
 
  private:
   void paintSectionHeaders(HDC dc, CFontSet& fonts, CMacroTheme& theme, bool barShown);
@@ -65,4 +74,5 @@ class CElementPanels {
   int contentWidth_ = 0;
   int contentHeight_ = 0;
   int boxCount_ = 0;
+  int sections_ = 2;
 };

@@ -2,7 +2,6 @@
 
 #include "host/drawing_resources.h"
 #include "host/painter.h"
-#include "host/plotra_app.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ void CDrawingContentsList::clicked() {
 void CShowControlButton::clicked() { bar->setShown(true); }
 void CHideControlButton::clicked() { bar->setShown(false); }
 
-void CActiveViewBar::create(HWND owner, CPlotraApp* app, bool shownAtStart) {
+void CActiveViewBar::create(HWND owner, IViewCommands* app, bool shownAtStart) {
   app_ = app;
   rollAll_.app = unrollAll_.app = rollAttributes_.app = unrollAttributes_.app = app;
   rollMethods_.app = unrollMethods_.app = contents_.app = app;

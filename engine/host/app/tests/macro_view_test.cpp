@@ -1,0 +1,293 @@
+// The Macro views through the flat API: a project's files handed over and
+// analysed, the Macro Project and Macro File views' boxes, clicks that find
+// a line or roll a box, the roll commands and the element filter, roll
+// states that outlive a re-analysis, the Macro Relation view's graph with
+// its bar, and what stopping and closing the solution leave.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/class_record.h"
+#include "app_test_support.h"
+#include "host/engine_options.h"
+#include "host/plotra_api.h"
+#include "host/plotra_app.h"
+#include "host/plotra_library.h"
+#include "macroviews/macro_view_engine.h"
+#include "platform/files.h"
+#include "plotra_test/canvas.h"
+#include "plotra_test/temp_dir.h"
+
+namespace {
+
+const char kHeader[] =
+    "#pragma once\n"             // 1
+    "namespace geo {\n"
+    "class Shape {\n"
+    " public:\n"
+    "  virtual double area();\n"  // 5
+    "  int sides;\n"
+    "};\n"
+    "class Square : public Shape {\n"
+    " public:\n"
+    "  double area();\n"          // 10
+    " private:\n"
+    "  double side;\n"
+    "};\n"
+    "}\n"
+    "extern int counter;\n";
+const char kShapes[] =
+    "#include \"shapes.h\"\n"     // 1
+    "double geo::Shape::area() { return 0; }\n"
+    "double geo::Square::area() {\n"  // 3
+    "  return side * side;\n"
+    "}\n"
+    "static int helper() { return counter; }\n";
+const char kBoard[] =
+    "#include \"shapes.h\"\n"
+    "class Board {\n"
+    " public:\n"
+    "  void draw();\n"
+    "  geo::Shape first;\n"
+    "  geo::Square* more;\n"
+    "};\n"
+    "void Board::draw() { }\n"
+    "int counter = 0;\n";
+
+using Names = std::vector<std::string>;
+
+Names names(const ElementTree& tree) {
+  Names out;
+  for (const SElementBox& box : tree) out.push_back(box.element->name);
+  return out;
+}
+
+const SElementBox* find(const ElementTree& tree, const std::string& name) {
+  for (const SElementBox& box : tree) {
+    if (box.element->name == name) return &box;
+    if (const SElementBox* inside = find(box.children, name)) return inside;
+  }
+  return nullptr;
+}
+
+class MacroViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::setInstallFolder(install_.win());
+    files_.write("shapes.h", kHeader);
+    files_.write("shapes.cpp", kShapes);
+    files_.write("board.cpp", kBoard);
+    loadEngineLibrary();
+    setHWnd(&window_);
+    setDrawingContents(0);
+    for (int i = 0; i < 40; ++i) paint();  // past the welcome animation
+  }
+  void TearDown() override {
+    unloadEngineLibrary();
+    platform::setInstallFolder("");
+  }
+  void paint(int width = 600) { PlotraDrawByHDC(canvas_.dc(), 0, 0, width, canvas_.height()); }
+  CMacroViewEngine& view() { return *theApp().macroView(); }
+  const CElementPanels& panels() { return view().panels(); }
+  // Paints until the pass that was asked for has run and the view shows
+  // its result.
+  void settle() {
+    ASSERT_TRUE(app_test::waitUntil([this] {
+      paint();
+      refreshed();
+      return !view().isAnalysisNeeded() && !isAnalysis();
+    }));
+    paint();
+  }
+  void openProject(int type) {
+    setActiveType(type);
+    view().setProjectFiles({files_.win("shapes.cpp"), files_.win("board.cpp"), files_.win("shapes.h")});
+    settle();
+  }
+  // The middle of a box's title, beside its roll marker.
+  static POINT title(const SElementBox& box) {
+    return {box.x + box.titleMarkerSize + (box.width - box.titleMarkerSize) / 2, box.y + box.titleHeight / 2};
+  }
+
+  plotra_test::ScopedRegistry registry_;
+  plotra_test::TempDir install_;
+  plotra_test::TempDir files_;
+  plotra_test::Canvas canvas_{600, 500};
+  HWND window_ = nullptr;
+};
+
+TEST_F(MacroViewTest, TheProjectViewShowsEveryElementAndAClickFindsItsLine) {
+  openProject(2);
+  EXPECT_EQ(names(panels().tree(0)), (Names{"Board", "geo", "Global Variable(s)", "Global Function(s)"}));
+  EXPECT_TRUE(panels().tree(1).empty());
+  EXPECT_EQ(panels().title(0), "( Contents of The Project )");
+  // The bar, the one title and the tree, over the main bar's row.
+  const SElementBox& first = panels().tree(0).front();
+  const SElementBox& last = panels().tree(0).back();
+  EXPECT_GE(first.y, 28 + panels().headerSize(0).cy);
+  EXPECT_GT(panels().contentHeight(), last.y + last.currentHeight());
+  EXPECT_EQ(getTotalSizeY(), panels().contentHeight() + 26);
+
+  // A single click prefers the definition, a double click the declaration.
+  const SElementBox* area = find(find(panels().tree(0), "Square")->children, "area");
+  ASSERT_NE(area, nullptr);
+  const POINT point = title(*area);
+  EXPECT_EQ(mouseLButtonDown(point.x, point.y), 2);
+  mouseLButtonUp(point.x, point.y);
+  EXPECT_EQ(getContentPathName(), files_.win("shapes.cpp"));
+  EXPECT_EQ(getContentLine(), 3);
+  EXPECT_EQ(mouseLButtonDblClk(point.x, point.y), 2);
+  EXPECT_EQ(getContentPathName(), files_.win("shapes.h"));
+  EXPECT_EQ(getContentLine(), 10);
+  // Empty room, and a group that stands for no line, find nothing.
+  EXPECT_EQ(mouseLButtonDown(595, 450), 3);
+  const SElementBox& group = panels().tree(0).back();
+  EXPECT_EQ(mouseLButtonDown(group.x + group.width - 2, group.y + 2), 3);
+}
+
+TEST_F(MacroViewTest, RollsMarkersAndTheFilterChangeTheBoxesAndRollsOutliveAReanalysis) {
+  openProject(2);
+  const SElementBox* board = find(panels().tree(0), "Board");
+  const SElementBox* square = find(panels().tree(0), "Square");
+  ASSERT_TRUE(board != nullptr && square != nullptr);
+  const int height = getTotalSizeY();
+  // The roll marker at the top left of a box with members.
+  EXPECT_EQ(mouseLButtonDown(board->x + 2, board->y + 2), 3);
+  EXPECT_FALSE(board->unrolled);
+  paint();
+  EXPECT_LT(getTotalSizeY(), height);
+  EXPECT_EQ(mouseLButtonDown(square->x + 2, square->y + 2), 3);
+  EXPECT_FALSE(square->unrolled);
+
+  // Saved and analysed again: the boxes are new, the roll states are kept
+  // by the names of the boxes and of the namespaces around them.
+  std::string path = files_.win("shapes.cpp");
+  PlotraFileSave(path.data());
+  EXPECT_TRUE(view().isAnalysisNeeded());
+  settle();
+  EXPECT_FALSE(find(panels().tree(0), "Board")->unrolled);
+  EXPECT_FALSE(find(panels().tree(0), "Square")->unrolled);
+  EXPECT_TRUE(find(panels().tree(0), "Shape")->unrolled);
+
+  unrollAll();
+  paint();
+  EXPECT_TRUE(find(panels().tree(0), "Square")->unrolled);
+  EXPECT_EQ(getTotalSizeY(), height);
+  theApp().rollAttributes();
+  theApp().rollMethods();
+  paint();
+  EXPECT_FALSE(find(panels().tree(0), "Board")->attributesUnrolled);
+  EXPECT_FALSE(find(panels().tree(0), "Shape")->methodsUnrolled);
+  rollAll();
+  paint();
+  EXPECT_FALSE(panels().tree(0)[0].unrolled);
+
+  // The filter keeps the classes of the global scope; widening it again
+  // brings every element back without a new analysis.
+  setDrawingContents(3);
+  redrawSelectionOnly();
+  paint();
+  EXPECT_EQ(names(panels().tree(0)), Names{"Board"});
+  setDrawingContents(0);
+  redrawSelectionOnly();
+  paint();
+  EXPECT_FALSE(view().isAnalysisNeeded());
+  EXPECT_EQ(names(panels().tree(0)), (Names{"Board", "geo", "Global Variable(s)", "Global Function(s)"}));
+}
+
+TEST_F(MacroViewTest, TheFileViewShowsTheActiveFileApartFromTheRest) {
+  openProject(2);
+  // In the Macro Project view an activated file is only remembered.
+  std::string board = files_.win("board.cpp");
+  PlotraFileActive(board.data());
+  EXPECT_EQ(view().shownFile(), board);
+  setActiveType(1);
+  settle();
+  EXPECT_EQ(panels().title(0), "( Contents of Active C++ file )");
+  EXPECT_EQ(panels().title(1), "( Contents of The Rest )");
+  EXPECT_EQ(names(panels().tree(0)), Names{"Board"});
+  // Global variables are all in the rest, the active file's too.
+  EXPECT_EQ(names(panels().tree(1)), (Names{"geo", "Global Variable(s)", "Global Function(s)"}));
+  EXPECT_GT(panels().tree(1)[0].y, panels().tree(0)[0].y + panels().tree(0)[0].unrolledHeight);
+
+  // Another file is shown from the model at once.
+  std::string shapes = files_.win("shapes.cpp");
+  PlotraFileActive(shapes.data());
+  EXPECT_TRUE(theApp().isResetScrollbar());
+  paint();
+  EXPECT_EQ(names(panels().tree(0)), (Names{"geo", "Global Function(s)"}));
+  EXPECT_EQ(names(panels().tree(1)), (Names{"Board", "Global Variable(s)"}));
+}
+
+TEST_F(MacroViewTest, TheRelationViewDrawsTheGraphUnderItsBar) {
+  openProject(6);
+  const CMacroRelationGraph& graph = view().graph();
+  ASSERT_EQ(graph.nodes().size(), 3u);
+  auto placement = [&] {
+    std::string text;
+    for (const SRelationNode* node : graph.placement()) text += node ? node->model.element->name + " " : "| ";
+    return text;
+  };
+  // Shape is a base and used by Board; Square derives from it and is used
+  // too.
+  EXPECT_EQ(placement(), "Shape | Square | Board | | ");
+  const SRelationNodeModel& shape = graph.nodes()[1].model;
+  EXPECT_EQ(shape.element->name, "Shape");
+  EXPECT_EQ(shape.y, 28 + 20);
+  EXPECT_EQ(getTotalSizeX(), graph.contentWidth());
+  EXPECT_EQ(getTotalSizeY(), graph.contentHeight() + 26);
+
+  // A click on a node's marker opens it; the answer is always 3.
+  const int closed = shape.height;
+  EXPECT_EQ(mouseLButtonDown(shape.title.x + shape.title.markerSize / 2, shape.title.y + shape.title.markerSize / 2),
+            3);
+  paint();
+  EXPECT_TRUE(shape.title.open);
+  EXPECT_GT(shape.height, closed);
+  rollAll();
+  paint();
+  EXPECT_EQ(shape.height, closed);
+  unrollAll();
+  paint();
+  EXPECT_TRUE(shape.methodBlock.open && shape.showParameters);
+
+  // "G" ungroups the graph and stores the option; pressed again, it
+  // regroups.
+  const CImageButton& g = view().relationBar().rowWidget(6);
+  EXPECT_EQ(mouseLButtonDown(g.x + 5, g.y + 5), 9999);
+  mouseLButtonUp(g.x + 5, g.y + 5);
+  EXPECT_FALSE(theApp().options().relationGrouping);
+  paint();
+  EXPECT_EQ(placement(), "Board Shape Square ");
+  mouseLButtonDown(g.x + 5, g.y + 5);
+  mouseLButtonUp(g.x + 5, g.y + 5);
+  EXPECT_TRUE(theApp().options().relationGrouping);
+  paint();
+  EXPECT_EQ(placement(), "Shape | Square | Board | | ");
+
+  // "U" hides the reference lines: they no longer join or order the graph.
+  const CImageButton& u = view().relationBar().rowWidget(8);
+  mouseLButtonDown(u.x + 5, u.y + 5);
+  mouseLButtonUp(u.x + 5, u.y + 5);
+  EXPECT_FALSE(theApp().options().relationShowReference);
+  paint();
+  EXPECT_EQ(placement(), "Shape | Square | | Board | | ");
+}
+
+TEST_F(MacroViewTest, AStopKeepsTheProjectASolutionCloseForgetsIt) {
+  openProject(2);
+  ASSERT_FALSE(panels().tree(0).empty());
+  stopCorvexa();
+  EXPECT_TRUE(panels().tree(0).empty());
+  startCorvexa();
+  settle();
+  EXPECT_EQ(names(panels().tree(0)), (Names{"Board", "geo", "Global Variable(s)", "Global Function(s)"}));
+
+  PlotraSolutionClose();
+  startCorvexa();
+  settle();
+  EXPECT_TRUE(panels().tree(0).empty());
+}
+
+}  // namespace

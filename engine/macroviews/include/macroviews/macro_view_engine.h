@@ -1,0 +1,155 @@
+// The view of active types 1 "Macro File", 2 "Macro Project" and 6 "Macro
+// Relation", a member of the view-engine family. It has no file queue of
+// its own: it analyses the open project's file list, which the project
+// readers hand over, on its analysis-needed flag, and only while one of its
+// types is the active view.
+//
+// Types 1 and 2 draw the code model as element boxes under the element
+// views' bar: the elements of the active file and the rest of the project
+// (Macro File), or the whole project (Macro Project). Type 6 draws the class
+// relation graph under its own bar. Which boxes were rolled survives a
+// re-analysis, by element name.
+//
+// The boxes and the graph point into the code model, so they are touched
+// only under the analysis lock and dropped before the model goes (a pass, a
+// file shown from the model, a closed solution).
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "host/active_view_bar.h"
+#include "host/view_commands.h"
+#include "host/view_engine.h"
+#include "macroviews/element_panels.h"
+#include "macroviews/macro_relation_bar.h"
+#include "macroviews/relation_graph.h"
+#include "macroviews/roll_memo.h"
+
+class CFontSet;
+class CMacroTheme;
+
+class CMacroViewEngine final : public CViewEngine {
+ public:
+  // The application (for the bars' commands), its Macro View theme and font
+  // set are not owned.
+  CMacroViewEngine(EngineHostLinkPtr link, IViewCommands* app, CMacroTheme* theme, CFontSet* fonts,
+                   CEngineOptions& options, int engineParameter);
+  // Ends the worker and writes whether each bar's row is shown into its
+  // option.
+  ~CMacroViewEngine() override;
+
+  void setHWnd(HWND window);
+  // The project's sources join the context at the next pass (the context
+  // is changed only under the analysis lock) and a pass is asked for.
+  void setProjectFiles(const std::vector<std::string>& paths);
+  // The worker runs a full pass (start, and a switch to a Macro type).
+  void invalidateLayout() { analysisNeeded_ = true; }
+  bool isAnalysisNeeded() const { return analysisNeeded_.load(); }
+  // Going inactive while a pass runs ends its "Parsing files." stage at the
+  // next file.
+  void setActive(bool value);
+  void setDrawingContents(int index) { activeBar_.setDrawingContents(index); }
+  // Any saved file asks for a full pass, unless one runs.
+  void fileSave(const std::string& path);
+  // Types 2 and 6 only remember the file; the Macro File view shows it
+  // apart from the rest (a pass running: once the pass has ended).
+  void fileActive(const std::string& path) override;
+  void pause() { setShownFile(""); }
+  // The project stays, so that a start analyses it again.
+  void stop();
+  void solutionClose(bool clearProject);
+
+  // Paints the view (height without the main bar); never waits: while a
+  // pass holds the analysis lock it shows the progress panel.
+  void draw(HDC dc, int x, int y, int width, int height);
+  int mouseLButtonDown(int x, int y);
+  int mouseLButtonDblClk(int x, int y);
+  int mouseLButtonUp(int x, int y);
+  int mouseMove(int x, int y);
+  // Types 1 and 2: a box's roll markers toggle it (false); else its
+  // element's definition (single click) or declaration (double click)
+  // becomes the found content (true).
+  bool findContent(int x, int y, bool doubleClick);
+  void resizeWindows();
+  void redrawSelectionOnly();
+  void rollAll() { roll(0, 1); }
+  void unrollAll() { roll(0, 2); }
+  void rollAttributes() { roll(1, 1); }
+  void unrollAttributes() { roll(1, 2); }
+  void rollMethods() { roll(2, 1); }
+  void unrollMethods() { roll(2, 2); }
+  // A relation option changed: the graph regroups at the next paint.
+  bool relationSettingsChanged();
+
+  // The context's progress alone.
+  int getPercent() const override { return context_.progress.load(); }
+  int contentWidth() const { return contentWidth_; }
+  int contentHeight() const { return contentHeight_; }
+  // 0 Macro File, 1 Macro Project, 2 otherwise.
+  int viewIndex() const;
+  // The width the layouts may fill: the client width less the scroll bar.
+  int layoutWidth() const;
+
+  // What the last paint left (tests look at the boxes, the graph and the
+  // bars).
+  const CElementPanels& panels() const { return panels_; }
+  const CMacroRelationGraph& graph() const { return graph_; }
+  const CActiveViewBar& activeBar() const { return activeBar_; }
+  const CMacroRelationBar& relationBar() const { return relationBar_; }
+  const CRollMemo& rollMemo() const { return memo_; }
+
+ protected:
+  // Also files handed over while a pass ran, which that pass did not take.
+  bool passNeeded() override { return analysisNeeded_.load() || CViewEngine::passNeeded(); }
+  int preparePass() override;
+  std::string analyzingStatus(int fileCount) const override { return "Core engine analyzing files."; }
+  // The model keeps every element: the element filter acts on the trees
+  // alone, so that widening it again needs no new analysis.
+  int modelFilter() const override { return 3; }
+  void passFinished() override;
+  void clearModelState() override;
+
+ private:
+  const CClassRecord* modelRoot() const;
+  // Remembers the roll states of the trees, when they are built, and drops
+  // the trees and the graph, which point into a model about to go.
+  void forgetModelViews();
+  void buildElementTrees(HDC dc);
+  void measureElementTrees(HDC dc);
+  void placeElementTrees();
+  void paintElementTrees(HDC dc);
+  void drawRelationGraph(HDC dc);
+  void fillBackground(HDC dc);
+  // The graph's markers and bands under the point; true when a node is hit.
+  void hitGraph(int x, int y, bool doubleClick);
+  // which: 0 whole boxes (or nodes), 1 attribute sections, 2 method
+  // sections; code 1 rolls, 2 unrolls. Nothing while a pass runs or the
+  // analysis lock stays busy for 200 ms.
+  void roll(int which, int code);
+
+  IViewCommands* app_;
+  CMacroTheme* theme_;
+  CFontSet* fonts_;
+  int engineParameter_;
+  std::atomic<bool> analysisNeeded_{false};
+  // What the next paint redoes: the trees measured again (or the graph's
+  // nodes), the trees placed again, the graph regrouped.
+  std::atomic<bool> remeasure_{false};
+  std::atomic<bool> replace_{false};
+  std::atomic<bool> relationRebuild_{false};
+  bool treesBuilt_ = false;  // under the analysis lock
+
+  CElementPanels panels_{"( Contents of Active C++ file )", "( Contents of The Rest )"};
+  CRollMemo memo_;
+  CMacroRelationGraph graph_;
+  CActiveViewBar activeBar_;
+  CMacroRelationBar relationBar_;
+  // The last paint that held the analysis lock: scroll position and size.
+  struct {
+    int x = 0, y = 0, width = 0, height = 0;
+  } paint_;
+  int contentWidth_ = 0;
+  int contentHeight_ = 0;
+};

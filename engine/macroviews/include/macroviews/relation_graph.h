@@ -1,0 +1,198 @@
+// The class relation graph of the Macro Relation view: one node for every
+// class of the code model, with its attributes, methods and nested types,
+// inheritance links from a class to its base classes and reference links
+// from a class to the classes that hold a member of its type.
+//
+// The graph is built once per model root (relation_graph.cpp), grouped into
+// connected groups and rows by the role of each class, measured and placed
+// (relation_layout.cpp), and painted and hit-tested (relation_painter.cpp).
+// Nodes and links point into the code model and at each other, so the graph
+// is used only while the view holds its analysis lock, and is reset before
+// the model goes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/win32.h"
+
+class CClassRecord;
+class CEngineOptions;
+class CFontSet;
+class CMacroTheme;
+struct SQualifiedName;
+struct SRelationNode;
+
+struct SRelationLink {
+  SRelationNode* base = nullptr;  // not owned
+  int type = 0;                   // the base's access: 1 public, 2 protected, 3 private
+  bool isVirtual = false;         // its line is dotted after the arrow head
+};
+
+struct SReferenceLink {
+  SRelationNode* user = nullptr;  // a class with a member of this class's type
+  int secondSet = 0;              // 1: the use came from the second user set (dotted)
+};
+
+struct SRelationAttribute {
+  std::string text;
+  int width = 0;
+  int height = 0;
+  const CClassRecord* member = nullptr;
+};
+
+struct SRelationMethod {
+  std::string text;  // access prefix and name
+  int width = 0;     // of the text alone
+  int height = 0;
+  const CClassRecord* member = nullptr;
+  std::string parameterText;  // " (int, double)"
+  int parameterWidth = 0;
+  std::string typeText;  // " : void", or empty
+  int typeWidth = 0;
+};
+
+// One band of a node: the title, or one of its three sections. For the
+// title, width and widest are the node's inner width and linesHeight the
+// height of its open sections; for a section, width and height are those of
+// its header band, widest the widest line and linesHeight the lines' height.
+struct SRelationBlock {
+  bool open = true;
+  int markerSize = 0;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  int widest = 0;
+  int linesHeight = 0;
+};
+
+// What is drawn of a node; the nested types of its "Etc." section use it too.
+struct SRelationNodeModel {
+  SRelationNodeModel() = default;
+  explicit SRelationNodeModel(const CClassRecord* shown) : element(shown) {}
+
+  const CClassRecord* element = nullptr;
+  int width = 0;
+  int height = 0;
+  int x = 0;
+  int y = 0;
+  bool showParameters = true;  // method lines show their parameters, else " (..)"
+  bool showTypes = true;       // ... and their type, else " : .."
+  SRelationBlock title;
+  SRelationBlock attributeBlock;
+  SRelationBlock methodBlock;
+  SRelationBlock etcBlock;
+  std::vector<SRelationAttribute> attributes;
+  std::vector<SRelationMethod> methods;
+  std::vector<SRelationNodeModel> nested;
+
+  bool anySectionLines() const { return !attributes.empty() || !methods.empty() || !nested.empty(); }
+};
+
+struct SRelationNode {
+  std::vector<SRelationLink> inheritance;  // this class's bases that are nodes
+  std::vector<SReferenceLink> references;  // the classes that use this one
+  SRelationNodeModel model;
+  int group = 0;  // label of its connected group; 0: unconnected
+  int role = 0;   // 50 base, 25 derived base, 0, -25 used user, -50 user
+  int index = 0;  // position in the graph's nodes
+};
+
+class CMacroRelationGraph {
+ public:
+  // The relation options ("Relation ShowInheritance", "Relation
+  // ShowReference", "Relation Grouping") are read from the options.
+  explicit CMacroRelationGraph(CEngineOptions* options) : options_(options) {}
+  CMacroRelationGraph(const CMacroRelationGraph&) = delete;
+  CMacroRelationGraph& operator=(const CMacroRelationGraph&) = delete;
+
+  // Makes the nodes of the model root once: every class, all rolled, with
+  // its members and links. True when it built.
+  bool build();
+  // Forgets the nodes and the placement (a new model root).
+  void reset();
+
+  // Every top-level node: all its bands open (false) or closed (true).
+  void setAllRolled(bool roll);
+  // Per argument 0 leaves, 1 rolls, 2 unrolls: the whole node, its
+  // attributes, its methods (with their parameters and types).
+  void setRollStates(int all, int attributes, int methods);
+  SRelationNode* findNode(const CClassRecord* element);
+  void computeRoles();
+
+  // The placement order: every node in node order, or with grouping the
+  // groups in rows by role.
+  void arrangeGroups();
+  void groupNodes();
+  // Sizes of every node and its bands, in the graph's fonts on the DC.
+  void measureAll(HDC dc);
+  // Positions the nodes in rows no wider than the width; sets the content
+  // size.
+  void placeNodes(int width);
+  // Paints the links and the nodes that meet the rectangle (diagram
+  // coordinates).
+  void paint(HDC dc, int x, int y, int width, int height);
+  // A click (a double click when doubleClick is set): the node's marker or
+  // band under the point toggles. True when a node contains the point.
+  bool hitTest(int px, int py);
+
+  // The member texts of a method or attribute line.
+  static std::string accessPrefix(const CClassRecord& member);
+  static std::string parameterText(const CClassRecord& member);
+  static std::string memberTypeText(const CClassRecord& member);
+
+  // Set by the engine before each paint or hit test.
+  void setModelRoot(const CClassRecord* root) { modelRoot_ = root; }
+  const CClassRecord* modelRoot() const { return modelRoot_; }
+  void setStyle(int spacing, CMacroTheme* theme, CFontSet* fonts) {
+    spacing_ = spacing;
+    theme_ = theme;
+    fonts_ = fonts;
+  }
+  void setTop(int top) { top_ = top; }
+  void setDoubleClick(bool value) { doubleClick_ = value; }
+
+  bool isBuilt() const { return built_; }
+  const std::vector<SRelationNode>& nodes() const { return nodes_; }
+  std::vector<SRelationNode>& nodes() { return nodes_; }
+  // Null entries are row breaks.
+  const std::vector<SRelationNode*>& placement() const { return placement_; }
+  int contentWidth() const { return contentWidth_; }
+  int contentHeight() const { return contentHeight_; }
+  int spacing() const { return spacing_; }
+
+ private:
+  bool showInheritance() const;
+  bool showReference() const;
+  bool grouping() const;
+
+  void createNodes(const CClassRecord& element);
+  void buildNodeMembers(SRelationNodeModel& model);
+  void buildLinks();
+  void addBaseLinks(SRelationNode& node, const CClassRecord& element);
+  void addReferenceLinks(SRelationNode& node, const CClassRecord& element);
+  SRelationNode* findBaseNode(const CClassRecord& element, const SQualifiedName& base);
+  int mergeLabels(SRelationNode& node);
+  void setGroup(SRelationNode& node, int label);
+  void positionNode(SRelationNodeModel& model, int x, int y);
+  bool hitModel(SRelationNodeModel& model, int px, int py);
+
+  bool built_ = false;
+  std::vector<SRelationNode> nodes_;
+  std::vector<SRelationNode*> placement_;
+  const CClassRecord* modelRoot_ = nullptr;
+  CEngineOptions* options_;
+  CMacroTheme* theme_ = nullptr;
+  CFontSet* fonts_ = nullptr;
+  int spacing_ = 2;
+  int contentWidth_ = 0;
+  int contentHeight_ = 0;
+  bool doubleClick_ = false;
+  int top_ = 0;
+  RECT visible_{0, 0, 0, 0};
+};
+
+// Looks a qualified name up from a scope: each scope name among the current
+// scope's children, then the last name; null when a step fails.
+const CClassRecord* resolveQualifiedName(const CClassRecord* scope, const SQualifiedName& name);

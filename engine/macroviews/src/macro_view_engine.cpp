@@ -1,0 +1,354 @@
+#include "macroviews/macro_view_engine.h"
+
+#include <algorithm>
+
+#include "analysis/analysis_manager.h"
+#include "analysis/class_record.h"
+#include "frontend/source_unit.h"
+#include "frontend/unit_text.h"
+#include "host/cpp_source_file.h"
+#include "host/engine_options.h"
+#include "host/font_set.h"
+#include "host/painter.h"
+#include "macroviews/macro_arranger.h"
+#include "macroviews/macro_theme.h"
+
+namespace {
+
+constexpr int kMacroFile = 1;
+constexpr int kMacroProject = 2;
+constexpr int kMacroRelation = 6;
+// The relation graph's spacing inside a node.
+constexpr int kGraphSpacing = 2;
+
+// The line of a unit: that of its first token.
+int unitLine(const CSourceUnit& unit) {
+  const int token = unit.tokens.empty() ? unit.firstToken : unit.tokens.front();
+  if (unit.tokenVector == nullptr || token < 0 || token >= static_cast<int>(unit.tokenVector->size())) return 0;
+  return (*unit.tokenVector)[token].line;
+}
+
+}  // namespace
+
+CMacroViewEngine::CMacroViewEngine(EngineHostLinkPtr link, IViewCommands* app, CMacroTheme* theme, CFontSet* fonts,
+                                   CEngineOptions& options, int engineParameter)
+    : CViewEngine(std::move(link), options),
+      app_(app),
+      theme_(theme),
+      fonts_(fonts),
+      engineParameter_(engineParameter),
+      graph_(&options) {
+  activeBar_.shown = options.showTotalMacroControl;
+  relationBar_.shown = options.showMacroRelationControl;
+  // The first paint lays out the (still empty) views, so that they report
+  // the same size before and after their first layout.
+  modelReady_ = true;
+  remeasure_ = true;
+  startWorker();
+}
+
+CMacroViewEngine::~CMacroViewEngine() {
+  shutdown();
+  options_.showTotalMacroControl = activeBar_.shown;
+  options_.showMacroRelationControl = relationBar_.shown;
+}
+
+void CMacroViewEngine::setHWnd(HWND window) {
+  window_ = window;
+  activeBar_.create(window, app_, options_.showTotalMacroControl);
+  relationBar_.setup(window, app_, options_.showMacroRelationControl, options_.relationGrouping,
+                     options_.relationShowInheritance, options_.relationShowReference);
+}
+
+int CMacroViewEngine::viewIndex() const {
+  const int type = link_->activeType();
+  return type == kMacroFile ? 0 : type == kMacroProject ? 1 : 2;
+}
+
+int CMacroViewEngine::layoutWidth() const { return arrangeWidth(paint_.width); }
+
+const CClassRecord* CMacroViewEngine::modelRoot() const {
+  CAnalysisManager* manager = analyser_ ? analyser_->manager() : nullptr;
+  return manager != nullptr ? manager->root.get() : nullptr;
+}
+
+// --- Analysis ----------------------------------------------------------------
+
+void CMacroViewEngine::setProjectFiles(const std::vector<std::string>& paths) {
+  queuePaths(paths);
+  analysisNeeded_ = true;
+}
+
+void CMacroViewEngine::setActive(bool value) {
+  active_ = value;
+  if (!value && isAnalysing()) requestStop();
+}
+
+void CMacroViewEngine::fileSave(const std::string& path) {
+  if (!isAnalysing()) analysisNeeded_ = true;
+}
+
+void CMacroViewEngine::forgetModelViews() {
+  if (treesBuilt_) memo_.save(panels_.tree(0), panels_.tree(1));
+  panels_.clear();
+  treesBuilt_ = false;
+  graph_.reset();
+  graph_.setModelRoot(nullptr);
+}
+
+int CMacroViewEngine::preparePass() {
+  // Under the analysis lock, before the run replaces the model.
+  forgetModelViews();
+  context_.console = false;
+  return CViewEngine::preparePass();
+}
+
+void CMacroViewEngine::passFinished() { analysisNeeded_ = false; }
+
+void CMacroViewEngine::clearModelState() {
+  memo_.clear();
+  panels_.clear();
+  treesBuilt_ = false;
+  graph_.reset();
+  graph_.setModelRoot(nullptr);
+  paint_.x = paint_.y = 0;
+}
+
+void CMacroViewEngine::fileActive(const std::string& path) {
+  if (!isCppSourceFile(path)) return;
+  if (link_->activeType() != kMacroFile) {
+    setShownFile(path);
+    return;
+  }
+  if (path == shownFile()) return;
+  // The user-interface thread does not wait here for a pass that may have
+  // just begun: the pass shows the file when it ends.
+  if (analysisLock_.isHeld() || !analysisLock_.tryLock()) {
+    setPendingFile(path);
+    return;
+  }
+  setShownFile(path);
+  forgetModelViews();
+  analyser_->rebuildModel(3);
+  modelReady_ = true;
+  requestRefresh();
+  link_->setResetScrollbar(true);
+  analysisLock_.release();
+}
+
+void CMacroViewEngine::solutionClose(bool clearProject) { closeSolution(clearProject); }
+
+void CMacroViewEngine::stop() {
+  setShownFile("");
+  solutionClose(false);
+}
+
+// --- Painting -------------------------------------------------------------------
+
+void CMacroViewEngine::draw(HDC dc, int x, int y, int width, int height) {
+  if (analysisLock_.isHeld() || !analysisLock_.tryLock()) {
+    paintBusy(dc, width);
+    return;
+  }
+  paint_ = {x, y, width, height};
+  fillBackground(dc);
+  if (link_->activeType() == kMacroRelation) {
+    drawRelationGraph(dc);
+  } else {
+    if (modelReady_.exchange(false)) {
+      buildElementTrees(dc);
+      placeElementTrees();
+      remeasure_ = replace_ = false;
+    } else if (remeasure_.exchange(false)) {
+      measureElementTrees(dc);
+      placeElementTrees();
+      replace_ = false;
+    } else if (replace_.exchange(false)) {
+      placeElementTrees();
+    }
+    paintElementTrees(dc);
+    activeBar_.paint(dc, width, x, y);
+    contentWidth_ = panels_.contentWidth();
+    contentHeight_ = panels_.contentHeight();
+  }
+  analysisLock_.release();
+}
+
+void CMacroViewEngine::fillBackground(HDC dc) {
+  // The theme's background behind the diagram, so that texts drawn in its
+  // inverse (the section titles) stay readable in a dark theme.
+  if (theme_->BackGroundColor == RGB(255, 255, 255)) return;
+  CPainter painter(dc, kShadingNone, RGB(255, 255, 255));
+  painter.fillGradient(paint_.x, paint_.y, paint_.width, paint_.height, theme_->BackGroundColor);
+}
+
+void CMacroViewEngine::buildElementTrees(HDC dc) {
+  const CClassRecord* root = modelRoot();
+  const int filter = options_.drawingContents;
+  const bool defaultRoll = options_.defaultDrawingRoll;
+  if (link_->activeType() == kMacroFile) {
+    panels_.setTitles("( Contents of Active C++ file )", "( Contents of The Rest )");
+    panels_.buildByFile(root, filter, defaultRoll, context_.fileNumber(toLowerCopy(shownFile())));
+  } else {
+    panels_.setTitles("( Contents of The Project )", "");
+    panels_.buildWhole(root, filter, defaultRoll);
+  }
+  panels_.measure(dc, *fonts_, *theme_);
+  memo_.restore(panels_.tree(0));
+  memo_.restore(panels_.tree(1));
+  treesBuilt_ = true;
+}
+
+void CMacroViewEngine::measureElementTrees(HDC dc) { panels_.measure(dc, *fonts_, *theme_); }
+
+void CMacroViewEngine::placeElementTrees() {
+  SArrangeSettings settings;
+  settings.sortType = options_.macroViewSort;
+  settings.fixedSize = options_.fixedSizeArrange;
+  settings.unitSpace = theme_->UnitSpace;
+  settings.grouping = theme_->Grouping;
+  panels_.place(settings, paint_.width, activeBar_.height());
+}
+
+void CMacroViewEngine::paintElementTrees(HDC dc) {
+  const RECT visible{paint_.x, paint_.y, paint_.x + paint_.width, paint_.y + paint_.height};
+  panels_.paint(dc, *fonts_, *theme_, visible, activeBar_.shown);
+}
+
+void CMacroViewEngine::drawRelationGraph(HDC dc) {
+  const CClassRecord* root = modelRoot();
+  if (graph_.modelRoot() != root) graph_.reset();
+  graph_.setModelRoot(root);
+  if (graph_.build()) {
+    relationRebuild_ = true;
+    remeasure_ = true;
+  }
+  graph_.setStyle(kGraphSpacing, theme_, fonts_);
+  if (relationRebuild_.exchange(false)) {
+    remeasure_ = true;
+    graph_.arrangeGroups();
+  }
+  graph_.setTop(relationBar_.getBarHeight());
+  if (remeasure_.exchange(false)) {
+    graph_.measureAll(dc);
+    graph_.placeNodes(layoutWidth());
+    replace_ = false;
+  } else if (replace_.exchange(false)) {
+    graph_.placeNodes(layoutWidth());
+  }
+  if (root != nullptr) graph_.paint(dc, paint_.x, paint_.y, paint_.width, paint_.height);
+  relationBar_.paint(dc, paint_.width, paint_.height, paint_.x, paint_.y);
+  contentWidth_ = graph_.contentWidth();
+  contentHeight_ = std::max(graph_.contentHeight(), relationBar_.getBarHeight());
+}
+
+// --- Mouse ----------------------------------------------------------------------
+
+bool CMacroViewEngine::findContent(int x, int y, bool doubleClick) {
+  if (link_->activeType() == kMacroRelation) return false;
+  // The boxes belong to the model: only with the lock, and only while they
+  // are the ones the last paint placed (a new model waits for the next).
+  if (analysisLock_.isHeld() || !analysisLock_.tryLock()) return false;
+  bool found = false;
+  SElementBox* box = modelReady_ ? nullptr : panels_.findAt(x, y);
+  if (box != nullptr && toggleRollAt(*box, x, y)) {
+    replace_ = true;
+    requestRefresh();
+  } else if (box != nullptr) {
+    // A single click prefers the definition, a double click the declaration.
+    const CClassRecord& element = *box->element;
+    const bool useDefinition = doubleClick ? element.declarations.empty() : !element.definitions.empty();
+    const auto& units = useDefinition ? element.definitions : element.declarations;
+    const auto& files = useDefinition ? element.definitionFiles : element.declarationFiles;
+    if (!units.empty() && !files.empty()) {
+      setContent(files.front(), unitLine(*units.front()));
+      found = true;
+    }
+  }
+  analysisLock_.release();
+  return found;
+}
+
+void CMacroViewEngine::hitGraph(int x, int y, bool doubleClick) {
+  if (analysisLock_.isHeld() || !analysisLock_.tryLock()) return;
+  graph_.setDoubleClick(doubleClick);
+  if (graph_.hitTest(x, y)) {
+    remeasure_ = true;
+    requestRefresh();
+  }
+  analysisLock_.release();
+}
+
+int CMacroViewEngine::mouseLButtonDown(int x, int y) {
+  if (link_->isAnalysis()) return 0;
+  if (link_->activeType() == kMacroRelation) {
+    if (int code = relationBar_.mouseDown(x, y); code > 0) return code;
+    // A hit changes only the graph.
+    hitGraph(x, y, false);
+    return 3;
+  }
+  if (int code = activeBar_.mouseDown(x, y); code > 0) return code;
+  return findContent(x, y, false) ? 2 : 3;
+}
+
+int CMacroViewEngine::mouseLButtonDblClk(int x, int y) {
+  if (link_->isAnalysis()) return 0;
+  if (link_->activeType() == kMacroRelation) {
+    hitGraph(x, y, true);
+    return 3;
+  }
+  if (int code = activeBar_.mouseDoubleClick(x, y); code > 0) return code;
+  return findContent(x, y, true) ? 2 : 3;
+}
+
+int CMacroViewEngine::mouseLButtonUp(int x, int y) {
+  if (link_->isAnalysis()) return 0;
+  const int code = link_->activeType() == kMacroRelation ? relationBar_.mouseUp(x, y) : activeBar_.mouseUp(x, y);
+  return code > 0 ? code : 0;
+}
+
+int CMacroViewEngine::mouseMove(int x, int y) {
+  if (link_->activeType() != kMacroRelation) activeBar_.mouseMove(x, y);
+  return 0;
+}
+
+// --- Roll and resize ---------------------------------------------------------------
+
+void CMacroViewEngine::resizeWindows() {
+  if (!waitAndTryAnalysisLock()) return;
+  replace_ = true;
+  requestRefresh();
+  analysisLock_.release();
+}
+
+void CMacroViewEngine::redrawSelectionOnly() {
+  if (!waitAndTryAnalysisLock()) return;
+  if (treesBuilt_) memo_.save(panels_.tree(0), panels_.tree(1));
+  modelReady_ = true;
+  requestRefresh();
+  analysisLock_.release();
+}
+
+void CMacroViewEngine::roll(int which, int code) {
+  if (isAnalysing() || !waitAndTryAnalysisLock()) return;
+  if (link_->activeType() == kMacroRelation) {
+    // Rolling whole nodes closes their sections too.
+    graph_.setRollStates(which == 0 ? code : 0, which != 2 ? code : 0, which != 1 ? code : 0);
+    remeasure_ = true;
+  } else {
+    void (*setFlag)(ElementTree&, bool) = which == 0   ? &setUnrolledTree
+                                          : which == 1 ? &setAttributesUnrolledTree
+                                                       : &setMethodsUnrolledTree;
+    setFlag(panels_.tree(0), code == 2);
+    setFlag(panels_.tree(1), code == 2);
+    replace_ = true;
+  }
+  requestRefresh();
+  analysisLock_.release();
+}
+
+bool CMacroViewEngine::relationSettingsChanged() {
+  relationRebuild_ = true;
+  requestRefresh();
+  return true;
+}

@@ -1,0 +1,256 @@
+// The relation graph's model: its nodes from the classes of the code model,
+// their member lines, their inheritance and reference links, the roles the
+// links give them, and the roll states.
+#include "macroviews/relation_graph.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+
+#include "analysis/class_record.h"
+#include "frontend/source_unit.h"
+#include "frontend/unit_kind.h"
+#include "frontend/unit_text.h"
+#include "host/engine_options.h"
+#include "parser/detail_records.h"
+
+namespace {
+
+// The unit a member's texts come from: its first declaration, else its
+// first definition.
+const CSourceUnit* memberUnit(const CClassRecord& member) {
+  if (!member.declarations.empty()) return member.declarations.front();
+  if (!member.definitions.empty()) return member.definitions.front();
+  return nullptr;
+}
+
+// The function record of a member whose unit is a function; elements merge
+// by name across kinds, so the unit is checked, not assumed.
+const SFunctionDeclaration* functionRecord(const CClassRecord& member) {
+  const CSourceUnit* unit = memberUnit(member);
+  if (unit == nullptr || !unit->isFunction() || unit->tokenVector == nullptr) return nullptr;
+  return unit->detailAs<SFunctionDeclaration>();
+}
+
+// The type tokens' text; a list that points outside the file gives nothing.
+std::string typeText(const CSourceUnit& unit, const std::vector<int>& tokens) {
+  try {
+    return joinTokenText(*unit.tokenVector, tokens, true);
+  } catch (const std::out_of_range&) {
+    return {};
+  }
+}
+
+const CClassRecord* findChild(const CClassRecord* scope, const std::string& name) {
+  if (scope == nullptr || !scope->children) return nullptr;
+  CClassRecord key;
+  key.name = name;
+  auto found = scope->children->find(key);
+  return found != scope->children->end() ? found->get() : nullptr;
+}
+
+// Bit sets of one bit per node.
+class CNodeBits {
+ public:
+  explicit CNodeBits(size_t count) : words_((count + 31) / 32, 0) {}
+  void set(int index) { words_[static_cast<size_t>(index) / 32] |= 1u << (index % 32); }
+  bool test(int index) const { return (words_[static_cast<size_t>(index) / 32] >> (index % 32)) & 1u; }
+
+ private:
+  std::vector<uint32_t> words_;
+};
+
+}  // namespace
+
+const CClassRecord* resolveQualifiedName(const CClassRecord* scope, const SQualifiedName& name) {
+  for (const std::string& part : name.scopes) {
+    scope = findChild(scope, part);
+    if (scope == nullptr) return nullptr;
+  }
+  return findChild(scope, name.name);
+}
+
+bool CMacroRelationGraph::showInheritance() const { return options_ == nullptr || options_->relationShowInheritance; }
+bool CMacroRelationGraph::showReference() const { return options_ == nullptr || options_->relationShowReference; }
+bool CMacroRelationGraph::grouping() const { return options_ == nullptr || options_->relationGrouping; }
+
+bool CMacroRelationGraph::build() {
+  if (modelRoot_ == nullptr || built_) return false;
+  createNodes(*modelRoot_);
+  built_ = true;
+  setAllRolled(true);
+  for (SRelationNode& node : nodes_) buildNodeMembers(node.model);
+  buildLinks();
+  return true;
+}
+
+void CMacroRelationGraph::reset() {
+  placement_.clear();
+  nodes_.clear();
+  built_ = false;
+  contentWidth_ = 0;
+  contentHeight_ = 0;
+}
+
+void CMacroRelationGraph::createNodes(const CClassRecord& element) {
+  if (!element.children) return;
+  for (const auto& child : *element.children) {
+    if (child->kind == UNIT_CLASS) {
+      nodes_.emplace_back();
+      nodes_.back().model.element = child.get();
+    }
+    createNodes(*child);
+  }
+}
+
+void CMacroRelationGraph::buildNodeMembers(SRelationNodeModel& model) {
+  if (model.element == nullptr || !model.element->children) return;
+  for (const auto& child : *model.element->children) {
+    const CClassRecord& member = *child;
+    const int group = unitKindGroup(member.kind);
+    if (group == UNIT_VARIABLE) {
+      model.attributes.push_back({accessPrefix(member) + member.name, 0, 0, &member});
+    } else if (group == UNIT_FUNCTION) {
+      SRelationMethod method;
+      method.text = accessPrefix(member) + member.name;
+      method.member = &member;
+      method.parameterText = parameterText(member);
+      method.typeText = memberTypeText(member);
+      model.methods.push_back(std::move(method));
+    } else {
+      model.nested.emplace_back(&member);
+      buildNodeMembers(model.nested.back());
+    }
+  }
+}
+
+std::string CMacroRelationGraph::accessPrefix(const CClassRecord& member) {
+  const CSourceUnit* unit = memberUnit(member);
+  const int access = unit != nullptr ? memberAccess(*unit) : ACCESS_NONE;
+  if (access == ACCESS_PROTECTED) return "# ";
+  if (access == ACCESS_PRIVATE) return "- ";
+  return "+ ";
+}
+
+std::string CMacroRelationGraph::parameterText(const CClassRecord& member) {
+  std::string text = " (";
+  if (const SFunctionDeclaration* record = functionRecord(member)) {
+    const CSourceUnit& unit = *memberUnit(member);
+    for (size_t i = 0; i < record->parameters.size(); ++i) {
+      if (i > 0) text += ", ";
+      text += typeText(unit, record->parameters[i].typeTokens);
+    }
+  }
+  return text + ")";
+}
+
+std::string CMacroRelationGraph::memberTypeText(const CClassRecord& member) {
+  const SFunctionDeclaration* record = functionRecord(member);
+  if (record == nullptr) return {};
+  const std::string type = typeText(*memberUnit(member), record->typeTokens);
+  return type.empty() ? std::string() : " : " + type;
+}
+
+void CMacroRelationGraph::buildLinks() {
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    SRelationNode& node = nodes_[i];
+    node.index = static_cast<int>(i);
+    const CClassRecord& element = *node.model.element;
+    if (!element.definitions.empty()) addBaseLinks(node, element);
+    addReferenceLinks(node, element);
+  }
+}
+
+void CMacroRelationGraph::addBaseLinks(SRelationNode& node, const CClassRecord& element) {
+  // Only a class head carries bases; an element merged with a unit of
+  // another kind reads none.
+  const SClassHead* head = element.definitions.front()->detailAs<SClassHead>();
+  if (head == nullptr) return;
+  for (const SBaseSpecifier& base : head->bases) {
+    if (SRelationNode* found = findBaseNode(element, base.name))
+      node.inheritance.push_back({found, base.access, base.isVirtual});
+  }
+}
+
+SRelationNode* CMacroRelationGraph::findBaseNode(const CClassRecord& element, const SQualifiedName& base) {
+  const CClassRecord* found = nullptr;
+  if (base.scopes.empty()) {
+    found = findChild(element.parent, base.name);
+    if (found == nullptr) found = findChild(modelRoot_, base.name);
+  } else {
+    found = resolveQualifiedName(element.parent, base);
+    if (found == nullptr) found = resolveQualifiedName(modelRoot_, base);
+  }
+  return found != nullptr ? findNode(found) : nullptr;
+}
+
+void CMacroRelationGraph::addReferenceLinks(SRelationNode& node, const CClassRecord& element) {
+  node.references.reserve(element.valueUsers.size() + element.pointerUsers.size());
+  // The user sets are ordered by address; the links follow the node order
+  // so that groups come out the same on every run.
+  int secondSet = 0;
+  for (const auto* users : {&element.valueUsers, &element.pointerUsers}) {
+    std::vector<SRelationNode*> found;
+    for (const CClassRecord* user : *users)
+      if (SRelationNode* userNode = findNode(user)) found.push_back(userNode);
+    std::sort(found.begin(), found.end());
+    for (SRelationNode* userNode : found) node.references.push_back({userNode, secondSet});
+    secondSet = 1;
+  }
+}
+
+SRelationNode* CMacroRelationGraph::findNode(const CClassRecord* element) {
+  for (SRelationNode& node : nodes_)
+    if (node.model.element == element) return &node;
+  return nullptr;
+}
+
+void CMacroRelationGraph::computeRoles() {
+  const size_t n = nodes_.size();
+  CNodeBits isBase(n), isDerived(n), uses(n), isUsed(n);
+  for (SRelationNode& node : nodes_) node.role = 0;
+  if (showInheritance()) {
+    for (const SRelationNode& node : nodes_) {
+      for (const SRelationLink& link : node.inheritance) {
+        isDerived.set(node.index);
+        isBase.set(link.base->index);
+      }
+    }
+  }
+  if (showReference()) {
+    for (const SRelationNode& node : nodes_) {
+      for (const SReferenceLink& link : node.references) {
+        isUsed.set(node.index);
+        uses.set(link.user->index);
+      }
+    }
+  }
+  for (SRelationNode& node : nodes_) {
+    const int j = node.index;
+    if (isBase.test(j)) node.role = isDerived.test(j) ? 25 : 50;
+    if (uses.test(j)) node.role = node.role != 0 ? 0 : (isUsed.test(j) ? -25 : -50);
+  }
+}
+
+void CMacroRelationGraph::setAllRolled(bool roll) {
+  for (SRelationNode& node : nodes_) {
+    SRelationNodeModel& model = node.model;
+    model.title.open = model.attributeBlock.open = model.methodBlock.open = model.etcBlock.open = !roll;
+    model.showParameters = model.showTypes = !roll;
+  }
+}
+
+void CMacroRelationGraph::setRollStates(int all, int attributes, int methods) {
+  auto apply = [](int code, bool& flag) {
+    if (code == 1) flag = false;
+    if (code == 2) flag = true;
+  };
+  for (SRelationNode& node : nodes_) {
+    SRelationNodeModel& model = node.model;
+    apply(all, model.title.open);
+    apply(attributes, model.attributeBlock.open);
+    apply(methods, model.methodBlock.open);
+    apply(methods, model.showParameters);
+    apply(methods, model.showTypes);
+  }
+}

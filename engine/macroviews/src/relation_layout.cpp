@@ -1,0 +1,365 @@
+// The relation graph's layout: connected groups in rows by role, the sizes of
+// every node and its bands, the nodes' positions in rows that wrap at the
+// window's width, and the hit test of their markers and bands.
+#include <algorithm>
+
+#include "analysis/class_record.h"
+#include "frontend/unit_kind.h"
+#include "host/font_set.h"
+#include "macroviews/relation_graph.h"
+
+namespace {
+
+constexpr int kMargin = 20;
+constexpr int kGapX = 30;
+constexpr int kGapY = 30;
+
+// Sizes in the fonts of the graph: the attributes (variable kind), methods
+// (function kind) and "Etc." (enum kind) sections, and the section titles.
+class CRelationMeasurer {
+ public:
+  CRelationMeasurer(CFontSet& fonts, int spacing)
+      : fonts_(fonts),
+        spacing_(spacing),
+        attributeFont_(fonts.fontFor(UNIT_VARIABLE)),
+        methodFont_(fonts.fontFor(UNIT_FUNCTION)),
+        etcFont_(fonts.fontFor(UNIT_ENUM)),
+        attributesTitle_(titleSize(attributeFont_, "Attributes")),
+        methodsTitle_(titleSize(methodFont_, "Methods")),
+        etcTitle_(titleSize(etcFont_, "Etc.")) {}
+
+  void measureNode(SRelationNodeModel& model);
+
+ private:
+  static SIZE extent(CFontSpec& font, const std::string& text) {
+    if (text.empty()) return {0, 0};
+    font.select();
+    const SIZE size = font.textExtent(text);
+    font.unselect();
+    return size;
+  }
+  static SIZE titleSize(CFontSpec& font, const std::string& text) {
+    SIZE size = extent(font, text);
+    if (size.cx > 0 && size.cy > 0) {
+      size.cx += 2;
+      size.cy += 2;
+    }
+    return size;
+  }
+
+  CFontSet& fonts_;
+  int spacing_;
+  CFontSpec& attributeFont_;
+  CFontSpec& methodFont_;
+  CFontSpec& etcFont_;
+  SIZE attributesTitle_;
+  SIZE methodsTitle_;
+  SIZE etcTitle_;
+};
+
+// The header of a section with lines: its marker, width and height; the
+// inner width it needs.
+int fitSection(SRelationBlock& block, SIZE title, int extraMarkers, bool hasLines) {
+  if (!hasLines) {
+    block.markerSize = block.width = block.height = 0;
+    return 0;
+  }
+  block.markerSize = title.cy - 2;
+  block.width = title.cx + (1 + extraMarkers) * block.markerSize;
+  block.height = title.cy;
+  return std::max(block.width, static_cast<int>(title.cy) + block.widest - 1);
+}
+
+void CRelationMeasurer::measureNode(SRelationNodeModel& model) {
+  SRelationBlock& attributes = model.attributeBlock;
+  attributes.linesHeight = attributes.widest = 0;
+  for (SRelationAttribute& line : model.attributes) {
+    const SIZE size = extent(attributeFont_, line.text);
+    line.width = size.cx;
+    line.height = size.cy;
+    attributes.linesHeight += line.height;
+    attributes.widest = std::max(attributes.widest, line.width);
+  }
+  if (attributes.linesHeight > 0) attributes.linesHeight += 3;
+  int inner = fitSection(attributes, attributesTitle_, 0, !model.attributes.empty());
+
+  SRelationBlock& methods = model.methodBlock;
+  methods.linesHeight = methods.widest = 0;
+  for (SRelationMethod& line : model.methods) {
+    const SIZE size = extent(methodFont_, line.text);
+    line.width = size.cx;
+    line.height = size.cy;
+    // An empty list, " ()", always shows.
+    const bool parameters = model.showParameters || line.parameterText.size() == 3;
+    line.parameterWidth = extent(methodFont_, parameters ? line.parameterText : " (..)").cx + 1;
+    const bool types = model.showTypes || line.typeText.empty();
+    line.typeWidth = extent(methodFont_, types ? line.typeText : " : ..").cx;
+    methods.linesHeight += line.height;
+    methods.widest = std::max(methods.widest, line.width + line.parameterWidth + line.typeWidth + 1);
+  }
+  if (methods.linesHeight > 0) methods.linesHeight += 3;
+  // Room for three markers: the section's, the parameters' and the types'.
+  inner = std::max(inner, fitSection(methods, methodsTitle_, 3, !model.methods.empty()));
+
+  SRelationBlock& etc = model.etcBlock;
+  etc.linesHeight = etc.widest = 0;
+  for (SRelationNodeModel& nested : model.nested) {
+    measureNode(nested);
+    etc.linesHeight += nested.height;
+    etc.widest = std::max(etc.widest, nested.width);
+  }
+  if (etc.linesHeight > 0) etc.linesHeight += 3;
+  inner = std::max(inner, fitSection(etc, etcTitle_, 0, !model.nested.empty()));
+
+  const CClassRecord* element = model.element;
+  const bool hasUnits = element != nullptr && (!element->declarations.empty() || !element->definitions.empty());
+  CFontSpec& titleFont = hasUnits ? fonts_.fontFor(unitKindGroup(element->kind)) : fonts_.defaultFont;
+  const SIZE name = titleSize(titleFont, element != nullptr ? element->name : std::string());
+  SRelationBlock& title = model.title;
+  title.height = name.cy;
+  title.markerSize = model.anySectionLines() ? title.height - 2 : 0;
+  title.width = std::max(static_cast<int>(title.markerSize + name.cx), inner) + 2;
+  title.widest = title.width;
+  title.linesHeight = attributes.height + methods.height + etc.height;
+  if (attributes.open) title.linesHeight += attributes.linesHeight;
+  if (methods.open) title.linesHeight += methods.linesHeight;
+  if (etc.open) title.linesHeight += etc.linesHeight;
+
+  model.width = title.width + 2 * spacing_;
+  model.height = title.height + 2 * spacing_ + (title.open ? title.linesHeight : 0);
+}
+
+bool strictlyInside(int px, int py, int x, int y, int width, int height) {
+  return px > x && px < x + width && py > y && py < y + height;
+}
+
+}  // namespace
+
+void CMacroRelationGraph::arrangeGroups() {
+  placement_.clear();
+  for (SRelationNode& node : nodes_) placement_.push_back(&node);
+  if (grouping()) groupNodes();
+}
+
+int CMacroRelationGraph::mergeLabels(SRelationNode& node) {
+  int label = node.group;
+  auto visit = [&](const SRelationNode& other) {
+    const int g = other.group;
+    if (g == 0 || g == label) return;
+    if (label == 0) {
+      label = g;
+      return;
+    }
+    for (SRelationNode& any : nodes_)
+      if (any.group == g) any.group = label;
+  };
+  if (showInheritance())
+    for (const SRelationLink& link : node.inheritance) visit(*link.base);
+  if (showReference())
+    for (const SReferenceLink& link : node.references) visit(*link.user);
+  return label;
+}
+
+void CMacroRelationGraph::setGroup(SRelationNode& node, int label) {
+  node.group = label;
+  if (showInheritance())
+    for (const SRelationLink& link : node.inheritance) link.base->group = label;
+  if (showReference())
+    for (const SReferenceLink& link : node.references) link.user->group = label;
+}
+
+void CMacroRelationGraph::groupNodes() {
+  for (SRelationNode& node : nodes_) node.group = 0;
+  computeRoles();
+
+  int next = 1;
+  for (SRelationNode& node : nodes_) {
+    int label = mergeLabels(node);
+    if (label == 0) label = next++;
+    setGroup(node, label);
+  }
+
+  // A class alone in its label joins the group of unconnected classes.
+  std::vector<int> counts(static_cast<size_t>(next), 0);
+  for (const SRelationNode& node : nodes_) ++counts[static_cast<size_t>(node.group)];
+  for (SRelationNode& node : nodes_)
+    if (counts[static_cast<size_t>(node.group)] == 1) node.group = 0;
+
+  std::vector<std::vector<SRelationNode*>> lists(static_cast<size_t>(next));
+  for (SRelationNode& node : nodes_) lists[static_cast<size_t>(node.group)].push_back(&node);
+  // The bigger groups first; the unconnected classes last.
+  for (size_t g = 1; g + 1 < lists.size(); ++g)
+    for (size_t q = g + 1; q < lists.size(); ++q)
+      if (lists[q].size() > lists[g].size()) std::swap(lists[g], lists[q]);
+  std::vector<std::vector<SRelationNode*>> groups;
+  for (size_t g = 1; g < lists.size(); ++g)
+    if (!lists[g].empty()) groups.push_back(std::move(lists[g]));
+  if (!lists[0].empty()) groups.push_back(std::move(lists[0]));
+
+  placement_.clear();
+  static constexpr int kRoles[] = {50, 25, 0, -25};
+  for (const auto& group : groups) {
+    std::vector<SRelationNode*> rows[5];
+    rows[0].reserve(128);
+    rows[1].reserve(128);
+    rows[2].reserve(320);
+    rows[3].reserve(128);
+    rows[4].reserve(128);
+    for (SRelationNode* node : group) {
+      const int* role = std::find(std::begin(kRoles), std::end(kRoles), node->role);
+      rows[role - std::begin(kRoles)].push_back(node);
+    }
+    bool any = false;
+    for (const auto& row : rows) {
+      if (row.empty()) continue;
+      placement_.insert(placement_.end(), row.begin(), row.end());
+      placement_.push_back(nullptr);
+      any = true;
+    }
+    if (any) placement_.push_back(nullptr);
+  }
+}
+
+void CMacroRelationGraph::measureAll(HDC dc) {
+  if (fonts_ == nullptr) return;
+  fonts_->setDC(dc);
+  CRelationMeasurer measurer(*fonts_, spacing_);
+  for (SRelationNode& node : nodes_) measurer.measureNode(node.model);
+}
+
+void CMacroRelationGraph::placeNodes(int width) {
+  int x = kMargin;
+  int y = top_ + kMargin;
+  int rowHeight = 0;
+  int right = kMargin;
+  auto endRow = [&] {
+    y += kGapY + rowHeight;
+    x = kMargin;
+    rowHeight = 0;
+  };
+  for (SRelationNode* node : placement_) {
+    if (node == nullptr) {
+      endRow();
+      continue;
+    }
+    SRelationNodeModel& model = node->model;
+    // A node too wide for what is left of the row starts the next one; one
+    // wider than the window takes a row of its own.
+    if (x + model.width > width && x > kMargin) endRow();
+    positionNode(model, x, y);
+    x += spacing_;
+    x += model.width + kGapX;
+    right = std::max(right, x);
+    rowHeight = std::max(rowHeight, model.height);
+  }
+  contentWidth_ = right + kMargin;
+  contentHeight_ = y + rowHeight + kMargin;
+}
+
+void CMacroRelationGraph::positionNode(SRelationNodeModel& model, int x, int y) {
+  model.x = x;
+  model.y = y;
+  x += spacing_;
+  y += spacing_;
+  model.title.x = x;
+  model.title.y = y;
+  if (!model.title.open) return;
+  y += model.title.height;
+  if (!model.attributes.empty()) {
+    model.attributeBlock.x = x;
+    model.attributeBlock.y = y;
+    y += model.attributeBlock.height + (model.attributeBlock.open ? model.attributeBlock.linesHeight : 0);
+  }
+  if (!model.methods.empty()) {
+    model.methodBlock.x = x;
+    model.methodBlock.y = y;
+    y += model.methodBlock.height + (model.methodBlock.open ? model.methodBlock.linesHeight : 0);
+  }
+  if (!model.nested.empty()) {
+    model.etcBlock.x = x;
+    model.etcBlock.y = y;
+    if (model.etcBlock.open) {
+      y += model.etcBlock.height;
+      for (SRelationNodeModel& nested : model.nested) {
+        positionNode(nested, x, y);
+        y += nested.height;
+      }
+    }
+  }
+}
+
+bool CMacroRelationGraph::hitTest(int px, int py) {
+  for (SRelationNode& node : nodes_) {
+    SRelationNodeModel& model = node.model;
+    if (!strictlyInside(px, py, model.x, model.y, model.width, model.height)) continue;
+    hitModel(model, px, py);
+    return true;
+  }
+  return false;
+}
+
+bool CMacroRelationGraph::hitModel(SRelationNodeModel& model, int px, int py) {
+  // Only what is painted can be hit: the sections and nested types of a
+  // closed node keep the positions of their last placement.
+  SRelationBlock& title = model.title;
+  if (title.open && model.etcBlock.open) {
+    for (SRelationNodeModel& nested : model.nested)
+      if (strictlyInside(px, py, nested.x, nested.y, nested.width, nested.height))
+        return hitModel(nested, px, py);
+  }
+  SRelationBlock& attributes = model.attributeBlock;
+  SRelationBlock& methods = model.methodBlock;
+  SRelationBlock& etc = model.etcBlock;
+  const bool hasAttributes = title.open && !model.attributes.empty();
+  const bool hasMethods = title.open && !model.methods.empty();
+  const bool hasEtc = title.open && !model.nested.empty();
+  if (doubleClick_) {
+    const int inner = title.width;
+    if (strictlyInside(px, py, title.x, title.y, inner, title.height)) {
+      title.open = !title.open;
+    } else if (hasAttributes && strictlyInside(px, py, attributes.x, attributes.y, inner, attributes.height)) {
+      attributes.open = !attributes.open;
+    } else if (hasMethods && strictlyInside(px, py, methods.x, methods.y, inner, methods.height)) {
+      methods.open = !methods.open;
+      model.showParameters = model.showTypes = methods.open;
+    } else if (hasEtc && strictlyInside(px, py, etc.x, etc.y, inner, etc.height)) {
+      etc.open = !etc.open;
+    } else {
+      return false;
+    }
+    return true;
+  }
+  auto square = [&](const SRelationBlock& block) {
+    return strictlyInside(px, py, block.x, block.y, block.markerSize, block.markerSize);
+  };
+  if (title.markerSize > 0 && square(title)) {
+    title.open = !title.open;
+    return true;
+  }
+  if (hasAttributes && square(attributes)) {
+    attributes.open = !attributes.open;
+    return true;
+  }
+  if (hasMethods && px > methods.x && py > methods.y && py < methods.y + methods.markerSize) {
+    const int m = methods.markerSize;
+    const int t = methods.x + methods.width - 2 * m - 1;
+    if (px < methods.x + m) {
+      methods.open = !methods.open;
+      return true;
+    }
+    if (px > t && px < t + m) {
+      model.showParameters = !model.showParameters;
+      return true;
+    }
+    if (px > t + m && px < methods.x + methods.width - 1) {
+      model.showTypes = !model.showTypes;
+      return true;
+    }
+    return false;
+  }
+  if (hasEtc && square(etc)) {
+    etc.open = !etc.open;
+    return true;
+  }
+  return false;
+}

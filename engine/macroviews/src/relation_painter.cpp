@@ -1,0 +1,264 @@
+// The relation graph's painting: the inheritance and reference lines first,
+// then the nodes over their ends, each with its title band, its section
+// bands, texts and roll markers.
+#include <memory>
+
+#include "analysis/class_record.h"
+#include "frontend/unit_kind.h"
+#include "host/font_set.h"
+#include "host/painter.h"
+#include "macroviews/box_colors.h"
+#include "macroviews/macro_theme.h"
+#include "macroviews/relation_graph.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kOutline = RGB(128, 128, 128);
+constexpr COLORREF kParameterColor = RGB(0, 0, 255);
+constexpr COLORREF kTypeColor = RGB(255, 0, 0);
+constexpr int kNodeCorner = 17;
+constexpr int kBandCorner = 14;
+constexpr int kArrowHalfSize = 6;
+
+void drawText(HDC dc, int x, int y, const std::string& text) {
+  TextOut(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+}
+
+class CRelationPainter {
+ public:
+  CRelationPainter(HDC dc, CFontSet& fonts, CMacroTheme& theme, int spacing)
+      : dc_(dc),
+        fonts_(fonts),
+        theme_(theme),
+        spacing_(spacing),
+        colors_(std::make_unique<CBoxColors>(dc, theme)),
+        painter_(std::make_unique<CPainter>(dc, kShadingNone, kWhite)) {}
+  ~CRelationPainter() {
+    // The colour context puts the DC's pen and brush back.
+    painter_.reset();
+    colors_.reset();
+  }
+  CRelationPainter(const CRelationPainter&) = delete;
+  CRelationPainter& operator=(const CRelationPainter&) = delete;
+
+  void drawLink(const SRelationNodeModel& from, const SRelationNodeModel& to, int type, bool dotted, bool diamond);
+  void paintNode(const SRelationNodeModel& model);
+
+ private:
+  // The font and colour set of a node's title: those of its first unit's
+  // kind, the defaults for an element without units.
+  int titleKind(const CClassRecord& element) const;
+  void paintSectionBand(const SRelationBlock& block, int innerWidth, COLORREF color, bool square);
+  void paintTexts(const SRelationNodeModel& model);
+  void paintMarkers(const SRelationNodeModel& model);
+
+  HDC dc_;
+  CFontSet& fonts_;
+  CMacroTheme& theme_;
+  int spacing_;
+  std::unique_ptr<CBoxColors> colors_;
+  std::unique_ptr<CPainter> painter_;
+};
+
+COLORREF linkColor(int type) {
+  switch (type) {
+    case 1:
+      return RGB(0, 130, 0);
+    case 2:
+      return RGB(0, 0, 200);
+    case 3:
+      return RGB(200, 0, 0);
+    default:
+      return kBlack;
+  }
+}
+
+void CRelationPainter::drawLink(const SRelationNodeModel& from, const SRelationNodeModel& to, int type, bool dotted,
+                                bool diamond) {
+  const int fromX = from.x + from.width / 2;
+  int toX = to.x + to.width / 2;
+  if (toX - fromX < 3 && fromX - toX < 3) toX = fromX;
+  const int startY = from.y + from.height;
+  const int endY = to.y;
+  const COLORREF color = linkColor(type);
+  HPEN pen = CreatePen(PS_SOLID, 2, color);
+  HBRUSH brush = CreateSolidBrush(color);
+  HGDIOBJ oldPen = SelectObject(dc_, pen);
+  HGDIOBJ oldBrush = SelectObject(dc_, brush);
+  painter_->drawArrowHead(fromX, startY, 0, kArrowHalfSize, true);
+  HPEN dottedPen = nullptr;
+  if (dotted) {
+    dottedPen = CreatePen(PS_DOT, 1, color);
+    SelectObject(dc_, dottedPen);
+  }
+  const int bendY = endY - 10;
+  if (fromX != toX) {
+    painter_->drawLine(fromX, startY + 6, fromX, startY + 16);
+    painter_->drawLine(fromX, startY + 16, toX, bendY);
+    painter_->drawLine(toX, bendY, toX, endY);
+  } else {
+    painter_->drawLine(fromX, startY + 6, fromX, endY);
+  }
+  SelectObject(dc_, oldPen);
+  SelectObject(dc_, oldBrush);
+  DeleteObject(pen);
+  DeleteObject(brush);
+  if (dottedPen != nullptr) DeleteObject(dottedPen);
+  if (diamond) painter_->drawDiamond(toX - 5, bendY, 10, 10, kBlack);
+}
+
+int CRelationPainter::titleKind(const CClassRecord& element) const {
+  const CSourceUnit* unit = !element.declarations.empty()  ? element.declarations.front()
+                            : !element.definitions.empty() ? element.definitions.front()
+                                                           : nullptr;
+  return unit != nullptr ? unitKindGroup(element.kind) : 0;
+}
+
+void CRelationPainter::paintSectionBand(const SRelationBlock& block, int innerWidth, COLORREF color, bool square) {
+  if (square) {
+    painter_->fillGradient(block.x, block.y, innerWidth, block.height, color);
+    return;
+  }
+  // The last band of a node, closed: its lower corners follow the node's.
+  painter_->fillGradient(block.x, block.y, innerWidth, block.height / 2, color);
+  painter_->drawRoundBox(block.x, block.y, innerWidth, block.height, color, color, kBandCorner);
+}
+
+void CRelationPainter::paintNode(const SRelationNodeModel& model) {
+  if (model.element == nullptr) return;
+  const CClassRecord& element = *model.element;
+  const int s = spacing_;
+  const int inner = model.title.width;
+  colors_->prepare(element);
+  const COLORREF titleColor = colors_->background(element);
+  painter_->drawRoundBox(model.x + s / 2, model.y + s / 2, model.width - s, model.height - s, theme_.BackGroundColor,
+                         kOutline, kNodeCorner);
+  const SRelationBlock& title = model.title;
+  painter_->drawRoundBox(title.x, title.y, inner, title.height, titleColor, titleColor, kBandCorner);
+  if (title.open && model.anySectionLines())
+    painter_->fillGradient(title.x, title.y + title.height / 2, inner, title.height - title.height / 2, titleColor);
+  if (title.open) {
+    const bool hasAttributes = !model.attributes.empty();
+    const bool hasMethods = !model.methods.empty();
+    const bool hasEtc = !model.nested.empty();
+    if (hasAttributes)
+      paintSectionBand(model.attributeBlock, inner, theme_.getColor(UNIT_VARIABLE).Background,
+                       model.attributeBlock.open || hasMethods || hasEtc);
+    if (hasMethods)
+      paintSectionBand(model.methodBlock, inner, theme_.getColor(UNIT_FUNCTION).Background,
+                       model.methodBlock.open || hasEtc);
+    if (hasEtc)
+      paintSectionBand(model.etcBlock, inner, theme_.getColor(UNIT_ENUM).Background, model.etcBlock.open);
+  }
+  painter_->drawRoundFrame(model.x + s / 2, model.y + s / 2, model.width - s, model.height - s, kOutline, 1,
+                           kNodeCorner);
+  paintTexts(model);
+  paintMarkers(model);
+  if (title.open && model.etcBlock.open)
+    for (const SRelationNodeModel& nested : model.nested) paintNode(nested);
+}
+
+void CRelationPainter::paintTexts(const SRelationNodeModel& model) {
+  const CClassRecord& element = *model.element;
+  const SRelationBlock& title = model.title;
+  SetBkMode(dc_, TRANSPARENT);
+  const int kind = titleKind(element);
+  CFontSpec& titleFont = kind != 0 ? fonts_.fontFor(kind) : fonts_.defaultFont;
+  titleFont.select();
+  SetTextColor(dc_, theme_.getColor(kind).Text);
+  drawText(dc_, title.x + title.markerSize + 1, title.y + 1, element.name);
+  titleFont.unselect();
+  if (title.open) {
+    auto sectionTitle = [&](const SRelationBlock& block, int sectionKind, const char* text) {
+      CFontSpec& font = fonts_.fontFor(sectionKind);
+      font.select();
+      SetTextColor(dc_, theme_.getColor(sectionKind).Text);
+      drawText(dc_, block.x + block.markerSize + 1, block.y + 1, text);
+      font.unselect();
+    };
+    if (!model.attributes.empty()) sectionTitle(model.attributeBlock, UNIT_VARIABLE, "Attributes");
+    if (!model.methods.empty()) sectionTitle(model.methodBlock, UNIT_FUNCTION, "Methods");
+    if (!model.nested.empty()) sectionTitle(model.etcBlock, UNIT_ENUM, "Etc.");
+
+    const SRelationBlock& attributes = model.attributeBlock;
+    if (!model.attributes.empty() && attributes.open) {
+      CFontSpec& font = fonts_.fontFor(UNIT_VARIABLE);
+      font.select();
+      SetTextColor(dc_, kBlack);
+      int y = attributes.y + attributes.height;
+      for (const SRelationAttribute& line : model.attributes) {
+        drawText(dc_, attributes.x + attributes.markerSize + 1, y, line.text);
+        y += line.height;
+      }
+      font.unselect();
+    }
+    const SRelationBlock& methods = model.methodBlock;
+    if (!model.methods.empty() && methods.open) {
+      CFontSpec& font = fonts_.fontFor(UNIT_FUNCTION);
+      font.select();
+      const int x = methods.x + methods.markerSize + 1;
+      int y = methods.y + methods.height;
+      for (const SRelationMethod& line : model.methods) {
+        SetTextColor(dc_, kBlack);
+        drawText(dc_, x, y, line.text);
+        const bool parameters = model.showParameters || line.parameterText.size() == 3;
+        SetTextColor(dc_, kParameterColor);
+        drawText(dc_, x + line.width, y, parameters ? line.parameterText : " (..)");
+        const bool types = model.showTypes || line.typeText.empty();
+        SetTextColor(dc_, kTypeColor);
+        drawText(dc_, x + line.width + line.parameterWidth + 1, y, types ? line.typeText : " : ..");
+        y += line.height;
+      }
+      font.unselect();
+    }
+  }
+  SetBkMode(dc_, OPAQUE);
+}
+
+void CRelationPainter::paintMarkers(const SRelationNodeModel& model) {
+  const SRelationBlock& title = model.title;
+  if (title.markerSize > 0)
+    painter_->drawCircleMarker(title.x + 3, title.y + 3, title.markerSize - 3, title.markerSize - 3, kBlack, kBlack,
+                               !title.open);
+  if (!title.open) return;
+  auto marker = [&](const SRelationBlock& block) {
+    painter_->drawCircleMarker(block.x + 2, block.y + 2, block.markerSize - 2, block.markerSize - 2, kBlack, kBlack,
+                               !block.open);
+  };
+  if (!model.attributes.empty()) marker(model.attributeBlock);
+  if (!model.methods.empty()) {
+    const SRelationBlock& methods = model.methodBlock;
+    const int m = methods.markerSize;
+    marker(methods);
+    painter_->drawCircleMarker(methods.x + methods.width - 2 * m, methods.y + 2, m - 2, m - 2, kBlack, kBlack,
+                               !model.showParameters);
+    painter_->drawCircleMarker(methods.x + methods.width - m, methods.y + 2, m - 2, m - 2, kBlack, kBlack,
+                               !model.showTypes);
+  }
+  if (!model.nested.empty()) marker(model.etcBlock);
+}
+
+}  // namespace
+
+void CMacroRelationGraph::paint(HDC dc, int x, int y, int width, int height) {
+  if (nodes_.empty() || theme_ == nullptr || fonts_ == nullptr) return;
+  visible_ = {x, y, x + width, y + height};
+  CRelationPainter painter(dc, *fonts_, *theme_, spacing_);
+  fonts_->setDC(dc);
+  if (showInheritance()) {
+    for (const SRelationNode& node : nodes_)
+      for (const SRelationLink& link : node.inheritance)
+        painter.drawLink(link.base->model, node.model, link.type, link.isVirtual, false);
+  }
+  if (showReference()) {
+    for (const SRelationNode& node : nodes_)
+      for (const SReferenceLink& link : node.references)
+        painter.drawLink(node.model, link.user->model, 0, link.secondSet != 0, true);
+  }
+  for (const SRelationNode& node : nodes_) {
+    const SRelationNodeModel& model = node.model;
+    if (model.y <= visible_.bottom && model.y + model.height >= visible_.top) painter.paintNode(model);
+  }
+}

@@ -1,0 +1,391 @@
+// The class relation graph: its nodes and links from analysed sources, the
+// member lines, the roles and groups the links give, the placement of
+// nodes in rows, the hit zones and what a paint puts where.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_manager.h"
+#include "analysis/class_record.h"
+#include "frontend/analysis_context.h"
+#include "host/analyser.h"
+#include "host/engine_options.h"
+#include "host/font_set.h"
+#include "macroviews/macro_theme.h"
+#include "macroviews/relation_graph.h"
+#include "platform/gdi.h"
+#include "platform/paths.h"
+#include "plotra_test/canvas.h"
+#include "plotra_test/temp_dir.h"
+
+namespace {
+
+// A source analysed by the pipeline the views run, and the graph of its
+// model under options of a scratch registry.
+class CGraphFixture {
+ public:
+  explicit CGraphFixture(const std::string& source) : context_(false), analyser_(&context_) {
+    context_.console = false;
+    files_.write("a.cpp", source);
+    context_.addFiles({files_.win("a.cpp")});
+    analyser_.run(3);
+    graph.setModelRoot(analyser_.manager()->root.get());
+    graph.build();
+  }
+
+  SRelationNode& node(const std::string& name) {
+    for (SRelationNode& node : graph.nodes())
+      if (node.model.element->name == name) return node;
+    throw std::runtime_error("no node " + name);
+  }
+  std::vector<std::string> nodeNames() {
+    std::vector<std::string> names;
+    for (const SRelationNode& node : graph.nodes()) names.push_back(node.model.element->name);
+    return names;
+  }
+  // The placement order as names, "|" for a row break.
+  std::string placement() {
+    std::string text;
+    for (const SRelationNode* node : graph.placement()) text += node ? node->model.element->name + " " : "| ";
+    return text;
+  }
+
+  plotra_test::ScopedRegistry registry_;
+  plotra_test::TempDir files_;
+  CEngineOptions options{files_.win("Plotra.dll")};
+  CMacroRelationGraph graph{&options};
+
+ private:
+  CAnalysisContext context_;
+  CAnalyser analyser_;
+};
+
+const char kFamily[] =
+    "class B { public: int size; };\n"
+    "class D : B { };\n"
+    "class E : public virtual B { };\n"
+    "class F : protected B { };\n"
+    "struct S : public B { };\n"
+    "class C : public S { };\n"
+    "namespace N { class Q { }; class R : Q { }; }\n"
+    "class T : public N::Q { };\n"
+    "class X : public Unknown { };\n"
+    "class U { B value; B* pointer; };\n"
+    "class Outer { class Inner : public B { }; struct Data { int n; }; };\n";
+
+TEST(RelationGraphModel, EveryClassIsANodeAndItsBasesAndUsersAreLinks) {
+  CGraphFixture fixture(kFamily);
+  // Classes in the model's order, depth first; structs get no node; a
+  // nested class is a node of its own as well as a line of its outer
+  // class's "Etc." section.
+  EXPECT_EQ(fixture.nodeNames(), (std::vector<std::string>{"B", "C", "D", "E", "F", "Q", "R", "Outer", "Inner", "T",
+                                                           "U", "X"}));
+  ASSERT_EQ(fixture.node("Outer").model.nested.size(), 2u);
+  EXPECT_EQ(fixture.node("Outer").model.nested[0].element->name, "Data");
+  EXPECT_EQ(fixture.node("Outer").model.nested[1].element->name, "Inner");
+
+  struct SCase {
+    const char* derived;
+    const char* base;  // empty: no link
+    int type;
+    bool isVirtual;
+  };
+  const SCase cases[] = {
+      {"D", "B", 3, false},  // no access keyword: private
+      {"E", "B", 1, true},   {"F", "B", 2, false}, {"Inner", "B", 1, false},
+      {"C", "", 0, false},   // its base is a struct
+      {"T", "Q", 1, false},  // N::Q from the global scope
+      {"R", "Q", 3, false},  // Q among R's siblings
+      {"X", "", 0, false},   // a base that is nowhere
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.derived);
+    const SRelationNode& node = fixture.node(c.derived);
+    if (*c.base == '\0') {
+      EXPECT_TRUE(node.inheritance.empty());
+      continue;
+    }
+    ASSERT_EQ(node.inheritance.size(), 1u);
+    EXPECT_EQ(node.inheritance[0].base->model.element->name, c.base);
+    EXPECT_EQ(node.inheritance[0].type, c.type);
+    EXPECT_EQ(node.inheritance[0].isVirtual, c.isVirtual);
+  }
+
+  // A member held by value joins the first user set, one through a pointer
+  // the second (drawn dotted).
+  const SRelationNode& b = fixture.node("B");
+  ASSERT_EQ(b.references.size(), 2u);
+  EXPECT_EQ(b.references[0].user->model.element->name, "U");
+  EXPECT_EQ(b.references[0].secondSet, 0);
+  EXPECT_EQ(b.references[1].user->model.element->name, "U");
+  EXPECT_EQ(b.references[1].secondSet, 1);
+}
+
+TEST(RelationGraphModel, MemberLinesShowAccessParameterTypesAndReturnType) {
+  CGraphFixture fixture(
+      "class A {\n"
+      " public:\n  void run();\n  double mix(int count, const char* name);\n"
+      " protected:\n  int level;\n"
+      " private:\n  static A* make();\n};\n");
+  const SRelationNodeModel& a = fixture.node("A").model;
+  ASSERT_EQ(a.attributes.size(), 1u);
+  EXPECT_EQ(a.attributes[0].text, "# level");
+  std::vector<std::string> lines;
+  for (const SRelationMethod& method : a.methods)
+    lines.push_back(method.text + method.parameterText + method.typeText);
+  EXPECT_EQ(lines, (std::vector<std::string>{"- make () : static A *", "+ mix (int, const char *) : double",
+                                             "+ run () : void"}));
+  // A new graph starts with every node closed and abbreviated.
+  EXPECT_FALSE(a.title.open);
+  EXPECT_FALSE(a.methodBlock.open);
+  EXPECT_FALSE(a.showParameters);
+}
+
+TEST(RelationGraphModel, RolesFollowTheShownLinks) {
+  CGraphFixture fixture(
+      "class Base { };\n"
+      "class Middle : public Base { };\n"
+      "class Leaf : public Middle { Holder* up; };\n"
+      "class Holder { Base part; };\n"
+      "class Alone { };\n");
+  struct SCase {
+    bool inheritance;
+    bool reference;
+    std::vector<int> roles;  // Alone, Base, Holder, Leaf, Middle
+  };
+  const SCase cases[] = {
+      // Base is a base (and used); Middle a base that derives; Holder uses
+      // Base and is used by Leaf; Leaf, deriving and using, counts as a user.
+      {true, true, {0, 50, -25, -50, 25}},
+      {false, true, {0, 0, -25, -50, 0}},
+      {true, false, {0, 50, 0, 0, 25}},
+      {false, false, {0, 0, 0, 0, 0}},
+  };
+  for (const SCase& c : cases) {
+    fixture.options.relationShowInheritance = c.inheritance;
+    fixture.options.relationShowReference = c.reference;
+    fixture.graph.computeRoles();
+    std::vector<int> roles;
+    for (const SRelationNode& node : fixture.graph.nodes()) roles.push_back(node.role);
+    EXPECT_EQ(roles, c.roles) << c.inheritance << c.reference;
+  }
+}
+
+TEST(RelationGraphLayout, GroupsAreRowsByRoleTheUnconnectedClassesLast) {
+  CGraphFixture fixture(
+      "class Lone { };\n"
+      "class Base { };\n"
+      "class Left : public Base { };\n"
+      "class Right : public Base { };\n"
+      "class User { Part part; };\n"
+      "class Part { };\n"
+      "class Solo { };\n");
+  fixture.graph.arrangeGroups();
+  EXPECT_EQ(fixture.placement(), "Base | Left Right | | Part | User | | Lone Solo | | ");
+
+  // Without reference lines the user and its part are unconnected too.
+  fixture.options.relationShowReference = false;
+  fixture.graph.arrangeGroups();
+  EXPECT_EQ(fixture.placement(), "Base | Left Right | | Lone Part Solo User | | ");
+
+  // Without grouping: the classes in the order they were found.
+  fixture.options.relationGrouping = false;
+  fixture.graph.arrangeGroups();
+  EXPECT_EQ(fixture.placement(), "Base Left Lone Part Right Solo User ");
+}
+
+TEST(RelationGraphLayout, NodesArePlacedInRowsThatWrapAtTheWidth) {
+  CGraphFixture fixture("class A { }; class B : public A { }; class C : public A { }; class D { };\n");
+  CMacroRelationGraph& graph = fixture.graph;
+  graph.arrangeGroups();  // A | B C | | D | |
+  for (SRelationNode& node : graph.nodes()) {
+    node.model.width = 100;
+    node.model.height = 40;
+  }
+  graph.setTop(28);
+  graph.placeNodes(400);
+  auto at = [&](const char* name) {
+    const SRelationNodeModel& model = fixture.node(name).model;
+    return std::make_pair(model.x, model.y);
+  };
+  // Margin 20 below the bar; 30 between rows; each node moves the row on by
+  // its width, the spacing and a gap of 30.
+  EXPECT_EQ(at("A"), std::make_pair(20, 48));
+  EXPECT_EQ(at("B"), std::make_pair(20, 48 + 70));
+  EXPECT_EQ(at("C"), std::make_pair(20 + 132, 48 + 70));
+  EXPECT_EQ(at("D"), std::make_pair(20, 48 + 70 + 70 + 30));
+  EXPECT_EQ(fixture.node("A").model.title.x, 22);  // inside the spacing
+  // The trailing breaks are part of the height; the width covers the widest
+  // row.
+  EXPECT_EQ(graph.contentWidth(), 20 + 2 * 132 + 20);
+  EXPECT_EQ(graph.contentHeight(), 48 + 70 + 70 + 30 + 70 + 30 + 20);
+
+  // Too narrow for two: C wraps; a node wider than the window takes a row of
+  // its own without an empty row before it.
+  graph.placeNodes(200);
+  EXPECT_EQ(at("C"), std::make_pair(20, 48 + 70 + 70));
+  fixture.node("B").model.width = 500;
+  graph.placeNodes(200);
+  EXPECT_EQ(at("B"), std::make_pair(20, 48 + 70));
+  EXPECT_EQ(at("C"), std::make_pair(20, 48 + 70 + 70));
+}
+
+// The built-in theme's colours of the kinds the graph paints, and Arial.
+void styleGraph(CMacroRelationGraph& graph, CMacroTheme& theme, CFontSet& fonts) {
+  theme.DefaultColor = {0x000000, 0xFFFFFF, 0xFFFFFF};
+  theme.BackGroundColor = 0xFFFFFF;
+  theme.setColor(4, {0x000000, 0x969696, 0x66FFCC});
+  theme.setColor(7, {0x000000, 0xFFFFFF, 0xEEEEEE});
+  theme.setColor(12, {0x000000, 0xF3FAFF, 0xF3FAFF});
+  theme.setColor(18, {0x000000, 0xD2D2FF, 0xF8F0E8});
+  fonts.defaultFont.create("Arial", 10, false);
+  for (int kind : {4, 7, 12, 18}) {
+    CFontSpec font;
+    font.create("Arial", 10, kind == 4);
+    fonts.setFont(kind, font);
+  }
+  graph.setStyle(2, &theme, &fonts);
+}
+
+const char kShapes[] =
+    "class Shape { public: double area(); int sides; };\n"
+    "class Square : public Shape {\n public:\n  double area();\n  void grow(int by, double factor);\n"
+    " private:\n  int side;\n  enum Corner { A, B };\n};\n"
+    "class Board { Shape* shapes; };\n";
+
+TEST(RelationGraphPaint, LinesUnderNodesInTheirColoursAndNodesWithTheirBands) {
+  CGraphFixture fixture(kShapes);
+  CMacroRelationGraph& graph = fixture.graph;
+  CMacroTheme theme;
+  CFontSet fonts;
+  styleGraph(graph, theme, fonts);
+  graph.setAllRolled(false);
+  graph.arrangeGroups();
+  plotra_test::Canvas canvas(600, 500);
+  graph.measureAll(canvas.dc());
+  graph.placeNodes(600);
+  graph.paint(canvas.dc(), 0, 0, 600, 500);
+  if (const char* folder = std::getenv("PLOTRA_PICTURES"))
+    platform::writePng(canvas.bitmap(), platform::toWindowsPath(std::string(folder) + "/relation-graph.png"));
+
+  const SRelationNodeModel& shape = fixture.node("Shape").model;
+  const SRelationNodeModel& square = fixture.node("Square").model;
+  const SRelationNodeModel& board = fixture.node("Board").model;
+  // Shape is used and a base: above its user and its derived class.
+  EXPECT_LT(shape.y + shape.height, square.y);
+  EXPECT_LT(shape.y + shape.height, board.y);
+
+  // Both lines start with an arrow head under Shape (the reference line,
+  // drawn last, in black); the inheritance line (public: green) comes down
+  // to the derived class, the reference line (a pointer member: dotted)
+  // ends in a black diamond above its user.
+  const int shapeX = shape.x + shape.width / 2;
+  const int shapeBottom = shape.y + shape.height;
+  EXPECT_EQ(canvas.at(shapeX, shapeBottom + 4), RGB(0, 0, 0));
+  EXPECT_EQ(canvas.at(shapeX - 6, shapeBottom + 8), RGB(255, 255, 255));
+  EXPECT_EQ(canvas.at(board.x + board.width / 2, board.y - 10 + 5), RGB(0, 0, 0));
+  int green = 0;
+  for (int y = shapeBottom + 8; y < square.y; ++y)
+    green += canvas.at(square.x + square.width / 2, y) == RGB(0, 130, 0);
+  EXPECT_GT(green, 0);
+
+  // The node's outline, its title band in the class fill, the attributes
+  // band in the variable fill, black member lines, blue parameters and a
+  // red type.
+  EXPECT_EQ(canvas.at(square.x + 1, square.y + square.height / 2), RGB(128, 128, 128));
+  EXPECT_EQ(canvas.at(square.title.x + 1, square.title.y + square.title.height - 1), 0x66FFCC);
+  EXPECT_EQ(canvas.at(square.attributeBlock.x + 1, square.attributeBlock.y + 1), 0xF3FAFF);
+  EXPECT_EQ(canvas.at(square.etcBlock.x + 1, square.etcBlock.y + 1), 0xEEEEEE);
+  auto count = [&](int left, int top, int right, int bottom, COLORREF color) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) n += canvas.at(x, y) == color;
+    return n;
+  };
+  const SRelationBlock& methods = square.methodBlock;
+  const int linesTop = methods.y + methods.height;
+  const int linesBottom = linesTop + methods.linesHeight;
+  EXPECT_GT(count(methods.x, linesTop, methods.x + square.title.width, linesBottom, RGB(0, 0, 0)), 0);
+  EXPECT_GT(count(methods.x, linesTop, methods.x + square.title.width, linesBottom, RGB(0, 0, 255)), 0);
+  EXPECT_GT(count(methods.x, linesTop, methods.x + square.title.width, linesBottom, RGB(255, 0, 0)), 0);
+
+  // Closed, a node is its title alone.
+  graph.setAllRolled(true);
+  graph.measureAll(canvas.dc());
+  EXPECT_EQ(square.height, square.title.height + 4);
+}
+
+TEST(RelationGraphHit, MarkersAndBandsToggleWhatTheyStandFor) {
+  CGraphFixture fixture(kShapes);
+  CMacroRelationGraph& graph = fixture.graph;
+  CMacroTheme theme;
+  CFontSet fonts;
+  styleGraph(graph, theme, fonts);
+  graph.setAllRolled(false);
+  graph.arrangeGroups();
+  plotra_test::Canvas canvas(600, 500);
+  auto layout = [&] {
+    graph.measureAll(canvas.dc());
+    graph.placeNodes(600);
+  };
+  layout();
+  SRelationNodeModel& square = fixture.node("Square").model;
+  auto centre = [](const SRelationBlock& block, int offset) {
+    return std::make_pair(block.x + offset + block.markerSize / 2, block.y + block.markerSize / 2);
+  };
+
+  // Inside the node but on no marker: a hit that toggles nothing.
+  EXPECT_TRUE(graph.hitTest(square.x + square.width - 6, square.y + square.height - 6));
+  EXPECT_TRUE(square.title.open && square.attributeBlock.open && square.methodBlock.open);
+  EXPECT_FALSE(graph.hitTest(square.x - 3, square.y));
+
+  // The three markers of the methods header: the section, its parameters,
+  // its types.
+  const SRelationBlock& methods = square.methodBlock;
+  const int m = methods.markerSize;
+  auto [px, py] = centre(methods, methods.width - 2 * m);
+  graph.hitTest(px, py);
+  EXPECT_FALSE(square.showParameters);
+  std::tie(px, py) = centre(methods, methods.width - m);
+  graph.hitTest(px, py);
+  EXPECT_FALSE(square.showTypes);
+  std::tie(px, py) = centre(methods, 0);
+  graph.hitTest(px, py);
+  EXPECT_FALSE(square.methodBlock.open);
+
+  // The nested enum's own title marker, inside the "Etc." section.
+  ASSERT_EQ(square.nested.size(), 1u);
+  SRelationNodeModel& corner = square.nested[0];
+  EXPECT_TRUE(corner.title.open);
+  std::tie(px, py) = centre(corner.title, 0);
+  graph.hitTest(px, py);
+  EXPECT_EQ(corner.title.markerSize, 0) << "an enum has no sections, so no marker";
+  EXPECT_TRUE(corner.title.open);
+
+  // A double click on a band: the methods open again with their parameters
+  // and types.
+  graph.setDoubleClick(true);
+  graph.hitTest(methods.x + methods.width + 2, methods.y + methods.height / 2);
+  EXPECT_TRUE(square.methodBlock.open && square.showParameters && square.showTypes);
+  graph.setDoubleClick(false);
+
+  // The title marker closes the node; what lay under its sections can no
+  // longer be hit, though the node keeps its size until it is measured.
+  const std::pair<int, int> attributesMarker = centre(square.attributeBlock, 0);
+  std::tie(px, py) = centre(square.title, 0);
+  graph.hitTest(px, py);
+  EXPECT_FALSE(square.title.open);
+  EXPECT_TRUE(graph.hitTest(attributesMarker.first, attributesMarker.second));
+  EXPECT_TRUE(square.attributeBlock.open);
+  layout();
+  EXPECT_EQ(square.height, square.title.height + 4);
+}
+
+}  // namespace
