@@ -127,6 +127,10 @@ TEST_F(MacroViewTest, TheProjectViewShowsEveryElementAndAClickFindsItsLine) {
   const SElementBox& last = panels().tree(0).back();
   EXPECT_GE(first.y, 28 + panels().headerSize(0).cy);
   EXPECT_GT(panels().contentHeight(), last.y + last.currentHeight());
+  // The title's line runs from the left edge, under the title's cell.
+  const int line = 28 + panels().headerSize(0).cy / 2 + 1;
+  EXPECT_EQ(canvas_.at(5, line), RGB(128, 128, 128));
+  EXPECT_NE(canvas_.at(40, line), RGB(128, 128, 128));
   EXPECT_EQ(getTotalSizeY(), panels().contentHeight() + 26);
 
   // A single click prefers the definition, a double click the declaration.
@@ -144,6 +148,13 @@ TEST_F(MacroViewTest, TheProjectViewShowsEveryElementAndAClickFindsItsLine) {
   EXPECT_EQ(mouseLButtonDown(595, 450), 3);
   const SElementBox& group = panels().tree(0).back();
   EXPECT_EQ(mouseLButtonDown(group.x + group.width - 2, group.y + 2), 3);
+
+  // A theme's own background fills the view, so that the titles, drawn in
+  // its inverse, stay readable.
+  theApp().theme().BackGroundColor = RGB(32, 32, 32);
+  paint();
+  EXPECT_EQ(canvas_.at(595, 450), RGB(32, 32, 32));
+  EXPECT_EQ(canvas_.at(5, line), RGB(128, 128, 128));
 }
 
 TEST_F(MacroViewTest, RollsMarkersAndTheFilterChangeTheBoxesAndRollsOutliveAReanalysis) {
@@ -211,11 +222,15 @@ TEST_F(MacroViewTest, TheFileViewShowsTheActiveFileApartFromTheRest) {
   EXPECT_EQ(names(panels().tree(1)), (Names{"geo", "Global Variable(s)", "Global Function(s)"}));
   EXPECT_GT(panels().tree(1)[0].y, panels().tree(0)[0].y + panels().tree(0)[0].unrolledHeight);
 
-  // Another file is shown from the model at once.
+  // Another file is shown from the model at once; the same one again
+  // changes nothing.
   std::string shapes = files_.win("shapes.cpp");
   PlotraFileActive(shapes.data());
   EXPECT_TRUE(theApp().isResetScrollbar());
   paint();
+  resetScrollbar(false);
+  PlotraFileActive(shapes.data());
+  EXPECT_FALSE(theApp().isResetScrollbar());
   EXPECT_EQ(names(panels().tree(0)), (Names{"geo", "Global Function(s)"}));
   EXPECT_EQ(names(panels().tree(1)), (Names{"Board", "Global Variable(s)"}));
 }

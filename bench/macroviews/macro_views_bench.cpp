@@ -1,0 +1,191 @@
+// How long the Macro Project and Macro Relation views of a large project
+// (the GoogleTest sources, analysed once as one project) take to arrange and
+// to paint into a 1920 x 1080 window at the top of the diagram.
+//   arrange: the boxes built from the model, measured and placed (each new
+//            model, and each change of the element filter), or the graph
+//            built, grouped, measured and placed (each new model);
+//   place:   the boxes placed again (a resize or a roll);
+//   paint:   one paint of the window (every scroll and repaint).
+// The graph is measured with every node closed, as it first shows, and with
+// every node open. Another folder can be given with PLOTRA_BENCH_PROJECT.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_manager.h"
+#include "analysis/class_record.h"
+#include "frontend/analysis_context.h"
+#include "host/analyser.h"
+#include "host/engine_options.h"
+#include "host/font_set.h"
+#include "macroviews/element_panels.h"
+#include "macroviews/macro_theme.h"
+#include "macroviews/relation_graph.h"
+#include "platform/gdi.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/surface.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+// The project analysed once, the built-in theme and fonts, and a window.
+struct SProject {
+  SProject() : context(false), analyser(&context) {
+    const char* folder = std::getenv("PLOTRA_BENCH_PROJECT");
+    const fs::path root = folder != nullptr ? folder : "/usr/src/googletest";
+    std::vector<std::string> files;
+    if (fs::exists(root)) {
+      for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string ext = entry.path().extension().string();
+        if (entry.is_regular_file() && (ext == ".h" || ext == ".cc" || ext == ".cpp"))
+          files.push_back(platform::toWindowsPath(entry.path().string()));
+      }
+    }
+    std::sort(files.begin(), files.end());
+    fileCount = static_cast<int>(files.size());
+    context.console = false;
+    context.addFiles(files);
+    analyser.run(3);
+    root_ = analyser.manager()->root.get();
+
+    theme.DefaultColor = {0x000000, 0xFFFFFF, 0xFFFFFF};
+    theme.BackGroundColor = 0xFFFFFF;
+    theme.ContentType = MARK_BORDER;
+    theme.PublicType = theme.ProtectedType = theme.PrivateType = MARK_FONT;
+    theme.PublicColor = 0x006400;
+    theme.ProtectedColor = 0xC80000;
+    theme.PrivateColor = 0x0000C8;
+    theme.HighColorShading = 1;
+    theme.UnitSpace = 4;
+    theme.setColor(4, {0x000000, 0x969696, 0x66FFCC});
+    theme.setColor(5, {0x000000, 0x969696, 0xFFD2D2});
+    theme.setColor(6, {0x000000, 0x969696, 0xFFFFFF});
+    theme.setColor(7, {0x000000, 0xFFFFFF, 0xFFFFFF});
+    theme.setColor(8, {0x000000, 0xDAF5F6, 0xDAF5F6});
+    theme.setColor(12, {0x000000, 0xF3FAFF, 0xF3FAFF});
+    theme.setColor(18, {0x000000, 0xD2D2FF, 0xF8F0E8});
+    fonts.defaultFont.create("Arial", 10, false);
+    fonts.secondFont.create("Arial", 11, true);
+    for (int kind : {4, 5, 6, 7, 8, 12, 18}) {
+      CFontSpec font;
+      font.create("Arial", 10, kind == 4 || kind == 5 || kind == 6 || kind == 8);
+      fonts.setFont(kind, font);
+    }
+    dc = platform::createSurfaceDC(surface);
+  }
+  ~SProject() { DeleteDC(dc); }
+
+  int fileCount = 0;
+  CAnalysisContext context;
+  CAnalyser analyser;
+  const CClassRecord* root_ = nullptr;
+  CMacroTheme theme;
+  CFontSet fonts;
+  platform::CSurface surface{kWidth, kHeight, 0xFFFFFF};
+  HDC dc = nullptr;
+};
+
+SProject& project() {
+  static SProject* made = new SProject();
+  return *made;
+}
+
+SArrangeSettings settings() {
+  SArrangeSettings settings;
+  settings.unitSpace = project().theme.UnitSpace;
+  return settings;
+}
+
+void arrangeProject(CElementPanels& panels) {
+  SProject& p = project();
+  panels.buildWhole(p.root_, 3, false);
+  panels.measure(p.dc, p.fonts, p.theme);
+  panels.place(settings(), kWidth, 28);
+}
+
+void projectArrange(benchmark::State& state) {
+  CElementPanels panels("( Contents of The Project )", "");
+  for (auto _ : state) arrangeProject(panels);
+  state.counters["boxes"] = countBoxes(panels.tree(0));
+  state.counters["files"] = project().fileCount;
+  state.counters["content height"] = panels.contentHeight();
+}
+BENCHMARK(projectArrange)->Unit(benchmark::kMillisecond);
+
+void projectPlace(benchmark::State& state) {
+  CElementPanels panels("( Contents of The Project )", "");
+  arrangeProject(panels);
+  for (auto _ : state) panels.place(settings(), kWidth, 28);
+}
+BENCHMARK(projectPlace)->Unit(benchmark::kMillisecond);
+
+void projectPaint(benchmark::State& state) {
+  SProject& p = project();
+  CElementPanels panels("( Contents of The Project )", "");
+  arrangeProject(panels);
+  const RECT visible{0, 0, kWidth, kHeight};
+  for (auto _ : state) panels.paint(p.dc, p.fonts, p.theme, visible, true);
+  state.counters["hittable"] = static_cast<double>(panels.hits().size());
+}
+BENCHMARK(projectPaint)->Unit(benchmark::kMillisecond);
+
+// The graph as the view makes it for a new model: built (every node
+// closed), grouped, measured and placed; open, every node unrolled first.
+void arrangeGraph(CMacroRelationGraph& graph, bool open) {
+  SProject& p = project();
+  graph.reset();
+  graph.setModelRoot(p.root_);
+  graph.build();
+  graph.setStyle(2, &p.theme, &p.fonts);
+  if (open) graph.setAllRolled(false);
+  graph.arrangeGroups();
+  graph.setTop(28);
+  graph.measureAll(p.dc);
+  graph.placeNodes(kWidth - 16);
+}
+
+struct SGraphOptions {
+  SGraphOptions() {
+    platform::setRegistryFile(fs::temp_directory_path().string() + "/plotra-macro-bench.db");
+    options = std::make_unique<CEngineOptions>(platform::toWindowsPath(fs::temp_directory_path().string()) +
+                                               "\\Plotra.dll");
+  }
+  std::unique_ptr<CEngineOptions> options;
+};
+
+CEngineOptions& graphOptions() {
+  static SGraphOptions* made = new SGraphOptions();
+  return *made->options;
+}
+
+void relationArrange(benchmark::State& state) {
+  CMacroRelationGraph graph(&graphOptions());
+  const bool open = state.range(0) != 0;
+  for (auto _ : state) arrangeGraph(graph, open);
+  state.counters["nodes"] = static_cast<double>(graph.nodes().size());
+  state.counters["content height"] = graph.contentHeight();
+}
+BENCHMARK(relationArrange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void relationPaint(benchmark::State& state) {
+  SProject& p = project();
+  CMacroRelationGraph graph(&graphOptions());
+  arrangeGraph(graph, state.range(0) != 0);
+  for (auto _ : state) graph.paint(p.dc, 0, 0, kWidth, kHeight);
+  state.counters["nodes"] = static_cast<double>(graph.nodes().size());
+}
+BENCHMARK(relationPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
