@@ -82,6 +82,7 @@ TEST(HeadlessOptionsTest, WithoutArgumentsEveryViewOfTheSampleGetsAPictureInOutV
     EXPECT_EQ(job.line, headless::lineContaining(job.file, head) + 1);
   }
   EXPECT_EQ(made.fitHeight, 4000);
+  EXPECT_EQ(made.fitWidth, 4000);
   EXPECT_FALSE(made.click);
 }
 
@@ -100,6 +101,7 @@ TEST(HeadlessOptionsTest, OneViewTakesTheGivenFileLineSizeAndPicture) {
   EXPECT_EQ(made.jobs[0].picture, "/work/here/x/flow.png");
   EXPECT_EQ(made.width, 640);
   EXPECT_EQ(made.fitHeight, 0);  // a given size stays
+  EXPECT_EQ(made.fitWidth, 0);
   EXPECT_EQ(made.click, std::make_pair(30, 60));
 
   // A project without a file shows the whole project.

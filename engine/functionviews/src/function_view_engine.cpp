@@ -324,6 +324,13 @@ void CFunctionViewEngine::drawFlowChart(HDC dc) {
 }
 
 void CFunctionViewEngine::drawNsd(HDC dc) {
+  // The diagram's ground is the style's background colour, as the flow
+  // chart's back buffer is.
+  RECT visible;
+  GetClipBox(dc, &visible);
+  HBRUSH ground = CreateSolidBrush(nsdStyle_.BackGroundColor);
+  FillRect(dc, &visible, ground);
+  DeleteObject(ground);
   SFunctionRecord* record = selectedRecord();
   if (record == nullptr) return;
   // The diagram carries the ratio and the origin it was made with: it is

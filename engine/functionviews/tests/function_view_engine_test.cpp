@@ -318,6 +318,17 @@ TEST_F(FunctionViewEngineTest, IgnoresHeadersAndTheShownFileAndForgetsEverything
   paint(*engine);
 }
 
+TEST_F(FunctionViewEngineTest, TheNsdGroundIsTheStylesBackgroundColour) {
+  dir_.write("Color/defaultNSD", "<?xml version=\"1.0\"?>\r\n<NSDColorXML>\r\n<BackGroundColor=\"203040\"/>\r\n"
+                                  "</NSDColorXML>\r\n");
+  host_.activeType = 4;
+  auto engine = shownEngine();
+  engine->setFunctionCurrentLine(3);
+  paint(*engine);
+  ASSERT_NE(engine->selectedNsd(), nullptr);
+  EXPECT_EQ(GetPixel(canvas_.dc(), 395, 295), 0x203040u);  // beyond the diagram, below the bar
+}
+
 TEST_F(FunctionViewEngineTest, ReadsItsStylesFromTheColorFolderAndStoresItsRatiosAtTheEnd) {
   dir_.write("Color/defaultFlow", "<?xml version=\"1.0\"?>\r\n<FlowviewColorXML>\r\n<BackGroundColor=\"000000\"/>\r\n"
                                    "</FlowviewColorXML>\r\n");

@@ -229,6 +229,10 @@ bool CHeadlessIde::savePicture(const std::string& hostPath, std::string& error) 
 std::vector<std::string> CHeadlessIde::click(int x, int y) {
   const size_t before = requests_.size();
   engine_->lastClickCode = 0;
+  // A mouse comes to the point before it presses: the views that open what
+  // the pointer hovers (the NSD) see it there first.
+  platform::postMouseMessage(window(), WM_MOUSEMOVE, x, y, 0);
+  platform::pumpMessages();
   platform::postMouseMessage(window(), WM_LBUTTONDOWN, x, y, MK_LBUTTON);
   platform::pumpMessages();
   platform::postMouseMessage(window(), WM_LBUTTONUP, x, y, 0);

@@ -15,6 +15,7 @@ namespace {
 constexpr int kMinimumSide = 100;
 constexpr int kMaximumSide = 8000;
 constexpr int kMaximumFitHeight = 4000;
+constexpr int kMaximumFitWidth = 4000;
 
 // What the bundled sample shows in each view: the file, and for the
 // function views the function whose body holds the caret.
@@ -217,7 +218,8 @@ std::string usageText(const std::string& program) {
          "  --file PATH       the C/C++ source the view shows (activated as in an editor)\n"
          "  --line N          the caret line, which the function views follow\n"
          "  --size WxH        the tool window's size in pixels (default: 1000 wide and\n"
-         "                    760 high, taller for a taller view, up to 4000)\n"
+         "                    760 high, wider or taller for a larger view, up to\n"
+         "                    4000 each way)\n"
          "  --out DIR|FILE    the folder for the pictures, or one .png for one view\n"
          "                    (default: out/views)\n"
          "  --click X,Y       after painting, click at this point of the window and\n"
@@ -237,6 +239,7 @@ bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution
   plan.width = options.width;
   plan.height = options.height;
   plan.fitHeight = options.sizeGiven ? 0 : kMaximumFitHeight;
+  plan.fitWidth = options.sizeGiven ? 0 : kMaximumFitWidth;
   plan.click = options.click;
   plan.timeoutSeconds = options.timeoutSeconds;
   plan.registry = options.registry.empty() ? "" : absolute(options.registry, currentFolder);

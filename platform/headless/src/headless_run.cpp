@@ -13,16 +13,17 @@ namespace {
 
 const char* viewName(int type) { return headless::viewNames()[static_cast<size_t>(type)].name; }
 
-// Shows one view and writes its picture; with a fit height the window
-// first grows to the view's content.
+// Shows one view and writes its picture; with a fit size the window first
+// grows to the view's content.
 bool renderView(headless::CHeadlessIde& ide, const headless::SHeadlessPlan& plan, const headless::SViewJob& job,
                 std::string& error) {
   ide.resize(plan.width, plan.height);
   if (!ide.showView(job.type, job.file, job.line, error)) return false;
-  if (plan.fitHeight > 0) {
+  if (plan.fitHeight > 0 && plan.fitWidth > 0) {
+    const int width = std::clamp(ide.toolWindow().lastTotalWidth(), plan.width, plan.fitWidth);
     const int height = std::clamp(ide.toolWindow().lastTotalHeight(), plan.height, plan.fitHeight);
-    if (height != plan.height) {
-      ide.resize(plan.width, height);
+    if (width != plan.width || height != plan.height) {
+      ide.resize(width, height);
       if (!ide.waitUntilQuiet(error)) return false;
     }
   }

@@ -57,9 +57,10 @@ struct SHeadlessPlan {
   std::vector<SViewJob> jobs;
   int width = 0;
   int height = 0;
-  // The largest height the window grows to for a taller view; 0: it keeps
-  // its height.
+  // The largest height and width the window grows to for a taller or wider
+  // view; 0: it keeps its size.
   int fitHeight = 0;
+  int fitWidth = 0;
   std::optional<std::pair<int, int>> click;
   int timeoutSeconds = 0;
   std::string registry;
