@@ -116,13 +116,15 @@ void ensureSystemClasses() {
       int background;
       UINT style;
     };
+    // As Win32 registers them: buttons (group boxes among them), combo boxes
+    // and progress bars paint themselves whole after a size change.
     const Entry entries[] = {
-        {WC_BUTTON, buttonProcedure, -1, CS_DBLCLKS},
+        {WC_BUTTON, buttonProcedure, -1, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
         {WC_STATIC, staticProcedure, -1, CS_DBLCLKS},
         {WC_EDIT, editProcedure, -1, CS_DBLCLKS},
-        {PROGRESS_CLASS, progressProcedure, -1, 0},
+        {PROGRESS_CLASS, progressProcedure, -1, CS_HREDRAW | CS_VREDRAW},
         {WC_LISTBOX, listBoxProcedure, -1, CS_DBLCLKS},
-        {WC_COMBOBOX, comboBoxProcedure, -1, CS_DBLCLKS},
+        {WC_COMBOBOX, comboBoxProcedure, -1, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
         {WC_LISTVIEW, listViewProcedure, -1, CS_DBLCLKS},
     };
     for (const Entry& e : entries) {

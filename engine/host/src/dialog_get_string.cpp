@@ -39,4 +39,7 @@ const platform::DialogTemplate& CDialogProgress::dialogTemplate() {
 
 CDialogProgress::CDialogProgress(CWnd* parent) : CDialog(dialogTemplate(), parent) {}
 
+CDialogProgress::CDialogProgress(const platform::DialogTemplate& dialogTemplate, CWnd* parent)
+    : CDialog(dialogTemplate, parent) {}
+
 void CDialogProgress::DoDataExchange(CDataExchange* exchange) { DDX_Control(exchange, IDC_PROGRESS, m_progress); }

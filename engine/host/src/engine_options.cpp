@@ -68,7 +68,12 @@ CEngineOptions::CEngineOptions(const std::string& modulePath) : installFolder_(f
   loadRegistryValues();
 }
 
-CEngineOptions::~CEngineOptions() { save(); }
+CEngineOptions::CEngineOptions(const std::string& installFolder, NotStored)
+    : installFolder_(installFolder), stored_(false) {}
+
+CEngineOptions::~CEngineOptions() {
+  if (stored_) save();
+}
 
 void CEngineOptions::loadRegistryValues() {
   CRegistryKey key(kOptionsKey);

@@ -101,7 +101,11 @@ const platform::DialogTemplate& CDialogMacroSetting::dialogTemplate() {
 }
 
 CDialogMacroSetting::CDialogMacroSetting(CWnd* parent, CEngineOptions* options)
-    : CDialog(dialogTemplate(), parent), options_(options) {
+    : CDialogMacroSetting(dialogTemplate(), parent, options) {}
+
+CDialogMacroSetting::CDialogMacroSetting(const platform::DialogTemplate& dialogTemplate, CWnd* parent,
+                                         CEngineOptions* options)
+    : CDialog(dialogTemplate, parent), options_(options) {
   for (int r = 0; r < kRowCount; ++r) {
     const SRow& row = kRows[r];
     onCommand(row.fontName, CBN_SELENDOK, [this, r] {
@@ -220,8 +224,21 @@ void CDialogMacroSetting::fillLists() {
   for (int id : {IDC_PUBLIC_TYPE, IDC_PROTECTED_TYPE, IDC_PRIVATE_TYPE}) fill(id, kMarkTypes, 4);
 }
 
+std::unique_ptr<CDialogGetString> CDialogMacroSetting::makeNameDialog() {
+  return std::make_unique<CDialogGetString>(this);
+}
+
+std::unique_ptr<CDialogProgress> CDialogMacroSetting::makeProgressDialog() {
+  return std::make_unique<CDialogProgress>(this);
+}
+
+int CDialogMacroSetting::showMessage(const std::string& text, UINT type) {
+  return MessageBox(text.c_str(), nullptr, type);
+}
+
 BOOL CDialogMacroSetting::OnInitDialog() {
-  CDialogProgress progress(this);
+  std::unique_ptr<CDialogProgress> made = makeProgressDialog();
+  CDialogProgress& progress = *made;
   progress.Create(this);
   progress.m_progress.SetRange(0, 100);
   progress.ShowWindow(SW_SHOW);
@@ -357,7 +374,7 @@ void CDialogMacroSetting::OnSelendokTheme() {
     // XML theme loads the one that was picked.
     std::string path = themePath(selected);
     bool loaded = themes_.GetItemData(selected) == kXmlTheme ? loadThemeXml(path) : loadThemeText(path);
-    if (!loaded) MessageBox("Loading Color File Error", nullptr, MB_OK);
+    if (!loaded) showMessage(messages_.loadFailed);
   }
   updateControls();
   if (preview_ == nullptr) return;
@@ -367,20 +384,20 @@ void CDialogMacroSetting::OnSelendokTheme() {
 }
 
 void CDialogMacroSetting::OnSaveAs() {
-  CDialogGetString ask(this);
-  if (ask.DoModal() != IDOK) return;
-  const std::string& name = ask.m_strName;
+  std::unique_ptr<CDialogGetString> ask = makeNameDialog();
+  if (ask->DoModal() != IDOK) return;
+  const std::string name = ask->m_strName;
   if (!usableThemeName(name)) {
-    MessageBox("A theme name cannot hold \\ / : * ? \" < > | or control characters.", nullptr, MB_OK);
+    showMessage(messages_.badName);
     return;
   }
   std::string path = colorFolder() + "\\" + name + ".mcx";
   if (platform::ReadFile(path).isOpen()) {
-    MessageBox("already exist same name or not enough space.", nullptr, MB_OK);
+    showMessage(messages_.nameExists);
     return;
   }
   if (!saveThemeXml(path)) {
-    MessageBox("Saving error.", nullptr, MB_OK);
+    if (messages_.saveFailed) showMessage(*messages_.saveFailed);
     return;
   }
   themes_.InsertString(1, name.c_str());
@@ -391,10 +408,10 @@ void CDialogMacroSetting::OnSaveAs() {
 void CDialogMacroSetting::OnRemove() {
   int selected = themes_.GetCurSel();
   if (selected <= 0) return;
-  if (MessageBox("Really Remove?", nullptr, MB_OKCANCEL) != IDOK) return;
+  if (showMessage(messages_.confirmRemove, MB_OKCANCEL) != IDOK) return;
   // The entry's own file goes, and nothing else.
   if (!platform::removeFile(themePath(selected))) {
-    MessageBox("Cannot Remove Theme", nullptr, MB_OK);
+    showMessage(messages_.cannotRemove);
     return;
   }
   themes_.DeleteString(static_cast<UINT>(selected));

@@ -10,6 +10,8 @@ class CDialogProgress : public CDialog {
  public:
   enum { IDD = 157, IDC_PROGRESS = 1130 };
   explicit CDialogProgress(CWnd* parent = nullptr);
+  // The same dialog on another template with the bar 1130 (a program's own).
+  CDialogProgress(const platform::DialogTemplate& dialogTemplate, CWnd* parent);
 
   static const platform::DialogTemplate& dialogTemplate();
 

@@ -27,7 +27,12 @@ class CEngineOptions {
   // registry values. Nothing here throws; what cannot be read keeps its
   // default.
   explicit CEngineOptions(const std::string& modulePath);
-  // Saves (see save).
+  // Options that are never loaded and never saved: the defaults over the
+  // given install folder (a Windows-form folder). The style editor keeps
+  // such an object for the font names alone.
+  enum NotStored { kNotStored };
+  CEngineOptions(const std::string& installFolder, NotStored);
+  // Saves (see save), unless the options are not stored.
   ~CEngineOptions();
   CEngineOptions(const CEngineOptions&) = delete;
   CEngineOptions& operator=(const CEngineOptions&) = delete;
@@ -40,6 +45,7 @@ class CEngineOptions {
   bool save();
 
   std::string installFolder() const { return installFolder_; }
+  void setInstallFolder(const std::string& folder) { installFolder_ = folder; }
 
   // The include-folder list that "Include Directory" selects (0 to 3);
   // nullptr for any other value.
@@ -141,6 +147,7 @@ class CEngineOptions {
   bool saveRegistryValues();
 
   std::string installFolder_;
+  bool stored_ = true;
 };
 
 template <class Visitor>

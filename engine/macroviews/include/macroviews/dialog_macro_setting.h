@@ -15,6 +15,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "host/font_set.h"
@@ -23,6 +25,8 @@
 #include "platform/afx/controls.h"
 #include "platform/afx/dialog.h"
 
+class CDialogGetString;
+class CDialogProgress;
 class CEngineOptions;
 class CMacroPreviewView;
 class CXmlElement;
@@ -52,12 +56,14 @@ class CDialogMacroSetting : public CDialog {
   static const platform::DialogTemplate& dialogTemplate();
 
   // The theme files, on the working theme and fonts (macro_theme_file.h).
-  bool loadThemeXml(const std::string& path);
+  // A program that shows the dialog as a page of its own may report what
+  // fails; the dialog itself reports nothing here.
+  virtual bool loadThemeXml(const std::string& path);
   void readThemeItem(const CXmlElement& root, const std::string& itemName, SColorSet& colors, CFontSpec& font);
   // False when the file could not be written.
-  bool saveThemeXml(const std::string& path);
+  virtual bool saveThemeXml(const std::string& path);
   CXmlElement writeThemeItem(const std::string& itemName, const SColorSet& colors, const CFontSpec& font);
-  bool loadThemeText(const std::string& path);
+  virtual bool loadThemeText(const std::string& path);
 
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* exchange) override;
@@ -80,6 +86,28 @@ class CDialogMacroSetting : public CDialog {
   CMacroTheme keptTheme;
 
  protected:
+  // The same dialog on another template with the same controls (a page of
+  // another program, which brings its own texts and small dialogs).
+  CDialogMacroSetting(const platform::DialogTemplate& dialogTemplate, CWnd* parent, CEngineOptions* options);
+
+  // The texts the dialog shows.
+  struct SMessages {
+    std::string loadFailed = "Loading Color File Error";
+    std::string badName = "A theme name cannot hold \\ / : * ? \" < > | or control characters.";
+    std::string nameExists = "already exist same name or not enough space.";
+    // None when the writer reports its own failure.
+    std::optional<std::string> saveFailed = std::string("Saving error.");
+    std::string confirmRemove = "Really Remove?";
+    std::string cannotRemove = "Cannot Remove Theme";
+  };
+  SMessages messages_;
+  // The name dialog of "Save As" and the progress dialog shown while the
+  // dialog initialises.
+  virtual std::unique_ptr<CDialogGetString> makeNameDialog();
+  virtual std::unique_ptr<CDialogProgress> makeProgressDialog();
+  // A message box of one of the texts above.
+  int showMessage(const std::string& text, UINT type = MB_OK);
+
   CEngineOptions* options_;
   CMacroPreviewView* preview_ = nullptr;  // owned by its window
   CComboBox fontNames_[kRowCount];
