@@ -1,0 +1,102 @@
+// The "NSD View" page of the style editor: edits the Nassi-Shneiderman
+// style (background, shading, title block, the simple if form, the colours
+// and fonts of the block kinds and the layout metrics) with a live preview
+// of a sample function. It starts from "Color\defaultNSD", which "Save
+// changes" writes back; named themes are ".ncx" files of the Color folder.
+// The two title margins have no control: they keep what was read.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "functionviews/nsd_style.h"
+#include "macroviews/color_combo.h"
+#include "platform/afx/controls.h"
+#include "platform/afx/dialog.h"
+
+class CNSDPreviewView;
+
+class CDialogNSDVisual : public CDialog {
+ public:
+  enum {
+    IDD = 166,
+    IDC_THEME = 1126,
+    IDC_SAVE_AS = 1128,
+    IDC_REMOVE = 1072,
+    IDC_SHADING = 1137,
+    IDC_BACKGROUND = 1094,
+    IDC_EXCEPTION = 1117,
+    IDC_SHOW_TITLE = 1139,
+    IDC_MARK_SIMPLE_IF = 1140,
+    IDC_START_X = 1118,
+    IDC_START_Y = 1119,
+    IDC_LOOP_WIDTH = 1120,
+    IDC_STATEMENT_DISTANCE = 1121,
+    IDC_TRY_CATCH_WIDTH = 1123,
+    IDC_TRY_CATCH_HEIGHT = 1124,
+    IDC_TEXT_MARGIN_WIDTH = 1134,
+    IDC_TEXT_MARGIN_HEIGHT = 1135,
+  };
+  // One row of the "Font and Color" grid: a block kind's font and colours.
+  struct SRow {
+    const char* label;
+    int name, bold, size, text, border, background;
+  };
+  static const SRow kRows[9];
+  // The metric boxes in the order they are filled.
+  static const int kMetricIds[8];
+
+  static const platform::DialogTemplate& dialogTemplate();
+
+  // Reads "Color\defaultNSD" of the program's folder over the defaults.
+  explicit CDialogNSDVisual(CWnd* parent = nullptr);
+  ~CDialogNSDVisual() override;
+
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* exchange) override;
+  void OnClose() override;
+  // Enter presses "Save changes" through its handler; Escape does nothing.
+  void OnOK() override {}
+  void OnCancel() override {}
+
+  void updateControls();
+  void fillThemeList();
+  // The preview is laid out anew and painted before this returns.
+  void repaintPreview();
+  // A metric chosen from its list is taken as it is; one typed in is
+  // checked (1 to 1000) or put back after message 302.
+  void setNumberFromList(int metric);
+  void setNumberFromEdit(int metric);
+  void OnSelendokTheme();
+  void OnRemove();
+  void OnSaveAs();
+  bool saveDefault();
+  void OnSaveChanges();
+
+  CNSDPreviewView* preview() const { return preview_; }
+
+  SNSDStyle style;      // the working style
+  SNSDStyle keptStyle;  // what "Current" restores
+
+ private:
+  void edit(const std::function<void()>& change);
+  CFontSpec& rowFont(int row);
+  SColorSet& rowColors(int row);
+  int& metric(int index);
+  std::string colorFolder() const;
+  void fillLists();
+
+  CNSDPreviewView* preview_ = nullptr;  // owned by its window
+  bool ready_ = false;
+
+  CComboBox fontNames_[9];
+  CButton bold_[9];
+  CComboBox fontSizes_[9];
+  CColorComboBox colors_[29];  // the rows' 27, then the exception and the background colour
+  CComboBox shading_;
+  CComboBox metrics_[8];
+  CButton showTitle_;
+  CComboBox themes_;
+  CButton markSimpleIf_;
+};

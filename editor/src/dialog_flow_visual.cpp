@@ -1,0 +1,444 @@
+#include "editor/dialog_flow_visual.h"
+
+#include "editor/editor_dialogs.h"
+#include "editor/editor_globals.h"
+#include "editor/flow_preview_view.h"
+#include "editor/language.h"
+#include "editor/style_files.h"
+#include "editor/theme_names.h"
+#include "frontend/unit_text.h"
+#include "host/engine_options.h"
+#include "platform/files.h"
+
+namespace {
+
+const char* const kRatios[] = {"1x Ratio", "4x Ratio", "16x Ratio"};
+const int kZoomRatios[] = {1, 4, 16};
+const char* const kShadings[] = {"None", "Down Darken", "Right Darken", "Down Brighten", "Right Brighten"};
+const char* const kExplains[] = {"None", "Short", "Full"};
+const char* const kFontRows[] = {"Start End", "Processing", "Condition", "Loop", "Explain"};
+
+// Where the preview stands in the page, in pixels.
+constexpr RECT kPreviewPlace{18, 50, 18 + 282, 50 + 605};
+
+// The ratio blocks of the style, by group.
+SFlowRatioStyle& ratioBlock(SFlowStyle& style, int ratio) {
+  return ratio == 0 ? style.Ratio1x : ratio == 1 ? style.Ratio4x : style.Ratio16x;
+}
+
+CFontSpec& ratioFont(SFlowRatioStyle& block, int row) {
+  switch (row) {
+    case 0: return block.StartEndFont;
+    case 1: return block.ProcessingFont;
+    case 2: return block.ConditionFont;
+    case 3: return block.LoopFont;
+    default: return block.ExplainFont;
+  }
+}
+
+}  // namespace
+
+const CDialogFlowVisual::SRatioGroup CDialogFlowVisual::kRatioGroups[3] = {
+    {"1x", 1170, 1179, 1135, 1129, 1130, 1131, 1132, 1072, 1069,
+     {{1076, 1077, 1156}, {1160, 1079, 1161}, {1165, 1081, 1082}, {1167, 1168, 1086}, {1105, 1188, 1106}}},
+    {"4x", 1171, 1186, 1136, 1133, 1134, 1139, 1140, 1073, 1070,
+     {{1078, 1080, 1172}, {1173, 1090, 1174}, {1175, 1091, 1092}, {1176, 1177, 1093}, {1107, 1189, 1108}}},
+    {"16x", 1178, 1187, 1138, 1141, 1142, 1143, 1144, 1074, 1071,
+     {{1096, 1097, 1180}, {1181, 1098, 1182}, {1183, 1099, 1100}, {1184, 1185, 1101}, {1109, 1190, 1110}}},
+};
+
+const platform::DialogTemplate& CDialogFlowVisual::dialogTemplate() {
+  static const platform::DialogTemplate made = [] {
+    platform::DialogTemplate t;
+    t.style = WS_CHILD | DS_CONTROL;
+    t.cx = 564;
+    t.cy = 417;
+    const DWORD list = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+    const DWORD colors = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP;
+    const DWORD number = ES_NUMBER | ES_CENTER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+    auto add = [&t](int id, const char* kind, const char* text, DWORD style, int x, int y, int cx, int cy,
+                    bool hidden = false) { t.items.push_back({id, kind, text, style, x, y, cx, cy, 0, hidden}); };
+    auto label = [&add](const char* text, int x, int y, int cx = 40) { add(-1, "STATIC", text, SS_LEFT, x, y, cx, 8); };
+    auto font = [&](const SFontIds& ids, const char* text, int y) {
+      label(text, 329, y + 2, 36);
+      add(ids.name, "COMBOBOX", "", list | CBS_SORT, 367, y, 115, 120);
+      add(ids.bold, "BUTTON", "B", BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP, 486, y, 20, 12);
+      add(ids.size, "COMBOBOX", "", list, 512, y, 25, 120);
+    };
+
+    add(IDC_RATIO, "COMBOBOX", "", list, 14, 7, 186, 60);
+    add(-1, "BUTTON", "Preview", BS_GROUPBOX, 7, 21, 198, 389);
+    add(IDOK, "BUTTON", "Save &changes", BS_DEFPUSHBUTTON | WS_TABSTOP, 218, 13, 104, 18);
+    add(-1, "BUTTON", "Theme", BS_GROUPBOX, 333, 6, 216, 29);
+    add(IDC_THEME, "COMBOBOX", "", list, 339, 16, 120, 120);
+    add(IDC_SAVE_AS, "BUTTON", "&Save As...", BS_PUSHBUTTON | WS_TABSTOP, 465, 15, 39, 14);
+    add(IDC_REMOVE, "BUTTON", "&Remove", BS_PUSHBUTTON | WS_TABSTOP, 509, 15, 34, 14);
+
+    // The colours.
+    add(-1, "BUTTON", "", BS_GROUPBOX, 211, 34, 338, 97);
+    label("Shading", 220, 44, 34);
+    add(IDC_SHADING, "COMBOBOX", "", list, 257, 42, 64, 80);
+    label("Background", 336, 43, 50);
+    add(IDC_BACKGROUND, "COMBOBOX", "", colors, 389, 42, 64, 150);
+    const char* columns[] = {"Type", "Font Color", "Border Color", "Background Color"};
+    const int columnX[] = {220, 257, 323, 389};
+    for (int c = 0; c < 4; ++c) label(columns[c], columnX[c], 56, c == 0 ? 34 : 64);
+    const char* rows[] = {"Start End", "Processing", "Condition", "Loop"};
+    for (int r = 0; r < 4; ++r) {
+      int y = 67 + 16 * r;
+      label(rows[r], 220, y + 2, 36);
+      for (int c = 0; c < 3; ++c) add(kColorRows[r][c], "COMBOBOX", "", colors, 257 + 66 * c, y, 64, 150);
+    }
+    const int lineIds[] = {IDC_BASIC_LINE, IDC_RETURN_LINE, IDC_LOOP_ARROW, IDC_YES_LINE, IDC_NO_LINE};
+    const char* lineLabels[] = {"Basic", "Return", "Loop", "\"Yes\" ", "\"No\""};
+    for (int l = 0; l < 5; ++l) {
+      int y = 44 + 17 * l;
+      label(lineLabels[l], 458, y + 2, 24);
+      add(lineIds[l], "COMBOBOX", "", colors, 482, y, 64, 150);
+    }
+
+    // The fonts: the details font, then a group per ratio.
+    add(-1, "BUTTON", "", BS_GROUPBOX, 211, 129, 338, 282);
+    label("Type", 338, 136, 26);
+    label("Font Name", 409, 136, 50);
+    label("Bold", 490, 136, 18);
+    label("Font Size", 510, 136, 36);
+    font(kDetailsFont, "Details", 147);
+    for (int g = 0; g < 3; ++g) {
+      const SRatioGroup& group = kRatioGroups[g];
+      const int top = 161 + 81 * g;
+      const int dy = top - 161;
+      std::string marked = std::string(group.title) + "(*)";
+      add(group.plainBox, "BUTTON", group.title, BS_GROUPBOX, 217, top, 325, 81);
+      t.items.push_back({group.markedBox, "BUTTON", marked, BS_GROUPBOX, 217, top, 325, 81, 0, true});
+      add(group.showText, "BUTTON", "Show Text", BS_AUTOCHECKBOX | WS_TABSTOP, 225, 169 + dy, 51, 11);
+      label("Size", 224, 183 + dy, 22);
+      add(group.xSize, "EDIT", "", number, 247, 181 + dy, 31, 12);
+      add(group.ySize, "EDIT", "", number, 282, 181 + dy, 31, 12);
+      label("Space", 224, 198 + dy, 22);
+      add(group.xSpace, "EDIT", "", number, 247, 196 + dy, 31, 12);
+      add(group.ySpace, "EDIT", "", number, 282, 196 + dy, 31, 12);
+      label("Arrow Size", 224, 213 + dy, 38);
+      add(group.arrowSize, "COMBOBOX", "", list, 263, 211 + dy, 52, 120);
+      label("Explain", 224, 228 + dy, 26);
+      add(group.explain, "COMBOBOX", "", list, 251, 226 + dy, 64, 60);
+      const int fontY[] = {167, 181, 196, 211, 226};
+      for (int f = 0; f < 5; ++f) font(group.fonts[f], kFontRows[f], fontY[f] + dy);
+    }
+    return t;
+  }();
+  return made;
+}
+
+CDialogFlowVisual::CDialogFlowVisual(CWnd* parent)
+    : CDialog(dialogTemplate(), parent), rangeMessage_(getLanguageText(302)) {
+  colorBindings_ = {
+      {IDC_BACKGROUND, [](SFlowStyle& s) -> COLORREF& { return s.BackGroundColor; }},
+      {IDC_BASIC_LINE, [](SFlowStyle& s) -> COLORREF& { return s.NormalLineColor; }},
+      {IDC_RETURN_LINE, [](SFlowStyle& s) -> COLORREF& { return s.ReturnLineColor; }},
+      {IDC_LOOP_ARROW, [](SFlowStyle& s) -> COLORREF& { return s.LoopArrowColor; }},
+      {IDC_YES_LINE, [](SFlowStyle& s) -> COLORREF& { return s.ConditionYesColor; }},
+      {IDC_NO_LINE, [](SFlowStyle& s) -> COLORREF& { return s.ConditionNoColor; }},
+  };
+  SColorSet SFlowStyle::*const sets[4] = {&SFlowStyle::StartEndColor, &SFlowStyle::ProcessingColor,
+                                          &SFlowStyle::ConditionColor, &SFlowStyle::LoopColor};
+  COLORREF SColorSet::*const parts[3] = {&SColorSet::Text, &SColorSet::Border, &SColorSet::Background};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c)
+      colorBindings_.push_back({kColorRows[r][c], [set = sets[r], part = parts[c]](SFlowStyle& s) -> COLORREF& {
+                                  return (s.*set).*part;
+                                }});
+  fontBindings_.push_back({kDetailsFont, -1, [](SFlowStyle& s) -> CFontSpec& { return s.AutoDetailsFont; }});
+  for (int g = 0; g < 3; ++g) {
+    for (int f = 0; f < 5; ++f)
+      fontBindings_.push_back(
+          {kRatioGroups[g].fonts[f], g, [g, f](SFlowStyle& s) -> CFontSpec& { return ratioFont(ratioBlock(s, g), f); }});
+    const SRatioGroup& group = kRatioGroups[g];
+    numberBindings_.push_back({group.xSize, [g](SFlowStyle& s) -> int& { return ratioBlock(s, g).XSize; }});
+    numberBindings_.push_back({group.ySize, [g](SFlowStyle& s) -> int& { return ratioBlock(s, g).YSize; }});
+    numberBindings_.push_back({group.xSpace, [g](SFlowStyle& s) -> int& { return ratioBlock(s, g).XSpace; }});
+    numberBindings_.push_back({group.ySpace, [g](SFlowStyle& s) -> int& { return ratioBlock(s, g).YSpace; }});
+  }
+
+  for (size_t i = 0; i < colorBindings_.size(); ++i)
+    onCommand(colorBindings_[i].id, CBN_SELENDOK,
+              [this, i] { edit([this, i] { colorBindings_[i].field(style) = colors_[i].getSelectedColor(); }); });
+  for (size_t i = 0; i < fontBindings_.size(); ++i) {
+    const SFontIds& ids = fontBindings_[i].ids;
+    onCommand(ids.name, CBN_SELENDOK, [this, i] {
+      edit([this, i] {
+        int selected = fontNames_[i].GetCurSel();
+        if (selected < 0) return;
+        CFontSpec& font = fontBindings_[i].font(style);
+        font.create(fontNames_[i].GetLBText(selected), font.pointSize(), font.bold());
+      });
+    });
+    onCommand(ids.bold, BN_CLICKED, [this, i] {
+      edit([this, i] {
+        CFontSpec& font = fontBindings_[i].font(style);
+        font.create(font.faceName(), font.pointSize(), bold_[i].GetCheck() == BST_CHECKED);
+      });
+    });
+    onCommand(ids.size, CBN_SELENDOK, [this, i] {
+      edit([this, i] {
+        int selected = fontSizes_[i].GetCurSel();
+        if (selected < 0) return;
+        CFontSpec& font = fontBindings_[i].font(style);
+        font.create(font.faceName(), selected + 6, font.bold());
+      });
+    });
+  }
+  for (size_t i = 0; i < numberBindings_.size(); ++i)
+    onCommand(numberBindings_[i].id, EN_UPDATE, [this, i] { setNumberFromEdit(static_cast<int>(i)); });
+  for (int g = 0; g < 3; ++g) {
+    onCommand(kRatioGroups[g].showText, BN_CLICKED, [this, g] { OnShowText(g); });
+    onCommand(kRatioGroups[g].arrowSize, CBN_SELENDOK,
+              [this, g] { edit([this, g] { ratioBlock(style, g).ArrowSize = arrowSizes_[g].GetCurSel(); }); });
+    onCommand(kRatioGroups[g].explain, CBN_SELENDOK,
+              [this, g] { edit([this, g] { ratioBlock(style, g).ExplainType = explains_[g].GetCurSel(); }); });
+  }
+  onCommand(IDC_SHADING, CBN_SELENDOK, [this] { edit([this] { style.HighColorShading = shading_.GetCurSel(); }); });
+  onCommand(IDC_RATIO, CBN_SELENDOK, [this] { edit([this] { OnSelendokRatio(); }); });
+  onCommand(IDC_THEME, CBN_SELENDOK, [this] { OnSelendokTheme(); });
+  onCommand(IDC_SAVE_AS, BN_CLICKED, [this] { OnSaveAs(); });
+  onCommand(IDC_REMOVE, BN_CLICKED, [this] { OnRemove(); });
+  onCommand(IDOK, BN_CLICKED, [this] { OnSaveChanges(); });
+  onMessage(WM_DESTROY, [this](WPARAM, LPARAM) {
+    // The preview goes with the page's children.
+    preview_ = nullptr;
+    return Default();
+  });
+
+  readEditorFlowStyle(getExeFolder() + "\\Color\\defaultFlow", style);
+}
+
+CDialogFlowVisual::~CDialogFlowVisual() = default;
+
+void CDialogFlowVisual::DoDataExchange(CDataExchange* exchange) {
+  for (size_t i = 0; i < colorBindings_.size(); ++i) DDX_Control(exchange, colorBindings_[i].id, colors_[i]);
+  for (size_t i = 0; i < fontBindings_.size(); ++i) {
+    DDX_Control(exchange, fontBindings_[i].ids.name, fontNames_[i]);
+    DDX_Control(exchange, fontBindings_[i].ids.bold, bold_[i]);
+    DDX_Control(exchange, fontBindings_[i].ids.size, fontSizes_[i]);
+  }
+  for (size_t i = 0; i < numberBindings_.size(); ++i) DDX_Control(exchange, numberBindings_[i].id, numbers_[i]);
+  for (int g = 0; g < 3; ++g) {
+    const SRatioGroup& group = kRatioGroups[g];
+    DDX_Control(exchange, group.arrowSize, arrowSizes_[g]);
+    DDX_Control(exchange, group.explain, explains_[g]);
+    DDX_Control(exchange, group.showText, showText_[g]);
+    DDX_Control(exchange, group.plainBox, groupBoxes_[2 * g]);
+    DDX_Control(exchange, group.markedBox, groupBoxes_[2 * g + 1]);
+  }
+  DDX_Control(exchange, IDC_SHADING, shading_);
+  DDX_Control(exchange, IDC_RATIO, ratio_);
+  DDX_Control(exchange, IDC_THEME, themes_);
+}
+
+// The fixed items of the lists (what the page's initialisation data holds).
+void CDialogFlowVisual::fillLists() {
+  auto add = [this](int id, const std::string& text) {
+    SendDlgItemMessage(m_hWnd, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  };
+  for (const char* text : kRatios) add(IDC_RATIO, text);
+  for (const char* text : kShadings) add(IDC_SHADING, text);
+  for (const SFontBinding& binding : fontBindings_)
+    for (int size = 6; size <= 32; ++size) add(binding.ids.size, std::to_string(size));
+  for (const SRatioGroup& group : kRatioGroups) {
+    for (int size = 0; size <= 50; ++size) add(group.arrowSize, std::to_string(size));
+    for (const char* text : kExplains) add(group.explain, text);
+  }
+}
+
+BOOL CDialogFlowVisual::OnInitDialog() {
+  stylvane::CDialogProgress progress(this);
+  progress.Create(this);
+  progress.m_progress.SetRange(0, 100);
+  progress.ShowWindow(SW_SHOW);
+  progress.m_progress.SetPos(10);
+
+  fillLists();
+  CDialog::OnInitDialog();
+  progress.m_progress.SetPos(20);
+  HDC dc = GetDC();
+  editorOptions().collectFontNames(dc);
+  ReleaseDC(dc);
+  progress.m_progress.SetPos(30);
+  for (CComboBox& names : fontNames_)
+    for (const std::string& face : editorOptions().fontNames) names.AddString(face.c_str());
+  progress.m_progress.SetPos(40);
+  updateControls();
+  progress.m_progress.SetPos(50);
+  fillThemeList();
+  progress.m_progress.SetPos(60);
+
+  auto* view = new CFlowPreviewView;
+  RECT place = kPreviewPlace;
+  if (view->Create(WS_CHILD | WS_BORDER, place, this, CFlowPreviewView::kViewId, nullptr)) {
+    preview_ = view;
+  } else {
+    delete view;
+  }
+  progress.m_progress.SetPos(80);
+  if (preview_ != nullptr) {
+    preview_->OnInitialUpdate();
+    preview_->analyseSample();
+    // The style is in place before the view is first shown and painted.
+    preview_->style = &style;
+    preview_->MoveWindow(kPreviewPlace);
+    preview_->ShowWindow(SW_SHOW);
+  }
+  ratio_.SetCurSel(0);
+  edit([this] { OnSelendokRatio(); });
+  for (int g = 0; g < 3; ++g) OnShowText(g);
+  initialised_ = true;
+  progress.m_progress.SetPos(100);
+  progress.DestroyWindow();
+  return TRUE;
+}
+
+void CDialogFlowVisual::OnClose() {
+  if (preview_ != nullptr) {
+    preview_->DestroyWindow();
+    preview_ = nullptr;
+  }
+  CDialog::OnClose();
+}
+
+void CDialogFlowVisual::edit(const std::function<void()>& change) {
+  if (preview_ != nullptr) preview_->busy = true;
+  change();
+  repaintPreview();
+}
+
+void CDialogFlowVisual::repaintPreview() {
+  if (preview_ == nullptr) return;
+  preview_->busy = false;
+  preview_->relayout = true;
+  preview_->Invalidate(TRUE);
+}
+
+void CDialogFlowVisual::updateControls() {
+  for (size_t i = 0; i < colorBindings_.size(); ++i) colors_[i].selectColor(colorBindings_[i].field(style));
+  shading_.SetCurSel(style.HighColorShading);
+  for (int g = 0; g < 3; ++g) {
+    const SFlowRatioStyle& block = ratioBlock(style, g);
+    arrowSizes_[g].SetCurSel(block.ArrowSize);
+    explains_[g].SetCurSel(block.ExplainType);
+    showText_[g].SetCheck(block.ShowText ? BST_CHECKED : BST_UNCHECKED);
+  }
+  for (size_t i = 0; i < fontBindings_.size(); ++i) {
+    const CFontSpec& font = fontBindings_[i].font(style);
+    // The first face that begins with the font's face, without regard to
+    // case; none when no installed face does.
+    fontNames_[i].SetCurSel(fontNames_[i].FindString(-1, font.faceName().c_str()));
+    bold_[i].SetCheck(font.bold() ? BST_CHECKED : BST_UNCHECKED);
+    fontSizes_[i].SetCurSel(font.pointSize() - 6);
+  }
+  for (size_t i = 0; i < numberBindings_.size(); ++i) numbers_[i].SetWindowText(intToString(numberBindings_[i].field(style)));
+}
+
+void CDialogFlowVisual::setNumberFromEdit(int fieldIndex) {
+  if (!initialised_ || restoringNumber_) return;
+  const SNumberBinding& binding = numberBindings_[static_cast<size_t>(fieldIndex)];
+  CEdit& field = numbers_[fieldIndex];
+  int value = styleDecimal(field.GetWindowText());
+  if (value < 1 || value > 1000) {
+    MessageBox(rangeMessage_.c_str(), nullptr, MB_OK);
+    // The value put back is not checked again (it may be one a file held).
+    restoringNumber_ = true;
+    field.SetWindowText(intToString(binding.field(style)));
+    restoringNumber_ = false;
+    return;
+  }
+  edit([&] { binding.field(style) = value; });
+}
+
+void CDialogFlowVisual::OnShowText(int ratio) {
+  edit([this, ratio] {
+    bool shown = showText_[ratio].GetCheck() == BST_CHECKED;
+    ratioBlock(style, ratio).ShowText = shown;
+    enableRatioFonts(ratio, shown);
+  });
+}
+
+void CDialogFlowVisual::enableRatioFonts(int ratio, bool enable) {
+  for (size_t i = 0; i < fontBindings_.size(); ++i) {
+    if (fontBindings_[i].ratio != ratio) continue;
+    fontNames_[i].EnableWindow(enable);
+    bold_[i].EnableWindow(enable);
+    fontSizes_[i].EnableWindow(enable);
+  }
+  explains_[ratio].EnableWindow(enable);
+}
+
+void CDialogFlowVisual::OnSelendokRatio() {
+  int selected = ratio_.GetCurSel();
+  if (selected < 0) return;
+  if (preview_ != nullptr) preview_->zoomRatio = kZoomRatios[selected];
+  for (int g = 0; g < 3; ++g) {
+    groupBoxes_[2 * g].ShowWindow(g == selected ? SW_HIDE : SW_SHOW);
+    groupBoxes_[2 * g + 1].ShowWindow(g == selected ? SW_SHOW : SW_HIDE);
+  }
+}
+
+std::string CDialogFlowVisual::colorFolder() const { return getExeFolder() + "\\Color"; }
+
+void CDialogFlowVisual::fillThemeList() {
+  // Each theme goes to the top: the list ends up in the reverse of the
+  // folder's order. The extension is compared as written (".FCX" is none).
+  for (const std::string& name : listThemeNames(colorFolder(), ".fcx")) themes_.InsertString(0, name.c_str());
+  themes_.InsertString(0, "Current");
+  themes_.SetCurSel(0);
+  keptStyle = style;
+}
+
+void CDialogFlowVisual::OnSelendokTheme() {
+  int selected = themes_.GetCurSel();
+  if (selected < 0) return;
+  if (preview_ != nullptr) preview_->busy = true;
+  if (selected == 0) {
+    style = keptStyle;
+  } else if (!readEditorFlowStyle(colorFolder() + "\\" + themes_.GetLBText(selected) + ".fcx", style)) {
+    MessageBox(getLanguageText(208), nullptr, MB_OK);
+  }
+  updateControls();
+  for (int g = 0; g < 3; ++g) OnShowText(g);
+  repaintPreview();
+}
+
+void CDialogFlowVisual::OnSaveAs() {
+  std::unique_ptr<CDialogGetString> ask = makeEditorNameDialog(this);
+  if (ask->DoModal() != IDOK) return;
+  const std::string name = ask->m_strName;
+  if (!usableThemeName(name)) {
+    MessageBox(kBadThemeNameText, nullptr, MB_OK);
+    return;
+  }
+  std::string path = colorFolder() + "\\" + name + ".fcx";
+  if (platform::ReadFile(path).isOpen()) {
+    MessageBox(getLanguageText(207), nullptr, MB_OK);
+    return;
+  }
+  // A theme whose file could not be written is not listed.
+  if (!writeEditorFlowStyle(path, style)) return;
+  themes_.InsertString(1, name.c_str());
+  themes_.SetCurSel(1);
+}
+
+void CDialogFlowVisual::OnRemove() {
+  int selected = themes_.GetCurSel();
+  if (selected <= 0) return;
+  if (MessageBox(getLanguageText(205), nullptr, MB_OKCANCEL) != IDOK) return;
+  if (!platform::removeFile(colorFolder() + "\\" + themes_.GetLBText(selected) + ".fcx")) {
+    MessageBox(getLanguageText(206), nullptr, MB_OK);
+    return;
+  }
+  themes_.DeleteString(static_cast<UINT>(selected));
+  themes_.SetCurSel(selected - 1);
+}
+
+void CDialogFlowVisual::OnSaveChanges() {
+  bool saved = writeEditorFlowStyle(colorFolder() + "\\defaultFlow", style);
+  MessageBox(saved ? kSavedText : kSavingErrorText, nullptr, MB_OK);
+}
