@@ -90,6 +90,10 @@ TEST_F(FlowPageTest, EveryKindOfControlEditsTheStyleThatIsSaved) {
     EXPECT_TRUE(page.selectText(F::IDC_BACKGROUND, "beige"));
     EXPECT_TRUE(page.selectText(F::kColorRows[2][1], "orange"));  // condition border
     EXPECT_TRUE(page.selectText(F::IDC_RETURN_LINE, "purple"));
+    // A colour of the chooser that no name has becomes the custom colour.
+    platform::setColorChooserHook([](const platform::ColorChooserCall&) { return COLORREF{0x123456}; });
+    EXPECT_TRUE(page.rightClick(F::kColorRows[3][0]));  // loop text
+    EXPECT_EQ(page.text(F::kColorRows[3][0]), "custom");
     EXPECT_TRUE(page.select(F::IDC_SHADING, 0));
     EXPECT_TRUE(page.select(group4x.arrowSize, 12));
     EXPECT_TRUE(page.select(group4x.explain, 0));
@@ -114,6 +118,7 @@ TEST_F(FlowPageTest, EveryKindOfControlEditsTheStyleThatIsSaved) {
   EXPECT_EQ(read.BackGroundColor, 0xDCF5F5u);
   EXPECT_EQ(read.ConditionColor.Border, 0x00A5FFu);
   EXPECT_EQ(read.ReturnLineColor, 0x800080u);
+  EXPECT_EQ(read.LoopColor.Text, 0x123456u);
   EXPECT_EQ(read.HighColorShading, 0);
   EXPECT_EQ(read.Ratio4x.ArrowSize, 12);
   EXPECT_EQ(read.Ratio4x.ExplainType, 0);
