@@ -14,7 +14,7 @@
 //
 // The program also runs itself in a second mode, one analysis of the files
 // listed in a file, printing its stage times:
-//   plotra_bench_table --analyse LIST
+//   plotra_bench_table --analyse LIST [--include FOLDER]...
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,6 +51,7 @@ struct SCorpus {
   std::string name;
   std::vector<std::string> files;  // host paths
   size_t bytes = 0;
+  std::vector<std::string> includeFolders;  // host paths, for #include "..."
   double megabytes() const { return double(bytes) / 1e6; }
 };
 
@@ -81,8 +82,9 @@ std::string libraryHeaders() {
   return best;
 }
 
-SCorpus makeCorpus(const std::string& name, const std::vector<std::string>& folders) {
-  SCorpus corpus{name, CSourceCorpus::findFiles(folders), 0};
+SCorpus makeCorpus(const std::string& name, const std::vector<std::string>& folders,
+                   const std::vector<std::string>& includeFolders = {}) {
+  SCorpus corpus{name, CSourceCorpus::findFiles(folders), 0, includeFolders};
   std::error_code error;
   for (const std::string& file : corpus.files) corpus.bytes += std::filesystem::file_size(file, error);
   return corpus;
@@ -158,9 +160,10 @@ double parsing(const SCorpus& corpus, SWalkTally& tally) {
 }
 
 // The second mode: one whole analysis of the listed files as one project,
-// the way the Macro Project view runs it. Prints the seconds of the three
-// steps and of the model rebuild.
-int analyseList(const std::string& listFile) {
+// the way the Macro Project view runs it (a header analysed once, whatever
+// includes it), with the include folders given. Prints the seconds of the
+// three steps.
+int analyseList(const std::string& listFile, const std::vector<std::string>& includeFolders) {
   SQuietConsole quiet;  // the figures go by printf
   std::ifstream list(listFile);
   std::vector<std::string> paths;
@@ -168,6 +171,8 @@ int analyseList(const std::string& listFile) {
     if (!line.empty()) paths.push_back(platform::toWindowsPath(line));
   CAnalysisContext context(false);
   context.console = false;
+  context.reanalyseIncludes = false;
+  for (const std::string& folder : includeFolders) context.quotedIncludeFolders.push_back(platform::toWindowsPath(folder));
   context.addFiles(paths);
   CAnalysisManager manager(&context);
   const double t0 = bench::threadSeconds();
@@ -218,6 +223,51 @@ void printRows(const std::vector<SRow>& rows) {
   }
 }
 
+// The whole analysis of the listed files as a process of its own, and
+// Universal Ctags over the same list, alternately; the median model rebuild
+// goes to rebuild. With include folders, the headers the files include
+// through them are analysed as well.
+SRow wholeAnalysis(const SCorpus& corpus, const std::string& list, const std::vector<std::string>& includeFolders,
+                   int runs, const std::string& ctags, double& rebuild) {
+  std::vector<double> cpu, wall, peak, rebuilds, ctagsCpu, ctagsPeak;
+  bool analysed = true, compared = ctags != "none";
+  for (int run = 0; run < runs; ++run) {
+    std::vector<std::string> command = {bench::selfPath(), "--analyse", list + ".files"};
+    for (const std::string& folder : includeFolders) command.insert(command.end(), {"--include", folder});
+    bench::SProcessRun ours = bench::runProcess(command);
+    double parseSeconds = 0, clearSeconds = 0, rebuildSeconds = 0;
+    const size_t lastLine = ours.output.rfind('\n', ours.output.size() < 2 ? 0 : ours.output.size() - 2);
+    const std::string figures = ours.output.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+    analysed = analysed && ours.ok &&
+               std::sscanf(figures.c_str(), "%lf %lf %lf", &parseSeconds, &clearSeconds, &rebuildSeconds) == 3;
+    cpu.push_back(ours.cpuSeconds);
+    wall.push_back(ours.wallSeconds);
+    peak.push_back(ours.peakMegabytes);
+    rebuilds.push_back(rebuildSeconds);
+    if (!compared) continue;
+    // The options of a tags file for a C++ code model: every file read as
+    // C++, prototypes and external variables too, line numbers.
+    bench::SProcessRun theirs = bench::runProcess({ctags, "--languages=C++", "--language-force=C++",
+                                                   "--kinds-C++=+px", "--excmd=number", "-f", list + ".tags", "-L",
+                                                   list + ".files"});
+    compared = theirs.ok;
+    ctagsCpu.push_back(theirs.cpuSeconds);
+    ctagsPeak.push_back(theirs.peakMegabytes);
+  }
+  rebuild = bench::median(rebuilds);
+  SRow whole{includeFolders.empty() ? "whole analysis, a process of its own"
+                                    : "whole analysis with the project's include folders",
+             &corpus, bench::median(cpu), bench::median(peak)};
+  whole.note = "wall " + milliseconds(bench::median(wall)) + " ms";
+  if (!analysed) whole.note += "; the analysis process failed";
+  if (compared) {
+    whole.compared = true;
+    whole.ctagsSeconds = bench::median(ctagsCpu);
+    whole.ctagsPeakMegabytes = bench::median(ctagsPeak);
+  }
+  return whole;
+}
+
 // The front end over one corpus: every stage, the whole analysis and the
 // comparison.
 void measureCorpus(const SCorpus& corpus, int runs, const std::string& ctags, std::vector<SRow>& rows) {
@@ -243,41 +293,13 @@ void measureCorpus(const SCorpus& corpus, int runs, const std::string& ctags, st
     std::ofstream out(list + ".files");
     for (const std::string& file : corpus.files) out << file << '\n';
   }
-  std::vector<double> cpu, wall, peak, rebuild, ctagsCpu, ctagsPeak;
-  bool analysed = true, compared = ctags != "none";
-  for (int run = 0; run < runs; ++run) {
-    bench::SProcessRun ours = bench::runProcess({bench::selfPath(), "--analyse", list + ".files"});
-    double parseSeconds = 0, clearSeconds = 0, rebuildSeconds = 0;
-    const size_t lastLine = ours.output.rfind('\n', ours.output.size() < 2 ? 0 : ours.output.size() - 2);
-    const std::string figures = ours.output.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
-    analysed = analysed && ours.ok &&
-               std::sscanf(figures.c_str(), "%lf %lf %lf", &parseSeconds, &clearSeconds, &rebuildSeconds) == 3;
-    cpu.push_back(ours.cpuSeconds);
-    wall.push_back(ours.wallSeconds);
-    peak.push_back(ours.peakMegabytes);
-    rebuild.push_back(rebuildSeconds);
-    if (!compared) continue;
-    // The options of a tags file for a C++ code model: every file read as
-    // C++, prototypes and external variables too, line numbers.
-    bench::SProcessRun theirs = bench::runProcess({ctags, "--languages=C++", "--language-force=C++",
-                                                   "--kinds-C++=+px", "--excmd=number", "-f", list + ".tags", "-L",
-                                                   list + ".files"});
-    compared = theirs.ok;
-    ctagsCpu.push_back(theirs.cpuSeconds);
-    ctagsPeak.push_back(theirs.peakMegabytes);
-  }
+  double rebuild = 0;
+  rows.push_back(wholeAnalysis(corpus, list, {}, runs, ctags, rebuild));
+  rows.push_back({"model rebuild, within the analysis", &corpus, rebuild});
+  if (!corpus.includeFolders.empty())
+    rows.push_back(wholeAnalysis(corpus, list, corpus.includeFolders, runs, ctags, rebuild));
   std::filesystem::remove(list + ".files");
   std::filesystem::remove(list + ".tags");
-  SRow whole{"whole analysis, a process of its own", &corpus, bench::median(cpu), bench::median(peak)};
-  whole.note = "wall " + milliseconds(bench::median(wall)) + " ms";
-  if (!analysed) whole.note += "; the analysis process failed";
-  if (compared) {
-    whole.compared = true;
-    whole.ctagsSeconds = bench::median(ctagsCpu);
-    whole.ctagsPeakMegabytes = bench::median(ctagsPeak);
-  }
-  rows.push_back(whole);
-  rows.push_back({"model rebuild, within the analysis", &corpus, bench::median(rebuild)});
 }
 
 }  // namespace
@@ -288,7 +310,12 @@ int main(int argc, char** argv) {
   std::string pictures;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--analyse" && i + 1 < argc) return analyseList(argv[i + 1]);
+    if (arg == "--analyse" && i + 1 < argc) {
+      std::vector<std::string> includeFolders;
+      for (int k = i + 2; k + 1 < argc; k += 2)
+        if (std::string(argv[k]) == "--include") includeFolders.push_back(argv[k + 1]);
+      return analyseList(argv[i + 1], includeFolders);
+    }
     if (arg == "--runs" && i + 1 < argc)
       runs = std::max(1, std::atoi(argv[++i]));
     else if (arg == "--ctags" && i + 1 < argc)
@@ -304,10 +331,16 @@ int main(int argc, char** argv) {
 
   const std::string samples = std::string(PLOTRA_SOURCE_DIR) + "/samples/Warehouse";
   std::vector<SCorpus> corpora = {makeCorpus("sample solution", {samples + "/src"}),
-                                  makeCorpus("GoogleTest sources", {"/usr/src/googletest"}),
+                                  // With the include folders of its own build.
+                                  makeCorpus("GoogleTest sources", {"/usr/src/googletest"},
+                                             {"/usr/src/googletest/googletest/include", "/usr/src/googletest/googletest",
+                                              "/usr/src/googletest/googlemock/include",
+                                              "/usr/src/googletest/googlemock"}),
                                   makeCorpus("C++ library headers", {libraryHeaders()})};
   std::printf("Times are CPU seconds of the working thread (of the whole process for the whole analysis and\n"
-              "Universal Ctags), each the median of %d runs; MB/s is source megabytes per such second.\n\n",
+              "Universal Ctags), each the median of %d runs; MB/s is source megabytes per such second. The\n"
+              "whole analysis takes the files as one project, as the Macro Project view does; with the\n"
+              "project's include folders it also analyses the headers found through them.\n\n",
               runs);
   std::vector<SRow> rows;
   for (const SCorpus& corpus : corpora) {

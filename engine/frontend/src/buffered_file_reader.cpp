@@ -150,9 +150,53 @@ bool CBufferedFileReader::readLine(std::string& line) {
   return true;
 }
 
+bool CBufferedFileReader::readAllPlain(std::string& text, const std::string& separator) {
+  std::string bytes;
+  const int64_t length = file->length();
+  bytes.resize(length > 0 ? static_cast<size_t>(length) : 0);
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const size_t n = file->read(bytes.data() + got, bytes.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  bytes.resize(got);
+  // A file that grew since its length was taken is read to its end.
+  unsigned char more[kBufferSize];
+  while (got == static_cast<size_t>(length > 0 ? length : 0)) {
+    const size_t n = file->read(more, sizeof more);
+    if (n == 0) break;
+    bytes.append(reinterpret_cast<const char*>(more), n);
+  }
+  if (bytes.find('\0') != std::string::npos) {
+    rewind();
+    return false;
+  }
+  text.reserve(bytes.size() + bytes.size() / 16);
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end) {
+    const char* lineEnd = p;
+    while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n') ++lineEnd;
+    text.append(p, lineEnd);
+    if (lineEnd == end) break;
+    text += separator;
+    p = lineEnd + 1;
+    if (*lineEnd == '\r' && p < end && *p == '\n') ++p;
+  }
+  atEnd = true;
+  return true;
+}
+
 bool CBufferedFileReader::readAll(std::string& text, const std::string& separator) {
   text.clear();
   if (!isOpen()) return false;
+  // A plain file read from its start: the whole text in one go, its line
+  // ends replaced by the separator. Line by line below gives the same text;
+  // a NUL (which ends the text of its chunk there) takes that way.
+  if (encoding == ENCODING_ANSI && position == -1 && firstLine && !hasPushedBack && !atEnd &&
+      readAllPlain(text, separator))
+    return true;
   int64_t expected = file->length();
   if (encoding == ENCODING_UTF16_BE || encoding == ENCODING_UTF16_LE) expected /= 2;
   text.reserve(static_cast<size_t>(expected) + 2);

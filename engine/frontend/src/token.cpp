@@ -1,7 +1,6 @@
 #include "frontend/token.h"
 
 #include <cstring>
-#include <utility>
 
 namespace {
 
@@ -20,9 +19,6 @@ SToken::SToken(int32_t line, int32_t type, const char* text)
 
 SToken::SToken(const SToken& other) : line(other.line), type(other.type), text(copyText(other.text)) {}
 
-SToken::SToken(SToken&& other) noexcept
-    : line(other.line), type(other.type), text(std::exchange(other.text, nullptr)) {}
-
 SToken& SToken::operator=(const SToken& other) {
   if (this == &other) return *this;
   char* copy = copyText(other.text);  // copy first: a failed allocation keeps the old text
@@ -31,20 +27,6 @@ SToken& SToken::operator=(const SToken& other) {
   line = other.line;
   type = other.type;
   return *this;
-}
-
-SToken& SToken::operator=(SToken&& other) noexcept {
-  if (this == &other) return *this;
-  delete[] text;
-  text = std::exchange(other.text, nullptr);
-  line = other.line;
-  type = other.type;
-  return *this;
-}
-
-SToken::~SToken() {
-  delete[] text;
-  text = nullptr;
 }
 
 void SToken::setText(const char* value) {

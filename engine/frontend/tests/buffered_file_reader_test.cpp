@@ -59,6 +59,9 @@ TEST(BufferedFileReader, ReadsEveryEncodingToTheSameText) {
       {"LF and lone CR", "a\nb\rc", "a\r\nb\r\nc", ENCODING_ANSI},
       {"LF CR is two ends", "a\n\rb", "a\r\n\r\nb", ENCODING_ANSI},
       {"high bytes pass", "\xE4\xF6\r\n", "\xE4\xF6\r\n", ENCODING_ANSI},
+      {"line ends only", "\r\n\r\r\n\n", "\r\n\r\n\r\n\r\n", ENCODING_ANSI},
+      // The lines are NUL-terminated texts: a NUL ends what its line gives.
+      {"NUL inside a line", std::string("a\0b\r\nc\0", 7), "a\r\nc", ENCODING_ANSI},
       {"EF BB without BF", "\xEF\xBBx\r\n", "\xEF\xBBx\r\n", ENCODING_ANSI},
       {"EF BB at the end", "\xEF\xBB", "\xEF\xBB", ENCODING_ANSI},
       {"UTF-8 mark", "\xEF\xBB\xBFint \xC3\xA4;\r\n", "int \xC3\xA4;\r\n", ENCODING_UTF8},
@@ -121,6 +124,10 @@ TEST(BufferedFileReader, LinesOneByOne) {
   reader.rewind();
   ASSERT_TRUE(reader.readLine(line));
   EXPECT_EQ(line, "one");
+  // The rest of the file after a line read.
+  std::string rest;
+  ASSERT_TRUE(reader.readAll(rest, "|"));
+  EXPECT_EQ(rest, "|two|");
 }
 
 TEST(BufferedFileReader, WhatDoesNotOpenReadsAsEmpty) {

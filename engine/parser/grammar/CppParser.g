@@ -99,6 +99,35 @@ protected:
         return ownToken ? line - 1 : static_cast<int>(tokens.size()) - 1;
     }
 
+    // Whether ( CLCL )? IDENTIFIER stands before a name, a pointer operator,
+    // a cv qualifier, a function specifier or "operator": the type of a
+    // declaration named by one identifier. It answers as a guess over those
+    // tokens would, and counts the one rule such a guess enters for a
+    // pointer operator, qualifier or specifier, but a no (a constructor's
+    // name before "(", a parameter's type before "," or ")", the commonest
+    // case) costs no exception.
+    bool namedTypeFollows()
+    {
+        const int name = LA(1) == CLCL ? 2 : 1;
+        if (LA(name) != IDENTIFIER) return false;
+        switch (LA(name + 1)) {
+        case IDENTIFIER:
+        case WORD_OPERATOR:
+            return true;
+        case AND: case STAR:
+        case WORD__STDCALL: case WORD___STDCALL: case WORD__FASTCALL: case WORD___FASTCALL:
+        case WORD__CDECL: case WORD___CDECL:
+        case WORD_CONST: case WORD_VOLATILE:
+        case WORD_INLINE: case WORD__INLINE: case WORD___INLINE: case WORD__FORCEINLINE:
+        case WORD___FORCEINLINE: case WORD_VIRTUAL: case WORD_EXPLICIT: {
+            Tracer rule(this, "namedTypeFollows");
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
     // Decides the current unit: kind and decided flag, then the record.
     void decide(int kind) { plotra::parser::decideUnit(*currentUnit, kind); }
     template <class Record>
@@ -432,8 +461,11 @@ declSpecifierSeq returns [int position = 0]
 // Qualified names
 
 // The names of the IDENTIFIER CLCL pairs, outermost first; A::B::C leaves C.
+// Another pair after the first is told by the third and fourth tokens, as a
+// guess over IDENTIFIER CLCL IDENTIFIER CLCL would tell it, without the
+// guess's exception on the last name (std::string).
 nestedNameSpecifier returns [std::vector<std::string> names]
-    : ( IDENTIFIER CLCL IDENTIFIER CLCL ) => outer:IDENTIFIER CLCL names=nestedNameSpecifier
+    : { LA(3) == IDENTIFIER && LA(4) == CLCL }? outer:IDENTIFIER CLCL names=nestedNameSpecifier
         { names.insert(names.begin(), outer->getText()); }
     | last:IDENTIFIER CLCL
         { names.push_back(last->getText()); }
@@ -789,7 +821,7 @@ declarationSpecifiers [std::vector<int>& typeNameTokens, bool& hasDeclaratorPref
             appendTemplateName(typeNameTokens, span);
             position = declaratorStart(prefix, span.second, hasDeclaratorPrefix);
         }
-    | ( ( CLCL )? IDENTIFIER ( IDENTIFIER | ptrOperatorTokens | cvQualifier | functionSpecifier | WORD_OPERATOR ) ) =>
+    | { namedTypeFollows() }?
         ( CLCL )? n:IDENTIFIER ( position=functionSpecifierEnd )? prefix=declaratorPrefix
         {
             typeNameTokens.push_back(indexOf(n));

@@ -68,6 +68,9 @@ class CBufferedFileReader {
   char16_t pushedBack = 0;  // the line end that stopped the previous line
 
  private:
+  // readAll for a file without a byte-order mark, read from its start;
+  // false, with the reader rewound, when the file holds a NUL.
+  bool readAllPlain(std::string& text, const std::string& separator);
   template <class Text, class ReadChar>
   void gatherLine(Text& line, ReadChar readChar);
 };

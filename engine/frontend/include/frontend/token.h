@@ -22,10 +22,21 @@ struct SToken {
   SToken() = default;
   SToken(int32_t line, int32_t type, const char* text);
   SToken(const SToken& other);
-  SToken(SToken&& other) noexcept;
   SToken& operator=(const SToken& other);
-  SToken& operator=(SToken&& other) noexcept;
-  ~SToken();
+  // The moves and the destructor are inline: the preprocessor's erasures
+  // and the vectors' growth move tokens by the million.
+  SToken(SToken&& other) noexcept : line(other.line), type(other.type), text(other.text) { other.text = nullptr; }
+  SToken& operator=(SToken&& other) noexcept {
+    if (this != &other) {
+      delete[] text;
+      text = other.text;
+      other.text = nullptr;
+      line = other.line;
+      type = other.type;
+    }
+    return *this;
+  }
+  ~SToken() { delete[] text; }
 
   // Replaces the text with a fresh copy of value (null clears it).
   void setText(const char* value);
