@@ -310,6 +310,20 @@ LRESULT buttonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 namespace {
 
+// A static whose parent gives it a hollow brush leaves its parent's
+// background showing: the parent has painted beneath it already.
+void showParentBackground(HWND window, HDC dc, const RECT& client) {
+  HWND parent = GetParent(window);
+  if (parent == nullptr) return;
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  ScreenToClient(parent, &origin);
+  HDC parentDc = GetDC(parent);
+  if (parentDc == nullptr) return;
+  BitBlt(dc, 0, 0, client.right, client.bottom, parentDc, origin.x, origin.y, SRCCOPY);
+  ReleaseDC(parent, parentDc);
+}
+
 void paintStatic(HWND window) {
   auto* state = stateOf<StaticState>(window);
   PAINTSTRUCT paint;
@@ -319,8 +333,13 @@ void paintStatic(HWND window) {
   GetClientRect(window, &client);
   DWORD style = styleOf(window);
   DWORD type = style & SS_TYPEMASK;
+  // The parent sees the static's font selected when it is asked for the
+  // colours, and may select another one to draw the text in.
+  HGDIOBJ oldFont = SelectObject(dc, fontOf(window));
   HBRUSH background = controlColors(window, dc, WM_CTLCOLORSTATIC);
   COLORREF textColor = GetTextColor(dc);
+  auto textFont = static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT));
+  if (background == static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))) showParentBackground(window, dc, client);
   switch (type) {
     case SS_OWNERDRAW:
       paintOwnerDrawn(window, dc, ODT_STATIC, 0);
@@ -378,12 +397,13 @@ void paintStatic(HWND window) {
       if (style & SS_CENTERIMAGE) format = (format & ~static_cast<UINT>(DT_WORDBREAK)) | DT_SINGLELINE | DT_VCENTER;
       if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
       if (style & SS_ENDELLIPSIS) format |= DT_END_ELLIPSIS;
-      drawControlText(dc, fontOf(window), windowText(window), client, format,
+      drawControlText(dc, textFont, windowText(window), client, format,
                       IsWindowEnabled(window) ? textColor : GetSysColor(COLOR_GRAYTEXT));
       break;
     }
   }
   if (style & SS_SUNKEN) frameSolid(dc, client, GetSysColor(COLOR_3DSHADOW));
+  if (oldFont != nullptr) SelectObject(dc, oldFont);
   EndPaint(window, &paint);
 }
 

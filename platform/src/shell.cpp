@@ -29,6 +29,8 @@ struct Shell {
   std::function<int(const platform::MessageBoxCall&)> messageBoxHook;
   std::vector<platform::MessageBoxCall> messageBoxes;
   std::vector<platform::ShellExecuteCall> shellCalls;
+  std::function<int(const platform::ShellExecuteCall&)> shellExecuteHook;
+  std::vector<UINT> beeps;
 };
 
 Shell& shell() {
@@ -159,15 +161,24 @@ int MessageBox(HWND owner, LPCSTR message, LPCSTR caption, UINT type) {
   return hook ? hook(call) : defaultAnswer(type);
 }
 
-BOOL MessageBeep(UINT) { return TRUE; }
+BOOL MessageBeep(UINT type) {
+  std::lock_guard<std::mutex> guard(shell().mutex);
+  shell().beeps.push_back(type);
+  return TRUE;
+}
 
 HINSTANCE ShellExecute(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters,
                        LPCSTR directory, INT show) {
-  std::lock_guard<std::mutex> guard(shell().mutex);
-  shell().shellCalls.push_back(platform::ShellExecuteCall{
-      owner, text(operation), text(file), text(parameters), text(directory), show});
+  const platform::ShellExecuteCall call{owner, text(operation), text(file), text(parameters), text(directory), show};
+  std::function<int(const platform::ShellExecuteCall&)> hook;
+  {
+    std::lock_guard<std::mutex> guard(shell().mutex);
+    shell().shellCalls.push_back(call);
+    hook = shell().shellExecuteHook;
+  }
   // Above 32 means success.
-  return reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(42));
+  const int answer = hook ? hook(call) : 42;
+  return reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(static_cast<unsigned>(answer)));
 }
 
 namespace platform {
@@ -205,11 +216,23 @@ std::vector<ShellExecuteCall> shellExecuteCalls() {
   return shell().shellCalls;
 }
 
+void setShellExecuteHook(std::function<int(const ShellExecuteCall&)> hook) {
+  std::lock_guard<std::mutex> guard(shell().mutex);
+  shell().shellExecuteHook = std::move(hook);
+}
+
+std::vector<UINT> messageBeeps() {
+  std::lock_guard<std::mutex> guard(shell().mutex);
+  return shell().beeps;
+}
+
 void clearRecordedCalls() {
   std::lock_guard<std::mutex> guard(shell().mutex);
   shell().messageBoxes.clear();
   shell().shellCalls.clear();
   shell().messageBoxHook = nullptr;
+  shell().shellExecuteHook = nullptr;
+  shell().beeps.clear();
 }
 
 }  // namespace platform

@@ -146,3 +146,17 @@ TEST(Bitmaps, ResourcesCompiledIntoTheModuleLoadByNumber) {
   EXPECT_EQ(LoadBitmap(module, MAKEINTRESOURCE(9999)), nullptr);
   EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(1003)), nullptr);
 }
+
+TEST(Bitmaps, StringsOfAModuleLoadByNumberCutToTheBuffer) {
+  HINSTANCE module = plotraThisModule();
+  platform::registerStringResource(module, 100, "Corvexa");
+  char buffer[8] = "xxxxxxx";
+  EXPECT_EQ(LoadString(module, 100, buffer, sizeof buffer), 7);
+  EXPECT_STREQ(buffer, "Corvexa");
+  EXPECT_EQ(LoadString(module, 100, buffer, 4), 3);
+  EXPECT_STREQ(buffer, "Cor");
+  // Another module, or a number the module has not, gives nothing.
+  EXPECT_EQ(LoadString(module, 101, buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(LoadString(nullptr, 100, buffer, sizeof buffer), 0);
+}

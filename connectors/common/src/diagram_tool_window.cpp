@@ -323,12 +323,15 @@ void CDiagramToolWindow::onButtonUp(LPARAM lParam) {
   }
 }
 
-void CDiagramToolWindow::updateCaption(const std::optional<std::string>& name) {
-  const int type = engine_.getActiveType();
-  if (type == 2 || type == 6 || engine_.getCorvexaState() == 0) {
-    host_.setCaption(kCaption);
+void CDiagramToolWindow::updateCaption(const std::optional<std::string>& name) { updateCaption(engine_, host_, name); }
+
+void CDiagramToolWindow::updateCaption(IDiagramEngine& engine, IToolWindowHost& host,
+                                       const std::optional<std::string>& name) {
+  const int type = engine.getActiveType();
+  if (type == 2 || type == 6 || engine.getCorvexaState() == 0) {
+    host.setCaption(kCaption);
     return;
   }
-  const std::optional<std::string> shown = name ? name : host_.activeDocumentName();
-  if (shown && engine_.isCPP(shown->c_str())) host_.setCaption(std::string(kCaption) + " - " + *shown);
+  const std::optional<std::string> shown = name ? name : host.activeDocumentName();
+  if (shown && engine.isCPP(shown->c_str())) host.setCaption(std::string(kCaption) + " - " + *shown);
 }

@@ -1223,6 +1223,23 @@ void CHeadlessVsNet::activateToolWindow() {
     }
 }
 
+void CHeadlessVsNet::openToolWindow(const std::string& caption) {
+  SState& s = *state_;
+  for (const auto& window : s.windows) {
+    CComBSTR known;
+    if (window->document() == nullptr && SUCCEEDED(window->get_Caption(&known)) && known.narrow() == caption) {
+      s.activate(window);
+      return;
+    }
+  }
+  CComPtr<CWindowObj> window;
+  window.Attach(CWindowObj::createObject(nullptr, caption));
+  window->put_Visible(VARIANT_TRUE);
+  s.windows.push_back(window);
+  s.windowEvents->fire(DISPID_WindowCreated, {CComVariant(static_cast<IDispatch*>(window.p))});
+  s.activate(window);
+}
+
 void CHeadlessVsNet::saveDocument(const std::string& path) {
   if (CDocumentObj* document = state_->findDocument(path))
     state_->documentEvents->fire(DISPID_DocumentSaved, {CComVariant(static_cast<IDispatch*>(document))});

@@ -565,8 +565,14 @@ struct ShellExecuteCall {
   int show;
 };
 std::vector<ShellExecuteCall> shellExecuteCalls();
+// The hook answers each shell call (above 32: done; 32 or less: the error);
+// without one every call answers done.
+void setShellExecuteHook(std::function<int(const ShellExecuteCall&)> hook);
+// The sounds MessageBeep was asked for, by type.
+std::vector<UINT> messageBeeps();
 
-// Forgets recorded message boxes and shell calls, and removes the hook.
+// Forgets recorded message boxes, shell calls and beeps, and removes the
+// hooks.
 void clearRecordedCalls();
 
 }  // namespace platform

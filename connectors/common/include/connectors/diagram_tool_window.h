@@ -58,6 +58,10 @@ class CDiagramToolWindow {
   // "Corvexa - " and the name (given, or the active document's) when it is
   // a C/C++ source; any other name leaves the caption as it is.
   void updateCaption(const std::optional<std::string>& name = std::nullopt);
+  // The same rule for a host that sets the caption whether or not a window
+  // exists.
+  static void updateCaption(IDiagramEngine& engine, IToolWindowHost& host,
+                            const std::optional<std::string>& name = std::nullopt);
 
   HWND handle() const { return handle_; }
   HWND* handleAddress() { return options_.handleCell != nullptr ? options_.handleCell : &handle_; }

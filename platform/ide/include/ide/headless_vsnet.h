@@ -95,6 +95,10 @@ class CHeadlessVsNet {
   void activateDocument(const std::string& path);
   // Activates the first tool window (one without a document).
   void activateToolWindow();
+  // Opens a window of the IDE's own that shows no document (the solution
+  // explorer, the output): WindowCreated and WindowActivated the first
+  // time, WindowActivated when it is open already.
+  void openToolWindow(const std::string& caption);
   void saveDocument(const std::string& path);
   // WindowClosing and DocumentClosing, then the document is gone.
   void closeDocument(const std::string& path);
