@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "host/plotra_api.h"
 #include "host/plotra_library.h"
 #include "measure.h"
+#include "parser_corpus/source_corpus.h"
 #include "platform/gdi.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -74,8 +77,8 @@ void settle(plotra_test::Canvas& canvas) {
   }
 }
 
-// A line inside the longest function defined in the file, for the caret of
-// the function views; 1 when it defines none.
+// A line in the middle of the longest function defined in the file, for the
+// caret of the function views; 1 when it defines none.
 int lineInLongestFunction(const std::string& windowsPath) {
   CAnalysisContext context(false);
   context.console = false;
@@ -84,7 +87,7 @@ int lineInLongestFunction(const std::string& windowsPath) {
   manager.parseFiles();
   manager.rebuildModel(UNIT_ALL);
   int line = 1;
-  size_t longest = 0;
+  int longest = -1;
   std::vector<const CClassRecord*> pending{manager.root.get()};
   while (!pending.empty()) {
     const CClassRecord* element = pending.back();
@@ -92,13 +95,42 @@ int lineInLongestFunction(const std::string& windowsPath) {
     if (element->children)
       for (const auto& child : *element->children) pending.push_back(child.get());
     if (element->kind != UNIT_FUNCTION && element->kind != UNIT_GLOBAL_FUNCTION) continue;
-    for (const CSourceUnit* unit : element->definitions)
-      if (unit->tokens.size() > longest && !unit->tokens.empty()) {
-        longest = unit->tokens.size();
-        line = unit->tokenAt(0).line + 1;
+    for (const CSourceUnit* unit : element->definitions) {
+      const TokenVector& tokens = *unit->tokenVector;
+      if (unit->firstToken < 0 || unit->lastToken >= static_cast<int>(tokens.size())) continue;
+      const int first = tokens[static_cast<size_t>(unit->firstToken)].line;
+      const int span = tokens[static_cast<size_t>(unit->lastToken)].line - first;
+      if (span > longest) {
+        longest = span;
+        line = first + span / 2;
       }
+    }
   }
   return line;
+}
+
+// Whether the view drew anything between its bar and the main bar.
+bool drewContent(const plotra_test::Canvas& canvas) {
+  for (int y = 60; y < kHeight - 30; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (canvas.at(x, y) != 0xFFFFFF) return true;
+  return false;
+}
+
+// A project opened in the tool window, with the file activated in it.
+struct SScene {
+  const char* project;
+  std::function<void()> open;  // hands the project to the engine
+  std::string activeFile;      // host path
+};
+
+// A workspace project file that lists the sources, for the engine's
+// workspace reader.
+void writeWorkspace(const std::string& path, const std::vector<std::string>& sources) {
+  std::ofstream out(path, std::ios::binary);
+  out << "# Microsoft Developer Studio Project File - Name=\"Bench\"\r\n# Begin Project\r\n";
+  for (const std::string& source : sources) out << "SOURCE=\"" << platform::toWindowsPath(source) << "\"\r\n";
+  out << "# End Project\r\n";
 }
 
 struct SPaintRow {
@@ -106,6 +138,7 @@ struct SPaintRow {
   std::string shown;
   int contentWidth = 0;
   int contentHeight = 0;
+  bool drawn = true;
   double repaint = 0;  // median seconds of a paint with nothing changed
   double layout = 0;   // median seconds of a paint after the view is asked to lay out again
   bool layoutMeasured = false;
@@ -116,6 +149,7 @@ SPaintRow measure(plotra_test::Canvas& canvas, const std::string& view, const st
   std::vector<double> repaints, layouts;
   for (int run = 0; run < runs; ++run) repaints.push_back(paint(canvas));
   row.repaint = bench::median(repaints);
+  row.drawn = drewContent(canvas);
   if (relayout) {
     for (int run = 0; run < runs; ++run) {
       // Boxes built and measured again, and placed again: what each view
@@ -144,10 +178,20 @@ int paintViews(const std::string& sampleFolder, int runs, const std::string& pic
   platform::setRegistryFile((scratch / "registry.db").string());
   if (!pictures.empty()) std::filesystem::create_directories(pictures);
 
-  const std::string solution = platform::toWindowsPath(sampleFolder + "/Warehouse.sln");
-  const std::string sampleFile = sampleFolder + "/src/inventory.cpp";
+  // Two projects: the sample solution with one of its sources active, and
+  // the GoogleTest sources as one project (a workspace file written for the
+  // run) with its largest source active.
   const std::string largeFile = "/usr/src/googletest/googletest/src/gtest.cc";
-  const int caretLine = lineInLongestFunction(platform::toWindowsPath(sampleFile));
+  std::vector<SScene> scenes = {{"sample solution", [&] {
+                                   solutionToListAndDefine(platform::toWindowsPath(sampleFolder + "/Warehouse.sln").c_str());
+                                 }, sampleFolder + "/src/inventory.cpp"}};
+  if (std::filesystem::exists(largeFile)) {
+    const std::string workspace = (scratch / "GoogleTest.dsp").string();
+    writeWorkspace(workspace, CSourceCorpus::findFiles({"/usr/src/googletest"}));
+    scenes.push_back({"GoogleTest sources", [workspace] {
+                        workspaceToListAndDefine(platform::toWindowsPath(workspace).c_str());
+                      }, largeFile});
+  }
 
   loadEngineLibrary();
   HWND window = nullptr;
@@ -167,31 +211,24 @@ int paintViews(const std::string& sampleFolder, int runs, const std::string& pic
   rows.push_back(welcome);
 
   setOpenDelay(0);
-  setActiveType(0);
-  PlotraSolutionOpen();
-  solutionToListAndDefine(solution.c_str());
-  std::string active = platform::toWindowsPath(sampleFile);
-  PlotraFileOpen(active.data());
-  PlotraFileActive(active.data());
-  for (const SView& view : kViews) {
-    setActiveType(view.type);
-    if (view.type == 3 || view.type == 4) setFunctionCurrentLine(caretLine);
-    settle(canvas);
-    std::fprintf(stderr, "painting %s\n", view.name);
-    rows.push_back(measure(canvas, view.name, file(sampleFile), runs, true));
-    save(canvas, pictures, std::to_string(view.type) + "-" + view.name);
-  }
-
-  // A large source in the Active File view.
-  if (std::filesystem::exists(largeFile)) {
+  for (size_t number = 0; number < scenes.size(); ++number) {
+    const SScene& scene = scenes[number];
+    const int caretLine = lineInLongestFunction(platform::toWindowsPath(scene.activeFile));
     setActiveType(0);
-    std::string large = platform::toWindowsPath(largeFile);
-    PlotraFileOpen(large.data());
-    PlotraFileActive(large.data());
-    settle(canvas);
-    std::fprintf(stderr, "painting the Active File view of %s\n", largeFile.c_str());
-    rows.push_back(measure(canvas, "Active File", file(largeFile), runs, true));
-    save(canvas, pictures, "0-Active File-large");
+    PlotraSolutionClose();
+    PlotraSolutionOpen();
+    scene.open();
+    std::string active = platform::toWindowsPath(scene.activeFile);
+    PlotraFileOpen(active.data());
+    PlotraFileActive(active.data());
+    for (const SView& view : kViews) {
+      setActiveType(view.type);
+      if (view.type == 3 || view.type == 4) setFunctionCurrentLine(caretLine);
+      settle(canvas);
+      std::fprintf(stderr, "painting %s over the %s\n", view.name, scene.project);
+      rows.push_back(measure(canvas, view.name, std::string(scene.project) + ", " + file(scene.activeFile), runs, true));
+      save(canvas, pictures, std::to_string(number + 1) + "-" + std::to_string(view.type) + "-" + view.name);
+    }
   }
 
   // The stopped page with the start page of the help below it.
@@ -207,15 +244,14 @@ int paintViews(const std::string& sampleFolder, int runs, const std::string& pic
 
   std::printf("Painting the tool window at %dx%d (CPU ms of the painting thread, median of %d paints):\n\n", kWidth,
               kHeight, runs);
-  std::printf("| view | file shown | content size | ms per paint | ms per paint after a new layout |\n");
+  std::printf("| view | project, file shown | content size | ms per paint | ms per paint after a new layout |\n");
   std::printf("|---|---|---|--:|--:|\n");
   for (const SPaintRow& row : rows) {
     char size[64] = "";
-    // The height counts the main bar's row; a view that draws nothing has
-    // no width.
-    if (row.contentWidth > 0)
+    // The height counts the main bar's row.
+    if (row.drawn && row.contentWidth > 0)
       std::snprintf(size, sizeof size, "%dx%d", row.contentWidth, row.contentHeight);
-    else if (!row.shown.empty())
+    else if (!row.drawn)
       std::snprintf(size, sizeof size, "draws nothing yet");
     char layout[32] = "";
     if (row.layoutMeasured) std::snprintf(layout, sizeof layout, "%.2f", row.layout * 1e3);

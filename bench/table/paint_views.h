@@ -1,5 +1,6 @@
 // The painting part of the benchmark table: the tool window of each view
-// and page painted at 1920x1080 over the sample solution.
+// and page painted at 1920x1080 over the sample solution and over the
+// GoogleTest sources as one project.
 #pragma once
 
 #include <string>
