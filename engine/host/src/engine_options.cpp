@@ -1,10 +1,13 @@
 #include "host/engine_options.h"
 
+#include <cstdio>
 #include <type_traits>
+#include <vector>
 
 #include "frontend/analysis_context.h"
 #include "host/registry_key.h"
 #include "platform/gdi.h"
+#include "platform/version.h"
 #include "text_numbers.h"
 
 namespace {
@@ -152,4 +155,43 @@ void CEngineOptions::collectFontNames(HDC dc) {
         return 1;
       },
       reinterpret_cast<LPARAM>(&fontNames));
+}
+
+std::optional<CEngineOptions::FileVersion> CEngineOptions::libraryVersion() const {
+  const std::string path = installFolder_ + "\\Plotra.dll";
+  DWORD handle = 0;
+  const DWORD size = GetFileVersionInfoSize(path.c_str(), &handle);
+  if (size == 0) return std::nullopt;
+  std::vector<unsigned char> block(size);
+  void* value = nullptr;
+  UINT length = 0;
+  if (!GetFileVersionInfo(path.c_str(), handle, size, block.data()) ||
+      !VerQueryValue(block.data(), "\\", &value, &length) || length < sizeof(VS_FIXEDFILEINFO))
+    return std::nullopt;
+  const auto* info = static_cast<const VS_FIXEDFILEINFO*>(value);
+  return FileVersion{static_cast<int>(info->dwFileVersionMS >> 16), static_cast<int>(info->dwFileVersionMS & 0xFFFF),
+                     static_cast<int>(info->dwFileVersionLS >> 16), static_cast<int>(info->dwFileVersionLS & 0xFFFF)};
+}
+
+std::string CEngineOptions::versionText(const std::optional<FileVersion>& version) {
+  if (!version) return "1.0.0.0";
+  char text[64];
+  const FileVersion& v = *version;
+  std::snprintf(text, sizeof text, "%d.%d.%d.%d", v[0], v[1], v[2], v[3]);
+  return text;
+}
+
+std::string CEngineOptions::welcomeVersionText(const std::optional<FileVersion>& version) {
+  if (!version) return "1.0";
+  char text[64];
+  const FileVersion& v = *version;
+  if (v[3] != 0)
+    std::snprintf(text, sizeof text, "%d.%d%d%d", v[0], v[1], v[2], v[3]);
+  else if (v[2] != 0)
+    std::snprintf(text, sizeof text, "%d.%d%d", v[0], v[1], v[2]);
+  else if (v[1] != 0)
+    std::snprintf(text, sizeof text, "%d.%d", v[0], v[1]);
+  else
+    std::snprintf(text, sizeof text, "%d.0", v[0]);
+  return text;
 }

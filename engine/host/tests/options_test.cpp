@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "frontend/analysis_context.h"
@@ -264,3 +266,37 @@ TEST(EngineOptionsTest, FontNamesAreCollectedOnce) {
   EXPECT_EQ(options.fontNames, (std::set<std::string>{"Kept"}));
   DeleteDC(dc);
 }
+
+namespace {
+
+TEST(EngineOptionsTest, VersionTextsFormatTheLibrarysFileVersion) {
+  using Version = std::optional<CEngineOptions::FileVersion>;
+  const struct {
+    Version version;
+    const char* text;
+    const char* welcome;
+  } cases[] = {
+      {std::nullopt, "1.0.0.0", "1.0"},
+      {CEngineOptions::FileVersion{2, 5, 0, 7}, "2.5.0.7", "2.507"},
+      {CEngineOptions::FileVersion{1, 0, 0, 9}, "1.0.0.9", "1.009"},
+      {CEngineOptions::FileVersion{1, 2, 10, 0}, "1.2.10.0", "1.210"},
+      {CEngineOptions::FileVersion{3, 1, 0, 0}, "3.1.0.0", "3.1"},
+      {CEngineOptions::FileVersion{4, 0, 0, 0}, "4.0.0.0", "4.0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CEngineOptions::versionText(c.version), c.text);
+    EXPECT_EQ(CEngineOptions::welcomeVersionText(c.version), c.welcome);
+  }
+}
+
+TEST_F(OptionsTest, TheLibrarysVersionIsReadFromItsFileInTheInstallFolder) {
+  EXPECT_EQ(makeOptions()->libraryVersion(), std::nullopt);
+  dir_.write("Plotra.dll", "not a module");
+  EXPECT_EQ(makeOptions()->libraryVersion(), std::nullopt);
+  std::filesystem::remove(dir_.host("Plotra.dll"));
+  // The shared library under the host's name of it.
+  std::filesystem::copy_file(PLOTRA_VERSIONED_MODULE, dir_.host("libPlotra.so"));
+  EXPECT_EQ(makeOptions()->libraryVersion(), (CEngineOptions::FileVersion{2, 5, 0, 7}));
+}
+
+}  // namespace

@@ -29,7 +29,6 @@ void copyBounded(const std::string& value, char* buffer, size_t size) {
 
 constexpr size_t kPathBufferSize = 260;
 constexpr size_t kVersionBufferSize = 50;
-const char kVersionText[] = "1.0.0.0";
 const char kAboutText[] = "Corvexa - live diagrams of the C and C++ code you are writing.";
 static_assert(sizeof kAboutText == 63, "the about box holds one line of 62 characters");
 
@@ -193,8 +192,7 @@ void getBuilderClassCPPName(SBuilderData* path) {
   if (path != nullptr) copyBounded(theApp().getBuilderClassCPPName(), path->text, sizeof path->text);
 }
 void getVersion(char** text) {
-  // The platform keeps no version resource, so the text is the fallback.
-  if (text != nullptr) copyBounded(kVersionText, *text, kVersionBufferSize);
+  if (text != nullptr) copyBounded(theApp().getVersion(), *text, kVersionBufferSize);
 }
 void getAboutBoxInformation(StringData* text) {
   if (text != nullptr) copyBounded(kAboutText, text->text, sizeof text->text);

@@ -60,7 +60,9 @@ CPlotraApp::~CPlotraApp() {
   // A worker left running must not reach this object once it is gone.
   link_->cut();
   if (options_) {
-    options_->showMainControl = mainBar_.rows;
+    // A bar that was never set up on a window still holds the rows it was
+    // made with, not the stored ones.
+    if (mainBar_.isCreated()) options_->showMainControl = mainBar_.rows;
     options_->activeType = activeType_;
   }
   options_.reset();
@@ -288,10 +290,12 @@ void CPlotraApp::clearBackground(HDC dc) {
 }
 
 std::string CPlotraApp::welcomeVersion() {
-  // The platform keeps no version resource, so the text keeps its start.
-  if (welcomeVersion_.empty()) welcomeVersion_ = "1.0";
+  // Made on first use from the library's version resource, and kept.
+  if (welcomeVersion_.empty()) welcomeVersion_ = CEngineOptions::welcomeVersionText(options_->libraryVersion());
   return welcomeVersion_;
 }
+
+std::string CPlotraApp::getVersion() const { return CEngineOptions::versionText(options_->libraryVersion()); }
 
 void CPlotraApp::paintWelcome(HDC dc) {
   const int n = welcomeCounter_;

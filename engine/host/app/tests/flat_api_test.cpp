@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app_test_support.h"
@@ -405,6 +406,11 @@ TEST_F(FlatApiTest, TextsAreCopiedIntoTheCallersRecordsWithinTheirSize) {
   std::memset(&about, '#', sizeof about);
   getAboutBoxInformation(&about);
   EXPECT_EQ(std::strlen(about.text), 62u);
+
+  // With the library installed, its version resource gives the text.
+  std::filesystem::copy_file(PLOTRA_VERSIONED_MODULE, install_.host("libPlotra.so"));
+  getVersion(&target);
+  EXPECT_STREQ(version, "2.5.0.7");
 
   auto builder = std::make_unique<SBuilderData>();
   std::memset(builder.get(), '#', sizeof *builder);

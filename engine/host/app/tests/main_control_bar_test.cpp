@@ -106,7 +106,10 @@ TEST_F(MainControlBarTest, TheControlButtonsHideAndShowTheBarAndAHiddenBarLetsPr
   EXPECT_EQ(mouseLButtonUp(20, secondRow), 1);
   EXPECT_NE(mouseLButtonDblClk(130, kHeight - 52 + 13), 5);
 
-  // The rows are kept for the next load.
+  // The rows are kept for the next load, also across a load that never had
+  // a window (a package that the IDE sites without opening its tool window).
+  unloadEngineLibrary();
+  loadEngineLibrary();
   unloadEngineLibrary();
   load();
   paint(400);

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,6 +65,17 @@ class CEngineOptions {
   // Fills fontNames with the face name of every font family the DC knows,
   // once: a set that is already filled stays as it is.
   void collectFontNames(HDC dc);
+
+  // The file version (major, minor, build, revision) in the version resource
+  // of the install folder's Plotra.dll; nullopt when it cannot be read.
+  using FileVersion = std::array<int, 4>;
+  std::optional<FileVersion> libraryVersion() const;
+  // The version text of getVersion: "a.b.c.d", or "1.0.0.0" without one.
+  static std::string versionText(const std::optional<FileVersion>& version);
+  // The welcome page's: the parts after the minor one run together, and
+  // trailing zero parts are left out (2.5.0.7 gives "2.507", 2.5.3.0
+  // "2.53", 2.5.0.0 "2.5", 2.0.0.0 "2.0"); "1.0" without a version.
+  static std::string welcomeVersionText(const std::optional<FileVersion>& version);
 
   // The setting files of the install folder (see setting_files.cpp).
   void readPredefinedWords();

@@ -127,6 +127,9 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuil
   const std::string& getBuilderClassHeaderName() const;
   const std::string& getBuilderClassCPPName() const;
   void set20052008addin() { vs20052008_ = true; }
+  // The file version of the install folder's Plotra.dll as "a.b.c.d", or
+  // "1.0.0.0" when its version resource cannot be read.
+  std::string getVersion() const;
   bool is20052008addin() const override { return vs20052008_; }
 
   // The modal "Predefined Word" dialog on the common or the project list,
