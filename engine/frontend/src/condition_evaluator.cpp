@@ -48,10 +48,10 @@ int32_t wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(
 
 }  // namespace
 
-CConditionEvaluator::CConditionEvaluator(std::vector<const SToken*> condition)
-    : tokens(std::move(condition)) {}
+CConditionEvaluator::CConditionEvaluator(std::vector<const SToken*> condition, bool console)
+    : tokens(std::move(condition)), console_(console) {}
 
-bool CConditionEvaluator::isOperator(const SToken* token) {
+bool CConditionEvaluator::isOperator(const SToken* token) const {
   switch (token->type) {
     case CHARS:
     case INTEGERNUMBER:
@@ -63,7 +63,11 @@ bool CConditionEvaluator::isOperator(const SToken* token) {
     case RS: case LE: case GE: case EQ: case NE: case ANDAND: case OROR:
       return true;
     default:
-      std::cout << token->type << " is not Allowed By Preprocessing Expression" << std::endl;
+      if (console_) {
+        // One write, so that lines of other threads cannot cut into it.
+        std::string line = std::to_string(token->type) + " " + " is not Allowed By Preprocessing Expression\n";
+        std::cout << line << std::flush;
+      }
       throw std::string(kUnknownOperator);
   }
 }

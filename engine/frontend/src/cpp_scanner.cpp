@@ -34,6 +34,7 @@ void CCppScanner::LexerError(const char* message) {
 }
 
 void CCppScanner::reportUnknownCharacter(char c) {
+  if (!console_) return;
   // One write, so lines of scanners on other threads cannot cut into it.
   std::string text = "---------- Error Unkonwn Token  ---------- \n<";
   text += c;

@@ -24,9 +24,9 @@ int CDefineParser::run(int s) {
   try {
     return captureBody(parseParameters(parseName(s)));
   } catch (const std::string& text) {
-    writeLine(text);
+    if (console) writeLine(text);
   } catch (...) {
-    writeLine("#define Analysis - (Cannot Complete Analysis)");
+    if (console) writeLine("#define Analysis - (Cannot Complete Analysis)");
   }
   complete = false;
   return s;
@@ -142,7 +142,7 @@ int lineEnd(const TokenVector& tokens, int index) {
 
 }  // namespace
 
-int defineDirective(const TokenVector& tokens, MacroTable& macros, MacroTable* ownMacros, int s) {
+int defineDirective(const TokenVector& tokens, MacroTable& macros, MacroTable* ownMacros, int s, bool console) {
   if (s + 1 < static_cast<int>(tokens.size()) && tokens[s + 1].type == WORD_UNDEF) {
     try {
       std::string name = directiveName(tokens, s + 2);
@@ -153,7 +153,7 @@ int defineDirective(const TokenVector& tokens, MacroTable& macros, MacroTable* o
     }
     return lineEnd(tokens, s);
   }
-  CDefineParser parser(tokens, macros);
+  CDefineParser parser(tokens, macros, console);
   int next = parser.run(s);
   if (parser.complete) macros[parser.definition.name] = parser.definition;
   if (ownMacros != nullptr && !parser.definition.name.empty())

@@ -117,7 +117,7 @@ int CPreprocessor::directive(int s) {
     case WORD_ELSE: return elseDirective(s);
     case WORD_IF: return ifDirective(s, false);
     case WORD_DEFINE:
-    case WORD_UNDEF: return defineDirective(tokens, macros, ownMacros, s);
+    case WORD_UNDEF: return defineDirective(tokens, macros, ownMacros, s, console());
     case WORD_PRAGMA: return pragmaDirective(s);
     case WORD_ENDIF: return endifDirective(s);
     case WORD_ELIF: return ifDirective(s, true);
@@ -153,7 +153,7 @@ int CPreprocessor::ifDirective(int s, bool elif) {
     return s - 1;
   }
   if (!elif) openGroups.push_back(1);
-  const bool taken = CConditionEvaluator(list).evaluate() != 0;
+  const bool taken = CConditionEvaluator(list, console()).evaluate() != 0;
   if (!elif) groupTaken.push_back(taken ? 1 : 0);
   if (taken) {
     eraseLine(s);

@@ -32,7 +32,7 @@ void writeUnreadableFileLine(int message, const std::string& path) {
   std::cout << line << std::flush;
 }
 
-void scanText(const std::string& original, TokenVector& tokens) {
+void scanText(const std::string& original, TokenVector& tokens, bool console) {
   // The generated scanner cannot take a NUL inside a token (its backing-up
   // state walk runs off its buffer); a NUL is no C/C++ text anyway, so it
   // reads as a blank.
@@ -46,6 +46,7 @@ void scanText(const std::string& original, TokenVector& tokens) {
   CTextBuffer buffer(text);
   std::istream input(&buffer);
   CCppScanner scanner(&input, nullptr);
+  scanner.setConsole(console);
   tokens.reserve(tokens.size() + text.size() / 5);
   int previous = 0;
   while (int code = scanner.nextToken()) {
@@ -70,6 +71,6 @@ bool CTokenStore::loadFile(const std::string& filePath) {
     return false;
   }
   reader.close();
-  scanText(text, tokens);
+  scanText(text, tokens, console);
   return true;
 }

@@ -100,10 +100,10 @@ TEST(ConditionEvaluator, RejectedTokensAreReported) {
     std::vector<SToken> tokens;
     const char* line;
   } cases[] = {
-      {tokensOf("1.5 > 1"), "43 is not Allowed By Preprocessing Expression\n"},
-      {{SToken(1, WORD_TRUE, nullptr)}, "135 is not Allowed By Preprocessing Expression\n"},
+      {tokensOf("1.5 > 1"), "43  is not Allowed By Preprocessing Expression\n"},
+      {{SToken(1, WORD_TRUE, nullptr)}, "135  is not Allowed By Preprocessing Expression\n"},
       {{SToken(1, INTEGERNUMBER, "1"), SToken(1, COMMA, nullptr), SToken(1, INTEGERNUMBER, "2")},
-       "39 is not Allowed By Preprocessing Expression\n"},
+       "39  is not Allowed By Preprocessing Expression\n"},
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStdout();

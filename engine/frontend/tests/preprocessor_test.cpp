@@ -269,3 +269,28 @@ TEST(Preprocessor, SplitterReachesEveryIncludedFileOnce) {
   EXPECT_EQ(project.registry.file(0)->units.size(), 1u);  // b.h: struct B
   EXPECT_EQ(project.registry.file(1)->units.size(), 2u);  // a.h: the #include line and int a;
 }
+
+TEST(Preprocessor, ComplaintsFollowTheConsoleFlag) {
+  // A character no rule takes, a header that cannot be read, a header whose
+  // condition holds a token no condition may hold, a definition that uses a
+  // parameter its call does not give, and then that call in code, which
+  // ends the pass: every complaint of loading and preprocessing.
+  auto project = [](Project& p) {
+    p.write("main.cpp", "$\n#include \"gone.h\"\n#include \"bad.h\"\n#define G(a,b) a b\n#define F G(1)\nG(1)\n");
+    p.write("bad.h", "#if 1.5\n#endif\n");
+    p.run();
+  };
+  Project loud;
+  project(loud);
+  EXPECT_EQ(loud.console, "---------- Error Unkonwn Token  ---------- \n<$>"
+                          ": " + loud.dir.win("gone.h") + " : \n"
+                          "43  is not Allowed By Preprocessing Expression\n"
+                          ": " + loud.dir.win("bad.h") + "\n"
+                          "#define Analysis - (Cannot Complete Analysis)\n"
+                          ": " + loud.dir.win("main.cpp") + "\n");
+
+  Project quiet;
+  quiet.context.console = false;
+  project(quiet);
+  EXPECT_EQ(quiet.console, "");
+}

@@ -78,7 +78,9 @@ class CAnalysisContext {
   // same name could be taken over.
   bool reanalyseIncludes = true;
   // While set, the analysis writes its diagnostic lines to the standard
-  // output (the scanner's own complaints are written regardless).
+  // output, the scanner's and the preprocessor's complaints among them;
+  // cleared, it writes none there (a scanner's fatal line still goes to the
+  // error stream).
   std::atomic<bool> console{true};
 
  private:

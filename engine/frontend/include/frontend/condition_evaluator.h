@@ -41,14 +41,17 @@ class CConditionEvaluator {
   // recurses without bound on a hostile condition.
   static constexpr int kMaxDepth = 2000;
 
-  explicit CConditionEvaluator(std::vector<const SToken*> condition);
+  // console false: a rejected token is rejected without its console line.
+  explicit CConditionEvaluator(std::vector<const SToken*> condition, bool console = true);
 
   // The condition's value; throws a text on any error.
   int32_t evaluate();
 
   // True for an operator, false for an operand; a token that is neither is
-  // reported on the console and rejected with kUnknownOperator.
-  static bool isOperator(const SToken* token);
+  // reported on the console ("<code>  is not Allowed By Preprocessing
+  // Expression": the code, a blank, then the text, which begins with one)
+  // and rejected with kUnknownOperator.
+  bool isOperator(const SToken* token) const;
   // Binding strength, lower binds tighter. Records prefix and conditional
   // operators as it answers.
   int precedence(const SToken* token, bool operandExpected);
@@ -68,6 +71,7 @@ class CConditionEvaluator {
   std::deque<const SToken*> postfix;
   std::vector<SConditionNode> nodes;
   int root = -1;
+  bool console_;
   SToken openParen{0, LP, nullptr};
   SToken closeParen{0, RP, nullptr};
 };

@@ -35,6 +35,9 @@ class CCppScanner : public yyFlexLexer {
   int lineNumber() const { return yylineno; }
   // The text of the last literal, name or header name (codes 40 to 49).
   const std::string& currentText() const { return currentText_; }
+  // Whether a character no rule accepts is reported on the standard output
+  // (on by default); the fatal line goes to the error stream regardless.
+  void setConsole(bool console) { console_ = console; }
 
  protected:
   // Called by the generated code on a fatal condition. Never returns: the
@@ -46,4 +49,5 @@ class CCppScanner : public yyFlexLexer {
 
   std::string currentText_;
   bool failed_ = false;
+  bool console_ = true;
 };

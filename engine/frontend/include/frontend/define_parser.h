@@ -19,7 +19,9 @@ class CDefineParser {
   // their body (#define X X X, again and again) cannot exhaust memory.
   static constexpr size_t kMaxBodyTokens = 65536;
 
-  CDefineParser(const TokenVector& tokens, const MacroTable& macros) : tokens(tokens), macros(macros) {}
+  // console false: a failure is not written.
+  CDefineParser(const TokenVector& tokens, const MacroTable& macros, bool console = true)
+      : tokens(tokens), macros(macros), console(console) {}
 
   // Reads the #define line whose SHARP is at s and answers the index of the
   // line's ENDLINE (the last index when the vector ends first). When the
@@ -37,6 +39,7 @@ class CDefineParser {
 
   const TokenVector& tokens;
   const MacroTable& macros;
+  bool console;
   SMacroDefinition definition;  // name, functionLike, parameters, body as built
   bool complete = false;        // the line's ENDLINE was reached
 };
@@ -44,7 +47,9 @@ class CDefineParser {
 // The #define or #undef line whose SHARP is at s: defines (or removes) the
 // macro in the table in use and, for an included file, in its own table
 // too. The line stays; answers the index after which the pass goes on.
-int defineDirective(const TokenVector& tokens, MacroTable& macros, MacroTable* ownMacros, int s);
+// console false: a failed definition writes nothing.
+int defineDirective(const TokenVector& tokens, MacroTable& macros, MacroTable* ownMacros, int s,
+                    bool console = true);
 
 // The name a #define or #undef line gives: the text of an IDENTIFIER at
 // index, else that token's spelling. Throws std::out_of_range past the end.

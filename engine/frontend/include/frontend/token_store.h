@@ -20,12 +20,13 @@ class CTokenStore {
 
   std::string path;    // the path as given to loadFile
   TokenVector tokens;  // the file's tokens in source order
-  bool console = true; // write the failure line
+  bool console = true; // write the failure line and the scanner's complaints
 };
 
 // Scans a text that is already in memory and appends its tokens as loadFile
-// does (the loader's fix-ups included).
-void scanText(const std::string& text, TokenVector& tokens);
+// does (the loader's fix-ups included). console false: characters no rule
+// accepts are not reported on the standard output.
+void scanText(const std::string& text, TokenVector& tokens, bool console = true);
 
 // The console line for a file that cannot be read: message prefix, ": ",
 // path, " : ", the prefix of message 303.
