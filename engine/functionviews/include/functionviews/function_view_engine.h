@@ -126,7 +126,6 @@ class CFunctionViewEngine final : public CViewEngine {
   static constexpr int kNavigatorTop = CFunctionViewBar::kHeight;
 
  private:
-  int modelFilter() const override { return UNIT_ALL; }
   void passFinished() override;
   void onFileShown() override;
   void clearModelState() override;

@@ -3,6 +3,7 @@
 // box, and the view's bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,17 @@ TEST_F(ActiveViewTest, TheBarFitsItsWidthFiltersHidesAndSwaps) {
   mouseLButtonUp(600 - 24 + 5, 10);
   paint();
   EXPECT_TRUE(bar.shown);
+}
+
+TEST_F(ActiveViewTest, AFilterWidenedAfterThePassShowsWhatItHadLeftOut) {
+  setDrawingContents(7);  // "Global Function": the class is left out
+  showSource();
+  EXPECT_EQ(names(panels().tree(0)), std::vector<std::string>{"Global Function(s)"});
+  setDrawingContents(0);  // "All", as a connector's element command sets it
+  redrawSelectionOnly();
+  paint();
+  std::vector<std::string> shown = names(panels().tree(0));
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Shape"), shown.end());
 }
 
 }  // namespace

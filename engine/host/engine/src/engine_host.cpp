@@ -45,7 +45,3 @@ bool CEngineHostLink::preprocessingSameNameFile() const {
   return host_ != nullptr && host_->options().preprocessingSameNameFile.load();
 }
 
-int CEngineHostLink::drawingContents() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return host_ != nullptr ? host_->options().drawingContents.load() : 3;
-}

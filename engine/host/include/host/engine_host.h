@@ -44,7 +44,6 @@ class CEngineHostLink {
   // The option values that the workers read.
   int openDelay() const;  // milliseconds, never below 0
   bool preprocessingSameNameFile() const;
-  int drawingContents() const;
 
  private:
   mutable std::mutex mutex_;

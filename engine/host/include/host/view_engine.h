@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "frontend/analysis_context.h"
+#include "frontend/unit_kind.h"
 #include "host/analyser.h"
 #include "host/engine_host.h"
 #include "host/progress_panel.h"
@@ -80,9 +81,10 @@ class CViewEngine {
   // for the status text; the family moves the queue.
   virtual int preparePass();
   virtual std::string analyzingStatus(int fileCount) const;
-  // The element filter of a pass's model (a UnitKind): the "Drawing
-  // Contents" option; an engine that lists every function wants them all.
-  virtual int modelFilter() const { return link_->drawingContents(); }
+  // The element filter of a pass's model (a UnitKind). The model keeps
+  // every element: the views apply "Drawing Contents" to what they draw, so
+  // that a filter widened after the pass shows what it had left out.
+  virtual int modelFilter() const { return UNIT_ALL; }
   // After "Finished the analysis.", still under the analysis lock.
   virtual void passFinished() {}
   // Shows a file; the worker calls it with the pending file after a pass.

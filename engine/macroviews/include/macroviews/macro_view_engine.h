@@ -105,9 +105,6 @@ class CMacroViewEngine final : public CViewEngine {
   bool passNeeded() override { return analysisNeeded_.load() || CViewEngine::passNeeded(); }
   int preparePass() override;
   std::string analyzingStatus(int fileCount) const override { return "Core engine analyzing files."; }
-  // The model keeps every element: the element filter acts on the trees
-  // alone, so that widening it again needs no new analysis.
-  int modelFilter() const override { return 3; }
   void passFinished() override;
   void clearModelState() override;
 
