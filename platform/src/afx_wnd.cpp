@@ -64,7 +64,9 @@ LRESULT AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     return result;
   }
-  object->current_ = saved;
+  // A handler may have destroyed the window, and an object that ends itself
+  // with its window is gone then: it is touched only while still bound.
+  if (CWnd::FromHandlePermanent(window) == object) object->current_ = saved;
   return result;
 }
 

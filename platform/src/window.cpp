@@ -2,6 +2,8 @@
 // and cursors.
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <optional>
 
 #include "gdi_objects.h"
 #include "platform/paths.h"
@@ -48,6 +50,12 @@ HWND CWindowManager::add(std::shared_ptr<CWindow> window) {
 }
 
 void CWindowManager::remove(HWND handle) { windows_.erase(reinterpret_cast<uintptr_t>(handle)); }
+
+std::vector<std::shared_ptr<CWindow>> CWindowManager::all() const {
+  std::vector<std::shared_ptr<CWindow>> out;
+  for (const auto& entry : windows_) out.push_back(entry.second);
+  return out;
+}
 
 std::vector<std::shared_ptr<CWindow>> CWindowManager::windowsOf(DWORD thread) const {
   std::vector<std::shared_ptr<CWindow>> out;
@@ -312,11 +320,98 @@ namespace {
 thread_local void (*creationHook)(HWND, void*) = nullptr;
 thread_local void* creationContext = nullptr;
 
+// The installed hooks, oldest first. Hooks are called without any lock held:
+// a hook may make windows or install hooks itself.
+struct SHook {
+  HHOOK handle;
+  int id;
+  HOOKPROC procedure;
+  DWORD thread;  // 0: every thread
+};
+std::mutex hookMutex;
+std::vector<SHook> hooks;
+uintptr_t nextHook = 1;
+
+// The newest hook of the kind for this thread older than the given one (or
+// the newest of all, for null).
+std::optional<SHook> nextHookFor(int id, HHOOK after) {
+  std::lock_guard<std::mutex> lock(hookMutex);
+  const DWORD thread = GetCurrentThreadId();
+  bool passed = after == nullptr;
+  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
+    if (!passed) {
+      passed = it->handle == after;
+      continue;
+    }
+    if (it->id == id && (it->thread == 0 || it->thread == thread)) return *it;
+  }
+  return std::nullopt;
+}
+
+LRESULT callCbtHooks(int code, WPARAM wParam, LPARAM lParam) {
+  std::optional<SHook> first = nextHookFor(WH_CBT, nullptr);
+  return first ? first->procedure(code, wParam, lParam) : 0;
+}
+
 }  // namespace
 
 void platform::setCreationHook(void (*hook)(HWND, void*), void* context) {
   creationHook = hook;
   creationContext = context;
+}
+
+HHOOK SetWindowsHookEx(int id, HOOKPROC procedure, HINSTANCE, DWORD threadId) {
+  if (id != WH_CBT || procedure == nullptr) return nullptr;
+  std::lock_guard<std::mutex> lock(hookMutex);
+  const auto handle = reinterpret_cast<HHOOK>(nextHook++);
+  hooks.push_back(SHook{handle, id, procedure, threadId});
+  return handle;
+}
+
+BOOL UnhookWindowsHookEx(HHOOK hook) {
+  std::lock_guard<std::mutex> lock(hookMutex);
+  auto it = std::find_if(hooks.begin(), hooks.end(), [hook](const SHook& h) { return h.handle == hook; });
+  if (it == hooks.end()) return FALSE;
+  hooks.erase(it);
+  return TRUE;
+}
+
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
+  int id = WH_CBT;
+  {
+    std::lock_guard<std::mutex> lock(hookMutex);
+    auto it = std::find_if(hooks.begin(), hooks.end(), [hook](const SHook& h) { return h.handle == hook; });
+    if (it != hooks.end()) id = it->id;
+  }
+  std::optional<SHook> next = nextHookFor(id, hook);
+  return next ? next->procedure(code, wParam, lParam) : 0;
+}
+
+BOOL EnumWindows(WNDENUMPROC callback, LPARAM data) {
+  if (callback == nullptr) return FALSE;
+  const HWND desktop = GetDesktopWindow();
+  std::vector<HWND> topLevel;
+  {
+    Lock lock(wm().mutex);
+    for (const auto& window : wm().all())
+      if (window->parent == nullptr && window->handle != desktop && !window->destroying) topLevel.push_back(window->handle);
+  }
+  for (HWND window : topLevel)
+    if (IsWindow(window) && !callback(window, data)) break;
+  return TRUE;
+}
+
+BOOL GetWindowPlacement(HWND handle, WINDOWPLACEMENT* placement) {
+  if (placement == nullptr) return FALSE;
+  Lock lock(wm().mutex);
+  auto window = wm().find(handle);
+  if (!window) return FALSE;
+  placement->flags = 0;
+  placement->showCmd = (window->style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : window->visible() ? SW_SHOWNORMAL : SW_HIDE;
+  placement->ptMinPosition = POINT{-1, -1};
+  placement->ptMaxPosition = POINT{-1, -1};
+  placement->rcNormalPosition = window->rect;
+  return TRUE;
 }
 
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
@@ -362,6 +457,17 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   }
   CREATESTRUCT create{parameter, instance, menu,  parent,    height,    width,
                       y,         x,        static_cast<LONG>(style), windowName, className, exStyle};
+  // The CBT hooks see the window before its first message; they may rename
+  // it or refuse it.
+  CBT_CREATEWND creation{&create, HWND_TOP};
+  if (callCbtHooks(HCBT_CREATEWND, reinterpret_cast<WPARAM>(handle), reinterpret_cast<LPARAM>(&creation)) != 0) {
+    DestroyWindow(handle);
+    return nullptr;
+  }
+  if (create.lpszName != windowName) {
+    Lock lock(wm().mutex);
+    if (auto window = wm().find(handle)) window->text = create.lpszName != nullptr ? create.lpszName : "";
+  }
   if (!SendMessage(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
       SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
     DestroyWindow(handle);

@@ -112,6 +112,8 @@ class CWindowManager {
   HWND add(std::shared_ptr<CWindow> window);
   void remove(HWND handle);
   std::vector<std::shared_ptr<CWindow>> windowsOf(DWORD thread) const;
+  // Every window, in the order they were made.
+  std::vector<std::shared_ptr<CWindow>> all() const;
   // Shown, with every ancestor shown too.
   bool reallyVisible(const CWindow& window) const;
   // The client area's top-left on the screen.

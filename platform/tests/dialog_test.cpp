@@ -517,6 +517,30 @@ TEST_F(Dialogs, ModelessDialogsHideOnEnd) {
   EXPECT_EQ(dialog.m_hWnd, nullptr);
 }
 
+// A window object that ends itself with its window, closed from the queue.
+class CSelfDeletingWnd : public CWnd {
+ public:
+  explicit CSelfDeletingWnd(bool* gone) : gone_(gone) {}
+  void PostNcDestroy() override {
+    *gone_ = true;
+    delete this;
+  }
+
+ private:
+  bool* gone_;
+};
+
+TEST_F(Dialogs, AnObjectThatEndsWithItsWindowMayBeClosedFromItsOwnMessage) {
+  bool gone = false;
+  auto* window = new CSelfDeletingWnd(&gone);
+  ASSERT_TRUE(window->CreateEx(0, nullptr, "", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, 0));
+  const HWND handle = window->m_hWnd;
+  window->PostMessage(WM_CLOSE);  // the default close destroys the window inside the message
+  platform::pumpMessages();
+  EXPECT_TRUE(gone);
+  EXPECT_FALSE(IsWindow(handle));
+}
+
 class CGridView : public CScrollView {
  public:
   POINT origin{0, 0};

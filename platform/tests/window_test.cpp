@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "platform/surface.h"
@@ -117,6 +119,70 @@ TEST_F(Windows, ARefusedCreationGivesNoWindow) {
   EXPECT_EQ(make(), nullptr);
   EXPECT_EQ(count(WM_NCDESTROY), 1);
   made_.clear();
+}
+
+// The CBT hooks: the newest first, each passing on; a hook may rename the
+// window through the creation record or refuse it; another thread's hook is
+// not asked, and an unhooked one no more.
+std::vector<std::string> hookCalls;
+HHOOK outerHook = nullptr;
+HHOOK innerHook = nullptr;
+LRESULT renamingHook(int code, WPARAM wParam, LPARAM lParam) {
+  auto* creation = reinterpret_cast<CBT_CREATEWND*>(lParam);
+  hookCalls.push_back("rename " + std::string(creation->lpcs->lpszName));
+  static const char kRenamed[] = "Renamed";
+  if (code == HCBT_CREATEWND && std::strcmp(creation->lpcs->lpszName, "Test") == 0) creation->lpcs->lpszName = kRenamed;
+  return CallNextHookEx(innerHook, code, wParam, lParam);
+}
+LRESULT refusingHook(int code, WPARAM wParam, LPARAM lParam) {
+  auto* creation = reinterpret_cast<CBT_CREATEWND*>(lParam);
+  hookCalls.push_back(std::string("refuse? ") + creation->lpcs->lpszName + (IsWindow(reinterpret_cast<HWND>(wParam)) ? " window" : ""));
+  if (std::strcmp(creation->lpcs->lpszName, "Refused") == 0) return 1;
+  return CallNextHookEx(outerHook, code, wParam, lParam);
+}
+
+TEST_F(Windows, CbtHooksSeeEachCreationFirstAndMayRenameOrRefuseIt) {
+  hookCalls.clear();
+  outerHook = SetWindowsHookEx(WH_CBT, refusingHook, nullptr, 0);
+  innerHook = SetWindowsHookEx(WH_CBT, renamingHook, nullptr, GetCurrentThreadId());
+  HWND renamed = make();
+  ASSERT_NE(renamed, nullptr);
+  char text[32] = {};
+  GetWindowText(renamed, text, sizeof text);
+  EXPECT_STREQ(text, "Renamed");
+  EXPECT_EQ(received.front().message, static_cast<UINT>(WM_NCCREATE));
+  EXPECT_EQ(hookCalls, (std::vector<std::string>{"rename Test", "refuse? Renamed window"}));
+
+  hookCalls.clear();
+  std::thread other([] { CreateWindowEx(0, "plotratestwindow", "Refused", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr); });
+  other.join();
+  EXPECT_EQ(hookCalls, (std::vector<std::string>{"refuse? Refused window"}));  // only the hook of every thread
+  EXPECT_EQ(CreateWindowEx(0, "plotratestwindow", "Refused", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+
+  EXPECT_TRUE(UnhookWindowsHookEx(innerHook));
+  EXPECT_TRUE(UnhookWindowsHookEx(outerHook));
+  EXPECT_FALSE(UnhookWindowsHookEx(outerHook));
+  hookCalls.clear();
+  HWND plain = make();
+  GetWindowText(plain, text, sizeof text);
+  EXPECT_STREQ(text, "Test");
+  EXPECT_TRUE(hookCalls.empty());
+}
+
+TEST_F(Windows, EnumWindowsListsTheTopLevelWindowsInOrder) {
+  HWND first = make();
+  HWND child = make(WS_CHILD, first);
+  HWND second = make(0);
+  std::vector<HWND> listed;
+  EnumWindows(
+      [](HWND window, LPARAM data) {
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&listed));
+  EXPECT_NE(std::find(listed.begin(), listed.end(), first), listed.end());
+  EXPECT_EQ(std::find(listed.begin(), listed.end(), child), listed.end());
+  EXPECT_LT(std::find(listed.begin(), listed.end(), first), std::find(listed.begin(), listed.end(), second));
 }
 
 TEST_F(Windows, TimerDeliversWmTimerWhenDueAndNoBacklog) {

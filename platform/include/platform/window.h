@@ -504,6 +504,44 @@ BOOL MessageBeep(UINT type);
 HINSTANCE ShellExecute(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters,
                        LPCSTR directory, INT show);
 
+// Hooks. Of the hooks only the computer-based-training hook (WH_CBT) and
+// of its codes only window creation is reported: CreateWindowEx calls each
+// WH_CBT hook installed for the creating thread (or for every thread, thread
+// id 0), newest first as each passes on with CallNextHookEx, with
+// HCBT_CREATEWND, the new window in wParam and a CBT_CREATEWND in lParam,
+// before the window gets its first message. A hook may point the
+// CREATESTRUCT's name at another text, which the window then takes, or
+// refuse the window by answering non-zero.
+PLOTRA_DECLARE_HANDLE(HHOOK);
+typedef LRESULT (*HOOKPROC)(int code, WPARAM wParam, LPARAM lParam);
+#define WH_CBT 5
+#define HCBT_CREATEWND 3
+struct CBT_CREATEWND {
+  LPCREATESTRUCT lpcs;
+  HWND hwndInsertAfter;
+};
+typedef CBT_CREATEWND* LPCBT_CREATEWND;
+HHOOK SetWindowsHookEx(int id, HOOKPROC procedure, HINSTANCE module, DWORD threadId);
+BOOL UnhookWindowsHookEx(HHOOK hook);
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+
+// The top-level windows (those without a parent), in the order they were
+// made, until the callback answers FALSE.
+typedef BOOL (*WNDENUMPROC)(HWND window, LPARAM data);
+BOOL EnumWindows(WNDENUMPROC callback, LPARAM data);
+
+// Where a window is shown and where it goes when restored; a minimised
+// window keeps its rectangle here, so rcNormalPosition is its rectangle.
+struct WINDOWPLACEMENT {
+  UINT length;
+  UINT flags;
+  UINT showCmd;
+  POINT ptMinPosition;
+  POINT ptMaxPosition;
+  RECT rcNormalPosition;
+};
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
+
 namespace platform {
 
 // Delivers the calling thread's messages until none is ready (sent, posted,
