@@ -198,6 +198,17 @@ TEST_F(Vc6Test, AFailedRegistrationStopsTheCommandsAfterIt) {
   }
 }
 
+TEST_F(Vc6Test, SwitchedOffInTheControlPanelTheAddInIsNotLoaded) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, (ide->addInKey() + "\\" + kAddInKeyName).c_str(), 0, KEY_ALL_ACCESS, &key),
+            ERROR_SUCCESS);
+  RegSetValueEx(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>("0"), 2);
+  RegCloseKey(key);
+  EXPECT_EQ(ide->loadAddIns(), 0);
+  EXPECT_EQ(CAddInToolWindow::current(), nullptr);
+  EXPECT_TRUE(engine.calls.empty());
+}
+
 TEST_F(Vc6Test, AnApplicationWithoutItsInterfaceIsDeclinedAndNothingIsMade) {
   ide->setFailure("Application.IApplication", S_OK);
   EXPECT_EQ(ide->loadAddIns(), 0);
