@@ -103,7 +103,7 @@ const platform::DialogTemplate& CDialogFlowVisual::dialogTemplate() {
     label("Font Name", 409, 136, 50);
     label("Bold", 490, 136, 18);
     label("Font Size", 510, 136, 36);
-    font(kDetailsFont, "Details", 147);
+    font(kDetailsFont, "Details", 149);
     for (int g = 0; g < 3; ++g) {
       const SRatioGroup& group = kRatioGroups[g];
       const int top = 161 + 81 * g;

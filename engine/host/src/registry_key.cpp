@@ -72,6 +72,13 @@ void CRegistryKey::readString(const std::string& valueName, std::string& value) 
   value.assign(buffer.data(), ::strnlen(buffer.data(), size));
 }
 
+DWORD CRegistryKey::valueType(const std::string& valueName) const {
+  DWORD type = REG_NONE;
+  if (key_ == nullptr || RegQueryValueEx(key_, valueName.c_str(), nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS)
+    throw logPrefix(kReadFailed);
+  return type;
+}
+
 void CRegistryKey::writeDword(const std::string& valueName, int value) {
   DWORD number = static_cast<DWORD>(value);
   if (key_ == nullptr || RegSetValueEx(key_, valueName.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr REGSAM kSwitchAccess = 0x2001F;  // read, set values, create sub-keys
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr int kLabelX = 26, kLabelWidth = 147, kOnX = 185, kOffX = 217, kBoxWidth = 23, kBoxHeight = 16;
 
@@ -58,12 +57,16 @@ int readSwitch(const CKelvorDlg::SAddinKey& key) {
   try {
     if (!registryKey.open(key.root)) return -1;
     int state = -1;
+    // A value of another type than the key's form is not this switch: its
+    // row stays disabled and is never written over.
     if (key.developerStudio) {
+      if (registryKey.valueType("") != REG_SZ) return -1;
       std::string text;
       registryKey.readString("", text);
       if (text == "0") state = 0;
       if (text == "1") state = 1;
     } else {
+      if (registryKey.valueType("LoadBehavior") != REG_DWORD) return -1;
       int loadBehavior = -1;
       registryKey.readDword("LoadBehavior", loadBehavior);
       if (loadBehavior == 0) state = 0;

@@ -23,8 +23,14 @@ const char* const kDS6 = "Software\\Microsoft\\DevStudio\\6.0\\Addins\\CorvexaVC
 const char* const kNet70 = "SOFTWARE\\Microsoft\\VisualStudio\\7.0\\Addins\\Corvexa.Connect";
 const char* const kNet71 = "SOFTWARE\\Microsoft\\VisualStudio\\7.1\\Addins\\Corvexa.Connect";
 
-// A stored value: a text, a number, or a key with no value.
-using Stored = std::variant<std::monostate, std::string, DWORD>;
+// A value of another type, as its bytes.
+struct Raw {
+  DWORD type;
+  std::string bytes;
+  bool operator==(const Raw&) const = default;
+};
+// A stored value: a text, a number, another type, or a key with no value.
+using Stored = std::variant<std::monostate, std::string, DWORD, Raw>;
 
 void store(HKEY root, const char* subKey, const char* valueName, const Stored& value) {
   HKEY key = nullptr;
@@ -34,6 +40,9 @@ void store(HKEY root, const char* subKey, const char* valueName, const Stored& v
                   static_cast<DWORD>(text->size() + 1));
   if (auto* number = std::get_if<DWORD>(&value))
     RegSetValueEx(key, valueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(number), sizeof(DWORD));
+  if (auto* raw = std::get_if<Raw>(&value))
+    RegSetValueEx(key, valueName, 0, raw->type, reinterpret_cast<const BYTE*>(raw->bytes.data()),
+                  static_cast<DWORD>(raw->bytes.size()));
   RegCloseKey(key);
 }
 
@@ -50,6 +59,7 @@ Stored stored(HKEY root, const char* subKey, const char* valueName) {
     std::memcpy(&number, data, sizeof number);
     return number;
   }
+  if (type != REG_SZ) return Raw{type, std::string(reinterpret_cast<const char*>(data), size)};
   return std::string(reinterpret_cast<const char*>(data));
 }
 
@@ -90,6 +100,12 @@ TEST_F(Panel, RowsShowTheStoredSwitchesAndOnlyWellFormedRowsAreEnabled) {
       {"7.0 LoadBehavior 2", HKEY_LOCAL_MACHINE, kNet70, "LoadBehavior", DWORD{2}, 1004, true, true},
       {"7.1 LoadBehavior 3", HKEY_LOCAL_MACHINE, kNet71, "LoadBehavior", DWORD{3}, 1006, true, true},
       {"7.1 LoadBehavior 4", HKEY_LOCAL_MACHINE, kNet71, "LoadBehavior", DWORD{4}, 1006, false, false},
+      // A value of another type than the key's form, whatever its bytes.
+      {"DS6 number 1", HKEY_CURRENT_USER, kDS6, "", DWORD{1}, 1002, false, false},
+      {"DS6 the text 1 as a number", HKEY_CURRENT_USER, kDS6, "", DWORD{'1'}, 1002, false, false},
+      {"7.0 LoadBehavior as text", HKEY_LOCAL_MACHINE, kNet70, "LoadBehavior", std::string(""), 1004, false, false},
+      {"7.0 LoadBehavior one byte", HKEY_LOCAL_MACHINE, kNet70, "LoadBehavior", Raw{REG_BINARY, "\x03"}, 1004,
+       false, false},
   };
   for (const Case& c : cases) {
     plotra_test::ScopedRegistry fresh;
@@ -135,6 +151,14 @@ TEST_F(Panel, OkWritesEveryRowItCouldReadAndCancelWritesNothing) {
   EXPECT_EQ(stored(HKEY_LOCAL_MACHINE, kNet71, "LoadBehavior"), Stored(DWORD{4}));
   HKEY missing = nullptr;
   EXPECT_NE(RegOpenKeyEx(HKEY_CURRENT_USER, kDS5, 0, KEY_READ, &missing), ERROR_SUCCESS);
+}
+
+TEST_F(Panel, OkLeavesAValueOfAnotherTypeAsItIs) {
+  store(HKEY_CURRENT_USER, kDS5, "", DWORD{1});
+  store(HKEY_LOCAL_MACHINE, kNet70, "LoadBehavior", Raw{REG_BINARY, "\x02"});
+  EXPECT_EQ(run([](CDialogUser& user) { user.click(1); }), IDOK);
+  EXPECT_EQ(stored(HKEY_CURRENT_USER, kDS5, ""), Stored(DWORD{1}));
+  EXPECT_EQ(stored(HKEY_LOCAL_MACHINE, kNet70, "LoadBehavior"), Stored(Raw{REG_BINARY, "\x02"}));
 }
 
 TEST_F(Panel, OnAndOffActAsAPairAndTheLastRowNeverWakes) {

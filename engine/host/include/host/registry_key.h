@@ -29,6 +29,9 @@ class CRegistryKey {
   // The stored bytes up to the first NUL; a value longer than 4096 bytes
   // fails.
   void readString(const std::string& valueName, std::string& value) const;
+  // The type the value is stored as (REG_SZ, REG_DWORD, ...), for a reader
+  // that takes only one form.
+  DWORD valueType(const std::string& valueName) const;
 
   void writeDword(const std::string& valueName, int value);
   void writeBool(const std::string& valueName, bool value);
