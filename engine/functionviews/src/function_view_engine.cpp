@@ -67,6 +67,9 @@ CFunctionViewEngine::CFunctionViewEngine(EngineHostLinkPtr link, CEngineOptions&
   // A style file that does not read leaves the built-in style.
   readFlowStyle(options_.installFolder() + "\\Color\\defaultflow", flowStyle_);
   readNSDStyle(options_.installFolder() + "\\Color\\defaultNSD", nsdStyle_);
+  // The busy panel shows this engine's own pass texts, not the pipeline's
+  // stages.
+  keepStageTextsOut();
   startWorker();
 }
 
@@ -108,6 +111,14 @@ void CFunctionViewEngine::setHWnd(HWND window) {
 }
 
 // --- The function list ------------------------------------------------------
+
+int CFunctionViewEngine::preparePass() {
+  const int fileCount = CViewEngine::preparePass();
+  // The analysis of this view writes none of its diagnostics to the
+  // console (the files just added have reported their count).
+  context_.console = false;
+  return fileCount;
+}
 
 void CFunctionViewEngine::passFinished() {
   phaseProgress_ = 90;
@@ -389,9 +400,8 @@ int CFunctionViewEngine::mouseLButtonDown(int x, int y) {
   const int code = currentBar().mouseDown(x, y);
   if (code > 0) return code;
   SFunctionRecord* record = selectedRecord();
-  if (record == nullptr) return 0;
   if (isFlowType()) {
-    if (record->flowChart == nullptr) return 0;
+    if (record == nullptr || record->flowChart == nullptr) return 0;
     CFlowChart& chart = *record->flowChart;
     if (!chart.hitTest(x - originX(), y - originY(), 1)) return 0;
     const SFlowCell* cell = chart.hoveredCell();
@@ -405,8 +415,9 @@ int CFunctionViewEngine::mouseLButtonDown(int x, int y) {
     return 0;
   }
   // The NSD answers with the block the last move hovered, in the file the
-  // selection named.
-  const CSourceUnit* unit = record->nsdHolder != nullptr ? record->nsdHolder->hoveredUnit() : nullptr;
+  // selection named; without one the line is 0.
+  const CSourceUnit* unit =
+      record != nullptr && record->nsdHolder != nullptr ? record->nsdHolder->hoveredUnit() : nullptr;
   if (unit != nullptr && !unit->tokens.empty()) {
     setContent(getContentPathName(), firstLineOf(*unit));
     return 202;

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "functionviews/function_view_engine.h"
 #include "host/engine_host.h"
@@ -130,6 +132,32 @@ TEST_F(FunctionViewEngineTest, ListsTheFunctionsOfTheShownFileAndFollowsTheCaret
   EXPECT_EQ(engine->flowBar().selection(), 1);
   engine->setFunctionCurrentLine(11);
   EXPECT_EQ(engine->flowBar().selection(), 1);
+}
+
+TEST_F(FunctionViewEngineTest, APassShowsOnlyItsOwnTextsAndWritesNothingOfTheSourcesFaults) {
+  // Enough functions that the pipeline's stages last a while, each with a
+  // character that starts no token.
+  std::string source;
+  for (int i = 0; i < 300; ++i) source += "int f" + std::to_string(i) + "(int x) {\n  x = x @ 1;\n  return x;\n}\n";
+  dir_.write("big.cpp", source);
+  CFunctionViewEngine engine(link_, host_.options(), 1);
+  engine.setHWnd(nullptr);
+  engine.setActiveFlag(true);
+  testing::internal::CaptureStdout();
+  engine.fileActive(dir_.win("big.cpp"));
+  // Every text the busy panel could show while the pass runs.
+  std::set<std::string> shown;
+  const auto start = std::chrono::steady_clock::now();
+  while (engine.functionNames().size() != 300 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+    shown.insert(engine.statusText());
+    std::this_thread::yield();
+  }
+  const std::string console = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(engine.functionNames().size(), 300u);
+  const std::set<std::string> own{"", "Analysis started.", "Push files to queue.", "Core engine analyzing 1 file(s)",
+                                  "Finished the analysis."};
+  for (const std::string& text : shown) EXPECT_EQ(own.count(text), 1u) << text;
+  EXPECT_EQ(console.find("Error"), std::string::npos) << console;
 }
 
 TEST_F(FunctionViewEngineTest, ListsOverloadsApartAndTheCaretTakesTheOneThatHoldsIt) {
@@ -255,10 +283,11 @@ TEST_F(FunctionViewEngineTest, DrawsTheNsdOfTheSelectionAndOpensTheHoveredBlock)
 
   // The block the mouse last moved over is the one a click opens.
   const SNSDBlock& first = holder->diagram->rootBlock().children.front();
+  const int x = first.x + 2, y = first.y + 2;
   host_.refresh = false;
-  engine->mouseMove(first.x + 2, first.y + 2);
+  engine->mouseMove(x, y);
   EXPECT_TRUE(host_.refresh);
-  EXPECT_EQ(engine->mouseLButtonDown(first.x + 2, first.y + 2), 202);
+  EXPECT_EQ(engine->mouseLButtonDown(x, y), 202);
   EXPECT_EQ(engine->getContentPathName(), path_);
   EXPECT_EQ(engine->getContentLine(), 3);
   paint(*engine);  // with the details box
@@ -271,6 +300,14 @@ TEST_F(FunctionViewEngineTest, DrawsTheNsdOfTheSelectionAndOpensTheHoveredBlock)
   engine->mouseLButtonUp(380, 10);
   paint(*engine);
   EXPECT_EQ(engine->selectedNsd()->diagram->originY(), 1);
+
+  // A pass (the file saved) leaves no function selected: a click then opens
+  // nothing, and the line is 0.
+  host_.refresh = false;
+  engine->fileSave(path_);
+  ASSERT_TRUE(waitUntil([&] { return host_.refresh && engine->functionNames().size() == 3; }));
+  EXPECT_EQ(engine->mouseLButtonDown(x, y), 0);
+  EXPECT_EQ(engine->getContentLine(), 0);
 }
 
 TEST_F(FunctionViewEngineTest, TheNavigatorWakesInItsCornerAndScrollsByItsThirds) {

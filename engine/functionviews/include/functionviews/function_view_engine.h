@@ -126,6 +126,7 @@ class CFunctionViewEngine final : public CViewEngine {
   static constexpr int kNavigatorTop = CFunctionViewBar::kHeight;
 
  private:
+  int preparePass() override;
   void passFinished() override;
   void onFileShown() override;
   void clearModelState() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <vector>
 
@@ -38,6 +39,27 @@ CViewEngine::~CViewEngine() {
   // A derived engine shuts down first; this only covers one that never
   // started its worker.
   shutdown();
+}
+
+void CViewEngine::keepStageTextsOut() {
+  stageTexts_ = false;
+  context_.attachStatusBuffer(nullptr);
+}
+
+void CViewEngine::setStatus(const std::string& text) {
+  if (stageTexts_) {
+    context_.setStatus(text);
+    return;
+  }
+  std::lock_guard<std::mutex> lock(statusMutex_);
+  std::memset(status_, 0, sizeof status_);
+  std::memcpy(status_, text.data(), std::min(text.size(), sizeof status_ - 1));
+}
+
+std::string CViewEngine::statusText() const {
+  if (stageTexts_) return context_.statusSnapshot();
+  std::lock_guard<std::mutex> lock(statusMutex_);
+  return std::string(status_, strnlen(status_, sizeof status_));
 }
 
 void CViewEngine::startWorker() {

@@ -59,7 +59,7 @@ class CViewEngine {
   virtual int getPercent() const;
   // True once each time getPercent differs from the value reported last.
   bool checkAnalysisRefresh();
-  std::string statusText() const { return context_.statusSnapshot(); }
+  std::string statusText() const;
   std::string shownFile() const;
   std::string pendingFile();
   // The element found by the last click or selection: its file and line.
@@ -92,8 +92,13 @@ class CViewEngine {
   // Frees what the engine built from the model; under the analysis lock.
   virtual void clearModelState() {}
 
+  // The pipeline's stage texts ("Parsing files." and the rest) no longer
+  // reach the status text, which then shows only the pass's own texts. A
+  // derived constructor calls it before startWorker.
+  void keepStageTextsOut();
+
   // Family steps that the engines' own operations share.
-  void setStatus(const std::string& text) { context_.setStatus(text); }
+  void setStatus(const std::string& text);
   // A C/C++ source joins the queue (queue lock, 10 ms tries); anything else
   // is ignored.
   void queueSourceFile(const std::string& path);
@@ -172,6 +177,10 @@ class CViewEngine {
 
   CProgressPanel progressPanel_;
   char status_[CAnalysisContext::kStatusSize] = {};
+  // With the stage texts kept out, the context no longer writes status_:
+  // the engine does, under this lock.
+  bool stageTexts_ = true;
+  mutable std::mutex statusMutex_;
   std::list<std::string> queue_;  // under queueLock_
   std::atomic<int> queuedCount_{0};  // the queue's size, read without the lock
   std::string pendingFile_;       // under pendingLock_
