@@ -116,6 +116,7 @@ void setEditorDefaultTheme(CMacroTheme& theme, CFontSet& fonts) {
 CDialogMacroVisual::CDialogMacroVisual(CWnd* parent)
     : CDialogMacroSetting(dialogTemplate(), parent, &editorOptions()) {
   messages_.loadFailed = getLanguageText(208);
+  messages_.readFailed = getLanguageText(210);
   messages_.nameExists = getLanguageText(207);
   // The writer has said why already.
   messages_.saveFailed.reset();

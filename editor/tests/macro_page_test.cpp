@@ -1,5 +1,7 @@
 // The Macro View page: the editor's defaults under "Color\defaultMacro",
 // "Save changes", and the theme commands with the editor's message texts.
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "editor/dialog_macro_visual.h"
@@ -87,15 +89,20 @@ TEST_F(MacroPageTest, FailuresAreReportedWithTheEditorsTexts) {
   }
   install_.write("Color/broken.mcx", "<?xml version=\"1.0\"?>\n<MacroviewColorXML");
   install_.write("Color/taken.mcx", "<?xml version=\"1.0\"?>\n<MacroviewColorXML/>\n");
+  // A text theme that opens but cannot be read: this process's memory at
+  // address 0.
+  ASSERT_EQ(::symlink("/proc/self/mem", install_.host("Color/unread.cif").c_str()), 0);
   run([&](CStylvaneDlg& dialog, CDialogUser& main) {
     CDialogUser page = openPage(dialog, main, CStylvaneDlg::kMacroPage);
     messages();
-    ASSERT_EQ(page.items(D::IDC_THEME), (std::vector<std::string>{"Current", "taken", "good", "broken"}));
+    ASSERT_EQ(page.items(D::IDC_THEME), (std::vector<std::string>{"Current", "unread", "taken", "good", "broken"}));
 
     page.selectText(D::IDC_THEME, "good");
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(page.text(D::IDC_UNIT_SPACE), "11");
     page.selectText(D::IDC_THEME, "broken");
+    EXPECT_EQ(messages(), (std::vector<std::string>{text(210), text(208)}));
+    page.selectText(D::IDC_THEME, "unread");
     EXPECT_EQ(messages(), (std::vector<std::string>{text(210), text(208)}));
 
     // "Current" cannot be removed, and Cancel keeps a theme.

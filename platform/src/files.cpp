@@ -106,7 +106,8 @@ std::vector<DirectoryEntry> listDirectory(const std::string& folder) {
 
 ReadFile::~ReadFile() { close(); }
 
-ReadFile::ReadFile(ReadFile&& other) noexcept : fd_(other.fd_), hostPath_(std::move(other.hostPath_)) {
+ReadFile::ReadFile(ReadFile&& other) noexcept
+    : fd_(other.fd_), failed_(other.failed_), hostPath_(std::move(other.hostPath_)) {
   other.fd_ = -1;
 }
 
@@ -114,6 +115,7 @@ ReadFile& ReadFile::operator=(ReadFile&& other) noexcept {
   if (this != &other) {
     close();
     fd_ = other.fd_;
+    failed_ = other.failed_;
     hostPath_ = std::move(other.hostPath_);
     other.fd_ = -1;
   }
@@ -144,6 +146,7 @@ size_t ReadFile::read(void* buffer, size_t count) {
   for (;;) {
     ssize_t got = ::read(fd_, buffer, count);
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0) failed_ = true;
     return got < 0 ? 0 : static_cast<size_t>(got);
   }
 }
@@ -161,6 +164,7 @@ int64_t ReadFile::length() const {
 void ReadFile::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  failed_ = false;
   hostPath_.clear();
 }
 

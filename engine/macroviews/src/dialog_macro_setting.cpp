@@ -180,7 +180,12 @@ CXmlElement CDialogMacroSetting::writeThemeItem(const std::string& itemName, con
   return ::writeThemeItem(itemName, colors, font);
 }
 
-bool CDialogMacroSetting::loadThemeText(const std::string& path) { return ::loadThemeText(path, theme, fonts); }
+bool CDialogMacroSetting::loadThemeText(const std::string& path) {
+  bool readFailed = false;
+  if (::loadThemeText(path, theme, fonts, &readFailed)) return true;
+  if (readFailed) showMessage(messages_.readFailed);
+  return false;
+}
 
 // ---- The window ----
 

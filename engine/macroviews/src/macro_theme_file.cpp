@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
-#include <optional>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -122,12 +121,18 @@ bool saveThemeXml(const std::string& path, CMacroTheme& theme, CFontSet& fonts) 
   return true;
 }
 
-bool loadThemeText(const std::string& path, CMacroTheme& theme, CFontSet& fonts) {
-  std::optional<std::string> bytes = platform::readFileBytes(path);
-  if (!bytes) return false;
+bool loadThemeText(const std::string& path, CMacroTheme& theme, CFontSet& fonts, bool* readFailed) {
+  platform::ReadFile file;
+  if (!file.open(path)) return false;
   std::string text;
-  for (char c : *bytes)
-    if (c != '\r') text += c;
+  char buffer[4096];
+  while (size_t got = file.read(buffer, sizeof buffer))
+    for (size_t i = 0; i < got; ++i)
+      if (buffer[i] != '\r') text += buffer[i];
+  if (file.failed()) {
+    if (readFailed != nullptr) *readFailed = true;
+    return false;
+  }
   std::istringstream in(text);
 
   std::string firstLine;

@@ -4,6 +4,8 @@
 // with "Current", Save As and Remove, and the preview's paints.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -257,6 +259,21 @@ TEST_F(MacroSettingTest, TheThemeListLoadsEachEntrysFileAndCurrentRestores) {
     user.select(D::IDC_THEME, 0);
     EXPECT_EQ(themeFile(dialog.theme, dialog.fonts, install_), opened);
     EXPECT_EQ(user.text(D::IDC_UNIT_SPACE), "4");
+    user.pressEscape();
+  });
+}
+
+TEST_F(MacroSettingTest, ATextThemeThatOpensButCannotBeReadSaysSoAndChangesNothing) {
+  // A file that opens but whose first read fails: this process's memory at
+  // address 0, which no process maps.
+  ASSERT_EQ(::symlink("/proc/self/mem", install_.host("Color/broken.cif").c_str()), 0);
+  D dialog(nullptr, options_.get());
+  run(dialog, [&](CDialogUser& user) {
+    const std::string opened = themeFile(dialog.theme, dialog.fonts, install_);
+    ASSERT_EQ(user.items(D::IDC_THEME), (std::vector<std::string>{"Current", "broken"}));
+    user.select(D::IDC_THEME, 1);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"theme load fail.", "Loading Color File Error"}));
+    EXPECT_EQ(themeFile(dialog.theme, dialog.fonts, install_), opened);
     user.pressEscape();
   });
 }

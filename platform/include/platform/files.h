@@ -47,6 +47,8 @@ class ReadFile {
   bool isOpen() const { return fd_ >= 0; }
   // Bytes read, 0 at the end or on an error.
   size_t read(void* buffer, size_t count);
+  // A read failed (not the end of the file): what was read is not the whole.
+  bool failed() const { return failed_; }
   bool seek(int64_t offset);
   int64_t length() const;
   void close();
@@ -55,6 +57,7 @@ class ReadFile {
 
  private:
   int fd_ = -1;
+  bool failed_ = false;
   std::string hostPath_;
 };
 

@@ -57,7 +57,8 @@ class CDialogMacroSetting : public CDialog {
 
   // The theme files, on the working theme and fonts (macro_theme_file.h).
   // A program that shows the dialog as a page of its own may report what
-  // fails; the dialog itself reports nothing here.
+  // fails; the dialog itself reports only a text theme that opened but could
+  // not be read.
   virtual bool loadThemeXml(const std::string& path);
   void readThemeItem(const CXmlElement& root, const std::string& itemName, SColorSet& colors, CFontSpec& font);
   // False when the file could not be written.
@@ -93,6 +94,8 @@ class CDialogMacroSetting : public CDialog {
   // The texts the dialog shows.
   struct SMessages {
     std::string loadFailed = "Loading Color File Error";
+    // A text theme whose file opened but could not be read.
+    std::string readFailed = "theme load fail.";
     std::string badName = "A theme name cannot hold \\ / : * ? \" < > | or control characters.";
     std::string nameExists = "already exist same name or not enough space.";
     // None when the writer reports its own failure.

@@ -24,7 +24,8 @@ void readThemeItem(const CXmlElement& root, const std::string& itemName, SColorS
 // be written (the file that was there is then kept).
 bool saveThemeXml(const std::string& path, CMacroTheme& theme, CFontSet& fonts);
 CXmlElement writeThemeItem(const std::string& itemName, const SColorSet& colors, const CFontSpec& font);
-// Reads a text theme. False when the file cannot be read; a file shorter
-// than the layout, or with text where a number belongs, keeps what was read
-// before that point.
-bool loadThemeText(const std::string& path, CMacroTheme& theme, CFontSet& fonts);
+// Reads a text theme. False when the file does not open, and false with
+// readFailed set when it opens but a read fails; a file shorter than the
+// layout, or with text where a number belongs, keeps what was read before
+// that point.
+bool loadThemeText(const std::string& path, CMacroTheme& theme, CFontSet& fonts, bool* readFailed = nullptr);
