@@ -99,12 +99,15 @@ void CElementPanels::paintSectionHeaders(HDC dc, CFontSet& fonts, CMacroTheme& t
   }
   SelectObject(dc, oldPen);
   DeleteObject(pen);
-  // Opaque, so that each title's cell covers its line.
+  // Opaque, so that each title's cell covers its line; the cell takes the
+  // theme's background, on which the title's inverse colour reads.
   CFontSpec& font = fonts.secondFont;
   font.select();
   SetBkMode(dc, OPAQUE);
+  const COLORREF oldBack = SetBkColor(dc, background);
   SetTextColor(dc, text);
   TextOut(dc, 28, top + 2, titles_[0].c_str(), static_cast<int>(titles_[0].size()));
   if (sections_ == 2) TextOut(dc, 28, second + 2, titles_[1].c_str(), static_cast<int>(titles_[1].size()));
+  SetBkColor(dc, oldBack);
   font.unselect();
 }

@@ -22,10 +22,13 @@ int foldedKind(int kind) {
 
 int arrangeWidth(int clientWidth) { return clientWidth >= 18 ? clientWidth - 16 : clientWidth; }
 
+// A theme file may hold any number as its unit space; the layout takes it
+// within the range the settings dialog offers, so that the gaps neither run
+// negative nor overflow.
 CMacroArranger::CMacroArranger(ElementTree& tree, const SArrangeSettings& settings, int width, int inset)
     : tree_(tree),
       inset_(inset),
-      unitSpace_(settings.unitSpace),
+      unitSpace_(std::clamp(settings.unitSpace, 0, kMaxUnitSpace)),
       width_(width),
       grouping_(settings.grouping),
       sortType_(settings.sortType),

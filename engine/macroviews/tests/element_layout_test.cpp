@@ -188,6 +188,26 @@ TEST(MacroArranger, RowsWrapAtTheWidthAndStartANewRowForEachKind) {
   EXPECT_EQ(arrangeWidth(17), 17);
 }
 
+TEST(MacroArranger, AUnitSpaceBeyondTheDialogsRangeLaysOutAsItsNearestEnd) {
+  // A theme file may hold any number: one far too large or below 0 lays out
+  // as 32 or 0, without the gaps overflowing or running negative.
+  auto positions = [](int unitSpace) {
+    SLayoutModel model;
+    ElementTree tree;
+    tree.push_back(model.box(UNIT_CLASS, 40, 20));
+    tree[0].children.push_back(model.box(UNIT_VARIABLE, 30, 16));
+    tree.push_back(model.box(UNIT_CLASS, 40, 20));
+    SArrangeSettings settings;
+    settings.sortType = 2;
+    settings.unitSpace = unitSpace;
+    const SIZE size = CMacroArranger(tree, settings, 1000).arrangeTree();
+    return std::vector<int>{tree[0].x, tree[1].x, tree[0].children[0].relY, size.cx, size.cy};
+  };
+  EXPECT_EQ(positions(2000000000), positions(32));
+  EXPECT_EQ(positions(-7), positions(0));
+  EXPECT_NE(positions(32), positions(0));
+}
+
 TEST(MacroArranger, ClassMembersFormAColumnWithSectionsSeparatorsAndGrouping) {
   // Inside a class the gap is one unit space (4), inset 1. Members are 32 x 18.
   const struct {

@@ -155,6 +155,8 @@ TEST_F(MacroViewTest, TheProjectViewShowsEveryElementAndAClickFindsItsLine) {
   paint();
   EXPECT_EQ(canvas_.at(595, 450), RGB(32, 32, 32));
   EXPECT_EQ(canvas_.at(5, line), RGB(128, 128, 128));
+  // The title's cell is of the same background, not a white band.
+  for (int x = 28; x < 40; ++x) EXPECT_NE(canvas_.at(x, 28 + 3), RGB(255, 255, 255)) << x;
 }
 
 TEST_F(MacroViewTest, RollsMarkersAndTheFilterChangeTheBoxesAndRollsOutliveAReanalysis) {

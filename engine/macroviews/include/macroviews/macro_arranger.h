@@ -21,6 +21,9 @@ int arrangeWidth(int clientWidth);
 
 class CMacroArranger {
  public:
+  // The largest unit space the layout takes (the settings dialog's last).
+  static constexpr int kMaxUnitSpace = 32;
+
   CMacroArranger(ElementTree& tree, const SArrangeSettings& settings, int width, int inset = 1);
 
   // Sorts, lays out and places the tree; its size.
