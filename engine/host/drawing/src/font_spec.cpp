@@ -6,6 +6,10 @@
 
 #include "gdi_scope.h"
 
+namespace {
+constexpr int kMaxPointSize = 10000;
+}  // namespace
+
 HFONT createPointFont(std::string_view faceName, int tenthsOfPoint, int weight) {
   LOGFONT description{};
   description.lfHeight = tenthsOfPoint;
@@ -78,7 +82,11 @@ void CFontSpec::copyFrom(const CFontSpec& other) {
 
 void CFontSpec::create(const std::string& faceName, int pointSize, bool bold) {
   deleteFont();
-  font_ = createPointFont(faceName, pointSize * 10, bold ? FW_EXTRABOLD : FW_DONTCARE);
+  // Sizes come from theme and style files that users edit: the font is made
+  // at most 10,000 points either way, so that the tenths cannot overflow;
+  // the size is kept as given.
+  const int madeSize = std::clamp(pointSize, -kMaxPointSize, kMaxPointSize);
+  font_ = createPointFont(faceName, madeSize * 10, bold ? FW_EXTRABOLD : FW_DONTCARE);
   faceName_ = faceName;
   pointSize_ = pointSize;
   bold_ = bold;

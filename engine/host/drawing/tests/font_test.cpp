@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,16 @@ TEST(FontSpec, CreatesAPointFontWithTheDefaultOrExtraBoldWeight) {
     EXPECT_STREQ(description.lfFaceName, "Arial");
     EXPECT_EQ(font.faceName(), "Arial");
     EXPECT_EQ(font.pointSize(), c.points);
+  }
+}
+
+TEST(FontSpec, AHugeSizeFromAFileIsMadeAtTheLargestSizeAndKeptAsGiven) {
+  for (int points : {2147483647, -2147483647 - 1}) {
+    CFontSpec font;
+    font.create("Arial", points, false);
+    ASSERT_NE(font.font(), nullptr);
+    EXPECT_EQ(std::abs(describe(font.font()).lfHeight), 13333) << points;  // 10,000 points at 96 DPI
+    EXPECT_EQ(font.pointSize(), points);
   }
 }
 
