@@ -77,6 +77,17 @@ void settle(plotra_test::Canvas& canvas) {
   }
 }
 
+// Settles a function view with the caret in the function: the caret is
+// ignored while the view analyses the file, so it is given again on every
+// paint, as a connector does on its ticks.
+void settleFunctionView(plotra_test::Canvas& canvas, int caretLine) {
+  for (int i = 0; i < 3; ++i) {
+    settle(canvas);
+    setFunctionCurrentLine(caretLine);
+  }
+  settle(canvas);
+}
+
 // A line in the middle of the longest function defined in the file, for the
 // caret of the function views; 1 when it defines none.
 int lineInLongestFunction(const std::string& windowsPath) {
@@ -223,8 +234,10 @@ int paintViews(const std::string& sampleFolder, int runs, const std::string& pic
     PlotraFileActive(active.data());
     for (const SView& view : kViews) {
       setActiveType(view.type);
-      if (view.type == 3 || view.type == 4) setFunctionCurrentLine(caretLine);
-      settle(canvas);
+      if (view.type == 3 || view.type == 4)
+        settleFunctionView(canvas, caretLine);
+      else
+        settle(canvas);
       std::fprintf(stderr, "painting %s over the %s\n", view.name, scene.project);
       rows.push_back(measure(canvas, view.name, std::string(scene.project) + ", " + file(scene.activeFile), runs, true));
       save(canvas, pictures, std::to_string(number + 1) + "-" + std::to_string(view.type) + "-" + view.name);

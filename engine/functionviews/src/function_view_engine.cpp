@@ -289,6 +289,9 @@ void CFunctionViewEngine::draw(HDC dc, int x, int y, int width, int height) {
   scrollY_ = y;
   clientWidth_ = width;
   clientHeight_ = height;
+  // Nothing selected, nothing drawn: no content size is left over from the
+  // other view or another function.
+  contentWidth_ = contentHeight_ = 0;
   // A diagram that cannot be built or drawn is left out; the bar still
   // shows, so another function can be chosen.
   try {
