@@ -58,6 +58,10 @@ namespace {
 constexpr char kCaption[] = "Corvexa";
 constexpr int kMarkFace = 990;
 constexpr int kHiddenButton = 201;
+constexpr int kHiddenButtonLeft = 12;
+constexpr int kHiddenButtonTop = 13;
+constexpr int kHiddenButtonWidth = 88;
+constexpr int kHiddenButtonHeight = 26;
 // The control's own dialog is 262 by 116 dialog units in a 9-point face:
 // 7 by 15 pixels of base unit.
 constexpr int kExtentWidth = 262 * 7 / 4;
@@ -301,6 +305,11 @@ STDMETHODIMP CPlotraWindow::CreateControlWindow(HWND parent, const RECT* positio
     HWND made = window_.create(parent, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, area.left, area.top,
                                area.right - area.left, area.bottom - area.top);
     if (made == nullptr) return E_FAIL;
+    // The control's own dialog holds one push button that is never shown;
+    // its click is answered and does nothing.
+    CreateWindowEx(0, "BUTTON", "Button1", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, kHiddenButtonLeft, kHiddenButtonTop,
+                   kHiddenButtonWidth, kHiddenButtonHeight, made,
+                   reinterpret_cast<HMENU>(static_cast<intptr_t>(kHiddenButton)), nullptr, nullptr);
     controls()[made] = this;
     defaultProcedure_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtr(made, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CPlotraWindow::controlProcedure)));

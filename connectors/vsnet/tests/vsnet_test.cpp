@@ -464,6 +464,21 @@ TEST_F(VsNetTest, AFailingIdeMemberEndsTheConnectionWithItsError) {
   EXPECT_EQ(engine.calls, (Calls{"fileOpen Z:\\w\\a.cpp", "fileCreate Z:\\w\\a.cpp", "fileActive Z:\\w\\a.cpp"}));
 }
 
+TEST_F(VsNetTest, TheControlOutlivesACloseAndItsHiddenButtonDoesNothing) {
+  connect();
+  HWND button = GetDlgItem(control(), 201);
+  ASSERT_NE(button, nullptr);
+  char text[32] = "";
+  GetWindowText(button, text, sizeof text);
+  EXPECT_STREQ(text, "Button1");
+  EXPECT_FALSE(IsWindowVisible(button));
+  SendMessage(control(), WM_COMMAND, MAKEWPARAM(201, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  // Only the IDE's tool window closes the control.
+  SendMessage(control(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(control()));
+  EXPECT_TRUE(engine.calls.empty());
+}
+
 TEST_F(VsNetTest, AClickOnEmptySpaceKeepsTheScrollPositionsThroughTheNextNewSize) {
   connect();
   ide->resizeToolWindows(400, 300);
