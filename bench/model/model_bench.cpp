@@ -4,7 +4,8 @@
 // memory and the model's elements by kind. A plain program: it prints
 // figures and checks nothing.
 //
-// Usage: model_bench [--rounds N] [--same-name-files] [--model FILE] [--list FILE] [path...]
+// Usage: model_bench [--rounds N] [--same-name-files] [--include FOLDER]... [--model FILE] [--list FILE]
+//                    [path...]
 //   path     a file, or a folder searched for C/C++ files (in a folder whose
 //            path holds "include", files without an extension count too);
 //            by default the GoogleTest sources and the standard library
@@ -12,6 +13,8 @@
 //   --same-name-files  preprocesses a header again wherever it is included
 //            (the option "Preprocessing Same Name File"; off by default, as
 //            in the engine)
+//   --include  a folder searched for #include "..." after the includer's
+//            own folder (as a project's include folders are)
 //   --model  writes the model as text, one element a line: kind, qualified
 //            name, file and line, separated by tabs
 //   --list   writes the analysed files, one host path a line (for running
@@ -95,13 +98,14 @@ int main(int argc, char** argv) {
   int rounds = 1;
   bool sameNameFiles = false;
   std::string modelFile, listFile;
-  std::vector<std::string> paths;
+  std::vector<std::string> paths, includeFolders;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
     else if (arg == "--same-name-files") sameNameFiles = true;
     else if (arg == "--model" && i + 1 < argc) modelFile = argv[++i];
     else if (arg == "--list" && i + 1 < argc) listFile = argv[++i];
+    else if (arg == "--include" && i + 1 < argc) includeFolders.push_back(platform::toWindowsPath(argv[++i]));
     else paths.push_back(arg);
   }
   if (paths.empty()) paths = {"/usr/src/googletest", "/usr/include/c++/12"};
@@ -128,6 +132,7 @@ int main(int argc, char** argv) {
     CAnalysisContext context(false);
     context.console = false;
     context.reanalyseIncludes = sameNameFiles;
+    context.quotedIncludeFolders = includeFolders;
     context.addFiles(engineFiles);
     CAnalysisManager manager(&context);
     const auto t0 = std::chrono::steady_clock::now();

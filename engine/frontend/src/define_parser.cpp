@@ -101,9 +101,14 @@ int CDefineParser::appendExpanded(int index) {
   MacroArguments arguments;
   int close = collectArguments(index + 1, arguments);
   TokenVector expansion;
-  forEachExpandedToken(macro, arguments, tokens, [&](const SToken& token) {
-    if (body.size() + expansion.size() <= kMaxBodyTokens) expansion.push_back(token);
-  });
+  // `#` before an argument that is one of this definition's own parameters
+  // waits for this macro's use, where that argument is known.
+  forEachExpandedToken(
+      macro, arguments, tokens,
+      [&](const SToken& token) {
+        if (body.size() + expansion.size() <= kMaxBodyTokens) expansion.push_back(token);
+      },
+      [&](const MacroArgument& argument) { return !(argument.size() == 1 && isParameter(argument.front())); });
   if (body.size() + expansion.size() > kMaxBodyTokens) {
     body.push_back(name);  // the arguments follow as written
     return index;

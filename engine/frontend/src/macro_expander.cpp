@@ -54,9 +54,12 @@ int CMacroExpander::replaceMacro(int i) {
     if (!startsArgumentList(tokens, i + 1)) return i;
     MacroArguments arguments;
     last = collectArguments(i + 1, arguments);
-    forEachExpandedToken(*macro, arguments, tokens, [&](const SToken& token) {
-      if (expansion.size() <= kMaxFileTokens) expansion.push_back(token);
-    });
+    forEachExpandedToken(
+        *macro, arguments, tokens,
+        [&](const SToken& token) {
+          if (expansion.size() <= kMaxFileTokens) expansion.push_back(token);
+        },
+        [](const MacroArgument&) { return true; });
   } else {
     expansion = macro->body;
   }
@@ -94,7 +97,11 @@ int CMacroExpander::expandInList(int i, ConditionList& list) const {
   }
   MacroArguments arguments;
   int close = collectArguments(i + 1, arguments);
-  forEachExpandedToken(*macro, arguments, tokens, [&](const SToken& token) { list.push_back(&token); });
+  // The list points at tokens that outlive it, so a `#` stays as it is here;
+  // the evaluator rejects it as it would a string.
+  forEachExpandedToken(
+      *macro, arguments, tokens, [&](const SToken& token) { list.push_back(&token); },
+      [](const MacroArgument&) { return false; });
   return close;
 }
 

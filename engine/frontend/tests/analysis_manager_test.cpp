@@ -417,3 +417,25 @@ TEST(AnalysisManager, TheSampleSolution) {
 }
 
 }  // namespace
+
+TEST(AnalysisManager, StringizedArgumentsInFunctionBodiesEndNoFunction) {
+  // A macro that makes a string of its argument, defined in a body and used
+  // there: the functions after it stay at file level.
+  const std::string oneLine = "#define P(x) do { if (h(#x)) { return true; } } while (0)\n";
+  const std::string continued = "#define P(x) \\\n  do { \\\n    if (h(#x)) { return true; } \\\n  } while (0)\n";
+  for (const std::string& define : {oneLine, continued}) {
+    Project project;
+    project.write("a.cpp", "static bool f(const char* arg) {\n" + define +
+                               "  P(first);\n"
+                               "  P(second);\n"
+                               "  return false;\n"
+                               "}\n"
+                               "void g() {}\n");
+    project.list({"a.cpp"});
+    EXPECT_EQ(project.pass(), "18 f\n18 g\n") << define;
+    EXPECT_EQ(model_test::describeUnits(project.projectFile("a.cpp")->units),
+              "18{19 / 38{33(h ( \"first\" )){41(true ;)}} / 37(0){49} / 38{33(h ( \"second\" )){41(true ;)}} / 37(0){49} / "
+              "41(false ;)} / 18")
+        << define;
+  }
+}

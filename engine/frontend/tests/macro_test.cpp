@@ -99,6 +99,12 @@ TEST(MacroReplacement, Table) {
       {"#define F(a,b) [a|b]\nF(x,)", "[ x | ]"},
       {"#define F(a,b) [a|b]\nF(,)", "[ | ]"},
       {"#define G(a) <a>\nG()", "< >"},
+      // `#` before a parameter makes a string of the argument
+      {"#define S(x) #x\nS(a + b) S(f(x)) S(unsigned int) S()", "\"a+b\" \"f(x)\" \"unsigned int\" \"\""},
+      {"#define S(x) #x\nS(a\n+b)", "\"a+b\""},
+      {"#define S(x) #x\nS(\"a\\n\" 'b')", "\"\\\"a\\\\n\\\"'b'\""},
+      {"#define S(x) #x\n#define N S(k)\n#define X(y) S(y) S(y+1)\nN X(z)", "\"k\" \"z\" \"y+1\""},
+      {"#define F(a) #b a\n#define H # x\nF(1) H", "# b 1 # x"},  // no parameter after it
       // recursion cannot loop
       {"#define A A\nA", "A"},
       {"#define A B\n#define B A\nA B", "B B"},

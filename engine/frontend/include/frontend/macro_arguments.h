@@ -27,14 +27,43 @@ int collectMacroArguments(const TokenVector& tokens, int i, MacroArguments& argu
 // The index of the parameter that a body token names, or -1.
 int parameterIndex(const SMacroDefinition& macro, const SToken& bodyToken);
 
+// The text of the string literal that `#` before a parameter makes of an
+// argument: the tokens' spellings, a blank only where two words would
+// otherwise run together, line ends left out, and every double quote and
+// backslash of a string or character literal escaped.
+std::string stringizedArgument(const TokenVector& tokens, const MacroArgument& argument);
+
+// Whether a body token is a `#` that turns the argument of the parameter
+// after it into a string; answers that parameter's index, or -1.
+inline int stringizedParameter(const SMacroDefinition& macro, size_t bodyIndex) {
+  if (macro.body[bodyIndex].type != SHARP || bodyIndex + 1 >= macro.body.size()) return -1;
+  return parameterIndex(macro, macro.body[bodyIndex + 1]);
+}
+
 // Calls visit(token) for every token of the macro's expansion: body tokens,
 // and for each body name that is a parameter the tokens of the argument in
-// that parameter's place. An argument missing for a parameter the body uses
-// throws std::out_of_range.
-template <class Visit>
+// that parameter's place. A `#` before a parameter turns that argument into
+// one string literal (a STRINGS token on the line of the `#`), so that no
+// `#` of a body reaches the code, where it would read as a directive; it
+// does so when stringize(argument) answers true, and otherwise visits the
+// `#` and the argument as they stand. An argument missing for a parameter
+// the body uses throws std::out_of_range.
+template <class Visit, class Stringize>
 void forEachExpandedToken(const SMacroDefinition& macro, const MacroArguments& arguments,
-                          const TokenVector& tokens, Visit visit) {
-  for (const SToken& bodyToken : macro.body) {
+                          const TokenVector& tokens, Visit visit, Stringize stringize) {
+  const size_t size = macro.body.size();
+  for (size_t b = 0; b < size; ++b) {
+    const SToken& bodyToken = macro.body[b];
+    const int stringized = stringizedParameter(macro, b);
+    if (stringized >= 0) {
+      const MacroArgument& argument = arguments.at(static_cast<size_t>(stringized));
+      if (stringize(argument)) {
+        const SToken literal(bodyToken.line, STRINGS, stringizedArgument(tokens, argument).c_str());
+        visit(literal);
+        ++b;
+        continue;
+      }
+    }
     int parameter = parameterIndex(macro, bodyToken);
     if (parameter < 0) {
       visit(bodyToken);
