@@ -1,14 +1,9 @@
 #include "editor/dialog_flow_visual.h"
 
-#include "editor/editor_dialogs.h"
-#include "editor/editor_globals.h"
 #include "editor/flow_preview_view.h"
 #include "editor/language.h"
 #include "editor/style_files.h"
-#include "editor/theme_names.h"
 #include "frontend/unit_text.h"
-#include "host/engine_options.h"
-#include "platform/files.h"
 
 namespace {
 
@@ -131,7 +126,7 @@ const platform::DialogTemplate& CDialogFlowVisual::dialogTemplate() {
 }
 
 CDialogFlowVisual::CDialogFlowVisual(CWnd* parent)
-    : CDialog(dialogTemplate(), parent), rangeMessage_(getLanguageText(302)) {
+    : CStylePage(dialogTemplate(), parent, {".fcx", "defaultFlow", 208, IDC_REMOVE}, kPreviewPlace) {
   colorBindings_ = {
       {IDC_BACKGROUND, [](SFlowStyle& s) -> COLORREF& { return s.BackGroundColor; }},
       {IDC_BASIC_LINE, [](SFlowStyle& s) -> COLORREF& { return s.NormalLineColor; }},
@@ -163,31 +158,9 @@ CDialogFlowVisual::CDialogFlowVisual(CWnd* parent)
   for (size_t i = 0; i < colorBindings_.size(); ++i)
     onCommand(colorBindings_[i].id, CBN_SELENDOK,
               [this, i] { edit([this, i] { colorBindings_[i].field(style) = colors_[i].getSelectedColor(); }); });
-  for (size_t i = 0; i < fontBindings_.size(); ++i) {
-    const SFontIds& ids = fontBindings_[i].ids;
-    onCommand(ids.name, CBN_SELENDOK, [this, i] {
-      edit([this, i] {
-        int selected = fontNames_[i].GetCurSel();
-        if (selected < 0) return;
-        CFontSpec& font = fontBindings_[i].font(style);
-        font.create(fontNames_[i].GetLBText(selected), font.pointSize(), font.bold());
-      });
-    });
-    onCommand(ids.bold, BN_CLICKED, [this, i] {
-      edit([this, i] {
-        CFontSpec& font = fontBindings_[i].font(style);
-        font.create(font.faceName(), font.pointSize(), bold_[i].GetCheck() == BST_CHECKED);
-      });
-    });
-    onCommand(ids.size, CBN_SELENDOK, [this, i] {
-      edit([this, i] {
-        int selected = fontSizes_[i].GetCurSel();
-        if (selected < 0) return;
-        CFontSpec& font = fontBindings_[i].font(style);
-        font.create(font.faceName(), selected + 6, font.bold());
-      });
-    });
-  }
+  for (size_t i = 0; i < fontBindings_.size(); ++i)
+    fonts_[i].connect(*this, fontBindings_[i].ids, [this, i]() -> CFontSpec& { return fontBindings_[i].font(style); },
+                      editFrame());
   for (size_t i = 0; i < numberBindings_.size(); ++i)
     onCommand(numberBindings_[i].id, EN_UPDATE, [this, i] { setNumberFromEdit(static_cast<int>(i)); });
   for (int g = 0; g < 3; ++g) {
@@ -199,15 +172,6 @@ CDialogFlowVisual::CDialogFlowVisual(CWnd* parent)
   }
   onCommand(IDC_SHADING, CBN_SELENDOK, [this] { edit([this] { style.HighColorShading = shading_.GetCurSel(); }); });
   onCommand(IDC_RATIO, CBN_SELENDOK, [this] { edit([this] { OnSelendokRatio(); }); });
-  onCommand(IDC_THEME, CBN_SELENDOK, [this] { OnSelendokTheme(); });
-  onCommand(IDC_SAVE_AS, BN_CLICKED, [this] { OnSaveAs(); });
-  onCommand(IDC_REMOVE, BN_CLICKED, [this] { OnRemove(); });
-  onCommand(IDOK, BN_CLICKED, [this] { OnSaveChanges(); });
-  onMessage(WM_DESTROY, [this](WPARAM, LPARAM) {
-    // The preview goes with the page's children.
-    preview_ = nullptr;
-    return Default();
-  });
 
   readEditorFlowStyle(getExeFolder() + "\\Color\\defaultFlow", style);
 }
@@ -215,12 +179,9 @@ CDialogFlowVisual::CDialogFlowVisual(CWnd* parent)
 CDialogFlowVisual::~CDialogFlowVisual() = default;
 
 void CDialogFlowVisual::DoDataExchange(CDataExchange* exchange) {
+  CStylePage::DoDataExchange(exchange);
   for (size_t i = 0; i < colorBindings_.size(); ++i) DDX_Control(exchange, colorBindings_[i].id, colors_[i]);
-  for (size_t i = 0; i < fontBindings_.size(); ++i) {
-    DDX_Control(exchange, fontBindings_[i].ids.name, fontNames_[i]);
-    DDX_Control(exchange, fontBindings_[i].ids.bold, bold_[i]);
-    DDX_Control(exchange, fontBindings_[i].ids.size, fontSizes_[i]);
-  }
+  for (size_t i = 0; i < fontBindings_.size(); ++i) fonts_[i].exchange(exchange, fontBindings_[i].ids);
   for (size_t i = 0; i < numberBindings_.size(); ++i) DDX_Control(exchange, numberBindings_[i].id, numbers_[i]);
   for (int g = 0; g < 3; ++g) {
     const SRatioGroup& group = kRatioGroups[g];
@@ -232,84 +193,38 @@ void CDialogFlowVisual::DoDataExchange(CDataExchange* exchange) {
   }
   DDX_Control(exchange, IDC_SHADING, shading_);
   DDX_Control(exchange, IDC_RATIO, ratio_);
-  DDX_Control(exchange, IDC_THEME, themes_);
 }
 
 // The fixed items of the lists (what the page's initialisation data holds).
 void CDialogFlowVisual::fillLists() {
-  auto add = [this](int id, const std::string& text) {
-    SendDlgItemMessage(m_hWnd, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-  };
-  for (const char* text : kRatios) add(IDC_RATIO, text);
-  for (const char* text : kShadings) add(IDC_SHADING, text);
-  for (const SFontBinding& binding : fontBindings_)
-    for (int size = 6; size <= 32; ++size) add(binding.ids.size, std::to_string(size));
+  for (const char* text : kRatios) addListItem(IDC_RATIO, text);
+  for (const char* text : kShadings) addListItem(IDC_SHADING, text);
+  for (const SFontBinding& binding : fontBindings_) CFontControls::addSizes(m_hWnd, binding.ids.size);
   for (const SRatioGroup& group : kRatioGroups) {
-    for (int size = 0; size <= 50; ++size) add(group.arrowSize, std::to_string(size));
-    for (const char* text : kExplains) add(group.explain, text);
+    for (int size = 0; size <= 50; ++size) addListItem(group.arrowSize, std::to_string(size));
+    for (const char* text : kExplains) addListItem(group.explain, text);
   }
 }
 
-BOOL CDialogFlowVisual::OnInitDialog() {
-  stylvane::CDialogProgress progress(this);
-  progress.Create(this);
-  progress.m_progress.SetRange(0, 100);
-  progress.ShowWindow(SW_SHOW);
-  progress.m_progress.SetPos(10);
+CSamplePreviewView* CDialogFlowVisual::newPreview() { return new CFlowPreviewView; }
 
-  fillLists();
-  CDialog::OnInitDialog();
-  progress.m_progress.SetPos(20);
-  HDC dc = GetDC();
-  editorOptions().collectFontNames(dc);
-  ReleaseDC(dc);
-  progress.m_progress.SetPos(30);
-  for (CComboBox& names : fontNames_)
-    for (const std::string& face : editorOptions().fontNames) names.AddString(face.c_str());
-  progress.m_progress.SetPos(40);
-  updateControls();
-  progress.m_progress.SetPos(50);
-  fillThemeList();
-  progress.m_progress.SetPos(60);
+void CDialogFlowVisual::attachPreview() { preview()->style = &style; }
 
-  auto* view = new CFlowPreviewView;
-  RECT place = kPreviewPlace;
-  if (view->Create(WS_CHILD | WS_BORDER, place, this, CFlowPreviewView::kViewId, nullptr)) {
-    preview_ = view;
-  } else {
-    delete view;
-  }
-  progress.m_progress.SetPos(80);
-  if (preview_ != nullptr) {
-    preview_->OnInitialUpdate();
-    preview_->analyseSample();
-    // The style is in place before the view is first shown and painted.
-    preview_->style = &style;
-    preview_->MoveWindow(kPreviewPlace);
-    preview_->ShowWindow(SW_SHOW);
-  }
+CFlowPreviewView* CDialogFlowVisual::preview() const { return static_cast<CFlowPreviewView*>(preview_); }
+
+void CDialogFlowVisual::started() {
   ratio_.SetCurSel(0);
   edit([this] { OnSelendokRatio(); });
   for (int g = 0; g < 3; ++g) OnShowText(g);
-  initialised_ = true;
-  progress.m_progress.SetPos(100);
-  progress.DestroyWindow();
-  return TRUE;
 }
 
-void CDialogFlowVisual::OnClose() {
-  if (preview_ != nullptr) {
-    preview_->DestroyWindow();
-    preview_ = nullptr;
-  }
-  CDialog::OnClose();
+void CDialogFlowVisual::themeShown() {
+  for (int g = 0; g < 3; ++g) OnShowText(g);
 }
 
-void CDialogFlowVisual::edit(const std::function<void()>& change) {
-  if (preview_ != nullptr) preview_->busy = true;
-  change();
-  repaintPreview();
-}
+bool CDialogFlowVisual::readStyle(const std::string& path) { return readEditorFlowStyle(path, style); }
+
+bool CDialogFlowVisual::writeStyle(const std::string& path) const { return writeEditorFlowStyle(path, style); }
 
 void CDialogFlowVisual::repaintPreview() {
   if (preview_ == nullptr) return;
@@ -327,31 +242,12 @@ void CDialogFlowVisual::updateControls() {
     explains_[g].SetCurSel(block.ExplainType);
     showText_[g].SetCheck(block.ShowText ? BST_CHECKED : BST_UNCHECKED);
   }
-  for (size_t i = 0; i < fontBindings_.size(); ++i) {
-    const CFontSpec& font = fontBindings_[i].font(style);
-    // The first face that begins with the font's face, without regard to
-    // case; none when no installed face does.
-    fontNames_[i].SetCurSel(fontNames_[i].FindString(-1, font.faceName().c_str()));
-    bold_[i].SetCheck(font.bold() ? BST_CHECKED : BST_UNCHECKED);
-    fontSizes_[i].SetCurSel(font.pointSize() - 6);
-  }
+  for (size_t i = 0; i < fontBindings_.size(); ++i) fonts_[i].show(fontBindings_[i].font(style));
   for (size_t i = 0; i < numberBindings_.size(); ++i) numbers_[i].SetWindowText(intToString(numberBindings_[i].field(style)));
 }
 
 void CDialogFlowVisual::setNumberFromEdit(int fieldIndex) {
-  if (!initialised_ || restoringNumber_) return;
-  const SNumberBinding& binding = numberBindings_[static_cast<size_t>(fieldIndex)];
-  CEdit& field = numbers_[fieldIndex];
-  int value = styleDecimal(field.GetWindowText());
-  if (value < 1 || value > 1000) {
-    MessageBox(rangeMessage_.c_str(), nullptr, MB_OK);
-    // The value put back is not checked again (it may be one a file held).
-    restoringNumber_ = true;
-    field.SetWindowText(intToString(binding.field(style)));
-    restoringNumber_ = false;
-    return;
-  }
-  edit([&] { binding.field(style) = value; });
+  takeNumber(numbers_[fieldIndex], numberBindings_[static_cast<size_t>(fieldIndex)].field(style));
 }
 
 void CDialogFlowVisual::OnShowText(int ratio) {
@@ -363,82 +259,17 @@ void CDialogFlowVisual::OnShowText(int ratio) {
 }
 
 void CDialogFlowVisual::enableRatioFonts(int ratio, bool enable) {
-  for (size_t i = 0; i < fontBindings_.size(); ++i) {
-    if (fontBindings_[i].ratio != ratio) continue;
-    fontNames_[i].EnableWindow(enable);
-    bold_[i].EnableWindow(enable);
-    fontSizes_[i].EnableWindow(enable);
-  }
+  for (size_t i = 0; i < fontBindings_.size(); ++i)
+    if (fontBindings_[i].ratio == ratio) fonts_[i].enable(enable);
   explains_[ratio].EnableWindow(enable);
 }
 
 void CDialogFlowVisual::OnSelendokRatio() {
   int selected = ratio_.GetCurSel();
   if (selected < 0) return;
-  if (preview_ != nullptr) preview_->zoomRatio = kZoomRatios[selected];
+  if (preview_ != nullptr) preview()->zoomRatio = kZoomRatios[selected];
   for (int g = 0; g < 3; ++g) {
     groupBoxes_[2 * g].ShowWindow(g == selected ? SW_HIDE : SW_SHOW);
     groupBoxes_[2 * g + 1].ShowWindow(g == selected ? SW_SHOW : SW_HIDE);
   }
-}
-
-std::string CDialogFlowVisual::colorFolder() const { return getExeFolder() + "\\Color"; }
-
-void CDialogFlowVisual::fillThemeList() {
-  // Each theme goes to the top: the list ends up in the reverse of the
-  // folder's order. The extension is compared as written (".FCX" is none).
-  for (const std::string& name : listThemeNames(colorFolder(), ".fcx")) themes_.InsertString(0, name.c_str());
-  themes_.InsertString(0, "Current");
-  themes_.SetCurSel(0);
-  keptStyle = style;
-}
-
-void CDialogFlowVisual::OnSelendokTheme() {
-  int selected = themes_.GetCurSel();
-  if (selected < 0) return;
-  if (preview_ != nullptr) preview_->busy = true;
-  if (selected == 0) {
-    style = keptStyle;
-  } else if (!readEditorFlowStyle(colorFolder() + "\\" + themes_.GetLBText(selected) + ".fcx", style)) {
-    MessageBox(getLanguageText(208), nullptr, MB_OK);
-  }
-  updateControls();
-  for (int g = 0; g < 3; ++g) OnShowText(g);
-  repaintPreview();
-}
-
-void CDialogFlowVisual::OnSaveAs() {
-  std::unique_ptr<CDialogGetString> ask = makeEditorNameDialog(this);
-  if (ask->DoModal() != IDOK) return;
-  const std::string name = ask->m_strName;
-  if (!usableThemeName(name)) {
-    MessageBox(kBadThemeNameText, nullptr, MB_OK);
-    return;
-  }
-  std::string path = colorFolder() + "\\" + name + ".fcx";
-  if (platform::ReadFile(path).isOpen()) {
-    MessageBox(getLanguageText(207), nullptr, MB_OK);
-    return;
-  }
-  // A theme whose file could not be written is not listed.
-  if (!writeEditorFlowStyle(path, style)) return;
-  themes_.InsertString(1, name.c_str());
-  themes_.SetCurSel(1);
-}
-
-void CDialogFlowVisual::OnRemove() {
-  int selected = themes_.GetCurSel();
-  if (selected <= 0) return;
-  if (MessageBox(getLanguageText(205), nullptr, MB_OKCANCEL) != IDOK) return;
-  if (!platform::removeFile(colorFolder() + "\\" + themes_.GetLBText(selected) + ".fcx")) {
-    MessageBox(getLanguageText(206), nullptr, MB_OK);
-    return;
-  }
-  themes_.DeleteString(static_cast<UINT>(selected));
-  themes_.SetCurSel(selected - 1);
-}
-
-void CDialogFlowVisual::OnSaveChanges() {
-  bool saved = writeEditorFlowStyle(colorFolder() + "\\defaultFlow", style);
-  MessageBox(saved ? kSavedText : kSavingErrorText, nullptr, MB_OK);
 }

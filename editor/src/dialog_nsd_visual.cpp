@@ -1,15 +1,10 @@
 #include "editor/dialog_nsd_visual.h"
 
-#include "editor/editor_dialogs.h"
-#include "editor/editor_globals.h"
 #include "editor/language.h"
 #include "editor/nsd_preview_view.h"
 #include "editor/style_files.h"
-#include "editor/theme_names.h"
 #include "frontend/unit_text.h"
 #include "functionviews/flow_style.h"
-#include "host/engine_options.h"
-#include "platform/files.h"
 
 namespace {
 
@@ -103,31 +98,12 @@ const platform::DialogTemplate& CDialogNSDVisual::dialogTemplate() {
   return made;
 }
 
-CDialogNSDVisual::CDialogNSDVisual(CWnd* parent) : CDialog(dialogTemplate(), parent) {
+CDialogNSDVisual::CDialogNSDVisual(CWnd* parent)
+    : CStylePage(dialogTemplate(), parent, {".ncx", "defaultNSD", 210, IDC_REMOVE}, kPreviewPlace) {
   for (int r = 0; r < 9; ++r) {
     const SRow& row = kRows[r];
-    onCommand(row.name, CBN_SELENDOK, [this, r] {
-      edit([this, r] {
-        int selected = fontNames_[r].GetCurSel();
-        if (selected < 0) return;
-        CFontSpec& font = rowFont(r);
-        font.create(fontNames_[r].GetLBText(selected), font.pointSize(), font.bold());
-      });
-    });
-    onCommand(row.bold, BN_CLICKED, [this, r] {
-      edit([this, r] {
-        CFontSpec& font = rowFont(r);
-        font.create(font.faceName(), font.pointSize(), bold_[r].GetCheck() == BST_CHECKED);
-      });
-    });
-    onCommand(row.size, CBN_SELENDOK, [this, r] {
-      edit([this, r] {
-        int selected = fontSizes_[r].GetCurSel();
-        if (selected < 0) return;
-        CFontSpec& font = rowFont(r);
-        font.create(font.faceName(), selected + 6, font.bold());
-      });
-    });
+    fonts_[r].connect(*this, {row.name, row.bold, row.size}, [this, r]() -> CFontSpec& { return rowFont(r); },
+                      editFrame());
     onCommand(row.text, CBN_SELENDOK, [this, r] { edit([this, r] { rowColors(r).Text = colors_[3 * r].getSelectedColor(); }); });
     onCommand(row.border, CBN_SELENDOK,
               [this, r] { edit([this, r] { rowColors(r).Border = colors_[3 * r + 1].getSelectedColor(); }); });
@@ -144,14 +120,6 @@ CDialogNSDVisual::CDialogNSDVisual(CWnd* parent) : CDialog(dialogTemplate(), par
     onCommand(kMetricIds[m], CBN_SELENDOK, [this, m] { setNumberFromList(m); });
     onCommand(kMetricIds[m], CBN_EDITCHANGE, [this, m] { setNumberFromEdit(m); });
   }
-  onCommand(IDC_THEME, CBN_SELENDOK, [this] { OnSelendokTheme(); });
-  onCommand(IDC_SAVE_AS, BN_CLICKED, [this] { OnSaveAs(); });
-  onCommand(IDC_REMOVE, BN_CLICKED, [this] { OnRemove(); });
-  onCommand(IDOK, BN_CLICKED, [this] { OnSaveChanges(); });
-  onMessage(WM_DESTROY, [this](WPARAM, LPARAM) {
-    preview_ = nullptr;
-    return Default();
-  });
 
   readEditorNSDStyle(getExeFolder() + "\\Color\\defaultNSD", style);
 }
@@ -159,11 +127,10 @@ CDialogNSDVisual::CDialogNSDVisual(CWnd* parent) : CDialog(dialogTemplate(), par
 CDialogNSDVisual::~CDialogNSDVisual() = default;
 
 void CDialogNSDVisual::DoDataExchange(CDataExchange* exchange) {
+  CStylePage::DoDataExchange(exchange);
   for (int r = 0; r < 9; ++r) {
     const SRow& row = kRows[r];
-    DDX_Control(exchange, row.name, fontNames_[r]);
-    DDX_Control(exchange, row.bold, bold_[r]);
-    DDX_Control(exchange, row.size, fontSizes_[r]);
+    fonts_[r].exchange(exchange, {row.name, row.bold, row.size});
     DDX_Control(exchange, row.text, colors_[3 * r]);
     DDX_Control(exchange, row.border, colors_[3 * r + 1]);
     DDX_Control(exchange, row.background, colors_[3 * r + 2]);
@@ -173,72 +140,25 @@ void CDialogNSDVisual::DoDataExchange(CDataExchange* exchange) {
   DDX_Control(exchange, IDC_SHADING, shading_);
   for (int m = 0; m < 8; ++m) DDX_Control(exchange, kMetricIds[m], metrics_[m]);
   DDX_Control(exchange, IDC_SHOW_TITLE, showTitle_);
-  DDX_Control(exchange, IDC_THEME, themes_);
   DDX_Control(exchange, IDC_MARK_SIMPLE_IF, markSimpleIf_);
 }
 
 void CDialogNSDVisual::fillLists() {
-  auto add = [this](int id, const std::string& text) {
-    SendDlgItemMessage(m_hWnd, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-  };
-  for (const char* text : kShadings) add(IDC_SHADING, text);
-  for (const SRow& row : kRows)
-    for (int size = 6; size <= 32; ++size) add(row.size, std::to_string(size));
+  for (const char* text : kShadings) addListItem(IDC_SHADING, text);
+  for (const SRow& row : kRows) CFontControls::addSizes(m_hWnd, row.size);
   for (int id : kMetricIds)
-    for (int value = 1; value <= 50; ++value) add(id, std::to_string(value));
+    for (int value = 1; value <= 50; ++value) addListItem(id, std::to_string(value));
 }
 
-BOOL CDialogNSDVisual::OnInitDialog() {
-  stylvane::CDialogProgress progress(this);
-  progress.Create(this);
-  progress.m_progress.SetRange(0, 100);
-  progress.ShowWindow(SW_SHOW);
-  progress.m_progress.SetPos(10);
+CSamplePreviewView* CDialogNSDVisual::newPreview() { return new CNSDPreviewView; }
 
-  fillLists();
-  CDialog::OnInitDialog();
-  progress.m_progress.SetPos(20);
-  HDC dc = GetDC();
-  editorOptions().collectFontNames(dc);
-  ReleaseDC(dc);
-  progress.m_progress.SetPos(30);
-  for (CComboBox& names : fontNames_)
-    for (const std::string& face : editorOptions().fontNames) names.AddString(face.c_str());
-  progress.m_progress.SetPos(40);
-  updateControls();
-  progress.m_progress.SetPos(50);
-  fillThemeList();
-  progress.m_progress.SetPos(60);
+void CDialogNSDVisual::attachPreview() { preview()->style = &style; }
 
-  auto* view = new CNSDPreviewView;
-  RECT place = kPreviewPlace;
-  if (view->Create(WS_CHILD | WS_BORDER, place, this, CNSDPreviewView::kViewId, nullptr)) {
-    preview_ = view;
-  } else {
-    delete view;
-  }
-  progress.m_progress.SetPos(80);
-  if (preview_ != nullptr) {
-    preview_->OnInitialUpdate();
-    preview_->analyseSample();
-    // The style is in place before the view is first shown and painted.
-    preview_->style = &style;
-    preview_->MoveWindow(kPreviewPlace);
-    preview_->ShowWindow(SW_SHOW);
-  }
-  progress.m_progress.SetPos(100);
-  ready_ = true;
-  progress.DestroyWindow();
-  return TRUE;
-}
+CNSDPreviewView* CDialogNSDVisual::preview() const { return static_cast<CNSDPreviewView*>(preview_); }
 
-void CDialogNSDVisual::OnClose() {
-  if (preview_ != nullptr) {
-    preview_->DestroyWindow();
-    preview_ = nullptr;
-  }
-  CDialog::OnClose();
-}
+bool CDialogNSDVisual::readStyle(const std::string& path) { return readEditorNSDStyle(path, style); }
+
+bool CDialogNSDVisual::writeStyle(const std::string& path) const { return writeEditorNSDStyle(path, style); }
 
 CFontSpec& CDialogNSDVisual::rowFont(int row) {
   CFontSpec* fonts[9] = {&style.TitleFont, &style.ProcessFont, &style.IfFont,   &style.IfYesFont,  &style.IfNoFont,
@@ -258,12 +178,6 @@ int& CDialogNSDVisual::metric(int index) {
   return *metrics[index];
 }
 
-void CDialogNSDVisual::edit(const std::function<void()>& change) {
-  if (preview_ != nullptr) preview_->busy = true;
-  change();
-  repaintPreview();
-}
-
 void CDialogNSDVisual::repaintPreview() {
   if (preview_ == nullptr) return;
   preview_->busy = false;
@@ -273,10 +187,7 @@ void CDialogNSDVisual::repaintPreview() {
 
 void CDialogNSDVisual::updateControls() {
   for (int r = 0; r < 9; ++r) {
-    const CFontSpec& font = rowFont(r);
-    fontNames_[r].SetCurSel(fontNames_[r].FindString(-1, font.faceName().c_str()));
-    bold_[r].SetCheck(font.bold() ? BST_CHECKED : BST_UNCHECKED);
-    fontSizes_[r].SetCurSel(font.pointSize() - 6);
+    fonts_[r].show(rowFont(r));
     const SColorSet& colors = rowColors(r);
     colors_[3 * r].selectColor(colors.Text);
     colors_[3 * r + 1].selectColor(colors.Border);
@@ -298,75 +209,4 @@ void CDialogNSDVisual::setNumberFromList(int index) {
   edit([&] { metric(index) = value; });
 }
 
-void CDialogNSDVisual::setNumberFromEdit(int index) {
-  if (!ready_) return;
-  int value = styleDecimal(metrics_[index].GetWindowText());
-  if (value < 1 || value > 1000) {
-    MessageBox(getLanguageText(302), nullptr, MB_OK);
-    // Setting a combo box's text reports nothing, so the value put back is
-    // not checked again.
-    metrics_[index].SetWindowText(intToString(metric(index)));
-    return;
-  }
-  edit([&] { metric(index) = value; });
-}
-
-std::string CDialogNSDVisual::colorFolder() const { return getExeFolder() + "\\Color"; }
-
-void CDialogNSDVisual::fillThemeList() {
-  for (const std::string& name : listThemeNames(colorFolder(), ".ncx")) themes_.InsertString(0, name.c_str());
-  themes_.InsertString(0, "Current");
-  themes_.SetCurSel(0);
-  keptStyle = style;
-}
-
-void CDialogNSDVisual::OnSelendokTheme() {
-  int selected = themes_.GetCurSel();
-  if (selected < 0) return;
-  if (preview_ != nullptr) preview_->busy = true;
-  if (selected == 0) {
-    style = keptStyle;
-  } else if (!readEditorNSDStyle(colorFolder() + "\\" + themes_.GetLBText(selected) + ".ncx", style)) {
-    MessageBox(getLanguageText(210), nullptr, MB_OK);
-  }
-  updateControls();
-  repaintPreview();
-}
-
-void CDialogNSDVisual::OnRemove() {
-  int selected = themes_.GetCurSel();
-  if (selected <= 0) return;
-  if (MessageBox(getLanguageText(205), nullptr, MB_OKCANCEL) != IDOK) return;
-  if (!platform::removeFile(colorFolder() + "\\" + themes_.GetLBText(selected) + ".ncx")) {
-    MessageBox(getLanguageText(206), nullptr, MB_OK);
-    return;
-  }
-  themes_.DeleteString(static_cast<UINT>(selected));
-  themes_.SetCurSel(selected - 1);
-}
-
-void CDialogNSDVisual::OnSaveAs() {
-  std::unique_ptr<CDialogGetString> ask = makeEditorNameDialog(this);
-  if (ask->DoModal() != IDOK) return;
-  const std::string name = ask->m_strName;
-  if (!usableThemeName(name)) {
-    MessageBox(kBadThemeNameText, nullptr, MB_OK);
-    return;
-  }
-  std::string path = colorFolder() + "\\" + name + ".ncx";
-  if (platform::ReadFile(path).isOpen()) {
-    MessageBox(getLanguageText(207), nullptr, MB_OK);
-    return;
-  }
-  // A theme whose file could not be written is not listed.
-  if (!writeEditorNSDStyle(path, style)) return;
-  themes_.InsertString(1, name.c_str());
-  themes_.SetCurSel(1);
-}
-
-bool CDialogNSDVisual::saveDefault() { return writeEditorNSDStyle(colorFolder() + "\\defaultNSD", style); }
-
-void CDialogNSDVisual::OnSaveChanges() {
-  bool saved = saveDefault();
-  MessageBox(saved ? kSavedText : kSavingErrorText, nullptr, MB_OK);
-}
+void CDialogNSDVisual::setNumberFromEdit(int index) { takeNumber(metrics_[index], metric(index)); }

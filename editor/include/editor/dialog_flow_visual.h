@@ -14,19 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "editor/style_page.h"
 #include "functionviews/flow_style.h"
 #include "macroviews/color_combo.h"
-#include "platform/afx/controls.h"
-#include "platform/afx/dialog.h"
 
 class CFlowPreviewView;
 
-class CDialogFlowVisual : public CDialog {
+class CDialogFlowVisual : public CStylePage {
  public:
   enum {
     IDD = 162,
-    IDC_THEME = 1126,
-    IDC_SAVE_AS = 1128,
     IDC_REMOVE = 1025,
     IDC_RATIO = 1068,
     IDC_SHADING = 1137,
@@ -38,9 +35,7 @@ class CDialogFlowVisual : public CDialog {
     IDC_NO_LINE = 1112,
   };
   // A font's three controls: its face list, its "B" box and its size list.
-  struct SFontIds {
-    int name, bold, size;
-  };
+  using SFontIds = CFontControls::SIds;
   // The controls of one ratio block's group.
   struct SRatioGroup {
     const char* title;
@@ -59,33 +54,21 @@ class CDialogFlowVisual : public CDialog {
   explicit CDialogFlowVisual(CWnd* parent = nullptr);
   ~CDialogFlowVisual() override;
 
-  BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* exchange) override;
-  void OnClose() override;
-  // Enter presses "Save changes" through its handler; Escape does nothing.
-  void OnOK() override {}
-  void OnCancel() override {}
 
   // Sets every control from the working style (silently, but for the number
   // fields, which report every change and are checked once the page is up).
-  void updateControls();
-  // Lists the ".fcx" themes under "Current" and keeps the working style.
-  void fillThemeList();
-  // The preview draws again, laid out anew.
-  void repaintPreview();
+  void updateControls() override;
+  void repaintPreview() override;
   // Checks a number field's text (1 to 1000) and stores it, or puts the
   // style's value back after message 302.
   void setNumberFromEdit(int fieldIndex);
   void OnSelendokRatio();
-  void OnSelendokTheme();
-  void OnSaveAs();
-  void OnRemove();
-  void OnSaveChanges();
   // "Show Text" of a ratio block: the block's fonts and explanation list
   // follow it.
   void OnShowText(int ratio);
 
-  CFlowPreviewView* preview() const { return preview_; }
+  CFlowPreviewView* preview() const;
 
   SFlowStyle style;      // the working style
   SFlowStyle keptStyle;  // what "Current" restores
@@ -105,29 +88,27 @@ class CDialogFlowVisual : public CDialog {
     std::function<int&(SFlowStyle&)> field;
   };
 
-  // The frame of every edit: the preview draws nothing while the style
-  // changes and is repainted afterwards.
-  void edit(const std::function<void()>& change);
+  bool readStyle(const std::string& path) override;
+  bool writeStyle(const std::string& path) const override;
+  void keepStyle() override { keptStyle = style; }
+  void restoreStyle() override { style = keptStyle; }
+  void fillLists() override;
+  std::span<CFontControls> fontControls() override { return fonts_; }
+  CSamplePreviewView* newPreview() override;
+  void attachPreview() override;
+  // The first ratio is chosen, and each block's fonts follow its "Show Text".
+  void started() override;
+  void themeShown() override;
   void enableRatioFonts(int ratio, bool enable);
-  std::string colorFolder() const;
-  void fillLists();
 
   std::vector<SColorBinding> colorBindings_;
   std::vector<SFontBinding> fontBindings_;
   std::vector<SNumberBinding> numberBindings_;
 
-  CFlowPreviewView* preview_ = nullptr;  // owned by its window
-  std::string rangeMessage_;
-  bool initialised_ = false;
-  bool restoringNumber_ = false;
-
   CColorComboBox colors_[18];
-  CComboBox fontNames_[16];
-  CButton bold_[16];
-  CComboBox fontSizes_[16];
+  CFontControls fonts_[16];
   CComboBox shading_;
   CComboBox ratio_;
-  CComboBox themes_;
   CComboBox arrowSizes_[3];
   CComboBox explains_[3];
   CButton showText_[3];

@@ -6,23 +6,18 @@
 // The two title margins have no control: they keep what was read.
 #pragma once
 
-#include <functional>
 #include <string>
-#include <vector>
 
+#include "editor/style_page.h"
 #include "functionviews/nsd_style.h"
 #include "macroviews/color_combo.h"
-#include "platform/afx/controls.h"
-#include "platform/afx/dialog.h"
 
 class CNSDPreviewView;
 
-class CDialogNSDVisual : public CDialog {
+class CDialogNSDVisual : public CStylePage {
  public:
   enum {
     IDD = 166,
-    IDC_THEME = 1126,
-    IDC_SAVE_AS = 1128,
     IDC_REMOVE = 1072,
     IDC_SHADING = 1137,
     IDC_BACKGROUND = 1094,
@@ -53,50 +48,38 @@ class CDialogNSDVisual : public CDialog {
   explicit CDialogNSDVisual(CWnd* parent = nullptr);
   ~CDialogNSDVisual() override;
 
-  BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* exchange) override;
-  void OnClose() override;
-  // Enter presses "Save changes" through its handler; Escape does nothing.
-  void OnOK() override {}
-  void OnCancel() override {}
 
-  void updateControls();
-  void fillThemeList();
+  void updateControls() override;
   // The preview is laid out anew and painted before this returns.
-  void repaintPreview();
+  void repaintPreview() override;
   // A metric chosen from its list is taken as it is; one typed in is
   // checked (1 to 1000) or put back after message 302.
   void setNumberFromList(int metric);
   void setNumberFromEdit(int metric);
-  void OnSelendokTheme();
-  void OnRemove();
-  void OnSaveAs();
-  bool saveDefault();
-  void OnSaveChanges();
 
-  CNSDPreviewView* preview() const { return preview_; }
+  CNSDPreviewView* preview() const;
 
   SNSDStyle style;      // the working style
   SNSDStyle keptStyle;  // what "Current" restores
 
  private:
-  void edit(const std::function<void()>& change);
+  bool readStyle(const std::string& path) override;
+  bool writeStyle(const std::string& path) const override;
+  void keepStyle() override { keptStyle = style; }
+  void restoreStyle() override { style = keptStyle; }
+  void fillLists() override;
+  std::span<CFontControls> fontControls() override { return fonts_; }
+  CSamplePreviewView* newPreview() override;
+  void attachPreview() override;
   CFontSpec& rowFont(int row);
   SColorSet& rowColors(int row);
   int& metric(int index);
-  std::string colorFolder() const;
-  void fillLists();
 
-  CNSDPreviewView* preview_ = nullptr;  // owned by its window
-  bool ready_ = false;
-
-  CComboBox fontNames_[9];
-  CButton bold_[9];
-  CComboBox fontSizes_[9];
+  CFontControls fonts_[9];
   CColorComboBox colors_[29];  // the rows' 27, then the exception and the background colour
   CComboBox shading_;
   CComboBox metrics_[8];
   CButton showTitle_;
-  CComboBox themes_;
   CButton markSimpleIf_;
 };

@@ -108,28 +108,8 @@ CDialogMacroSetting::CDialogMacroSetting(const platform::DialogTemplate& dialogT
     : CDialog(dialogTemplate, parent), options_(options) {
   for (int r = 0; r < kRowCount; ++r) {
     const SRow& row = kRows[r];
-    onCommand(row.fontName, CBN_SELENDOK, [this, r] {
-      edit([this, r] {
-        int selected = fontNames_[r].GetCurSel();
-        if (selected < 0) return;
-        CFontSpec& font = rowFont(r);
-        font.create(fontNames_[r].GetLBText(selected), font.pointSize(), font.bold());
-      });
-    });
-    onCommand(row.bold, BN_CLICKED, [this, r] {
-      edit([this, r] {
-        CFontSpec& font = rowFont(r);
-        font.create(font.faceName(), font.pointSize(), bold_[r].GetCheck() == BST_CHECKED);
-      });
-    });
-    onCommand(row.fontSize, CBN_SELENDOK, [this, r] {
-      edit([this, r] {
-        int selected = fontSizes_[r].GetCurSel();
-        if (selected < 0) return;
-        CFontSpec& font = rowFont(r);
-        font.create(font.faceName(), selected + 6, font.bold());
-      });
-    });
+    fontControls_[r].connect(*this, {row.fontName, row.bold, row.fontSize}, [this, r]() -> CFontSpec& { return rowFont(r); },
+                             [this](const std::function<void()>& change) { edit(change); });
     onCommand(row.fontColor, CBN_SELENDOK, [this, r] { edit([this, r] { rowColors(r).Text = fontColors_[r].getSelectedColor(); }); });
     onCommand(row.borderColor, CBN_SELENDOK,
               [this, r] { edit([this, r] { rowColors(r).Border = borderColors_[r].getSelectedColor(); }); });
@@ -192,9 +172,7 @@ bool CDialogMacroSetting::loadThemeText(const std::string& path) {
 void CDialogMacroSetting::DoDataExchange(CDataExchange* exchange) {
   for (int r = 0; r < kRowCount; ++r) {
     const SRow& row = kRows[r];
-    DDX_Control(exchange, row.fontName, fontNames_[r]);
-    DDX_Control(exchange, row.bold, bold_[r]);
-    DDX_Control(exchange, row.fontSize, fontSizes_[r]);
+    fontControls_[r].exchange(exchange, {row.fontName, row.bold, row.fontSize});
     DDX_Control(exchange, row.fontColor, fontColors_[r]);
     DDX_Control(exchange, row.borderColor, borderColors_[r]);
     DDX_Control(exchange, row.backgroundColor, backgroundColors_[r]);
@@ -218,9 +196,7 @@ void CDialogMacroSetting::fillLists() {
   auto fill = [this](int id, const char* const* texts, int count) {
     for (int i = 0; i < count; ++i) SendDlgItemMessage(m_hWnd, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(texts[i]));
   };
-  for (const SRow& row : kRows)
-    for (int size = 6; size <= 32; ++size)
-      SendDlgItemMessage(m_hWnd, row.fontSize, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_string(size).c_str()));
+  for (const SRow& row : kRows) CFontControls::addSizes(m_hWnd, row.fontSize);
   for (int space = 0; space <= 32; ++space)
     SendDlgItemMessage(m_hWnd, IDC_UNIT_SPACE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_string(space).c_str()));
   fill(IDC_SHADING, kShadings, 5);
@@ -260,8 +236,7 @@ BOOL CDialogMacroSetting::OnInitDialog() {
   }
   progress.m_progress.SetPos(30);
   if (options_ != nullptr)
-    for (CComboBox& names : fontNames_)
-      for (const std::string& face : options_->fontNames) names.AddString(face.c_str());
+    for (CFontControls& controls : fontControls_) controls.addFaces(options_->fontNames);
   progress.m_progress.SetPos(40);
   updateControls();
   progress.m_progress.SetPos(50);
@@ -310,6 +285,10 @@ SColorSet& CDialogMacroSetting::rowColors(int row) {
 void CDialogMacroSetting::edit(const std::function<void()>& change) {
   if (preview_ != nullptr) preview_->busy = true;
   change();
+  repaintPreview();
+}
+
+void CDialogMacroSetting::repaintPreview() {
   if (preview_ == nullptr) return;
   preview_->busy = false;
   preview_->rearrange = true;
@@ -318,12 +297,8 @@ void CDialogMacroSetting::edit(const std::function<void()>& change) {
 
 void CDialogMacroSetting::updateControls() {
   for (int r = 0; r < kRowCount; ++r) {
-    CFontSpec& font = rowFont(r);
     SColorSet& colors = rowColors(r);
-    bold_[r].SetCheck(font.bold() ? BST_CHECKED : BST_UNCHECKED);
-    // The combo's own prefix search; no item when no face matches.
-    fontNames_[r].SetCurSel(fontNames_[r].FindString(-1, font.faceName().c_str()));
-    fontSizes_[r].SetCurSel(font.pointSize() - 6);
+    fontControls_[r].show(rowFont(r));
     fontColors_[r].selectColor(colors.Text);
     borderColors_[r].selectColor(colors.Border);
     backgroundColors_[r].selectColor(colors.Background);
@@ -382,10 +357,7 @@ void CDialogMacroSetting::OnSelendokTheme() {
     if (!loaded) showMessage(messages_.loadFailed);
   }
   updateControls();
-  if (preview_ == nullptr) return;
-  preview_->busy = false;
-  preview_->rearrange = true;
-  preview_->RedrawWindow(nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_UPDATENOW);
+  repaintPreview();
 }
 
 void CDialogMacroSetting::OnSaveAs() {

@@ -21,6 +21,7 @@
 
 #include "host/font_set.h"
 #include "macroviews/color_combo.h"
+#include "macroviews/font_controls.h"
 #include "macroviews/macro_theme.h"
 #include "platform/afx/controls.h"
 #include "platform/afx/dialog.h"
@@ -113,9 +114,7 @@ class CDialogMacroSetting : public CDialog {
 
   CEngineOptions* options_;
   CMacroPreviewView* preview_ = nullptr;  // owned by its window
-  CComboBox fontNames_[kRowCount];
-  CComboBox fontSizes_[kRowCount];
-  CButton bold_[kRowCount];
+  CFontControls fontControls_[kRowCount];
   CColorComboBox fontColors_[kRowCount];
   CColorComboBox borderColors_[kRowCount];
   CColorComboBox backgroundColors_[kRowCount];
@@ -131,6 +130,8 @@ class CDialogMacroSetting : public CDialog {
   // The frame of every edit: the preview draws nothing while the copy
   // changes, then arranges again and is redrawn at once.
   void edit(const std::function<void()>& change);
+  // The preview arranges again and is redrawn at once.
+  void repaintPreview();
   CFontSpec& rowFont(int row);
   SColorSet& rowColors(int row);
   // The Color folder's file of a listed theme (its extension kept in the
