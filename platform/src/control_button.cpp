@@ -226,15 +226,6 @@ LRESULT buttonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCCREATE:
       attachState(window, new ButtonState);
       return DefWindowProc(window, message, wParam, lParam);
-    case WM_NCDESTROY:
-      freeState(window);
-      return 0;
-    case WM_SETFONT:
-      if (state) state->font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return state ? reinterpret_cast<LRESULT>(state->font) : 0;
     case BM_GETCHECK:
       return state ? state->check : 0;
     case BM_SETCHECK: {
@@ -290,19 +281,16 @@ LRESULT buttonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
           notifyParent(window, message == WM_SETFOCUS ? BN_SETFOCUS : BN_KILLFOCUS);
       }
       return 0;
-    case WM_SETTEXT:
-    case WM_ENABLE: {
+    case WM_SETTEXT: {
       LRESULT result = DefWindowProc(window, message, wParam, lParam);
       InvalidateRect(window, nullptr, TRUE);
       return result;
     }
-    case WM_ERASEBKGND:
-      return 1;
     case WM_PAINT:
       paintButton(window);
       return 0;
     default:
-      return DefWindowProc(window, message, wParam, lParam);
+      return controlDefault(window, message, wParam, lParam);
   }
 }
 
@@ -423,15 +411,6 @@ LRESULT staticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCCREATE:
       attachState(window, new StaticState);
       return DefWindowProc(window, message, wParam, lParam);
-    case WM_NCDESTROY:
-      freeState(window);
-      return 0;
-    case WM_SETFONT:
-      if (state) state->font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return state ? reinterpret_cast<LRESULT>(state->font) : 0;
     case STM_SETIMAGE: {
       if (!state) return 0;
       HANDLE old = state->image;
@@ -447,19 +426,16 @@ LRESULT staticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDBLCLK:
       if (styleOf(window) & SS_NOTIFY) notifyParent(window, STN_DBLCLK);
       return 0;
-    case WM_SETTEXT:
-    case WM_ENABLE: {
+    case WM_SETTEXT: {
       LRESULT result = DefWindowProc(window, message, wParam, lParam);
       InvalidateRect(window, nullptr, TRUE);
       return result;
     }
-    case WM_ERASEBKGND:
-      return 1;
     case WM_PAINT:
       paintStatic(window);
       return 0;
     default:
-      return DefWindowProc(window, message, wParam, lParam);
+      return controlDefault(window, message, wParam, lParam);
   }
 }
 

@@ -126,15 +126,6 @@ LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCCREATE:
       attachState(window, new EditState);
       return DefWindowProc(window, message, wParam, lParam);
-    case WM_NCDESTROY:
-      freeState(window);
-      return 0;
-    case WM_SETFONT:
-      if (state) state->font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return state ? reinterpret_cast<LRESULT>(state->font) : 0;
     case WM_SETTEXT: {
       // An edit reports every change of its text, also one made by code.
       LRESULT result = DefWindowProc(window, message, wParam, lParam);
@@ -202,16 +193,11 @@ LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
       SetFocus(window);
       return 0;
-    case WM_ENABLE:
-      InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
     case WM_PAINT:
       paintEdit(window);
       return 0;
     default:
-      return DefWindowProc(window, message, wParam, lParam);
+      return controlDefault(window, message, wParam, lParam);
   }
 }
 

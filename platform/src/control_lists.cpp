@@ -228,22 +228,17 @@ LRESULT listBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_CREATE:
       if (state && (styleOf(window) & LBS_OWNERDRAWFIXED)) measureOwnerDrawn(window, ODT_LISTBOX, 0, state->itemHeight);
       return 0;
-    case WM_NCDESTROY:
-      freeState(window);
-      return 0;
     default:
       break;
   }
-  if (state == nullptr) return DefWindowProc(window, message, wParam, lParam);
+  if (state == nullptr) return controlDefault(window, message, wParam, lParam);
   ItemList& list = state->list;
   bool many = multiple(window);
   switch (message) {
     case WM_SETFONT:
-      state->font = reinterpret_cast<HFONT>(wParam);
+      controlDefault(window, message, wParam, lParam);
       if (!(styleOf(window) & LBS_OWNERDRAWFIXED)) state->itemHeight = metricsOf(fontOf(window)).tmHeight;
-      if (lParam) InvalidateRect(window, nullptr, TRUE);
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {
       intptr_t at = message == LB_ADDSTRING ? INTPTR_MIN : static_cast<intptr_t>(wParam);
@@ -370,15 +365,11 @@ LRESULT listBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       InvalidateRect(window, nullptr, TRUE);
       if (styleOf(window) & LBS_NOTIFY) notifyParent(window, message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
       return 0;
-    case WM_ENABLE:
-      InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    case WM_ERASEBKGND: return 1;
     case WM_PAINT:
       paintListBox(window);
       return 0;
     default:
-      return DefWindowProc(window, message, wParam, lParam);
+      return controlDefault(window, message, wParam, lParam);
   }
 }
 
@@ -554,21 +545,16 @@ LRESULT comboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_CREATE:
       if (state) measureHeights(window, *state);
       return 0;
-    case WM_NCDESTROY:
-      freeState(window);
-      return 0;
     default:
       break;
   }
-  if (state == nullptr) return DefWindowProc(window, message, wParam, lParam);
+  if (state == nullptr) return controlDefault(window, message, wParam, lParam);
   ItemList& list = state->list;
   switch (message) {
     case WM_SETFONT:
-      state->font = reinterpret_cast<HFONT>(wParam);
+      controlDefault(window, message, wParam, lParam);
       measureHeights(window, *state);
-      if (lParam) InvalidateRect(window, nullptr, TRUE);
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
     case WM_SETTEXT: {
       if (comboType(window) != CBS_DROPDOWNLIST) {
         LRESULT result = DefWindowProc(window, message, wParam, lParam);
@@ -671,15 +657,11 @@ LRESULT comboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       InvalidateRect(window, nullptr, TRUE);
       notifyParent(window, message == WM_SETFOCUS ? CBN_SETFOCUS : CBN_KILLFOCUS);
       return 0;
-    case WM_ENABLE:
-      InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    case WM_ERASEBKGND: return 1;
     case WM_PAINT:
       paintComboBox(window);
       return 0;
     default:
-      return DefWindowProc(window, message, wParam, lParam);
+      return controlDefault(window, message, wParam, lParam);
   }
 }
 

@@ -184,21 +184,13 @@ LRESULT listViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_NCCREATE:
       attachState(window, new ListViewState);
       return DefWindowProc(window, message, wParam, lParam);
-    case WM_NCDESTROY:
-      freeState(window);
-      return 0;
     default:
       break;
   }
-  if (state == nullptr) return DefWindowProc(window, message, wParam, lParam);
+  if (state == nullptr) return controlDefault(window, message, wParam, lParam);
   auto* item = reinterpret_cast<LVITEM*>(lParam);
   auto* column = reinterpret_cast<LVCOLUMN*>(lParam);
   switch (message) {
-    case WM_SETFONT:
-      state->font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
     case LVM_INSERTCOLUMN: {
       if (column == nullptr) return -1;
       Column made;
@@ -327,15 +319,11 @@ LRESULT listViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       state->focused = message == WM_SETFOCUS;
       InvalidateRect(window, nullptr, TRUE);
       return 0;
-    case WM_ENABLE:
-      InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    case WM_ERASEBKGND: return 1;
     case WM_PAINT:
       paintListView(window);
       return 0;
     default:
-      return DefWindowProc(window, message, wParam, lParam);
+      return controlDefault(window, message, wParam, lParam);
   }
 }
 

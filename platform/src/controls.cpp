@@ -22,6 +22,28 @@ void freeState(HWND window) {
   SetWindowLongPtr(window, 0, 0);
 }
 
+LRESULT controlDefault(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  ControlState* state = controlState(window);
+  switch (message) {
+    case WM_NCDESTROY:
+      freeState(window);
+      return 0;
+    case WM_SETFONT:
+      if (state) state->font = reinterpret_cast<HFONT>(wParam);
+      if (lParam) InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return state ? reinterpret_cast<LRESULT>(state->font) : 0;
+    case WM_ENABLE:
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    default:
+      return DefWindowProc(window, message, wParam, lParam);
+  }
+}
+
 DWORD styleOf(HWND window) { return static_cast<DWORD>(GetWindowLongPtr(window, GWL_STYLE)); }
 int idOf(HWND window) { return GetDlgCtrlID(window); }
 

@@ -34,6 +34,12 @@ State* stateOf(HWND window) {
 void attachState(HWND window, ControlState* state);
 void freeState(HWND window);
 
+// What the standard controls answer alike, in place of DefWindowProc: the
+// state goes at WM_NCDESTROY, WM_SETFONT keeps the font (repainting when
+// lParam asks), WM_GETFONT gives it, a change of enabling repaints, and the
+// background is never erased apart from the control's own paint.
+LRESULT controlDefault(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // The window's style word and its control id.
 DWORD styleOf(HWND window);
 int idOf(HWND window);
