@@ -21,13 +21,6 @@ constexpr int kMacroRelation = 6;
 // The relation graph's spacing inside a node.
 constexpr int kGraphSpacing = 2;
 
-// The line of a unit: that of its first token.
-int unitLine(const CSourceUnit& unit) {
-  const int token = unit.tokens.empty() ? unit.firstToken : unit.tokens.front();
-  if (unit.tokenVector == nullptr || token < 0 || token >= static_cast<int>(unit.tokenVector->size())) return 0;
-  return (*unit.tokenVector)[token].line;
-}
-
 }  // namespace
 
 CMacroViewEngine::CMacroViewEngine(EngineHostLinkPtr link, IViewCommands* app, CMacroTheme* theme, CFontSet* fonts,
@@ -255,15 +248,7 @@ bool CMacroViewEngine::findContent(int x, int y, bool doubleClick) {
     replace_ = true;
     requestRefresh();
   } else if (box != nullptr) {
-    // A single click prefers the definition, a double click the declaration.
-    const CClassRecord& element = *box->element;
-    const bool useDefinition = doubleClick ? element.declarations.empty() : !element.definitions.empty();
-    const auto& units = useDefinition ? element.definitions : element.declarations;
-    const auto& files = useDefinition ? element.definitionFiles : element.declarationFiles;
-    if (!units.empty() && !files.empty()) {
-      setContent(files.front(), unitLine(*units.front()));
-      found = true;
-    }
+    found = showElementSource(*box->element, doubleClick);
   }
   analysisLock_.release();
   return found;

@@ -1,22 +1,10 @@
 // The Active File view's paint, hit tests, mouse handling and roll commands.
 #include "analysis/analysis_manager.h"
 #include "analysis/class_record.h"
-#include "frontend/source_unit.h"
 #include "host/active_view_engine.h"
 #include "host/engine_options.h"
 #include "host/font_set.h"
 #include "macroviews/macro_theme.h"
-
-namespace {
-
-// The line of a unit: that of its first token.
-int unitLine(const CSourceUnit& unit) {
-  const int token = unit.tokens.empty() ? unit.firstToken : unit.tokens.front();
-  if (unit.tokenVector == nullptr || token < 0 || token >= static_cast<int>(unit.tokenVector->size())) return 0;
-  return (*unit.tokenVector)[token].line;
-}
-
-}  // namespace
 
 void CActiveViewEngine::draw(HDC dc, int x, int y, int width, int height) {
   if (analysisLock_.isHeld() || !analysisLock_.tryLock()) {
@@ -62,15 +50,7 @@ bool CActiveViewEngine::findContent(int x, int y, bool doubleClick) {
     rearrange_ = true;
     requestRefresh();
   } else if (box != nullptr) {
-    // A single click prefers the definition, a double click the declaration.
-    const CClassRecord& element = *box->element;
-    const bool useDefinition = doubleClick ? element.declarations.empty() : !element.definitions.empty();
-    const auto& units = useDefinition ? element.definitions : element.declarations;
-    const auto& files = useDefinition ? element.definitionFiles : element.declarationFiles;
-    if (!units.empty() && !files.empty()) {
-      setContent(files.front(), unitLine(*units.front()));
-      found = true;
-    }
+    found = showElementSource(*box->element, doubleClick);
   }
   analysisLock_.release();
   return found;

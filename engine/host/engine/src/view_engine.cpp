@@ -6,7 +6,9 @@
 #include <iostream>
 #include <vector>
 
+#include "analysis/class_record.h"
 #include "frontend/log_prefix.h"
+#include "frontend/source_unit.h"
 #include "host/cpp_source_file.h"
 #include "host/engine_options.h"
 #include "platform/window.h"
@@ -247,6 +249,26 @@ void CViewEngine::setContent(const std::string& path, int line) {
   std::lock_guard<std::mutex> lock(shownMutex_);
   contentPath_ = path;
   contentLine_ = line;
+}
+
+namespace {
+
+// The line of a unit: that of its first token.
+int unitLine(const CSourceUnit& unit) {
+  const int token = unit.tokens.empty() ? unit.firstToken : unit.tokens.front();
+  if (unit.tokenVector == nullptr || token < 0 || token >= static_cast<int>(unit.tokenVector->size())) return 0;
+  return (*unit.tokenVector)[token].line;
+}
+
+}  // namespace
+
+bool CViewEngine::showElementSource(const CClassRecord& element, bool doubleClick) {
+  const bool useDefinition = doubleClick ? element.declarations.empty() : !element.definitions.empty();
+  const auto& units = useDefinition ? element.definitions : element.declarations;
+  const auto& files = useDefinition ? element.definitionFiles : element.declarationFiles;
+  if (units.empty() || files.empty()) return false;
+  setContent(files.front(), unitLine(*units.front()));
+  return true;
 }
 
 void CViewEngine::queueSourceFile(const std::string& path) {

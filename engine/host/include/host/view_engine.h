@@ -33,6 +33,7 @@
 #include "platform/threads.h"
 #include "platform/win32.h"
 
+class CClassRecord;
 class CEngineOptions;
 
 class CViewEngine {
@@ -139,6 +140,10 @@ class CViewEngine {
   // otherwise clear the request when it sets up the context).
   void requestStop();
   void setContent(const std::string& path, int line);
+  // A click on an element of the model takes the content to its source: a
+  // single click prefers the first definition, a double click the first
+  // declaration. False when the element has neither.
+  bool showElementSource(const CClassRecord& element, bool doubleClick);
   // What a paint shows while a pass holds the analysis lock: the progress
   // panel at the window's visible corner, and a repaint asked for when the
   // pass ends.
