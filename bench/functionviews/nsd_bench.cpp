@@ -4,33 +4,16 @@
 // statement kind, a few levels deep, as long generated code does.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
-#include "analysis/statement_analyzer.h"
-#include "frontend/source_object.h"
-#include "frontend/token_store.h"
-#include "frontend/unit_splitter.h"
 #include "functionviews/nsd_holder.h"
-#include "functionviews/statement_node.h"
+#include "large_function.h"
 #include "platform/gdi.h"
 #include "platform/surface.h"
 
 namespace {
 
-std::string largeFunction(int groups) {
-  std::string body;
-  for (int g = 0; g < groups; ++g) {
-    const std::string n = std::to_string(g);
-    body += "  total += values[" + n + "] * scale;\n  count++;\n";
-    body += "  if (values[" + n + "] > limit) {\n    total -= limit;\n    if (strict) return -1;\n  }";
-    body += " else if (values[" + n + "] < 0) {\n    errors++;\n  } else {\n    ok = true;\n  }\n";
-    body += "  for (int i = 0; i < " + n + "; ++i) {\n    while (queue.size() > i) queue.pop();\n  }\n";
-    body += "  switch (mode) {\n    case 1: a(" + n + "); break;\n    case 2: b(" + n + ");\n    default: c();\n  }\n";
-    body += "  do { step(" + n + "); } while (pending());\n";
-  }
-  return "int run(int* values, int scale, int limit, bool strict) {\n  int total = 0;\n" + body + "  return total;\n}\n";
-}
+using bench_functionviews::SAnalysedFunction;
 
 // Statements nested as deep as brace-less code nests them.
 std::string deepFunction(int depth) {
@@ -39,30 +22,13 @@ std::string deepFunction(int depth) {
   return "void deep(int a, int b) {\n  " + body + "x;\n}\n";
 }
 
-// The analysed function and its statement tree, made once.
-struct SLargeFunction {
-  explicit SLargeFunction(const std::string& code) : file("Z:\\large.cpp", nullptr) {
-    scanText(code, file.tokenStore.tokens);
-    CUnitSplitter::splitTokens(file.tokenStore.tokens, file.units, 0);
-    file.split = true;
-    CStatementAnalyzer(file, nullptr).analyseFile();
-    for (const CSourceUnit& unit : file.units)
-      if (unit.kind == UNIT_FUNCTION) function = &unit;
-    tree = std::make_unique<CStatementTree>(function->children);
-    tree->normaliseFunctionBody(function, STATEMENT_TREE_NSD);
-  }
-  CProjectFile file;
-  const CSourceUnit* function = nullptr;
-  std::unique_ptr<CStatementTree> tree;
-};
-
-const SLargeFunction& large() {
-  static SLargeFunction function(largeFunction(200));
+const SAnalysedFunction& large() {
+  static SAnalysedFunction function(bench_functionviews::largeFunction(200, false), STATEMENT_TREE_NSD);
   return function;
 }
 
-const SLargeFunction& deep() {
-  static SLargeFunction function(deepFunction(400));
+const SAnalysedFunction& deep() {
+  static SAnalysedFunction function(deepFunction(400), STATEMENT_TREE_NSD);
   return function;
 }
 
