@@ -343,13 +343,20 @@ SIZE CNSDDiagram::measure(SNSDBlock& block) {
 
 void CNSDDiagram::sizeIfChain(SNSDBlock& parent, size_t first, size_t last, const std::vector<SIZE>& inner) {
   const SIZE yes = yesLabelSize_, no = noLabelSize_;
+  // The simple if marks its branches beside one caption line; the full if
+  // has a two-line header. They differ in the least room of the branches,
+  // the room a caption takes and where the yes and no sides meet.
   const bool simpleIf = style_->MarkSimpleIf;
-  if (simpleIf) {
-    const int yesMin = yes.cx + yes.cy + 2;
-    const int noMin = no.cx + no.cy + 2;
-    auto captionRoom = [&](const SNSDBlock& q) { return zoomRatio_ == 1 ? 2 : q.textWidth + 2; };
-    if (first == last) {
-      SNSDBlock& q = parent.children[first];
+  const int yesMin = simpleIf ? yes.cx + yes.cy + 2 : 2 * yes.cx;
+  const int noMin = simpleIf ? no.cx + no.cy + 2 : 2 * no.cx;
+  auto captionRoom = [&](const SNSDBlock& q) {
+    if (!simpleIf) return q.textWidth;
+    return zoomRatio_ == 1 ? 2 : q.textWidth + 2;
+  };
+  const int splitGap = simpleIf ? 1 : 0;
+  if (first == last) {
+    SNSDBlock& q = parent.children[first];
+    if (simpleIf) {
       const int e = captionRoom(q);
       q.innerWidth = std::max<int>(inner[first].cx, yesMin);
       q.innerHeight = inner[first].cy;
@@ -359,35 +366,6 @@ void CNSDDiagram::sizeIfChain(SNSDBlock& parent, size_t first, size_t last, cons
       q.split = e < whole ? q.innerWidth + 1 : scaled(q.textWidth + 2, q.innerWidth, whole, q.innerWidth + 1);
       return;
     }
-    int after = 0, afterHeight = 0;  // the next element of the chain
-    for (size_t k = last + 1; k-- > first;) {
-      SNSDBlock& q = parent.children[k];
-      const int f = inner[k].cx, g = inner[k].cy;
-      if (q.kind == UNIT_ELSE) {
-        q.innerWidth = f;
-        q.innerHeight = g;
-        q.width = std::max<int>(noMin, f);
-        q.height = g;
-      } else {
-        const int e = captionRoom(q);
-        q.innerWidth = std::max<int>(f, yesMin);
-        q.innerHeight = g;
-        const int whole = std::max<int>(noMin, after) + q.innerWidth;
-        q.width = std::max(e, whole);
-        q.height = std::max<int>({static_cast<int>(no.cy), afterHeight, g}) + q.textHeight;
-        q.split = e < whole ? q.innerWidth + 1 : scaled(q.innerWidth, e, whole, q.innerWidth + 1);
-      }
-      after = q.width;
-      afterHeight = q.height;
-    }
-    return;
-  }
-
-  // The two-line header of the full if layout.
-  const int yesMin = 2 * yes.cx;
-  const int noMin = 2 * no.cx;
-  if (first == last) {
-    SNSDBlock& q = parent.children[first];
     if (inner[first].cx == 0) {
       q.innerWidth = yesMin;
       q.innerHeight = 0;
@@ -401,7 +379,7 @@ void CNSDDiagram::sizeIfChain(SNSDBlock& parent, size_t first, size_t last, cons
     q.split = q.textWidth < whole ? q.innerWidth : scaled(q.innerWidth, q.textWidth, whole, q.innerWidth);
     return;
   }
-  int after = 0, afterHeight = 0;
+  int after = 0, afterHeight = 0;  // the next element of the chain
   for (size_t k = last + 1; k-- > first;) {
     SNSDBlock& q = parent.children[k];
     const int f = inner[k].cx, g = inner[k].cy;
@@ -411,12 +389,13 @@ void CNSDDiagram::sizeIfChain(SNSDBlock& parent, size_t first, size_t last, cons
       q.width = std::max<int>(noMin, f);
       q.height = g;
     } else {
-      q.innerWidth = std::max<int>(yesMin, f);
+      const int e = captionRoom(q);
+      q.innerWidth = std::max<int>(f, yesMin);
       q.innerHeight = g;
       const int whole = std::max<int>(noMin, after) + q.innerWidth;
-      q.width = std::max(q.textWidth, whole);
+      q.width = std::max(e, whole);
       q.height = std::max<int>({static_cast<int>(no.cy), afterHeight, g}) + q.textHeight;
-      q.split = q.textWidth < whole ? q.innerWidth : scaled(q.innerWidth, q.textWidth, whole, q.innerWidth);
+      q.split = e < whole ? q.innerWidth + splitGap : scaled(q.innerWidth, e, whole, q.innerWidth + splitGap);
     }
     after = q.width;
     afterHeight = q.height;
