@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
   std::printf("errors:     %.1f %% of declaration units (%zu) ended with a reported error; %zu parses ended by an "
               "exception\n",
               100.0 * tally.errorShare(), tally.withError, tally.exceptions);
+  std::printf("rules:      %ld entered, %ld work counted by the rule guard\n", tally.ruleEntries, tally.ruleWork);
   std::printf("slowest:    %.2f ms: %s\n", tally.slowest * 1e3, tally.slowestText.c_str());
   return 0;
 }

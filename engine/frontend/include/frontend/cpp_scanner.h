@@ -39,10 +39,17 @@ class CCppScanner : public yyFlexLexer {
   // (on by default); the fatal line goes to the error stream regardless.
   void setConsole(bool console) { console_ = console; }
 
+  // The input buffer's size in bytes (besides its two end markers): the
+  // scan from the start of one token never reaches further.
+  static constexpr int kInputBufferSize = 16384;
+
  protected:
   // Called by the generated code on a fatal condition. Never returns: the
   // default would end the process.
   [[noreturn]] void LexerError(const char* message) override;
+  // The generated code's read of more input; a fatal overflow when the
+  // match in progress has filled the input buffer.
+  int LexerInput(char* buffer, int maxSize) override;
 
  private:
   void reportUnknownCharacter(char c);

@@ -57,6 +57,8 @@ bool CDeclarationWalk::parse(CSourceUnit& unit, int context) {
   } catch (const std::exception&) {
     ++tally_.exceptions;  // the unit counts as parsed and keeps what was set
   }
+  tally_.ruleEntries += parser.ruleGuard().entries();
+  tally_.ruleWork += parser.ruleGuard().work();
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (took > tally_.slowest) {
     tally_.slowest = took;

@@ -29,6 +29,8 @@ struct SWalkTally {
   size_t withError = 0;         // declaration units whose last parse reported an error
   size_t decided = 0;           // declaration units with a kind
   size_t exceptions = 0;        // parses a standard exception ended
+  long ruleEntries = 0;         // rules the parses entered
+  long ruleWork = 0;            // the work the rule guard counted (entries and unwound rules)
   double slowest = 0;           // the slowest parse (seconds)
   std::string slowestText;      // the start of its unit
 
