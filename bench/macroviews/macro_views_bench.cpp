@@ -58,29 +58,8 @@ struct SProject {
     analyser.run(3);
     root_ = analyser.manager()->root.get();
 
-    theme.DefaultColor = {0x000000, 0xFFFFFF, 0xFFFFFF};
-    theme.BackGroundColor = 0xFFFFFF;
-    theme.ContentType = MARK_BORDER;
-    theme.PublicType = theme.ProtectedType = theme.PrivateType = MARK_FONT;
-    theme.PublicColor = 0x006400;
-    theme.ProtectedColor = 0xC80000;
-    theme.PrivateColor = 0x0000C8;
-    theme.HighColorShading = 1;
-    theme.UnitSpace = 4;
-    theme.setColor(4, {0x000000, 0x969696, 0x66FFCC});
-    theme.setColor(5, {0x000000, 0x969696, 0xFFD2D2});
-    theme.setColor(6, {0x000000, 0x969696, 0xFFFFFF});
-    theme.setColor(7, {0x000000, 0xFFFFFF, 0xFFFFFF});
-    theme.setColor(8, {0x000000, 0xDAF5F6, 0xDAF5F6});
-    theme.setColor(12, {0x000000, 0xF3FAFF, 0xF3FAFF});
-    theme.setColor(18, {0x000000, 0xD2D2FF, 0xF8F0E8});
-    fonts.defaultFont.create("Arial", 10, false);
-    fonts.secondFont.create("Arial", 11, true);
-    for (int kind : {4, 5, 6, 7, 8, 12, 18}) {
-      CFontSpec font;
-      font.create("Arial", 10, kind == 4 || kind == 5 || kind == 6 || kind == 8);
-      fonts.setFont(kind, font);
-    }
+    setBuiltInMacroTheme(theme);
+    setBuiltInMacroFonts(fonts);
     dc = platform::createSurfaceDC(surface);
   }
   ~SProject() { DeleteDC(dc); }

@@ -27,38 +27,15 @@ namespace {
 using platform::CDialogUser;
 using D = CDialogMacroSetting;
 
-constexpr COLORREF kClassFill = 0x66FFCC;  // no named colour has it
-
 CMacroTheme builtInTheme() {
   CMacroTheme theme;
-  theme.DefaultColor = {0x000000, 0xFFFFFF, 0xFFFFFF};
-  theme.BackGroundColor = 0xFFFFFF;
-  theme.ContentType = MARK_BORDER;
-  theme.PublicType = theme.PrivateType = theme.ProtectedType = MARK_FONT;
-  theme.PublicColor = 0x006400;
-  theme.PrivateColor = 0x0000C8;
-  theme.ProtectedColor = 0xC80000;
-  theme.HighColorShading = 1;
-  theme.UnitSpace = 4;
-  theme.setColor(4, {0x000000, 0x969696, kClassFill});
-  theme.setColor(5, {0x000000, 0x969696, 0xFFD2D2});
-  theme.setColor(6, {0x000000, 0x969696, 0xFFFFFF});
-  theme.setColor(7, {0x000000, 0xFFFFFF, 0xFFFFFF});
-  theme.setColor(8, {0x000000, 0xDAF5F6, 0xDAF5F6});
-  theme.setColor(12, {0x000000, 0xF3FAFF, 0xF3FAFF});
-  theme.setColor(18, {0x000000, 0xD2D2FF, 0xF8F0E8});
+  setBuiltInMacroTheme(theme);
   return theme;
 }
 
 CFontSet builtInFonts() {
   CFontSet fonts;
-  fonts.secondFont.create("Arial", 11, true);
-  fonts.defaultFont.create("Arial", 10, false);
-  for (int kind : {4, 5, 6, 7, 8, 12, 18}) {
-    CFontSpec font;
-    font.create("Arial", 10, kind == 4 || kind == 5 || kind == 6 || kind == 8);
-    fonts.setFont(kind, font);
-  }
+  setBuiltInMacroFonts(fonts);
   return fonts;
 }
 
@@ -140,7 +117,7 @@ TEST_F(MacroSettingTest, OpensWithTheControlsOfTheWorkingThemeAndAnAnalysedPrevi
               EXPECT_EQ(user.text(classRow.fontSize), "10");
               EXPECT_EQ(user.items(classRow.fontSize).front(), "6");
               EXPECT_EQ(user.items(classRow.fontSize).back(), "32");
-              // A colour that is not a named one shows as "custom".
+              // A colour that is not a named one (the class fill 0x66FFCC) shows as "custom".
               EXPECT_EQ(user.selection(classRow.backgroundColor), 139);
               EXPECT_EQ(user.text(classRow.borderColor), "custom");  // 0x969696 is none either
               EXPECT_EQ(user.selection(D::IDC_BACKGROUND), 17);      // white

@@ -99,8 +99,8 @@ bool CPlotraApp::InitInstance() {
   stoppedFont_.create("Arial", 20, true);
   welcomeFont_.create("Tahoma", 22, true);
   startTime_ = std::time(nullptr);
-  makeBuiltInTheme();
-  makeBuiltInFonts();
+  setBuiltInMacroTheme(theme_);
+  setBuiltInMacroFonts(fontSet_);
 
   startPage_.setFolder(options_->installFolder() + "\\CorvexaHelp\\");
   startPage_.load("start.xml");
@@ -117,39 +117,6 @@ bool CPlotraApp::InitInstance() {
     fontSet_ = reader.fonts;
   }
   return true;
-}
-
-void CPlotraApp::makeBuiltInFonts() {
-  fontSet_.secondFont.create("Arial", 11, true);
-  fontSet_.defaultFont.create("Arial", 10, false);
-  for (int kind : {4, 5, 6, 7, 8, 12, 18}) {
-    CFontSpec font = fontSet_.defaultFont;
-    font.create("Arial", 10, kind == 4 || kind == 5 || kind == 6 || kind == 8);
-    fontSet_.setFont(kind, font);
-  }
-}
-
-void CPlotraApp::makeBuiltInTheme() {
-  theme_.DefaultColor = {0x000000, 0xFFFFFF, 0xFFFFFF};
-  theme_.BackGroundColor = 0xFFFFFF;
-  theme_.ContentType = MARK_BORDER;
-  theme_.ContentColor = 0;
-  theme_.PublicType = MARK_FONT;
-  theme_.PublicColor = 0x006400;
-  theme_.PrivateType = MARK_FONT;
-  theme_.PrivateColor = 0x0000C8;
-  theme_.ProtectedType = MARK_FONT;
-  theme_.ProtectedColor = 0xC80000;
-  theme_.HighColorShading = 1;
-  theme_.UnitSpace = 4;
-  theme_.Grouping = GROUPING_NONE;
-  theme_.setColor(4, {0x000000, 0x969696, 0x66FFCC});
-  theme_.setColor(5, {0x000000, 0x969696, 0xFFD2D2});
-  theme_.setColor(6, {0x000000, 0x969696, 0xFFFFFF});
-  theme_.setColor(7, {0x000000, 0xFFFFFF, 0xFFFFFF});
-  theme_.setColor(8, {0x000000, 0xDAF5F6, 0xDAF5F6});
-  theme_.setColor(12, {0x000000, 0xF3FAFF, 0xF3FAFF});
-  theme_.setColor(18, {0x000000, 0xD2D2FF, 0xF8F0E8});
 }
 
 // --- Events ---------------------------------------------------------------

@@ -172,8 +172,6 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuil
 
   bool isMacroType(int type) const { return type == MACRO_FILE || type == MACRO_PROJECT || type == MACRO_RELATION; }
   bool isFunctionType(int type) const { return type == FUNCTION_FLOW || type == FUNCTION_NSD; }
-  void makeBuiltInTheme();
-  void makeBuiltInFonts();
   // The steps of a paint, into the tool window's buffer in diagram
   // coordinates.
   void paintWindow(HDC dc, int scrollX, int scrollY, int width, int height);

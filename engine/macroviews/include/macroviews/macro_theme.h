@@ -8,6 +8,8 @@
 
 #include "host/color_set.h"
 
+class CFontSet;
+
 // How a marking colour is applied to a box.
 enum MarkType { MARK_NOTHING = 0, MARK_FONT = 1, MARK_BORDER = 2, MARK_BACKGROUND = 3, MARK_SYMBOL = 4 };
 enum GroupingMode { GROUPING_NONE = 0, GROUPING_GROUPING = 1, GROUPING_BORDER = 2 };
@@ -42,3 +44,8 @@ class CMacroTheme {
   int Grouping = 0;
   std::map<int, SColorSet> KindColors;
 };
+
+// The theme and fonts the engine starts with, before it reads the Color
+// folder's "defaultMacro" (written over what the objects held).
+void setBuiltInMacroTheme(CMacroTheme& theme);
+void setBuiltInMacroFonts(CFontSet& fonts);
