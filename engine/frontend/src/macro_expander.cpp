@@ -1,28 +1,9 @@
 #include "frontend/macro_expander.h"
 
-#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "frontend/unit_text.h"
-
-namespace {
-
-// Replaces tokens[first..last] by the expansion, shifting the rest of the
-// vector once.
-void spliceTokens(TokenVector& tokens, int first, int last, TokenVector& expansion) {
-  const size_t removed = static_cast<size_t>(last - first + 1);
-  const size_t common = std::min(removed, expansion.size());
-  auto at = tokens.begin() + first;
-  std::move(expansion.begin(), expansion.begin() + common, at);
-  if (expansion.size() > removed) {
-    tokens.insert(at + common, std::make_move_iterator(expansion.begin() + common),
-                  std::make_move_iterator(expansion.end()));
-  } else {
-    tokens.erase(at + common, at + removed);
-  }
-}
-
-}  // namespace
 
 const SToken& CMacroExpander::oneToken() {
   static const SToken one(0, INTEGERNUMBER, "1");
@@ -45,28 +26,28 @@ int CMacroExpander::collectArguments(int i, MacroArguments& arguments) const {
   return collectMacroArguments(tokens, i, arguments, "#define get content parameter Error - End");
 }
 
-int CMacroExpander::replaceMacro(int i) {
+int CMacroExpander::replaceMacro(int i, TokenVector& out) const {
   const SMacroDefinition* macro = macroNamed(i);
-  if (macro == nullptr) return i;
-  int last = i;
-  TokenVector expansion;
-  if (macro->functionLike) {
-    if (!startsArgumentList(tokens, i + 1)) return i;
-    MacroArguments arguments;
-    last = collectArguments(i + 1, arguments);
-    forEachExpandedToken(
-        *macro, arguments, tokens,
-        [&](const SToken& token) {
-          if (expansion.size() <= kMaxFileTokens) expansion.push_back(token);
-        },
-        [](const MacroArgument&) { return true; });
-  } else {
-    expansion = macro->body;
+  if (macro == nullptr) return -1;
+  if (!macro->functionLike) {
+    if (out.size() + (tokens.size() - static_cast<size_t>(i)) - 1 + macro->body.size() > kMaxFileTokens) return -1;
+    out.insert(out.end(), macro->body.begin(), macro->body.end());
+    return i;
   }
-  if (tokens.size() - static_cast<size_t>(last - i + 1) + expansion.size() > kMaxFileTokens) return i;
-  const int inserted = static_cast<int>(expansion.size());
-  spliceTokens(tokens, i, last, expansion);
-  return i + inserted - 1;
+  if (!startsArgumentList(tokens, i + 1)) return -1;
+  MacroArguments arguments;
+  const int last = collectArguments(i + 1, arguments);
+  TokenVector expansion;
+  forEachExpandedToken(
+      *macro, arguments, tokens,
+      [&](const SToken& token) {
+        if (expansion.size() <= kMaxFileTokens) expansion.push_back(token);
+      },
+      [](const MacroArgument&) { return true; });
+  const size_t replaced = static_cast<size_t>(last - i + 1);
+  if (out.size() + (tokens.size() - static_cast<size_t>(i)) - replaced + expansion.size() > kMaxFileTokens) return -1;
+  out.insert(out.end(), std::make_move_iterator(expansion.begin()), std::make_move_iterator(expansion.end()));
+  return last;
 }
 
 int CMacroExpander::collectCondition(int f, ConditionList& list) const {

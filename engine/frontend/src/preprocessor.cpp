@@ -84,29 +84,62 @@ void CPreprocessor::run() {
 }
 
 void CPreprocessor::process() {
-  int previous = -1;
-  for (int i = 0; i < static_cast<int>(tokens.size()); ++i) {
-    if (context.stop.load()) return;
-    const int type = tokens[static_cast<size_t>(i)].type;
-    if (type == SHARP) {
-      i = directive(i);
-      previous = SHARP;
-    } else if (type == IDENTIFIER) {
-      i = replaceMacro(i);
-      previous = IDENTIFIER;
-    } else {
-      if (previous != SHARP) {
-        if (const char* spelling = directiveWordSpelling(type))
-          makeIdentifier(tokens[static_cast<size_t>(i)], spelling);
+  // The pass reads the file's tokens from the front and hands what it keeps
+  // to `kept`: a removal skips tokens and a replacement appends its
+  // expansion, so no token moves more than once. Handlers see the tokens
+  // from the current one on exactly as they would in a vector rewritten in
+  // place, since all they change starts at the current token.
+  kept.clear();
+  kept.reserve(tokens.size());
+  next = 0;
+  try {
+    int previous = -1;
+    while (next < static_cast<int>(tokens.size())) {
+      if (context.stop.load()) break;
+      const int i = next;
+      const int type = tokens[static_cast<size_t>(i)].type;
+      int last = i;
+      if (type == SHARP) {
+        last = directive(i);
+        previous = SHARP;
+      } else if (type == IDENTIFIER) {
+        last = replaceMacro(i);
+        previous = IDENTIFIER;
+      } else {
+        if (previous != SHARP) {
+          if (const char* spelling = directiveWordSpelling(type))
+            makeIdentifier(tokens[static_cast<size_t>(i)], spelling);
+        }
+        previous = type;
       }
-      previous = type;
+      keepThrough(last);
     }
+  } catch (...) {
+    finishPass();
+    throw;
   }
+  finishPass();
+}
+
+void CPreprocessor::keepThrough(int last) {
+  const int size = static_cast<int>(tokens.size());
+  for (; next <= last && next < size; ++next) kept.push_back(std::move(tokens[static_cast<size_t>(next)]));
+}
+
+void CPreprocessor::finishPass() {
+  // What the pass did not reach (after a stop or a failure) follows as it is.
+  keepThrough(static_cast<int>(tokens.size()) - 1);
+  tokens = std::move(kept);
+  kept = TokenVector();
+  next = 0;
 }
 
 int CPreprocessor::replaceMacro(int i) {
   if (removeMfcMacro(i)) return i - 1;
-  return expander.replaceMacro(i);
+  const int last = expander.replaceMacro(i, kept);
+  if (last < 0) return i;  // the name stays
+  next = last + 1;         // the expansion went to `kept` in its place
+  return last;
 }
 
 int CPreprocessor::directive(int s) {
@@ -203,11 +236,16 @@ int CPreprocessor::pragmaDirective(int s) {
   if (s + 2 < size) {
     const SToken& word = tokens[static_cast<size_t>(s + 2)];
     if (word.type == IDENTIFIER && word.text != nullptr && std::string(word.text) == "once") {
-      // Marked before: this file was included already under the project file.
-      if (!pragmaOnceFiles.insert(path).second) tokens.clear();
+      // Marked before: this file was included already under the project
+      // file, and the whole vector goes.
+      if (!pragmaOnceFiles.insert(path).second) {
+        kept.clear();
+        next = size;
+        return s - 1;
+      }
     }
   }
-  if (!tokens.empty()) eraseLine(s);
+  eraseLine(s);
   return s - 1;
 }
 
@@ -258,9 +296,9 @@ void CPreprocessor::eraseLine(int index) {
 }
 
 void CPreprocessor::eraseRange(int first, int last) {
-  if (first < 0 || last < first || first >= static_cast<int>(tokens.size())) return;
-  last = std::min(last, static_cast<int>(tokens.size()) - 1);
-  tokens.erase(tokens.begin() + first, tokens.begin() + last + 1);
+  if (first < next || last < first || first >= static_cast<int>(tokens.size())) return;
+  keepThrough(first - 1);
+  next = std::min(last, static_cast<int>(tokens.size()) - 1) + 1;
 }
 
 bool CPreprocessor::removeMfcMacro(int i) {

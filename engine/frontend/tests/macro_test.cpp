@@ -37,6 +37,7 @@ struct Pass {
     TokenVector tokens;
     scanText(source, tokens);
     CMacroExpander expander(tokens, macros);
+    TokenVector out;
     size_t codeStart = 0;
     std::string result;
     testing::internal::CaptureStdout();
@@ -46,14 +47,18 @@ struct Pass {
         bool directive = type == SHARP && i + 1 < static_cast<int>(tokens.size()) &&
                          (tokens[i + 1].type == WORD_DEFINE || tokens[i + 1].type == WORD_UNDEF);
         if (directive) {
-          i = defineDirective(tokens, macros, &ownMacros, i);
-          codeStart = static_cast<size_t>(i) + 1;
-        } else if (type == IDENTIFIER) {
-          i = expander.replaceMacro(i);
+          const int end = defineDirective(tokens, macros, &ownMacros, i);
+          out.insert(out.end(), tokens.begin() + i, tokens.begin() + end + 1);
+          i = end;
+          codeStart = out.size();
+        } else if (int last = type == IDENTIFIER ? expander.replaceMacro(i, out) : -1; last >= 0) {
+          i = last;
+        } else {
+          out.push_back(tokens[i]);
         }
       }
-      if (!tokens.empty() && tokens.back().type == ENDLINE) tokens.pop_back();
-      result = spellAll(tokens, codeStart);
+      if (!out.empty() && out.back().type == ENDLINE) out.pop_back();
+      result = spellAll(out, codeStart);
     } catch (const std::string& text) {
       result = "!" + text;
     } catch (const std::out_of_range&) {
@@ -153,12 +158,20 @@ TEST(MacroReplacement, InsertedTokensKeepTheirLines) {
   scanText("#define A x y\n\n#define F(a) a z\nA\nF(w\n)", tokens);
   MacroTable macros;
   CMacroExpander expander(tokens, macros);
+  TokenVector out;
   for (int i = 0; i < static_cast<int>(tokens.size()); ++i) {
-    if (tokens[i].type == SHARP) i = defineDirective(tokens, macros, nullptr, i);
-    else if (tokens[i].type == IDENTIFIER) i = expander.replaceMacro(i);
+    if (tokens[i].type == SHARP) {
+      const int end = defineDirective(tokens, macros, nullptr, i);
+      out.insert(out.end(), tokens.begin() + i, tokens.begin() + end + 1);
+      i = end;
+    } else if (int last = tokens[i].type == IDENTIFIER ? expander.replaceMacro(i, out) : -1; last >= 0) {
+      i = last;
+    } else {
+      out.push_back(tokens[i]);
+    }
   }
   std::string lines;
-  for (const SToken& token : tokens)
+  for (const SToken& token : out)
     if (token.type == IDENTIFIER && token.line >= 1) lines += std::string(token.text) + std::to_string(token.line) + " ";
   EXPECT_EQ(lines, "A1 x1 y1 F3 a3 a3 z3 x1 y1 w5 z3 ");
 }

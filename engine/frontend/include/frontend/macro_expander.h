@@ -25,13 +25,14 @@ class CMacroExpander {
 
   CMacroExpander(TokenVector& tokens, const MacroTable& macros) : tokens(tokens), macros(macros) {}
 
-  // The IDENTIFIER at i in code: replaced when it names a macro (a
-  // function-like one only when an argument list follows). Answers the index
-  // after which the pass goes on (the last inserted token; i - 1 when the
-  // expansion is empty). Throws the unclosed-argument text, or
-  // std::out_of_range when the body uses an argument the call lacks; the
-  // vector is then unchanged.
-  int replaceMacro(int i);
+  // The IDENTIFIER at i in code, when it names a macro (a function-like one
+  // only when an argument list follows): appends the expansion (the body,
+  // with the arguments put in for the parameters) to out, which holds the
+  // file's tokens before i, and answers the last index it replaces (i, or
+  // the call's closing RP). -1 when the name stays as written. Throws the
+  // unclosed-argument text, or std::out_of_range when the body uses an
+  // argument the call lacks; out is then unchanged.
+  int replaceMacro(int i, TokenVector& out) const;
   // As collectMacroArguments, with the failure text of code and conditions.
   int collectArguments(int i, MacroArguments& arguments) const;
   // The condition from index f up to the line's ENDLINE, whose index it

@@ -52,7 +52,8 @@ class CPreprocessor {
   bool skipGroup(int s);
   // Removes the tokens from index through the next ENDLINE (or to the end).
   void eraseLine(int index);
-  // Removes the tokens first..last, both included.
+  // Removes the tokens first..last, both included. The pass removes only
+  // from the token it is at onwards; nothing before that is touched.
   void eraseRange(int first, int last);
   // The MFC macro or word at the IDENTIFIER i, removed; false when none.
   bool removeMfcMacro(int i);
@@ -75,10 +76,18 @@ class CPreprocessor {
   int32_t runIncluded();
   void mergeMacrosOf(int32_t fileNumber);
   int replaceMacro(int i);
+  // The pass keeps the tokens up to last (those it has not removed).
+  void keepThrough(int last);
+  // The file's vector becomes what the pass kept and what it did not reach.
+  void finishPass();
   void failed(const char* text);
   bool console() const;
 
+  // The file's tokens. While the pass runs, those before `next` have been
+  // dealt with: kept ones are in `kept`, removed ones wait to be freed.
   TokenVector& tokens;
+  TokenVector kept;
+  int next = 0;
   std::list<int>& includeList;
   CAnalysisContext& context;
   CIncludeRegistry& includes;
