@@ -7,14 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/plotra_api.h"
-#include "host/plotra_library.h"
-#include "platform/files.h"
+#include "app_test_support.h"
 #include "platform/gdi.h"
 #include "platform/paths.h"
-#include "platform/threads.h"
-#include "plotra_test/canvas.h"
-#include "plotra_test/temp_dir.h"
 
 namespace {
 
@@ -26,28 +21,19 @@ const char kSource[] =
     "  return total;\n"          // 5
     "}\n";
 
-class FunctionViewApiTest : public ::testing::Test {
+class FunctionViewApiTest : public app_test::CEngineLibraryTest {
  protected:
+  FunctionViewApiTest() : CEngineLibraryTest(500, 400) {}
   void SetUp() override {
-    platform::setInstallFolder(install_.win());
+    CEngineLibraryTest::SetUp();
     files_.write("count.cpp", kSource);
-    loadEngineLibrary();
+    load();
     setOpenDelay(0);
-    setHWnd(&window_);
     setActiveType(3);
-    for (int i = 0; i < 40; ++i) paint();  // past the welcome animation
+    runOutWelcome();
   }
-  void TearDown() override {
-    unloadEngineLibrary();
-    platform::setInstallFolder("");
-  }
-  void paint() { PlotraDrawByHDC(canvas_.dc(), 0, 0, canvas_.width(), canvas_.height()); }
 
-  plotra_test::ScopedRegistry registry_;
-  plotra_test::TempDir install_;
   plotra_test::TempDir files_;
-  plotra_test::Canvas canvas_{500, 400};
-  HWND window_ = nullptr;
 };
 
 TEST_F(FunctionViewApiTest, TheCaretChoosesTheFunctionAndAClickOpensTheLineOfACell) {

@@ -50,24 +50,18 @@ const SElementBox* child(const SElementBox& box, const std::string& name) {
   return nullptr;
 }
 
-class ActiveViewTest : public ::testing::Test {
+class ActiveViewTest : public app_test::CEngineLibraryTest {
  protected:
+  ActiveViewTest() : CEngineLibraryTest(600, 500) {}
   void SetUp() override {
-    platform::setInstallFolder(install_.win());
+    CEngineLibraryTest::SetUp();
     files_.write("shapes.h", kHeader);
     files_.write("shapes.cpp", kSource);
-    loadEngineLibrary();
-    setHWnd(&window_);
+    load();
     setActiveType(0);
     setDrawingContents(0);
-    // Past the welcome animation.
-    for (int i = 0; i < 40; ++i) paint();
+    runOutWelcome();
   }
-  void TearDown() override {
-    unloadEngineLibrary();
-    platform::setInstallFolder("");
-  }
-  void paint(int width = 600) { PlotraDrawByHDC(canvas_.dc(), 0, 0, width, canvas_.height()); }
   const CActiveViewEngine& view() { return *theApp().activeFileView(); }
   const CElementPanels& panels() { return view().panels(); }
   // Activates the source and paints until its boxes are there.
@@ -84,11 +78,7 @@ class ActiveViewTest : public ::testing::Test {
     return {box.x + box.titleMarkerSize + (box.width - box.titleMarkerSize) / 2, box.y + box.titleHeight / 2};
   }
 
-  plotra_test::ScopedRegistry registry_;
-  plotra_test::TempDir install_;
   plotra_test::TempDir files_;
-  plotra_test::Canvas canvas_{600, 500};
-  HWND window_ = nullptr;
   std::string source_ = files_.win("shapes.cpp");
 };
 

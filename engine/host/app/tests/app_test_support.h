@@ -1,12 +1,19 @@
 // Test helpers for the engine host: waiting on a condition that another
-// thread brings about, and C++ sources to analyse.
+// thread brings about, C++ sources to analyse, and the frame of a test of
+// the whole engine library.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <string>
 
+#include "host/plotra_api.h"
+#include "host/plotra_library.h"
+#include "platform/files.h"
 #include "platform/threads.h"
+#include "plotra_test/canvas.h"
 #include "plotra_test/temp_dir.h"
 
 namespace app_test {
@@ -45,5 +52,37 @@ inline std::string largeSource(size_t bytes) {
   }
   return text;
 }
+
+// A test of the engine library as a connector meets it: a registry and an
+// install folder of its own (named before the library loads, forgotten after
+// it unloads), a window handle to give it, and a canvas its tool window
+// paints into.
+class CEngineLibraryTest : public ::testing::Test {
+ protected:
+  explicit CEngineLibraryTest(int width = 400, int height = 300) : canvas_(width, height) {}
+  void SetUp() override { platform::setInstallFolder(install_.win()); }
+  void TearDown() override {
+    unloadEngineLibrary();
+    platform::setInstallFolder("");
+  }
+  // Loads the library and gives it the window.
+  void load() {
+    loadEngineLibrary();
+    setHWnd(&window_);
+  }
+  // The tool window painted as wide as the canvas, or as given.
+  void paint(int width = -1) {
+    PlotraDrawByHDC(canvas_.dc(), 0, 0, width < 0 ? canvas_.width() : width, canvas_.height());
+  }
+  // The first 40 paints run the welcome animation.
+  void runOutWelcome() {
+    for (int i = 0; i < 40; ++i) paint();
+  }
+
+  plotra_test::ScopedRegistry registry_;
+  plotra_test::TempDir install_;
+  plotra_test::Canvas canvas_;
+  HWND window_ = nullptr;
+};
 
 }  // namespace app_test

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app_test_support.h"
 #include "host/plotra_api.h"
 #include "host/plotra_library.h"
 #include "platform/dialog.h"
@@ -16,26 +17,23 @@
 
 namespace {
 
-class BuilderViewApiTest : public ::testing::Test {
+class BuilderViewApiTest : public app_test::CEngineLibraryTest {
  protected:
   void SetUp() override {
     platform::clearRecordedCalls();
     platform::clearDialogHooks();
     std::filesystem::copy(std::string(PLOTRA_SOURCE_DIR) + "/content/Builder", install_.host("Builder"),
                           std::filesystem::copy_options::recursive);
-    platform::setInstallFolder(install_.win());
-    loadEngineLibrary();
-    setHWnd(&window_);
+    CEngineLibraryTest::SetUp();
+    load();
     setActiveType(5);
-    for (int i = 0; i < 40; ++i) paint();
+    runOutWelcome();
   }
   void TearDown() override {
-    unloadEngineLibrary();
-    platform::setInstallFolder("");
+    CEngineLibraryTest::TearDown();
     platform::clearRecordedCalls();
     platform::clearDialogHooks();
   }
-  void paint() { PlotraDrawByHDC(canvas_.dc(), 0, 0, canvas_.width(), canvas_.height()); }
   static std::string copied(void (*get)(SBuilderData*)) {
     auto data = std::make_unique<SBuilderData>();
     data->text[0] = 'x';
@@ -43,11 +41,6 @@ class BuilderViewApiTest : public ::testing::Test {
     get(data.get());
     return data->text;
   }
-
-  plotra_test::ScopedRegistry registry_;
-  plotra_test::TempDir install_;
-  plotra_test::Canvas canvas_{400, 300};
-  HWND window_ = nullptr;
 };
 
 // Points inside the first item and on the second tab, for a window 400

@@ -71,23 +71,18 @@ const SElementBox* find(const ElementTree& tree, const std::string& name) {
   return nullptr;
 }
 
-class MacroViewTest : public ::testing::Test {
+class MacroViewTest : public app_test::CEngineLibraryTest {
  protected:
+  MacroViewTest() : CEngineLibraryTest(600, 500) {}
   void SetUp() override {
-    platform::setInstallFolder(install_.win());
+    CEngineLibraryTest::SetUp();
     files_.write("shapes.h", kHeader);
     files_.write("shapes.cpp", kShapes);
     files_.write("board.cpp", kBoard);
-    loadEngineLibrary();
-    setHWnd(&window_);
+    load();
     setDrawingContents(0);
-    for (int i = 0; i < 40; ++i) paint();  // past the welcome animation
+    runOutWelcome();
   }
-  void TearDown() override {
-    unloadEngineLibrary();
-    platform::setInstallFolder("");
-  }
-  void paint(int width = 600) { PlotraDrawByHDC(canvas_.dc(), 0, 0, width, canvas_.height()); }
   CMacroViewEngine& view() { return *theApp().macroView(); }
   const CElementPanels& panels() { return view().panels(); }
   // Paints until the pass that was asked for has run and the view shows
@@ -110,11 +105,7 @@ class MacroViewTest : public ::testing::Test {
     return {box.x + box.titleMarkerSize + (box.width - box.titleMarkerSize) / 2, box.y + box.titleHeight / 2};
   }
 
-  plotra_test::ScopedRegistry registry_;
-  plotra_test::TempDir install_;
   plotra_test::TempDir files_;
-  plotra_test::Canvas canvas_{600, 500};
-  HWND window_ = nullptr;
 };
 
 TEST_F(MacroViewTest, TheProjectViewShowsEveryElementAndAClickFindsItsLine) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/main_control_bar.h"
+#include "app_test_support.h"
 #include "host/plotra_api.h"
 #include "host/plotra_app.h"
 #include "host/plotra_library.h"
@@ -12,22 +13,17 @@
 
 namespace {
 
-class MainControlBarTest : public ::testing::Test {
+class MainControlBarTest : public app_test::CEngineLibraryTest {
  protected:
   void SetUp() override {
-    platform::setInstallFolder(install_.win());
-    load();
+    CEngineLibraryTest::SetUp();
+    loadPastWelcome();
   }
   // Loads the library and paints past its welcome animation.
-  void load() {
-    loadEngineLibrary();
-    setHWnd(&window_);
+  void loadPastWelcome() {
+    load();
     plotra_test::Canvas welcome(50, 50);
     for (int i = 0; i < 40; ++i) PlotraDrawByHDC(welcome.dc(), 0, 0, 50, 50);
-  }
-  void TearDown() override {
-    unloadEngineLibrary();
-    platform::setInstallFolder("");
   }
   // A paint of a window of the given width and of 300 pixels' height.
   void paint(int width) {
@@ -43,9 +39,6 @@ class MainControlBarTest : public ::testing::Test {
   static constexpr int kHeight = 300;
   // The empty Active File view: its own bar and the room of its two titles.
   static constexpr int kEmptyView = 36;
-  plotra_test::ScopedRegistry registry_;
-  plotra_test::TempDir install_;
-  HWND window_ = nullptr;
 };
 
 TEST_F(MainControlBarTest, TheSelectorShowsOnlyInAWideEnoughWindow) {
@@ -111,7 +104,7 @@ TEST_F(MainControlBarTest, TheControlButtonsHideAndShowTheBarAndAHiddenBarLetsPr
   unloadEngineLibrary();
   loadEngineLibrary();
   unloadEngineLibrary();
-  load();
+  loadPastWelcome();
   paint(400);
   EXPECT_EQ(getTotalSizeY(), kEmptyView + 52);
 }

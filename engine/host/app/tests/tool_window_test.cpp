@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app_test_support.h"
 #include "host/plotra_api.h"
 #include "host/plotra_library.h"
 #include "platform/files.h"
@@ -13,25 +14,13 @@
 
 namespace {
 
-class ToolWindowTest : public ::testing::Test {
+class ToolWindowTest : public app_test::CEngineLibraryTest {
  protected:
   void SetUp() override {
     // The help pages this system installs.
     std::filesystem::copy(std::string(PLOTRA_SOURCE_DIR) + "/content/CorvexaHelp",
                           install_.host("CorvexaHelp"));
-    platform::setInstallFolder(install_.win());
-  }
-  void TearDown() override {
-    unloadEngineLibrary();
-    platform::setInstallFolder("");
-  }
-  void load() {
-    loadEngineLibrary();
-    setHWnd(&window_);
-  }
-  void paint() { PlotraDrawByHDC(canvas_.dc(), 0, 0, canvas_.width(), canvas_.height()); }
-  void runOutWelcome() {
-    for (int i = 0; i < 40; ++i) paint();
+    CEngineLibraryTest::SetUp();
   }
   // The topmost row holding a pixel of exactly this colour, -1 when none.
   int topRowOf(COLORREF color) {
@@ -40,11 +29,6 @@ class ToolWindowTest : public ::testing::Test {
         if (canvas_.at(x, y) == color) return y;
     return -1;
   }
-
-  plotra_test::ScopedRegistry registry_;
-  plotra_test::TempDir install_;
-  plotra_test::Canvas canvas_{400, 300};
-  HWND window_ = nullptr;
 };
 
 TEST_F(ToolWindowTest, TheWelcomeLinesSlideUpAndDarkenOverFortyPaintsWhileTheRefreshFlagStaysSet) {
