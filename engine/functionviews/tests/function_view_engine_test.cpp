@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "app_test_support.h"
 #include "functionviews/function_view_engine.h"
 #include "host/engine_host.h"
 #include "host/engine_options.h"
@@ -23,35 +24,8 @@
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000) {
-  const auto start = std::chrono::steady_clock::now();
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs)) return false;
-    Sleep(5);
-  }
-  return true;
-}
-
-class FakeHost : public IEngineHost {
- public:
-  explicit FakeHost(const std::string& installFolder) : options_(installFolder + "\\Plotra.dll") {
-    options_.openDelay = 0;
-  }
-  bool isRunning() const override { return true; }
-  bool isAnalysis() const override { return analysis; }
-  int getActiveType() const override { return activeType; }
-  void setRefresh(bool value) override { refresh = value; }
-  void setResetScrollbar(bool value) override { resetScrollbar = value; }
-  CEngineOptions& options() override { return options_; }
-
-  std::atomic<bool> analysis{false};
-  std::atomic<int> activeType{3};
-  std::atomic<bool> refresh{false};
-  std::atomic<bool> resetScrollbar{false};
-
- private:
-  CEngineOptions options_;
-};
+using app_test::FakeHost;
+using app_test::waitUntil;
 
 // Lines 1 to 12; "first" holds lines 2 to 5, "second" 7 to 11.
 const char kSource[] =
@@ -93,7 +67,7 @@ class FunctionViewEngineTest : public ::testing::Test {
 
   plotra_test::ScopedRegistry registry_;
   plotra_test::TempDir dir_;
-  FakeHost host_{dir_.win()};
+  FakeHost host_{dir_.win(), 3};
   EngineHostLinkPtr link_ = std::make_shared<CEngineHostLink>(&host_);
   plotra_test::Canvas canvas_{400, 300};
   std::string path_;

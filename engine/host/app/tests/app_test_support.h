@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
 
+#include "host/engine_host.h"
+#include "host/engine_options.h"
 #include "host/plotra_api.h"
 #include "host/plotra_library.h"
 #include "platform/files.h"
@@ -52,6 +55,31 @@ inline std::string largeSource(size_t bytes) {
   }
   return text;
 }
+
+// A stand-in for the application that view engines report to, over an
+// options object of the install folder that opens files without delay.
+class FakeHost : public IEngineHost {
+ public:
+  explicit FakeHost(const std::string& installFolder, int type = 0)
+      : activeType(type), options_(installFolder + "\\Plotra.dll") {
+    options_.openDelay = 0;
+  }
+  bool isRunning() const override { return running; }
+  bool isAnalysis() const override { return analysis; }
+  int getActiveType() const override { return activeType; }
+  void setRefresh(bool value) override { refresh = value; }
+  void setResetScrollbar(bool value) override { resetScrollbar = value; }
+  CEngineOptions& options() override { return options_; }
+
+  std::atomic<bool> running{true};
+  std::atomic<bool> analysis{false};
+  std::atomic<int> activeType;
+  std::atomic<bool> refresh{false};
+  std::atomic<bool> resetScrollbar{false};
+
+ private:
+  CEngineOptions options_;
+};
 
 // A test of the engine library as a connector meets it: a registry and an
 // install folder of its own (named before the library loads, forgotten after

@@ -13,31 +13,11 @@
 #include "platform/files.h"
 
 using app_test::Clock;
+using app_test::FakeHost;
 using app_test::msSince;
 using app_test::waitUntil;
 
 namespace {
-
-class FakeHost : public IEngineHost {
- public:
-  explicit FakeHost(const std::string& installFolder) : options_(installFolder + "\\Plotra.dll") {
-    options_.openDelay = 0;
-  }
-  bool isRunning() const override { return running; }
-  bool isAnalysis() const override { return false; }
-  int getActiveType() const override { return activeType; }
-  void setRefresh(bool value) override { refresh = value; }
-  void setResetScrollbar(bool value) override { resetScrollbar = value; }
-  CEngineOptions& options() override { return options_; }
-
-  std::atomic<bool> running{true};
-  std::atomic<int> activeType{0};
-  std::atomic<bool> refresh{false};
-  std::atomic<bool> resetScrollbar{false};
-
- private:
-  CEngineOptions options_;
-};
 
 class ViewEngineTest : public ::testing::Test {
  protected:
