@@ -232,6 +232,14 @@ void CFlowPainter::connect(const SBox& s, const SBox& t, int type, bool branch) 
   const int tc = t.x + t.width / 2;
   const int smid = s.y + s.height / 2;
   const int tmid = t.y + t.height / 2;
+  // Down from the source's bottom to a gap above the target, across, and
+  // down into the target's top.
+  auto downAcross = [&] {
+    const int v = t.y - g;
+    line(sc, s.y + s.height, sc, v);
+    line(sc, v, tc, v);
+    line(tc, v, tc, t.y);
+  };
   if (type == CONNECT_RETURN || type == CONNECT_BREAK) {
     // Leaves to the right.
     if (ratio_.ShowText) {
@@ -285,10 +293,7 @@ void CFlowPainter::connect(const SBox& s, const SBox& t, int type, bool branch) 
       line(s.x, smid, tc, smid);
       line(tc, smid, tc, t.y);
     } else {
-      const int v = t.y - g;
-      line(sc, s.y + s.height, sc, v);
-      line(sc, v, tc, v);
-      line(tc, v, tc, t.y);
+      downAcross();
     }
     arrow(tc, t.y - 1, ARROW_DOWN);
   } else if (branch && type == CONNECT_NO) {
@@ -303,10 +308,7 @@ void CFlowPainter::connect(const SBox& s, const SBox& t, int type, bool branch) 
     line(q, tmid, t.x, tmid);
     arrow(t.x, tmid, ARROW_RIGHT);
   } else {
-    const int v = t.y - g;
-    line(sc, s.y + s.height, sc, v);
-    line(sc, v, tc, v);
-    line(tc, v, tc, t.y);
+    downAcross();
     arrow(tc, t.y - 1, ARROW_DOWN);
   }
 }
