@@ -34,24 +34,30 @@ DISPID dispatchIdOf(IDispatch* target, const char16_t* name) {
 
 }  // namespace platform
 
-HRESULT AtlAdvise(IUnknown* source, IUnknown* sink, REFIID iid, LPDWORD cookie) {
-  if (source == nullptr || sink == nullptr || cookie == nullptr) return E_INVALIDARG;
+namespace {
+
+// The source's connection point of the interface.
+HRESULT findConnectionPoint(IUnknown* source, REFIID iid, CComPtr<IConnectionPoint>& point) {
   CComPtr<IConnectionPointContainer> container;
   HRESULT result = source->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
   if (FAILED(result)) return result;
+  return container->FindConnectionPoint(iid, &point);
+}
+
+}  // namespace
+
+HRESULT AtlAdvise(IUnknown* source, IUnknown* sink, REFIID iid, LPDWORD cookie) {
+  if (source == nullptr || sink == nullptr || cookie == nullptr) return E_INVALIDARG;
   CComPtr<IConnectionPoint> point;
-  result = container->FindConnectionPoint(iid, &point);
+  HRESULT result = findConnectionPoint(source, iid, point);
   if (FAILED(result)) return result;
   return point->Advise(sink, cookie);
 }
 
 HRESULT AtlUnadvise(IUnknown* source, REFIID iid, DWORD cookie) {
   if (source == nullptr) return E_INVALIDARG;
-  CComPtr<IConnectionPointContainer> container;
-  HRESULT result = source->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
-  if (FAILED(result)) return result;
   CComPtr<IConnectionPoint> point;
-  result = container->FindConnectionPoint(iid, &point);
+  HRESULT result = findConnectionPoint(source, iid, point);
   if (FAILED(result)) return result;
   return point->Unadvise(cookie);
 }
