@@ -5,12 +5,35 @@
 #include <csignal>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "plotra_test/temp_dir.h"
 
 using namespace platform;
+
+namespace {
+
+// A write that runs out of room: a file-size limit of a few bytes stands in
+// for a full disk.
+bool writeOnAFullDisk(const std::function<bool()>& write) {
+  struct rlimit old;
+  if (getrlimit(RLIMIT_FSIZE, &old) != 0) {
+    ADD_FAILURE() << "no file-size limit to set";
+    return true;
+  }
+  sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 4;
+  EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool written = write();
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  return written;
+}
+
+}  // namespace
 
 TEST(Files, StatusAndListing) {
   plotra_test::TempDir dir;
@@ -62,18 +85,9 @@ TEST(Files, FailedReplacementKeepsTheOldFile) {
   EXPECT_FALSE(replaceFile(dir.win("missing\\a.xml"), "x", &error));
   EXPECT_NE(error.find("folder does not exist"), std::string::npos) << error;
 
-  // A write that runs out of room (a file-size limit stands in for a full
-  // disk) fails, and the file that was there stays whole.
-  struct rlimit old;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 4;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool written = replaceFile(dir.win("keep.xml"), std::string(100, 'x'), &error);
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, oldHandler);
-  EXPECT_FALSE(written);
+  // A write that runs out of room fails, and the file that was there stays
+  // whole.
+  EXPECT_FALSE(writeOnAFullDisk([&] { return replaceFile(dir.win("keep.xml"), std::string(100, 'x'), &error); }));
   EXPECT_NE(error.find("keep.xml"), std::string::npos) << error;
   EXPECT_EQ(dir.read("keep.xml"), "precious");
   EXPECT_EQ(listDirectory(dir.win()).size(), 2u);  // no temporary file left
@@ -112,15 +126,6 @@ TEST(Files, CreatesOnlyNewFilesAndRemovesOneLeftHalfWritten) {
   EXPECT_NE(error.find("folder does not exist"), std::string::npos) << error;
 
   // A write that runs out of room leaves no file behind.
-  struct rlimit old;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 4;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool written = createNewFile(dir.win("big.cpp"), std::string(100, 'x'), &error);
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, oldHandler);
-  EXPECT_FALSE(written);
+  EXPECT_FALSE(writeOnAFullDisk([&] { return createNewFile(dir.win("big.cpp"), std::string(100, 'x'), &error); }));
   EXPECT_FALSE(std::filesystem::exists(dir.host("big.cpp")));
 }
