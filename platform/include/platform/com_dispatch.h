@@ -330,10 +330,9 @@ DISPID dispatchIdOf(IDispatch* target, const char16_t* name);
     return table;                                                                      \
   }
 
-// The IDispatch part of an interface derived from IDispatch, over the
-// interface's table.
+// The type information of IDispatch: these objects offer none.
 template <class I>
-class CDispatchImpl : public I {
+class CNoTypeInfo : public I {
  public:
   STDMETHODIMP GetTypeInfoCount(UINT* count) override {
     if (count == nullptr) return E_POINTER;
@@ -344,6 +343,13 @@ class CDispatchImpl : public I {
     if (info != nullptr) *info = nullptr;
     return E_NOTIMPL;
   }
+};
+
+// The IDispatch part of an interface derived from IDispatch, over the
+// interface's table.
+template <class I>
+class CDispatchImpl : public CNoTypeInfo<I> {
+ public:
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
     return ::platform::dispatchTableIds(dispatchTable<I>(), names, count, ids);
   }
@@ -356,17 +362,8 @@ class CDispatchImpl : public I {
 // The IDispatch part of an interface called through its table only: it
 // names no members.
 template <class I>
-class CNoMembersDispatch : public I {
+class CNoMembersDispatch : public CNoTypeInfo<I> {
  public:
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    if (count == nullptr) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info != nullptr) *info = nullptr;
-    return E_NOTIMPL;
-  }
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids) override {
     for (UINT i = 0; ids != nullptr && i < count; ++i) ids[i] = DISPID_UNKNOWN;
     return DISP_E_UNKNOWNNAME;

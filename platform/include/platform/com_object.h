@@ -300,28 +300,6 @@ class CComObjectImpl : public Interfaces... {
   std::atomic<ULONG> references_{0};
 };
 
-// A class object that makes new instances of T (default-constructed).
-template <class T>
-class CComClassFactory : public CComObjectImpl<CComClassFactory<T>, IClassFactory> {
- public:
-  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-    T* instance = T::createObject();
-    HRESULT result = instance->QueryInterface(iid, object);
-    instance->Release();
-    return result;
-  }
-  STDMETHODIMP LockServer(BOOL lock) override {
-    if (lock)
-      ++platform::moduleLockCount();
-    else
-      --platform::moduleLockCount();
-    return S_OK;
-  }
-};
-
 // A class object that makes its instances with a function (for classes
 // that take arguments): the function answers a new object with one
 // reference, or null.
@@ -350,9 +328,10 @@ class CComFunctionClassFactory : public CComObjectImpl<CComFunctionClassFactory,
   std::function<IUnknown*()> make_;
 };
 
+// A class object that makes new instances of T (default-constructed).
 template <class T>
 IClassFactory* createComClassFactory() {
-  return CComClassFactory<T>::createObject();
+  return CComFunctionClassFactory::createObject([] { return T::createObject()->unknown(); });
 }
 
 // ---------------------------------------------------------------- modules
