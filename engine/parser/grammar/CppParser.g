@@ -20,6 +20,8 @@ header "pre_include_hpp" {
 #include <utility>
 #include <vector>
 
+#include <antlr/NoViableAltException.hpp>
+
 #include "parser/parser_support.h"
 }
 
@@ -126,6 +128,41 @@ protected:
         default:
             return false;
         }
+    }
+
+    // Whether a token can begin an alternative of the entry rule declaration
+    // (keyword-led declarations only) or, with member true, of
+    // memberDeclaration. Every alternative of those rules asks for one of
+    // these first, so on any other token the rule can only fail.
+    static bool beginsKeywordDeclaration(int type, bool member)
+    {
+        switch (type) {
+        case WORD_ASM: case WORD__ASM: case WORD___ASM:
+        case WORD_CATCH:
+        case WORD_EXPORT: case WORD_TEMPLATE:
+        case WORD_USING:
+        case WORD_TYPEDEF: case WORD_CLASS: case WORD_STRUCT: case WORD_UNION:
+        case WORD_ENUM:
+            return true;
+        case WORD_EXTERN: case WORD_NAMESPACE:
+            return !member;
+        case WORD_PRIVATE: case WORD_PROTECTED: case WORD_PUBLIC:
+            return member;
+        default:
+            return false;
+        }
+    }
+
+    // An entry rule's failure on a token no alternative begins with (a plain
+    // function or variable, whose turn comes in the second try), taken as
+    // the rule's own lookahead takes it but without throwing: the same
+    // report, then the same recovery, one token and on to the rule's follow
+    // set, which is the end of the unit.
+    void failEntryRule()
+    {
+        reportError(antlr::NoViableAltException(LT(1), getFilename()));
+        consume();
+        consumeUntil(antlr::Token::EOF_TYPE);
     }
 
     // Decides the current unit: kind and decided flag, then the record.
@@ -681,6 +718,12 @@ handler
 // Declaration entry rules, class specifiers, using declarations
 
 declaration
+{
+    if (inputState->guessing == 0 && !beginsKeywordDeclaration(LA(1), false)) {
+        failEntryRule();
+        return;
+    }
+}
     : asmDefinition
     | handler
     | templateDeclaration
@@ -694,6 +737,12 @@ declaration
     ;
 
 memberDeclaration
+{
+    if (inputState->guessing == 0 && !beginsKeywordDeclaration(LA(1), true)) {
+        failEntryRule();
+        return;
+    }
+}
     : asmDefinition
     | handler
     | templateDeclaration
