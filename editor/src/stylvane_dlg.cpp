@@ -112,17 +112,4 @@ void CStylvaneDlg::layoutFrame() {
   SetWindowPos(nullptr, outer.left, outer.top, w + pw + 60, ph + 78, SWP_NOZORDER | SWP_NOMOVE);
 }
 
-void CStylvaneDlg::OnPaint() {
-  if (!IsIconic(m_hWnd)) {
-    CDialog::OnPaint();
-    return;
-  }
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(m_hWnd, &paint);
-  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc));
-  int iconWidth = GetSystemMetrics(SM_CXICON), iconHeight = GetSystemMetrics(SM_CYICON);
-  RECT client;
-  GetClientRect(&client);
-  DrawIcon(dc, (client.right - client.left - iconWidth + 1) / 2, (client.bottom - client.top - iconHeight + 1) / 2, icon_);
-  EndPaint(m_hWnd, &paint);
-}
+void CStylvaneDlg::OnPaint() { paintOrIcon(icon_); }

@@ -1,6 +1,8 @@
 // CDialog: modal and modeless dialogs bound to their objects.
 #include "platform/afx/dialog.h"
 
+#include "platform/icons.h"
+
 CDialog::CDialog(const platform::DialogTemplate& dialogTemplate, CWnd* parent)
     : m_pParentWnd(parent), template_(dialogTemplate), hasTemplate_(true) {}
 
@@ -77,4 +79,19 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return Default();
   }
   return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CDialog::paintOrIcon(HICON icon) {
+  if (!IsIconic(m_hWnd)) {
+    CDialog::OnPaint();
+    return;
+  }
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(m_hWnd, &paint);
+  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc));
+  int iconWidth = GetSystemMetrics(SM_CXICON), iconHeight = GetSystemMetrics(SM_CYICON);
+  RECT client;
+  GetClientRect(&client);
+  DrawIcon(dc, (client.right - client.left - iconWidth + 1) / 2, (client.bottom - client.top - iconHeight + 1) / 2, icon);
+  EndPaint(m_hWnd, &paint);
 }

@@ -183,19 +183,4 @@ HBRUSH CKelvorDlg::OnCtlColor(HDC dc, HWND control, UINT message) {
   return CDialog::OnCtlColor(dc, control, message);
 }
 
-void CKelvorDlg::OnPaint() {
-  if (!IsIconic(m_hWnd)) {
-    CDialog::OnPaint();
-    return;
-  }
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(m_hWnd, &paint);
-  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc));
-  int iconWidth = GetSystemMetrics(SM_CXICON), iconHeight = GetSystemMetrics(SM_CYICON);
-  RECT client;
-  GetClientRect(&client);
-  int x = (client.right - client.left - iconWidth + 1) / 2;
-  int y = (client.bottom - client.top - iconHeight + 1) / 2;
-  DrawIcon(dc, x, y, icon_);
-  EndPaint(m_hWnd, &paint);
-}
+void CKelvorDlg::OnPaint() { paintOrIcon(icon_); }

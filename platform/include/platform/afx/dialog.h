@@ -48,6 +48,10 @@ class CDialog : public CWnd {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:
+  // The paint of a dialog program's main window: while minimised, the icon
+  // centred over the icon background; otherwise the dialog's own paint.
+  void paintOrIcon(HICON icon);
+
   void setTemplate(const platform::DialogTemplate& dialogTemplate) {
     template_ = dialogTemplate;
     hasTemplate_ = true;
