@@ -382,7 +382,7 @@ HRESULT AtlUnadvise(IUnknown* source, REFIID iid, DWORD cookie);
 // An event sink, a member of its owner: its reference count does not keep
 // it alive. Derived has a static eventTable() of its handlers.
 template <class Derived>
-class CDispEventSink : public IDispatch {
+class CDispEventSink : public CNoTypeInfo<IDispatch> {
  public:
   CDispEventSink() = default;
   CDispEventSink(const CDispEventSink&) = delete;
@@ -419,15 +419,6 @@ class CDispEventSink : public IDispatch {
   }
   STDMETHODIMP_(ULONG) AddRef() override { return 1; }
   STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    if (count == nullptr) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info != nullptr) *info = nullptr;
-    return E_NOTIMPL;
-  }
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
     return ::platform::dispatchTableIds(Derived::eventTable(), names, count, ids);
   }
