@@ -4,6 +4,12 @@
 //
 // Use: build it over a stream armed on the unit, set currentUnit, call
 // startRule, read errorFlag, then drop the parser. One parser per unit.
+//
+// Over a unit token stream the parser reads the unit's tokens in place by
+// position, where the runtime would copy every token into its buffer and
+// make an object of it: lookahead, consuming, marking and rewinding are
+// position arithmetic, with the same tokens in the same order. Any other
+// token stream is read through the runtime's buffer.
 #pragma once
 
 #include <string>
@@ -12,10 +18,30 @@
 #include <antlr/TokenStream.hpp>
 
 #include "CppParser.hpp"
+#include "parser/unit_token_stream.h"
 
 class CUnitParser : public CppParser {
  public:
-  explicit CUnitParser(antlr::TokenStream& stream) : CppParser(stream) {}
+  explicit CUnitParser(antlr::TokenStream& stream)
+      : CppParser(stream), unitStream_(dynamic_cast<CUnitTokenStream*>(&stream)) {
+    if (unitStream_ != nullptr) position_ = static_cast<unsigned>(unitStream_->nextPosition());
+  }
+
+  int LA(unsigned int i) override {
+    return unitStream_ != nullptr ? unitStream_->typeAt(static_cast<int>(position_ + i - 1)) : CppParser::LA(i);
+  }
+  antlr::RefToken LT(unsigned int i) override {
+    return unitStream_ != nullptr ? unitStream_->tokenAt(static_cast<int>(position_ + i - 1)) : CppParser::LT(i);
+  }
+  void consume() override {
+    if (unitStream_ != nullptr) ++position_;
+    else CppParser::consume();
+  }
+  unsigned int mark() override { return unitStream_ != nullptr ? position_ : CppParser::mark(); }
+  void rewind(unsigned int marker) override {
+    if (unitStream_ != nullptr) position_ = marker;
+    else CppParser::rewind(marker);
+  }
 
   // Set by the first error report, never cleared.
   bool errorFlag = false;
@@ -28,4 +54,8 @@ class CUnitParser : public CppParser {
 
   // The name of a token code; null for every code outside the table.
   const char* getTokenName(int type) const override;
+
+ private:
+  CUnitTokenStream* unitStream_;
+  unsigned position_ = 0;  // of LA(1) in the unit token stream
 };

@@ -6,6 +6,10 @@
 // unit's token list and its column its index in the file's token vector;
 // only IDENTIFIER and STRINGS tokens carry their text. The added tokens keep
 // the runtime's default line and column and an empty text.
+//
+// Besides the runtime's one-token-at-a-time interface, the unit parser reads
+// the stream in place by position (0 is the context token): a code costs no
+// token object, and a token object is made once per position and arming.
 #pragma once
 
 #include <vector>
@@ -26,11 +30,24 @@ class CUnitTokenStream : public antlr::TokenStream {
   // std::out_of_range.
   antlr::RefToken nextToken() override;
 
+  // The code and the token at a position. Positions are checked in order the
+  // first time any of them is read, so a file index outside the file's
+  // vector throws std::out_of_range where reading the tokens one by one
+  // would have thrown it.
+  int typeAt(int position);
+  antlr::RefToken tokenAt(int position);
+  // The position nextToken reads next.
+  int nextPosition() const { return next_; }
+
  private:
+  void check(int position);
+
   int contextToken_ = 0;
-  int position_ = -1;  // of the next unit token; -1 before the context token
+  int next_ = 0;      // position of the next token nextToken gives
+  int checked_ = -1;  // positions up to here have been read once
   int count_ = 0;
   bool hasBody_ = false;
   const std::vector<int>* tokens_ = nullptr;
   const CSourceUnit* unit_ = nullptr;
+  std::vector<antlr::RefToken> made_;  // by position; the last one is EOF
 };
