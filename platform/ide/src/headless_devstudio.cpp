@@ -3,10 +3,10 @@
 #include "ide/headless_devstudio.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 
+#include "headless_objects.h"
+#include "ide/failure_table.h"
 #include "platform/com_dispatch.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -16,35 +16,16 @@ using State = CHeadlessDevStudio::SState;
 using SCommand = CHeadlessDevStudio::SCommand;
 using SToolbar = CHeadlessDevStudio::SToolbar;
 
-namespace {
+using headless_ide::answerText;
+using headless_ide::CNoDispatch;
 
-// The IDispatch part of the IDE's interfaces: add-ins call them through
-// their tables only.
-template <class I>
-class CNoDispatch : public I {
- public:
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    if (count != nullptr) *count = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return DISP_E_MEMBERNOTFOUND;
-  }
-};
+namespace {
 
 template <class T>
 HRESULT answerObject(T* object, IDispatch** out) {
   if (out == nullptr) return E_POINTER;
   *out = object;
   if (object != nullptr) object->AddRef();
-  return S_OK;
-}
-
-HRESULT answerText(const std::string& text, BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = CComBSTR(text).Detach();
   return S_OK;
 }
 
@@ -107,14 +88,9 @@ struct CHeadlessDevStudio::SState {
   std::vector<SToolbar> toolbars;
   std::vector<std::string> applicationCalls;
   std::vector<std::string> editorCalls;
-  std::map<std::string, HRESULT> failures;
+  CFailureTable failures;
 
-  bool injected(const std::string& member, HRESULT* result) const {
-    auto it = failures.find(member);
-    if (it == failures.end()) return false;
-    *result = it->second;
-    return true;
-  }
+  bool injected(const std::string& member, HRESULT* result) const { return failures.injected(member, result); }
   SAddIn* addInByCookie(long cookie) {
     for (SAddIn& addIn : addIns)
       if (addIn.cookie == cookie) return &addIn;
@@ -137,17 +113,11 @@ struct CHeadlessDevStudio::SState {
 
 // A document: its path and, for the text editor, its text with a caret and
 // an anchor (offsets into the text, whose lines end in '\n').
-class CDsDocumentObj : public CComObjectImpl<CDsDocumentObj, CNoDispatch<ITextDocument>> {
+class CDsDocumentObj : public CComObjectImpl<CDsDocumentObj, CNoDispatch<ITextDocument>>,
+                       public headless_ide::CEditorText {
  public:
   CDsDocumentObj(State* ide, std::string path, bool textual) : ide_(ide), path_(std::move(path)), textual_(textual) {
-    if (!textual_) return;
-    if (std::optional<std::string> host = platform::resolveHostPath(path_)) {
-      std::ifstream in(*host, std::ios::binary);
-      std::stringstream bytes;
-      bytes << in.rdbuf();
-      for (char c : bytes.str())
-        if (c != '\r') text_ += c;
-    }
+    if (textual_) loadFile(path_);
   }
 
   // A document of another editor is no text document.
@@ -165,22 +135,6 @@ class CDsDocumentObj : public CComObjectImpl<CDsDocumentObj, CNoDispatch<ITextDo
   const std::string& path() const { return path_; }
   bool textual() const { return textual_; }
   State* ide() const { return ide_; }
-  const std::string& text() const { return text_; }
-
-  int lineCount() const { return static_cast<int>(std::count(text_.begin(), text_.end(), '\n')) + 1; }
-  size_t lineStart(int line) const {
-    size_t offset = 0;
-    for (int l = 1; l < line; ++l) offset = text_.find('\n', offset) + 1;
-    return offset;
-  }
-  size_t lineEnd(int line) const {
-    const size_t end = text_.find('\n', lineStart(line));
-    return end == std::string::npos ? text_.size() : end;
-  }
-  int lineOf(size_t offset) const {
-    return 1 + static_cast<int>(std::count(text_.begin(), text_.begin() + static_cast<long>(offset), '\n'));
-  }
-  int caretLine() const { return lineOf(caret_); }
 
   // A line before the first counts as the last (the editor scrolls to the
   // end), one past the last as the last.
@@ -188,25 +142,6 @@ class CDsDocumentObj : public CComObjectImpl<CDsDocumentObj, CNoDispatch<ITextDo
     const int l = line < 1 || line > lineCount() ? lineCount() : static_cast<int>(line);
     caret_ = lineStart(l);
     if (!extend) anchor_ = caret_;
-  }
-  void selectLine() {
-    const int line = caretLine();
-    anchor_ = lineStart(line);
-    caret_ = line < lineCount() ? lineStart(line + 1) : lineEnd(line);
-  }
-  std::string selectedText() const {
-    const size_t from = std::min(anchor_, caret_);
-    std::string crlf;
-    for (char c : text_.substr(from, std::max(anchor_, caret_) - from)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return crlf;
-  }
-  void replaceSelection(const std::string& inserted) {
-    std::string clean;
-    for (char c : inserted)
-      if (c != '\r') clean += c;
-    const size_t from = std::min(anchor_, caret_);
-    text_.replace(from, std::max(anchor_, caret_) - from, clean);
-    caret_ = anchor_ = from + clean.size();
   }
   // The editor's new line: the indentation of the line before, one tab
   // deeper after an opening brace.
@@ -244,9 +179,6 @@ class CDsDocumentObj : public CComObjectImpl<CDsDocumentObj, CNoDispatch<ITextDo
   State* ide_;
   std::string path_;
   bool textual_;
-  std::string text_;
-  size_t caret_ = 0;
-  size_t anchor_ = 0;
 };
 
 class CDsSelectionObj : public CComObjectImpl<CDsSelectionObj, CNoDispatch<ITextSelection>> {
@@ -756,9 +688,7 @@ std::optional<std::string> CHeadlessDevStudio::activeDocument() const {
 std::string CHeadlessDevStudio::documentText(const std::string& path) const {
   CDsDocumentObj* document = state_->findDocument(path);
   if (document == nullptr) return std::string();
-  std::string crlf;
-  for (char c : document->text()) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return crlf;
+  return headless_ide::withCrLf(document->text());
 }
 
 int CHeadlessDevStudio::caretLine(const std::string& path) const {
@@ -790,5 +720,5 @@ CComPtr<IApplication> CHeadlessDevStudio::application() const {
 
 HWND CHeadlessDevStudio::mainWindow() const { return state_->mainWindow; }
 
-void CHeadlessDevStudio::setFailure(const std::string& member, HRESULT result) { state_->failures[member] = result; }
+void CHeadlessDevStudio::setFailure(const std::string& member, HRESULT result) { state_->failures.set(member, result); }
 void CHeadlessDevStudio::clearFailures() { state_->failures.clear(); }

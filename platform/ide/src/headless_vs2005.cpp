@@ -70,12 +70,7 @@ struct CHeadlessVs2005::SState {
 
   // The member fails (true) with *result, or answers no object (true with
   // S_OK).
-  bool injected(const std::string& member, HRESULT* result) const {
-    auto it = ide->failures_.find(member);
-    if (it == ide->failures_.end()) return false;
-    *result = it->second;
-    return true;
-  }
+  bool injected(const std::string& member, HRESULT* result) const { return ide->failures_.injected(member, result); }
   void record(const std::string& call) { ide->shellCalls_.push_back(call); }
   HWND mainWindow() const { return ide->mainWindow(); }
   IUnknown* dte() const { return ide->automation_.dte().p; }

@@ -3,48 +3,28 @@
 #include "ide/headless_vsnet.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <type_traits>
 
+#include "headless_objects.h"
+#include "ide/failure_table.h"
 #include "platform/com_control.h"
 #include "platform/com_dispatch.h"
 #include "platform/paths.h"
 #include "platform/window.h"
 
 using State = CHeadlessVsNet::SState;
+using headless_ide::answerText;
+using headless_ide::CNoDispatch;
 
 namespace {
 
 constexpr char kAllCommands[] = "{00000000-0000-0000-0000-000000000000}";
-
-// The IDispatch part of the automation interfaces: the IDE's objects are
-// called through their tables only.
-template <class I>
-class CNoDispatch : public I {
- public:
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    if (count != nullptr) *count = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return DISP_E_MEMBERNOTFOUND;
-  }
-};
 
 template <class T>
 HRESULT answer(T* object, T** out) {
   if (out == nullptr) return E_POINTER;
   *out = object;
   if (object != nullptr) object->AddRef();
-  return S_OK;
-}
-
-HRESULT answerText(const std::string& text, BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = CComBSTR(text).Detach();
   return S_OK;
 }
 
@@ -118,7 +98,7 @@ struct CHeadlessVsNet::SState {
   std::vector<SCommand> commands;
   std::vector<CComPtr<CCommandBarObj>> bars;
   std::vector<std::string> editorCalls;
-  std::map<std::string, HRESULT> failures;
+  CFailureTable failures;
 
   CComPtr<CEventSource<_DTEEvents>> dteEvents;
   CComPtr<CEventSource<_BuildEvents>> buildEvents;
@@ -131,14 +111,7 @@ struct CHeadlessVsNet::SState {
   CComPtr<IDTExtensibility2> addIn;
   CComPtr<IDispatch> addInInstance;
 
-  // The member fails (true) with *result, or succeeds without an object
-  // (true with S_OK).
-  bool injected(const char* member, HRESULT* result) const {
-    auto it = failures.find(member);
-    if (it == failures.end()) return false;
-    *result = it->second;
-    return true;
-  }
+  bool injected(const char* member, HRESULT* result) const { return failures.injected(member, result); }
 
   CDocumentObj* findDocument(const std::string& path) const;
   CWindowObj* windowOf(CDocumentObj* document) const;
@@ -150,16 +123,9 @@ struct CHeadlessVsNet::SState {
 
 // ---------------------------------------------------------------- editor
 
-class CDocumentObj : public CComObjectImpl<CDocumentObj, CNoDispatch<Document>> {
+class CDocumentObj : public CComObjectImpl<CDocumentObj, CNoDispatch<Document>>, public headless_ide::CEditorText {
  public:
-  CDocumentObj(State* ide, std::string path) : ide_(ide), path_(std::move(path)) {
-    if (std::optional<std::string> host = platform::resolveHostPath(path_)) {
-      std::ifstream in(*host, std::ios::binary);
-      std::stringstream bytes;
-      bytes << in.rdbuf();
-      setText(bytes.str());
-    }
-  }
+  CDocumentObj(State* ide, std::string path) : ide_(ide), path_(std::move(path)) { loadFile(path_); }
 
   STDMETHODIMP get_FullName(BSTR* name) override { return answerText(path_, name); }
   STDMETHODIMP get_Name(BSTR* name) override { return answerText(platform::fileNamePart(path_), name); }
@@ -168,63 +134,17 @@ class CDocumentObj : public CComObjectImpl<CDocumentObj, CNoDispatch<Document>> 
   const std::string& path() const { return path_; }
   State* ide() const { return ide_; }
 
-  // The text as one string with '\n' line ends; positions are offsets in it.
-  const std::string& text() const { return text_; }
-  void setText(const std::string& bytes) {
-    text_.clear();
-    for (char c : bytes)
-      if (c != '\r') text_ += c;
-  }
-  int lineCount() const { return static_cast<int>(std::count(text_.begin(), text_.end(), '\n')) + 1; }
-  size_t lineStart(int line) const {
-    size_t offset = 0;
-    for (int l = 1; l < line; ++l) offset = text_.find('\n', offset) + 1;
-    return offset;
-  }
-  size_t lineLength(int line) const {
-    const size_t start = lineStart(line);
-    const size_t end = text_.find('\n', start);
-    return (end == std::string::npos ? text_.size() : end) - start;
-  }
-  int lineOf(size_t offset) const {
-    return 1 + static_cast<int>(std::count(text_.begin(), text_.begin() + static_cast<long>(offset), '\n'));
-  }
-  int caretLine() const { return lineOf(caret_); }
-
   // The editor treats a line or column outside the text as its nearest end.
   void moveTo(long line, long column, bool extend) {
     const int l = static_cast<int>(std::clamp<long>(line, 1, lineCount()));
-    const long c = std::clamp<long>(column, 1, static_cast<long>(lineLength(l)) + 1);
+    const long c = std::clamp<long>(column, 1, static_cast<long>(lineEnd(l) - lineStart(l)) + 1);
     caret_ = lineStart(l) + static_cast<size_t>(c - 1);
     if (!extend) anchor_ = caret_;
-  }
-  void selectLine() {
-    const int line = caretLine();
-    anchor_ = lineStart(line);
-    caret_ = line < lineCount() ? lineStart(line + 1) : anchor_ + lineLength(line);
-  }
-  std::string selectedText() const {
-    const size_t from = std::min(anchor_, caret_);
-    std::string selected = text_.substr(from, std::max(anchor_, caret_) - from);
-    std::string crlf;
-    for (char c : selected) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return crlf;
-  }
-  void replaceSelection(const std::string& inserted) {
-    std::string clean;
-    for (char c : inserted)
-      if (c != '\r') clean += c;
-    const size_t from = std::min(anchor_, caret_);
-    text_.replace(from, std::max(anchor_, caret_) - from, clean);
-    caret_ = anchor_ = from + clean.size();
   }
 
  private:
   State* ide_;
   std::string path_;
-  std::string text_;
-  size_t caret_ = 0;
-  size_t anchor_ = 0;
 };
 
 class CTextSelectionObj : public CComObjectImpl<CTextSelectionObj, CNoDispatch<TextSelection>> {
@@ -1280,9 +1200,7 @@ std::optional<std::string> CHeadlessVsNet::activeDocument() const {
 std::string CHeadlessVsNet::documentText(const std::string& path) const {
   CDocumentObj* document = state_->findDocument(path);
   if (document == nullptr) return std::string();
-  std::string crlf;
-  for (char c : document->text()) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return crlf;
+  return headless_ide::withCrLf(document->text());
 }
 
 int CHeadlessVsNet::caretLine(const std::string& path) const {
@@ -1383,5 +1301,5 @@ void CHeadlessVsNet::resizeToolWindows(int width, int height) {
     if (window->frame() != nullptr) MoveWindow(window->frame(), 0, 0, width, height, TRUE);
 }
 
-void CHeadlessVsNet::setFailure(const std::string& member, HRESULT result) { state_->failures[member] = result; }
+void CHeadlessVsNet::setFailure(const std::string& member, HRESULT result) { state_->failures.set(member, result); }
 void CHeadlessVsNet::clearFailures() { state_->failures.clear(); }

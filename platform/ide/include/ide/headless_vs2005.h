@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "ide/failure_table.h"
 #include "ide/headless_vsnet.h"
 #include "platform/com_object.h"
 #include "platform/vsshell.h"
@@ -96,7 +97,7 @@ class CHeadlessVs2005 {
   // ---- failures: a service ("SVsShell", "SVsUIShell", "SDTE") or a member
   // ("LoadUILibrary", "CreateToolWindow") fails with the result, or (S_OK)
   // answers no object.
-  void setFailure(const std::string& member, HRESULT result) { failures_[member] = result; }
+  void setFailure(const std::string& member, HRESULT result) { failures_.set(member, result); }
   void clearFailures() { failures_.clear(); }
 
   struct SState;
@@ -104,7 +105,7 @@ class CHeadlessVs2005 {
  private:
   CHeadlessVsNet automation_;
   std::string root_;
-  std::map<std::string, HRESULT> failures_;
+  CFailureTable failures_;
   std::vector<std::string> shellCalls_;
   std::string siteError_;
   std::unique_ptr<SState> state_;
