@@ -3,44 +3,23 @@
 // panel switches, which loads the engine library. The engine then analyses
 // the sample workspace's file, the window paints its diagram, and a click on
 // an element opens the element's line in the IDE's editor.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
+#include "connectors/testing/deliverable_run.h"
 #include "ide/headless_devstudio.h"
-#include "platform/paths.h"
-#include "platform/registry.h"
-#include "platform/window.h"
-#include "plotra_test/temp_dir.h"
 #include "vc6/vc6_ids.h"
 
 namespace {
 
-std::string readValue(HKEY root, const std::string& key, const char* value = nullptr) {
-  HKEY handle = nullptr;
-  if (RegOpenKeyEx(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return "<no key>";
-  char buffer[1024] = {};
-  DWORD size = sizeof buffer;
-  DWORD type = 0;
-  const LONG status = RegQueryValueEx(handle, value, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
-  RegCloseKey(handle);
-  return status == ERROR_SUCCESS ? std::string(buffer) : "<no value>";
-}
+using namespace deliverable_test;
 
 void writeValue(HKEY root, const std::string& key, const char* value, const std::string& text) {
   HKEY handle = nullptr;
   ASSERT_EQ(RegCreateKeyEx(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr), ERROR_SUCCESS);
   RegSetValueEx(handle, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), static_cast<DWORD>(text.size() + 1));
   RegCloseKey(handle);
-}
-
-HRESULT callExport(HMODULE module, const char* name) {
-  auto function = reinterpret_cast<LPFNREGISTERSERVER>(GetProcAddress(module, name));
-  return function != nullptr ? function() : E_FAIL;
 }
 
 // The control panel's switch of the add-in for Developer Studio 6.
@@ -92,15 +71,6 @@ TEST(Vc6DeliverableTest, RegistrationWritesTheClassItsProgIdsAndDescriptionAndRe
   FreeLibrary(module);
 }
 
-template <class F>
-F engineFunction(const char* name) {
-  void* library = dlopen(PLOTRA_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
-  if (library == nullptr) return nullptr;
-  F function = reinterpret_cast<F>(dlsym(library, name));
-  dlclose(library);
-  return function;
-}
-
 HWND findToolWindow() {
   HWND found = nullptr;
   EnumWindows(
@@ -117,14 +87,7 @@ HWND findToolWindow() {
 
 TEST(Vc6DeliverableTest, TheAddInRunsTheEngineOnTheSampleWorkspaceAndAClickOpensAnElementsLine) {
   plotra_test::ScopedRegistry registry;
-  static plotra_test::TempDir install;  // the engine may write its files there until the process ends
-  ::setenv("PLOTRA_INSTALL_DIR", install.path().c_str(), 1);
-  HKEY options = nullptr;
-  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Corvexa", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &options, nullptr),
-            ERROR_SUCCESS);
-  const DWORD noDelay = 0;  // the engine waits no time after a workspace opens
-  RegSetValueEx(options, "OpenDelay", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&noDelay), sizeof noDelay);
-  RegCloseKey(options);
+  ASSERT_NO_FATAL_FAILURE(prepareEngine());
   HMODULE module = LoadLibrary(platform::toWindowsPath(PLOTRA_VC6_LIBRARY).c_str());
   ASSERT_NE(module, nullptr);
   ASSERT_EQ(callExport(module, "DllRegisterServer"), S_OK);
@@ -149,30 +112,12 @@ TEST(Vc6DeliverableTest, TheAddInRunsTheEngineOnTheSampleWorkspaceAndAClickOpens
     GetWindowText(tool, caption, sizeof caption);
     EXPECT_STREQ(caption, "Corvexa - inventory.cpp");
 
-    auto isAnalysis = engineFunction<bool (*)()>("_Z10isAnalysisv");
-    auto findContent = engineFunction<bool (*)(int, int, bool)>("_Z11findContentiib");
-    auto getTotalSizeY = engineFunction<int (*)()>("_Z13getTotalSizeYv");
-    ASSERT_NE(isAnalysis, nullptr);
-    ASSERT_NE(findContent, nullptr);
-    // The 100 ms ticks run until the pass is done and the diagram is painted
-    // with content below its bars.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int foundX = -1;
-    int foundY = -1;
-    while (foundX < 0 && std::chrono::steady_clock::now() < limit) {
-      platform::pumpMessagesFor(50);
-      if (isAnalysis() || getTotalSizeY() < 100) continue;
-      for (int y = 60; y < 480 && foundX < 0; y += 6)
-        for (int x = 4; x < 640 && foundX < 0; x += 6)
-          if (findContent(x, y, false)) foundX = x, foundY = y;
-    }
-    ASSERT_GE(foundX, 0) << "no element was drawn";
-    if (const char* folder = std::getenv("PLOTRA_SAVE_PICTURES"))
-      platform::writeWindowPng(tool, platform::toWindowsPath(std::string(folder) + "/vc6-active-file.png"));
+    const std::optional<POINT> element = drawnElement(PLOTRA_LIBRARY);
+    ASSERT_TRUE(element) << "no element was drawn";
+    savePicture(tool, "vc6-active-file.png");
 
     ide.clearEditorCalls();
-    SendMessage(tool, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(foundX, foundY));
-    SendMessage(tool, WM_LBUTTONUP, 0, MAKELPARAM(foundX, foundY));
+    click(tool, *element);
     const std::vector<std::string> calls = ide.editorCalls();
     ASSERT_GE(calls.size(), 4u);
     ASSERT_EQ(calls[0].rfind("Open ", 0), 0u);
@@ -183,11 +128,7 @@ TEST(Vc6DeliverableTest, TheAddInRunsTheEngineOnTheSampleWorkspaceAndAClickOpens
     const int line = std::stoi(calls[2].substr(9));
     EXPECT_EQ(calls[3], "SelectLine");
     EXPECT_EQ(ide.activeDocument(), opened);
-    std::ifstream file(*platform::resolveHostPath(opened));
-    std::string text;
-    for (int i = 0; i < line && std::getline(file, text); ++i) {
-    }
-    EXPECT_FALSE(text.empty()) << opened << ":" << line;
+    EXPECT_FALSE(lineOfFile(opened, line).empty()) << opened << ":" << line;
 
     ide.shutDown();
     EXPECT_FALSE(IsWindow(tool));

@@ -3,38 +3,22 @@
 // create PlotraMain's control, which loads the engine library. The engine
 // then analyses the sample solution's file and a click on one of its
 // elements opens the element's line in the IDE's editor.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
 #include <string>
-#include <thread>
 
+#include "connectors/testing/deliverable_run.h"
 #include "ide/headless_vsnet.h"
-#include "platform/paths.h"
-#include "platform/window.h"
-#include "plotra_test/temp_dir.h"
 #include "vsnet/addin_ids.h"
 #include "vsnet/plotra_window_interface.h"
 
 namespace {
 
-std::string readValue(const std::string& key, const char* value = nullptr) {
-  HKEY handle = nullptr;
-  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return "<no key>";
-  char buffer[1024] = {};
-  DWORD size = sizeof buffer;
-  DWORD type = 0;
-  const LONG status = RegQueryValueEx(handle, value, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
-  RegCloseKey(handle);
-  return status == ERROR_SUCCESS ? std::string(buffer) : "<no value>";
-}
+using namespace deliverable_test;
 
-HRESULT callExport(HMODULE module, const char* name) {
-  auto function = reinterpret_cast<LPFNREGISTERSERVER>(GetProcAddress(module, name));
-  return function != nullptr ? function() : E_FAIL;
+// A value of a class-root key.
+std::string readValue(const std::string& key, const char* value = nullptr) {
+  return deliverable_test::readValue(HKEY_CLASSES_ROOT, key, value);
 }
 
 TEST(VsNetDeliverableTest, PlotraMainAndAddInRegisterWhatTheyServeAndRemoveIt) {
@@ -103,26 +87,9 @@ TEST(VsNetDeliverableTest, PlotraMainAndAddInRegisterWhatTheyServeAndRemoveIt) {
   FreeLibrary(plotraMain);
 }
 
-template <class F>
-F engineFunction(const char* name) {
-  void* library = dlopen(PLOTRA_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
-  if (library == nullptr) return nullptr;
-  F function = reinterpret_cast<F>(dlsym(library, name));
-  dlclose(library);
-  return function;
-}
-
 TEST(VsNetDeliverableTest, TheAddInRunsTheEngineOnTheSampleSolutionAndAClickOpensAnElementsLine) {
   plotra_test::ScopedRegistry registry;
-  static plotra_test::TempDir install;  // the engine may write its files there until the process ends
-  ::setenv("PLOTRA_INSTALL_DIR", install.path().c_str(), 1);
-  // The engine waits no time after a solution opens.
-  HKEY options = nullptr;
-  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Corvexa", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &options, nullptr),
-            ERROR_SUCCESS);
-  const DWORD noDelay = 0;
-  RegSetValueEx(options, "OpenDelay", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&noDelay), sizeof noDelay);
-  RegCloseKey(options);
+  ASSERT_NO_FATAL_FAILURE(prepareEngine());
 
   for (const char* path : {PLOTRA_MAIN_LIBRARY, PLOTRA_ADDIN_LIBRARY}) {
     HMODULE module = LoadLibrary(platform::toWindowsPath(path).c_str());
@@ -142,32 +109,13 @@ TEST(VsNetDeliverableTest, TheAddInRunsTheEngineOnTheSampleSolutionAndAClickOpen
     ide.openDocument(source);
     EXPECT_EQ(ide.toolWindows()[0].caption, "Corvexa - inventory.cpp");
 
-    auto isAnalysis = engineFunction<bool (*)()>("_Z10isAnalysisv");
-    auto findContent = engineFunction<bool (*)(int, int, bool)>("_Z11findContentiib");
-    auto getTotalSizeY = engineFunction<int (*)()>("_Z13getTotalSizeYv");
-    ASSERT_NE(isAnalysis, nullptr);
-    ASSERT_NE(findContent, nullptr);
-    // The 100 ms ticks run until the pass is done and the diagram is painted
-    // with content below its bars.
     const HWND control = ide.toolWindows()[0].control;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int found = -1;
-    int foundX = 0;
-    int foundY = 0;
-    while (found < 0 && std::chrono::steady_clock::now() < limit) {
-      platform::pumpMessagesFor(50);
-      if (isAnalysis() || getTotalSizeY() < 100) continue;
-      for (int y = 60; y < 480 && found < 0; y += 6)
-        for (int x = 4; x < 640 && found < 0; x += 6)
-          if (findContent(x, y, false)) found = 1, foundX = x, foundY = y;
-    }
-    ASSERT_EQ(found, 1) << "no element was drawn";
-    if (const char* folder = std::getenv("PLOTRA_SAVE_PICTURES"))
-      platform::writeWindowPng(control, platform::toWindowsPath(std::string(folder) + "/vsnet-active-file.png"));
+    const std::optional<POINT> element = drawnElement(PLOTRA_LIBRARY);
+    ASSERT_TRUE(element) << "no element was drawn";
+    savePicture(control, "vsnet-active-file.png");
 
     ide.clearEditorCalls();
-    SendMessage(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(foundX, foundY));
-    SendMessage(control, WM_LBUTTONUP, 0, MAKELPARAM(foundX, foundY));
+    click(control, *element);
     const std::vector<std::string> calls = ide.editorCalls();
     ASSERT_GE(calls.size(), 3u);
     ASSERT_EQ(calls[0].rfind("Open ", 0), 0u);
@@ -178,18 +126,14 @@ TEST(VsNetDeliverableTest, TheAddInRunsTheEngineOnTheSampleSolutionAndAClickOpen
     EXPECT_GT(line, 0);
     EXPECT_EQ(ide.activeDocument(), opened);
     // What the IDE opened is what the engine found under the click.
-    auto getContentPathName = engineFunction<const char* (*)()>("_Z18getContentPathNamev");
-    auto getContentLine = engineFunction<int (*)()>("_Z14getContentLinev");
+    auto getContentPathName = engineFunction<const char* (*)()>(PLOTRA_LIBRARY, "_Z18getContentPathNamev");
+    auto getContentLine = engineFunction<int (*)()>(PLOTRA_LIBRARY, "_Z14getContentLinev");
     ASSERT_NE(getContentPathName, nullptr);
     ASSERT_NE(getContentLine, nullptr);
     EXPECT_EQ(opened, getContentPathName());
     EXPECT_EQ(line, getContentLine());
     // The line is in the file, and the editor selected it.
-    std::ifstream file(*platform::resolveHostPath(opened));
-    std::string text;
-    for (int i = 0; i < line && std::getline(file, text); ++i) {
-    }
-    EXPECT_FALSE(text.empty()) << opened << ":" << line;
+    EXPECT_FALSE(lineOfFile(opened, line).empty()) << opened << ":" << line;
   }
 }
 
