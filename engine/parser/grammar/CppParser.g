@@ -165,6 +165,14 @@ protected:
         consumeUntil(antlr::Token::EOF_TYPE);
     }
 
+    // Whether a function's name stands next: "operator", "~" or a name before
+    // "(". Told by the tokens alone, as a guess over them would tell it, but
+    // without the guess's exception on a variable's name.
+    bool functionNameFollows()
+    {
+        return LA(1) == WORD_OPERATOR || LA(1) == NEGATE || (LA(1) == IDENTIFIER && LA(2) == LP);
+    }
+
     // Decides the current unit: kind and decided flag, then the record.
     void decide(int kind) { plotra::parser::decideUnit(*currentUnit, kind); }
     template <class Record>
@@ -728,7 +736,7 @@ declaration
     | handler
     | templateDeclaration
     | linkageSpecification
-    | ( WORD_NAMESPACE IDENTIFIER ASSIGN ) => namespaceAliasDefinition
+    | { LA(1) == WORD_NAMESPACE && LA(2) == IDENTIFIER && LA(3) == ASSIGN }? namespaceAliasDefinition
     | usingDeclaration
     | usingDirective
     | namespaceDefinition
@@ -1029,12 +1037,13 @@ specifiedDeclaration
     ;
 
 // A qualified declarator's scopes come first (A::B::f); then a function is
-// told from a variable by the start of its declarator alone.
+// told from a variable by the start of its declarator alone: a function's
+// name, or a parenthesised declarator that a guess finds to be a function's.
 functionOrVariableDeclaration [std::vector<int>* specifiers, std::vector<std::string> scopes, std::vector<int>* typeNames, bool* prefix]
     : ( nestedNameSpecifier ) => scopes=nestedNameSpecifier
         functionOrVariableDeclaration[specifiers, scopes, typeNames, prefix]
-    | ( WORD_OPERATOR | NEGATE | IDENTIFIER LP
-      | LP ( ptrOperatorTokens )* ( nestedNameSpecifier )? IDENTIFIER ( LP | RP LP ) ) =>
+    | { functionNameFollows() }? functionDeclaration[specifiers, &scopes]
+    | { LA(1) == LP }? ( LP ( ptrOperatorTokens )* ( nestedNameSpecifier )? IDENTIFIER ( LP | RP LP ) ) =>
         functionDeclaration[specifiers, &scopes]
     | variableDeclaration[specifiers, &scopes, typeNames, prefix]
     ;
@@ -1083,9 +1092,10 @@ initDeclaratorListTail [SDeclaration& declaration]
     ;
 
 // = { ... } is the unit's brace body, left to variableDeclaration.
+// The alternatives are told by their tokens, as guesses over them would be.
 optionalInitializer [SDeclaration& declaration]
-    : ( ASSIGN LC ) =>
-    | ( ASSIGN ) => initializer[declaration]
+    : { LA(1) == ASSIGN && LA(2) == LC }?
+    | { LA(1) == ASSIGN }? initializer[declaration]
     |
     ;
 
