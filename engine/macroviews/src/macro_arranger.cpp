@@ -6,6 +6,8 @@
 #include "analysis/class_record.h"
 #include "frontend/source_unit.h"
 #include "frontend/unit_kind.h"
+#include "host/engine_options.h"
+#include "macroviews/macro_theme.h"
 
 namespace {
 
@@ -19,6 +21,15 @@ int foldedKind(int kind) {
 }
 
 }  // namespace
+
+SArrangeSettings arrangeSettings(const CEngineOptions& options, const CMacroTheme& theme) {
+  SArrangeSettings settings;
+  settings.sortType = options.macroViewSort;
+  settings.fixedSize = options.fixedSizeArrange;
+  settings.unitSpace = theme.UnitSpace;
+  settings.grouping = theme.Grouping;
+  return settings;
+}
 
 int arrangeWidth(int clientWidth) { return clientWidth >= 18 ? clientWidth - 16 : clientWidth; }
 

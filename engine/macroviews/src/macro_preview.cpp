@@ -75,12 +75,7 @@ void CMacroPreviewView::buildElementTree(HDC dc) {
 }
 
 void CMacroPreviewView::arrangeElementTree() {
-  SArrangeSettings settings;
-  settings.sortType = options_.macroViewSort;
-  settings.fixedSize = options_.fixedSizeArrange;
-  settings.unitSpace = theme->UnitSpace;
-  settings.grouping = theme->Grouping;
-  SIZE size = CMacroArranger(tree_, settings, clientWidth(), inset_).arrangeTree();
+  SIZE size = CMacroArranger(tree_, arrangeSettings(options_, *theme), clientWidth(), inset_).arrangeTree();
   SetScrollSizes(MM_TEXT, size);
 }
 

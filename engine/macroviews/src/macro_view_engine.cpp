@@ -195,12 +195,7 @@ void CMacroViewEngine::buildElementTrees(HDC dc) {
 void CMacroViewEngine::measureElementTrees(HDC dc) { panels_.measure(dc, *fonts_, *theme_); }
 
 void CMacroViewEngine::placeElementTrees() {
-  SArrangeSettings settings;
-  settings.sortType = options_.macroViewSort;
-  settings.fixedSize = options_.fixedSizeArrange;
-  settings.unitSpace = theme_->UnitSpace;
-  settings.grouping = theme_->Grouping;
-  panels_.place(settings, paint_.width, activeBar_.height());
+  panels_.place(arrangeSettings(options_, *theme_), paint_.width, activeBar_.height());
 }
 
 void CMacroViewEngine::paintElementTrees(HDC dc) {

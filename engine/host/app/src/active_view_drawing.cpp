@@ -19,11 +19,7 @@ void CActiveViewEngine::draw(HDC dc, int x, int y, int width, int height) {
 
 void CActiveViewEngine::arrangeAndDraw(HDC dc) {
   if (!analyser_) return;
-  SArrangeSettings settings;
-  settings.sortType = options_.macroViewSort;
-  settings.fixedSize = options_.fixedSizeArrange;
-  settings.unitSpace = theme_->UnitSpace;
-  settings.grouping = theme_->Grouping;
+  const SArrangeSettings settings = arrangeSettings(options_, *theme_);
   if (modelReady_.exchange(false)) {
     CAnalysisManager* manager = analyser_->manager();
     panels_.buildShown(manager ? manager->root.get() : nullptr, options_.drawingContents, options_.defaultDrawingRoll);

@@ -7,6 +7,9 @@
 #include "macroviews/element_box.h"
 #include "platform/win32.h"
 
+class CEngineOptions;
+class CMacroTheme;
+
 // The options and theme values the place stage reads.
 struct SArrangeSettings {
   int sortType = 1;          // "Macro View Sort": 0 size, 1 name, else none
@@ -14,6 +17,9 @@ struct SArrangeSettings {
   int unitSpace = 4;         // the theme's UnitSpace
   int grouping = 0;          // the theme's Grouping (GroupingMode)
 };
+
+// The settings of the options and the theme in use.
+SArrangeSettings arrangeSettings(const CEngineOptions& options, const CMacroTheme& theme);
 
 // The width rows may use in a view of that client width: 16 less for the
 // scroll bar from 18 pixels on.
