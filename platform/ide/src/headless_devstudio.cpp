@@ -41,14 +41,8 @@ constexpr char kToolbarClass[] = "PlotraDevStudioToolbar";
 
 void registerClasses() {
   static const bool registered = [] {
-    WNDCLASS main{};
-    main.lpfnWndProc = &DefWindowProc;
-    main.lpszClassName = kMainClass;
-    RegisterClass(&main);
-    WNDCLASS toolbar{};
-    toolbar.lpfnWndProc = &DefWindowProc;
-    toolbar.lpszClassName = kToolbarClass;
-    RegisterClass(&toolbar);
+    headless_ide::registerWindowClass(kMainClass, &DefWindowProc);
+    headless_ide::registerWindowClass(kToolbarClass, &DefWindowProc);
     return true;
   }();
   (void)registered;

@@ -1,6 +1,6 @@
-// What the headless IDEs' objects share: the IDispatch part of interfaces
-// called through their tables only, the answers of property getters, and a
-// text editor's buffer.
+// What the headless IDEs' objects share: their window classes, the IDispatch
+// part of interfaces called through their tables only, the answers of
+// property getters, and a text editor's buffer.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "platform/com_dispatch.h"
 #include "platform/paths.h"
+#include "platform/window.h"
 
 namespace headless_ide {
 
@@ -29,6 +30,14 @@ class CNoDispatch : public I {
     return DISP_E_MEMBERNOTFOUND;
   }
 };
+
+// A window class of the IDE's own windows.
+inline void registerWindowClass(const char* name, WNDPROC procedure) {
+  WNDCLASS windowClass{};
+  windowClass.lpfnWndProc = procedure;
+  windowClass.lpszClassName = name;
+  RegisterClass(&windowClass);
+}
 
 inline HRESULT answerText(const std::string& text, BSTR* out) {
   if (out == nullptr) return E_POINTER;

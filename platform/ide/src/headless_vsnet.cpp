@@ -291,14 +291,8 @@ LRESULT frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 
 void registerClasses() {
   static const bool registered = [] {
-    WNDCLASS frame{};
-    frame.lpfnWndProc = &frameProcedure;
-    frame.lpszClassName = kFrameClass;
-    RegisterClass(&frame);
-    WNDCLASS main{};
-    main.lpfnWndProc = &DefWindowProc;
-    main.lpszClassName = kMainClass;
-    RegisterClass(&main);
+    headless_ide::registerWindowClass(kFrameClass, &frameProcedure);
+    headless_ide::registerWindowClass(kMainClass, &DefWindowProc);
     return true;
   }();
   (void)registered;
