@@ -173,6 +173,61 @@ protected:
         return LA(1) == WORD_OPERATOR || LA(1) == NEGATE || (LA(1) == IDENTIFIER && LA(2) == LP);
     }
 
+    // A guess as the tool makes one: no action runs, the input is rewound
+    // afterwards, and a rule that fails makes the answer false. check calls
+    // the rules the guess would call and then tells the tokens after them by
+    // lookahead, so that a guess which fails only on those tokens takes no
+    // exception.
+    template <class Check>
+    bool guessWith(Check check)
+    {
+        const unsigned start = mark();
+        ++inputState->guessing;
+        bool matched = false;
+        try {
+            matched = check();
+        } catch (antlr::RecognitionException&) {
+            matched = false;
+        }
+        rewind(start);
+        --inputState->guessing;
+        return matched;
+    }
+
+    // The guess ( nestedNameSpecifier IDENTIFIER LT_ ): a template named
+    // with its scopes.
+    bool scopedTemplateFollows()
+    {
+        return guessWith([this] {
+            nestedNameSpecifier();
+            return LA(1) == IDENTIFIER && LA(2) == LT_;
+        });
+    }
+
+    // The guess ( ( CLCL )? nestedNameSpecifier IDENTIFIER ( STAR | AND |
+    // IDENTIFIER ) ): a type named with its scopes before a declarator.
+    bool scopedTypeFollows()
+    {
+        return guessWith([this] {
+            if (LA(1) == CLCL) consume();
+            else if (LA(1) != IDENTIFIER) return false;
+            nestedNameSpecifier();
+            return LA(1) == IDENTIFIER && (LA(2) == STAR || LA(2) == AND || LA(2) == IDENTIFIER);
+        });
+    }
+
+    // The guess ( shiftExpression ( LT_ | GT | LE | GE ) shiftExpression ).
+    bool relationalOperatorFollows()
+    {
+        return guessWith([this] {
+            shiftExpression();
+            if (LA(1) != LT_ && LA(1) != GT && LA(1) != LE && LA(1) != GE) return false;
+            consume();
+            shiftExpression();
+            return true;
+        });
+    }
+
     // Decides the current unit: kind and decided flag, then the record.
     void decide(int kind) { plotra::parser::decideUnit(*currentUnit, kind); }
     template <class Record>
@@ -368,9 +423,9 @@ ptrOperator returns [int position = 0]
     | f2:WORD___FASTCALL { position = positionAfter(f2); }
     | s1:WORD__STDCALL { position = positionAfter(s1); }
     | s2:WORD___STDCALL { position = positionAfter(s2); }
-    | ( STAR WORD_CONST WORD_VOLATILE ) => STAR WORD_CONST cv:WORD_VOLATILE
+    | { LA(1) == STAR && LA(2) == WORD_CONST && LA(3) == WORD_VOLATILE }? STAR WORD_CONST cv:WORD_VOLATILE
         { position = positionAfter(cv); }
-    | ( STAR WORD_VOLATILE WORD_CONST ) => STAR WORD_VOLATILE vc:WORD_CONST
+    | { LA(1) == STAR && LA(2) == WORD_VOLATILE && LA(3) == WORD_CONST }? STAR WORD_VOLATILE vc:WORD_CONST
         { position = positionAfter(vc); }
     | ( STAR WORD_CONST ) => STAR c:WORD_CONST { position = positionAfter(c); }
     | ( STAR WORD_VOLATILE ) => STAR v:WORD_VOLATILE { position = positionAfter(v); }
@@ -561,9 +616,9 @@ ptrOperatorTokens returns [std::vector<int> indices]
     | ( WORD__STDCALL | WORD___STDCALL ) { indices.push_back(indexOf(first)); }
     | ( WORD__FASTCALL | WORD___FASTCALL ) { indices.push_back(indexOf(first)); }
     | ( WORD__CDECL | WORD___CDECL ) { indices.push_back(indexOf(first)); }
-    | ( STAR WORD_CONST WORD_VOLATILE ) => STAR c1:WORD_CONST v1:WORD_VOLATILE
+    | { LA(1) == STAR && LA(2) == WORD_CONST && LA(3) == WORD_VOLATILE }? STAR c1:WORD_CONST v1:WORD_VOLATILE
         { indices.insert(indices.end(), { indexOf(first), indexOf(c1), indexOf(v1) }); }
-    | ( STAR WORD_VOLATILE WORD_CONST ) => STAR v2:WORD_VOLATILE c2:WORD_CONST
+    | { LA(1) == STAR && LA(2) == WORD_VOLATILE && LA(3) == WORD_CONST }? STAR v2:WORD_VOLATILE c2:WORD_CONST
         { indices.insert(indices.end(), { indexOf(first), indexOf(v2), indexOf(c2) }); }
     | ( STAR WORD_CONST ) => STAR c3:WORD_CONST
         { indices.insert(indices.end(), { indexOf(first), indexOf(c3) }); }
@@ -871,7 +926,7 @@ declarationSpecifiers [std::vector<int>& typeNameTokens, bool& hasDeclaratorPref
             appendTemplateName(typeNameTokens, span);
             position = declaratorStart(prefix, span.second, hasDeclaratorPrefix);
         }
-    | ( nestedNameSpecifier IDENTIFIER LT_ ) => nestedNameQualifiers[qualifiers] span=templateIdSpan
+    | { scopedTemplateFollows() }? nestedNameQualifiers[qualifiers] span=templateIdSpan
         prefix=declaratorPrefix
         {
             typeNameTokens = qualifiers;
@@ -884,7 +939,7 @@ declarationSpecifiers [std::vector<int>& typeNameTokens, bool& hasDeclaratorPref
             typeNameTokens.push_back(indexOf(n));
             position = declaratorStart(prefix, position != 0 ? position : positionAfter(n), hasDeclaratorPrefix);
         }
-    | ( ( CLCL )? nestedNameSpecifier IDENTIFIER ( STAR | AND | IDENTIFIER ) ) =>
+    | { scopedTypeFollows() }?
         ( g:CLCL { qualifiers.push_back(indexOf(g)); } )? nestedNameQualifiers[qualifiers] q:IDENTIFIER
         prefix=declaratorPrefix
         {
@@ -921,7 +976,7 @@ unqualifiedId returns [std::string text]
 { std::vector<int> indices; }
     : ( IDENTIFIER LT_ ) => indices=templateId { text = joinText(indices); }
     | id:IDENTIFIER { text = id->getText(); }
-    | ( NEGATE IDENTIFIER LT_ ) => NEGATE indices=templateId { text = "~" + joinText(indices); }
+    | { LA(1) == NEGATE && LA(2) == IDENTIFIER && LA(3) == LT_ }? NEGATE indices=templateId { text = "~" + joinText(indices); }
     | NEGATE dtor:IDENTIFIER { text = "~" + dtor->getText(); }
     | WORD_OPERATOR ( text=overloadableOperator | text=conversionTypeId )
     ;
@@ -1205,7 +1260,7 @@ shiftExpression
 
 // At most one relational operator: a < b < c leaves the second to the caller.
 relationalExpression
-    : ( shiftExpression ( LT_ | GT | LE | GE ) shiftExpression ) =>
+    : { relationalOperatorFollows() }?
         shiftExpression ( LT_ | GT | LE | GE ) shiftExpression
     | shiftExpression
     ;
