@@ -1,6 +1,7 @@
 #include "frontend/define_parser.h"
 
 #include <iostream>
+#include <string_view>
 
 #include "frontend/unit_text.h"
 
@@ -84,7 +85,7 @@ int CDefineParser::appendExpanded(int index) {
     definition.body.push_back(name);
     return index;
   }
-  const SMacroDefinition& macro = macros.at(name.text);
+  const SMacroDefinition& macro = macros.find(std::string_view(name.text))->second;  // isMacro found it
   TokenVector& body = definition.body;
   if (!macro.functionLike) {
     if (body.size() + macro.body.size() > kMaxBodyTokens) {

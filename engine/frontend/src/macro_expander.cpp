@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "frontend/unit_text.h"
 
@@ -18,7 +19,7 @@ const SToken& CMacroExpander::zeroToken() {
 const SMacroDefinition* CMacroExpander::macroNamed(int i) const {
   const SToken& name = tokens.at(i);
   if (name.text == nullptr) return nullptr;
-  auto found = macros.find(name.text);
+  auto found = macros.find(std::string_view(name.text));
   return found != macros.end() ? &found->second : nullptr;
 }
 

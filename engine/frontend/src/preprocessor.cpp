@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include "frontend/analysis_context.h"
 #include "frontend/condition_evaluator.h"
@@ -304,7 +305,7 @@ void CPreprocessor::eraseRange(int first, int last) {
 bool CPreprocessor::removeMfcMacro(int i) {
   const SToken& name = tokens[static_cast<size_t>(i)];
   if (name.text == nullptr) return false;
-  const std::string text = name.text;
+  const std::string_view text = name.text;
   const int size = static_cast<int>(tokens.size());
   auto typeAt = [&](int k) { return k < size ? tokens[static_cast<size_t>(k)].type : -1; };
   auto follows = [&](std::initializer_list<int> types) {
@@ -333,7 +334,7 @@ bool CPreprocessor::removeMfcMacro(int i) {
   if (text == "BEGIN_MESSAGE_MAP") {
     for (int k = i + 1; k + 2 < size; ++k) {
       const SToken& token = tokens[static_cast<size_t>(k)];
-      if (token.type == IDENTIFIER && token.text != nullptr && std::string(token.text) == "END_MESSAGE_MAP" &&
+      if (token.type == IDENTIFIER && token.text != nullptr && std::string_view(token.text) == "END_MESSAGE_MAP" &&
           typeAt(k + 1) == LP && typeAt(k + 2) == RP) {
         eraseRange(i, k + 2);
         return true;

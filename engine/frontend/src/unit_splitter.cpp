@@ -14,7 +14,11 @@ enum class Mode { Normal, PreprocessingLine, AfterClosingBrace };
 // The state of one brace level of the walk.
 struct Level {
   Level(const TokenVector* tokens, int start) : unit(tokens), unitStart(start) {}
-  CSourceUnit unit;  // the unit being collected
+  CSourceUnit unit;  // the unit being collected, without its tokens
+  // The unit's tokens so far: gathered here and handed to the unit in one
+  // piece when it is closed, so that its list takes one allocation of the
+  // size it needs.
+  std::vector<int> pending;
   Mode mode = Mode::Normal;
   int depth = 0;          // parentheses
   int previous = -1;      // code of the previous token examined
@@ -22,7 +26,14 @@ struct Level {
   int flatBraces = 0;     // braces kept as tokens below the nesting limit
 };
 
-bool hasContent(const CSourceUnit& unit) { return !unit.tokens.empty() || !unit.children.empty(); }
+bool hasContent(const Level& l) { return !l.pending.empty() || !l.unit.children.empty(); }
+
+// The unit being collected, with its tokens, ready to be appended.
+CSourceUnit&& completed(Level& l) {
+  l.unit.tokens.assign(l.pending.begin(), l.pending.end());
+  l.pending.clear();
+  return std::move(l.unit);
+}
 
 }  // namespace
 
@@ -39,7 +50,7 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUni
     Level& l = levels[level];
     l.unit.firstToken = l.unitStart;
     l.unit.lastToken = lastToken;
-    target(level).push_back(std::move(l.unit));
+    target(level).push_back(completed(l));
     l.unit = CSourceUnit(&tokens);
     l.unitStart = next;
   };
@@ -52,10 +63,10 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUni
     int returned = -1;  // set when this level ends
     if (i >= count) {
       // The tokens ran out.
-      if (l.mode == Mode::AfterClosingBrace ? hasContent(l.unit) : !l.unit.tokens.empty()) {
+      if (l.mode == Mode::AfterClosingBrace ? hasContent(l) : !l.pending.empty()) {
         l.unit.firstToken = l.unitStart;
         l.unit.lastToken = count - 1;
-        target(level).push_back(std::move(l.unit));
+        target(level).push_back(completed(l));
       }
       returned = count;
     } else {
@@ -67,10 +78,10 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUni
       }
       if (l.mode == Mode::AfterClosingBrace) {
         const int end = t == SEMI ? i : i - 1;
-        if (hasContent(l.unit)) {
+        if (hasContent(l)) {
           l.unit.firstToken = l.unitStart;
           l.unit.lastToken = end;
-          target(level).push_back(std::move(l.unit));
+          target(level).push_back(completed(l));
         }
         returned = end;
       } else if (l.mode == Mode::PreprocessingLine) {
@@ -81,23 +92,23 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUni
           l.mode = Mode::Normal;
           l.depth = 0;
         } else {
-          l.unit.tokens.push_back(i);
+          l.pending.push_back(i);
         }
       } else {
         switch (t) {
           case LP:
             ++l.depth;
-            l.unit.tokens.push_back(i);
+            l.pending.push_back(i);
             break;
           case RP:
             --l.depth;
-            l.unit.tokens.push_back(i);
+            l.pending.push_back(i);
             break;
           case LC:
             if (levels.size() > CUnitSplitter::kMaxNesting || l.flatBraces > 0) {
               // Too deep: the rest of the nest stays in this unit as tokens.
               ++l.flatBraces;
-              l.unit.tokens.push_back(i);
+              l.pending.push_back(i);
               break;
             }
             // The block's units become the children of the unit collected so
@@ -107,11 +118,11 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUni
             i = i + 1;
             continue;
           case SEMI:
-            l.unit.tokens.push_back(i);
+            l.pending.push_back(i);
             if (l.depth == 0 && l.flatBraces == 0) close(level, i, i + 1);
             break;
           case COLON:
-            l.unit.tokens.push_back(i);
+            l.pending.push_back(i);
             if (l.depth == 0 && l.flatBraces == 0 &&
                 (l.previous == WORD_PUBLIC || l.previous == WORD_PRIVATE || l.previous == WORD_PROTECTED))
               close(level, i, i + 1);
@@ -119,17 +130,17 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUni
           case RC:
             if (l.flatBraces > 0) {
               --l.flatBraces;
-              l.unit.tokens.push_back(i);
+              l.pending.push_back(i);
               break;
             }
             l.mode = Mode::AfterClosingBrace;
             break;
           case SHARP:
-            l.unit.tokens.push_back(i);
+            l.pending.push_back(i);
             l.mode = Mode::PreprocessingLine;
             break;
           default:
-            l.unit.tokens.push_back(i);
+            l.pending.push_back(i);
             break;
         }
       }
@@ -149,7 +160,7 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUni
     const size_t parent = levels.size() - 1;
     Level& p = levels[parent];
     const int r = returned;
-    if (hasContent(p.unit)) {
+    if (hasContent(p)) {
       p.unit.hasBody = true;
       close(parent, r - 1, r + 1);
     }

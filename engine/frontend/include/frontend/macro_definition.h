@@ -1,6 +1,7 @@
 // One macro and a source object's table of macros by name.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,5 +17,6 @@ struct SMacroDefinition {
 
 // Macros by name (byte order, case-sensitive). While a project file is
 // preprocessed its table is the one in use for every file it includes, so
-// definitions made in headers reach the including file.
-using MacroTable = std::map<std::string, SMacroDefinition>;
+// definitions made in headers reach the including file. A name's text is
+// looked up as it stands, without a copy.
+using MacroTable = std::map<std::string, SMacroDefinition, std::less<>>;
