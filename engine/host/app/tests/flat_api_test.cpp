@@ -156,7 +156,9 @@ TEST_F(FlatApiTest, AFileActivatedWhileRunningIsAnalysedOnTheWorkerAndAsksForARe
 }
 
 TEST_F(FlatApiTest, SolutionCloseDuringAPassEndsItAtTheNextFile) {
-  const int files = 40;
+  // Enough files that a whole pass takes many times what ending one at the
+  // next file costs, however fast a file is analysed.
+  const int files = 120;
   std::vector<std::string> paths;
   for (int i = 0; i < files; ++i) {
     std::string name = "f" + std::to_string(i) + ".cpp";
