@@ -111,8 +111,24 @@ std::optional<std::string> resolveHostPath(const std::string& windowsPath) {
   if (lexists(*host)) return host;
 
   const bool absolute = (*host)[0] == '/';
+  const std::vector<std::string> parts = splitComponents(*host);
+  // The walk below keeps every folder that exists as written, so it may
+  // start at the deepest such folder: found from the end, that takes one
+  // look-up per missing part instead of one per part of the path (a header
+  // looked for beside the file that includes it is missing a part or two).
+  const bool plain = absolute && !parts.empty() &&
+                     std::none_of(parts.begin(), parts.end(), [](const std::string& p) { return p == "." || p == ".."; });
   std::string resolved = absolute ? "" : ".";
-  for (const std::string& part : splitComponents(*host)) {
+  size_t walked = 0;
+  if (plain) {
+    std::vector<std::string> prefixes(parts.size());  // prefixes[k]: the first k parts
+    for (size_t k = 1; k < parts.size(); ++k) prefixes[k] = prefixes[k - 1] + "/" + parts[k - 1];
+    walked = parts.size() - 1;
+    while (walked > 0 && !lexists(prefixes[walked])) --walked;
+    resolved = prefixes[walked];
+  }
+  for (size_t index = walked; index < parts.size(); ++index) {
+    const std::string& part = parts[index];
     if (part == "." || part == "..") {
       resolved += "/" + part;
       continue;

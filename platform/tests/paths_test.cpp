@@ -65,6 +65,8 @@ TEST(Paths, ResolvesEachComponentWithoutRegardToCase) {
       {"Src\\Main.CPP", "main"}, {"src\\main.cpp", "main"}, {"SRC\\StdAfx.H", "pch"},
       {"inc\\x.h", "inc"},       {"Inc\\x.h", "Inc"},       {"INC\\X.H", "Inc"},
       {"dup\\a.h", "lower"},     {"dup\\A.h", "upper"},     {"DUP\\a.H", "upper"},
+      // the folder as written, only the name in another case
+      {"Src\\MAIN.cpp", "main"}, {"Inc\\X.H", "Inc"},       {"dup\\a.H", "upper"},
       {"Src\\missing.h", nullptr}, {"nowhere\\Main.cpp", nullptr},
   };
   for (const Case& c : cases) {

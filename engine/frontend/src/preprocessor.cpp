@@ -382,7 +382,7 @@ void CPreprocessor::resolveInclude(bool quoted, std::string name) {
       }
     }
     // Loading it fails with the loader's line; the header counts as empty.
-    includeFile(beside, true);
+    includeFile(beside, true, false);
     return;
   }
   if (!context.searchAngleFolders) return;
@@ -410,7 +410,7 @@ std::string CPreprocessor::relativeIncludePath(const std::string& includer, cons
   return folder + "\\" + name;
 }
 
-void CPreprocessor::includeFile(const std::string& includePath, bool quoted) {
+void CPreprocessor::includeFile(const std::string& includePath, bool quoted, bool found) {
   // A header already on the way in (a cycle without guards), or a chain
   // deeper than any real one, is not entered again.
   const std::string key = platform::toLowerAscii(includePath);
@@ -421,9 +421,11 @@ void CPreprocessor::includeFile(const std::string& includePath, bool quoted) {
   auto header = std::make_unique<CIncludedFile>(includePath, &context, quoted ? 1 : 0);
   // A header whose earlier analysis is taken over as it stands needs only
   // its size and time, which the probe gives: its text is not read again.
-  const bool takenOver = header->probeFile() && includes.contains(CIncludeRegistry::keyOf(*header)) &&
+  // One looked for and not found is not probed again.
+  const bool opens = found && header->probeFile();
+  const bool takenOver = opens && includes.contains(CIncludeRegistry::keyOf(*header)) &&
                          (isPrecompiledHeader(includePath) || !context.reanalyseIncludes);
-  if (!takenOver) header->load();  // a failed load leaves the file without tokens
+  if (!takenOver) header->loadProbed(opens);  // a failed load leaves the file without tokens
   includeChain.push_back(key);
   CPreprocessor nested(*header, context, includes, pragmaOnceFiles, macros, includeChain);
   const int32_t number = nested.runIncluded();

@@ -19,9 +19,9 @@ bool CSourceObject::probeFile() {
   return true;
 }
 
-bool CSourceObject::load() {
+bool CSourceObject::loadProbed(bool probed) {
   const bool console = context == nullptr || context->console;
-  if (!probeFile()) {
+  if (!probed) {
     if (console) writeUnreadableFileLine(failureMessage(), path);
     return false;
   }

@@ -72,7 +72,8 @@ class CPreprocessor {
                 std::vector<std::string>& includeChain);
 
   void resolveInclude(bool quoted, std::string name);
-  void includeFile(const std::string& path, bool quoted);
+  // found false: the header was looked for and not found.
+  void includeFile(const std::string& path, bool quoted, bool found = true);
   int32_t runIncluded();
   void mergeMacrosOf(int32_t fileNumber);
   int replaceMacro(int i);

@@ -32,7 +32,9 @@ class CSourceObject {
   // when the file cannot be read; a file that fails after its probe is also
   // marked as never loaded (size and time 0), so the next pass tries again
   // rather than keep an empty analysis.
-  bool load();
+  bool load() { return loadProbed(probeFile()); }
+  // As load, after a probe already made that answered probed.
+  bool loadProbed(bool probed);
 
   CAnalysisContext* context;  // not owned
   std::vector<CSourceUnit> units;
