@@ -1,5 +1,7 @@
 #include "frontend/buffered_file_reader.h"
 
+#include <cstring>
+
 #include "platform/codepage.h"
 
 namespace {
@@ -176,8 +178,12 @@ bool CBufferedFileReader::readAllPlain(std::string& text, const std::string& sep
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (p < end) {
-    const char* lineEnd = p;
-    while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n') ++lineEnd;
+    // The line ends at the first CR or LF: the LF found first, then a CR
+    // looked for only before it.
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (lf == nullptr) lf = end;
+    const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(lf - p)));
+    const char* lineEnd = cr != nullptr ? cr : lf;
     text.append(p, lineEnd);
     if (lineEnd == end) break;
     text += separator;

@@ -17,6 +17,13 @@ char* copyText(const char* text) {
 SToken::SToken(int32_t line, int32_t type, const char* text)
     : line(line), type(type), text(copyText(text)) {}
 
+SToken::SToken(int32_t line, int32_t type, const char* text, size_t length) : line(line), type(type) {
+  char* copy = new char[length + 1];
+  std::memcpy(copy, text, length);
+  copy[length] = '\0';
+  this->text = copy;
+}
+
 SToken::SToken(const SToken& other) : line(other.line), type(other.type), text(copyText(other.text)) {}
 
 SToken& SToken::operator=(const SToken& other) {

@@ -56,7 +56,12 @@ void scanText(const std::string& original, TokenVector& tokens, bool console) {
     if (previous == SLASH && code == ENDLINE) {
       tokens.pop_back();
     } else {
-      tokens.emplace_back(scanner.lineNumber(), code, carriesText(code) ? scanner.currentText().c_str() : nullptr);
+      if (carriesText(code)) {
+        const std::string& text = scanner.currentText();
+        tokens.emplace_back(scanner.lineNumber(), code, text.data(), text.size());
+      } else {
+        tokens.emplace_back(scanner.lineNumber(), code, nullptr);
+      }
     }
     previous = code;
   }

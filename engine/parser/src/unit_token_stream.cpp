@@ -14,6 +14,7 @@ void CUnitTokenStream::arm(int contextToken, const CSourceUnit* unit) {
   checked_ = -1;
   unit_ = unit;
   tokens_ = &unit->tokens;
+  file_ = unit->tokenVector;
   count_ = static_cast<int>(unit->tokens.size());
   hasBody_ = unit->hasBody;
   made_.clear();
@@ -26,10 +27,8 @@ void CUnitTokenStream::check(int position) {
   checked_ = position;
 }
 
-int CUnitTokenStream::typeAt(int position) {
-  if (position > checked_) check(position);
+int CUnitTokenStream::addedTypeAt(int position) const {
   if (position == 0) return contextToken_;
-  if (position <= count_) return (*unit_->tokenVector)[static_cast<size_t>((*tokens_)[position - 1])].type;
   if (hasBody_ && position == count_ + 1) return LC;
   if (hasBody_ && position == count_ + 2) return RC;
   return antlr::Token::EOF_TYPE;

@@ -2,6 +2,7 @@
 // every token owns its text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct SToken {
   // An empty token: line and type 0, no text.
   SToken() = default;
   SToken(int32_t line, int32_t type, const char* text);
+  // As above with a text of the given length (no NUL needed within it).
+  SToken(int32_t line, int32_t type, const char* text, size_t length);
   SToken(const SToken& other);
   SToken& operator=(const SToken& other);
   // The moves and the destructor are inline: the preprocessor's erasures

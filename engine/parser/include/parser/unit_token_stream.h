@@ -16,6 +16,8 @@
 
 #include <antlr/TokenStream.hpp>
 
+#include "frontend/token.h"
+
 class CSourceUnit;
 
 class CUnitTokenStream : public antlr::TokenStream {
@@ -34,13 +36,19 @@ class CUnitTokenStream : public antlr::TokenStream {
   // first time any of them is read, so a file index outside the file's
   // vector throws std::out_of_range where reading the tokens one by one
   // would have thrown it.
-  int typeAt(int position);
+  int typeAt(int position) {
+    if (position > checked_) check(position);
+    if (position > 0 && position <= count_) return (*file_)[static_cast<size_t>((*tokens_)[position - 1])].type;
+    return addedTypeAt(position);
+  }
   antlr::RefToken tokenAt(int position);
   // The position nextToken reads next.
   int nextPosition() const { return next_; }
 
  private:
   void check(int position);
+  // The code at a position outside the unit's own tokens.
+  int addedTypeAt(int position) const;
 
   int contextToken_ = 0;
   int next_ = 0;      // position of the next token nextToken gives
@@ -48,6 +56,7 @@ class CUnitTokenStream : public antlr::TokenStream {
   int count_ = 0;
   bool hasBody_ = false;
   const std::vector<int>* tokens_ = nullptr;
+  const TokenVector* file_ = nullptr;  // the file's tokens the unit's list indexes
   const CSourceUnit* unit_ = nullptr;
   std::vector<antlr::RefToken> made_;  // by position; the last one is EOF
 };
