@@ -20,6 +20,7 @@ header "pre_include_hpp" {
 #include <utility>
 #include <vector>
 
+#include <antlr/MismatchedTokenException.hpp>
 #include <antlr/NoViableAltException.hpp>
 
 #include "parser/parser_support.h"
@@ -153,16 +154,23 @@ protected:
         }
     }
 
-    // An entry rule's failure on a token no alternative begins with (a plain
-    // function or variable, whose turn comes in the second try), taken as
-    // the rule's own lookahead takes it but without throwing: the same
-    // report, then the same recovery, one token and on to the rule's follow
-    // set, which is the end of the unit.
-    void failEntryRule()
+    // The failure of a rule that ends every unit it stands in, such as an
+    // entry rule, taken as the rule's own error handler takes it but without
+    // the exception: the same report, then the same recovery, one token and
+    // on to the rule's follow set, which is the end of the unit.
+    void failToEndOfUnit(const antlr::RecognitionException& error)
     {
-        reportError(antlr::NoViableAltException(LT(1), getFilename()));
+        reportError(error);
         consume();
         consumeUntil(antlr::Token::EOF_TYPE);
+    }
+    // The failure of a decision on LT(1) that no alternative takes.
+    void failToEndOfUnit() { failToEndOfUnit(antlr::NoViableAltException(LT(1), getFilename())); }
+    // The failure of a token match on LT(1).
+    void failMatchToEndOfUnit(int expected)
+    {
+        failToEndOfUnit(antlr::MismatchedTokenException(getTokenNames(), getNumTokens(), LT(1), expected, false,
+                                                        getFilename()));
     }
 
     // Whether a function's name stands next: "operator", "~" or a name before
@@ -783,7 +791,7 @@ handler
 declaration
 {
     if (inputState->guessing == 0 && !beginsKeywordDeclaration(LA(1), false)) {
-        failEntryRule();
+        failToEndOfUnit();
         return;
     }
 }
@@ -802,7 +810,7 @@ declaration
 memberDeclaration
 {
     if (inputState->guessing == 0 && !beginsKeywordDeclaration(LA(1), true)) {
-        failEntryRule();
+        failToEndOfUnit();
         return;
     }
 }
@@ -1176,12 +1184,38 @@ continuedDeclarators
 // declaration. Only the literal 0 makes a function pure (= 07 does not).
 // The scopes and specifiers written before the declarator replace whatever
 // the declarator had inside its parentheses.
+// The rule ends every unit it stands in. What a declarator may not end
+// with (override, noexcept, = default) fails where the lookahead would fail
+// it, with the same report and recovery but without the exception.
 functionDeclaration [std::vector<int>* specifiers, std::vector<std::string>* scopes]
 { SFunctionDeclaration function; std::vector<int> initializerTokens; bool isPure = false; }
-    : functionDeclarator[function] ( ctorInitializer[initializerTokens] )?
+    : functionDeclarator[function]
+        {
+            const int next = LA(1);
+            if (next != COLON && next != WORD_TRY && next != LC && next != SEMI && next != ASSIGN) {
+                failToEndOfUnit();
+                return;
+            }
+        }
+      ( ctorInitializer[initializerTokens]
+        {
+            const int next = LA(1);
+            if (next != WORD_TRY && next != LC && next != SEMI && next != ASSIGN) {
+                failToEndOfUnit();
+                return;
+            }
+        }
+      )?
       ( ( WORD_TRY )? LC RC
       | SEMI
-      | ASSIGN zero:OCTALNUMBER { isPure = isLoneZero(zero); }
+      | ASSIGN
+        {
+            if (LA(1) != OCTALNUMBER) {
+                failMatchToEndOfUnit(OCTALNUMBER);
+                return;
+            }
+        }
+        zero:OCTALNUMBER { isPure = isLoneZero(zero); }
       )
         {
             function.name.scopes = *scopes;
