@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "frontend/unit_text.h"
+#include "platform/files.h"
 
 CAnalysisContext::CAnalysisContext(bool searchAngleFolders) : searchAngleFolders(searchAngleFolders) {}
 
@@ -80,4 +81,21 @@ int CAnalysisContext::addFileNumber(const std::string& path) {
 int CAnalysisContext::fileNumber(const std::string& path) const {
   auto found = fileNumbers.find(path);
   return found != fileNumbers.end() ? found->second : -1;
+}
+
+bool CAnalysisContext::includePathExists(const std::string& path) {
+  auto found = pathLookups_.find(path);
+  if (found == pathLookups_.end()) found = pathLookups_.emplace(path, platform::pathExists(path)).first;
+  return found->second;
+}
+
+bool CAnalysisContext::includeFolderExists(const std::string& path) {
+  auto found = folderLookups_.find(path);
+  if (found == folderLookups_.end()) found = folderLookups_.emplace(path, platform::folderExists(path)).first;
+  return found->second;
+}
+
+void CAnalysisContext::forgetIncludeLookups() {
+  pathLookups_.clear();
+  folderLookups_.clear();
 }

@@ -369,14 +369,14 @@ int CPreprocessor::includeDirective(int s) {
 void CPreprocessor::resolveInclude(bool quoted, std::string name) {
   std::replace(name.begin(), name.end(), '/', '\\');
   if (quoted) {
-    const std::string beside = relativeIncludePath(path, name);
-    if (!beside.empty() && platform::pathExists(beside)) {
+    const std::string beside = relativeIncludePath(path, name, &context);
+    if (!beside.empty() && context.includePathExists(beside)) {
       includeFile(beside, true);
       return;
     }
     for (const std::string& folder : context.quotedIncludeFolders) {
       const std::string candidate = folder + "\\" + name;
-      if (platform::pathExists(candidate)) {
+      if (context.includePathExists(candidate)) {
         includeFile(candidate, true);
         return;
       }
@@ -388,14 +388,15 @@ void CPreprocessor::resolveInclude(bool quoted, std::string name) {
   if (!context.searchAngleFolders) return;
   for (const std::string& folder : context.angleIncludeFolders) {
     const std::string candidate = folder + "\\" + name;
-    if (platform::pathExists(candidate)) {
+    if (context.includePathExists(candidate)) {
       includeFile(candidate, false);
       return;
     }
   }
 }
 
-std::string CPreprocessor::relativeIncludePath(const std::string& includer, const std::string& name) {
+std::string CPreprocessor::relativeIncludePath(const std::string& includer, const std::string& name,
+                                              CAnalysisContext* lookups) {
   const size_t slash = includer.rfind('\\');
   if (slash == std::string::npos) return std::string();
   const std::string folder = includer.substr(0, slash);
@@ -406,7 +407,8 @@ std::string CPreprocessor::relativeIncludePath(const std::string& includer, cons
   // Relative to the includer's folder, or as it stands when absolute;
   // normalised lexically.
   const std::string full = platform::fullWindowsPath(namedFolder, folder);
-  if (platform::folderExists(full)) return platform::joinWindowsPath(full, fileName);
+  const bool exists = lookups != nullptr ? lookups->includeFolderExists(full) : platform::folderExists(full);
+  if (exists) return platform::joinWindowsPath(full, fileName);
   return folder + "\\" + name;
 }
 

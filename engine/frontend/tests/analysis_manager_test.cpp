@@ -197,6 +197,21 @@ TEST(AnalysisManager, AFileChangedOnDiskIsAnalysedAgain) {
   EXPECT_EQ(project.pass(), "8 Other\n8 Thirds\n");
 }
 
+TEST(AnalysisManager, AHeaderMissingInOnePassIsFoundInTheNext) {
+  // Within a pass, a header looked for once is not looked for on the disk
+  // again; the next pass looks afresh.
+  Project project;
+  project.write("a.cpp", "#include \"late.h\"\nnamespace A { }\n");
+  project.write("b.cpp", "#include \"late.h\"\nnamespace B { }\n");
+  project.list({"a.cpp", "b.cpp"});
+  EXPECT_EQ(project.pass(), "8 A\n8 B\n");
+
+  project.write("late.h", "namespace Late { }\n");
+  project.write("a.cpp", "#include \"late.h\"\nnamespace AA { }\n");
+  project.write("b.cpp", "#include \"late.h\"\nnamespace BB { }\n");
+  EXPECT_EQ(project.pass(), "8 AA\n8 BB\n8 Late\n");
+}
+
 TEST(AnalysisManager, AFileNoLongerListedIsDropped) {
   Project project;
   project.write("a.cpp", "#include \"a.h\"\nnamespace A { }\n");

@@ -56,6 +56,7 @@ void CAnalysisManager::setStatus(const std::string& text) { context->setStatus(t
 // ------------------------------------------------------------ parseFiles
 
 void CAnalysisManager::parseFiles() {
+  context->forgetIncludeLookups();  // the pass looks at the disk afresh
   setStatus("Eliminating duplicated analysis.");
   for (auto it = projectFiles.begin(); it != projectFiles.end();)
     it = context->files.count((*it)->path) == 0 ? projectFiles.erase(it) : std::next(it);

@@ -83,7 +83,18 @@ class CAnalysisContext {
   // error stream).
   std::atomic<bool> console{true};
 
+  // Whether an #include candidate names a file or folder (a folder), as the
+  // disk answered when the pass first asked: projects include the same
+  // missing and present headers from file after file, and each answer costs
+  // look-ups and folder listings on the disk. Used by the worker's pass only.
+  bool includePathExists(const std::string& path);
+  bool includeFolderExists(const std::string& path);
+  // Forgets those answers; a pass starts with this.
+  void forgetIncludeLookups();
+
  private:
+  std::map<std::string, bool> pathLookups_;
+  std::map<std::string, bool> folderLookups_;
   char* statusText_ = nullptr;  // the engine's buffer; not owned
   mutable std::mutex statusLock_;
 };

@@ -62,8 +62,10 @@ class CPreprocessor {
 
   // The candidate next to the including file for an #include "name"; the
   // empty path when the including path holds no backslash. Nothing here
-  // changes the process's current folder.
-  static std::string relativeIncludePath(const std::string& includer, const std::string& name);
+  // changes the process's current folder. With lookups, folders are looked
+  // up through the pass's answers.
+  static std::string relativeIncludePath(const std::string& includer, const std::string& name,
+                                         CAnalysisContext* lookups = nullptr);
 
  private:
   // An included file, preprocessed with the table of its includer.
