@@ -305,6 +305,12 @@ void CPreprocessor::eraseRange(int first, int last) {
 bool CPreprocessor::removeMfcMacro(int i) {
   const SToken& name = tokens[static_cast<size_t>(i)];
   if (name.text == nullptr) return false;
+  // Every name below begins with one of these: most names are told apart by
+  // their first letter.
+  switch (name.text[0]) {
+    case 'a': case 'A': case 'B': case 'D': case 'I': break;
+    default: return false;
+  }
   const std::string_view text = name.text;
   const int size = static_cast<int>(tokens.size());
   auto typeAt = [&](int k) { return k < size ? tokens[static_cast<size_t>(k)].type : -1; };

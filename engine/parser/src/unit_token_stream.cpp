@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <antlr/CommonToken.hpp>
+#include <antlr/TokenBuffer.hpp>
 #include <antlr/Token.hpp>
 
 #include "frontend/source_unit.h"
@@ -60,4 +61,9 @@ antlr::RefToken CUnitTokenStream::nextToken() {
   antlr::RefToken token = tokenAt(next_);
   if (token->getType() != antlr::Token::EOF_TYPE) ++next_;
   return token;
+}
+
+const antlr::ParserSharedInputState& CUnitTokenStream::sharedInputState() {
+  if (!inputState_) inputState_ = antlr::ParserSharedInputState(new antlr::ParserInputState(new antlr::TokenBuffer(*this)));
+  return inputState_;
 }

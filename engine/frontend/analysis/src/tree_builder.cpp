@@ -212,7 +212,16 @@ int CTreeBuilder::fileNumber() {
 
 ClassRecordSet& CTreeBuilder::enter(ClassRecordSet& scope, const CSourceUnit& unit, bool isScope) {
   auto found = scope.find(scratch_);
-  if (found == scope.end()) found = scope.insert(std::make_unique<CClassRecord>(scratch_)).first;
+  if (found == scope.end()) {
+    // A new element is the key itself: its name, kind, flag and signature
+    // (everything else of the key is empty). The signature moves; the next
+    // unit builds its own.
+    auto created = std::make_unique<CClassRecord>(scratch_.name, scratch_.kind);
+    created->shown = scratch_.shown;
+    created->signature = std::move(scratch_.signature);
+    scratch_.signature.clear();
+    found = scope.insert(std::move(created)).first;
+  }
   CClassRecord& element = **found;
   element.isTemplate = pendingTemplate_;
   pendingTemplate_ = false;

@@ -23,7 +23,10 @@
 class CUnitParser : public CppParser {
  public:
   explicit CUnitParser(antlr::TokenStream& stream)
-      : CppParser(stream), unitStream_(dynamic_cast<CUnitTokenStream*>(&stream)) {
+      : CppParser(inputStateFor(stream)), unitStream_(dynamic_cast<CUnitTokenStream*>(&stream)) {
+    // A state shared with an earlier parser that a standard exception ended
+    // in the middle of a guess would still be guessing.
+    inputState->guessing = 0;
     if (unitStream_ != nullptr) position_ = static_cast<unsigned>(unitStream_->nextPosition());
   }
 
@@ -56,6 +59,9 @@ class CUnitParser : public CppParser {
   const char* getTokenName(int type) const override;
 
  private:
+  // A unit token stream's shared input state; a fresh one over any other stream.
+  static antlr::ParserSharedInputState inputStateFor(antlr::TokenStream& stream);
+
   CUnitTokenStream* unitStream_;
   unsigned position_ = 0;  // of LA(1) in the unit token stream
 };

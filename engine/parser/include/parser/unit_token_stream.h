@@ -14,6 +14,7 @@
 
 #include <vector>
 
+#include <antlr/ParserSharedInputState.hpp>
 #include <antlr/TokenStream.hpp>
 
 #include "frontend/token.h"
@@ -44,6 +45,9 @@ class CUnitTokenStream : public antlr::TokenStream {
   antlr::RefToken tokenAt(int position);
   // The position nextToken reads next.
   int nextPosition() const { return next_; }
+  // The input state the parsers over this stream share, one after another:
+  // made once, so that a parser per unit costs no allocation for it.
+  const antlr::ParserSharedInputState& sharedInputState();
 
  private:
   void check(int position);
@@ -59,4 +63,5 @@ class CUnitTokenStream : public antlr::TokenStream {
   const TokenVector* file_ = nullptr;  // the file's tokens the unit's list indexes
   const CSourceUnit* unit_ = nullptr;
   std::vector<antlr::RefToken> made_;  // by position; the last one is EOF
+  antlr::ParserSharedInputState inputState_;
 };
