@@ -13,8 +13,10 @@ enum class Mode { Normal, PreprocessingLine, AfterClosingBrace };
 
 // The state of one brace level of the walk.
 struct Level {
-  Level(const TokenVector* tokens, int start) : unit(tokens), unitStart(start) {}
+  Level(const TokenVector* tokens, int start, std::vector<CSourceUnit>* target)
+      : unit(tokens), target(target), unitStart(start) {}
   CSourceUnit unit;  // the unit being collected, without its tokens
+  std::vector<CSourceUnit>* target;  // where its units go
   // The unit's tokens so far: gathered here and handed to the unit in one
   // piece when it is closed, so that its list takes one allocation of the
   // size it needs.
@@ -42,31 +44,28 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUni
   // levels[0] fills out; every deeper level fills the children of the unit
   // collected one level up. A deque keeps those units in place as it grows.
   std::deque<Level> levels;
-  levels.emplace_back(&tokens, start);
-  auto target = [&](size_t level) -> std::vector<CSourceUnit>& {
-    return level == 0 ? out : levels[level - 1].unit.children;
-  };
-  auto close = [&](size_t level, int lastToken, int next) {
-    Level& l = levels[level];
+  levels.emplace_back(&tokens, start, &out);
+  size_t depth = 1;  // levels.size(), kept at hand
+  auto close = [&](Level& l, int lastToken, int next) {
     l.unit.firstToken = l.unitStart;
     l.unit.lastToken = lastToken;
-    target(level).push_back(completed(l));
+    l.target->push_back(completed(l));
     l.unit = CSourceUnit(&tokens);
     l.unitStart = next;
   };
 
   int i = start;
   int result = count;
+  Level* current = &levels.back();
   for (;;) {
-    const size_t level = levels.size() - 1;
-    Level& l = levels[level];
+    Level& l = *current;
     int returned = -1;  // set when this level ends
     if (i >= count) {
       // The tokens ran out.
       if (l.mode == Mode::AfterClosingBrace ? hasContent(l) : !l.pending.empty()) {
         l.unit.firstToken = l.unitStart;
         l.unit.lastToken = count - 1;
-        target(level).push_back(completed(l));
+        l.target->push_back(completed(l));
       }
       returned = count;
     } else {
@@ -81,14 +80,14 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUni
         if (hasContent(l)) {
           l.unit.firstToken = l.unitStart;
           l.unit.lastToken = end;
-          target(level).push_back(completed(l));
+          l.target->push_back(completed(l));
         }
         returned = end;
       } else if (l.mode == Mode::PreprocessingLine) {
         if (t == ENDLINE && l.previous != SLASH) {
           l.unit.kind = UNIT_PREPROCESSING;
           l.unit.kindDecided = true;
-          close(level, i, i + 1);
+          close(l, i, i + 1);
           l.mode = Mode::Normal;
           l.depth = 0;
         } else {
@@ -105,7 +104,7 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUni
             l.pending.push_back(i);
             break;
           case LC:
-            if (levels.size() > CUnitSplitter::kMaxNesting || l.flatBraces > 0) {
+            if (depth > CUnitSplitter::kMaxNesting || l.flatBraces > 0) {
               // Too deep: the rest of the nest stays in this unit as tokens.
               ++l.flatBraces;
               l.pending.push_back(i);
@@ -114,18 +113,19 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUni
             // The block's units become the children of the unit collected so
             // far; the walk of this level goes on after the block.
             l.previous = t;
-            levels.emplace_back(&tokens, i + 1);
+            current = &levels.emplace_back(&tokens, i + 1, &l.unit.children);
+            ++depth;
             i = i + 1;
             continue;
           case SEMI:
             l.pending.push_back(i);
-            if (l.depth == 0 && l.flatBraces == 0) close(level, i, i + 1);
+            if (l.depth == 0 && l.flatBraces == 0) close(l, i, i + 1);
             break;
           case COLON:
             l.pending.push_back(i);
             if (l.depth == 0 && l.flatBraces == 0 &&
                 (l.previous == WORD_PUBLIC || l.previous == WORD_PRIVATE || l.previous == WORD_PROTECTED))
-              close(level, i, i + 1);
+              close(l, i, i + 1);
             break;
           case RC:
             if (l.flatBraces > 0) {
@@ -153,16 +153,16 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUni
 
     // This level has ended with `returned`.
     levels.pop_back();
-    if (levels.empty()) {
+    if (--depth == 0) {
       result = returned;
       break;
     }
-    const size_t parent = levels.size() - 1;
-    Level& p = levels[parent];
+    current = &levels.back();
+    Level& p = *current;
     const int r = returned;
     if (hasContent(p)) {
       p.unit.hasBody = true;
-      close(parent, r - 1, r + 1);
+      close(p, r - 1, r + 1);
     }
     p.unitStart = r + 1;
     p.depth = 0;
