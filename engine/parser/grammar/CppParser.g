@@ -24,6 +24,7 @@ header "pre_include_hpp" {
 #include <antlr/NoViableAltException.hpp>
 
 #include "parser/parser_support.h"
+#include "parser/unit_token_stream.h"
 }
 
 options {
@@ -49,6 +50,38 @@ public:
     // given up as a syntax error.
     void setRuleLimits(int maxDepth, long maxWork) { guard_.setLimits(maxDepth, maxWork); }
     const plotra::parser::CRuleGuard& ruleGuard() const { return guard_; }
+
+    // Over a unit token stream the parser reads the unit's tokens in place
+    // by position, where the runtime would copy every token into its buffer
+    // and make an object of it: lookahead, consuming, marking and rewinding
+    // are position arithmetic, with the same tokens in the same order. The
+    // reads are final here, so that the rules call them directly.
+    void readInPlace(CUnitTokenStream* stream)
+    {
+        unitStream_ = stream;
+        position_ = static_cast<unsigned>(stream->nextPosition());
+    }
+    int LA(unsigned int i) final
+    {
+        return unitStream_ != nullptr ? unitStream_->typeAt(static_cast<int>(position_ + i - 1))
+                                      : antlr::LLkParser::LA(i);
+    }
+    antlr::RefToken LT(unsigned int i) final
+    {
+        return unitStream_ != nullptr ? unitStream_->tokenAt(static_cast<int>(position_ + i - 1))
+                                      : antlr::LLkParser::LT(i);
+    }
+    void consume() final
+    {
+        if (unitStream_ != nullptr) ++position_;
+        else antlr::LLkParser::consume();
+    }
+    unsigned int mark() final { return unitStream_ != nullptr ? position_ : antlr::LLkParser::mark(); }
+    void rewind(unsigned int marker) final
+    {
+        if (unitStream_ != nullptr) position_ = marker;
+        else antlr::LLkParser::rewind(marker);
+    }
 
 protected:
     // Every rule builds one of these first (the tool's rule tracing is on for
@@ -274,6 +307,8 @@ protected:
 
 private:
     plotra::parser::CRuleGuard guard_;
+    CUnitTokenStream* unitStream_ = nullptr;  // null: read through the runtime's buffer
+    unsigned position_ = 0;                   // of LA(1) in the unit token stream
 }
 
 // ---------------------------------------------------------------------------

@@ -5,11 +5,9 @@
 // Use: build it over a stream armed on the unit, set currentUnit, call
 // startRule, read errorFlag, then drop the parser. One parser per unit.
 //
-// Over a unit token stream the parser reads the unit's tokens in place by
-// position, where the runtime would copy every token into its buffer and
-// make an object of it: lookahead, consuming, marking and rewinding are
-// position arithmetic, with the same tokens in the same order. Any other
-// token stream is read through the runtime's buffer.
+// Over a unit token stream the parser reads the unit's tokens in place (see
+// CppParser::readInPlace); any other token stream is read through the
+// runtime's buffer.
 #pragma once
 
 #include <string>
@@ -22,28 +20,11 @@
 
 class CUnitParser : public CppParser {
  public:
-  explicit CUnitParser(antlr::TokenStream& stream)
-      : CppParser(inputStateFor(stream)), unitStream_(dynamic_cast<CUnitTokenStream*>(&stream)) {
+  explicit CUnitParser(antlr::TokenStream& stream) : CppParser(inputStateFor(stream)) {
     // A state shared with an earlier parser that a standard exception ended
     // in the middle of a guess would still be guessing.
     inputState->guessing = 0;
-    if (unitStream_ != nullptr) position_ = static_cast<unsigned>(unitStream_->nextPosition());
-  }
-
-  int LA(unsigned int i) override {
-    return unitStream_ != nullptr ? unitStream_->typeAt(static_cast<int>(position_ + i - 1)) : CppParser::LA(i);
-  }
-  antlr::RefToken LT(unsigned int i) override {
-    return unitStream_ != nullptr ? unitStream_->tokenAt(static_cast<int>(position_ + i - 1)) : CppParser::LT(i);
-  }
-  void consume() override {
-    if (unitStream_ != nullptr) ++position_;
-    else CppParser::consume();
-  }
-  unsigned int mark() override { return unitStream_ != nullptr ? position_ : CppParser::mark(); }
-  void rewind(unsigned int marker) override {
-    if (unitStream_ != nullptr) position_ = marker;
-    else CppParser::rewind(marker);
+    if (auto* unitStream = dynamic_cast<CUnitTokenStream*>(&stream)) readInPlace(unitStream);
   }
 
   // Set by the first error report, never cleared.
@@ -61,7 +42,4 @@ class CUnitParser : public CppParser {
  private:
   // A unit token stream's shared input state; a fresh one over any other stream.
   static antlr::ParserSharedInputState inputStateFor(antlr::TokenStream& stream);
-
-  CUnitTokenStream* unitStream_;
-  unsigned position_ = 0;  // of LA(1) in the unit token stream
 };
