@@ -220,12 +220,12 @@ int32_t CConditionEvaluator::evaluateNode(int index) const {
   const SConditionNode& node = nodes[static_cast<size_t>(index)];
   const SToken* token = node.token;
   switch (token->type) {
-    case INTEGERNUMBER: return readNumber(token->text, 10);
-    case OCTALNUMBER: return readNumber(token->text, 8);
-    case HEXNUMBER: return readNumber(token->text, 16);
+    case INTEGERNUMBER: return readNumber(token->text(), 10);
+    case OCTALNUMBER: return readNumber(token->text(), 8);
+    case HEXNUMBER: return readNumber(token->text(), 16);
     case CHARS:
       // The first byte, escapes not interpreted: '\n' is the backslash.
-      return token->text ? static_cast<int32_t>(static_cast<signed char>(token->text[0])) : 0;
+      return token->text() ? static_cast<int32_t>(static_cast<signed char>(token->text()[0])) : 0;
     case COLON:
       return evaluateNode(node.left) != 0 ? evaluateNode(node.middle) : evaluateNode(node.right);
     case ANDAND:

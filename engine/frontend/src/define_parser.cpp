@@ -17,7 +17,7 @@ void writeLine(const std::string& text) {
 std::string directiveName(const TokenVector& tokens, int index) {
   if (index < 0 || index >= static_cast<int>(tokens.size())) throw std::out_of_range("directive name");
   const SToken& token = tokens[index];
-  if (token.type == IDENTIFIER && token.text != nullptr) return token.text;
+  if (token.type == IDENTIFIER && token.text() != nullptr) return token.text();
   return tokenText(tokens, index);
 }
 
@@ -45,7 +45,7 @@ int CDefineParser::parseParameters(int position) {
   for (int i = position + 1; i < size; ++i) {
     const SToken& token = tokens[i];
     if (token.type == IDENTIFIER && !afterName) {
-      definition.parameters.push_back(token.text != nullptr ? token.text : "");
+      definition.parameters.push_back(token.text() != nullptr ? token.text() : "");
       afterName = true;
     } else if (token.type == COMMA && afterName) {
       afterName = false;
@@ -85,7 +85,7 @@ int CDefineParser::appendExpanded(int index) {
     definition.body.push_back(name);
     return index;
   }
-  const SMacroDefinition& macro = macros.find(std::string_view(name.text))->second;  // isMacro found it
+  const SMacroDefinition& macro = macros.find(std::string_view(name.text()))->second;  // isMacro found it
   TokenVector& body = definition.body;
   if (!macro.functionLike) {
     if (body.size() + macro.body.size() > kMaxBodyTokens) {
@@ -120,15 +120,15 @@ int CDefineParser::appendExpanded(int index) {
 
 bool CDefineParser::isParameter(int index) const {
   const SToken& token = tokens.at(index);
-  if (token.text == nullptr) return false;
+  if (token.text() == nullptr) return false;
   for (const std::string& parameter : definition.parameters)
-    if (parameter == token.text) return true;
+    if (parameter == token.text()) return true;
   return false;
 }
 
 bool CDefineParser::isMacro(int index) const {
   const SToken& token = tokens.at(index);
-  return token.text != nullptr && macros.count(token.text) != 0;
+  return token.text() != nullptr && macros.count(token.text()) != 0;
 }
 
 int CDefineParser::collectArguments(int index, MacroArguments& arguments) const {

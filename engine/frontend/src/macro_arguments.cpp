@@ -30,9 +30,9 @@ int collectMacroArguments(const TokenVector& tokens, int i, MacroArguments& argu
 }
 
 int parameterIndex(const SMacroDefinition& macro, const SToken& bodyToken) {
-  if (bodyToken.type != IDENTIFIER || bodyToken.text == nullptr) return -1;
+  if (bodyToken.type != IDENTIFIER || bodyToken.text() == nullptr) return -1;
   for (size_t p = 0; p < macro.parameters.size(); ++p)
-    if (macro.parameters[p] == bodyToken.text) return static_cast<int>(p);
+    if (macro.parameters[p] == bodyToken.text()) return static_cast<int>(p);
   return -1;
 }
 

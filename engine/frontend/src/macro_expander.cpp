@@ -18,8 +18,8 @@ const SToken& CMacroExpander::zeroToken() {
 
 const SMacroDefinition* CMacroExpander::macroNamed(int i) const {
   const SToken& name = tokens.at(i);
-  if (name.text == nullptr) return nullptr;
-  auto found = macros.find(std::string_view(name.text));
+  if (name.text() == nullptr) return nullptr;
+  auto found = macros.find(std::string_view(name.text()));
   return found != macros.end() ? &found->second : nullptr;
 }
 
@@ -102,7 +102,7 @@ int CMacroExpander::definedOperator(int i, ConditionList& list) const {
   std::string name;
   int last = i + 1;
   if (x->type == IDENTIFIER) {
-    name = x->text != nullptr ? x->text : "";
+    name = x->text() != nullptr ? x->text() : "";
   } else if (x->type == LP) {
     const SToken* y = at(i + 2);
     const SToken* z = y != nullptr ? at(i + 3) : nullptr;
@@ -113,7 +113,7 @@ int CMacroExpander::definedOperator(int i, ConditionList& list) const {
     if (z->type != RP) {
       name = tokenText(tokens, i + 1);  // "(": names no macro
     } else if (y->type == IDENTIFIER) {
-      name = y->text != nullptr ? y->text : "";
+      name = y->text() != nullptr ? y->text() : "";
     } else {
       name = tokenText(tokens, i + 2);
     }

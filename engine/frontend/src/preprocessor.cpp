@@ -236,7 +236,7 @@ int CPreprocessor::pragmaDirective(int s) {
   const int size = static_cast<int>(tokens.size());
   if (s + 2 < size) {
     const SToken& word = tokens[static_cast<size_t>(s + 2)];
-    if (word.type == IDENTIFIER && word.text != nullptr && std::string(word.text) == "once") {
+    if (word.type == IDENTIFIER && word.text() != nullptr && std::string(word.text()) == "once") {
       // Marked before: this file was included already under the project
       // file, and the whole vector goes.
       if (!pragmaOnceFiles.insert(path).second) {
@@ -304,14 +304,14 @@ void CPreprocessor::eraseRange(int first, int last) {
 
 bool CPreprocessor::removeMfcMacro(int i) {
   const SToken& name = tokens[static_cast<size_t>(i)];
-  if (name.text == nullptr) return false;
+  if (name.text() == nullptr) return false;
   // Every name below begins with one of these: most names are told apart by
   // their first letter.
-  switch (name.text[0]) {
+  switch (name.text()[0]) {
     case 'a': case 'A': case 'B': case 'D': case 'I': break;
     default: return false;
   }
-  const std::string_view text = name.text;
+  const std::string_view text = name.text();
   const int size = static_cast<int>(tokens.size());
   auto typeAt = [&](int k) { return k < size ? tokens[static_cast<size_t>(k)].type : -1; };
   auto follows = [&](std::initializer_list<int> types) {
@@ -340,7 +340,7 @@ bool CPreprocessor::removeMfcMacro(int i) {
   if (text == "BEGIN_MESSAGE_MAP") {
     for (int k = i + 1; k + 2 < size; ++k) {
       const SToken& token = tokens[static_cast<size_t>(k)];
-      if (token.type == IDENTIFIER && token.text != nullptr && std::string_view(token.text) == "END_MESSAGE_MAP" &&
+      if (token.type == IDENTIFIER && token.text() != nullptr && std::string_view(token.text()) == "END_MESSAGE_MAP" &&
           typeAt(k + 1) == LP && typeAt(k + 2) == RP) {
         eraseRange(i, k + 2);
         return true;
@@ -360,7 +360,7 @@ void CPreprocessor::makeIdentifier(SToken& token, const char* spelling) {
 int CPreprocessor::includeDirective(int s) {
   const SToken& word = tokens[static_cast<size_t>(s + 1)];
   if (word.type == Q_CHAR) {
-    resolveInclude(false, word.text ? word.text : "");
+    resolveInclude(false, word.text() ? word.text() : "");
     return s;
   }
   if (s + 2 >= static_cast<int>(tokens.size())) return s;
@@ -368,7 +368,7 @@ int CPreprocessor::includeDirective(int s) {
   if (name.type != STRINGS && name.type != H_CHAR) return s;
   // The header may change the vector only through its own object, so the
   // name is copied before anything else happens.
-  resolveInclude(true, name.text ? name.text : "");
+  resolveInclude(true, name.text() ? name.text() : "");
   return s + 2;
 }
 

@@ -2,42 +2,34 @@
 
 #include <cstring>
 
-namespace {
-
-char* copyText(const char* text) {
-  if (text == nullptr) return nullptr;
-  size_t size = std::strlen(text) + 1;
-  char* copy = new char[size];
-  std::memcpy(copy, text, size);
-  return copy;
+SToken::SToken(int32_t line, int32_t type, const char* text) : line(line), type(static_cast<int16_t>(type)) {
+  if (text != nullptr) assign(text, std::strlen(text));
 }
 
-}  // namespace
-
-SToken::SToken(int32_t line, int32_t type, const char* text)
-    : line(line), type(type), text(copyText(text)) {}
-
-SToken::SToken(int32_t line, int32_t type, const char* text, size_t length) : line(line), type(type) {
-  char* copy = new char[length + 1];
-  std::memcpy(copy, text, length);
-  copy[length] = '\0';
-  this->text = copy;
+SToken::SToken(int32_t line, int32_t type, const char* text, size_t length) : line(line), type(static_cast<int16_t>(type)) {
+  assign(text, length);
 }
 
-SToken::SToken(const SToken& other) : line(other.line), type(other.type), text(copyText(other.text)) {}
+void SToken::assign(const char* value, size_t length) {
+  if (value == nullptr) return;
+  char* target = storage_;
+  if (length > kLocalLength) {
+    target = new char[length + 1];
+    std::memcpy(storage_, &target, sizeof target);
+  }
+  std::memcpy(target, value, length);
+  target[length] = '\0';
+  mode_ = length > kLocalLength ? kHeap : kLocal;
+}
 
 SToken& SToken::operator=(const SToken& other) {
   if (this == &other) return *this;
-  char* copy = copyText(other.text);  // copy first: a failed allocation keeps the old text
-  delete[] text;
-  text = copy;
-  line = other.line;
-  type = other.type;
+  SToken copy(other);  // copy first: a failed allocation keeps the old text
+  *this = std::move(copy);
   return *this;
 }
 
 void SToken::setText(const char* value) {
-  char* copy = copyText(value);
-  delete[] text;
-  text = copy;
+  SToken copy(line, type, value);
+  *this = std::move(copy);
 }

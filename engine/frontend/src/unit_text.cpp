@@ -23,16 +23,16 @@ std::string tokenText(const TokenVector& tokens, int index) {
   switch (token.type) {
     case STRINGS:
     case H_CHAR:
-      return quoted(token.text, '"');
+      return quoted(token.text(), '"');
     case CHARS:
-      return quoted(token.text, '\'');
+      return quoted(token.text(), '\'');
     case Q_CHAR:
-      return std::string("include<") + (token.text != nullptr ? token.text : "") + ">";
+      return std::string("include<") + (token.text() != nullptr ? token.text() : "") + ">";
     default:
       break;
   }
   if (const char* spelling = tokenSpelling(token.type)) return spelling;
-  return token.text != nullptr ? token.text : "";
+  return token.text() != nullptr ? token.text() : "";
 }
 
 std::string joinTokenText(const TokenVector& tokens, const std::vector<int>& indices, bool withBlanks) {

@@ -172,7 +172,7 @@ TEST(MacroReplacement, InsertedTokensKeepTheirLines) {
   }
   std::string lines;
   for (const SToken& token : out)
-    if (token.type == IDENTIFIER && token.line >= 1) lines += std::string(token.text) + std::to_string(token.line) + " ";
+    if (token.type == IDENTIFIER && token.line >= 1) lines += std::string(token.text()) + std::to_string(token.line) + " ";
   EXPECT_EQ(lines, "A1 x1 y1 F3 a3 a3 z3 x1 y1 w5 z3 ");
 }
 

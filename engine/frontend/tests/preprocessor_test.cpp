@@ -88,7 +88,7 @@ TEST(Preprocessor, DirectiveWordsOutsideDirectivesBecomeNames) {
   const TokenVector& t = file.tokenStore.tokens;
   ASSERT_GE(t.size(), 12u);
   EXPECT_EQ(t[1].type, IDENTIFIER);
-  EXPECT_STREQ(t[1].text, "line");
+  EXPECT_STREQ(t[1].text(), "line");
   EXPECT_EQ(t[5].type, WORD_LINE);  // # line 5 stays as it is
   // Right after a directive's line the previous token counts as "#": the
   // word stays a keyword.

@@ -91,12 +91,12 @@ TEST(SourceObject, PredefinedWordsBecomeMacros) {
   ASSERT_EQ(level.size(), 1u);  // a name met twice keeps the later definition
   EXPECT_EQ(level[0].type, INTEGERNUMBER);
   EXPECT_EQ(level[0].line, 0);
-  EXPECT_STREQ(level[0].text, "3");
-  EXPECT_STREQ(file.macros["BIG"].body[0].text, "2147483647");
+  EXPECT_STREQ(level[0].text(), "3");
+  EXPECT_STREQ(file.macros["BIG"].body[0].text(), "2147483647");
 
   context.predefinedWords = {{"NEG", -5, true}};
   CProjectFile negative("Z:\\b.cpp", &context);
-  EXPECT_STREQ(negative.macros["NEG"].body[0].text, "-5");
+  EXPECT_STREQ(negative.macros["NEG"].body[0].text(), "-5");
 
   CIncludedFile header("Z:\\a.h", &context, 1);
   EXPECT_TRUE(header.macros.empty());
@@ -172,7 +172,7 @@ TEST(SourceObject, UnitsBindToTheObjectsTokens) {
   ASSERT_TRUE(file.load());
   file.units.emplace_back(&file.tokenStore.tokens);
   file.units[0].tokens = {0, 1};
-  EXPECT_STREQ(file.units[0].tokenAt(0).text, "x");
+  EXPECT_STREQ(file.units[0].tokenAt(0).text(), "x");
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST(SourceUnit, CopySpanBoundaries) {
 
 TEST(SourceUnit, TokenAtChecksBothIndices) {
   Fixture f{{IDENTIFIER, "a"}};
-  EXPECT_STREQ(f.unit.tokenAt(0).text, "a");
+  EXPECT_STREQ(f.unit.tokenAt(0).text(), "a");
   EXPECT_THROW(f.unit.tokenAt(1), std::out_of_range);
   EXPECT_THROW(f.unit.tokenAt(-1), std::out_of_range);
   f.unit.tokens.push_back(9);  // a file index past the vector

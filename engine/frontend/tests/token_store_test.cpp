@@ -16,7 +16,7 @@ std::string describe(const TokenVector& tokens) {
   for (const SToken& t : tokens) {
     if (!out.empty()) out += ' ';
     out += tokenName(t.type);
-    if (t.text != nullptr) out += std::string(":") + t.text;
+    if (t.text() != nullptr) out += std::string(":") + t.text();
   }
   return out;
 }
@@ -135,9 +135,9 @@ TEST(TokenStore, NulBytesReadAsBlanks) {
   TokenVector tokens;
   scanText(std::string("a\0b\0\0#in\0clude", 14), tokens);
   ASSERT_EQ(tokens.size(), 5u);
-  EXPECT_STREQ(tokens[0].text, "a");
-  EXPECT_STREQ(tokens[1].text, "b");
+  EXPECT_STREQ(tokens[0].text(), "a");
+  EXPECT_STREQ(tokens[1].text(), "b");
   EXPECT_EQ(tokens[2].type, SHARP);
-  EXPECT_STREQ(tokens[3].text, "in");
-  EXPECT_STREQ(tokens[4].text, "clude");
+  EXPECT_STREQ(tokens[3].text(), "in");
+  EXPECT_STREQ(tokens[4].text(), "clude");
 }

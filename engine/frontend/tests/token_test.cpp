@@ -94,52 +94,64 @@ TEST(TokenTable, VocabularyFileListsEveryNameAtItsCode) {
 TEST(Token, CopiesOwnTheirText) {
   SToken none(3, IDENTIFIER, nullptr);
   SToken noneCopy(none);
-  EXPECT_EQ(noneCopy.text, nullptr);
+  EXPECT_EQ(noneCopy.text(), nullptr);
 
   SToken empty(3, STRINGS, "");
   SToken emptyCopy(empty);
-  ASSERT_NE(emptyCopy.text, nullptr);
-  EXPECT_NE(emptyCopy.text, empty.text);
-  EXPECT_STREQ(emptyCopy.text, "");
+  ASSERT_NE(emptyCopy.text(), nullptr);
+  EXPECT_NE(emptyCopy.text(), empty.text());
+  EXPECT_STREQ(emptyCopy.text(), "");
 
   SToken original(7, IDENTIFIER, "name");
   {
     SToken copy(original);
-    EXPECT_NE(copy.text, original.text);
+    EXPECT_NE(copy.text(), original.text());
     EXPECT_EQ(copy.line, 7);
     EXPECT_EQ(copy.type, IDENTIFIER);
   }
-  EXPECT_STREQ(original.text, "name");  // the copy's end leaves it intact
+  EXPECT_STREQ(original.text(), "name");  // the copy's end leaves it intact
 
   SToken assigned(1, SEMI, nullptr);
   assigned = original;
-  EXPECT_STREQ(assigned.text, "name");
-  EXPECT_NE(assigned.text, original.text);
+  EXPECT_STREQ(assigned.text(), "name");
+  EXPECT_NE(assigned.text(), original.text());
   assigned = none;
-  EXPECT_EQ(assigned.text, nullptr);
+  EXPECT_EQ(assigned.text(), nullptr);
   EXPECT_EQ(assigned.type, IDENTIFIER);
 }
 
 TEST(Token, SelfAssignmentKeepsTheText) {
   SToken token(2, IDENTIFIER, "keep");
-  const char* before = token.text;
+  const char* before = token.text();
   SToken& alias = token;
   token = alias;
-  EXPECT_EQ(token.text, before);
-  EXPECT_STREQ(token.text, "keep");
+  EXPECT_EQ(token.text(), before);
+  EXPECT_STREQ(token.text(), "keep");
   token = std::move(alias);
-  EXPECT_STREQ(token.text, "keep");
+  EXPECT_STREQ(token.text(), "keep");
 }
 
-TEST(Token, MovingHandsTheTextOver) {
-  TokenVector tokens;
-  tokens.emplace_back(1, IDENTIFIER, "a");
-  const char* text = tokens[0].text;
-  for (int i = 0; i < 100; ++i) tokens.emplace_back(1, SEMI, nullptr);  // forces reallocation
-  EXPECT_EQ(tokens[0].text, text);
-  SToken moved(std::move(tokens[0]));
-  EXPECT_EQ(moved.text, text);
-  EXPECT_EQ(tokens[0].text, nullptr);
+TEST(Token, MovesAndCopiesKeepTextsOfEveryLength) {
+  // Texts up to 8 bytes live in the token, longer ones on the heap: both
+  // sides of the boundary, and a text with a NUL-free length given.
+  for (const std::string& text : {std::string("a"), std::string(8, 'b'), std::string(9, 'c'), std::string(300, 'd')}) {
+    SCOPED_TRACE(text.size());
+    TokenVector tokens;
+    tokens.emplace_back(1, IDENTIFIER, text.c_str());
+    for (int i = 0; i < 100; ++i) tokens.emplace_back(1, SEMI, nullptr);  // forces reallocation
+    EXPECT_STREQ(tokens[0].text(), text.c_str());
+    SToken moved(std::move(tokens[0]));
+    EXPECT_STREQ(moved.text(), text.c_str());
+    EXPECT_EQ(tokens[0].text(), nullptr);
+    SToken assigned(2, SEMI, "old text that lives on the heap");
+    assigned = std::move(moved);
+    EXPECT_STREQ(assigned.text(), text.c_str());
+    EXPECT_EQ(moved.text(), nullptr);
+    SToken copy(assigned);
+    assigned.setText("x");
+    EXPECT_STREQ(copy.text(), text.c_str());
+    EXPECT_STREQ(SToken(3, STRINGS, text.c_str(), text.size() - 1).text(), text.substr(0, text.size() - 1).c_str());
+  }
 }
 
 }  // namespace

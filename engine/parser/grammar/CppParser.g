@@ -281,7 +281,7 @@ protected:
     // every number with a leading 0 as an octal one.
     bool isLoneZero(const antlr::RefToken& number) const
     {
-        const char* text = currentUnit->tokenAt(positionOf(number)).text;
+        const char* text = currentUnit->tokenAt(positionOf(number)).text();
         return text != nullptr && text[0] == '0' && text[1] == '\0';
     }
 

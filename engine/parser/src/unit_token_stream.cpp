@@ -44,8 +44,8 @@ antlr::RefToken CUnitTokenStream::tokenAt(int position) {
     made = antlr::RefToken(new antlr::CommonToken(contextToken_, ""));
   } else if (position <= count_) {
     const SToken& source = unit_->tokenAt(position - 1);
-    const bool keepsText = (source.type == IDENTIFIER || source.type == STRINGS) && source.text != nullptr;
-    auto* token = new antlr::CommonToken(source.type, keepsText ? source.text : "");
+    const bool keepsText = (source.type == IDENTIFIER || source.type == STRINGS) && source.text() != nullptr;
+    auto* token = new antlr::CommonToken(source.type, keepsText ? source.text() : "");
     token->setLine(position - 1);
     token->setColumn((*tokens_)[position - 1]);
     made = antlr::RefToken(token);

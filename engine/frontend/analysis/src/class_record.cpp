@@ -11,7 +11,7 @@ namespace {
 int compareTokens(const SToken& a, const SToken& b) {
   if (a.type != b.type) return a.type < b.type ? -1 : 1;
   if (a.type != IDENTIFIER) return 0;
-  const int order = std::strcmp(a.text != nullptr ? a.text : "", b.text != nullptr ? b.text : "");
+  const int order = std::strcmp(a.text() != nullptr ? a.text() : "", b.text() != nullptr ? b.text() : "");
   return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 

@@ -49,8 +49,8 @@ void CClassRelationIndex::linkMember(CClassRecord& variable) {
   const int last = declaration->typeNameTokens.back();
   if (first < 0 || last < 0 || static_cast<size_t>(first) >= tokens.size() || static_cast<size_t>(last) >= tokens.size())
     return;
-  if (tokens[last].type != IDENTIFIER || tokens[first].type == WORD_ENUM || tokens[last].text == nullptr) return;
-  auto found = classes_.find(tokens[last].text);
+  if (tokens[last].type != IDENTIFIER || tokens[first].type == WORD_ENUM || tokens[last].text() == nullptr) return;
+  auto found = classes_.find(tokens[last].text());
   if (found == classes_.end()) return;
   CClassRecord* user = variable.parent;
   (declaration->hasDeclaratorPrefix ? found->second->pointerUsers : found->second->valueUsers).insert(user);

@@ -115,7 +115,7 @@ bool CStatementClassifier::applyRule() {
       return true;
     case WORD_GOTO: {
       if (n != 3 || typeAt(1) != IDENTIFIER || typeAt(2) != SEMI) return false;
-      const char* label = u.tokenAt(1).text;
+      const char* label = u.tokenAt(1).text();
       u.makeDetail<STextDetail>(label != nullptr ? label : "");
       decide(u, UNIT_GOTO);
       return true;
@@ -133,7 +133,7 @@ bool CStatementClassifier::applyRule() {
       return true;
     case IDENTIFIER: {
       if (n < 2 || typeAt(1) != COLON) return false;
-      const char* label = u.tokenAt(0).text;
+      const char* label = u.tokenAt(0).text();
       std::string name = label != nullptr ? label : "";
       if (!splitAt(2)) return false;
       u.makeDetail<STextDetail>(std::move(name));

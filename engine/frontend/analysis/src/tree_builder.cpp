@@ -142,7 +142,7 @@ bool CTreeBuilder::nameScope(CSourceUnit& unit, CSourceUnit* successor) {
     if (successor != nullptr && !unit.tokens.empty() && typeAt(tokens, unit.tokens.front()) == WORD_TYPEDEF &&
         successor->tokens.size() == 2 && typeAt(tokens, successor->tokens[0]) == IDENTIFIER &&
         typeAt(tokens, successor->tokens[1]) == SEMI) {
-      const char* text = tokens[successor->tokens[0]].text;
+      const char* text = tokens[successor->tokens[0]].text();
       name = text != nullptr ? text : "";
       successor->kind = UNIT_UNKNOWN;
     }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "frontend/token_type.h"
@@ -13,36 +14,74 @@ struct SToken {
   // has already taken in the line ends inside the match, so an ENDLINE carries
   // the number of the line after it.
   int32_t line = 0;
-  int32_t type = 0;  // a TokenType code
-  // Owned, NUL-terminated text in the system code page, or null. Only the
-  // codes that carryText() have one (and a directive word the preprocessor
-  // turned into a name).
-  char* text = nullptr;
+  int16_t type = 0;  // a TokenType code
 
   // An empty token: line and type 0, no text.
   SToken() = default;
   SToken(int32_t line, int32_t type, const char* text);
   // As above with a text of the given length (no NUL needed within it).
   SToken(int32_t line, int32_t type, const char* text, size_t length);
-  SToken(const SToken& other);
+  SToken(const SToken& other) : line(other.line), type(other.type) { assign(other.text(), other.textLength()); }
   SToken& operator=(const SToken& other);
   // The moves and the destructor are inline: the preprocessor's erasures
   // and the vectors' growth move tokens by the million.
-  SToken(SToken&& other) noexcept : line(other.line), type(other.type), text(other.text) { other.text = nullptr; }
+  SToken(SToken&& other) noexcept { take(other); }
   SToken& operator=(SToken&& other) noexcept {
     if (this != &other) {
-      delete[] text;
-      text = other.text;
-      other.text = nullptr;
-      line = other.line;
-      type = other.type;
+      release();
+      take(other);
     }
     return *this;
   }
-  ~SToken() { delete[] text; }
+  ~SToken() { release(); }
 
+  // The token's NUL-terminated text in the system code page, or null. Only
+  // the codes that carryText() have one (and a directive word the
+  // preprocessor turned into a name).
+  const char* text() const noexcept {
+    if (mode_ == kLocal) return storage_;
+    return mode_ == kHeap ? heapText() : nullptr;
+  }
   // Replaces the text with a fresh copy of value (null clears it).
   void setText(const char* value);
+
+ private:
+  // A text of up to kLocalLength bytes lives in the token itself, so that
+  // the short names and numbers that make up most texts (four in five in
+  // the GoogleTest sources) cost no allocation when they are scanned, copied
+  // into a macro expansion or freed, and a token stays 16 bytes; a longer
+  // text is owned on the heap, its pointer kept in the first bytes of
+  // storage_.
+  static constexpr size_t kLocalLength = 8;
+  enum : uint8_t { kNone = 0, kLocal = 1, kHeap = 2 };
+
+  char* heapText() const noexcept {
+    char* heap;
+    std::memcpy(&heap, storage_, sizeof heap);
+    return heap;
+  }
+  size_t textLength() const noexcept {
+    const char* own = text();
+    return own == nullptr ? 0 : std::strlen(own);
+  }
+  // Sets the text of a token that has none (null text: none).
+  void assign(const char* value, size_t length);
+  void release() noexcept {
+    if (mode_ == kHeap) delete[] heapText();
+    mode_ = kNone;
+  }
+  void take(SToken& other) noexcept {
+    line = other.line;
+    type = other.type;
+    std::memcpy(storage_, other.storage_, sizeof storage_);
+    mode_ = other.mode_;
+    other.mode_ = kNone;
+  }
+
+  uint8_t mode_ = kNone;
+  char storage_[kLocalLength + 1];
 };
+
+static_assert(sizeof(SToken) == 16, "a token vector holds tokens by the million");
 
 using TokenVector = std::vector<SToken>;
