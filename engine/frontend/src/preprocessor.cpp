@@ -89,31 +89,33 @@ void CPreprocessor::process() {
   // to `kept`: a removal skips tokens and a replacement appends its
   // expansion, so no token moves more than once. Handlers see the tokens
   // from the current one on exactly as they would in a vector rewritten in
-  // place, since all they change starts at the current token.
+  // place, since all they change starts at the current token. The tokens
+  // that need no handler are moved on in runs, just before the next handler
+  // or at the end.
   kept.clear();
   kept.reserve(tokens.size());
   next = 0;
   try {
+    const int size = static_cast<int>(tokens.size());
     int previous = -1;
-    while (next < static_cast<int>(tokens.size())) {
+    int i = 0;
+    while (i < size) {
       if (context.stop.load()) break;
-      const int i = next;
-      const int type = tokens[static_cast<size_t>(i)].type;
-      int last = i;
-      if (type == SHARP) {
-        last = directive(i);
-        previous = SHARP;
-      } else if (type == IDENTIFIER) {
-        last = replaceMacro(i);
-        previous = IDENTIFIER;
-      } else {
-        if (previous != SHARP) {
-          if (const char* spelling = directiveWordSpelling(type))
-            makeIdentifier(tokens[static_cast<size_t>(i)], spelling);
-        }
+      SToken& token = tokens[static_cast<size_t>(i)];
+      const int type = token.type;
+      if (type == SHARP || (type == IDENTIFIER && (mayBeMfcMacro(token) || expander.isMacro(i)))) {
+        keepThrough(i - 1);
+        const int last = type == SHARP ? directive(i) : replaceMacro(i);
         previous = type;
+        keepThrough(last);
+        i = next;
+        continue;
       }
-      keepThrough(last);
+      if (type != IDENTIFIER && previous != SHARP) {
+        if (const char* spelling = directiveWordSpelling(type)) makeIdentifier(token, spelling);
+      }
+      previous = type;
+      ++i;
     }
   } catch (...) {
     finishPass();
@@ -123,8 +125,11 @@ void CPreprocessor::process() {
 }
 
 void CPreprocessor::keepThrough(int last) {
-  const int size = static_cast<int>(tokens.size());
-  for (; next <= last && next < size; ++next) kept.push_back(std::move(tokens[static_cast<size_t>(next)]));
+  last = std::min(last, static_cast<int>(tokens.size()) - 1);
+  if (last < next) return;
+  kept.insert(kept.end(), std::make_move_iterator(tokens.begin() + next),
+              std::make_move_iterator(tokens.begin() + last + 1));
+  next = last + 1;
 }
 
 void CPreprocessor::finishPass() {
@@ -302,15 +307,20 @@ void CPreprocessor::eraseRange(int first, int last) {
   next = std::min(last, static_cast<int>(tokens.size()) - 1) + 1;
 }
 
-bool CPreprocessor::removeMfcMacro(int i) {
-  const SToken& name = tokens[static_cast<size_t>(i)];
-  if (name.text() == nullptr) return false;
-  // Every name below begins with one of these: most names are told apart by
-  // their first letter.
-  switch (name.text()[0]) {
-    case 'a': case 'A': case 'B': case 'D': case 'I': break;
+bool CPreprocessor::mayBeMfcMacro(const SToken& name) {
+  // Every name removeMfcMacro takes begins with one of these: most names are
+  // told apart by their first letter.
+  const char* text = name.text();
+  if (text == nullptr) return false;
+  switch (text[0]) {
+    case 'a': case 'A': case 'B': case 'D': case 'I': return true;
     default: return false;
   }
+}
+
+bool CPreprocessor::removeMfcMacro(int i) {
+  const SToken& name = tokens[static_cast<size_t>(i)];
+  if (!mayBeMfcMacro(name)) return false;
   const std::string_view text = name.text();
   const int size = static_cast<int>(tokens.size());
   auto typeAt = [&](int k) { return k < size ? tokens[static_cast<size_t>(k)].type : -1; };

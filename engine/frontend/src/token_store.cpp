@@ -57,7 +57,7 @@ void scanText(const std::string& original, TokenVector& tokens, bool console) {
       tokens.pop_back();
     } else {
       if (carriesText(code)) {
-        const std::string& text = scanner.currentText();
+        const std::string_view text = scanner.currentText();
         tokens.emplace_back(scanner.lineNumber(), code, text.data(), text.size());
       } else {
         tokens.emplace_back(scanner.lineNumber(), code, nullptr);

@@ -22,7 +22,7 @@ std::vector<Scanned> scan(const std::string& source) {
   CCppScanner scanner(&input, nullptr);
   std::vector<Scanned> out;
   while (int code = scanner.nextToken()) {
-    out.push_back({code, carriesText(code) ? scanner.currentText() : std::string(), scanner.lineNumber()});
+    out.push_back({code, carriesText(code) ? std::string(scanner.currentText()) : std::string(), scanner.lineNumber()});
     if (out.size() > 100000) break;  // a scanner that never ends must not hang the test
   }
   return out;
@@ -189,7 +189,7 @@ TEST(CppScanner, OverlongTokenEndsTheScanWithTheOverflowLine) {
     CCppScanner scanner(&input, nullptr);
     std::vector<Scanned> tokens;
     while (int code = scanner.nextToken())
-      tokens.push_back({code, carriesText(code) ? scanner.currentText() : "", scanner.lineNumber()});
+      tokens.push_back({code, carriesText(code) ? std::string(scanner.currentText()) : std::string(), scanner.lineNumber()});
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(describe(tokens), c.tokens);
     EXPECT_EQ(err, c.overflows ? overflow : "");

@@ -8,6 +8,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #ifndef __FLEX_LEXER_H
 #include <FlexLexer.h>
@@ -33,8 +34,9 @@ class CCppScanner : public yyFlexLexer {
 
   // The line count: 1 at the start, raised by every line end matched so far.
   int lineNumber() const { return yylineno; }
-  // The text of the last literal, name or header name (codes 40 to 49).
-  const std::string& currentText() const { return currentText_; }
+  // The text of the last literal, name or header name (codes 40 to 49),
+  // within the scanner's buffer: valid until the next token is read.
+  std::string_view currentText() const { return currentText_; }
   // Whether a character no rule accepts is reported on the standard output
   // (on by default); the fatal line goes to the error stream regardless.
   void setConsole(bool console) { console_ = console; }
@@ -54,7 +56,7 @@ class CCppScanner : public yyFlexLexer {
  private:
   void reportUnknownCharacter(char c);
 
-  std::string currentText_;
+  std::string_view currentText_;  // within the scanner's buffer
   bool failed_ = false;
   bool console_ = true;
 };

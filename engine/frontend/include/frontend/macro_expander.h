@@ -33,6 +33,8 @@ class CMacroExpander {
   // unclosed-argument text, or std::out_of_range when the body uses an
   // argument the call lacks; out is then unchanged.
   int replaceMacro(int i, TokenVector& out) const;
+  // Whether the token at i is a name the table defines.
+  bool isMacro(int i) const { return !macros.empty() && macroNamed(i) != nullptr; }
   // As collectMacroArguments, with the failure text of code and conditions.
   int collectArguments(int i, MacroArguments& arguments) const;
   // The condition from index f up to the line's ENDLINE, whose index it

@@ -57,6 +57,8 @@ class CPreprocessor {
   void eraseRange(int first, int last);
   // The MFC macro or word at the IDENTIFIER i, removed; false when none.
   bool removeMfcMacro(int i);
+  // False for a name that cannot be one of those removeMfcMacro removes.
+  static bool mayBeMfcMacro(const SToken& name);
   // The token becomes an IDENTIFIER spelled as given.
   static void makeIdentifier(SToken& token, const char* spelling);
 
