@@ -199,6 +199,22 @@ protected:
     }
     // The failure of a decision on LT(1) that no alternative takes.
     void failToEndOfUnit() { failToEndOfUnit(antlr::NoViableAltException(LT(1), getFilename())); }
+
+    // The failure of a decision on LT(1) that no alternative takes, in a rule
+    // whose handler recovers to the given follow set: the handler's report
+    // and recovery (one token, then on to the set) without the exception.
+    // Only outside a guess, where the handler would pass the exception on.
+    void failToFollow(const antlr::BitSet& follow)
+    {
+        const antlr::NoViableAltException error(LT(1), getFilename());
+        reportError(error);
+        recover(error, follow);
+    }
+
+    // The tokens parametersAndQualifiers recovers to, as the tool computed
+    // them for its handler: LC RP SEMI COLON ASSIGN WORD_TRY. Its tests pin
+    // every one of them.
+    static const antlr::BitSet& parametersAndQualifiersFollow() { return _tokenSet_81; }
     // The failure of a token match on LT(1).
     void failMatchToEndOfUnit(int expected)
     {
@@ -1272,8 +1288,29 @@ functionDeclarator [SFunctionDeclaration& function]
       ( parametersAndQualifiers[function] RP | RP parametersAndQualifiers[function] )
     ;
 
+// What may not follow the parameters (override, noexcept, ->, &&, throw)
+// fails where the decision on the cv qualifier would fail it, with the same
+// report and recovery but without the exception: such declarations are
+// common, and the function is still recorded after the recovery. So does a
+// ## as the second token of the list (a macro's parameters pasted into a
+// name), which no decision in the grammar takes.
 parametersAndQualifiers [SFunctionDeclaration& function]
-    : lp:LP ( parameterDeclarationList[&function.parameters, positionOf(lp)] )? RP ( cvQualifier )?
+    : lp:LP
+        {
+            if (LA(2) == SHARPSHARP) {
+                failToFollow(parametersAndQualifiersFollow());
+                return;
+            }
+        }
+      ( parameterDeclarationList[&function.parameters, positionOf(lp)] )? RP
+        {
+            const int next = LA(1);
+            if (next != WORD_CONST && next != WORD_VOLATILE && !parametersAndQualifiersFollow().member(next)) {
+                failToFollow(parametersAndQualifiersFollow());
+                return;
+            }
+        }
+      ( cvQualifier )?
     ;
 
 // Each entry is told where the token before it stands, so that it knows

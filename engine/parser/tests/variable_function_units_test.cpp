@@ -4,6 +4,9 @@
 // with the record it ends with.
 #include <gtest/gtest.h>
 
+#include <antlr/NoViableAltException.hpp>
+#include <antlr/Token.hpp>
+
 #include <string>
 #include <vector>
 
@@ -180,6 +183,57 @@ TEST(FunctionUnits, ParametersHoldFileIndices) {
   EXPECT_TRUE(record.parameters[0].declaratorTokens.empty());
   EXPECT_EQ(record.parameters[1].typeTokens, snippet.indices(8, 8));
   EXPECT_EQ(record.parameters[1].name.name, "");
+}
+
+// What a parameter list cannot go on with is reported and skipped, the
+// offending token first, up to the first token that may end the function's
+// declarator (a body, a function-try-block, a member initialiser list, the
+// pure specifier, a semicolon or the parenthesis around a parenthesised
+// declarator), never to a cv qualifier. The rule is called on its own, so
+// that where it leaves the input shows the recovery.
+TEST(FunctionUnits, ParameterListsRecoverToTheDeclaratorsEnd) {
+  struct Case {
+    const char* code;
+    bool clean;
+    int next;  // LA(1) after the rule
+  };
+  const Case cases[] = {
+      {"( ) const ;", true, SEMI},
+      {"( int a ) volatile {}", true, LC},
+      {"( ) override ;", false, SEMI},
+      {"( ) noexcept x {}", false, LC},
+      {"( int a ) -> int = 0 ;", false, ASSIGN},
+      {"( ) noexcept : m ( 1 ) {}", false, COLON},
+      {"( ) noexcept try {}", false, WORD_TRY},
+      {"( ) throw ( ) ;", false, RP},
+      {"( ) override const volatile ;", false, SEMI},
+      {"( ) && noexcept", false, antlr::Token::EOF_TYPE},
+      // ## second in the list: a macro's parameters pasted into a name.
+      {"( a ## b , c ) ;", false, RP},
+      {"( ) ## x ;", false, SEMI},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    UnitSnippet snippet(c.code);
+    parser_test::TestParser& parser = snippet.ruleParser();
+    SFunctionDeclaration function;
+    parser.parametersAndQualifiers(function);
+    EXPECT_EQ(!parser.errorFlag, c.clean);
+    EXPECT_EQ(parser.LA(1), c.next);
+  }
+}
+
+// Inside a guess the same failures leave the rule, so that the guess fails.
+TEST(FunctionUnits, ParameterListFailuresLeaveAGuess) {
+  for (const char* code : {"( ) override ;", "( a ## b ) ;"}) {
+    SCOPED_TRACE(code);
+    UnitSnippet snippet(code);
+    parser_test::TestParser& parser = snippet.ruleParser();
+    parser.setGuessing(1);
+    SFunctionDeclaration function;
+    EXPECT_THROW(parser.parametersAndQualifiers(function), antlr::NoViableAltException);
+    EXPECT_FALSE(parser.errorFlag);
+  }
 }
 
 // Units the second try leaves as they were.
