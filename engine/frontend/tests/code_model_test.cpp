@@ -103,7 +103,7 @@ TEST(CodeModel, OverloadsAreElementsOfTheirOwn) {
   // f(int) holds the declaration and the definition whatever the parameter
   // names; g() and g(void) are one element.
   CClassRecord key("f", UNIT_FUNCTION);
-  key.signature = {{SToken(0, WORD_INT, nullptr)}};
+  key.signature = signatureKey({{SToken(0, WORD_INT, nullptr)}});
   const auto found = model.manager.root->children->find(key);
   ASSERT_NE(found, model.manager.root->children->end());
   EXPECT_EQ((*found)->declarations.size(), 1u);
@@ -221,7 +221,7 @@ TEST(CodeModel, MemberVariablesLinkTheClassesOfTheirTypes) {
 TEST(CodeModel, ElementOrderAndCopies) {
   auto element = [](const char* name, std::vector<std::vector<SToken>> signature) {
     CClassRecord record(name, UNIT_FUNCTION);
-    record.signature = std::move(signature);
+    record.signature = signatureKey(signature);
     return record;
   };
   const SToken intToken(0, WORD_INT, nullptr), charToken(0, WORD_CHAR, nullptr), star(0, STAR, nullptr);
@@ -236,6 +236,11 @@ TEST(CodeModel, ElementOrderAndCopies) {
       {element("f", {{charToken}}), element("f", {{intToken}})},  // by code
       {element("f", {{point}}), element("f", {{size}})},           // names by text
       {element("f", {{intToken}, {charToken}}), element("f", {{intToken}, {intToken}})},
+      // A name that begins another sorts first, whatever follows it.
+      {element("f", {{SToken(0, IDENTIFIER, "Po"), intToken}}), element("f", {{point, charToken}})},
+      // Counts from 0xFF00 on are written longer and still sort by value.
+      {element("f", {std::vector<SToken>(0xFEFF, intToken)}), element("f", {std::vector<SToken>(0xFF00, charToken)})},
+      {element("f", {std::vector<SToken>(0xFF00, intToken)}), element("f", {std::vector<SToken>(0x10000, charToken)})},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(c.less < c.more) << c.less.name << " " << c.more.name;

@@ -1,31 +1,44 @@
 #include "analysis/class_record.h"
 
-#include <cstring>
+#include <cstdint>
 
 #include "frontend/token_type.h"
 #include "frontend/unit_kind.h"
 
-namespace {
-
-// -1, 0 or 1 as a compares before, with or after b.
-int compareTokens(const SToken& a, const SToken& b) {
-  if (a.type != b.type) return a.type < b.type ? -1 : 1;
-  if (a.type != IDENTIFIER) return 0;
-  const int order = std::strcmp(a.text() != nullptr ? a.text() : "", b.text() != nullptr ? b.text() : "");
-  return order < 0 ? -1 : order > 0 ? 1 : 0;
+// A count below 0xFF00 takes two bytes, high byte first; a larger one the
+// byte 0xFF and four bytes. Either way a larger count sorts later.
+void appendSignatureCount(std::string& key, size_t count) {
+  if (count < 0xFF00) {
+    key.push_back(static_cast<char>(count >> 8));
+    key.push_back(static_cast<char>(count & 0xFF));
+    return;
+  }
+  const auto wide = static_cast<uint32_t>(count > 0xFFFFFFFFu ? 0xFFFFFFFFu : count);
+  key.push_back(static_cast<char>(0xFF));
+  for (int shift = 24; shift >= 0; shift -= 8) key.push_back(static_cast<char>((wide >> shift) & 0xFF));
 }
 
-}  // namespace
+// The code with its sign bit flipped, high byte first, so that the bytes sort
+// as the signed codes do; a name adds its text and a NUL, which sorts the
+// texts as strcmp does (a text holds no NUL).
+void appendSignatureToken(std::string& key, const SToken& token) {
+  const auto code = static_cast<uint16_t>(static_cast<uint16_t>(token.type) ^ 0x8000u);
+  key.push_back(static_cast<char>(code >> 8));
+  key.push_back(static_cast<char>(code & 0xFF));
+  if (token.type != IDENTIFIER) return;
+  if (const char* text = token.text()) key.append(text);
+  key.push_back('\0');
+}
 
-bool SClassRecordOrder::operator()(const std::unique_ptr<CClassRecord>& a,
-                                   const std::unique_ptr<CClassRecord>& b) const {
-  return *a < *b;
-}
-bool SClassRecordOrder::operator()(const std::unique_ptr<CClassRecord>& a, const CClassRecord& b) const {
-  return *a < b;
-}
-bool SClassRecordOrder::operator()(const CClassRecord& a, const std::unique_ptr<CClassRecord>& b) const {
-  return a < *b;
+std::string signatureKey(const std::vector<std::vector<SToken>>& parameters) {
+  std::string key;
+  if (parameters.empty()) return key;
+  appendSignatureCount(key, parameters.size());
+  for (const std::vector<SToken>& parameter : parameters) {
+    appendSignatureCount(key, parameter.size());
+    for (const SToken& token : parameter) appendSignatureToken(key, token);
+  }
+  return key;
 }
 
 CClassRecord::CClassRecord(std::string name, int kind) : name(std::move(name)), kind(kind) {}
@@ -58,17 +71,4 @@ void CClassRecord::copyFrom(const CClassRecord& other) {
   auto copy = std::make_unique<ClassRecordSet>();
   for (const auto& child : *other.children) copy->insert(copy->end(), std::make_unique<CClassRecord>(*child));
   children = std::move(copy);
-}
-
-bool CClassRecord::operator<(const CClassRecord& other) const {
-  if (const int order = name.compare(other.name); order != 0) return order < 0;
-  if (signature.size() != other.signature.size()) return signature.size() < other.signature.size();
-  for (size_t i = 0; i < signature.size(); ++i) {
-    const std::vector<SToken>& mine = signature[i];
-    const std::vector<SToken>& theirs = other.signature[i];
-    if (mine.size() != theirs.size()) return mine.size() < theirs.size();
-    for (size_t t = 0; t < mine.size(); ++t)
-      if (const int order = compareTokens(mine[t], theirs[t]); order != 0) return order < 0;
-  }
-  return false;
 }

@@ -103,9 +103,8 @@ void CTreeBuilder::walk(std::vector<CSourceUnit>& units, ClassRecordSet& scope, 
 }
 
 ClassRecordSet& CTreeBuilder::add(CSourceUnit& unit, CSourceUnit* successor, ClassRecordSet& scope) {
-  scratch_.kind = unit.kind;
-  scratch_.signature.clear();
-  scratch_.shown = shown_;
+  kind_ = unit.kind;
+  signature_.clear();
   switch (unit.kind) {
     case UNIT_CLASS:
     case UNIT_STRUCT:
@@ -157,7 +156,7 @@ bool CTreeBuilder::nameScope(CSourceUnit& unit, CSourceUnit* successor) {
       default: name = "Nameless Enum" + intToString(++shared_->namelessEnums); break;
     }
   }
-  scratch_.name = std::move(name);
+  name_ = std::move(name);
   return true;
 }
 
@@ -168,8 +167,8 @@ void CTreeBuilder::addVariables(const CSourceUnit& unit, const SDeclaration& dec
   while (!pending.empty()) {
     const SDeclaration* next = pending.back();
     pending.pop_back();
-    scratch_.name = next->name.name;
-    scratch_.kind = UNIT_VARIABLE;
+    name_ = next->name.name;
+    kind_ = UNIT_VARIABLE;
     enter(scope, unit, false);
     for (auto it = next->moreDeclarators.rbegin(); it != next->moreDeclarators.rend(); ++it) pending.push_back(&*it);
   }
@@ -182,22 +181,25 @@ void CTreeBuilder::addFunction(const CSourceUnit& unit, ClassRecordSet& scope) {
   const std::vector<SDeclaration>& parameters = function->parameters;
   const bool onlyVoid = parameters.size() == 1 && parameters[0].typeTokens.size() == 1 &&
                         parameters[0].declaratorTokens.empty() && typeAt(tokens, parameters[0].typeTokens[0]) == WORD_VOID;
-  if (!onlyVoid) {
-    scratch_.signature.reserve(parameters.size());
+  if (!onlyVoid && !parameters.empty()) {
+    // Per parameter its type tokens, then its array bounds; an index outside
+    // the file adds nothing.
+    appendSignatureCount(signature_, parameters.size());
     for (const SDeclaration& parameter : parameters) {
-      std::vector<SToken>& types = scratch_.signature.emplace_back();
-      types.reserve(parameter.typeTokens.size() + parameter.declaratorTokens.size());
+      size_t count = 0;
+      for (const std::vector<int>* list : {&parameter.typeTokens, &parameter.declaratorTokens})
+        for (int index : *list) count += tokenAt(tokens, index) != nullptr ? 1 : 0;
+      appendSignatureCount(signature_, count);
       for (const std::vector<int>* list : {&parameter.typeTokens, &parameter.declaratorTokens})
         for (int index : *list)
-          if (const SToken* token = tokenAt(tokens, index)) types.push_back(*token);
+          if (const SToken* token = tokenAt(tokens, index)) appendSignatureToken(signature_, *token);
     }
   }
-  scratch_.name = function->name.name;
+  name_ = function->name.name;
   ClassRecordSet* inner = &scope;
   for (const std::string& scopeName : function->name.scopes) {
-    CClassRecord key(scopeName, UNIT_PLACEHOLDER_SCOPE);
-    auto found = inner->find(key);
-    if (found == inner->end()) found = inner->insert(std::make_unique<CClassRecord>(std::move(key))).first;
+    auto found = inner->find(SElementKey{scopeName, {}});
+    if (found == inner->end()) found = inner->insert(std::make_unique<CClassRecord>(scopeName, UNIT_PLACEHOLDER_SCOPE)).first;
     CClassRecord& owner = **found;
     if (owner.children == nullptr) owner.children = std::make_unique<ClassRecordSet>();
     inner = owner.children.get();
@@ -211,16 +213,13 @@ int CTreeBuilder::fileNumber() {
 }
 
 ClassRecordSet& CTreeBuilder::enter(ClassRecordSet& scope, const CSourceUnit& unit, bool isScope) {
-  auto found = scope.find(scratch_);
-  if (found == scope.end()) {
-    // A new element is the key itself: its name, kind, flag and signature
-    // (everything else of the key is empty). The signature moves; the next
-    // unit builds its own.
-    auto created = std::make_unique<CClassRecord>(scratch_.name, scratch_.kind);
-    created->shown = scratch_.shown;
-    created->signature = std::move(scratch_.signature);
-    scratch_.signature.clear();
-    found = scope.insert(std::move(created)).first;
+  const SElementKey key{name_, signature_};
+  auto found = scope.lower_bound(key);
+  if (found == scope.end() || key < (*found)->key()) {
+    auto created = std::make_unique<CClassRecord>(name_, kind_);
+    created->shown = shown_;
+    created->signature = signature_;
+    found = scope.insert(found, std::move(created));
   }
   CClassRecord& element = **found;
   element.isTemplate = pendingTemplate_;

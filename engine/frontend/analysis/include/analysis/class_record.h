@@ -9,9 +9,11 @@
 // and the relation sets can keep plain pointers to it.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/token.h"
@@ -19,13 +21,38 @@
 class CClassRecord;
 class CSourceUnit;
 
-// Orders owned elements by the element order; lookups can use an element as
-// the key without owning it.
+// A function's parameter types written as one byte string whose byte order
+// is the element order of the types: the number of parameters, then per
+// parameter the number of its tokens and its tokens, each by its code and,
+// for a name, its text. An element without parameters (every element that is
+// not a function, and f(void)) has the empty key. Keys are compared far more
+// often than they are made, and a key is one small string where the tokens
+// would be a vector per parameter.
+void appendSignatureCount(std::string& key, size_t count);
+void appendSignatureToken(std::string& key, const SToken& token);
+// The key of whole parameter lists (tests and hand-made models).
+std::string signatureKey(const std::vector<std::vector<SToken>>& parameters);
+
+// What orders an element: its name and its signature key.
+struct SElementKey {
+  std::string_view name;
+  std::string_view signature;
+
+  bool operator<(const SElementKey& other) const {
+    if (const int order = name.compare(other.name); order != 0) return order < 0;
+    return signature < other.signature;
+  }
+};
+
+// Orders owned elements by the element order; lookups can use an element or
+// a bare key without owning either.
 struct SClassRecordOrder {
   using is_transparent = void;
   bool operator()(const std::unique_ptr<CClassRecord>& a, const std::unique_ptr<CClassRecord>& b) const;
   bool operator()(const std::unique_ptr<CClassRecord>& a, const CClassRecord& b) const;
   bool operator()(const CClassRecord& a, const std::unique_ptr<CClassRecord>& b) const;
+  bool operator()(const std::unique_ptr<CClassRecord>& a, const SElementKey& b) const;
+  bool operator()(const SElementKey& a, const std::unique_ptr<CClassRecord>& b) const;
 };
 
 using ClassRecordSet = std::set<std::unique_ptr<CClassRecord>, SClassRecordOrder>;
@@ -43,8 +70,9 @@ class CClassRecord {
 
   // By name (byte-wise); then by the number of parameters; then parameter by
   // parameter by the number of tokens, then token by token by code and, for
-  // two names, by their text.
-  bool operator<(const CClassRecord& other) const;
+  // two names, by their text (the signature keys' byte order).
+  bool operator<(const CClassRecord& other) const { return key() < other.key(); }
+  SElementKey key() const { return {name, signature}; }
 
   std::string name;
   int kind = 0;  // a UnitKind
@@ -67,10 +95,29 @@ class CClassRecord {
   std::set<CClassRecord*> pointerUsers;  // ... held with a pointer, reference or qualifier
   CClassRecord* parent = nullptr;        // null for the root
   std::unique_ptr<ClassRecordSet> children;  // the elements of a scope; null for leaves
-  // A function's parameter types: per parameter, its type tokens, then its
-  // array bounds. Empty for every other element and for f(void).
-  std::vector<std::vector<SToken>> signature;
+  // A function's parameter types (per parameter, its type tokens, then its
+  // array bounds) as a signature key. Empty for every other element and for
+  // f(void).
+  std::string signature;
 
  private:
   void copyFrom(const CClassRecord& other);
 };
+
+// Inline: a set lookup compares a dozen times or more.
+inline bool SClassRecordOrder::operator()(const std::unique_ptr<CClassRecord>& a,
+                                          const std::unique_ptr<CClassRecord>& b) const {
+  return a->key() < b->key();
+}
+inline bool SClassRecordOrder::operator()(const std::unique_ptr<CClassRecord>& a, const CClassRecord& b) const {
+  return a->key() < b.key();
+}
+inline bool SClassRecordOrder::operator()(const CClassRecord& a, const std::unique_ptr<CClassRecord>& b) const {
+  return a.key() < b->key();
+}
+inline bool SClassRecordOrder::operator()(const std::unique_ptr<CClassRecord>& a, const SElementKey& b) const {
+  return a->key() < b;
+}
+inline bool SClassRecordOrder::operator()(const SElementKey& a, const std::unique_ptr<CClassRecord>& b) const {
+  return a < b->key();
+}

@@ -69,7 +69,11 @@ class CTreeBuilder {
   CSourceObject& file_;
   int filter_;
   SModelBuildState* shared_ = nullptr;
-  CClassRecord scratch_;  // each element is prepared here
+  // Each element's key is prepared here; the buffers keep their room from
+  // unit to unit, so that a lookup that meets an element costs no allocation.
+  std::string name_;
+  std::string signature_;
+  int kind_ = 0;
   bool pendingTemplate_ = false;
   bool shown_ = false;
   int fileNumber_ = -1;  // the context's number of the file, given on first use
