@@ -5,12 +5,9 @@
 
 CSourceUnit::CSourceUnit(const TokenVector* tokenVector) : tokenVector(tokenVector) {}
 
-const SToken& CSourceUnit::tokenAt(int position) const {
+void CSourceUnit::throwOutside(int position) const {
   if (position < 0 || position > lastPosition()) throw std::out_of_range("unit position out of range");
-  int index = tokens[position];
-  if (tokenVector == nullptr || index < 0 || index >= static_cast<int>(tokenVector->size()))
-    throw std::out_of_range("file token index out of range");
-  return (*tokenVector)[index];
+  throw std::out_of_range("file token index out of range");
 }
 
 int CSourceUnit::matchingParen(int position) const {

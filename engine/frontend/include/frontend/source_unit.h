@@ -8,9 +8,11 @@
 // of them exists.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -40,7 +42,14 @@ class CSourceUnit {
 
   // The token at a position of the token list; throws std::out_of_range for a
   // position outside the list or a file index outside the file's vector.
-  const SToken& tokenAt(int position) const;
+  // Inline: the parser's input checks every token of every unit through it.
+  const SToken& tokenAt(int position) const {
+    if (position >= 0 && static_cast<size_t>(position) < tokens.size() && tokenVector != nullptr) {
+      const int index = tokens[static_cast<size_t>(position)];
+      if (index >= 0 && static_cast<size_t>(index) < tokenVector->size()) return (*tokenVector)[static_cast<size_t>(index)];
+    }
+    throwOutside(position);
+  }
   // From the position after an LP: the position of the RP that closes it, or
   // 0 when the list ends first.
   int matchingParen(int position) const;
@@ -69,14 +78,21 @@ class CSourceUnit {
   bool isPreprocessing() const { return kindGroup() == UNIT_PREPROCESSING; }
 
   // The detail record as the given type, or null when the unit holds none or
-  // one of another type.
+  // one of another type. Most asks name the record's own type, which a type
+  // comparison settles without the search of a cast.
   template <class Record>
   Record* detailAs() {
-    return dynamic_cast<Record*>(detail.get());
+    SDetailRecord* held = detail.get();
+    if (held == nullptr) return nullptr;
+    if (typeid(*held) == typeid(Record)) return static_cast<Record*>(held);
+    return dynamic_cast<Record*>(held);
   }
   template <class Record>
   const Record* detailAs() const {
-    return dynamic_cast<const Record*>(detail.get());
+    const SDetailRecord* held = detail.get();
+    if (held == nullptr) return nullptr;
+    if (typeid(*held) == typeid(Record)) return static_cast<const Record*>(held);
+    return dynamic_cast<const Record*>(held);
   }
   // Attaches a new record, freeing the one held before; answers it.
   template <class Record, class... Args>
@@ -95,6 +111,7 @@ class CSourceUnit {
 
  private:
   int lastPosition() const { return static_cast<int>(tokens.size()) - 1; }
+  [[noreturn]] void throwOutside(int position) const;
   int findType(int position, int type) const;
 };
 
