@@ -95,7 +95,8 @@ TEST(CodeModel, OverloadsAreElementsOfTheirOwn) {
   Model model;
   model.add("Z:\\o.cpp",
             "void f(int a);\nvoid f(double a);\nvoid f(int b) { }\nvoid g();\nvoid g(void);\n"
-            "void h(Point p);\nvoid h(Size s);\nvoid k(int a, int b);\n");
+            "void h(Point p);\nvoid h(Size s);\nvoid k(int a, int b);\n"
+            "void m(void) { }\nvoid m();\nvoid n(void) { }\n");
   model.build();
   EXPECT_EQ(model.count("f"), 2);
   EXPECT_EQ(model.count("g"), 1);
@@ -111,6 +112,11 @@ TEST(CodeModel, OverloadsAreElementsOfTheirOwn) {
   EXPECT_EQ(model.at("g").declarations.size(), 2u);
   EXPECT_EQ(model.manager.functionIndex.count({"k", 2}), 1u);
   EXPECT_EQ(model.manager.functionIndex.count({"f", 1}), 2u);
+  // The index counts the parameters of the first declaration, else of the
+  // first definition: m(void) { } and m() are one element, filed under 0.
+  EXPECT_EQ(model.manager.functionIndex.count({"m", 0}), 1u);
+  EXPECT_EQ(model.manager.functionIndex.count({"m", 1}), 0u);
+  EXPECT_EQ(model.manager.functionIndex.count({"n", 1}), 1u);
 }
 
 TEST(CodeModel, NamelessScopesAreNamedByTypedefOrCounted) {

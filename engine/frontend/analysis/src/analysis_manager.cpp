@@ -266,9 +266,19 @@ void CAnalysisManager::rebuildModel(int filter) {
         CTreeBuilder(includes, *file, filter).buildFromFile(*root, shared, true);
   }
 
-  linkParents(*root);
-  CClassRelationIndex(*root).rebuild();
-  indexFunctions(*root);
+  CClassRelationIndex relations(*root);
+  linkElements(*root, relations);
+  relations.linkMembers();
+}
+
+void CAnalysisManager::linkElements(CClassRecord& element, CClassRelationIndex& relations) {
+  relations.noteElement(element);
+  if (element.kind == UNIT_FUNCTION) indexFunction(element);
+  if (element.children == nullptr) return;
+  for (const auto& child : *element.children) {
+    child->parent = &element;
+    linkElements(*child, relations);
+  }
 }
 
 void CAnalysisManager::linkParents(CClassRecord& element) {
@@ -280,14 +290,19 @@ void CAnalysisManager::linkParents(CClassRecord& element) {
 }
 
 void CAnalysisManager::indexFunctions(CClassRecord& element) {
-  if (element.kind == UNIT_FUNCTION) {
-    const CSourceUnit* unit = !element.declarations.empty()  ? element.declarations.front()
-                              : !element.definitions.empty() ? element.definitions.front()
-                                                             : nullptr;
-    const auto* function = unit != nullptr ? unit->detailAs<SFunctionDeclaration>() : nullptr;
-    const int parameters = function != nullptr ? static_cast<int>(function->parameters.size()) : 0;
-    functionIndex.emplace(std::make_pair(element.name, parameters), &element);
-  }
+  if (element.kind == UNIT_FUNCTION) indexFunction(element);
   if (element.children == nullptr) return;
   for (const auto& child : *element.children) indexFunctions(*child);
+}
+
+void CAnalysisManager::indexFunction(CClassRecord& function) {
+  int parameters = function.indexedParameters;
+  if (parameters < 0) {
+    const CSourceUnit* unit = !function.declarations.empty()  ? function.declarations.front()
+                              : !function.definitions.empty() ? function.definitions.front()
+                                                              : nullptr;
+    const auto* declaration = unit != nullptr ? unit->detailAs<SFunctionDeclaration>() : nullptr;
+    parameters = declaration != nullptr ? static_cast<int>(declaration->parameters.size()) : 0;
+  }
+  functionIndex.emplace(std::make_pair(function.name, parameters), &function);
 }

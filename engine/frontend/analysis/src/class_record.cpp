@@ -64,6 +64,7 @@ void CClassRecord::copyFrom(const CClassRecord& other) {
   pointerUsers.clear();
   parent = other.parent;
   signature = other.signature;
+  indexedParameters = other.indexedParameters;
   if (other.children == nullptr) {
     children.reset();
     return;

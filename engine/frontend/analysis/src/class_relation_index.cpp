@@ -15,13 +15,19 @@ bool isClassKind(int kind) { return kind == UNIT_CLASS || kind == UNIT_STRUCT ||
 void CClassRelationIndex::rebuild() {
   classes_.clear();
   clearAndIndex(root_);
-  link(root_, false);
+  linkMembers();
 }
 
-void CClassRelationIndex::clearAndIndex(CClassRecord& element) {
+void CClassRelationIndex::noteElement(CClassRecord& element) {
   element.valueUsers.clear();
   element.pointerUsers.clear();
   if (isClassKind(element.kind)) classes_.emplace(element.name, &element);
+}
+
+void CClassRelationIndex::linkMembers() { link(root_, false); }
+
+void CClassRelationIndex::clearAndIndex(CClassRecord& element) {
+  noteElement(element);
   if (element.children != nullptr)
     for (const auto& child : *element.children) clearAndIndex(*child);
 }
@@ -50,7 +56,7 @@ void CClassRelationIndex::linkMember(CClassRecord& variable) {
   if (first < 0 || last < 0 || static_cast<size_t>(first) >= tokens.size() || static_cast<size_t>(last) >= tokens.size())
     return;
   if (tokens[last].type != IDENTIFIER || tokens[first].type == WORD_ENUM || tokens[last].text() == nullptr) return;
-  auto found = classes_.find(tokens[last].text());
+  auto found = classes_.find(std::string_view(tokens[last].text()));
   if (found == classes_.end()) return;
   CClassRecord* user = variable.parent;
   (declaration->hasDeclaratorPrefix ? found->second->pointerUsers : found->second->valueUsers).insert(user);

@@ -226,12 +226,21 @@ ClassRecordSet& CTreeBuilder::enter(ClassRecordSet& scope, const CSourceUnit& un
   pendingTemplate_ = false;
   if (shown_) element.shown = true;
   if (const int number = fileNumber(); number >= 0) element.fileNumbers.insert(number);
+  // The function index files an element under the parameters of its first
+  // declaration, else of its first definition.
+  bool filedUnder = false;
   if (unit.hasBody) {
     element.definitions.push_back(&unit);
     element.definitionFiles.push_back(file_.path);
+    filedUnder = element.declarations.empty() && element.definitions.size() == 1;
   } else {
     element.declarations.push_back(&unit);
     element.declarationFiles.push_back(file_.path);
+    filedUnder = element.declarations.size() == 1;
+  }
+  if (filedUnder) {
+    const auto* function = unit.detailAs<SFunctionDeclaration>();
+    element.indexedParameters = function != nullptr ? static_cast<int>(function->parameters.size()) : 0;
   }
   if (!isScope) return scope;
   if (element.kind == UNIT_PLACEHOLDER_SCOPE) element.kind = unit.kind;

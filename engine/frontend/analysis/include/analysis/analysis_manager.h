@@ -24,6 +24,7 @@
 #include "frontend/source_object.h"
 
 class CAnalysisContext;
+class CClassRelationIndex;
 
 class CAnalysisManager {
  public:
@@ -75,6 +76,10 @@ class CAnalysisManager {
   std::unique_ptr<CClassRecord> root;
 
  private:
+  // linkParents, the relation index's first step and indexFunctions in one
+  // walk: the model is large enough that each walk over it waits on memory.
+  void linkElements(CClassRecord& element, CClassRelationIndex& relations);
+  void indexFunction(CClassRecord& function);
   bool console() const;
   void setStatus(const std::string& text);
 };

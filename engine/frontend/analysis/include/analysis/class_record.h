@@ -99,6 +99,11 @@ class CClassRecord {
   // array bounds) as a signature key. Empty for every other element and for
   // f(void).
   std::string signature;
+  // The parameter count of the unit the function index files the element
+  // under (its first declaration, else its first definition), noted by the
+  // tree builder as the units come in, so that the index need not go back
+  // to the units; -1 when not noted (an element made by hand).
+  int indexedParameters = -1;
 
  private:
   void copyFrom(const CClassRecord& other);

@@ -8,7 +8,7 @@
 #pragma once
 
 #include <map>
-#include <string>
+#include <string_view>
 
 class CClassRecord;
 
@@ -19,6 +19,12 @@ class CClassRelationIndex {
   // Empties every element's user sets and links the members again. The
   // elements' parents must be linked.
   void rebuild();
+  // The two steps of rebuild, for a walk over the model that has more to do
+  // at each element: noteElement for every element in the model's order (an
+  // element before its members, the members in their set's order), then
+  // linkMembers once the parents are linked.
+  void noteElement(CClassRecord& element);
+  void linkMembers();
 
  private:
   void clearAndIndex(CClassRecord& element);
@@ -26,5 +32,6 @@ class CClassRelationIndex {
   void linkMember(CClassRecord& variable);
 
   CClassRecord& root_;
-  std::map<std::string, CClassRecord*> classes_;
+  // The names are the elements' own, which outlive the index.
+  std::map<std::string_view, CClassRecord*> classes_;
 };
