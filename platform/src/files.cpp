@@ -17,11 +17,20 @@
 namespace platform {
 namespace {
 
+// Whether a failed look-up of a host path may find the file by the case-blind
+// search: the path or a folder of it is missing as written.
+bool missingAsWritten(int error) { return error == ENOENT || error == ENOTDIR; }
+
 std::optional<struct stat> statOf(const std::string& path) {
-  std::optional<std::string> host = resolveHostPath(path);
-  if (!host) return std::nullopt;
+  // The path as written first: only a path missing as written costs the
+  // case-blind search of its folders.
+  std::optional<std::string> host = toHostPath(path);
+  if (!host || host->empty()) return std::nullopt;
   struct stat st;
-  if (::stat(host->c_str(), &st) != 0) return std::nullopt;
+  if (::stat(host->c_str(), &st) == 0) return st;
+  if (!missingAsWritten(errno)) return std::nullopt;
+  host = resolveHostPath(path);
+  if (!host || ::stat(host->c_str(), &st) != 0) return std::nullopt;
   return st;
 }
 
@@ -122,23 +131,48 @@ ReadFile& ReadFile::operator=(ReadFile&& other) noexcept {
   return *this;
 }
 
-bool ReadFile::open(const std::string& path) {
-  close();
-  std::optional<std::string> host = resolveHostPath(path);
-  if (!host) return false;
-  // O_NONBLOCK so that a FIFO never blocks the open; it is refused below.
-  int fd = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+namespace {
+
+// A descriptor of the host file when it is a regular file, else -1 (errno
+// says why). O_NONBLOCK keeps a FIFO from blocking the open; a regular file
+// reads alike with it, so it stays.
+int openRegularFile(const std::string& host) {
+  int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return false;
+    errno = EISDIR;
+    return -1;
   }
-  int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
+bool ReadFile::open(const std::string& path) {
+  close();
+  // The path as written first: only a path missing as written costs the
+  // case-blind search of its folders.
+  std::optional<std::string> host = toHostPath(path);
+  if (!host || host->empty()) return false;
+  int fd = openRegularFile(*host);
+  if (fd < 0) {
+    if (!missingAsWritten(errno)) return false;
+    host = resolveHostPath(path);
+    if (!host) return false;
+    fd = openRegularFile(*host);
+    if (fd < 0) return false;
+  }
   fd_ = fd;
   hostPath_ = *host;
   return true;
+}
+
+std::optional<FileStatus> ReadFile::status() const {
+  struct stat st;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+  return FileStatus{static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtime)};
 }
 
 size_t ReadFile::read(void* buffer, size_t count) {

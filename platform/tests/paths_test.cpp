@@ -94,4 +94,19 @@ TEST(Paths, OnlyRegularFilesOpen) {
   EXPECT_TRUE(folderExists(dir.win("Folder")));
   EXPECT_FALSE(fileExists(dir.win("Folder")));
   EXPECT_TRUE(file.open(dir.win("folder\\F.H")));
+  // Opened by the case-blind search or as written, the file reads alike and
+  // tells its own status; a closed file has none.
+  std::optional<FileStatus> status = file.status();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->size, 1);
+  EXPECT_EQ(status->modified, fileStatus(dir.win("folder\\f.h"))->modified);
+  char byte = 0;
+  EXPECT_EQ(file.read(&byte, 1), 1u);
+  EXPECT_EQ(byte, 'x');
+  EXPECT_TRUE(file.open(dir.win("folder\\f.h")));
+  EXPECT_EQ(file.read(&byte, 1), 1u);
+  file.close();
+  EXPECT_FALSE(file.status().has_value());
+  EXPECT_FALSE(file.open(dir.win("folder\\g.h")));
+  EXPECT_FALSE(file.open(dir.win("none\\f.h")));
 }

@@ -5,6 +5,7 @@
 
 #include "frontend/unit_text.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 CAnalysisContext::CAnalysisContext(bool searchAngleFolders) : searchAngleFolders(searchAngleFolders) {}
 
@@ -85,7 +86,15 @@ int CAnalysisContext::fileNumber(const std::string& path) const {
 
 bool CAnalysisContext::includePathExists(const std::string& path) {
   auto found = pathLookups_.find(path);
-  if (found == pathLookups_.end()) found = pathLookups_.emplace(path, platform::pathExists(path)).first;
+  if (found == pathLookups_.end()) {
+    // Nothing lies in a folder that is not there: the answer for the folder,
+    // asked once a pass, spares a case-blind search of the disk for every
+    // header named under it.
+    const std::string folder = platform::folderPart(path);
+    const bool drive = folder.size() == 2 && folder[1] == ':';
+    const bool exists = (folder.empty() || drive || includeFolderExists(folder)) && platform::pathExists(path);
+    found = pathLookups_.emplace(path, exists).first;
+  }
   return found->second;
 }
 

@@ -12,7 +12,7 @@ CSourceObject::~CSourceObject() = default;
 bool CSourceObject::probeFile() {
   platform::ReadFile file;
   if (!file.open(path)) return false;
-  if (std::optional<platform::FileStatus> status = platform::fileStatus(path)) {
+  if (std::optional<platform::FileStatus> status = file.status()) {
     size = static_cast<int32_t>(status->size);
     modifiedTime = static_cast<int32_t>(status->modified);
   }

@@ -182,6 +182,17 @@ TEST(Preprocessor, IncludeResolution) {
   angle.run("p/main.cpp");
   ASSERT_EQ(angle.includes(), (std::vector<int>{0}));
   EXPECT_EQ(angle.tokensOf(0), "int w ; |");
+
+  // Folders and names match in any case; a header under a folder that is
+  // missing is missing, asked once or again.
+  Project cased;
+  cased.write("p/main.cpp",
+              "#include \"none/x.h\"\n#include \"SUB/deep/c.h\"\n#include \"none/y.h\"\n#include \"sub/DEEP/C.H\"\n"
+              "int c = C;\n");
+  cased.write("p/Sub/Deep/c.h", "#define C 3\n");
+  cased.run("p/main.cpp");
+  EXPECT_EQ(cased.includes(), (std::vector<int>{0, 1, 2, 1}));  // a missing header counts as empty
+  EXPECT_NE(render(cased.main->tokenStore.tokens).find("int c = 3 ;"), std::string::npos);
 }
 
 TEST(Preprocessor, HeadersAreReusedPerDistinctResult) {

@@ -51,6 +51,8 @@ class ReadFile {
   bool failed() const { return failed_; }
   bool seek(int64_t offset);
   int64_t length() const;
+  // Size and modification time of the open file; nullopt when none is open.
+  std::optional<FileStatus> status() const;
   void close();
   // The host path that was opened.
   const std::string& hostPath() const { return hostPath_; }
