@@ -51,6 +51,12 @@ public:
     void setRuleLimits(int maxDepth, long maxWork) { guard_.setLimits(maxDepth, maxWork); }
     const plotra::parser::CRuleGuard& ruleGuard() const { return guard_; }
 
+    // Some common failures are taken where the decision would fail without
+    // the exception it throws (see failToFollow and failToEndOfUnit). Off,
+    // every failure takes the generated handler's way instead; both ways
+    // must end alike, report for report, which the tests compare.
+    void setQuickFailures(bool on) { quickFailures_ = on; }
+
     // Over a unit token stream the parser reads the unit's tokens in place
     // by position, where the runtime would copy every token into its buffer
     // and make an object of it: lookahead, consuming, marking and rewinding
@@ -199,6 +205,12 @@ protected:
     }
     // The failure of a decision on LT(1) that no alternative takes.
     void failToEndOfUnit() { failToEndOfUnit(antlr::NoViableAltException(LT(1), getFilename())); }
+    // The failure of a token match on LT(1).
+    void failMatchToEndOfUnit(int expected)
+    {
+        failToEndOfUnit(antlr::MismatchedTokenException(getTokenNames(), getNumTokens(), LT(1), expected, false,
+                                                        getFilename()));
+    }
 
     // The failure of a decision on LT(1) that no alternative takes, in a rule
     // whose handler recovers to the given follow set: the handler's report
@@ -211,15 +223,28 @@ protected:
         recover(error, follow);
     }
 
-    // The tokens parametersAndQualifiers recovers to, as the tool computed
-    // them for its handler: LC RP SEMI COLON ASSIGN WORD_TRY. Its tests pin
-    // every one of them.
+    // The sets the rules' handlers recover to, as the tool made them:
+    // parametersAndQualifiers LC RP SEMI COLON ASSIGN WORD_TRY,
+    // parameterListEntry RP COMMA, parameterDeclaration RP ASSIGN COMMA. The
+    // tool numbers its sets in the order it makes them, so an edit to the
+    // grammar can move these; the tests that compare the quick failures with
+    // the handlers' way and pin each recovery show it.
     static const antlr::BitSet& parametersAndQualifiersFollow() { return _tokenSet_81; }
-    // The failure of a token match on LT(1).
-    void failMatchToEndOfUnit(int expected)
+    static const antlr::BitSet& parameterListEntryFollow() { return _tokenSet_82; }
+    static const antlr::BitSet& parameterDeclarationFollow() { return _tokenSet_61; }
+
+    // Whether a token cannot begin a parameter: a literal or a parenthesis,
+    // as in a macro's arguments, FOO("text", (a)).
+    static bool cannotBeginParameter(int type)
     {
-        failToEndOfUnit(antlr::MismatchedTokenException(getTokenNames(), getNumTokens(), LT(1), expected, false,
-                                                        getFilename()));
+        switch (type) {
+        case STRINGS: case CHARS: case INTEGERNUMBER: case FLOATNUMBER: case HEXNUMBER: case OCTALNUMBER:
+        case WORD_TRUE: case WORD_FALSE:
+        case LP:
+            return true;
+        default:
+            return false;
+        }
     }
 
     // Whether a function's name stands next: "operator", "~" or a name before
@@ -325,6 +350,7 @@ private:
     plotra::parser::CRuleGuard guard_;
     CUnitTokenStream* unitStream_ = nullptr;  // null: read through the runtime's buffer
     unsigned position_ = 0;                   // of LA(1) in the unit token stream
+    bool quickFailures_ = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -841,7 +867,7 @@ handler
 
 declaration
 {
-    if (inputState->guessing == 0 && !beginsKeywordDeclaration(LA(1), false)) {
+    if (inputState->guessing == 0 && quickFailures_ && !beginsKeywordDeclaration(LA(1), false)) {
         failToEndOfUnit();
         return;
     }
@@ -860,7 +886,7 @@ declaration
 
 memberDeclaration
 {
-    if (inputState->guessing == 0 && !beginsKeywordDeclaration(LA(1), true)) {
+    if (inputState->guessing == 0 && quickFailures_ && !beginsKeywordDeclaration(LA(1), true)) {
         failToEndOfUnit();
         return;
     }
@@ -1047,11 +1073,19 @@ typeId
 
 // One parameter: its specifier text (pointers included) and its name; the
 // bounds are checked, not kept. A lone identifier is the type, not a name:
-// f(Foo) takes a Foo.
+// f(Foo) takes a Foo. What cannot follow the specifiers fails where the
+// decision on the name would fail it, without the exception.
 parameterDeclaration [SDeclaration& declaration, int start]
 { std::vector<int> typeNames; bool prefix = false; int position = 0; std::vector<int> specifiers; int nameIndex = 0; }
     : position=declarationSpecifiers[typeNames, prefix]
-        { if (position > start + 1) copySpan(start + 1, position - 1, specifiers); }
+        {
+            if (position > start + 1) copySpan(start + 1, position - 1, specifiers);
+            const int next = LA(1);
+            if (quickFailures_ && next != IDENTIFIER && next != LB && !parameterDeclarationFollow().member(next)) {
+                failToFollow(parameterDeclarationFollow());
+                return;
+            }
+        }
       ( id:IDENTIFIER
         {
             declaration.name.name = id->getText();
@@ -1243,7 +1277,7 @@ functionDeclaration [std::vector<int>* specifiers, std::vector<std::string>* sco
     : functionDeclarator[function]
         {
             const int next = LA(1);
-            if (next != COLON && next != WORD_TRY && next != LC && next != SEMI && next != ASSIGN) {
+            if (quickFailures_ && next != COLON && next != WORD_TRY && next != LC && next != SEMI && next != ASSIGN) {
                 failToEndOfUnit();
                 return;
             }
@@ -1251,7 +1285,7 @@ functionDeclaration [std::vector<int>* specifiers, std::vector<std::string>* sco
       ( ctorInitializer[initializerTokens]
         {
             const int next = LA(1);
-            if (next != WORD_TRY && next != LC && next != SEMI && next != ASSIGN) {
+            if (quickFailures_ && next != WORD_TRY && next != LC && next != SEMI && next != ASSIGN) {
                 failToEndOfUnit();
                 return;
             }
@@ -1261,7 +1295,7 @@ functionDeclaration [std::vector<int>* specifiers, std::vector<std::string>* sco
       | SEMI
       | ASSIGN
         {
-            if (LA(1) != OCTALNUMBER) {
+            if (quickFailures_ && LA(1) != OCTALNUMBER) {
                 failMatchToEndOfUnit(OCTALNUMBER);
                 return;
             }
@@ -1297,7 +1331,7 @@ functionDeclarator [SFunctionDeclaration& function]
 parametersAndQualifiers [SFunctionDeclaration& function]
     : lp:LP
         {
-            if (LA(2) == SHARPSHARP) {
+            if (quickFailures_ && LA(2) == SHARPSHARP) {
                 failToFollow(parametersAndQualifiersFollow());
                 return;
             }
@@ -1305,7 +1339,8 @@ parametersAndQualifiers [SFunctionDeclaration& function]
       ( parameterDeclarationList[&function.parameters, positionOf(lp)] )? RP
         {
             const int next = LA(1);
-            if (next != WORD_CONST && next != WORD_VOLATILE && !parametersAndQualifiersFollow().member(next)) {
+            if (quickFailures_ && next != WORD_CONST && next != WORD_VOLATILE &&
+                !parametersAndQualifiersFollow().member(next)) {
                 failToFollow(parametersAndQualifiersFollow());
                 return;
             }
@@ -1321,10 +1356,25 @@ parameterDeclarationList [std::vector<SDeclaration>* parameters, int position]
     ;
 
 // The empty entry of () records nothing; a default value is checked, not
-// kept; ... is a parameter holding its own token.
+// kept; ... is a parameter holding its own token. A macro's arguments in
+// place of parameters fail where the decisions would fail them, without
+// the exception.
 parameterListEntry [std::vector<SDeclaration>* parameters, int position]
-{ SDeclaration parameter; }
-    : parameterDeclaration[parameter, position] ( ASSIGN assignmentExpression )?
+{
+    SDeclaration parameter;
+    if (inputState->guessing == 0 && quickFailures_ && cannotBeginParameter(LA(1))) {
+        failToFollow(parameterListEntryFollow());
+        return;
+    }
+}
+    : parameterDeclaration[parameter, position]
+        {
+            if (quickFailures_ && LA(1) != ASSIGN && !parameterListEntryFollow().member(LA(1))) {
+                failToFollow(parameterListEntryFollow());
+                return;
+            }
+        }
+      ( ASSIGN assignmentExpression )?
         { if (!parameter.typeTokens.empty()) parameters->push_back(std::move(parameter)); }
     | e:ELLIPSIS
         {

@@ -146,6 +146,49 @@ TEST(ParserFrame, FailedGuessLeavesNoTrace) {
   }
 }
 
+// The failures the rules take without an exception end exactly as the
+// generated handlers end them: the same reports, the same recovery, the same
+// unit. Each case fails at one such place.
+TEST(ParserFrame, QuickFailuresEndAsTheHandlersDo) {
+  const std::pair<int, const char*> cases[] = {
+      // An entry rule on what no keyword-led declaration begins with.
+      {DECLARATION, "int x ;"},
+      {INCLASS, "Foo * p ;"},
+      // What a function declarator, its initialisers or = may not end with.
+      {DECLARATION, "void f ( ) const override ;"},
+      {INCLASS, "A ( ) : b ( 1 ) noexcept {}"},
+      {INCLASS, "A ( ) = default ;"},
+      // What may not follow the parameters, or a ## among them.
+      {INCLASS, "void f ( ) override ;"},
+      {INCLASS, "void f ( ) override const ;"},
+      {DECLARATION, "auto f ( int a ) -> int { }"},
+      {INCLASS, "void f ( ) && = 0 ;"},
+      {DECLARATION, "void f ( ) throw ( ) ;"},
+      {DECLARATION, "void f ( ) noexcept : a ( 1 ) {}"},
+      {DECLARATION, "TEST ( a ## b , c ) {}"},
+      {DECLARATION, "TEST ( ) ## x ;"},
+      // A macro's arguments where parameters stand (the first argument is
+      // the parameter list's own decision).
+      {DECLARATION, "FOO ( a , \"text\" , 1 , 'c' ) ;"},
+      {DECLARATION, "FOO ( a , 1.5 , 0x10 , 010 , true , false ) ;"},
+      {DECLARATION, "FOO ( a , ( b ) , c ) ;"},
+      {DECLARATION, "FOO ( a , 1 = 2 , int x ) ;"},
+      {DECLARATION, "FOO ( a , bar . c = d e , int x ) ;"},
+      {DECLARATION, "FOO ( a , :: x , a b c , d ) ;"},
+      {DECLARATION, "FOO ( a , bar ( 1 ) , int x ) ;"},
+      {DECLARATION, "void f ( int ( * fp ) ( int ) ) ;"},
+      {DECLARATION, "void f ( const char * s . x , int y = 2 ) ;"},
+      {DECLARATION, "void f ( int . a = b c , int x ) ;"},
+      {DECLARATION, "void f ( int = 2 , char . x ) ;"},
+  };
+  for (const auto& [context, code] : cases) {
+    SCOPED_TRACE(std::string(code) + " in " + kTokenNames[context]);
+    const std::string quick = UnitSnippet(code).outcome(context, true);
+    EXPECT_NE(quick.find("line"), std::string::npos) << quick;  // it did fail
+    EXPECT_EQ(quick, UnitSnippet(code).outcome(context, false));
+  }
+}
+
 TEST(ParserFrame, SyntaxErrorsPrintNothing) {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();

@@ -169,6 +169,28 @@ bool UnitSnippet::analyse(int contextToken) {
   return parse(DECLARATION2);
 }
 
+std::string UnitSnippet::outcome(int contextToken, bool quickFailures) {
+  std::string out;
+  auto parseOnce = [&](int context) {
+    CUnitTokenStream stream;
+    stream.arm(context, unit_.get());
+    TestParser parser(stream);
+    parser.currentUnit = unit_.get();
+    parser.setQuickFailures(quickFailures);
+    parser.startRule();
+    for (const std::string& report : parser.reports) out += report + "\n";
+    return !parser.errorFlag;
+  };
+  if (!parseOnce(contextToken) && !unit_->kindDecided && contextToken != INENUM) parseOnce(DECLARATION2);
+  out += "kind " + std::to_string(unit_->kind) + (unit_->kindDecided ? " decided" : "");
+  if (const auto* function = unit_->detailAs<SFunctionDeclaration>()) {
+    out += ": " + describe(*function) + (function->isPure ? " = 0" : "");
+  } else if (const auto* variable = unit_->detailAs<SDeclaration>()) {
+    out += ": " + describe(*variable);
+  }
+  return out + " / " + std::to_string(unit_->children.size()) + " children";
+}
+
 TestParser& UnitSnippet::ruleParser(int contextToken) {
   stream_ = std::make_unique<CUnitTokenStream>();
   stream_->arm(contextToken, unit_.get());

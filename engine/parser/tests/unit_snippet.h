@@ -29,6 +29,13 @@ class TestParser : public CUnitParser {
  public:
   using CUnitParser::CUnitParser;
   void setGuessing(int level) { inputState->guessing = level; }
+
+  // Every syntax error reported, as the runtime words it with its position.
+  std::vector<std::string> reports;
+  void reportError(const antlr::RecognitionException& error) override {
+    reports.push_back(error.toString());
+    CUnitParser::reportError(error);
+  }
 };
 
 class UnitSnippet {
@@ -57,6 +64,9 @@ class UnitSnippet {
   // and left the unit undecided (enum bodies get no second try). True when
   // the last parse reported no error.
   bool analyse(int contextToken);
+  // Analyses the unit as analyse does and tells how it ended: every report
+  // of both parses, the kind, and the record as describe gives it.
+  std::string outcome(int contextToken, bool quickFailures);
 
   // A parser over the unit whose context token is already consumed, for
   // calling one rule directly.

@@ -49,6 +49,7 @@ bool CDeclarationWalk::parse(CSourceUnit& unit, int context) {
   stream_.arm(context, &unit);
   CUnitParser parser(stream_);
   parser.currentUnit = &unit;
+  parser.setQuickFailures(quickFailures_);
   const auto start = std::chrono::steady_clock::now();
   bool parsed = true;
   try {

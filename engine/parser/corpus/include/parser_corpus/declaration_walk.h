@@ -44,6 +44,9 @@ class CDeclarationWalk {
 
   // Analyses a split file's units.
   void analyseFile(CSourceObject& file);
+  // Whether the parsers take their common failures without the exception
+  // (on by default, as in the analysis); off, for comparing the two ways.
+  void setQuickFailures(bool on) { quickFailures_ = on; }
 
  private:
   void walk(CStatementAnalyzer& analyzer, std::vector<CSourceUnit>& units, int context, int depth);
@@ -51,4 +54,5 @@ class CDeclarationWalk {
 
   SWalkTally& tally_;
   CUnitTokenStream stream_;  // one stream serves every unit, re-armed per unit
+  bool quickFailures_ = true;
 };
