@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/analysis_manager.h"
 #include "analysis/class_record.h"
@@ -81,8 +83,8 @@ TEST(CodeModel, HeaderDeclarationAndSourceDefinitionMeetInOneElement) {
   const int header_number = model.context.fileNumber("z:\\p\\a.h");
   EXPECT_EQ(source_number, 0);
   EXPECT_EQ(header_number, 1);
-  EXPECT_EQ(f.fileNumbers, (std::set<int>{0, 1}));
-  EXPECT_EQ(model.at("A").fileNumbers, std::set<int>{1});
+  EXPECT_EQ(f.fileNumbers, (CSortedSet<int>{0, 1}));
+  EXPECT_EQ(model.at("A").fileNumbers, CSortedSet<int>{1});
 
   // Shown: an element with a unit from a shown file, whatever its kind.
   EXPECT_TRUE(f.shown);
@@ -212,9 +214,9 @@ TEST(CodeModel, MemberVariablesLinkTheClassesOfTheirTypes) {
   const CClassRecord* a = &model.at("A");
   const CClassRecord* inner = &model.at("O::I");
   const CClassRecord* c = &model.at("N::C");
-  EXPECT_EQ(b.valueUsers, (std::set<CClassRecord*>{const_cast<CClassRecord*>(a), const_cast<CClassRecord*>(c)}));
+  EXPECT_EQ(b.valueUsers, (CSortedSet<CClassRecord*>{const_cast<CClassRecord*>(a), const_cast<CClassRecord*>(c)}));
   EXPECT_EQ(b.pointerUsers,
-            (std::set<CClassRecord*>{const_cast<CClassRecord*>(a), const_cast<CClassRecord*>(inner)}));
+            (CSortedSet<CClassRecord*>{const_cast<CClassRecord*>(a), const_cast<CClassRecord*>(inner)}));
   for (const char* other : {"A", "O", "O::I", "N::C"}) {
     EXPECT_TRUE(model.at(other).valueUsers.empty()) << other;
     EXPECT_TRUE(model.at(other).pointerUsers.empty()) << other;
@@ -273,3 +275,28 @@ TEST(CodeModel, ElementOrderAndCopies) {
 }
 
 }  // namespace
+
+TEST(CodeModel, ElementSetsKeepTheirValuesSortedAndUnique) {
+  // The values live in the set itself until they outgrow it, then in a
+  // buffer; copies and moves keep them either way.
+  CSortedSet<int> numbers;
+  for (int value : {5, 1, 5, 3, 9, 1, 7, 0}) numbers.insert(value);
+  EXPECT_EQ(std::vector<int>(numbers.begin(), numbers.end()), (std::vector<int>{0, 1, 3, 5, 7, 9}));
+  EXPECT_EQ(numbers.count(7), 1u);
+  EXPECT_EQ(numbers.count(4), 0u);
+  EXPECT_FALSE(numbers.insert(3).second);
+
+  CSortedSet<int> small{2};
+  CSortedSet<int> copies[] = {numbers, small};
+  CSortedSet<int> moved = std::move(copies[0]);
+  EXPECT_EQ(moved, numbers);
+  EXPECT_TRUE(copies[0].empty());
+  copies[0] = small;
+  EXPECT_EQ(copies[0], small);
+  small = moved;
+  EXPECT_EQ(small, numbers);
+  moved.clear();
+  EXPECT_TRUE(moved.empty());
+  moved.insert(4);
+  EXPECT_EQ(std::vector<int>(moved.begin(), moved.end()), std::vector<int>{4});
+}

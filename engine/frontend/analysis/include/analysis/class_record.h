@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/sorted_set.h"
 #include "frontend/token.h"
 
 class CClassRecord;
@@ -90,9 +91,9 @@ class CClassRecord {
   // Macro File view puts a class into the active file's section when one of
   // its members is declared or defined there, so a file that only declares
   // a member counts as well as one that defines it.
-  std::set<int> fileNumbers;
-  std::set<CClassRecord*> valueUsers;    // classes with a member of this type, held by value
-  std::set<CClassRecord*> pointerUsers;  // ... held with a pointer, reference or qualifier
+  CSortedSet<int> fileNumbers;
+  CSortedSet<CClassRecord*> valueUsers;    // classes with a member of this type, held by value
+  CSortedSet<CClassRecord*> pointerUsers;  // ... held with a pointer, reference or qualifier
   CClassRecord* parent = nullptr;        // null for the root
   std::unique_ptr<ClassRecordSet> children;  // the elements of a scope; null for leaves
   // A function's parameter types (per parameter, its type tokens, then its
