@@ -225,13 +225,31 @@ protected:
 
     // The sets the rules' handlers recover to, as the tool made them:
     // parametersAndQualifiers LC RP SEMI COLON ASSIGN WORD_TRY,
-    // parameterListEntry RP COMMA, parameterDeclaration RP ASSIGN COMMA. The
-    // tool numbers its sets in the order it makes them, so an edit to the
-    // grammar can move these; the tests that compare the quick failures with
-    // the handlers' way and pin each recovery show it.
+    // parameterListEntry RP COMMA, parameterDeclaration RP ASSIGN COMMA,
+    // declarationSpecifiers LB LP RP NEGATE ASSIGN COMMA IDENTIFIER
+    // WORD_OPERATOR, nestedNameSpecifier LP NEGATE IDENTIFIER WORD_OPERATOR
+    // WORD_TEMPLATE, variableDeclarator SEMI ASSIGN COMMA,
+    // typeParameterOrDeclaration GT COMMA. The tool numbers its sets in the
+    // order it makes them, so an edit to the grammar can move these; the
+    // tests that compare the quick failures with the handlers' way and pin
+    // each recovery show it.
     static const antlr::BitSet& parametersAndQualifiersFollow() { return _tokenSet_81; }
     static const antlr::BitSet& parameterListEntryFollow() { return _tokenSet_82; }
     static const antlr::BitSet& parameterDeclarationFollow() { return _tokenSet_61; }
+    static const antlr::BitSet& declarationSpecifiersFollow() { return _tokenSet_36; }
+    static const antlr::BitSet& nestedNameSpecifierFollow() { return _tokenSet_31; }
+    static const antlr::BitSet& variableDeclaratorFollow() { return _tokenSet_39; }
+    static const antlr::BitSet& typeParameterFollow() { return _tokenSet_25; }
+
+    // After class, enum or typename in declarationSpecifiers a template-id
+    // (class A<int>, typename B<T>::type) fails the decision on the name;
+    // taken here without the exception. True when it failed.
+    bool templateIdAfterKey()
+    {
+        if (!quickFailures_ || LA(2) != LT_) return false;
+        failToFollow(declarationSpecifiersFollow());
+        return true;
+    }
 
     // Whether a token cannot begin a parameter: a literal or a parenthesis,
     // as in a macro's arguments, FOO("text", (a)).
@@ -648,8 +666,15 @@ declSpecifierSeq returns [int position = 0]
 // The names of the IDENTIFIER CLCL pairs, outermost first; A::B::C leaves C.
 // Another pair after the first is told by the third and fourth tokens, as a
 // guess over IDENTIFIER CLCL IDENTIFIER CLCL would tell it, without the
-// guess's exception on the last name (std::string).
+// guess's exception on the last name (std::string). Both alternatives begin
+// with IDENTIFIER CLCL; anything else fails without the exception.
 nestedNameSpecifier returns [std::vector<std::string> names]
+{
+    if (inputState->guessing == 0 && quickFailures_ && (LA(1) != IDENTIFIER || LA(2) != CLCL)) {
+        failToFollow(nestedNameSpecifierFollow());
+        return names;
+    }
+}
     : { LA(3) == IDENTIFIER && LA(4) == CLCL }? outer:IDENTIFIER CLCL names=nestedNameSpecifier
         { names.insert(names.begin(), outer->getText()); }
     | last:IDENTIFIER CLCL
@@ -719,8 +744,18 @@ appendPtrOperatorTokens [std::vector<int>& indices]
     ;
 
 // The parenthesised form keeps the pointer with the type and the name bare.
+// A name followed by what none of the forms goes on with (int a b, as an
+// unexpanded macro leaves it) fails without the exception.
 variableDeclarator [SDeclaration& declaration]
-{ std::vector<int> pointers; std::vector<std::string> scopes; }
+{
+    std::vector<int> pointers; std::vector<std::string> scopes;
+    if (inputState->guessing == 0 && quickFailures_ && LA(1) != LP &&
+        (LA(1) != IDENTIFIER ||
+         (LA(2) != LB && LA(2) != COLON && !variableDeclaratorFollow().member(LA(2))))) {
+        failToFollow(variableDeclaratorFollow());
+        return;
+    }
+}
     : plain:IDENTIFIER ( arrayDeclaratorSuffix[declaration.declaratorTokens] )*
         { declaration.name.name = plain->getText(); }
     | field:IDENTIFIER COLON constantExpression
@@ -916,7 +951,17 @@ classSpecifier
             head.bases = std::move(bases);
             decide(kind, std::move(head));
         }
-    | kind=classKey ( scopes=nestedNameSpecifier )? id:IDENTIFIER ( baseClause[bases] )? ( LC RC | SEMI )
+    | kind=classKey
+        {
+            // A name followed by what no class head goes on with (A<int>, a
+            // macro) fails without the exception; the rule ends the unit.
+            const int next = LA(2);
+            if (quickFailures_ && next != CLCL && next != LC && next != SEMI && next != COLON) {
+                failToEndOfUnit();
+                return;
+            }
+        }
+      ( scopes=nestedNameSpecifier )? id:IDENTIFIER ( baseClause[bases] )? ( LC RC | SEMI )
         {
             SClassHead head;
             head.name.name = id->getText();
@@ -981,12 +1026,14 @@ usingDeclaration
 // positions before the result.
 declarationSpecifiers [std::vector<int>& typeNameTokens, bool& hasDeclaratorPrefix] returns [int position = 0]
 { std::vector<int> qualifiers; TokenSpan span; int inner = 0; int prefix = 0; int key = 0; }
-    : key=classKeyPosition ( CLCL )? ( nestedNameSpecifier )? c:IDENTIFIER prefix=declaratorPrefix
+    : key=classKeyPosition ( CLCL )? { if (templateIdAfterKey()) return position; }
+      ( nestedNameSpecifier )? c:IDENTIFIER prefix=declaratorPrefix
         {
             copySpan(key, positionOf(c), typeNameTokens);
             position = declaratorStart(prefix, positionAfter(c), hasDeclaratorPrefix);
         }
-    | e:WORD_ENUM ( CLCL )? ( nestedNameSpecifier )? en:IDENTIFIER prefix=declaratorPrefix
+    | e:WORD_ENUM ( CLCL )? { if (templateIdAfterKey()) return position; }
+      ( nestedNameSpecifier )? en:IDENTIFIER prefix=declaratorPrefix
         {
             // The name is recorded twice: the class-relation index reads
             // the last token and skips enums by the first.
@@ -996,7 +1043,8 @@ declarationSpecifiers [std::vector<int>& typeNameTokens, bool& hasDeclaratorPref
         }
     | t:WORD_TYPEDEF inner=declarationSpecifiers[typeNameTokens, hasDeclaratorPrefix]
         { position = inner != 0 ? inner : positionAfter(t); }
-    | tn:WORD_TYPENAME ( CLCL )? ( nestedNameSpecifier )? tid:IDENTIFIER prefix=declaratorPrefix
+    | tn:WORD_TYPENAME ( CLCL )? { if (templateIdAfterKey()) return position; }
+      ( nestedNameSpecifier )? tid:IDENTIFIER prefix=declaratorPrefix
         {
             copySpan(positionOf(tn), positionOf(tid), typeNameTokens);
             typeNameTokens.push_back(indexOf(tid));
@@ -1386,7 +1434,15 @@ parameterListEntry [std::vector<SDeclaration>* parameters, int position]
 // ---------------------------------------------------------------------------
 // Template parameters
 
+// A parameter pack (typename... Ts) is no alternative: it fails without the
+// exception.
 typeParameterOrDeclaration
+{
+    if (inputState->guessing == 0 && quickFailures_ && LA(2) == ELLIPSIS && LA(1) != WORD_TEMPLATE) {
+        failToFollow(typeParameterFollow());
+        return;
+    }
+}
     : ( WORD_CLASS ( GT | COMMA ) ) => WORD_CLASS
     | ( WORD_CLASS ASSIGN ) => WORD_CLASS ASSIGN typeId
     | ( WORD_CLASS IDENTIFIER ( GT | COMMA ) ) => WORD_CLASS IDENTIFIER

@@ -180,6 +180,26 @@ TEST(ParserFrame, QuickFailuresEndAsTheHandlersDo) {
       {DECLARATION, "void f ( const char * s . x , int y = 2 ) ;"},
       {DECLARATION, "void f ( int . a = b c , int x ) ;"},
       {DECLARATION, "void f ( int = 2 , char . x ) ;"},
+      // Class heads and type specifiers naming a template-id or a macro.
+      {DECLARATION, "class A < int > {}"},
+      {DECLARATION, "struct EXPORT B : C {}"},
+      {DECLARATION, "class A < int > :: B x ;"},
+      {INCLASS, "typename B < T > :: type x , y ;"},
+      {DECLARATION, "class A < int , 2 > x ;"},
+      {DECLARATION, "void f ( typename A < T > :: B x , int y ) ;"},
+      {DECLARATION, "enum E < 1 > e = f ( g ) ;"},
+      // Qualified names that are none.
+      {DECLARATION, "using X = int ;"},
+      {INCLASS, "using Y = std :: vector < int > ;"},
+      // Declarators a macro leaves behind.
+      {DECLARATION, "int a b = 1 , c ;"},
+      {DECLARATION, "int a * b ;"},
+      {DECLARATION, "int a b [ 2 ] , c ;"},
+      {INCLASS, "Foo a & b = c ;"},
+      // Parameter packs.
+      {DECLARATION, "template < typename ... Ts > class X ;"},
+      {DECLARATION, "template < class T , class ... Ts , int N = 2 > void f ( ) ;"},
+      {DECLARATION, "template < Ts ... > x ;"},
   };
   for (const auto& [context, code] : cases) {
     SCOPED_TRACE(std::string(code) + " in " + kTokenNames[context]);
