@@ -1,5 +1,6 @@
 #include "analysis/analysis_manager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 
@@ -267,13 +268,23 @@ void CAnalysisManager::rebuildModel(int filter) {
   }
 
   CClassRelationIndex relations(*root);
+  indexEntries_.clear();
   linkElements(*root, relations);
   relations.linkMembers();
+  // Stable: the functions of one name and count keep the walk's order, as
+  // one insertion after another would.
+  std::stable_sort(indexEntries_.begin(), indexEntries_.end(), [](const SIndexEntry& a, const SIndexEntry& b) {
+    if (const int order = a.name.compare(b.name); order != 0) return order < 0;
+    return a.parameters < b.parameters;
+  });
+  for (const SIndexEntry& entry : indexEntries_)
+    functionIndex.emplace_hint(functionIndex.end(), std::make_pair(entry.name, entry.parameters), entry.function);
+  indexEntries_.clear();
 }
 
 void CAnalysisManager::linkElements(CClassRecord& element, CClassRelationIndex& relations) {
   relations.noteElement(element);
-  if (element.kind == UNIT_FUNCTION) indexFunction(element);
+  if (element.kind == UNIT_FUNCTION) indexEntries_.push_back({element.name, indexedParameters(element), &element});
   if (element.children == nullptr) return;
   for (const auto& child : *element.children) {
     child->parent = &element;
@@ -290,19 +301,16 @@ void CAnalysisManager::linkParents(CClassRecord& element) {
 }
 
 void CAnalysisManager::indexFunctions(CClassRecord& element) {
-  if (element.kind == UNIT_FUNCTION) indexFunction(element);
+  if (element.kind == UNIT_FUNCTION) functionIndex.emplace(std::make_pair(element.name, indexedParameters(element)), &element);
   if (element.children == nullptr) return;
   for (const auto& child : *element.children) indexFunctions(*child);
 }
 
-void CAnalysisManager::indexFunction(CClassRecord& function) {
-  int parameters = function.indexedParameters;
-  if (parameters < 0) {
-    const CSourceUnit* unit = !function.declarations.empty()  ? function.declarations.front()
-                              : !function.definitions.empty() ? function.definitions.front()
-                                                              : nullptr;
-    const auto* declaration = unit != nullptr ? unit->detailAs<SFunctionDeclaration>() : nullptr;
-    parameters = declaration != nullptr ? static_cast<int>(declaration->parameters.size()) : 0;
-  }
-  functionIndex.emplace(std::make_pair(function.name, parameters), &function);
+int CAnalysisManager::indexedParameters(const CClassRecord& function) const {
+  if (function.indexedParameters >= 0) return function.indexedParameters;
+  const CSourceUnit* unit = !function.declarations.empty()  ? function.declarations.front()
+                            : !function.definitions.empty() ? function.definitions.front()
+                                                            : nullptr;
+  const auto* declaration = unit != nullptr ? unit->detailAs<SFunctionDeclaration>() : nullptr;
+  return declaration != nullptr ? static_cast<int>(declaration->parameters.size()) : 0;
 }

@@ -1,6 +1,7 @@
 #include "analysis/class_record.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "frontend/token_type.h"
 #include "frontend/unit_kind.h"
@@ -9,8 +10,8 @@
 // byte 0xFF and four bytes. Either way a larger count sorts later.
 void appendSignatureCount(std::string& key, size_t count) {
   if (count < 0xFF00) {
-    key.push_back(static_cast<char>(count >> 8));
-    key.push_back(static_cast<char>(count & 0xFF));
+    const char bytes[2] = {static_cast<char>(count >> 8), static_cast<char>(count & 0xFF)};
+    key.append(bytes, 2);
     return;
   }
   const auto wide = static_cast<uint32_t>(count > 0xFFFFFFFFu ? 0xFFFFFFFFu : count);
@@ -23,11 +24,12 @@ void appendSignatureCount(std::string& key, size_t count) {
 // texts as strcmp does (a text holds no NUL).
 void appendSignatureToken(std::string& key, const SToken& token) {
   const auto code = static_cast<uint16_t>(static_cast<uint16_t>(token.type) ^ 0x8000u);
-  key.push_back(static_cast<char>(code >> 8));
-  key.push_back(static_cast<char>(code & 0xFF));
+  const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+  key.append(bytes, 2);
   if (token.type != IDENTIFIER) return;
-  if (const char* text = token.text()) key.append(text);
-  key.push_back('\0');
+  const char* text = token.text();
+  if (text == nullptr) text = "";
+  key.append(text, std::strlen(text) + 1);  // with its NUL
 }
 
 std::string signatureKey(const std::vector<std::vector<SToken>>& parameters) {

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -71,7 +72,9 @@ class CAnalysisManager {
   CIncludeRegistry includes;
   // During parseFiles: the unchanged analyses waiting to be taken back.
   std::map<std::string, std::unique_ptr<CProjectFile>> parked;
-  std::multimap<std::pair<std::string, int>, CClassRecord*> functionIndex;
+  // Every function element by name and parameter count; the names are the
+  // elements' own, so the index is emptied before the model it points into.
+  std::multimap<std::pair<std::string_view, int>, CClassRecord*> functionIndex;
   CAnalysisContext* context;  // not owned
   std::unique_ptr<CClassRecord> root;
 
@@ -79,7 +82,16 @@ class CAnalysisManager {
   // linkParents, the relation index's first step and indexFunctions in one
   // walk: the model is large enough that each walk over it waits on memory.
   void linkElements(CClassRecord& element, CClassRelationIndex& relations);
-  void indexFunction(CClassRecord& function);
+  int indexedParameters(const CClassRecord& function) const;
+
+  // The function index's entries as the rebuild's walk meets them: sorted
+  // in one go, they enter the index in its order.
+  struct SIndexEntry {
+    std::string_view name;
+    int parameters;
+    CClassRecord* function;
+  };
+  std::vector<SIndexEntry> indexEntries_;
   bool console() const;
   void setStatus(const std::string& text);
 };
