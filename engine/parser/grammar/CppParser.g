@@ -229,7 +229,8 @@ protected:
     // declarationSpecifiers LB LP RP NEGATE ASSIGN COMMA IDENTIFIER
     // WORD_OPERATOR, nestedNameSpecifier LP NEGATE IDENTIFIER WORD_OPERATOR
     // WORD_TEMPLATE, variableDeclarator SEMI ASSIGN COMMA,
-    // typeParameterOrDeclaration GT COMMA. The tool numbers its sets in the
+    // typeParameterOrDeclaration GT COMMA, optionalInitializer SEMI ASSIGN
+    // COMMA, initDeclaratorListTail SEMI ASSIGN. The tool numbers its sets in the
     // order it makes them, so an edit to the grammar can move these; the
     // tests that compare the quick failures with the handlers' way and pin
     // each recovery show it.
@@ -240,6 +241,8 @@ protected:
     static const antlr::BitSet& nestedNameSpecifierFollow() { return _tokenSet_31; }
     static const antlr::BitSet& variableDeclaratorFollow() { return _tokenSet_39; }
     static const antlr::BitSet& typeParameterFollow() { return _tokenSet_25; }
+    static const antlr::BitSet& optionalInitializerFollow() { return _tokenSet_39; }
+    static const antlr::BitSet& initDeclaratorListTailFollow() { return _tokenSet_74; }
 
     // After class, enum or typename in declarationSpecifiers a template-id
     // (class A<int>, typename B<T>::type) fails the decision on the name;
@@ -1218,7 +1221,16 @@ postfixExpressionHead
 // ---------------------------------------------------------------------------
 // Second-try declarations
 
+// The keywords that begin only keyword-led declarations (the first try's)
+// fail without the exception.
 declaration2
+{
+    if (inputState->guessing == 0 && quickFailures_ &&
+        (LA(1) == WORD_USING || LA(1) == WORD_NAMESPACE || LA(1) == WORD_TEMPLATE)) {
+        failToEndOfUnit();
+        return;
+    }
+}
     : specifiedDeclaration
     | continuedDeclarators
     ;
@@ -1247,9 +1259,18 @@ functionOrVariableDeclaration [std::vector<int>* specifiers, std::vector<std::st
 // = { ... } is the unit's brace body: the stream gives its braces alone.
 // A parenthesised declarator, int (*Outer::table)[4], keeps its pointers
 // behind the specifiers and its scopes behind those written before it.
+// What else ends the declarators fails without the exception; the rule ends
+// the unit.
 variableDeclaration [std::vector<int>* specifiers, std::vector<std::string>* scopes, std::vector<int>* typeNames, bool* prefix]
 { SDeclaration declaration; }
-    : variableInitDeclarators[declaration] ( SEMI | ASSIGN LC RC )
+    : variableInitDeclarators[declaration]
+        {
+            if (quickFailures_ && LA(1) != SEMI && LA(1) != ASSIGN) {
+                failToEndOfUnit();
+                return;
+            }
+        }
+      ( SEMI | ASSIGN LC RC )
         {
             prependTo(declaration.typeTokens, *specifiers);
             prependTo(declaration.name.scopes, *scopes);
@@ -1276,9 +1297,17 @@ initDeclaratorList [SDeclaration& declaration]
     ;
 
 // A further declarator's own pointers and scopes go in front of what its
-// declarator recorded.
+// declarator recorded. What neither goes on with a declarator nor ends the
+// list fails without the exception.
 initDeclaratorListTail [SDeclaration& declaration]
-{ std::vector<int> pointers; std::vector<std::string> scopes; }
+{
+    std::vector<int> pointers; std::vector<std::string> scopes;
+    if (inputState->guessing == 0 && quickFailures_ && LA(1) != COMMA &&
+        !initDeclaratorListTailFollow().member(LA(1))) {
+        failToFollow(initDeclaratorListTailFollow());
+        return;
+    }
+}
     : COMMA ( appendPtrOperatorTokens[pointers] )* ( scopes=nestedNameSpecifier )? initDeclaratorList[declaration]
         {
             prependTo(declaration.typeTokens, pointers);
@@ -1289,7 +1318,15 @@ initDeclaratorListTail [SDeclaration& declaration]
 
 // = { ... } is the unit's brace body, left to variableDeclaration.
 // The alternatives are told by their tokens, as guesses over them would be.
+// Every one of them needs ;, = or , first: anything else fails without the
+// exception.
 optionalInitializer [SDeclaration& declaration]
+{
+    if (inputState->guessing == 0 && quickFailures_ && !optionalInitializerFollow().member(LA(1))) {
+        failToFollow(optionalInitializerFollow());
+        return;
+    }
+}
     : { LA(1) == ASSIGN && LA(2) == LC }?
     | { LA(1) == ASSIGN }? initializer[declaration]
     |

@@ -196,6 +196,15 @@ TEST(ParserFrame, QuickFailuresEndAsTheHandlersDo) {
       {DECLARATION, "int a * b ;"},
       {DECLARATION, "int a b [ 2 ] , c ;"},
       {INCLASS, "Foo a & b = c ;"},
+      // Declarator lists that end in what no declaration goes on with.
+      {DECLARATION, "int x = 1 ) , y ;"},
+      {DECLARATION, "int a [ 2 ] b , c ;"},
+      {DECLARATION, "int a , b ) , c ;"},
+      {INCLASS, "int a : 3 b ;"},
+      {DECLARATION, "Foo x {}"},
+      {DECLARATION, "Foo x , y {}"},
+      // A keyword-led declaration's keyword in the second try.
+      {DECLARATION, "namespace N = ;"},
       // Parameter packs.
       {DECLARATION, "template < typename ... Ts > class X ;"},
       {DECLARATION, "template < class T , class ... Ts , int N = 2 > void f ( ) ;"},
