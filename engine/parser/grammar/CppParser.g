@@ -243,6 +243,29 @@ protected:
     static const antlr::BitSet& typeParameterFollow() { return _tokenSet_25; }
     static const antlr::BitSet& optionalInitializerFollow() { return _tokenSet_39; }
     static const antlr::BitSet& initDeclaratorListTailFollow() { return _tokenSet_74; }
+    // And the tokens that may stand second where variableDeclaration begins
+    // (its decision's set in functionOrVariableDeclaration): LB SEMI COLON
+    // STAR AND ASSIGN COMMA IDENTIFIER and the calling conventions.
+    static const antlr::BitSet& variableDeclarationSecondTokens() { return _tokenSet_71; }
+
+    // Whether functionOrVariableDeclaration has an alternative for the next
+    // tokens. A declarator begins with a name, "(", "~" or "operator"; a
+    // name goes on with "::" (a scope), "(" (a function) or what a
+    // variable's declarator goes on with. Anything else (a macro before the
+    // type, the end of the unit) fails the rule's decision.
+    bool declaratorFollows()
+    {
+        switch (LA(1)) {
+        case IDENTIFIER: {
+            const int next = LA(2);
+            return next == CLCL || next == LP || variableDeclarationSecondTokens().member(next);
+        }
+        case LP: case NEGATE: case WORD_OPERATOR:
+            return true;
+        default:
+            return false;
+        }
+    }
 
     // After class, enum or typename in declarationSpecifiers a template-id
     // (class A<int>, typename B<T>::type) fails the decision on the name;
@@ -1248,6 +1271,13 @@ specifiedDeclaration
 // told from a variable by the start of its declarator alone: a function's
 // name, or a parenthesised declarator that a guess finds to be a function's.
 functionOrVariableDeclaration [std::vector<int>* specifiers, std::vector<std::string> scopes, std::vector<int>* typeNames, bool* prefix]
+{
+    // No declarator follows: the decision fails, without the exception.
+    if (inputState->guessing == 0 && quickFailures_ && !declaratorFollows()) {
+        failToEndOfUnit();
+        return;
+    }
+}
     : ( nestedNameSpecifier ) => scopes=nestedNameSpecifier
         functionOrVariableDeclaration[specifiers, scopes, typeNames, prefix]
     | { functionNameFollows() }? functionDeclaration[specifiers, &scopes]

@@ -203,6 +203,11 @@ TEST(ParserFrame, QuickFailuresEndAsTheHandlersDo) {
       {INCLASS, "int a : 3 b ;"},
       {DECLARATION, "Foo x {}"},
       {DECLARATION, "Foo x , y {}"},
+      // No declarator after the specifiers.
+      {DECLARATION, "FOO void f ( ) ;"},
+      {DECLARATION, "Foo Bar < int > x ;"},
+      {DECLARATION, "static int ;"},
+      {INCLASS, "Foo x [ 2 ] ] ;"},
       // A keyword-led declaration's keyword in the second try.
       {DECLARATION, "namespace N = ;"},
       // Parameter packs.
