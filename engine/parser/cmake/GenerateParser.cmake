@@ -40,3 +40,35 @@ if(NOT warnings STREQUAL expected)
   message(FATAL_ERROR "The grammar's warnings changed; review them (see "
                       "${OUTPUT_DIR}/CppParser.warnings.txt) against ${EXPECTED_WARNINGS}:\n${warnings}")
 endif()
+
+# The grammar's own code names some of the tool's token sets (the sets rules
+# recover to, taken there without the exception). The tool numbers its sets
+# in the order it makes them, so an edit to the grammar can give a number to
+# another set: each name is written after the tokens it stands for
+# ("// tokens: ..." lines), and they must still be that set's, as the tool's
+# comment on the set lists them.
+file(READ ${GRAMMAR} grammar_text)
+file(READ ${OUTPUT_DIR}/CppParser.cpp generated_text)
+string(REGEX MATCHALL "(    // tokens: [^\n]*\n)+[^\n]*return _tokenSet_[0-9]+" named_sets "${grammar_text}")
+foreach(named IN LISTS named_sets)
+  string(REGEX MATCH "_tokenSet_([0-9]+)$" ignored "${named}")
+  set(number ${CMAKE_MATCH_1})
+  string(REGEX MATCHALL "// tokens: [^\n]*" written "${named}")
+  string(REPLACE "// tokens: " "" written "${written}")
+  string(REPLACE ";" " " written "${written}")
+  string(REGEX REPLACE " +" " " written "${written}")
+  string(STRIP "${written}" written)
+  if(NOT generated_text MATCHES "_tokenSet_${number}_data_\\[\\] = {[^}]*};\n((// [^\n]*\n)+)")
+    file(REMOVE ${OUTPUT_DIR}/CppParser.cpp ${OUTPUT_DIR}/CppParser.hpp)
+    message(FATAL_ERROR "The grammar names _tokenSet_${number}, which the parser generator no longer makes")
+  endif()
+  string(REPLACE "// " "" actual "${CMAKE_MATCH_1}")
+  string(REPLACE "\n" " " actual "${actual}")
+  string(REGEX REPLACE " +" " " actual "${actual}")
+  string(STRIP "${actual}" actual)
+  if(NOT actual STREQUAL written)
+    file(REMOVE ${OUTPUT_DIR}/CppParser.cpp ${OUTPUT_DIR}/CppParser.hpp)
+    message(FATAL_ERROR "The grammar names _tokenSet_${number} for the tokens ${written}, but the parser "
+                        "generator's set of that number now holds ${actual}: name the set it now makes for them")
+  endif()
+endforeach()

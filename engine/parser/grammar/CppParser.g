@@ -223,29 +223,33 @@ protected:
         recover(error, follow);
     }
 
-    // The sets the rules' handlers recover to, as the tool made them:
-    // parametersAndQualifiers LC RP SEMI COLON ASSIGN WORD_TRY,
-    // parameterListEntry RP COMMA, parameterDeclaration RP ASSIGN COMMA,
-    // declarationSpecifiers LB LP RP NEGATE ASSIGN COMMA IDENTIFIER
-    // WORD_OPERATOR, nestedNameSpecifier LP NEGATE IDENTIFIER WORD_OPERATOR
-    // WORD_TEMPLATE, variableDeclarator SEMI ASSIGN COMMA,
-    // typeParameterOrDeclaration GT COMMA, optionalInitializer SEMI ASSIGN
-    // COMMA, initDeclaratorListTail SEMI ASSIGN. The tool numbers its sets in the
-    // order it makes them, so an edit to the grammar can move these; the
-    // tests that compare the quick failures with the handlers' way and pin
-    // each recovery show it.
+    // The sets the rules' handlers recover to, as the tool made them, and
+    // the set of tokens that may stand second where variableDeclaration
+    // begins (its decision's in functionOrVariableDeclaration). The tool
+    // numbers its sets in the order it makes them, so an edit to the grammar
+    // can move these: the build checks that each still holds the tokens
+    // written before it, and the tests compare every quick failure with the
+    // handler's way of taking it.
+    // tokens: LC RP SEMI COLON ASSIGN WORD_TRY
     static const antlr::BitSet& parametersAndQualifiersFollow() { return _tokenSet_81; }
+    // tokens: RP COMMA
     static const antlr::BitSet& parameterListEntryFollow() { return _tokenSet_82; }
+    // tokens: RP ASSIGN COMMA
     static const antlr::BitSet& parameterDeclarationFollow() { return _tokenSet_61; }
+    // tokens: LB LP RP NEGATE ASSIGN COMMA IDENTIFIER WORD_OPERATOR
     static const antlr::BitSet& declarationSpecifiersFollow() { return _tokenSet_36; }
+    // tokens: LP NEGATE IDENTIFIER WORD_OPERATOR WORD_TEMPLATE
     static const antlr::BitSet& nestedNameSpecifierFollow() { return _tokenSet_31; }
+    // tokens: SEMI ASSIGN COMMA
     static const antlr::BitSet& variableDeclaratorFollow() { return _tokenSet_39; }
+    // tokens: GT COMMA
     static const antlr::BitSet& typeParameterFollow() { return _tokenSet_25; }
+    // tokens: SEMI ASSIGN COMMA
     static const antlr::BitSet& optionalInitializerFollow() { return _tokenSet_39; }
+    // tokens: SEMI ASSIGN
     static const antlr::BitSet& initDeclaratorListTailFollow() { return _tokenSet_74; }
-    // And the tokens that may stand second where variableDeclaration begins
-    // (its decision's set in functionOrVariableDeclaration): LB SEMI COLON
-    // STAR AND ASSIGN COMMA IDENTIFIER and the calling conventions.
+    // tokens: LB SEMI COLON STAR AND ASSIGN COMMA IDENTIFIER WORD__CDECL WORD___CDECL
+    // tokens: WORD__FASTCALL WORD___FASTCALL WORD__STDCALL WORD___STDCALL
     static const antlr::BitSet& variableDeclarationSecondTokens() { return _tokenSet_71; }
 
     // Whether functionOrVariableDeclaration has an alternative for the next
