@@ -251,6 +251,8 @@ protected:
     // tokens: LB SEMI COLON STAR AND ASSIGN COMMA IDENTIFIER WORD__CDECL WORD___CDECL
     // tokens: WORD__FASTCALL WORD___FASTCALL WORD__STDCALL WORD___STDCALL
     static const antlr::BitSet& variableDeclarationSecondTokens() { return _tokenSet_71; }
+    // tokens: LC COLON IDENTIFIER WORD_CLASS WORD_STRUCT WORD_UNION
+    static const antlr::BitSet& classDeclarationSecondTokens() { return _tokenSet_1; }
 
     // Whether functionOrVariableDeclaration has an alternative for the next
     // tokens. A declarator begins with a name, "(", "~" or "operator"; a
@@ -293,6 +295,23 @@ protected:
         default:
             return false;
         }
+    }
+
+    // Whether an entry rule's typedef is none of the keyword-led
+    // declarations: typedef followed by neither a class key nor enum. The
+    // rule then fails after its guesses for a class and an enum; taken here
+    // as it ends, without their exceptions, and with the rule the class's
+    // guess enters (classKey, which fails) counted as that guess counts it.
+    bool typedefOfNoKeywordDeclaration()
+    {
+        if (LA(1) != WORD_TYPEDEF) return false;
+        const int next = LA(2);
+        if (next == WORD_CLASS || next == WORD_STRUCT || next == WORD_UNION || next == WORD_ENUM) return false;
+        if (classDeclarationSecondTokens().member(next)) {
+            enterRule(__builtin_frame_address(0));
+            guard_.leave(true);
+        }
+        return true;
     }
 
     // Whether a function's name stands next: "operator", "~" or a name before
@@ -932,7 +951,8 @@ handler
 
 declaration
 {
-    if (inputState->guessing == 0 && quickFailures_ && !beginsKeywordDeclaration(LA(1), false)) {
+    if (inputState->guessing == 0 && quickFailures_ &&
+        (!beginsKeywordDeclaration(LA(1), false) || typedefOfNoKeywordDeclaration())) {
         failToEndOfUnit();
         return;
     }
@@ -951,7 +971,8 @@ declaration
 
 memberDeclaration
 {
-    if (inputState->guessing == 0 && quickFailures_ && !beginsKeywordDeclaration(LA(1), true)) {
+    if (inputState->guessing == 0 && quickFailures_ &&
+        (!beginsKeywordDeclaration(LA(1), true) || typedefOfNoKeywordDeclaration())) {
         failToEndOfUnit();
         return;
     }

@@ -208,6 +208,11 @@ TEST(ParserFrame, QuickFailuresEndAsTheHandlersDo) {
       {DECLARATION, "Foo Bar < int > x ;"},
       {DECLARATION, "static int ;"},
       {INCLASS, "Foo x [ 2 ] ] ;"},
+      // A typedef of neither a class nor an enum.
+      {DECLARATION, "typedef Foo Bar ;"},
+      {INCLASS, "typedef typename T :: type type ;"},
+      {INSTRUCT, "typedef const char * Name ;"},
+      {DECLARATION, "typedef { } x ;"},
       // A keyword-led declaration's keyword in the second try.
       {DECLARATION, "namespace N = ;"},
       // Parameter packs.
@@ -218,7 +223,7 @@ TEST(ParserFrame, QuickFailuresEndAsTheHandlersDo) {
   for (const auto& [context, code] : cases) {
     SCOPED_TRACE(std::string(code) + " in " + kTokenNames[context]);
     const std::string quick = UnitSnippet(code).outcome(context, true);
-    EXPECT_NE(quick.find("line"), std::string::npos) << quick;  // it did fail
+    EXPECT_NE(quick.find("line "), std::string::npos) << quick;  // it did fail
     EXPECT_EQ(quick, UnitSnippet(code).outcome(context, false));
   }
 }

@@ -179,6 +179,8 @@ std::string UnitSnippet::outcome(int contextToken, bool quickFailures) {
     parser.setQuickFailures(quickFailures);
     parser.startRule();
     for (const std::string& report : parser.reports) out += report + "\n";
+    out += "rules " + std::to_string(parser.ruleGuard().entries()) + " work " +
+           std::to_string(parser.ruleGuard().work()) + "\n";
     return !parser.errorFlag;
   };
   if (!parseOnce(contextToken) && !unit_->kindDecided && contextToken != INENUM) parseOnce(DECLARATION2);

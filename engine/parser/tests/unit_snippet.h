@@ -65,7 +65,8 @@ class UnitSnippet {
   // the last parse reported no error.
   bool analyse(int contextToken);
   // Analyses the unit as analyse does and tells how it ended: every report
-  // of both parses, the kind, and the record as describe gives it.
+  // of both parses, the rules each entered and the work its guard counted,
+  // the kind, and the record as describe gives it.
   std::string outcome(int contextToken, bool quickFailures);
 
   // A parser over the unit whose context token is already consumed, for
