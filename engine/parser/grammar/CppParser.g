@@ -253,6 +253,9 @@ protected:
     static const antlr::BitSet& variableDeclarationSecondTokens() { return _tokenSet_71; }
     // tokens: LC COLON IDENTIFIER WORD_CLASS WORD_STRUCT WORD_UNION
     static const antlr::BitSet& classDeclarationSecondTokens() { return _tokenSet_1; }
+    // tokens: EOF LC LP STAR AND IDENTIFIER WORD__CDECL WORD___CDECL WORD__FASTCALL
+    // tokens: WORD___FASTCALL WORD__STDCALL WORD___STDCALL
+    static const antlr::BitSet& optionalInitializerSecondTokens() { return _tokenSet_75; }
 
     // Whether functionOrVariableDeclaration has an alternative for the next
     // tokens. A declarator begins with a name, "(", "~" or "operator"; a
@@ -283,14 +286,14 @@ protected:
         return true;
     }
 
-    // Whether a token cannot begin a parameter: a literal or a parenthesis,
-    // as in a macro's arguments, FOO("text", (a)).
+    // Whether a token cannot begin a parameter: a literal, a parenthesis or
+    // a negation, as in a macro's arguments, FOO("text", (a), !b).
     static bool cannotBeginParameter(int type)
     {
         switch (type) {
         case STRINGS: case CHARS: case INTEGERNUMBER: case FLOATNUMBER: case HEXNUMBER: case OCTALNUMBER:
         case WORD_TRUE: case WORD_FALSE:
-        case LP:
+        case LP: case NOT:
             return true;
         default:
             return false;
@@ -1373,11 +1376,13 @@ initDeclaratorListTail [SDeclaration& declaration]
 
 // = { ... } is the unit's brace body, left to variableDeclaration.
 // The alternatives are told by their tokens, as guesses over them would be.
-// Every one of them needs ;, = or , first: anything else fails without the
-// exception.
+// Every one of them needs ;, = or , first, and after ; or , what may come
+// next (int a, const b): anything else fails without the exception.
 optionalInitializer [SDeclaration& declaration]
 {
-    if (inputState->guessing == 0 && quickFailures_ && !optionalInitializerFollow().member(LA(1))) {
+    if (inputState->guessing == 0 && quickFailures_ &&
+        (!optionalInitializerFollow().member(LA(1)) ||
+         (LA(1) != ASSIGN && !optionalInitializerSecondTokens().member(LA(2))))) {
         failToFollow(optionalInitializerFollow());
         return;
     }
@@ -1465,13 +1470,14 @@ functionDeclarator [SFunctionDeclaration& function]
 // What may not follow the parameters (override, noexcept, ->, &&, throw)
 // fails where the decision on the cv qualifier would fail it, with the same
 // report and recovery but without the exception: such declarations are
-// common, and the function is still recorded after the recovery. So does a
-// ## as the second token of the list (a macro's parameters pasted into a
-// name), which no decision in the grammar takes.
+// common, and the function is still recorded after the recovery. So does
+// what no parameter list begins with: what cannot begin a parameter, and a
+// second token ## (a macro's parameters pasted into a name) or && (an
+// rvalue reference, T&&), which the list's decision never takes.
 parametersAndQualifiers [SFunctionDeclaration& function]
     : lp:LP
         {
-            if (quickFailures_ && LA(2) == SHARPSHARP) {
+            if (quickFailures_ && (LA(2) == SHARPSHARP || LA(2) == ANDAND || cannotBeginParameter(LA(1)))) {
                 failToFollow(parametersAndQualifiersFollow());
                 return;
             }

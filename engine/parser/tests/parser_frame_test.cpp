@@ -167,6 +167,13 @@ TEST(ParserFrame, QuickFailuresEndAsTheHandlersDo) {
       {DECLARATION, "void f ( ) noexcept : a ( 1 ) {}"},
       {DECLARATION, "TEST ( a ## b , c ) {}"},
       {DECLARATION, "TEST ( ) ## x ;"},
+      // What no parameter list begins with.
+      {DECLARATION, "void f ( T && x , int y ) ;"},
+      {DECLARATION, "void f ( ) && ;"},
+      {DECLARATION, "FOO ( ! x ) ;"},
+      {DECLARATION, "FOO ( 1 ) ;"},
+      {DECLARATION, "FOO ( \"a\" \"b\" ) ;"},
+      {DECLARATION, "FOO ( ( a ) , b ) ;"},
       // A macro's arguments where parameters stand (the first argument is
       // the parameter list's own decision).
       {DECLARATION, "FOO ( a , \"text\" , 1 , 'c' ) ;"},
@@ -200,6 +207,9 @@ TEST(ParserFrame, QuickFailuresEndAsTheHandlersDo) {
       {DECLARATION, "int x = 1 ) , y ;"},
       {DECLARATION, "int a [ 2 ] b , c ;"},
       {DECLARATION, "int a , b ) , c ;"},
+      {DECLARATION, "int a , const b ;"},
+      {INCLASS, "int a , :: b , c ;"},
+      {DECLARATION, "int a ; b ;"},
       {INCLASS, "int a : 3 b ;"},
       {DECLARATION, "Foo x {}"},
       {DECLARATION, "Foo x , y {}"},
