@@ -10,11 +10,18 @@
 #include "frontend/token_type.h"
 
 void CUnitTokenStream::arm(int contextToken, const CSourceUnit* unit) {
+  const bool again = unit == unit_ && unit->tokenVector == file_ && unit->hasBody == hasBody_ &&
+                     unit->tokens == armedTokens_;
   contextToken_ = contextToken;
   next_ = 0;
+  if (again) {
+    made_[0] = antlr::RefToken();  // the context token is the new one
+    return;
+  }
   checked_ = -1;
   unit_ = unit;
   tokens_ = &unit->tokens;
+  armedTokens_ = unit->tokens;
   file_ = unit->tokenVector;
   count_ = static_cast<int>(unit->tokens.size());
   hasBody_ = unit->hasBody;

@@ -78,11 +78,25 @@ TEST(ParserFrame, StreamGivesPositionsAsLinesAndFileIndicesAsColumns) {
     EXPECT_EQ(tokens[i].column, expected[i].column) << i;
     EXPECT_EQ(tokens[i].text, expected[i].text) << i;
   }
-  // EOF again on every further call; re-arming starts over.
+  // EOF again on every further call; re-arming starts over, under the new
+  // context token, and a token list changed since (as an action that splits
+  // off a child changes it) is read as it now stands.
   EXPECT_EQ(stream.nextToken()->getType(), antlr::Token::EOF_TYPE);
   stream.arm(INCLASS, &snippet.unit());
-  EXPECT_EQ(stream.nextToken()->getType(), INCLASS);
-  EXPECT_EQ(stream.nextToken()->getType(), WORD_EXTERN);
+  const std::vector<StreamToken> again = drain(stream, 10);
+  EXPECT_EQ(again[0].type, INCLASS);
+  for (size_t i = 1; i < expected.size(); ++i) {
+    EXPECT_EQ(again[i].type, expected[i].type) << i;
+    EXPECT_EQ(again[i].column, expected[i].column) << i;
+    EXPECT_EQ(again[i].text, expected[i].text) << i;
+  }
+  snippet.unit().tokens.resize(3);
+  stream.arm(DECLARATION2, &snippet.unit());
+  const std::vector<StreamToken> shorter = drain(stream, 6);
+  EXPECT_EQ(shorter[0].type, DECLARATION2);
+  EXPECT_EQ(shorter[3].type, WORD_INT);
+  EXPECT_EQ(shorter[4].type, LC);
+  EXPECT_EQ(shorter[5].type, RC);
 }
 
 TEST(ParserFrame, StreamWithoutBodyEndsAfterTheUnitsTokens) {

@@ -9,7 +9,9 @@
 //
 // Besides the runtime's one-token-at-a-time interface, the unit parser reads
 // the stream in place by position (0 is the context token): a code costs no
-// token object, and a token object is made once per position and arming.
+// token object, and a token object is made once per position and arming. A
+// unit armed again with its token list unchanged (the second try under
+// another context token) keeps the token objects of its own positions.
 #pragma once
 
 #include <vector>
@@ -62,6 +64,7 @@ class CUnitTokenStream : public antlr::TokenStream {
   const std::vector<int>* tokens_ = nullptr;
   const TokenVector* file_ = nullptr;  // the file's tokens the unit's list indexes
   const CSourceUnit* unit_ = nullptr;
+  std::vector<int> armedTokens_;       // the unit's token list when it was armed
   std::vector<antlr::RefToken> made_;  // by position; the last one is EOF
   antlr::ParserSharedInputState inputState_;
 };
