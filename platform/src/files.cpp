@@ -17,20 +17,25 @@
 namespace platform {
 namespace {
 
-// Whether a failed look-up of a host path may find the file by the case-blind
-// search: the path or a folder of it is missing as written.
-bool missingAsWritten(int error) { return error == ENOENT || error == ENOTDIR; }
-
-std::optional<struct stat> statOf(const std::string& path) {
-  // The path as written first: only a path missing as written costs the
-  // case-blind search of its folders.
+// Tries the host path as written, then, only when that path or a folder of
+// it is missing as written, the one the case-blind search of its folders
+// finds: try answers whether the host path served and leaves errno set when
+// it did not. The host path that served, or nullopt.
+template <class Try>
+std::optional<std::string> withHostPath(const std::string& path, Try tryHost) {
   std::optional<std::string> host = toHostPath(path);
   if (!host || host->empty()) return std::nullopt;
-  struct stat st;
-  if (::stat(host->c_str(), &st) == 0) return st;
-  if (!missingAsWritten(errno)) return std::nullopt;
+  if (tryHost(*host)) return host;
+  if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
   host = resolveHostPath(path);
-  if (!host || ::stat(host->c_str(), &st) != 0) return std::nullopt;
+  if (!host || !tryHost(*host)) return std::nullopt;
+  return host;
+}
+
+std::optional<struct stat> statOf(const std::string& path) {
+  struct stat st;
+  if (!withHostPath(path, [&](const std::string& host) { return ::stat(host.c_str(), &st) == 0; }))
+    return std::nullopt;
   return st;
 }
 
@@ -152,18 +157,12 @@ int openRegularFile(const std::string& host) {
 
 bool ReadFile::open(const std::string& path) {
   close();
-  // The path as written first: only a path missing as written costs the
-  // case-blind search of its folders.
-  std::optional<std::string> host = toHostPath(path);
-  if (!host || host->empty()) return false;
-  int fd = openRegularFile(*host);
-  if (fd < 0) {
-    if (!missingAsWritten(errno)) return false;
-    host = resolveHostPath(path);
-    if (!host) return false;
-    fd = openRegularFile(*host);
-    if (fd < 0) return false;
-  }
+  int fd = -1;
+  std::optional<std::string> host = withHostPath(path, [&](const std::string& candidate) {
+    fd = openRegularFile(candidate);
+    return fd >= 0;
+  });
+  if (!host) return false;
   fd_ = fd;
   hostPath_ = *host;
   return true;
