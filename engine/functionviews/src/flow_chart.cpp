@@ -34,11 +34,23 @@ int cellKindOf(int nodeKind) {
   return UNIT_EXPRESSION_STATEMENT;
 }
 
+// An else if or else belongs to the if or else if before it. Broken code
+// can leave one after no if: such an else if stands as an if of its own,
+// and such an else gives its statements the place it had.
 void makeCells(const std::vector<SStatementNode>& nodes, std::vector<SFlowCell>& cells) {
   cells.reserve(nodes.size());
+  bool afterCondition = false;
   for (const SStatementNode& node : nodes) {
+    int kind = cellKindOf(node.kind);
+    if (kind == UNIT_ELSE && !afterCondition) {
+      makeCells(node.children, cells);
+      afterCondition = !cells.empty() && (cells.back().kind == UNIT_IF || cells.back().kind == UNIT_ELSE_IF);
+      continue;
+    }
+    if (kind == UNIT_ELSE_IF && !afterCondition) kind = UNIT_IF;
+    afterCondition = kind == UNIT_IF || kind == UNIT_ELSE_IF;
     SFlowCell cell;
-    cell.kind = cellKindOf(node.kind);
+    cell.kind = kind;
     cell.hasBody = node.hasBody;
     cell.units = node.units;
     makeCells(node.children, cell.children);

@@ -1,14 +1,17 @@
 // The jump linker of the flow chart: where control goes after every cell.
 //
-// The passes run once per chart, in a fixed order: continues to their loop,
-// gotos to their label, returns to End, then the sequence (which also adds
-// every loop's loop-end cell), then breaks, else cells skipped, return
+// The passes run once per chart, in a fixed order: gotos to their label,
+// returns and throws to End, then the sequence (which also adds every loop's
+// loop-end cell), then continues and breaks, else cells skipped, return
 // markers collected, the Start cell linked, and last the jump cells taken
 // out of the paths (a link remembers in nextJump or branchJump which jump it
-// stands for). Breaks are linked after the sequence because their target is
-// where control goes after the innermost loop or switch, which the sequence
-// pass decides: the statement after it, the loop-end cell of an enclosing
-// loop, or what follows an enclosing if chain.
+// stands for). Continues and breaks are linked after the sequence because
+// their targets are cells it makes or decides: a continue goes where the
+// loop tests again (the loop-end cell of a for, which holds the step, and of
+// a do, which holds the condition; the head of a while), and a break goes
+// where control goes after its innermost loop or switch (the statement after
+// it, the loop-end cell of an enclosing loop, or what follows an enclosing
+// if chain).
 #include <string>
 
 #include "functionviews/flow_chart.h"
@@ -17,7 +20,8 @@ namespace {
 
 bool isLoop(int kind) { return kind == UNIT_FOR || kind == UNIT_WHILE || kind == UNIT_DO; }
 bool isJump(int kind) {
-  return kind == UNIT_RETURN || kind == UNIT_CONTINUE || kind == UNIT_BREAK || kind == UNIT_GOTO;
+  return kind == UNIT_RETURN || kind == UNIT_CONTINUE || kind == UNIT_BREAK || kind == UNIT_GOTO ||
+         kind == UNIT_THROW;
 }
 int jumpTypeOf(int kind) {
   switch (kind) {
@@ -25,6 +29,7 @@ int jumpTypeOf(int kind) {
     case UNIT_CONTINUE: return JUMP_CONTINUE;
     case UNIT_BREAK: return JUMP_BREAK;
     case UNIT_GOTO: return JUMP_GOTO;
+    case UNIT_THROW: return JUMP_THROW;
     default: return JUMP_NONE;
   }
 }
@@ -33,10 +38,12 @@ const std::string* detailText(const SFlowCell& cell) {
   return cell.units.empty() ? nullptr : cell.units.front()->detailText();
 }
 
+// A continue goes to where its loop tests again: the head of a while, the
+// loop-end cell (step or condition) of a for or a do.
 void linkContinues(SFlowCell& cell, SFlowCell* target) {
   for (SFlowCell& child : cell.children) {
     if (isLoop(child.kind))
-      linkContinues(child, &child);
+      linkContinues(child, child.kind == UNIT_WHILE || child.loopEnd.empty() ? &child : &child.loopEnd.front());
     else if (child.kind == UNIT_CONTINUE)
       child.next = target;
     else
@@ -45,12 +52,15 @@ void linkContinues(SFlowCell& cell, SFlowCell* target) {
 }
 
 // The first statements cell, depth first, that holds a label of the name.
+// What a statements cell holds below it is not drawn, so it is not searched.
 SFlowCell* findLabelCell(SFlowCell& cell, const std::string& name) {
   for (SFlowCell& child : cell.children) {
-    if (child.kind == UNIT_EXPRESSION_STATEMENT)
+    if (child.kind == UNIT_EXPRESSION_STATEMENT) {
       for (const CSourceUnit* unit : child.units)
         if (unit->kind == UNIT_LABEL)
           if (const std::string* label = unit->detailText(); label != nullptr && *label == name) return &child;
+      continue;
+    }
     if (SFlowCell* found = findLabelCell(child, name)) return found;
   }
   return nullptr;
@@ -66,9 +76,10 @@ void linkGotos(SFlowCell& cell, SFlowCell& body) {
   }
 }
 
+// Returns and throws end the function's path.
 void linkReturns(SFlowCell& cell, SFlowCell& end) {
   for (SFlowCell& child : cell.children) {
-    if (child.kind == UNIT_RETURN) child.next = &end;
+    if (child.kind == UNIT_RETURN || child.kind == UNIT_THROW) child.next = &end;
     linkReturns(child, end);
   }
 }
@@ -169,28 +180,29 @@ void collectReturnMarkers(SFlowCell& cell, std::list<SReturnMarker>& markers) {
   }
 }
 
+// A link into a jump cell is led on to where the jump goes, through a chain
+// of jumps to its end (a break whose loop is followed by a return leads to
+// End); the link remembers the last jump it followed. Jumps only ever lead
+// outward or to a cell that is no jump, so the chain ends; the bound is a
+// safeguard. A link never ends on a jump cell, which is not drawn.
+void followJumps(SFlowCell*& link, int& jump) {
+  for (int steps = 0; link != nullptr && isJump(link->kind) && steps < 1 << 20; ++steps) {
+    jump = jumpTypeOf(link->kind);
+    link = link->next;
+  }
+}
+
 void linkStart(SFlowCell& body, SFlowCell& start) {
   if (body.children.empty()) return;
   start.next = &body.children.front();
-  if (isJump(start.next->kind)) {
-    start.nextJump = jumpTypeOf(start.next->kind);
-    start.next = start.next->next;
-  }
+  followJumps(start.next, start.nextJump);
 }
 
 void collapseJumps(SFlowCell& cell) {
   for (SFlowCell& child : cell.children) {
     collapseJumps(child);
-    // A chain of jumps is followed to its end. Jumps only ever lead outward
-    // or to a non-jump cell, so the chain ends; the bound is a safeguard.
-    for (int steps = 0; child.next != nullptr && isJump(child.next->kind) && steps < 1 << 20; ++steps) {
-      child.nextJump = jumpTypeOf(child.next->kind);
-      child.next = child.next->next;
-    }
-    if (child.branch != nullptr && isJump(child.branch->kind)) {
-      child.branchJump = jumpTypeOf(child.branch->kind);
-      child.branch = child.branch->next;
-    }
+    followJumps(child.next, child.nextJump);
+    followJumps(child.branch, child.branchJump);
   }
 }
 
@@ -198,10 +210,10 @@ void collapseJumps(SFlowCell& cell) {
 
 std::list<SReturnMarker> linkFlowCells(SFlowCell& body, SFlowCell& start, SFlowCell& end) {
   std::list<SReturnMarker> markers;
-  linkContinues(body, nullptr);
   linkGotos(body, body);
   linkReturns(body, end);
   linkSequence(body, &end);
+  linkContinues(body, nullptr);
   linkBreaks(body, &end);
   skipElseCells(body);
   collectReturnMarkers(body, markers);

@@ -27,6 +27,7 @@ enum ConnectorType {
   CONNECT_CONTINUE = 5,  // "C"
   CONNECT_BREAK = 6,     // "B"
   CONNECT_GOTO = 7,      // "G"
+  CONNECT_THROW = 8,     // "T"
 };
 
 enum ArrowDirection { ARROW_UP = 0, ARROW_DOWN = 1, ARROW_LEFT = 2, ARROW_RIGHT = 3 };
@@ -37,6 +38,7 @@ int connectorTypeOf(int jump) {
     case JUMP_CONTINUE: return CONNECT_CONTINUE;
     case JUMP_BREAK: return CONNECT_BREAK;
     case JUMP_GOTO: return CONNECT_GOTO;
+    case JUMP_THROW: return CONNECT_THROW;
     default: return CONNECT_NORMAL;
   }
 }
@@ -122,9 +124,9 @@ class CFlowPainter {
   SFlowMetrics metrics_;
   CPainter painter_;
   SIZE yesLabelSize_, noLabelSize_, loopLabelSize_;
-  SIZE rSize_, bSize_, cSize_, gSize_;
+  SIZE rSize_, bSize_, cSize_, gSize_, tSize_;
   int penWidth_ = 1;
-  HPEN normalPen_, returnPen_, yesPen_, noPen_, loopPen_;
+  HPEN normalPen_, returnPen_, yesPen_, noPen_, loopPen_, throwPen_;
   RECT clip_{0, 0, 0, 0};
   HGDIOBJ oldPen_;
   SColorSet startEndColors_, processingColors_, conditionColors_, switchColors_, caseColors_, loopColors_;
@@ -143,6 +145,7 @@ CFlowPainter::CFlowPainter(HDC dc, CFlowChart& chart, RECT* bounds)
   yesPen_ = CreatePen(PS_SOLID, penWidth_, style_.ConditionYesColor);
   noPen_ = CreatePen(PS_SOLID, penWidth_, style_.ConditionNoColor);
   loopPen_ = CreatePen(PS_SOLID, penWidth_, style_.LoopArrowColor);
+  throwPen_ = CreatePen(PS_SOLID, penWidth_, style_.ThrowLineColor);
   oldPen_ = SelectObject(dc_, normalPen_);
   GetClipBox(dc_, &clip_);
   startEndColors_ = style_.StartEndColor;
@@ -157,11 +160,12 @@ CFlowPainter::CFlowPainter(HDC dc, CFlowChart& chart, RECT* bounds)
   bSize_ = measure(dc_, "B");
   cSize_ = measure(dc_, "C");
   gSize_ = measure(dc_, "G");
+  tSize_ = measure(dc_, "T");
 }
 
 CFlowPainter::~CFlowPainter() {
   SelectObject(dc_, oldPen_);
-  for (HPEN pen : {normalPen_, returnPen_, yesPen_, noPen_, loopPen_}) DeleteObject(pen);
+  for (HPEN pen : {normalPen_, returnPen_, yesPen_, noPen_, loopPen_, throwPen_}) DeleteObject(pen);
 }
 
 HPEN CFlowPainter::penOf(int type) const {
@@ -169,6 +173,7 @@ HPEN CFlowPainter::penOf(int type) const {
     case CONNECT_YES: return yesPen_;
     case CONNECT_NO: return noPen_;
     case CONNECT_NORMAL: return normalPen_;
+    case CONNECT_THROW: return throwPen_;
     default: return returnPen_;
   }
 }
@@ -222,8 +227,8 @@ void CFlowPainter::connect(const SBox& s, const SBox& t, int type, bool branch) 
     const int top = std::min(s.y, t.y);
     const SBox both{left, top, std::max(s.x + s.width, t.x + t.width) - left,
                     std::max(s.y + s.height, t.y + t.height) - top};
-    const int labelWidth = std::max({rSize_.cx, bSize_.cx, cSize_.cx, gSize_.cx});
-    const int labelHeight = std::max({rSize_.cy, bSize_.cy, cSize_.cy, gSize_.cy});
+    const int labelWidth = std::max({rSize_.cx, bSize_.cx, cSize_.cx, gSize_.cx, tSize_.cx});
+    const int labelHeight = std::max({rSize_.cy, bSize_.cy, cSize_.cy, gSize_.cy, tSize_.cy});
     const int reach = std::abs(g) + 2 + metrics_.arrowSize;
     if (!mayShow(both, reach + labelWidth, reach + labelHeight)) return;
   }
@@ -240,11 +245,12 @@ void CFlowPainter::connect(const SBox& s, const SBox& t, int type, bool branch) 
     line(sc, v, tc, v);
     line(tc, v, tc, t.y);
   };
-  if (type == CONNECT_RETURN || type == CONNECT_BREAK) {
+  if (type == CONNECT_RETURN || type == CONNECT_BREAK || type == CONNECT_THROW) {
     // Leaves to the right.
     if (ratio_.ShowText) {
-      const SIZE& size = type == CONNECT_RETURN ? rSize_ : bSize_;
-      label(type == CONNECT_RETURN ? "R" : "B", size, s.x + s.width, smid - size.cy, style_.ReturnLineColor);
+      const SIZE& size = type == CONNECT_RETURN ? rSize_ : type == CONNECT_BREAK ? bSize_ : tSize_;
+      label(type == CONNECT_RETURN ? "R" : type == CONNECT_BREAK ? "B" : "T", size, s.x + s.width, smid - size.cy,
+            type == CONNECT_THROW ? style_.ThrowLineColor : style_.ReturnLineColor);
     }
     int p = s.x + s.width + g + 1;
     if (p < t.x) {

@@ -5,15 +5,17 @@
 #include "frontend/source_unit.h"
 #include "frontend/unit_kind.h"
 #include "functionviews/nsd_diagram.h"
+#include "functionviews/statement_node.h"
 #include "nsd_text.h"
 
 namespace {
 
-// A statement block that ends with a jump is drawn in the exception colour.
+// A statement block that ends with a jump (a throw written with or without
+// parentheses among them) is drawn in the exception colour.
 bool endsWithJump(const SNSDBlock& block) {
   if (block.units.empty()) return false;
   const int kind = block.units.back()->kind;
-  return (kind >= UNIT_BREAK && kind <= UNIT_GOTO) || kind == UNIT_THROW;
+  return (kind >= UNIT_BREAK && kind <= UNIT_GOTO) || isThrowStatement(*block.units.back());
 }
 
 const char* kindName(int kind) {

@@ -3,6 +3,8 @@
 #include <iostream>
 #include <string>
 
+#include "frontend/token_type.h"
+
 namespace {
 
 using Nodes = std::vector<SStatementNode>;
@@ -19,11 +21,19 @@ bool isConditionKind(int kind) { return kind == UNIT_IF || kind == UNIT_ELSE_IF;
 
 }  // namespace
 
+bool isThrowStatement(const CSourceUnit& unit) {
+  if (unit.kind == UNIT_THROW) return true;
+  if (unit.kind != UNIT_EXPRESSION_STATEMENT || unit.tokens.empty() || unit.tokenVector == nullptr) return false;
+  const int first = unit.tokens.front();
+  return first >= 0 && static_cast<size_t>(first) < unit.tokenVector->size() &&
+         (*unit.tokenVector)[static_cast<size_t>(first)].type == WORD_THROW;
+}
+
 void buildStatementTree(const std::vector<CSourceUnit>& units, std::vector<SStatementNode>& out) {
   for (const CSourceUnit& unit : units) {
     if (unit.isPreprocessing()) continue;
     SStatementNode node;
-    node.kind = unit.kind;
+    node.kind = isThrowStatement(unit) ? UNIT_THROW : unit.kind;
     node.hasBody = unit.hasBody;
     node.units.push_back(&unit);
     buildStatementTree(unit.children, node.children);
@@ -52,7 +62,7 @@ void inlineTryBlocks(Nodes& nodes) {
       replaceByNodes(nodes, i, nodes[i].children);
       continue;
     }
-    if (kind == UNIT_CATCH || kind == UNIT_THROW) {
+    if (kind == UNIT_CATCH) {
       nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
@@ -161,7 +171,8 @@ void mergeDoWhile(Nodes& nodes) {
 }
 
 void mergeStatementRuns(Nodes& nodes) {
-  // The run start is kept by index: erasing after it does not move it.
+  // The run start is kept by index: erasing after it does not move it. A
+  // label begins a run of its own: a goto leads to the top of its box.
   size_t start = 0;
   bool inRun = false;
   for (size_t i = 0; i < nodes.size();) {
@@ -170,7 +181,7 @@ void mergeStatementRuns(Nodes& nodes) {
       mergeStatementRuns(node.children);
       inRun = false;
       ++i;
-    } else if (!inRun) {
+    } else if (!inRun || node.unitKind() == UNIT_LABEL) {
       start = i;
       inRun = true;
       ++i;

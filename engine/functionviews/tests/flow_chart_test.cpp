@@ -43,7 +43,12 @@ TEST(FlowLinker, RoutesControlAndJumps) {
     const char* body;
     std::vector<const char*> lines;  // each a line of allLinks
   } cases[] = {
+      // A continue goes where its loop tests again: the head of a while,
+      // the loop end (step, condition) of a for or a do.
       {"while (c) { call(); continue; }", {"call ( ) ; -> while ( c ) [2]", "while ( c ) -> call ( ) ;; End"}},
+      {"for (;;) { call(); continue; }", {"call ( ) ; -> end of for ( ; ; ) [2]"}},
+      {"do { if (a) continue; b(); } while (c);", {"if ( a ) -> b ( ) ;; end of do | while ( c ) [2]"}},
+      {"for (;;) { while (x) { if (a) continue; } }", {"if ( a ) -> end of while ( x ); while ( x ) [2]"}},
       {"for (;;) { if (b) break; call(); } after();", {"if ( b ) -> call ( ) ;; after ( ) ; [3]"}},
       // A break leaves its innermost switch or loop.
       {"switch (v) { case 1: a(); break; } b();", {"a ( ) ; -> b ( ) ; [3]", "switch ( v ) -> b ( ) ;"}},
@@ -53,10 +58,22 @@ TEST(FlowLinker, RoutesControlAndJumps) {
       // Returns lead to End; the Start cell skips one leading jump.
       {"call(); return;", {"Start -> call ( ) ;", "call ( ) ; -> End [1]"}},
       {"return; x();", {"Start -> End [1]"}},
+      // A throw ends its path at End as a return does, with or without
+      // parentheses; what follows it starts a box of its own.
+      {"a(); throw x; b();", {"a ( ) ; -> End [5]", "b ( ) ; -> End"}},
+      {"if (c) throw (e); d();", {"if ( c ) -> d ( ) ;; End [5]"}},
+      // A link through a chain of jumps ends where the last one goes, and
+      // keeps the jump it took.
+      {"for (;;) { if (a) break; } return;", {"if ( a ) -> end of for ( ; ; ); End [3]"}},
       // A goto leads to the first label of its name, depth first; a missing
       // label leads nowhere.
       {"if (a) { l: x(); } if (b) { l: y(); } z(); goto l;", {"z ( ) ; -> l : | x ( ) ; [4]"}},
       {"z(); goto m;", {"z ( ) ; -> none [4]"}},
+      {"a(); l: b(); if (c) goto l;", {"a ( ) ; -> l : | b ( ) ;", "if ( c ) -> End; l : | b ( ) ; [4]"}},
+      // Broken code: an else if after no if stands as an if, an else after
+      // none gives its statements its place.
+      {"x(); else if (b) y();", {"x ( ) ; -> else if ( b )", "else if ( b ) -> End; y ( ) ;"}},
+      {"x(); else y();", {"x ( ) ; -> y ( ) ;"}},
       // An if chain: the no branch enters the next condition or the else
       // branch directly, and every branch ends after the chain.
       {"if (a) x(); else if (b) y(); else z(); w();",

@@ -74,6 +74,19 @@ TEST(FlowPaint, WritesTextsAndJumpLabelsWhenTheRatioShowsThem) {
   EXPECT_GT(count(p.canvas, start.x, start.y, start.x + start.width, start.y + start.height, s.StartEndColor.Text), 0);
 }
 
+TEST(FlowPaint, DrawsAThrowToEndInItsOwnColourAtEveryRatio) {
+  for (const char* body : {"a(); throw x;", "a(); throw (x);"})
+    for (int ratio : {1, 4, 16}) {
+      CPainted p(body, ratio);
+      SCOPED_TRACE(std::string(body) + " at " + std::to_string(ratio));
+      const SFlowCell* a = p.find("a");
+      ASSERT_NE(a, nullptr);
+      EXPECT_EQ(a->next, &p.chart->end);
+      EXPECT_EQ(a->nextJump, JUMP_THROW);
+      EXPECT_GT(count(p.canvas, 0, 0, 400, 400, p.style.ThrowLineColor), 20);
+    }
+}
+
 TEST(FlowPaint, KeepsEveryConnectorInsideTheContent) {
   // A continue from a statement at the column's left edge goes round its
   // left side; at ratio 16 its line and its label would fall left of the

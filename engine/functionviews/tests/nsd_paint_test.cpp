@@ -37,7 +37,7 @@ TEST(NSDPaintTest, StatementBlocksThatEndWithAJumpTakeTheExceptionColour) {
     const char* body;
     bool jump;
   } cases[] = {{"a;", false}, {"a; return;", true}, {"a; b; break;", true}, {"goto x;", true},
-               {"throw (e);", true}, {"throw e;", false}, {"continue;", true}};
+               {"throw (e);", true}, {"throw e;", true},   {"a; throw e;", true}, {"continue;", true}};
   for (const Case& c : cases) {
     CNSDFixture nsd(inFunction(c.body));
     const SNSDBlock& b = nsd.at({0});

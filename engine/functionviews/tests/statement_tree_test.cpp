@@ -66,9 +66,13 @@ TEST(StatementTree, NormalisesFunctionBodies) {
       // Try blocks are inlined and handlers dropped for the flow chart only.
       {"try { a(); } catch (...) { b(); }", STATEMENT_TREE_FLOW, "a ( ) ;"},
       {"try { a(); } catch (...) { b(); }", STATEMENT_TREE_NSD, "try{a ( ) ;} / catch ( ... ){b ( ) ;}"},
-      {"a; throw (x); b;", STATEMENT_TREE_FLOW, "a ; | b ;"},
-      {"throw x;", STATEMENT_TREE_FLOW, "throw x ;"},
+      // A throw is a jump however it is written: it ends a run of
+      // statements in both modes.
+      {"a; throw (x); b;", STATEMENT_TREE_FLOW, "a ; / throw ( x ) ; / b ;"},
+      {"a; throw x; b;", STATEMENT_TREE_FLOW, "a ; / throw x ;#61 / b ;"},
+      {"a; throw; b;", STATEMENT_TREE_FLOW, "a ; / throw ;#61 / b ;"},
       {"throw (x);", STATEMENT_TREE_NSD, "throw ( x ) ;"},
+      {"a; throw x; b;", STATEMENT_TREE_NSD, "a ; | throw x ; / b ;"},
       // An else belongs to the nearest if without braces.
       {"if (a) if (b) x; else y;", kStructureOnly, "if ( a ){if ( b ){x ;} / else{y ;}}"},
       {"if (a) { if (b) x; } else y;", kStructureOnly, "if ( a ){if ( b ){x ;}} / else{y ;}"},
@@ -80,7 +84,9 @@ TEST(StatementTree, NormalisesFunctionBodies) {
       // Labels become boxes of their own before their statement.
       {"l: x;", kStructureOnly, "l :#49 / x ;"},
       {"a: b: x;", kStructureOnly, "a :#49 / b :#49 / x ;"},
-      {"a: b: x;", STATEMENT_TREE_FLOW, "a : | b : | x ;#49"},
+      // In the flow chart a label begins a box: a goto leads to its top.
+      {"a: b: x;", STATEMENT_TREE_FLOW, "a :#49 / b : | x ;#49"},
+      {"a; l: b; c;", STATEMENT_TREE_FLOW, "a ; / l : | b ; | c ;#49"},
       // A label that ends its block is a box alone, and the passes go on.
       {"if (c) { l: } switch (v) { case 1: x; y; }", kStructureOnly,
        "if ( c ){l :#49} / switch ( v ){case 1 :{x ; / y ;}}"},

@@ -35,6 +35,7 @@ enum JumpType {
   JUMP_CONTINUE = 2,
   JUMP_BREAK = 3,
   JUMP_GOTO = 4,
+  JUMP_THROW = 5,
 };
 
 // One shape of the chart.

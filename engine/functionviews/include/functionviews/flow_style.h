@@ -58,6 +58,9 @@ struct SFlowStyle {
   COLORREF ConditionYesColor = 0x008000;
   COLORREF ConditionNoColor = 0x0000FF;
   COLORREF ReturnLineColor = 0xCC3299;
+  // Not in the file: the line of a throw, which ends its path as a return
+  // does.
+  COLORREF ThrowLineColor = 0x0060E0;
   SColorSet StartEndColor;
   SColorSet ProcessingColor;
   SColorSet ConditionColor;

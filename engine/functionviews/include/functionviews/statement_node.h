@@ -8,8 +8,10 @@
 // boxes of their own, move the statements of a case under that case, join a
 // do with its while and, for the flow chart, merge runs of plain statements
 // into one box. Mode 1 (flow chart) also inlines try blocks and drops catch
-// handlers and parenthesised throws; mode 0 (NSD) keeps them and lets a run
-// of statements end with one jump.
+// handlers; mode 0 (NSD) keeps them and lets a run of statements end with
+// one jump. A throw is a jump in both: a node of kind 61 however it is
+// written (with or without parentheses), and in the flow chart a label
+// begins a box of its own, so that a goto leads to the label's first line.
 //
 // Nodes hold plain pointers to units of the analysed file, which must
 // outlive the tree. Everything here runs on the user-interface thread under
@@ -22,9 +24,9 @@
 
 // One statement of the tree.
 struct SStatementNode {
-  // The kind the node is drawn as (a UnitKind): its unit's kind when built;
-  // a label becomes 49 (a box of its own) when it is split from its
-  // statement.
+  // The kind the node is drawn as (a UnitKind): its unit's kind when built
+  // (61 for every throw statement); a label becomes 49 (a box of its own)
+  // when it is split from its statement.
   int kind = 0;
   // The node's unit had a brace body.
   bool hasBody = false;
@@ -64,6 +66,10 @@ class CStatementTree {
   // No units and no body; its children are the top-level statements.
   SStatementNode root;
 };
+
+// Whether the unit is a throw statement: "throw (x);" (kind 61) or a
+// statement that begins with the keyword ("throw x;", "throw;").
+bool isThrowStatement(const CSourceUnit& unit);
 
 // Appends one node per unit (preprocessing lines are skipped), with the
 // units' children as the nodes' children.
