@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "frontend/unit_text.h"
+#include "flow_router.h"
 #include "functionviews/flow_chart.h"
 #include "parser/detail_records.h"
 
@@ -484,16 +485,23 @@ void CFlowChart::layout() {
     marker.width = marker.height = marker.source->height / 2;
   }
   placeReturnCells(body, end);
+  routeFlowChart(*this);
+  collectShapes();
   // Connectors that leave a shape sideways and the labels beside them may
-  // reach past the margins (a continue from a statement at the left edge,
-  // the loop label of an outer loop): the chart moves right until they
-  // show, and its width takes in what lies right of the column.
-  const RECT bounds = connectorBounds();
+  // reach past the margins: the chart moves right until they show, and its
+  // width takes in what lies right of the column.
+  RECT bounds{start.x, start.y, start.x + start.width, start.y + start.height};
+  auto extend = [&bounds](const RECT& r) {
+    bounds.left = std::min(bounds.left, r.left);
+    bounds.right = std::max(bounds.right, r.right);
+  };
+  for (const SFlowRoute& route : routes) extend(route.bounds);
+  for (const SFlowLabel& label : labels) extend(label.box);
   const int moveRight = bounds.left < 0 ? -bounds.left : 0;
   if (moveRight > 0) shift(moveRight);
   // An empty column is narrower than the terminals, which must still show.
   contentWidth = std::max({w, start.width}) + margins.left + margins.right + moveRight;
-  contentWidth = std::max<int>(contentWidth, bounds.right + moveRight + 1);
+  contentWidth = std::max<int>(contentWidth, bounds.right + moveRight);
   contentHeight = h + end.height + 2 * dY + start.height + margins.top + margins.bottom;
   hoveredCell_ = nullptr;
   hoveredMarker_ = nullptr;
@@ -507,11 +515,67 @@ void shiftCells(SFlowCell& cell, int dx) {
   for (SFlowCell& child : cell.children) shiftCells(child, dx);
 }
 
+void shiftRect(RECT& r, int dx) {
+  r.left += dx;
+  r.right += dx;
+}
+
+void addShapes(const SFlowCell& cell, std::vector<SFlowShape>& shapes) {
+  for (const SFlowCell& k : cell.children) {
+    const RECT box{k.x, k.y, k.x + k.width, k.y + k.height};
+    switch (k.kind) {
+      case UNIT_IF:
+      case UNIT_ELSE_IF:
+      case UNIT_SWITCH:
+        shapes.push_back({FLOW_SHAPE_HEXAGON, box, &k, nullptr});
+        addShapes(k, shapes);
+        break;
+      case UNIT_ELSE:
+        addShapes(k, shapes);
+        break;
+      case UNIT_FOR:
+      case UNIT_WHILE:
+      case UNIT_DO:
+        shapes.push_back({FLOW_SHAPE_LOOP, box, &k, nullptr});
+        for (const SFlowCell& e : k.loopEnd)
+          shapes.push_back({FLOW_SHAPE_LOOP, RECT{k.x, e.y, k.x + e.width, e.y + e.height}, &e, &k});
+        addShapes(k, shapes);
+        break;
+      case UNIT_CASE:
+      case UNIT_DEFAULT:
+        shapes.push_back({FLOW_SHAPE_BOX, box, &k, nullptr});
+        addShapes(k, shapes);
+        break;
+      case UNIT_EXPRESSION_STATEMENT:
+        shapes.push_back({FLOW_SHAPE_BOX, box, &k, nullptr});
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 }  // namespace
+
+void CFlowChart::collectShapes() {
+  shapes.clear();
+  for (const SFlowCell* terminal : {&start, &end})
+    shapes.push_back({FLOW_SHAPE_TERMINAL,
+                      RECT{terminal->x, terminal->y, terminal->x + terminal->width, terminal->y + terminal->height},
+                      terminal, nullptr});
+  addShapes(body, shapes);
+}
 
 void CFlowChart::shift(int dx) {
   for (SFlowCell& child : body.children) shiftCells(child, dx);
   start.x += dx;
   end.x += dx;
   for (SReturnMarker& marker : returnMarkers) marker.x += dx;
+  for (SFlowRoute& route : routes) {
+    for (POINT& point : route.points) point.x += dx;
+    route.arrowTip.x += dx;
+    shiftRect(route.bounds, dx);
+  }
+  for (SFlowLabel& label : labels) shiftRect(label.box, dx);
+  for (SFlowShape& shape : shapes) shiftRect(shape.box, dx);
 }

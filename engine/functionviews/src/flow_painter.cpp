@@ -1,9 +1,11 @@
 // Painting the flow chart, its details box and its hit test.
 //
-// A paint draws into a back buffer over the chart DC's clip box and copies
-// it to the DC moved by the view's diagram origin, in one block, so a
-// repaint does not flicker. Connectors come first and shapes after, so the
-// shapes cover the line ends; texts come last.
+// The layout has decided every line, arrow head, label and shape; a paint
+// draws them into a back buffer over the chart DC's clip box and copies it
+// to the DC moved by the view's diagram origin, in one block, so a repaint
+// does not flicker. What lies wholly outside the clip box is left out.
+// Connectors come first and shapes after, so the shapes cover the line
+// ends; texts come last.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -18,35 +20,13 @@
 
 namespace {
 
-// How a link is drawn: its pen, the side it leaves by and its label.
-enum ConnectorType {
-  CONNECT_NORMAL = 0,
-  CONNECT_YES = 1,
-  CONNECT_NO = 2,
-  CONNECT_RETURN = 4,    // "R"
-  CONNECT_CONTINUE = 5,  // "C"
-  CONNECT_BREAK = 6,     // "B"
-  CONNECT_GOTO = 7,      // "G"
-  CONNECT_THROW = 8,     // "T"
-};
-
-enum ArrowDirection { ARROW_UP = 0, ARROW_DOWN = 1, ARROW_LEFT = 2, ARROW_RIGHT = 3 };
-
-int connectorTypeOf(int jump) {
-  switch (jump) {
-    case JUMP_RETURN: return CONNECT_RETURN;
-    case JUMP_CONTINUE: return CONNECT_CONTINUE;
-    case JUMP_BREAK: return CONNECT_BREAK;
-    case JUMP_GOTO: return CONNECT_GOTO;
-    case JUMP_THROW: return CONNECT_THROW;
-    default: return CONNECT_NORMAL;
-  }
-}
-
 struct SBox {
   int x, y, width, height;
 };
-SBox boxOf(const SFlowCell& cell) { return {cell.x, cell.y, cell.width, cell.height}; }
+SBox boxOf(const RECT& r) {
+  return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right - r.left),
+          static_cast<int>(r.bottom - r.top)};
+}
 
 SIZE measure(HDC dc, const std::string& text) {
   SIZE size{0, 0};
@@ -89,338 +69,99 @@ std::string doConditionText(const SFlowCell& cell) {
 // The painter of one paint.
 class CFlowPainter {
  public:
-  // With bounds, nothing is drawn: the connectors and their labels only
-  // widen the rectangle.
-  CFlowPainter(HDC dc, CFlowChart& chart, RECT* bounds = nullptr);
+  CFlowPainter(HDC dc, CFlowChart& chart);
   ~CFlowPainter();
   CFlowPainter(const CFlowPainter&) = delete;
   CFlowPainter& operator=(const CFlowPainter&) = delete;
 
   void paint();
-  void connectorBounds();
 
  private:
-  void extend(int left, int top, int right, int bottom);
-  // False when the box, grown by the margin, lies wholly outside the clip
-  // box: what is drawn there would not show.
-  bool mayShow(const SBox& box, int marginX, int marginY) const;
-  void connect(const SBox& s, const SBox& t, int type, bool branch);
-  void connectors(const SFlowCell& cell);
-  void shapes(const SFlowCell& cell);
-  void texts(const SFlowCell& cell);
-  void label(const std::string& text, const SIZE& size, int x, int y, COLORREF color);
-  void arrow(int x, int y, int direction);
-  void line(int x1, int y1, int x2, int y2);
-  void selectPen(HPEN pen) { SelectObject(dc_, pen); }
-  HPEN penOf(int type) const;
+  bool shows(const RECT& r) const {
+    return r.left < clip_.right && r.right > clip_.left && r.top < clip_.bottom && r.bottom > clip_.top;
+  }
+  void route(const SFlowRoute& route);
+  void label(const SFlowLabel& label);
+  void shape(const SFlowShape& shape);
+  void text(const SFlowShape& shape);
   void singleLine(const std::string& text, CFontSpec& font, COLORREF color, const SBox& box, bool hexagon);
   void lineList(const std::vector<std::string>& lines, CFontSpec& font, COLORREF color, const SBox& box);
 
   HDC dc_;
-  RECT* bounds_;
   CFlowChart& chart_;
   SFlowStyle& style_;
   SFlowRatioStyle& ratio_;
   SFlowMetrics metrics_;
   CPainter painter_;
-  SIZE yesLabelSize_, noLabelSize_, loopLabelSize_;
-  SIZE rSize_, bSize_, cSize_, gSize_, tSize_;
   int penWidth_ = 1;
-  HPEN normalPen_, returnPen_, yesPen_, noPen_, loopPen_, throwPen_;
+  HPEN pens_[6];  // by FlowLineKind
   RECT clip_{0, 0, 0, 0};
   HGDIOBJ oldPen_;
   SColorSet startEndColors_, processingColors_, conditionColors_, switchColors_, caseColors_, loopColors_;
 };
 
-CFlowPainter::CFlowPainter(HDC dc, CFlowChart& chart, RECT* bounds)
+CFlowPainter::CFlowPainter(HDC dc, CFlowChart& chart)
     : dc_(dc),
-      bounds_(bounds),
       chart_(chart),
       style_(*chart.style),
       ratio_(*chart.ratioStyle),
       metrics_(*chart.ratioStyle),
       painter_(dc, chart.style->HighColorShading, chart.style->BackGroundColor) {
-  normalPen_ = CreatePen(PS_SOLID, penWidth_, style_.NormalLineColor);
-  returnPen_ = CreatePen(PS_SOLID, penWidth_, style_.ReturnLineColor);
-  yesPen_ = CreatePen(PS_SOLID, penWidth_, style_.ConditionYesColor);
-  noPen_ = CreatePen(PS_SOLID, penWidth_, style_.ConditionNoColor);
-  loopPen_ = CreatePen(PS_SOLID, penWidth_, style_.LoopArrowColor);
-  throwPen_ = CreatePen(PS_SOLID, penWidth_, style_.ThrowLineColor);
-  oldPen_ = SelectObject(dc_, normalPen_);
+  pens_[FLOW_LINE_NORMAL] = CreatePen(PS_SOLID, penWidth_, style_.NormalLineColor);
+  pens_[FLOW_LINE_YES] = CreatePen(PS_SOLID, penWidth_, style_.ConditionYesColor);
+  pens_[FLOW_LINE_NO] = CreatePen(PS_SOLID, penWidth_, style_.ConditionNoColor);
+  pens_[FLOW_LINE_LOOP] = CreatePen(PS_SOLID, penWidth_, style_.LoopArrowColor);
+  pens_[FLOW_LINE_JUMP] = CreatePen(PS_SOLID, penWidth_, style_.ReturnLineColor);
+  pens_[FLOW_LINE_THROW] = CreatePen(PS_SOLID, penWidth_, style_.ThrowLineColor);
+  oldPen_ = SelectObject(dc_, pens_[FLOW_LINE_NORMAL]);
   GetClipBox(dc_, &clip_);
   startEndColors_ = style_.StartEndColor;
   processingColors_ = style_.ProcessingColor;
   conditionColors_ = switchColors_ = caseColors_ = style_.ConditionColor;
   loopColors_ = style_.LoopColor;
-  CFontScope font(ratio_.ExplainFont, dc_);
-  yesLabelSize_ = measure(dc_, ratio_.YesLabel);
-  noLabelSize_ = measure(dc_, ratio_.NoLabel);
-  loopLabelSize_ = measure(dc_, ratio_.LoopLabel);
-  rSize_ = measure(dc_, "R");
-  bSize_ = measure(dc_, "B");
-  cSize_ = measure(dc_, "C");
-  gSize_ = measure(dc_, "G");
-  tSize_ = measure(dc_, "T");
 }
 
 CFlowPainter::~CFlowPainter() {
   SelectObject(dc_, oldPen_);
-  for (HPEN pen : {normalPen_, returnPen_, yesPen_, noPen_, loopPen_, throwPen_}) DeleteObject(pen);
+  for (HPEN pen : pens_) DeleteObject(pen);
 }
 
-HPEN CFlowPainter::penOf(int type) const {
-  switch (type) {
-    case CONNECT_YES: return yesPen_;
-    case CONNECT_NO: return noPen_;
-    case CONNECT_NORMAL: return normalPen_;
-    case CONNECT_THROW: return throwPen_;
-    default: return returnPen_;
-  }
+void CFlowPainter::route(const SFlowRoute& route) {
+  if (!shows(route.bounds) || route.points.empty()) return;
+  SelectObject(dc_, pens_[std::clamp(route.line, 0, 5)]);
+  for (size_t i = 1; i < route.points.size(); ++i)
+    painter_.drawLine(route.points[i - 1].x, route.points[i - 1].y, route.points[i].x, route.points[i].y);
+  if (route.arrow) painter_.drawArrowHead(route.arrowTip.x, route.arrowTip.y, route.arrowDirection, metrics_.arrowSize, true);
 }
 
-void CFlowPainter::extend(int left, int top, int right, int bottom) {
-  bounds_->left = std::min<LONG>(bounds_->left, left);
-  bounds_->top = std::min<LONG>(bounds_->top, top);
-  bounds_->right = std::max<LONG>(bounds_->right, right);
-  bounds_->bottom = std::max<LONG>(bounds_->bottom, bottom);
-}
-
-bool CFlowPainter::mayShow(const SBox& box, int marginX, int marginY) const {
-  return box.x - marginX < clip_.right && box.x + box.width + marginX > clip_.left &&
-         box.y - marginY < clip_.bottom && box.y + box.height + marginY > clip_.top;
-}
-
-void CFlowPainter::line(int x1, int y1, int x2, int y2) {
-  if (bounds_ != nullptr)
-    extend(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1);
-  else
-    painter_.drawLine(x1, y1, x2, y2);
-}
-
-void CFlowPainter::arrow(int x, int y, int direction) {
-  const int s = metrics_.arrowSize;
-  if (bounds_ != nullptr)
-    extend(x - s, y - s, x + s + 1, y + s + 1);
-  else
-    painter_.drawArrowHead(x, y, direction, s, true);
-}
-
-void CFlowPainter::label(const std::string& text, const SIZE& size, int x, int y, COLORREF color) {
-  if (text.empty()) return;
-  if (bounds_ != nullptr) {
-    extend(x, y, x + size.cx, y + size.cy);
-    return;
-  }
+void CFlowPainter::label(const SFlowLabel& label) {
+  if (!shows(label.box)) return;
   CFontScope font(ratio_.ExplainFont, dc_);
-  SetTextColor(dc_, color);
-  writeText(dc_, x, y, text);
+  SetTextColor(dc_, label.color);
+  writeText(dc_, static_cast<int>(label.box.left), static_cast<int>(label.box.top), label.text);
   SetTextColor(dc_, style_.NormalLineColor);
 }
 
-void CFlowPainter::connect(const SBox& s, const SBox& t, int type, bool branch) {
-  const int g = metrics_.dX() / 2;
-  // Every route stays within both boxes, a gap and an arrow head beside
-  // them and the jump labels: a connector wholly outside the clip box is
-  // left out (a long chart paints only what shows).
-  if (bounds_ == nullptr) {
-    const int left = std::min(s.x, t.x);
-    const int top = std::min(s.y, t.y);
-    const SBox both{left, top, std::max(s.x + s.width, t.x + t.width) - left,
-                    std::max(s.y + s.height, t.y + t.height) - top};
-    const int labelWidth = std::max({rSize_.cx, bSize_.cx, cSize_.cx, gSize_.cx, tSize_.cx});
-    const int labelHeight = std::max({rSize_.cy, bSize_.cy, cSize_.cy, gSize_.cy, tSize_.cy});
-    const int reach = std::abs(g) + 2 + metrics_.arrowSize;
-    if (!mayShow(both, reach + labelWidth, reach + labelHeight)) return;
-  }
-  selectPen(penOf(type));
-  const int sc = s.x + s.width / 2;
-  const int tc = t.x + t.width / 2;
-  const int smid = s.y + s.height / 2;
-  const int tmid = t.y + t.height / 2;
-  // Down from the source's bottom to a gap above the target, across, and
-  // down into the target's top.
-  auto downAcross = [&] {
-    const int v = t.y - g;
-    line(sc, s.y + s.height, sc, v);
-    line(sc, v, tc, v);
-    line(tc, v, tc, t.y);
-  };
-  if (type == CONNECT_RETURN || type == CONNECT_BREAK || type == CONNECT_THROW) {
-    // Leaves to the right.
-    if (ratio_.ShowText) {
-      const SIZE& size = type == CONNECT_RETURN ? rSize_ : type == CONNECT_BREAK ? bSize_ : tSize_;
-      label(type == CONNECT_RETURN ? "R" : type == CONNECT_BREAK ? "B" : "T", size, s.x + s.width, smid - size.cy,
-            type == CONNECT_THROW ? style_.ThrowLineColor : style_.ReturnLineColor);
+void CFlowPainter::shape(const SFlowShape& shape) {
+  if (!shows(shape.box)) return;
+  const SBox b = boxOf(shape.box);
+  switch (shape.kind) {
+    case FLOW_SHAPE_TERMINAL:
+      painter_.drawEllipse(b.x, b.y, b.width, b.height, startEndColors_.Background, startEndColors_.Border);
+      break;
+    case FLOW_SHAPE_HEXAGON: {
+      const SColorSet& colors = shape.cell->kind == UNIT_SWITCH ? switchColors_ : conditionColors_;
+      painter_.drawHexagon(b.x, b.y, b.width, b.height, colors.Background, colors.Border);
+      break;
     }
-    int p = s.x + s.width + g + 1;
-    if (p < t.x) {
-      line(s.x + s.width, smid, p, smid);
-      line(p, smid, p, tmid);
-      line(p, tmid, t.x, tmid);
-      arrow(t.x, tmid, ARROW_RIGHT);
-    } else {
-      if (p < t.x + t.width) p = t.x + t.width + g + 1;
-      line(s.x + s.width, smid, p, smid);
-      line(p, smid, p, tmid);
-      line(p, tmid, t.x + t.width, tmid);
-      arrow(t.x + t.width, tmid, ARROW_LEFT);
-    }
-    return;
-  }
-  if (type == CONNECT_CONTINUE || type == CONNECT_GOTO) {
-    // Leaves to the left.
-    const int p = s.x - g - 1;
-    line(s.x, smid, p, smid);
-    line(p, smid, p, tmid);
-    if (t.x < s.x) {
-      line(p, tmid, t.x + t.width, tmid);
-      arrow(t.x + t.width, tmid, ARROW_LEFT);
-    } else {
-      line(p, tmid, t.x, tmid);
-      arrow(t.x - 1, tmid, ARROW_RIGHT);
-    }
-    if (ratio_.ShowText) {
-      if (type == CONNECT_GOTO)
-        label("G", gSize_, s.x + s.width, smid - gSize_.cy, style_.ReturnLineColor);
-      else
-        label("C", cSize_, s.x - cSize_.cx, smid, style_.ReturnLineColor);
-    }
-    return;
-  }
-  if (sc == tc && !branch) {
-    if (t.y == s.y) return;
-    line(sc, s.y + s.height, sc, t.y);
-    arrow(sc, t.y - 1, ARROW_DOWN);
-  } else if (t.y == s.y) {
-    line(s.x + s.width, smid, t.x, smid);
-    arrow(t.x, smid, ARROW_RIGHT);
-  } else if (s.x >= tc) {
-    if (branch && type == CONNECT_YES) {
-      line(s.x, smid, tc, smid);
-      line(tc, smid, tc, t.y);
-    } else {
-      downAcross();
-    }
-    arrow(tc, t.y - 1, ARROW_DOWN);
-  } else if (branch && type == CONNECT_NO) {
-    line(s.x + s.width, smid, tc, smid);
-    line(tc, smid, tc, t.y);
-    arrow(tc, t.y - 1, ARROW_DOWN);
-  } else if (t.y < s.y) {
-    // Back up to a target above: round its left side.
-    const int q = t.x - g - 1;
-    line(s.x + s.width, smid, q, smid);
-    line(q, smid, q, tmid);
-    line(q, tmid, t.x, tmid);
-    arrow(t.x, tmid, ARROW_RIGHT);
-  } else {
-    downAcross();
-    arrow(tc, t.y - 1, ARROW_DOWN);
-  }
-}
-
-void CFlowPainter::connectors(const SFlowCell& cell) {
-  for (const SFlowCell& k : cell.children) {
-    switch (k.kind) {
-      case UNIT_IF:
-      case UNIT_ELSE_IF:
-        label(ratio_.YesLabel, yesLabelSize_, k.x - yesLabelSize_.cx - 1, k.mid() - yesLabelSize_.cy,
-              style_.ConditionYesColor);
-        label(ratio_.NoLabel, noLabelSize_, k.x + k.width + 1, k.mid() - noLabelSize_.cy, style_.ConditionNoColor);
-        if (k.branch != nullptr) {
-          selectPen(yesPen_);
-          line(k.x - 2, k.mid(), k.x, k.mid());
-          connect({k.x - 2, k.mid(), 1, 1}, boxOf(*k.branch), CONNECT_YES, true);
-        }
-        if (k.next != nullptr) {
-          selectPen(noPen_);
-          line(k.x + k.width, k.mid(), k.x + k.width + 3, k.mid());
-          connect({k.x + k.width + 2, k.mid(), 1, 1}, boxOf(*k.next), CONNECT_NO, true);
-        }
-        connectors(k);
-        break;
-      case UNIT_ELSE:
-        connectors(k);
-        break;
-      case UNIT_FOR:
-      case UNIT_WHILE:
-      case UNIT_DO: {
-        const SFlowCell* loopEnd = k.loopEnd.empty() ? nullptr : &k.loopEnd.front();
-        if (k.next != nullptr)
-          connect(boxOf(k), boxOf(*k.next), CONNECT_NORMAL, false);
-        else if (loopEnd != nullptr && k.children.empty())
-          connect(boxOf(k), boxOf(*loopEnd), CONNECT_NORMAL, false);  // an empty loop
-        if (loopEnd == nullptr) {
-          connectors(k);
-          break;
-        }
-        const SFlowCell& e = *loopEnd;
-        if (k.branch != nullptr) connect(boxOf(e), boxOf(*k.branch), CONNECT_NORMAL, false);
-        const int l = k.loopLineOffset;
-        selectPen(loopPen_);
-        line(e.x - l, e.mid(), e.x, e.mid());
-        line(k.x - l, k.mid(), e.x - l, e.mid());
-        line(k.x - l, k.mid(), k.x, k.mid());
-        arrow(k.x - 1, k.mid(), ARROW_RIGHT);
-        label(ratio_.LoopLabel, loopLabelSize_, e.x - loopLabelSize_.cx - l - 1,
-              (k.y + k.height + e.y) / 2 - loopLabelSize_.cy, style_.LoopArrowColor);
-        connectors(k);
-        break;
-      }
-      case UNIT_SWITCH:
-        if (k.next != nullptr)
-          for (const SFlowCell& branch : k.children) connect(boxOf(k), boxOf(branch), CONNECT_NORMAL, false);
-        connectors(k);
-        break;
-      case UNIT_CASE:
-      case UNIT_DEFAULT:
-        if (k.next != nullptr) connect(boxOf(k), boxOf(*k.next), CONNECT_NORMAL, false);
-        connectors(k);
-        break;
-      case UNIT_EXPRESSION_STATEMENT:
-        if (k.next != nullptr) connect(boxOf(k), boxOf(*k.next), connectorTypeOf(k.nextJump), false);
-        break;
-      default:
-        break;
-    }
-  }
-}
-
-void CFlowPainter::shapes(const SFlowCell& cell) {
-  for (const SFlowCell& k : cell.children) {
-    switch (k.kind) {
-      case UNIT_IF:
-      case UNIT_ELSE_IF:
-        painter_.drawHexagon(k.x, k.y, k.width, k.height, conditionColors_.Background, conditionColors_.Border);
-        shapes(k);
-        break;
-      case UNIT_ELSE:
-        shapes(k);
-        break;
-      case UNIT_FOR:
-      case UNIT_WHILE:
-      case UNIT_DO:
-        painter_.drawRoundBox(k.x, k.y, k.width, k.height, loopColors_.Background, loopColors_.Border, 17);
-        if (!k.loopEnd.empty()) {
-          const SFlowCell& e = k.loopEnd.front();
-          painter_.drawRoundBox(k.x, e.y, e.width, e.height, loopColors_.Background, loopColors_.Border, 17);
-        }
-        shapes(k);
-        break;
-      case UNIT_SWITCH:
-        painter_.drawHexagon(k.x, k.y, k.width, k.height, switchColors_.Background, switchColors_.Border);
-        shapes(k);
-        break;
-      case UNIT_CASE:
-      case UNIT_DEFAULT:
-        painter_.drawBox(k.x, k.y, k.width, k.height, caseColors_.Background, caseColors_.Border, false);
-        shapes(k);
-        break;
-      case UNIT_EXPRESSION_STATEMENT:
-        painter_.drawBox(k.x, k.y, k.width, k.height, processingColors_.Background, processingColors_.Border, false);
-        break;
-      default:
-        break;
+    case FLOW_SHAPE_LOOP:
+      painter_.drawRoundBox(b.x, b.y, b.width, b.height, loopColors_.Background, loopColors_.Border, 17);
+      break;
+    default: {
+      const bool statements = shape.cell->kind == UNIT_EXPRESSION_STATEMENT;
+      const SColorSet& colors = statements ? processingColors_ : caseColors_;
+      painter_.drawBox(b.x, b.y, b.width, b.height, colors.Background, colors.Border, false);
+      break;
     }
   }
 }
@@ -476,98 +217,86 @@ void CFlowPainter::lineList(const std::vector<std::string>& lines, CFontSpec& fo
   }
 }
 
-void CFlowPainter::texts(const SFlowCell& cell) {
-  for (const SFlowCell& k : cell.children) {
-    const CSourceUnit* unit = k.units.empty() ? nullptr : k.units.front();
-    const SBox inner{k.x + 1, k.y + 1, k.width - 2, k.height - 2};
-    const SFlowCell* e = k.loopEnd.empty() ? nullptr : &k.loopEnd.front();
-    const SBox endInner = e != nullptr ? SBox{k.x + 1, e->y + 1, e->width - 2, e->height - 2} : inner;
-    // A text stays within its box; one that would not show is not measured.
-    if (!mayShow(boxOf(k), 0, 0) && (e == nullptr || !mayShow(boxOf(*e), 0, 0))) {
-      texts(k);
-      continue;
-    }
-    switch (k.kind) {
-      case UNIT_IF:
-      case UNIT_ELSE_IF:
-        if (unit != nullptr) singleLine(conditionText(*unit), ratio_.ConditionFont, conditionColors_.Text, inner, true);
-        break;
-      case UNIT_SWITCH:
-        if (unit != nullptr) singleLine(conditionText(*unit), ratio_.ConditionFont, switchColors_.Text, inner, true);
-        break;
-      case UNIT_FOR:
-        if (unit == nullptr) break;
+// The texts of a shape, each within its box.
+void CFlowPainter::text(const SFlowShape& shape) {
+  if (!shows(shape.box)) return;
+  const SFlowCell& k = *shape.cell;
+  const SBox outer = boxOf(shape.box);
+  const SBox inner{outer.x + 1, outer.y + 1, outer.width - 2, outer.height - 2};
+  if (shape.kind == FLOW_SHAPE_TERMINAL) {
+    const char* caption = &k == &chart_.start ? "Start" : "End";
+    CFontScope scope(ratio_.StartEndFont, dc_);
+    SetTextColor(dc_, startEndColors_.Text);
+    const SIZE size = measure(dc_, caption);
+    writeText(dc_, outer.x + (outer.width - size.cx) / 2 + 1, outer.y + (outer.height - size.cy) / 2 + 1, caption);
+    return;
+  }
+  if (shape.loop != nullptr) {
+    // A loop's end: the second half of its loop's texts.
+    const SFlowCell& loop = *shape.loop;
+    const CSourceUnit* unit = loop.units.empty() ? nullptr : loop.units.front();
+    if (loop.kind == UNIT_FOR && unit != nullptr)
+      lineList({forHeaderText(*unit, 2), "For End"}, ratio_.LoopFont, loopColors_.Text, inner);
+    else if (loop.kind == UNIT_WHILE)
+      singleLine("While End", ratio_.LoopFont, loopColors_.Text, inner, false);
+    else if (loop.kind == UNIT_DO)
+      singleLine(doConditionText(loop), ratio_.LoopFont, loopColors_.Text, inner, false);
+    return;
+  }
+  const CSourceUnit* unit = k.units.empty() ? nullptr : k.units.front();
+  switch (k.kind) {
+    case UNIT_IF:
+    case UNIT_ELSE_IF:
+      if (unit != nullptr) singleLine(conditionText(*unit), ratio_.ConditionFont, conditionColors_.Text, inner, true);
+      break;
+    case UNIT_SWITCH:
+      if (unit != nullptr) singleLine(conditionText(*unit), ratio_.ConditionFont, switchColors_.Text, inner, true);
+      break;
+    case UNIT_FOR:
+      if (unit != nullptr)
         lineList({forHeaderText(*unit, 0), forHeaderText(*unit, 1)}, ratio_.LoopFont, loopColors_.Text, inner);
-        if (e != nullptr) lineList({forHeaderText(*unit, 2), "For End"}, ratio_.LoopFont, loopColors_.Text, endInner);
-        break;
-      case UNIT_WHILE:
-        if (unit != nullptr) singleLine(conditionText(*unit), ratio_.LoopFont, loopColors_.Text, inner, false);
-        if (e != nullptr) singleLine("While End", ratio_.LoopFont, loopColors_.Text, endInner, false);
-        break;
-      case UNIT_DO:
-        singleLine("Do", ratio_.LoopFont, loopColors_.Text, inner, false);
-        if (e != nullptr) singleLine(doConditionText(k), ratio_.LoopFont, loopColors_.Text, endInner, false);
-        break;
-      case UNIT_CASE:
-      case UNIT_DEFAULT: {
-        const std::string text = k.kind == UNIT_DEFAULT || unit == nullptr ? "default" : caseText(*unit, false);
-        std::vector<std::string> parts;
-        {
-          CFontScope scope(ratio_.ConditionFont, dc_);
-          if (measure(dc_, text).cx >= k.width - 2) parts = splitCaseText(dc_, text, k.width - 2);
-        }
-        if (parts.empty())
-          singleLine(text, ratio_.ConditionFont, caseColors_.Text, inner, false);
-        else
-          lineList(parts, ratio_.ConditionFont, caseColors_.Text, inner);
-        break;
+      break;
+    case UNIT_WHILE:
+      if (unit != nullptr) singleLine(conditionText(*unit), ratio_.LoopFont, loopColors_.Text, inner, false);
+      break;
+    case UNIT_DO:
+      singleLine("Do", ratio_.LoopFont, loopColors_.Text, inner, false);
+      break;
+    case UNIT_CASE:
+    case UNIT_DEFAULT: {
+      const std::string text = k.kind == UNIT_DEFAULT || unit == nullptr ? "default" : caseText(*unit, false);
+      std::vector<std::string> parts;
+      {
+        CFontScope scope(ratio_.ConditionFont, dc_);
+        if (measure(dc_, text).cx >= k.width - 2) parts = splitCaseText(dc_, text, k.width - 2);
       }
-      case UNIT_EXPRESSION_STATEMENT: {
-        std::vector<std::string> lines;
-        for (const CSourceUnit* each : k.units) lines.push_back(unitText(*each));
-        lineList(lines, ratio_.ProcessingFont, processingColors_.Text, inner);
-        break;
-      }
-      default:
-        break;
+      if (parts.empty())
+        singleLine(text, ratio_.ConditionFont, caseColors_.Text, inner, false);
+      else
+        lineList(parts, ratio_.ConditionFont, caseColors_.Text, inner);
+      break;
     }
-    texts(k);
+    case UNIT_EXPRESSION_STATEMENT: {
+      std::vector<std::string> lines;
+      for (const CSourceUnit* each : k.units) lines.push_back(unitText(*each));
+      lineList(lines, ratio_.ProcessingFont, processingColors_.Text, inner);
+      break;
+    }
+    default:
+      break;
   }
 }
 
-void CFlowPainter::connectorBounds() {
-  const SFlowCell& start = chart_.start;
-  const SFlowCell* first = !chart_.body.children.empty() && start.next != nullptr ? start.next : &chart_.end;
-  connect(boxOf(start), boxOf(*first), CONNECT_NORMAL, false);
-  connectors(chart_.body);
-}
-
 void CFlowPainter::paint() {
-  SFlowCell& body = chart_.body;
-  SFlowCell& start = chart_.start;
-  SFlowCell& end = chart_.end;
-  selectPen(normalPen_);
-  const SFlowCell* first = !body.children.empty() && start.next != nullptr ? start.next : &end;
-  connect(boxOf(start), boxOf(*first), CONNECT_NORMAL, false);
   SetBkMode(dc_, TRANSPARENT);
-  connectors(body);
+  for (const SFlowRoute& each : chart_.routes) route(each);
+  for (const SFlowLabel& each : chart_.labels) label(each);
   SetBkMode(dc_, OPAQUE);
-  for (const SFlowCell* terminal : {&start, &end})
-    painter_.drawEllipse(terminal->x, terminal->y, terminal->width, terminal->height, startEndColors_.Background,
-                         startEndColors_.Border);
-  shapes(body);
+  SelectObject(dc_, pens_[FLOW_LINE_NORMAL]);
+  for (const SFlowShape& each : chart_.shapes) shape(each);
   if (ratio_.ShowText) {
     SetBkMode(dc_, TRANSPARENT);
-    {
-      CFontScope scope(ratio_.StartEndFont, dc_);
-      SetTextColor(dc_, startEndColors_.Text);
-      for (const auto& [terminal, text] : {std::pair<const SFlowCell*, const char*>{&start, "Start"}, {&end, "End"}}) {
-        const SIZE size = measure(dc_, text);
-        writeText(dc_, terminal->x + (terminal->width - size.cx) / 2 + 1,
-                  terminal->y + (terminal->height - size.cy) / 2 + 1, text);
-      }
-    }
-    texts(body);
+    for (const SFlowShape& each : chart_.shapes) text(each);
     SetBkMode(dc_, OPAQUE);
   }
 }
@@ -688,12 +417,6 @@ void CFlowChart::paint(int offsetX, int offsetY) {
     painter.paint();
   }
   ratioStyle->setDC(dc);
-}
-
-RECT CFlowChart::connectorBounds() {
-  RECT bounds{start.x, start.y, start.x + start.width, start.y + start.height};
-  CFlowPainter(dc, *this, &bounds).connectorBounds();
-  return bounds;
 }
 
 void CFlowChart::paintDetails(bool below) {

@@ -77,6 +77,58 @@ struct SReturnMarker {
   SFlowCell* returnCell = nullptr;
 };
 
+// What a laid-out chart draws, every coordinate decided by the layout:
+// painting draws these and nothing else, and leaves out what lies outside
+// its clip box.
+
+// The pen a connector is drawn with.
+enum FlowLineKind {
+  FLOW_LINE_NORMAL = 0,
+  FLOW_LINE_YES = 1,
+  FLOW_LINE_NO = 2,
+  FLOW_LINE_LOOP = 3,   // a loop's way back to its head
+  FLOW_LINE_JUMP = 4,   // return, break, continue, goto
+  FLOW_LINE_THROW = 5,
+};
+
+// A connector: a line of horizontal and vertical segments from its source
+// cell towards its target, ended by an arrow head at the target, or without
+// one where it joins a connector that leads to the same target.
+struct SFlowRoute {
+  std::vector<POINT> points;
+  int line = FLOW_LINE_NORMAL;
+  bool arrow = false;
+  POINT arrowTip{0, 0};
+  int arrowDirection = 0;  // as CPainter::drawArrowHead: 0 up, 1 down, 2 left, 3 right
+  const SFlowCell* source = nullptr;
+  const SFlowCell* target = nullptr;
+  RECT bounds{0, 0, 0, 0};  // the lines and the arrow head; right and bottom exclusive
+};
+
+// A word beside a connector ("Y", "N", "L", "R", "B", "C", "G", "T"), written
+// in the ratio's explain font.
+struct SFlowLabel {
+  std::string text;
+  RECT box{0, 0, 0, 0};  // right and bottom exclusive
+  COLORREF color = 0;
+};
+
+enum FlowShapeKind {
+  FLOW_SHAPE_TERMINAL = 0,  // Start, End: an ellipse
+  FLOW_SHAPE_HEXAGON = 1,   // if, else if, switch
+  FLOW_SHAPE_LOOP = 2,      // a loop's head or end: a round box
+  FLOW_SHAPE_BOX = 3,       // case, default, statements
+};
+
+// A drawn shape and the cell it stands for (a loop end stands for its own
+// cell, whose loop is `loop`).
+struct SFlowShape {
+  int kind = FLOW_SHAPE_BOX;
+  RECT box{0, 0, 0, 0};  // right and bottom exclusive
+  const SFlowCell* cell = nullptr;
+  const SFlowCell* loop = nullptr;
+};
+
 // The sizes of a ratio block as the chart uses them: the numbers of a style
 // file are taken as written, but kept within bounds that a layout can work
 // with (a shape at least one pixel, nothing larger than a few screens).
@@ -127,12 +179,15 @@ class CFlowChart {
   SFlowCell start;
   SFlowCell end;
   std::list<SReturnMarker> returnMarkers;
+  // What the last layout decided to draw, in drawing order.
+  std::vector<SFlowRoute> routes;
+  std::vector<SFlowLabel> labels;
+  std::vector<SFlowShape> shapes;
 
  private:
-  // The rectangle the connectors and their labels cover.
-  RECT connectorBounds();
-  // Moves every cell, marker and terminal right.
+  // Moves every cell, marker, terminal, connector and label right.
   void shift(int dx);
+  void collectShapes();
 
   SFlowCell* hoveredCell_ = nullptr;
   SReturnMarker* hoveredMarker_ = nullptr;

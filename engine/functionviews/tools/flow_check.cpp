@@ -1,0 +1,296 @@
+#include "flow_check.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+#include "analysis/analysis_manager.h"
+#include "frontend/analysis_context.h"
+#include "frontend/unit_text.h"
+#include "functionviews/statement_node.h"
+#include "platform/gdi.h"
+#include "platform/paths.h"
+
+namespace {
+
+// A rectangle of pixels, right and bottom exclusive.
+struct SArea {
+  int left, top, right, bottom;
+  bool meets(const SArea& other) const {
+    return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+  }
+};
+SArea areaOf(const RECT& r) {
+  return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right), static_cast<int>(r.bottom)};
+}
+
+// The pixels of a line from a to b, both ends included.
+SArea segmentArea(const POINT& a, const POINT& b) {
+  return {static_cast<int>(std::min(a.x, b.x)), static_cast<int>(std::min(a.y, b.y)),
+          static_cast<int>(std::max(a.x, b.x)) + 1, static_cast<int>(std::max(a.y, b.y)) + 1};
+}
+
+// The box of an arrow head as CPainter draws it: s back from the tip and s
+// to either side.
+SArea arrowArea(const SFlowRoute& route, int s) {
+  const int x = route.arrowTip.x;
+  const int y = route.arrowTip.y;
+  switch (route.arrowDirection) {
+    case 0: return {x - s, y, x + s + 1, y + s + 1};
+    case 1: return {x - s, y - s, x + s + 1, y + 1};
+    case 2: return {x, y - s, x + s + 1, y + s + 1};
+    default: return {x - s, y - s, x + 1, y + s + 1};
+  }
+}
+
+std::string shortText(std::string text) {
+  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  return text;
+}
+
+class CChecker {
+ public:
+  explicit CChecker(const CFlowChart& chart) : chart_(chart), arrowSize_(SFlowMetrics(*chart.ratioStyle).arrowSize) {
+    for (const SFlowShape& shape : chart.shapes)
+      if (shape.loop != nullptr) loopOfEnd_[shape.cell] = shape.loop;
+  }
+
+  std::vector<std::string> run();
+
+ private:
+  std::string name(const SFlowCell* cell) const;
+  std::string routeName(const SFlowRoute& route) const {
+    return "the line from " + name(route.source) + " to " + name(route.target);
+  }
+  void fault(const std::string& text) { faults_.push_back(text); }
+  void shapesOverShapes();
+  void linesThroughShapes();
+  void linesAlongLines();
+  void arrowHeads();
+  void labelsOverAll();
+
+  const CFlowChart& chart_;
+  int arrowSize_;
+  std::unordered_map<const SFlowCell*, const SFlowCell*> loopOfEnd_;
+  std::vector<std::string> faults_;
+};
+
+std::string CChecker::name(const SFlowCell* cell) const {
+  if (cell == nullptr) return "nothing";
+  if (cell == &chart_.start) return "Start";
+  if (cell == &chart_.end) return "End";
+  if (auto loop = loopOfEnd_.find(cell); loop != loopOfEnd_.end()) return "the end of " + name(loop->second);
+  if (cell->units.empty()) return "a cell of kind " + std::to_string(cell->kind);
+  const CSourceUnit& unit = *cell->units.front();
+  std::string text = joinTokenText(*unit.tokenVector, unit.tokens, true);
+  int line = 0;
+  if (!unit.tokens.empty() && unit.tokens.front() >= 0 &&
+      static_cast<size_t>(unit.tokens.front()) < unit.tokenVector->size())
+    line = (*unit.tokenVector)[static_cast<size_t>(unit.tokens.front())].line;
+  return "\"" + shortText(text) + "\" (line " + std::to_string(line) + ")";
+}
+
+void CChecker::shapesOverShapes() {
+  std::vector<const SFlowShape*> order;
+  for (const SFlowShape& shape : chart_.shapes) order.push_back(&shape);
+  std::sort(order.begin(), order.end(), [](const SFlowShape* a, const SFlowShape* b) { return a->box.left < b->box.left; });
+  for (size_t i = 0; i < order.size(); ++i)
+    for (size_t j = i + 1; j < order.size() && order[j]->box.left < order[i]->box.right; ++j)
+      if (areaOf(order[i]->box).meets(areaOf(order[j]->box)))
+        fault("the shapes of " + name(order[i]->cell) + " and " + name(order[j]->cell) + " overlap");
+}
+
+void CChecker::linesThroughShapes() {
+  // Shapes sorted by their top, each line's segments checked against those
+  // that may reach them.
+  std::vector<const SFlowShape*> order;
+  int tallest = 0;
+  for (const SFlowShape& shape : chart_.shapes) {
+    order.push_back(&shape);
+    tallest = std::max<int>(tallest, shape.box.bottom - shape.box.top);
+  }
+  std::sort(order.begin(), order.end(), [](const SFlowShape* a, const SFlowShape* b) { return a->box.top < b->box.top; });
+  auto shapesFrom = [&order](int top) {
+    return std::lower_bound(order.begin(), order.end(), top,
+                            [](const SFlowShape* shape, int y) { return shape->box.top < y; });
+  };
+  for (const SFlowRoute& route : chart_.routes) {
+    const SFlowCell* own[] = {route.source, route.target};
+    auto foreign = [&own](const SFlowShape& shape) { return shape.cell != own[0] && shape.cell != own[1]; };
+    for (size_t i = 1; i < route.points.size(); ++i) {
+      const SArea line = segmentArea(route.points[i - 1], route.points[i]);
+      for (auto it = shapesFrom(line.top - tallest); it != order.end() && (*it)->box.top < line.bottom; ++it)
+        if (foreign(**it) && line.meets(areaOf((*it)->box))) {
+          fault(routeName(route) + " crosses the shape of " + name((*it)->cell));
+          break;
+        }
+    }
+    if (route.arrow) {
+      const SArea head = arrowArea(route, arrowSize_);
+      for (auto it = shapesFrom(head.top - tallest); it != order.end() && (*it)->box.top < head.bottom; ++it)
+        if (foreign(**it) && head.meets(areaOf((*it)->box)))
+          fault("the arrow head of " + routeName(route) + " lies on the shape of " + name((*it)->cell));
+    }
+  }
+}
+
+void CChecker::linesAlongLines() {
+  // Segments of one direction on one line, sorted along it: two of
+  // different lines overlap when one begins before the other ends.
+  struct SPiece {
+    int at, from, to;  // the line's y (or x), its extent along it
+    size_t route;
+  };
+  std::vector<SPiece> across, down;
+  for (size_t r = 0; r < chart_.routes.size(); ++r) {
+    const std::vector<POINT>& p = chart_.routes[r].points;
+    for (size_t i = 1; i < p.size(); ++i) {
+      if (p[i - 1].y == p[i].y && p[i - 1].x != p[i].x)
+        across.push_back({static_cast<int>(p[i].y), static_cast<int>(std::min(p[i - 1].x, p[i].x)),
+                          static_cast<int>(std::max(p[i - 1].x, p[i].x)), r});
+      else if (p[i - 1].x == p[i].x && p[i - 1].y != p[i].y)
+        down.push_back({static_cast<int>(p[i].x), static_cast<int>(std::min(p[i - 1].y, p[i].y)),
+                        static_cast<int>(std::max(p[i - 1].y, p[i].y)), r});
+      else if (p[i - 1].x != p[i].x || p[i - 1].y != p[i].y)
+        fault(routeName(chart_.routes[r]) + " has a slanted segment");
+    }
+  }
+  std::map<std::pair<size_t, size_t>, bool> reported;
+  for (std::vector<SPiece>* pieces : {&across, &down}) {
+    std::sort(pieces->begin(), pieces->end(),
+              [](const SPiece& a, const SPiece& b) { return a.at != b.at ? a.at < b.at : a.from < b.from; });
+    for (size_t i = 0; i < pieces->size(); ++i)
+      for (size_t j = i + 1; j < pieces->size(); ++j) {
+        const SPiece& a = (*pieces)[i];
+        const SPiece& b = (*pieces)[j];
+        if (b.at != a.at || b.from >= a.to) break;
+        const SFlowRoute& ra = chart_.routes[a.route];
+        const SFlowRoute& rb = chart_.routes[b.route];
+        if (a.route == b.route || ra.target == rb.target || ra.source == rb.source) continue;
+        const auto key = std::minmax(a.route, b.route);
+        if (reported[key]) continue;
+        reported[key] = true;
+        fault(routeName(ra) + " runs along " + routeName(rb));
+      }
+  }
+}
+
+void CChecker::arrowHeads() {
+  for (const SFlowRoute& headed : chart_.routes) {
+    if (!headed.arrow) continue;
+    const SArea head = arrowArea(headed, arrowSize_);
+    for (const SFlowRoute& other : chart_.routes) {
+      if (&other == &headed) continue;
+      // A second head on the same tip, into the same shape, is the same head.
+      if (other.arrow && other.target == headed.target && other.arrowTip.x == headed.arrowTip.x &&
+          other.arrowTip.y == headed.arrowTip.y && other.arrowDirection == headed.arrowDirection)
+        continue;
+      if (!areaOf(other.bounds).meets(head)) continue;
+      for (size_t i = 1; i < other.points.size(); ++i)
+        if (segmentArea(other.points[i - 1], other.points[i]).meets(head)) {
+          fault(routeName(other) + " runs through the arrow head of " + routeName(headed));
+          break;
+        }
+    }
+  }
+}
+
+void CChecker::labelsOverAll() {
+  const std::vector<SFlowLabel>& labels = chart_.labels;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const SArea box = areaOf(labels[i].box);
+    const std::string what = "the label \"" + labels[i].text + "\"";
+    for (size_t j = i + 1; j < labels.size(); ++j)
+      if (box.meets(areaOf(labels[j].box))) fault(what + " and the label \"" + labels[j].text + "\" overlap");
+    for (const SFlowShape& shape : chart_.shapes)
+      if (box.meets(areaOf(shape.box))) fault(what + " lies on the shape of " + name(shape.cell));
+    for (const SFlowRoute& route : chart_.routes) {
+      if (!areaOf(route.bounds).meets(box)) continue;
+      bool crossed = false;
+      for (size_t k = 1; k < route.points.size() && !crossed; ++k)
+        crossed = segmentArea(route.points[k - 1], route.points[k]).meets(box);
+      if (crossed)
+        fault(what + " is crossed by " + routeName(route));
+      else if (route.arrow && arrowArea(route, arrowSize_).meets(box))
+        fault(what + " lies on the arrow head of " + routeName(route));
+    }
+  }
+}
+
+std::vector<std::string> CChecker::run() {
+  shapesOverShapes();
+  linesThroughShapes();
+  linesAlongLines();
+  arrowHeads();
+  labelsOverAll();
+  return std::move(faults_);
+}
+
+void collectFunctions(const std::vector<CSourceUnit>& units, std::vector<const CSourceUnit*>& out) {
+  for (const CSourceUnit& unit : units) {
+    if (unit.kind == UNIT_FUNCTION) {
+      if (unit.hasBody) out.push_back(&unit);
+    } else {
+      collectFunctions(unit.children, out);
+    }
+  }
+}
+
+int firstLine(const CSourceUnit& unit) {
+  const TokenVector& tokens = *unit.tokenVector;
+  if (unit.firstToken >= 0 && static_cast<size_t>(unit.firstToken) < tokens.size())
+    return tokens[static_cast<size_t>(unit.firstToken)].line;
+  return 0;
+}
+
+}  // namespace
+
+std::vector<std::string> findFlowFaults(const CFlowChart& chart) { return CChecker(chart).run(); }
+
+int checkFlowFile(const std::string& path, const std::function<void(const std::string&)>& report, int* functions) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    report(path + ": not a file that can be read");
+    return 1;
+  }
+  CAnalysisContext context(false);
+  context.console = false;
+  const std::string windowsPath = platform::toWindowsPath(std::filesystem::absolute(path).string());
+  context.addFiles({windowsPath});
+  CAnalysisManager manager(&context);
+  manager.parseFiles();
+  std::vector<const CSourceUnit*> found;
+  for (const auto& file : manager.projectFiles)
+    if (file->path == windowsPath) collectFunctions(file->units, found);
+  if (functions != nullptr) *functions += static_cast<int>(found.size());
+  SFlowStyle style;
+  HDC dc = CreateCompatibleDC(nullptr);
+  int faults = 0;
+  for (const CSourceUnit* function : found) {
+    const std::string where = path + ":" + std::to_string(firstLine(*function)) + " " + functionName(*function);
+    CStatementTree tree(function->children);
+    tree.normaliseFunctionBody(function, STATEMENT_TREE_FLOW);
+    for (int ratio : {16, 4, 1})
+      for (bool full : {true, false}) {
+        const std::string setting = " ratio " + std::to_string(ratio) + " full " + (full ? "on" : "off") + ": ";
+        try {
+          CFlowChart chart(dc, tree.root, &style, ratio);
+          chart.setDC(dc);
+          if (full && chart.ratioStyle->ShowText) chart.fitCellsToText();
+          chart.layout();
+          for (const std::string& text : findFlowFaults(chart)) {
+            report(where + setting + text);
+            ++faults;
+          }
+        } catch (const std::exception& failure) {
+          report(where + setting + "the layout failed: " + failure.what());
+          ++faults;
+        }
+      }
+  }
+  DeleteDC(dc);
+  return faults;
+}
