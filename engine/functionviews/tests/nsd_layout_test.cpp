@@ -329,7 +329,7 @@ void leading(int v) { switch (v) { first(); case 1: one(); } }
     std::vector<std::string> functions;
   } sources[] = {
       {tricky, {"deep", "empty", "cases", "nested", "leading"}},
-      {readSample("commands.cpp"), {"parseCommand", "runCommand"}},
+      {readSample("commands.cpp"), {"parseCommand", "runCommand", "runScript"}},
       {readSample("inventory.cpp"), {""}},
   };
   for (const Source& source : sources)

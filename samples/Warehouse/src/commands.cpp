@@ -70,4 +70,33 @@ int runCommand(Inventory& inventory, const Command& command, std::string& reply)
   return 0;
 }
 
+int runScript(Inventory& inventory, const std::vector<std::string>& lines, std::string& log) {
+  int done = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.empty()) {
+      continue;
+    } else if (line[0] == '#') {
+      log += line.substr(1) + "\n";
+      continue;
+    } else if (line.size() > 80) {
+      log += "line too long\n";
+      return -1;
+    }
+    std::string reply;
+    switch (runCommand(inventory, parseCommand(line), reply)) {
+      case 0:
+        log += reply + "\n";
+        ++done;
+        break;
+      case 1:
+        return done;
+      default:
+        log += line + ": " + reply + "\n";
+        return -1;
+    }
+  }
+  return done;
+}
+
 }  // namespace warehouse

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "inventory.h"
 
@@ -17,5 +18,8 @@ struct Command {
 
 Command parseCommand(const std::string& line);
 int runCommand(Inventory& inventory, const Command& command, std::string& reply);
+// Runs the commands of a script, one a line; gives how many ran, or -1 at
+// the first that failed.
+int runScript(Inventory& inventory, const std::vector<std::string>& lines, std::string& log);
 
 }  // namespace warehouse
