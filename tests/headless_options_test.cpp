@@ -33,6 +33,8 @@ TEST(HeadlessOptionsTest, WrongCommandLinesAreRefusedWithWhatIsWrong) {
       {{"--size", "50x600"}, "--size takes WIDTHxHEIGHT"},
       {{"--click", "10;20"}, "--click takes X,Y"},
       {{"--timeout", "-3"}, "--timeout takes a whole number"},
+      {{"--ratio", "8"}, "--ratio takes 1, 4 or 16, not \"8\""},
+      {{"--ratio=16x"}, "--ratio takes 1, 4 or 16, not \"16x\""},
       {{"--solution", kSample + "/None.sln"}, "no such solution or project: "},
       {{"--solution", kSample + "/Warehouse.vcxproj"}, "(open the .sln that names it)"},
       {{"--solution", kSample + "/src/main.cpp"}, "not a solution or project the engine reads"},
@@ -70,17 +72,18 @@ TEST(HeadlessOptionsTest, WithoutArgumentsEveryViewOfTheSampleGetsAPictureInOutV
                           "/work/here/out/views/0-active-file-geometry.png",
                           "/work/here/out/views/1-macro-file-inventory.png",
                           "/work/here/out/views/2-macro-project.png",
-                          "/work/here/out/views/3-function-flow-geometry.png",
-                          "/work/here/out/views/4-function-nsd-commands.png",
+                          "/work/here/out/views/3-function-flow-commands-runScript.png",
+                          "/work/here/out/views/4-function-nsd-commands-runScript.png",
                           "/work/here/out/views/5-dodir-ivarezu.png",
                           "/work/here/out/views/6-macro-relation.png",
                       }));
-  // The function views put the caret inside a function's body.
+  // The function views put the caret inside the body of the function the
+  // pictures name.
   for (const headless::SViewJob& job : made.jobs) {
     if (job.type != 3 && job.type != 4) continue;
-    const char* head = job.type == 3 ? "int shelfCapacity(" : "int runCommand(";
-    EXPECT_EQ(job.line, headless::lineContaining(job.file, head) + 1);
+    EXPECT_EQ(job.line, headless::lineContaining(job.file, "int runScript(") + 1);
   }
+  EXPECT_EQ(made.ratio, 0);
   EXPECT_EQ(made.fitHeight, 4000);
   EXPECT_EQ(made.fitWidth, 4000);
   EXPECT_FALSE(made.click);
@@ -91,7 +94,7 @@ TEST(HeadlessOptionsTest, OneViewTakesTheGivenFileLineSizeAndPicture) {
   std::string error;
   ASSERT_TRUE(plan({"--solution=" + kSample + "/Warehouse.dsw", "--view", "function flow", "--file",
                     kSample + "/src/inventory.cpp", "--line", "40", "--size", "640x480", "--out", "x/flow.png",
-                    "--click", "30,60"},
+                    "--click", "30,60", "--ratio", "4"},
                    made, error))
       << error;
   ASSERT_EQ(made.jobs.size(), 1u);
@@ -103,6 +106,14 @@ TEST(HeadlessOptionsTest, OneViewTakesTheGivenFileLineSizeAndPicture) {
   EXPECT_EQ(made.fitHeight, 0);  // a given size stays
   EXPECT_EQ(made.fitWidth, 0);
   EXPECT_EQ(made.click, std::make_pair(30, 60));
+  EXPECT_EQ(made.ratio, 4);
+
+  // The sample's function view names its function, unless another line is
+  // asked for.
+  ASSERT_TRUE(plan({"--view", "4"}, made, error)) << error;
+  EXPECT_EQ(made.jobs[0].picture, "/work/here/out/views/4-function-nsd-commands-runScript.png");
+  ASSERT_TRUE(plan({"--view", "4", "--line", "12"}, made, error)) << error;
+  EXPECT_EQ(made.jobs[0].picture, "/work/here/out/views/4-function-nsd-commands.png");
 
   // A project without a file shows the whole project.
   ASSERT_TRUE(plan({"--solution", kSample + "/Warehouse.vcproj"}, made, error)) << error;

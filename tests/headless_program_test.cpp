@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry.h"
 #include "plotra_test/temp_dir.h"
 
 extern char** environ;
@@ -73,6 +74,7 @@ TEST(HeadlessProgramTest, AWrongCommandLineEndsWithItsReasonAndCodeTwo) {
       {{"--view", "Nothing"}, 2, "plotra-headless: unknown view \"Nothing\""},
       {{"--solution", "missing.sln"}, 2, "plotra-headless: no such solution or project: "},
       {{"--frobnicate"}, 2, "plotra-headless: unknown option --frobnicate (see --help)"},
+      {{"--ratio", "2"}, 2, "plotra-headless: --ratio takes 1, 4 or 16, not \"2\""},
   };
   for (const auto& c : cases) {
     const SRun result = run(c.arguments, folder);
@@ -83,25 +85,83 @@ TEST(HeadlessProgramTest, AWrongCommandLineEndsWithItsReasonAndCodeTwo) {
   const SRun help = run({"--help"}, folder);
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.out.rfind("Usage: plotra-headless [options]", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("\n  --ratio 1|4|16 "), std::string::npos) << help.out;
+}
+
+// Folders of the run's own: the install folder with the content the engine
+// reads (where it writes its setting files when it unloads), the temporary
+// folder and the user's home; the environment that names them.
+std::vector<std::string> ownFolders(const plotra_test::TempDir& folder) {
+  fs::copy(std::string(PLOTRA_SOURCE_DIR) + "/content", folder.host("install"), fs::copy_options::recursive);
+  fs::create_directories(folder.host("tmp"));
+  fs::create_directories(folder.host("home"));
+  return {"PLOTRA_INSTALL_DIR=" + folder.host("install"), "TMPDIR=" + folder.host("tmp"),
+          "HOME=" + folder.host("home"), "XDG_DATA_HOME=" + folder.host("home")};
 }
 
 TEST(HeadlessProgramTest, ItRendersAViewOfTheSampleWithARegistryOfItsOwn) {
   plotra_test::TempDir folder;
-  // The install folder: the content the engine reads, and where it writes
-  // its setting files when it unloads.
-  fs::copy(std::string(PLOTRA_SOURCE_DIR) + "/content", folder.host("install"), fs::copy_options::recursive);
-  fs::create_directories(folder.host("tmp"));
-  fs::create_directories(folder.host("home"));
+  const std::vector<std::string> environment = ownFolders(folder);
   const SRun result = run({"--view", "Active File", "--file", kSample + "/src/geometry.cpp", "--out", "geometry.png"},
-                          folder,
-                          {"PLOTRA_INSTALL_DIR=" + folder.host("install"), "TMPDIR=" + folder.host("tmp"),
-                           "HOME=" + folder.host("home"), "XDG_DATA_HOME=" + folder.host("home")});
+                          folder, environment);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "wrote " + folder.host("geometry.png") + "\n");
   EXPECT_EQ(folder.read("geometry.png").substr(1, 3), "PNG");
   // The temporary registry is gone, and the user's was never made.
   EXPECT_TRUE(fs::is_empty(folder.host("tmp")));
   EXPECT_TRUE(fs::is_empty(folder.host("home")));
+}
+
+// Width and height of a PNG picture, from its header.
+std::pair<int, int> pictureSize(const std::string& png) {
+  auto number = [&](size_t at) {
+    int value = 0;
+    for (size_t i = at; i < at + 4 && i < png.size(); ++i) value = value * 256 + static_cast<unsigned char>(png[i]);
+    return value;
+  };
+  return {number(16), number(20)};
+}
+
+TEST(HeadlessProgramTest, ARatioDrawsTheFunctionViewsLargerAndLeavesTheNamedRegistryAsItWas) {
+  plotra_test::TempDir folder;
+  const std::vector<std::string> environment = ownFolders(folder);
+  // The user's registry: the flow chart at 4, no full cells.
+  platform::setRegistryFile(folder.host("user.db"));
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Corvexa", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                           nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD four = 4;
+  RegSetValueEx(key, "Flow Sequence", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&four), sizeof four);
+  RegCloseKey(key);
+  platform::setRegistryFile("");
+  const std::string stored = folder.read("user.db");
+  ASSERT_FALSE(stored.empty());
+
+  for (const char* view : {"Function Flow", "Function NSD"}) {
+    std::string pictures[2];
+    for (int ratio : {1, 16}) {
+      const std::string picture = std::to_string(ratio) + "-" + view + ".png";
+      const SRun result = run({"--view", view, "--ratio", std::to_string(ratio), "--registry", "user.db", "--out",
+                               picture},
+                              folder, environment);
+      ASSERT_EQ(result.exitCode, 0) << result.err;
+      EXPECT_EQ(result.out, "wrote " + folder.host(picture) + "\n");
+      pictures[ratio == 16] = folder.read(picture);
+    }
+    // Neither the user's 4 nor the engine's default for both.
+    EXPECT_TRUE(pictures[0] != pictures[1]) << view;
+    if (std::string(view) == "Function Flow") {
+      // The window grows to the larger chart.
+      const std::pair<int, int> small = pictureSize(pictures[0]);
+      const std::pair<int, int> large = pictureSize(pictures[1]);
+      EXPECT_GT(long{large.first} * large.second, long{small.first} * small.second);
+    }
+  }
+  EXPECT_EQ(folder.read("user.db"), stored);
+  EXPECT_FALSE(fs::exists(folder.host("user.db-wal")));
+  EXPECT_FALSE(fs::exists(folder.host("user.db-shm")));
+  EXPECT_TRUE(fs::is_empty(folder.host("tmp")));
 }
 
 }  // namespace

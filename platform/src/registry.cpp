@@ -502,6 +502,36 @@ std::string registryFile() {
   return defaultDatabasePath();
 }
 
+bool copyRegistryFile(const std::string& from, const std::string& to, std::string& error) {
+  sqlite3* source = nullptr;
+  sqlite3* target = nullptr;
+  // The source is only read, but opened as every user of the registry opens
+  // it: a connection that may not write leaves its journal files behind.
+  int rc = sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_open_v2(to.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(source, 10000);
+    sqlite3_busy_timeout(target, 10000);
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+    if (backup == nullptr) {
+      rc = sqlite3_errcode(target);
+    } else {
+      // A writer of the source holds it for a moment at a time.
+      for (int attempt = 0; attempt < 50; ++attempt) {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
+        sqlite3_sleep(20);
+      }
+      sqlite3_backup_finish(backup);
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+  }
+  if (rc != SQLITE_OK) error = sqlite3_errstr(rc);
+  sqlite3_close_v2(source);
+  sqlite3_close_v2(target);
+  return rc == SQLITE_OK;
+}
+
 void setLocalMachineWriteDenied(bool isDenied) { localMachineDenied.store(isDenied); }
 bool isLocalMachineWriteDenied() { return localMachineDenied.load(); }
 

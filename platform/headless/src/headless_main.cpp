@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "headless/headless_options.h"
+#include "headless/run_settings.h"
+#include "platform/registry.h"
 
 namespace fs = std::filesystem;
 
@@ -46,9 +48,11 @@ int main(int argc, char** argv) {
   }
 
   // A registry of the run's own unless one is named, so that the run
-  // neither reads nor changes the user's settings.
+  // neither reads nor changes the user's settings. A ratio is the run's
+  // alone: it goes into a copy of the named registry.
   std::string scratch;
-  if (plan.registry.empty()) {
+  const std::string named = plan.ratio != 0 ? plan.registry : "";
+  if (plan.registry.empty() || plan.ratio != 0) {
     std::string pattern = (fs::temp_directory_path() / "plotra-headless-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
       std::cerr << kProgram << ": cannot make a temporary folder in " << fs::temp_directory_path().string() << "\n";
@@ -57,7 +61,16 @@ int main(int argc, char** argv) {
     scratch = pattern;
     plan.registry = scratch + "/registry.db";
   }
+  std::error_code ignored;
+  if (!named.empty() && fs::exists(named, ignored) && !platform::copyRegistryFile(named, plan.registry, error))
+    std::cerr << kProgram << ": warning: cannot read the settings in " << named << " (" << error
+              << "); the run starts from the defaults\n";
   ::setenv("PLOTRA_REGISTRY", plan.registry.c_str(), 1);
+  if (plan.ratio != 0 && !headless::writeFunctionViewRatio(plan.ratio, error)) {
+    std::cerr << kProgram << ": " << error << "\n";
+    fs::remove_all(scratch, ignored);
+    return 1;
+  }
 
   int result = 1;
   const std::string module = programFolder() + "/" + PLOTRA_HEADLESS_MODULE;

@@ -18,22 +18,38 @@ constexpr int kMaximumFitHeight = 4000;
 constexpr int kMaximumFitWidth = 4000;
 
 // What the bundled sample shows in each view: the file, and for the
-// function views the function whose body holds the caret.
+// function views the function whose body holds the caret, one with a loop,
+// an if/else chain, a switch and returns from inside the loop.
 struct SSampleView {
   int type;
   const char* file;  // inside the sample's src folder; null: none
-  const char* function;
+  const char* function;  // null: none
+  const char* head;  // the text of the function's first line
 };
 const SSampleView kSampleViews[] = {
-    {0, "inventory.cpp", nullptr},
-    {0, "geometry.cpp", nullptr},
-    {1, "inventory.cpp", nullptr},
-    {2, "main.cpp", nullptr},
-    {3, "geometry.cpp", "int shelfCapacity("},
-    {4, "commands.cpp", "int runCommand("},
-    {5, "main.cpp", nullptr},
-    {6, "geometry.cpp", nullptr},
+    {0, "inventory.cpp", nullptr, nullptr},
+    {0, "geometry.cpp", nullptr, nullptr},
+    {1, "inventory.cpp", nullptr, nullptr},
+    {2, "main.cpp", nullptr, nullptr},
+    {3, "commands.cpp", "runScript", "int runScript("},
+    {4, "commands.cpp", "runScript", "int runScript("},
+    {5, "main.cpp", nullptr, nullptr},
+    {6, "geometry.cpp", nullptr, nullptr},
 };
+
+// The sample's view: its file, and the caret on the first line of its
+// function's body.
+SViewJob sampleJob(const SSampleView& view, const std::string& sampleSources) {
+  SViewJob job;
+  job.type = view.type;
+  job.file = (fs::path(sampleSources) / view.file).string();
+  if (view.function != nullptr) {
+    const int head = lineContaining(job.file, view.head);
+    job.line = head > 0 ? head + 1 : 0;
+    job.function = view.function;
+  }
+  return job;
+}
 
 bool isFileView(int type) { return type == 0 || type == 1 || type == 3 || type == 4; }
 // The views that show the project, whose pictures need no file in their name.
@@ -91,9 +107,10 @@ std::string viewList() {
   return text;
 }
 
-std::string pictureName(int type, const std::string& file) {
-  std::string name = std::to_string(type) + "-" + viewNames()[static_cast<size_t>(type)].slug;
-  if (!isProjectView(type) && !file.empty()) name += "-" + fs::path(file).stem().string();
+std::string pictureName(const SViewJob& job) {
+  std::string name = std::to_string(job.type) + "-" + viewNames()[static_cast<size_t>(job.type)].slug;
+  if (!isProjectView(job.type) && !job.file.empty()) name += "-" + fs::path(job.file).stem().string();
+  if (!job.function.empty()) name += "-" + job.function;
   return name + ".png";
 }
 
@@ -122,7 +139,7 @@ std::optional<int> viewByName(const std::string& text) {
 bool parseArguments(const std::vector<std::string>& arguments, SHeadlessOptions& options, std::string& error) {
   static const char* const kWithValue[] = {"--solution", "--view", "--file",    "--line",
                                            "--size",     "--out",  "--click",   "--timeout",
-                                           "--registry"};
+                                           "--registry", "--ratio"};
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h") {
@@ -196,6 +213,13 @@ bool parseArguments(const std::vector<std::string>& arguments, SHeadlessOptions&
       options.timeoutSeconds = *seconds;
     } else if (name == "--registry") {
       options.registry = text;
+    } else if (name == "--ratio") {
+      const std::optional<int> ratio = wholeNumber(text);
+      if (!ratio || (*ratio != 1 && *ratio != 4 && *ratio != 16)) {
+        error = "--ratio takes 1, 4 or 16, not \"" + text + "\"";
+        return false;
+      }
+      options.ratio = *ratio;
     }
   }
   return true;
@@ -226,6 +250,10 @@ std::string usageText(const std::string& program) {
          "                    print what the IDE would open\n"
          "  --timeout S       how long to wait for each view, in seconds (default 120)\n"
          "  --registry FILE   the engine's settings store (default: a temporary one)\n"
+         "  --ratio 1|4|16    the zoom ratio of the Function Flow and NSD views, the\n"
+         "                    flow chart's cells widened to their texts (\"Flow Full\"),\n"
+         "                    for this run only: the run works on a copy of the\n"
+         "                    registry named with --registry, which stays as it was\n"
          "  --help            this text\n"
          "\n"
          "It prints each picture written and each request of the tool window (\"open\n"
@@ -243,6 +271,7 @@ bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution
   plan.click = options.click;
   plan.timeoutSeconds = options.timeoutSeconds;
   plan.registry = options.registry.empty() ? "" : absolute(options.registry, currentFolder);
+  plan.ratio = options.ratio;
 
   const bool sample = options.solution.empty();
   plan.solution = sample ? sampleSolution : absolute(options.solution, currentFolder);
@@ -271,16 +300,7 @@ bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution
 
   if (sample && !options.view && file.empty()) {
     // Every view of the sample.
-    for (const SSampleView& view : kSampleViews) {
-      SViewJob job;
-      job.type = view.type;
-      job.file = (fs::path(sampleSources) / view.file).string();
-      if (view.function != nullptr) {
-        const int head = lineContaining(job.file, view.function);
-        job.line = head > 0 ? head + 1 : 0;
-      }
-      plan.jobs.push_back(job);
-    }
+    for (const SSampleView& view : kSampleViews) plan.jobs.push_back(sampleJob(view, sampleSources));
   } else {
     SViewJob job;
     job.type = options.view ? *options.view : (file.empty() && !sample ? 2 : 0);
@@ -288,15 +308,15 @@ bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution
     if (job.file.empty() && sample) {
       for (const SSampleView& view : kSampleViews) {
         if (view.type != job.type) continue;
-        job.file = (fs::path(sampleSources) / view.file).string();
-        if (view.function != nullptr && !options.line) {
-          const int head = lineContaining(job.file, view.function);
-          job.line = head > 0 ? head + 1 : 0;
-        }
+        job = sampleJob(view, sampleSources);
         break;
       }
     }
-    if (options.line) job.line = *options.line;
+    if (options.line) {
+      // Another line may be in another function.
+      job.line = *options.line;
+      job.function.clear();
+    }
     const std::string view = viewNames()[static_cast<size_t>(job.type)].name;
     if (job.file.empty() && isFileView(job.type)) {
       error = "the " + view + " view shows one file: name it with --file";
@@ -323,7 +343,7 @@ bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution
   }
   for (SViewJob& job : plan.jobs)
     job.picture = oneFile ? absolute(out, currentFolder)
-                          : (fs::path(absolute(out, currentFolder)) / pictureName(job.type, job.file)).string();
+                          : (fs::path(absolute(out, currentFolder)) / pictureName(job)).string();
   return true;
 }
 

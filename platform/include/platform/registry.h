@@ -74,6 +74,12 @@ namespace platform {
 void setRegistryFile(const std::string& hostPath);
 std::string registryFile();
 
+// Makes the database file `to` (host path; made or replaced) a copy of the
+// database file `from`, which is only read, whole even while another
+// process writes it. False with the reason when `from` cannot be read as a
+// database or `to` cannot be written.
+bool copyRegistryFile(const std::string& from, const std::string& to, std::string& error);
+
 // When set, every write under HKEY_LOCAL_MACHINE (creating or opening a key
 // for writing, setting or deleting) fails with ERROR_ACCESS_DENIED, as it
 // does for a user without administrator rights.

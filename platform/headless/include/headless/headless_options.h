@@ -34,6 +34,7 @@ struct SHeadlessOptions {
   std::optional<std::pair<int, int>> click;
   int timeoutSeconds = 120;
   std::string registry;  // empty: a temporary registry of the run's own
+  int ratio = 0;  // the function views' zoom ratio, 1, 4 or 16; 0: as the settings say
   bool help = false;
 };
 
@@ -49,6 +50,7 @@ struct SViewJob {
   int type = 0;
   std::string file;  // absolute host path; empty for the project views
   int line = 0;
+  std::string function;  // the function the caret is in, when known
   std::string picture;  // absolute host path of the PNG
 };
 
@@ -64,6 +66,10 @@ struct SHeadlessPlan {
   std::optional<std::pair<int, int>> click;
   int timeoutSeconds = 0;
   std::string registry;
+  // The zoom ratio both function views draw at, their flow chart's cells
+  // widened to their texts, in the run's own settings; 0: the settings as
+  // they are.
+  int ratio = 0;
 };
 
 // Makes the plan: the bundled sample's views when no solution, view or file

@@ -1,0 +1,35 @@
+#include "headless/run_settings.h"
+
+#include "platform/registry.h"
+
+namespace headless {
+
+namespace {
+
+// Where the engine keeps its options, each a number.
+constexpr char kOptionsKey[] = "Software\\Corvexa";
+
+}  // namespace
+
+bool writeFunctionViewRatio(int ratio, std::string& error) {
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  if (RegCreateKeyEx(HKEY_CURRENT_USER, kOptionsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                     &key, &disposition) != ERROR_SUCCESS) {
+    error = "cannot write the run's settings into " + platform::registryFile();
+    return false;
+  }
+  const struct {
+    const char* name;
+    DWORD value;
+  } values[] = {{"Flow Sequence", static_cast<DWORD>(ratio)}, {"NSD Ratio", static_cast<DWORD>(ratio)}, {"Flow Full", 1}};
+  bool written = true;
+  for (const auto& value : values)
+    written = written && RegSetValueEx(key, value.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value.value),
+                                       sizeof value.value) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  if (!written) error = "cannot write the run's settings into " + platform::registryFile();
+  return written;
+}
+
+}  // namespace headless
