@@ -1,8 +1,8 @@
 #include "frontend/analysis_context.h"
 
 #include <cstring>
-#include <iostream>
 
+#include "frontend/console_line.h"
 #include "frontend/unit_text.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -33,10 +33,7 @@ void CAnalysisContext::addFile(const std::string& path, bool analyse, bool show)
     files.insert(path);
     fileFlags[path] = SFileFlags{analyse, show};
   }
-  if (console) {
-    std::string line = std::to_string(before) + " " + std::to_string(fileFlags.size()) + "\n";
-    std::cout << line << std::flush;
-  }
+  if (console) writeConsoleLine(std::to_string(before) + " " + std::to_string(fileFlags.size()));
 }
 
 void CAnalysisContext::addFiles(const std::vector<std::string>& paths) {

@@ -1,7 +1,8 @@
 #include "frontend/condition_evaluator.h"
 
 #include <algorithm>
-#include <iostream>
+
+#include "frontend/console_line.h"
 
 // "#if, #elif문에 연산자만 있습니다." followed by the kind of operator.
 #define PLOTRA_ONLY_OPERATORS                                                         \
@@ -63,11 +64,7 @@ bool CConditionEvaluator::isOperator(const SToken* token) const {
     case RS: case LE: case GE: case EQ: case NE: case ANDAND: case OROR:
       return true;
     default:
-      if (console_) {
-        // One write, so that lines of other threads cannot cut into it.
-        std::string line = std::to_string(token->type) + " " + " is not Allowed By Preprocessing Expression\n";
-        std::cout << line << std::flush;
-      }
+      if (console_) writeConsoleLine(std::to_string(token->type) + " " + " is not Allowed By Preprocessing Expression");
       throw std::string(kUnknownOperator);
   }
 }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include <iostream>
 #include <istream>
 #include <streambuf>
 
 #include "frontend/buffered_file_reader.h"
 #include "frontend/cpp_scanner.h"
+#include "frontend/console_line.h"
 #include "frontend/log_prefix.h"
 
 namespace {
@@ -27,9 +27,7 @@ class CTextBuffer : public std::streambuf {
 }  // namespace
 
 void writeUnreadableFileLine(int message, const std::string& path) {
-  // One write, so that lines of other threads cannot cut into it.
-  std::string line = logPrefix(message) + ": " + path + " : " + logPrefix(303) + "\n";
-  std::cout << line << std::flush;
+  writeConsoleLine(logPrefix(message) + ": " + path + " : " + logPrefix(303));
 }
 
 void scanText(const std::string& original, TokenVector& tokens, bool console) {

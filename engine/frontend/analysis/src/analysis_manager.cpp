@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iostream>
 
 #include "analysis/class_relation_index.h"
 #include "analysis/statement_analyzer.h"
 #include "analysis/tree_builder.h"
 #include "frontend/analysis_context.h"
+#include "frontend/console_line.h"
 #include "frontend/log_prefix.h"
 #include "frontend/preprocessor.h"
 #include "frontend/unit_kind.h"
@@ -99,7 +99,7 @@ void CAnalysisManager::parseFiles() {
     context->progress = static_cast<int>(100 * handled / count);
     ++handled;
   }
-  if (console()) std::cout << logPrefix(1) + ": " + logPrefix(8) + "\n" << std::flush;
+  if (console()) writeConsoleLine(logPrefix(1) + ": " + logPrefix(8));
 }
 
 void CAnalysisManager::analyseFile(const std::string& path) {
@@ -109,7 +109,7 @@ void CAnalysisManager::analyseFile(const std::string& path) {
     return;
   }
   auto file = std::make_unique<CProjectFile>(path, context);
-  if (console()) std::cout << logPrefix(10) + ": " + path + "\n" << std::flush;
+  if (console()) writeConsoleLine(logPrefix(10) + ": " + path);
   const size_t registeredBefore = includes.fileCount();
   parseFile(*file);
   if (context->stop.load()) {
