@@ -1,18 +1,10 @@
 #include "frontend/define_parser.h"
 
-#include <iostream>
+#include <stdexcept>
 #include <string_view>
 
+#include "frontend/console_line.h"
 #include "frontend/unit_text.h"
-
-namespace {
-
-void writeLine(const std::string& text) {
-  std::string line = text + "\n";
-  std::cout << line << std::flush;
-}
-
-}  // namespace
 
 std::string directiveName(const TokenVector& tokens, int index) {
   if (index < 0 || index >= static_cast<int>(tokens.size())) throw std::out_of_range("directive name");
@@ -25,9 +17,9 @@ int CDefineParser::run(int s) {
   try {
     return captureBody(parseParameters(parseName(s)));
   } catch (const std::string& text) {
-    if (console) writeLine(text);
+    if (console) writeConsoleLine(text);
   } catch (...) {
-    if (console) writeLine("#define Analysis - (Cannot Complete Analysis)");
+    if (console) writeConsoleLine("#define Analysis - (Cannot Complete Analysis)");
   }
   complete = false;
   return s;
@@ -88,7 +80,7 @@ int CDefineParser::appendExpanded(int index) {
   const SMacroDefinition& macro = macros.find(std::string_view(name.text()))->second;  // isMacro found it
   TokenVector& body = definition.body;
   if (!macro.functionLike) {
-    if (body.size() + macro.body.size() > kMaxBodyTokens) {
+    if (body.size() + macro.body.size() > kMaxBodyTokens || (budget != nullptr && !budget->spend(macro.body.size()))) {
       body.push_back(name);
     } else {
       body.insert(body.end(), macro.body.begin(), macro.body.end());
@@ -110,7 +102,7 @@ int CDefineParser::appendExpanded(int index) {
         if (body.size() + expansion.size() <= kMaxBodyTokens) expansion.push_back(token);
       },
       [&](const MacroArgument& argument) { return !(argument.size() == 1 && isParameter(argument.front())); });
-  if (body.size() + expansion.size() > kMaxBodyTokens) {
+  if (body.size() + expansion.size() > kMaxBodyTokens || (budget != nullptr && !budget->spend(expansion.size()))) {
     body.push_back(name);  // the arguments follow as written
     return index;
   }
@@ -148,7 +140,8 @@ int lineEnd(const TokenVector& tokens, int index) {
 
 }  // namespace
 
-int defineDirective(const TokenVector& tokens, MacroTable& macros, MacroTable* ownMacros, int s, bool console) {
+int defineDirective(const TokenVector& tokens, MacroTable& macros, MacroTable* ownMacros, int s, bool console,
+                    CExpansionBudget* budget) {
   if (s + 1 < static_cast<int>(tokens.size()) && tokens[s + 1].type == WORD_UNDEF) {
     try {
       std::string name = directiveName(tokens, s + 2);
@@ -159,7 +152,7 @@ int defineDirective(const TokenVector& tokens, MacroTable& macros, MacroTable* o
     }
     return lineEnd(tokens, s);
   }
-  CDefineParser parser(tokens, macros, console);
+  CDefineParser parser(tokens, macros, console, budget);
   int next = parser.run(s);
   if (parser.complete) macros[parser.definition.name] = parser.definition;
   if (ownMacros != nullptr && !parser.definition.name.empty())

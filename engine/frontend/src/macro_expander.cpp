@@ -1,5 +1,6 @@
 #include "frontend/macro_expander.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -32,21 +33,31 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out) const {
   if (macro == nullptr) return -1;
   if (!macro->functionLike) {
     if (out.size() + (tokens.size() - static_cast<size_t>(i)) - 1 + macro->body.size() > kMaxFileTokens) return -1;
+    if (!spend(macro->body.size())) return -1;
     out.insert(out.end(), macro->body.begin(), macro->body.end());
     return i;
   }
   if (!startsArgumentList(tokens, i + 1)) return -1;
   MacroArguments arguments;
   const int last = collectArguments(i + 1, arguments);
+  // The expansion is built only as far as it may grow: a parameter used
+  // thousands of times with a long argument must not take the memory first.
+  const size_t limit = std::min(kMaxFileTokens, left());
   TokenVector expansion;
+  bool tooLong = false;
   forEachExpandedToken(
       *macro, arguments, tokens,
       [&](const SToken& token) {
-        if (expansion.size() <= kMaxFileTokens) expansion.push_back(token);
+        if (expansion.size() < limit) expansion.push_back(token);
+        else tooLong = true;
       },
       [](const MacroArgument&) { return true; });
   const size_t replaced = static_cast<size_t>(last - i + 1);
-  if (out.size() + (tokens.size() - static_cast<size_t>(i)) - replaced + expansion.size() > kMaxFileTokens) return -1;
+  if (tooLong || out.size() + (tokens.size() - static_cast<size_t>(i)) - replaced + expansion.size() > kMaxFileTokens) {
+    if (budget != nullptr && tooLong) budget->spend(SIZE_MAX);
+    return -1;
+  }
+  if (!spend(expansion.size())) return -1;
   out.insert(out.end(), std::make_move_iterator(expansion.begin()), std::make_move_iterator(expansion.end()));
   return last;
 }
@@ -74,6 +85,12 @@ int CMacroExpander::expandInList(int i, ConditionList& list) const {
     return i;
   }
   if (!macro->functionLike) {
+    // A name the budget does not allow to expand stays a name, which the
+    // condition reads as 0.
+    if (!spend(macro->body.size())) {
+      list.push_back(&tokens[i]);
+      return i;
+    }
     for (const SToken& token : macro->body) list.push_back(&token);
     return i;
   }
@@ -81,9 +98,21 @@ int CMacroExpander::expandInList(int i, ConditionList& list) const {
   int close = collectArguments(i + 1, arguments);
   // The list points at tokens that outlive it, so a `#` stays as it is here;
   // the evaluator rejects it as it would a string.
+  const size_t start = list.size();
+  const size_t limit = left();
+  bool tooLong = false;
   forEachExpandedToken(
-      *macro, arguments, tokens, [&](const SToken& token) { list.push_back(&token); },
+      *macro, arguments, tokens,
+      [&](const SToken& token) {
+        if (list.size() - start < limit) list.push_back(&token);
+        else tooLong = true;
+      },
       [](const MacroArgument&) { return false; });
+  if (tooLong || !spend(list.size() - start)) {
+    if (budget != nullptr) budget->spend(SIZE_MAX);
+    list.resize(start);
+    list.push_back(&tokens[i]);
+  }
   return close;
 }
 

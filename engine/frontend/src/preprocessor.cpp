@@ -1,13 +1,13 @@
 #include "frontend/preprocessor.h"
 
 #include <algorithm>
-#include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
 
 #include "frontend/analysis_context.h"
 #include "frontend/condition_evaluator.h"
+#include "frontend/console_line.h"
 #include "frontend/define_parser.h"
 #include "frontend/include_registry.h"
 #include "frontend/log_prefix.h"
@@ -57,11 +57,15 @@ CPreprocessor::CPreprocessor(CProjectFile& projectFile, CAnalysisContext& contex
       pragmaOnceFiles(projectFile.pragmaOnceFiles),
       ownChain{platform::toLowerAscii(projectFile.path)},
       includeChain(ownChain),
-      expander(projectFile.tokenStore.tokens, projectFile.macros) {}
+      ownBudget(kMinExpansionBudget + kExpansionBudgetPerToken * projectFile.tokenStore.tokens.size()),
+      budget(ownBudget),
+      macrosTaken(ownMacrosTaken),
+      expander(projectFile.tokenStore.tokens, projectFile.macros, &ownBudget) {}
 
 CPreprocessor::CPreprocessor(CIncludedFile& includedFile, CAnalysisContext& context,
                              CIncludeRegistry& includes, std::set<std::string>& pragmaOnceFiles,
-                             MacroTable& macrosInUse, std::vector<std::string>& includeChain)
+                             MacroTable& macrosInUse, std::vector<std::string>& includeChain,
+                             CExpansionBudget& budget, std::vector<bool>& macrosTaken)
     : tokens(includedFile.tokenStore.tokens),
       includeList(includedFile.includeList),
       context(context),
@@ -72,7 +76,9 @@ CPreprocessor::CPreprocessor(CIncludedFile& includedFile, CAnalysisContext& cont
       file(includedFile),
       pragmaOnceFiles(pragmaOnceFiles),
       includeChain(includeChain),
-      expander(includedFile.tokenStore.tokens, macrosInUse) {}
+      budget(budget),
+      macrosTaken(macrosTaken),
+      expander(includedFile.tokenStore.tokens, macrosInUse, &budget) {}
 
 bool CPreprocessor::console() const { return context.console.load(); }
 
@@ -80,7 +86,7 @@ void CPreprocessor::run() {
   try {
     process();
   } catch (...) {
-    if (console()) std::cout << logPrefix(1) << ": " << path << std::endl;
+    if (console()) writeConsoleLine(logPrefix(1) + ": " + path);
   }
 }
 
@@ -106,6 +112,7 @@ void CPreprocessor::process() {
       if (type == SHARP || (type == IDENTIFIER && (mayBeMfcMacro(token) || expander.isMacro(i)))) {
         keepThrough(i - 1);
         const int last = type == SHARP ? directive(i) : replaceMacro(i);
+        if (budget.spent()) reportSpentBudget();
         previous = type;
         keepThrough(last);
         i = next;
@@ -156,7 +163,7 @@ int CPreprocessor::directive(int s) {
     case WORD_ELSE: return elseDirective(s);
     case WORD_IF: return ifDirective(s, false);
     case WORD_DEFINE:
-    case WORD_UNDEF: return defineDirective(tokens, macros, ownMacros, s, console());
+    case WORD_UNDEF: return defineDirective(tokens, macros, ownMacros, s, console(), &budget);
     case WORD_PRAGMA: return pragmaDirective(s);
     case WORD_ENDIF: return endifDirective(s);
     case WORD_ELIF: return ifDirective(s, true);
@@ -166,8 +173,16 @@ int CPreprocessor::directive(int s) {
   }
 }
 
+void CPreprocessor::reportSpentBudget() {
+  // Once a pass: the passes over headers share the budget, and the first to
+  // find it spent says so.
+  if (budget.reported) return;
+  budget.reported = true;
+  if (console()) writeConsoleLine("Macro expansion stopped at its budget: " + path);
+}
+
 void CPreprocessor::failed(const char* text) {
-  if (console()) std::cout << text << std::endl;
+  if (console()) writeConsoleLine(text);
   throw std::string(text);
 }
 
@@ -225,7 +240,10 @@ int CPreprocessor::elseDirective(int s) {
   if (groupTaken.back() != 1) {
     eraseLine(s);
   } else if (!skipGroup(s)) {
-    failed(kElseWithoutEnd);
+    // No #endif ends the group: it runs to the end of the file, as a false
+    // #if group does, and the pass goes on with what stands before it done.
+    if (console()) writeConsoleLine(kElseWithoutEnd);
+    eraseRange(s, static_cast<int>(tokens.size()) - 1);
   }
   return s - 1;
 }
@@ -443,9 +461,12 @@ void CPreprocessor::includeFile(const std::string& includePath, bool quoted, boo
   const bool opens = found && header->probeFile();
   const bool takenOver = opens && includes.contains(CIncludeRegistry::keyOf(*header)) &&
                          (isPrecompiledHeader(includePath) || !context.reanalyseIncludes);
-  if (!takenOver) header->loadProbed(opens);  // a failed load leaves the file without tokens
+  if (!takenOver) {
+    header->loadProbed(opens);  // a failed load leaves the file without tokens
+    budget.grant(kExpansionBudgetPerToken * header->tokenStore.tokens.size());
+  }
   includeChain.push_back(key);
-  CPreprocessor nested(*header, context, includes, pragmaOnceFiles, macros, includeChain);
+  CPreprocessor nested(*header, context, includes, pragmaOnceFiles, macros, includeChain, budget, macrosTaken);
   const int32_t number = nested.runIncluded();
   includeChain.pop_back();
   if (number < 0) return;  // the header is deleted with `header`
@@ -453,28 +474,53 @@ void CPreprocessor::includeFile(const std::string& includePath, bool quoted, boo
   includeList.push_back(number);
 }
 
-void CPreprocessor::mergeMacrosOf(int32_t fileNumber) {
-  if (CSourceObject* registered = includes.file(fileNumber))
-    for (const auto& [name, definition] : registered->macros) macros.emplace(name, definition);
+void CPreprocessor::takeOverMacros(int32_t fileNumber) {
+  // Depth first through the include lists, a header's includes before its
+  // own definitions, as they mostly stand at its top.
+  auto take = [&](int32_t number) -> CSourceObject* {
+    if (number < 0) return nullptr;
+    const auto index = static_cast<size_t>(number);
+    if (index >= macrosTaken.size()) macrosTaken.resize(index + 1, false);
+    if (macrosTaken[index]) return nullptr;
+    macrosTaken[index] = true;
+    return includes.file(number);
+  };
+  struct Visit {
+    CSourceObject* file;
+    std::list<int>::const_iterator next;
+  };
+  std::vector<Visit> stack;
+  if (CSourceObject* first = take(fileNumber)) stack.push_back({first, first->includeList.begin()});
+  while (!stack.empty()) {
+    Visit& top = stack.back();
+    if (top.next != top.file->includeList.end()) {
+      if (CSourceObject* included = take(*top.next++)) stack.push_back({included, included->includeList.begin()});
+      continue;
+    }
+    for (const auto& [name, definition] : top.file->macros) macros.emplace(name, definition);
+    stack.pop_back();
+  }
 }
 
 int32_t CPreprocessor::runIncluded() {
   const SIncludeKey key = CIncludeRegistry::keyOf(file);
   try {
-    if (isPrecompiledHeader(path) && includes.contains(key)) {
+    // A header whose earlier analysis is taken over brings its macros as a
+    // first read would, so that no file's analysis depends on which file
+    // read the header first.
+    if ((isPrecompiledHeader(path) || !context.reanalyseIncludes) && includes.contains(key)) {
       const int32_t number = includes.firstFile(key);
-      mergeMacrosOf(number);
+      takeOverMacros(number);
       return number;
     }
-    if (!context.reanalyseIncludes && includes.contains(key)) return includes.firstFile(key);
     process();
     const auto count = static_cast<int32_t>(tokens.size());
-    if (!includes.containsCount(key, count)) return includes.add(key, count, &file);
-    const int32_t number = includes.fileForCount(key, count);
-    mergeMacrosOf(number);
+    int32_t number = includes.fileForCount(key, count);
+    if (number < 0) number = includes.add(key, count, &file);
+    takeOverMacros(number);
     return number;
   } catch (...) {
-    if (console()) std::cout << logPrefix(1) << ": " << path << std::endl;
+    if (console()) writeConsoleLine(logPrefix(1) + ": " + path);
     return -1;
   }
 }

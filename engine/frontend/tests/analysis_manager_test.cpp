@@ -272,6 +272,36 @@ TEST(AnalysisManager, AStopInsideAFileKeepsNothingOfIt) {
   project.expectCompactRegistry();
 }
 
+TEST(AnalysisManager, AHeaderTakenOverBringsItsMacros) {
+  // Two files include the same header, whose analysis the second takes over
+  // (the option "Preprocessing Same Name File" off): the macros it defines,
+  // also through the headers it includes, reach both files as on a first
+  // read, so that the model does not depend on which file comes first.
+  // A macro the includer defined before keeps its definition, as a header
+  // that defines only what is not defined yet would leave it.
+  Project project;
+  project.context.reanalyseIncludes = false;
+  project.write("m.h", "#include \"push.h\"\n#ifndef LEVEL\n#define LEVEL 0\n#endif\n");
+  project.write("push.h", "#define PUSH(x)\n");
+  project.write("a.cpp", "#include \"m.h\"\nPUSH(1) namespace n { class B { }; }\nint a = LEVEL;\n");
+  project.write("b.cpp", "#define LEVEL 2\n#include \"m.h\"\nPUSH(2) namespace n { class B { }; }\nint b = LEVEL;\n");
+  project.list({"a.cpp", "b.cpp"});
+  project.pass();
+  const CClassRecord* b = findElement(*project.manager.root, "n::B");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->definitionFiles, (std::vector<std::string>{project.dir.win("a.cpp"), project.dir.win("b.cpp")}));
+  auto valueOf = [&](const char* file, const char* name) {
+    const MacroTable& macros = project.projectFile(file)->macros;
+    auto found = macros.find(name);
+    return found == macros.end() || found->second.body.empty() ? std::string("<none>")
+                                                               : std::string(found->second.body[0].text());
+  };
+  EXPECT_EQ(valueOf("a.cpp", "LEVEL"), "0");
+  EXPECT_EQ(valueOf("b.cpp", "LEVEL"), "2");
+  EXPECT_EQ(project.projectFile("b.cpp")->macros.count("PUSH"), 1u);
+  EXPECT_EQ(project.manager.includes.fileCount(), 2u);  // each header analysed once
+}
+
 TEST(AnalysisManager, AHeaderChangedAtAnyDepthIsAnalysedAgain) {
   // P.cpp includes A.h, which includes C.h, which includes B.h. Only B.h
   // changes; no project file includes it or C.h directly.

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "frontend/analysis_context.h"
 #include "frontend/include_registry.h"
 #include "frontend/source_object.h"
@@ -111,8 +117,48 @@ TEST(Preprocessor, FailuresEndThePassWithTheirLines) {
   EXPECT_EQ(badCondition.tokens, "# define A 1 | 1 | # if 1 + | A | # endif |");
   EXPECT_EQ(badCondition.console, ": Z:\\p\\main.cpp\n");
 
-  Outcome elseWithoutEnd = preprocessText("#if 1\na\n#else\nb\n");
-  EXPECT_EQ(elseWithoutEnd.console, "cannot handle preprocessing Else\n: Z:\\p\\main.cpp\n");
+}
+
+TEST(Preprocessor, UnterminatedGroupsRunToTheEndOfTheFile) {
+  // A group that no #endif ends is removed to the end of the file when it is
+  // not taken, as a false #if group is; an #else group with a line saying so.
+  // What stands before it is preprocessed as usual.
+  Outcome elseWithoutEnd = preprocessText("#define A 1\n#if 1\nA\n#else\nb\n#define B 2\n");
+  EXPECT_EQ(elseWithoutEnd.tokens, "# define A 1 | 1 |");
+  EXPECT_EQ(elseWithoutEnd.console, "cannot handle preprocessing Else\n");
+
+  Outcome ifWithoutEnd = preprocessText("#define A 1\n#if 0\nb\n");
+  EXPECT_EQ(ifWithoutEnd.tokens, "# define A 1 |");
+  EXPECT_EQ(ifWithoutEnd.console, "");
+
+  // An #else whose group is taken keeps it, with or without an #endif.
+  Outcome elseTaken = preprocessText("#define A 1\n#if 0\na\n#else\nA\n");
+  EXPECT_EQ(elseTaken.tokens, "# define A 1 | 1 |");
+  EXPECT_EQ(elseTaken.console, "");
+}
+
+TEST(Preprocessor, MacroExpansionHasABudget) {
+  // A kilobyte of nested macros that would expand to millions of tokens:
+  // expansion stops with one line, the names after it stay as written, and
+  // the file keeps a size its own tokens answer for.
+  std::string source = "#define A0 x x x x x x x x\nint small = A0;\n";
+  for (int i = 1; i < 8; ++i) {
+    const std::string previous = "A" + std::to_string(i - 1);
+    source += "#define A" + std::to_string(i);
+    for (int k = 0; k < 8; ++k) source += " " + previous;
+    source += "\n";
+  }
+  while (source.size() < 1024) source += "A7 ";
+  source += "\nint after = A0;\n";
+  Outcome outcome = preprocessText(source);
+  EXPECT_EQ(outcome.console, "Macro expansion stopped at its budget: Z:\\p\\main.cpp\n");
+  EXPECT_LT(outcome.tokens.size() / 2, 4u * CPreprocessor::kMinExpansionBudget);
+  EXPECT_NE(outcome.tokens.find("int small = x x x x x x x x ;"), std::string::npos);
+  EXPECT_NE(outcome.tokens.find("int after = A0 ;"), std::string::npos);
+
+  // Ordinary code stays far below it.
+  Outcome ordinary = preprocessText("#define F(a, b) ((a) + (b))\n#define G F(1, 2) * F(3, 4)\nint v = G + G;\n");
+  EXPECT_EQ(ordinary.console, "");
 }
 
 TEST(Preprocessor, StopFlagLeavesTheRestUntouched) {
@@ -304,4 +350,30 @@ TEST(Preprocessor, ComplaintsFollowTheConsoleFlag) {
   quiet.context.console = false;
   project(quiet);
   EXPECT_EQ(quiet.console, "");
+}
+
+TEST(Preprocessor, ConsoleLinesOfConcurrentPassesStayWhole) {
+  // Engines preprocess on threads of their own: no line of one cuts into a
+  // line of another.
+  constexpr int kThreads = 4;
+  std::set<std::string> expected = {"cannot preprocessing Else because there is no if or if(n)def."};
+  for (int t = 0; t < kThreads; ++t) expected.insert(": Z:\\p\\file" + std::to_string(t) + ".cpp");
+  testing::internal::CaptureStdout();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      for (int k = 0; k < 300; ++k) {
+        CAnalysisContext context(false);
+        CIncludeRegistry registry;
+        CProjectFile file("Z:\\p\\file" + std::to_string(t) + ".cpp", &context);
+        scanText("#else\nrest\n", file.tokenStore.tokens);
+        CPreprocessor(file, context, registry).run();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::istringstream lines(testing::internal::GetCapturedStdout());
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) ASSERT_EQ(expected.count(line), 1u) << line;
+  EXPECT_EQ(count, 2 * kThreads * 300);
 }

@@ -20,8 +20,9 @@ class CDefineParser {
   static constexpr size_t kMaxBodyTokens = 65536;
 
   // console false: a failure is not written.
-  CDefineParser(const TokenVector& tokens, const MacroTable& macros, bool console = true)
-      : tokens(tokens), macros(macros), console(console) {}
+  CDefineParser(const TokenVector& tokens, const MacroTable& macros, bool console = true,
+                CExpansionBudget* budget = nullptr)
+      : tokens(tokens), macros(macros), console(console), budget(budget) {}
 
   // Reads the #define line whose SHARP is at s and answers the index of the
   // line's ENDLINE (the last index when the vector ends first). When the
@@ -40,6 +41,7 @@ class CDefineParser {
   const TokenVector& tokens;
   const MacroTable& macros;
   bool console;
+  CExpansionBudget* budget;     // what expansion in the body may add; may be null
   SMacroDefinition definition;  // name, functionLike, parameters, body as built
   bool complete = false;        // the line's ENDLINE was reached
 };
@@ -49,7 +51,7 @@ class CDefineParser {
 // too. The line stays; answers the index after which the pass goes on.
 // console false: a failed definition writes nothing.
 int defineDirective(const TokenVector& tokens, MacroTable& macros, MacroTable* ownMacros, int s,
-                    bool console = true);
+                    bool console = true, CExpansionBudget* budget = nullptr);
 
 // The name a #define or #undef line gives: the text of an IDENTIFIER at
 // index, else that token's spelling. Throws std::out_of_range past the end.

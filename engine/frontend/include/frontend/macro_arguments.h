@@ -2,10 +2,40 @@
 // and putting the arguments in for a macro's parameters.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "frontend/macro_definition.h"
+
+// How many tokens macro expansion may still add in one pass over a project
+// file and the headers it includes, in code, in #define bodies and in #if
+// conditions: a kilobyte of nested macros can expand into millions of
+// tokens. Once a replacement would pass it, the budget is spent: that name
+// and every later one stay as written.
+class CExpansionBudget {
+ public:
+  explicit CExpansionBudget(size_t tokens = SIZE_MAX) : left_(tokens) {}
+  void grant(size_t tokens) { left_ = tokens > SIZE_MAX - left_ ? SIZE_MAX : left_ + tokens; }
+  // False, and spent from then on, when the tokens are more than is left.
+  bool spend(size_t tokens) {
+    if (spent_ || tokens > left_) {
+      spent_ = true;
+      return false;
+    }
+    left_ -= tokens;
+    return true;
+  }
+  size_t left() const { return spent_ ? 0 : left_; }
+  bool spent() const { return spent_; }
+
+  bool reported = false;  // the console line saying so is written
+
+ private:
+  size_t left_;
+  bool spent_ = false;
+};
 
 // One argument: file token indices. An empty argument is kept as an empty
 // list, so F(,x) has two arguments and F() one.

@@ -23,13 +23,16 @@ class CMacroExpander {
   // macro name stays as written, so no file can exhaust memory.
   static constexpr size_t kMaxFileTokens = 16u << 20;
 
-  CMacroExpander(TokenVector& tokens, const MacroTable& macros) : tokens(tokens), macros(macros) {}
+  // Without a budget, expansion is bounded only by kMaxFileTokens.
+  CMacroExpander(TokenVector& tokens, const MacroTable& macros, CExpansionBudget* budget = nullptr)
+      : tokens(tokens), macros(macros), budget(budget) {}
 
   // The IDENTIFIER at i in code, when it names a macro (a function-like one
   // only when an argument list follows): appends the expansion (the body,
   // with the arguments put in for the parameters) to out, which holds the
   // file's tokens before i, and answers the last index it replaces (i, or
-  // the call's closing RP). -1 when the name stays as written. Throws the
+  // the call's closing RP). -1 when the name stays as written (also once the
+  // expansion budget is spent). Throws the
   // unclosed-argument text, or std::out_of_range when the body uses an
   // argument the call lacks; out is then unchanged.
   int replaceMacro(int i, TokenVector& out) const;
@@ -55,7 +58,11 @@ class CMacroExpander {
 
   TokenVector& tokens;
   const MacroTable& macros;
+  CExpansionBudget* budget;  // not owned; may be null
 
  private:
+  // Takes tokens from the budget; false when it is spent.
+  bool spend(size_t count) const { return budget == nullptr || budget->spend(count); }
+  size_t left() const { return budget == nullptr ? SIZE_MAX : budget->left(); }
   const SMacroDefinition* macroNamed(int i) const;
 };

@@ -6,6 +6,7 @@
 // words outside directives become names again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -26,6 +27,12 @@ class CPreprocessor {
  public:
   // Headers nest at most this deep; an #include below it is not followed.
   static constexpr int kMaxIncludeDepth = 200;
+  // What macro expansion may add in one pass over a project file and its
+  // headers: this many tokens, and this many more for every token the files
+  // hold. Real code stays far below it; past it expansion stops, with one
+  // console line, and names stay as written.
+  static constexpr size_t kMinExpansionBudget = size_t{1} << 16;
+  static constexpr size_t kExpansionBudgetPerToken = 32;
 
   // A project file: its own macro table and #pragma once set.
   CPreprocessor(CProjectFile& file, CAnalysisContext& context, CIncludeRegistry& includes);
@@ -73,13 +80,18 @@ class CPreprocessor {
   // An included file, preprocessed with the table of its includer.
   CPreprocessor(CIncludedFile& file, CAnalysisContext& context, CIncludeRegistry& includes,
                 std::set<std::string>& pragmaOnceFiles, MacroTable& macros,
-                std::vector<std::string>& includeChain);
+                std::vector<std::string>& includeChain, CExpansionBudget& budget, std::vector<bool>& macrosTaken);
 
   void resolveInclude(bool quoted, std::string name);
   // found false: the header was looked for and not found.
   void includeFile(const std::string& path, bool quoted, bool found = true);
   int32_t runIncluded();
-  void mergeMacrosOf(int32_t fileNumber);
+  // The macros a registered header defined, and those of the headers it
+  // includes, join the table in use as a first read would have left them
+  // (a name already defined keeps its definition); each header once a pass.
+  void takeOverMacros(int32_t fileNumber);
+  // Writes the console line once the expansion budget is spent.
+  void reportSpentBudget();
   int replaceMacro(int i);
   // The pass keeps the tokens up to last (those it has not removed).
   void keepThrough(int last);
@@ -108,5 +120,11 @@ class CPreprocessor {
   // cycles without guards end.
   std::vector<std::string> ownChain;
   std::vector<std::string>& includeChain;
+  // Shared by the passes over the project file and the headers it includes.
+  CExpansionBudget ownBudget;
+  CExpansionBudget& budget;
+  // Per registered header: its macros have reached the table in this pass.
+  std::vector<bool> ownMacrosTaken;
+  std::vector<bool>& macrosTaken;
   CMacroExpander expander;
 };
