@@ -104,8 +104,10 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUni
             l.pending.push_back(i);
             break;
           case LC:
-            if (depth > CUnitSplitter::kMaxNesting || l.flatBraces > 0) {
+            if (depth > CUnitSplitter::kMaxNesting || l.flatBraces > 0 || l.depth > 0) {
               // Too deep: the rest of the nest stays in this unit as tokens.
+              // So do braces inside parentheses (a lambda's body, a braced
+              // argument): they belong to the statement around them.
               ++l.flatBraces;
               l.pending.push_back(i);
               break;

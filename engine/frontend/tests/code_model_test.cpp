@@ -146,6 +146,43 @@ TEST(CodeModel, NamelessScopesAreNamedByTypedefOrCounted) {
   EXPECT_EQ(model.build(), expected);
 }
 
+TEST(CodeModel, ScopesMergedIntoATypedefOfTheirNameTakeTheScopesKind) {
+  // C code names its structs by typedef before or after their bodies.
+  Model model;
+  model.add("Z:\\c.c",
+            "typedef struct Node Node;\nstruct Node { int v; Node* next; };\n"
+            "struct Tree { int n; };\ntypedef struct Tree Tree;\n"
+            "typedef union Cell Cell;\nunion Cell { int i; };\n"
+            "typedef enum Colour Colour;\nenum Colour { RED };\n"
+            "int plain;\n");
+  EXPECT_EQ(model.build(), "6 Cell\n12 Cell::i\n7 Colour\n5 Node\n12 Node::next\n12 Node::v\n"
+                           "5 Tree\n12 Tree::n\n12 plain\n");
+  const CClassRecord& node = model.at("Node");
+  EXPECT_EQ(node.declarations.size(), 1u);  // the typedef
+  EXPECT_EQ(node.definitions.size(), 1u);   // the body
+  // As a struct it takes part in the class relations.
+  EXPECT_EQ(node.pointerUsers, CSortedSet<CClassRecord*>{const_cast<CClassRecord*>(&node)});
+}
+
+TEST(CodeModel, LinkageSpecificationsDeclareAtFileScope) {
+  const std::string code =
+      "extern \"C\" {\nint f(void);\nstruct S { int a; };\n}\n"
+      "extern \"C\" int g();\nextern \"C++\" void h() { }\n";
+  struct Case {
+    int filter;
+    const char* model;
+  } cases[] = {
+      {UNIT_ALL, "5 S\n12 S::a\n18 f\n18 g\n18 h\n"},
+      {UNIT_GLOBAL_FUNCTION, "18 f\n18 g\n18 h\n"},
+      {UNIT_STRUCT, "5 S\n12 S::a\n"},
+  };
+  for (const auto& c : cases) {
+    Model model;
+    model.add("Z:\\l.cpp", code);
+    EXPECT_EQ(model.build(c.filter), c.model) << c.filter;
+  }
+}
+
 TEST(CodeModel, QualifiedFunctionsFindOrMakeTheirScopes) {
   Model model;
   model.add("Z:\\q.cpp",

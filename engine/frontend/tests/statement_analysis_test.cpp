@@ -61,6 +61,10 @@ TEST(StatementClassifier, DecidesBodyUnitsByTheirLeadingTokens) {
       {"for (;;) { }", "36(;|;|)"},
       {"for (i = 0; i < n; i++) x++;", "36(i = 0 ;|i < n ;|i ++){49}"},
       {"for (x) y;", "49"},
+      // The range form: the declaration with its colon, then the range.
+      {"for (int x : v) s += x;", "36(int x :|v|){49}"},
+      {"for (auto& [k, w] : m(a ? b : c)) { }", "36(auto & [ k , w ] :|m ( a ? b : c )|)"},
+      {"for (x : v) for (i = 0; i < n; i++) y;", "36(x :|v|){36(i = 0 ;|i < n ;|i ++){49}}"},
       {"do { a; } while (x);", "38{49} / 37(x){49}"},
       {"while (f(a)) g();", "37(f ( a )){49}"},
       {"switch (v) { case 1: x(); break; default: y(); }", "43(v){45(1){49} / 39 / 46{49}}"},
@@ -81,6 +85,8 @@ TEST(StatementClassifier, DecidesBodyUnitsByTheirLeadingTokens) {
       {";", "49"},
       {"{ a; }", "2{49}"},
       {"int a[] = { 1, 2 };", "49"},
+      // A lambda passed as an argument is part of its statement.
+      {"std::sort(b, e, [](int x, int y) { return x < y; }); if (a) b();", "49 / 33(a){49}"},
   };
   for (const auto& c : cases) {
     Body body(c.code);
@@ -156,8 +162,9 @@ TEST(StatementAnalyzer, ParsesDeclarationsUnderTheContextOfTheirPlace) {
       {"namespace N { namespace M { enum E { A, B }; } }", "8(N){8(M){7(E){0}}}"},
       // The declaration after a template head is parsed at file scope.
       {"template <class T> enum E { };", "10{7(E)}"},
-      // The body of a linkage specification is not analysed.
-      {"extern \"C\" { namespace X { } }", "15(C){0}"},
+      // The declarations of a linkage specification are file-scope ones.
+      {"extern \"C\" { namespace X { } int f(void); }", "15(C){8(X) / 18}"},
+      {"extern \"C\" int g();", "15(C){18}"},
       // A bare block at file scope holds statements.
       {"{ if (x) y; }", "2{33(x){49}}"},
       {"#define X 1\n", "19"},

@@ -52,6 +52,12 @@ TEST(UnitSplitter, CutsUnitsAsTheSplitterRulesSay) {
       {"int last", "int last"},
       {"if (x) { a; } else { b; }", "if ( x ) { a ; } / else { b ; }"},
       {"#define LONG 1 \\\n 2\nx;", "# define LONG 1 2 [pp] / x ;"},
+      // Braces inside parentheses (a lambda's body, a braced argument) stay
+      // in the statement as tokens: the statements after it split as usual.
+      {"std::sort(b, e, [](int x, int y) { return x < y; }); n = 1; m = 2;",
+       "std :: sort ( b , e , [ ] ( int x , int y ) { return x < y ; } ) ; / n = 1 ; / m = 2 ;"},
+      {"f({1, {2}}); g();", "f ( { 1 , { 2 } } ) ; / g ( ) ;"},
+      {"if (ok([] { a; })) { b; } c;", "if ( ok ( [ ] { a ; } ) ) { b ; } / c ;"},
   };
   for (const Case& c : cases) {
     Split s = split(c.source);

@@ -41,6 +41,7 @@ int CStatementAnalyzer::childContext(const CSourceUnit& unit) {
       return INENUM;
     case UNIT_NAMESPACE:
     case UNIT_TEMPLATE:
+    case UNIT_EXTERN:  // extern "C" { ... } holds file-scope declarations
       return DECLARATION;
     case UNIT_EXPRESSION_STATEMENT:
       return EXPRESSION;

@@ -27,6 +27,22 @@ void decideWithTokens(CSourceUnit& unit, int kind, int from, int to) {
 
 int CStatementClassifier::typeAt(int position) const { return unit->tokenAt(position).type; }
 
+int CStatementClassifier::rangeColon(int from, int end) const {
+  // The first colon outside inner parentheses, brackets and braces.
+  int depth = 0;
+  for (int p = from; p < end; ++p) {
+    switch (typeAt(p)) {
+      case LP: case LB: case LC: ++depth; break;
+      case RP: case RB: case RC: --depth; break;
+      case COLON:
+        if (depth == 0) return p;
+        break;
+      default: break;
+    }
+  }
+  return 0;
+}
+
 bool CStatementClassifier::splitAt(int p) {
   if (static_cast<int>(unit->tokens.size()) <= p) return true;
   if (!mayNest_) return false;
@@ -78,16 +94,25 @@ bool CStatementClassifier::applyRule() {
     }
     case WORD_FOR: {
       if (n < 5 || typeAt(1) != LP) return false;
-      const int a = u.findSemi(2);
-      if (a == 0) return false;
-      const int b = u.findSemi(a + 1);
-      if (b == 0) return false;
-      const int r = u.matchingParen(b + 1);
-      if (r < 2 || !splitAt(r + 1)) return false;
+      // The header ends at its own parenthesis: a statement after it may hold
+      // semicolons and colons of its own.
+      const int r = u.matchingParen(2);
+      if (r < 2) return false;
       SForHeader header;
-      u.copySpan(2, a, header.initTokens);
-      u.copySpan(a + 1, b, header.conditionTokens);
-      u.copySpan(b + 1, r - 1, header.stepTokens);
+      const int a = u.findSemi(2);
+      const int b = a != 0 && a < r ? u.findSemi(a + 1) : 0;
+      if (b != 0 && b < r) {
+        u.copySpan(2, a, header.initTokens);
+        u.copySpan(a + 1, b, header.conditionTokens);
+        u.copySpan(b + 1, r - 1, header.stepTokens);
+      } else {
+        // for (int x : v): the declaration with its colon, then the range.
+        const int c = rangeColon(2, r);
+        if (c == 0) return false;
+        u.copySpan(2, c, header.initTokens);
+        u.copySpan(c + 1, r - 1, header.conditionTokens);
+      }
+      if (!splitAt(r + 1)) return false;
       u.makeDetail<SForHeader>(std::move(header));
       decide(u, UNIT_FOR);
       return true;

@@ -92,6 +92,11 @@ void CTreeBuilder::walk(std::vector<CSourceUnit>& units, ClassRecordSet& scope, 
     CSourceUnit* successor = i + 1 < units.size() ? &units[i + 1] : nullptr;
     ClassRecordSet* inner = &scope;
     if (topLevel && filter_ != UNIT_ALL) {
+      if (unit.kind == UNIT_EXTERN) {
+        // A linkage specification's declarations stand at file scope.
+        walk(unit.children, scope, DECLARATION, true);
+        continue;
+      }
       if (!matchesFilter(unit.kind)) continue;
       inner = &add(unit, successor, scope);
     } else if (addsElements(contextToken)) {
@@ -222,6 +227,11 @@ ClassRecordSet& CTreeBuilder::enter(ClassRecordSet& scope, const CSourceUnit& un
     found = scope.insert(found, std::move(created));
   }
   CClassRecord& element = **found;
+  // typedef struct Node Node; struct Node { ... }: the element is the struct,
+  // whichever of the two comes first.
+  if ((element.kind == UNIT_VARIABLE || element.kind == UNIT_MULTIPLE_VARIABLE) &&
+      (kind_ == UNIT_CLASS || kind_ == UNIT_STRUCT || kind_ == UNIT_UNION || kind_ == UNIT_ENUM))
+    element.kind = kind_;
   element.isTemplate = pendingTemplate_;
   pendingTemplate_ = false;
   if (shown_) element.shown = true;

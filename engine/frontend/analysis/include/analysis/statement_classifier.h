@@ -41,6 +41,9 @@ class CStatementClassifier : public CUnitAnalyzer {
   // false when a child would be needed but may not be made.
   bool splitAt(int p);
   int typeAt(int position) const;
+  // The colon of a range-based for header between from and end (excluded),
+  // outside any inner bracket; 0 when there is none.
+  int rangeColon(int from, int end) const;
 
   bool mayNest_;
 };
