@@ -173,14 +173,17 @@ void CMacroRelationGraph::addBaseLinks(SRelationNode& node, const CClassRecord& 
 }
 
 SRelationNode* CMacroRelationGraph::findBaseNode(const CClassRecord& element, const SQualifiedName& base) {
+  // A base written with template arguments (TBase<int>) names the class
+  // TBase. It is looked up as C++ looks it up: in the scope around the class,
+  // then in each scope around that one out to the file scope; ::N::B from
+  // the file scope only.
+  SQualifiedName name = base;
+  name.name = name.name.substr(0, name.name.find('<'));
   const CClassRecord* found = nullptr;
-  if (base.scopes.empty()) {
-    found = findChild(element.parent, base.name);
-    if (found == nullptr) found = findChild(modelRoot_, base.name);
-  } else {
-    found = resolveQualifiedName(element.parent, base);
-    if (found == nullptr) found = resolveQualifiedName(modelRoot_, base);
-  }
+  for (const CClassRecord* scope = base.isRelative ? element.parent : nullptr; scope != nullptr && found == nullptr;
+       scope = scope->parent)
+    found = resolveQualifiedName(scope, name);
+  if (found == nullptr) found = resolveQualifiedName(modelRoot_, name);
   return found != nullptr ? findNode(found) : nullptr;
 }
 

@@ -80,6 +80,30 @@ const char kFamily[] =
     "class U { B value; B* pointer; };\n"
     "class Outer { class Inner : public B { }; struct Data { int n; }; };\n";
 
+TEST(RelationGraphModel, BasesWithTemplateArgumentsOrScopesLinkTheirClass) {
+  // Names are looked up in every scope around the class, inside out.
+  CGraphFixture fixture(
+      "namespace Outer { namespace N { template <class T> class TBase { }; class Plain { }; }\n"
+      "  namespace Inner { class D : public N::TBase<int> { }; class E : N::Plain { }; } }\n"
+      "template <class T> class Mixin { };\n"
+      "class F : public Mixin<F>, public Outer::N::TBase<Mixin<int> > { };\n");
+  struct SCase {
+    const char* derived;
+    std::vector<std::string> bases;
+  } cases[] = {
+      {"D", {"TBase"}},
+      {"E", {"Plain"}},
+      {"F", {"Mixin", "TBase"}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.derived);
+    std::vector<std::string> bases;
+    for (const SRelationLink& link : fixture.node(c.derived).inheritance)
+      bases.push_back(link.base->model.element->name);
+    EXPECT_EQ(bases, c.bases);
+  }
+}
+
 TEST(RelationGraphModel, EveryClassIsANodeAndItsBasesAndUsersAreLinks) {
   CGraphFixture fixture(kFamily);
   // Classes in the model's order, depth first; structs get no node; a
