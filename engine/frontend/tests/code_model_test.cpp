@@ -183,6 +183,32 @@ TEST(CodeModel, LinkageSpecificationsDeclareAtFileScope) {
   }
 }
 
+TEST(CodeModel, ClassTemplateSpecialisationsAreTheirClasses) {
+  Model model;
+  model.add("Z:\\s.cpp",
+            "template<class R, class... A> class Action<R(A...)> { int m; void g(); };\n"
+            "template<> struct Traits<int, 2> : Base { static int size(); };\n"
+            "template<class T> class Action<T*>;\n"
+            "namespace N { template<class T> struct Hash<Pair<T, T> > { }; }\n");
+  // No element of a template argument (R) and no function.
+  EXPECT_EQ(model.build(), "4 Action\n18 Action::g\n12 Action::m\n8 N\n5 N::Hash\n5 Traits\n18 Traits::size\n");
+  EXPECT_TRUE(model.at("Action").isTemplate);
+  EXPECT_EQ(model.at("Action").definitions.size(), 1u);
+  EXPECT_EQ(model.at("Action").declarations.size(), 1u);
+}
+
+TEST(CodeModel, DeclarationsOfManyDeclaratorsGiveEveryVariable) {
+  std::string code = "int v0";
+  for (int i = 1; i < 1000; ++i) code += ", v" + std::to_string(i);
+  code += ";\nint after;\n";
+  Model model;
+  model.add("Z:\\v.cpp", code);
+  model.build();
+  EXPECT_EQ(model.manager.root->children->size(), 1001u);
+  EXPECT_EQ(model.at("v999").kind, UNIT_VARIABLE);
+  EXPECT_EQ(model.at("after").kind, UNIT_VARIABLE);
+}
+
 TEST(CodeModel, QualifiedFunctionsFindOrMakeTheirScopes) {
   Model model;
   model.add("Z:\\q.cpp",

@@ -231,11 +231,11 @@ protected:
     // written before it, and the tests compare every quick failure with the
     // handler's way of taking it.
     // tokens: LC RP SEMI COLON ASSIGN WORD_TRY
-    static const antlr::BitSet& parametersAndQualifiersFollow() { return _tokenSet_81; }
+    static const antlr::BitSet& parametersAndQualifiersFollow() { return _tokenSet_83; }
     // tokens: RP COMMA
-    static const antlr::BitSet& parameterListEntryFollow() { return _tokenSet_82; }
+    static const antlr::BitSet& parameterListEntryFollow() { return _tokenSet_84; }
     // tokens: RP ASSIGN COMMA
-    static const antlr::BitSet& parameterDeclarationFollow() { return _tokenSet_61; }
+    static const antlr::BitSet& parameterDeclarationFollow() { return _tokenSet_63; }
     // tokens: LB LP RP NEGATE ASSIGN COMMA IDENTIFIER WORD_OPERATOR
     static const antlr::BitSet& declarationSpecifiersFollow() { return _tokenSet_36; }
     // tokens: LP NEGATE IDENTIFIER WORD_OPERATOR WORD_TEMPLATE
@@ -247,15 +247,15 @@ protected:
     // tokens: SEMI ASSIGN COMMA
     static const antlr::BitSet& optionalInitializerFollow() { return _tokenSet_39; }
     // tokens: SEMI ASSIGN
-    static const antlr::BitSet& initDeclaratorListTailFollow() { return _tokenSet_74; }
+    static const antlr::BitSet& declaratorListEndFollow() { return _tokenSet_76; }
     // tokens: LB SEMI COLON STAR AND ASSIGN COMMA IDENTIFIER WORD__CDECL WORD___CDECL
     // tokens: WORD__FASTCALL WORD___FASTCALL WORD__STDCALL WORD___STDCALL
-    static const antlr::BitSet& variableDeclarationSecondTokens() { return _tokenSet_71; }
+    static const antlr::BitSet& variableDeclarationSecondTokens() { return _tokenSet_73; }
     // tokens: LC COLON IDENTIFIER WORD_CLASS WORD_STRUCT WORD_UNION
     static const antlr::BitSet& classDeclarationSecondTokens() { return _tokenSet_1; }
     // tokens: EOF LC LP STAR AND IDENTIFIER WORD__CDECL WORD___CDECL WORD__FASTCALL
     // tokens: WORD___FASTCALL WORD__STDCALL WORD___STDCALL
-    static const antlr::BitSet& optionalInitializerSecondTokens() { return _tokenSet_75; }
+    static const antlr::BitSet& optionalInitializerSecondTokens() { return _tokenSet_77; }
 
     // Whether functionOrVariableDeclaration has an alternative for the next
     // tokens. A declarator begins with a name, "(", "~" or "operator"; a
@@ -284,6 +284,44 @@ protected:
         if (!quickFailures_ || LA(2) != LT_) return false;
         failToFollow(declarationSpecifiersFollow());
         return true;
+    }
+
+    // Passes over the rest of a template argument list whose < is consumed,
+    // up to the > that closes it (>> closes two), without parsing the
+    // arguments: a > inside parentheses or brackets closes nothing. Nothing
+    // is consumed when the unit, a brace or a semicolon comes first. True
+    // when it was passed.
+    bool skipTemplateArguments()
+    {
+        int angles = 1;
+        int brackets = 0;
+        for (unsigned i = 1;; ++i) {
+            switch (LA(i)) {
+            case LT_:
+                if (brackets == 0) ++angles;
+                break;
+            case GT:
+            case RS:
+                if (brackets > 0) break;
+                angles -= LA(i) == RS ? 2 : 1;
+                if (angles < 0) return false;
+                if (angles == 0) {
+                    for (unsigned k = 0; k < i; ++k) consume();
+                    return true;
+                }
+                break;
+            case LP: case LB:
+                ++brackets;
+                break;
+            case RP: case RB:
+                if (--brackets < 0) return false;
+                break;
+            case LC: case RC: case SEMI: case antlr::Token::EOF_TYPE:
+                return false;
+            default:
+                break;
+            }
+        }
     }
 
     // Whether a token cannot begin a parameter: a literal, a parenthesis or
@@ -994,9 +1032,9 @@ classDeclaration
     ;
 
 // The braces are the ones the stream adds for the unit's body; the body's
-// members are units of their own. A head the lookahead does not take (a
-// specialisation class A<int>, a variable class A a;) is left to the second
-// try.
+// members are units of their own. A specialisation's head names its class.
+// A head the lookahead does not take (a variable class A a;) is left to the
+// second try.
 classSpecifier
 { int kind = UNIT_CLASS; std::vector<SBaseSpecifier> bases; std::vector<std::string> scopes; }
     : kind=classKey ( baseClause[bases] )? LC RC
@@ -1007,15 +1045,16 @@ classSpecifier
         }
     | kind=classKey
         {
-            // A name followed by what no class head goes on with (A<int>, a
-            // macro) fails without the exception; the rule ends the unit.
+            // A name followed by what no class head goes on with (a macro)
+            // fails without the exception; the rule ends the unit.
             const int next = LA(2);
-            if (quickFailures_ && next != CLCL && next != LC && next != SEMI && next != COLON) {
+            if (quickFailures_ && next != CLCL && next != LC && next != SEMI && next != COLON && next != LT_) {
                 failToEndOfUnit();
                 return;
             }
         }
-      ( scopes=nestedNameSpecifier )? id:IDENTIFIER ( baseClause[bases] )? ( LC RC | SEMI )
+      ( scopes=nestedNameSpecifier )? id:IDENTIFIER ( specialisationArguments )?
+      ( baseClause[bases] )? ( LC RC | SEMI )
         {
             SClassHead head;
             head.name.name = id->getText();
@@ -1023,6 +1062,13 @@ classSpecifier
             head.bases = std::move(bases);
             decide(kind, std::move(head));
         }
+    ;
+
+// A specialisation, class A<int> or class Action<R(A...)>, is the class A:
+// its arguments are passed over, whatever they hold. When they do not close,
+// the head fails at what follows the <.
+specialisationArguments
+    : LT_ { skipTemplateArguments(); }
     ;
 
 baseClause [std::vector<SBaseSpecifier>& bases]
@@ -1342,36 +1388,49 @@ variableInitDeclarators [SDeclaration& declaration]
     : initDeclaratorList[declaration]
     ;
 
-// int a, b, c chains: a holds b, and b holds c.
+// int a, b, c: b and c hang in a's record, in order. The further
+// declarators are a loop, not a chain of rules, so that a list of any length
+// takes no more rules at once than a list of two.
 initDeclaratorList [SDeclaration& declaration]
-{ SDeclaration next; }
-    : variableDeclarator[declaration] optionalInitializer[declaration] initDeclaratorListTail[next]
+{ SDeclaration further; }
+    : variableDeclarator[declaration] optionalInitializer[declaration]
+      ( furtherDeclarator[further]
         {
-            if (!next.name.name.empty()) {
+            if (!further.name.name.empty()) {
                 declaration.hasMoreDeclarators = true;
-                declaration.moreDeclarators.push_back(std::move(next));
+                declaration.moreDeclarators.push_back(std::move(further));
             }
+            further = SDeclaration();
         }
+      )*
+      declaratorListEnd
     ;
 
 // A further declarator's own pointers and scopes go in front of what its
-// declarator recorded. What neither goes on with a declarator nor ends the
-// list fails without the exception.
-initDeclaratorListTail [SDeclaration& declaration]
-{
-    std::vector<int> pointers; std::vector<std::string> scopes;
-    if (inputState->guessing == 0 && quickFailures_ && LA(1) != COMMA &&
-        !initDeclaratorListTailFollow().member(LA(1))) {
-        failToFollow(initDeclaratorListTailFollow());
-        return;
-    }
-}
-    : COMMA ( appendPtrOperatorTokens[pointers] )* ( scopes=nestedNameSpecifier )? initDeclaratorList[declaration]
+// declarator recorded.
+furtherDeclarator [SDeclaration& declaration]
+{ std::vector<int> pointers; std::vector<std::string> scopes; }
+    : COMMA ( appendPtrOperatorTokens[pointers] )* ( scopes=nestedNameSpecifier )?
+      variableDeclarator[declaration] optionalInitializer[declaration]
         {
             prependTo(declaration.typeTokens, pointers);
             prependTo(declaration.name.scopes, scopes);
         }
-    |
+    ;
+
+// The declarators end where the declaration goes on with ; or = (a brace
+// initialiser). What else follows them fails without the exception.
+declaratorListEnd
+{
+    if (inputState->guessing == 0 && quickFailures_ && !declaratorListEndFollow().member(LA(1))) {
+        failToFollow(declaratorListEndFollow());
+        return;
+    }
+}
+    :
+        {
+            if (LA(1) != SEMI && LA(1) != ASSIGN) throw antlr::NoViableAltException(LT(1), getFilename());
+        }
     ;
 
 // = { ... } is the unit's brace body, left to variableDeclaration.

@@ -339,9 +339,16 @@ TEST(DeclarationRules, ClassHeads) {
       {DECLARATION, "class D : B , public 3 , C {}", false, UNIT_CLASS, "D", {}, {"private B", "private C"}},
       // A nameless class whose base clause fails at its end is not.
       {DECLARATION, "class : public 3 ;", false, UNIT_UNKNOWN, "", {}, {}},
-      // Specialisations and variables of class type are left to the second
-      // try.
-      {DECLARATION, "class A < int > {}", false, UNIT_UNKNOWN, "", {}, {}},
+      // A specialisation names its class, whatever its arguments hold.
+      {DECLARATION, "class A < int > {}", true, UNIT_CLASS, "A", {}, {}},
+      {DECLARATION, "struct Action < R ( A ... ) > : Base < R > {}", true, UNIT_STRUCT, "Action", {},
+       {"private Base<R>"}},
+      {INCLASS, "class N :: Hash < Pair < T , ( 1 > 2 ) > > ;", true, UNIT_CLASS, "Hash", {"N"}, {}},
+      {DECLARATION, "union V < A < B >> {}", true, UNIT_UNION, "V", {}, {}},
+      // An argument list that does not close, or a variable of class type,
+      // is left to the second try.
+      {DECLARATION, "class A < int {}", false, UNIT_UNKNOWN, "", {}, {}},
+      {DECLARATION, "class A < int > > {}", false, UNIT_UNKNOWN, "", {}, {}},
       {DECLARATION, "class A a ;", false, UNIT_UNKNOWN, "", {}, {}},
   };
   for (const Case& c : cases) {

@@ -45,8 +45,6 @@ TEST(KnownLimits, FormsTheGrammarDoesNotTake) {
       // a comparison runs to the end of the unit as a template-id.
       {DECLARATION, "using std :: vector < int > :: size ;", UNIT_UNKNOWN, false},
       {DECLARATION, "int x = a < b ;", UNIT_UNKNOWN, false},
-      // Specialisations of class templates.
-      {DECLARATION, "class A < int > {}", UNIT_UNKNOWN, false},
       // Expressions: new of a named type, a cast to a plain name, a
       // template template parameter's qualified default.
       {DECLARATION, "Foo * p = new Foo ;", UNIT_VARIABLE, false},

@@ -13,6 +13,7 @@
 #include <antlr/TokenStreamException.hpp>
 
 #include "frontend/token_type.h"
+#include "parser/detail_records.h"
 #include "parser/unit_parser.h"
 #include "parser/unit_token_stream.h"
 #include "unit_snippet.h"
@@ -148,8 +149,8 @@ TEST(ParserFrame, FailedGuessLeavesNoTrace) {
   EXPECT_TRUE(single.parse(DECLARATION));
   EXPECT_EQ(single.unit().kind, UNIT_EXTERN);
   // The alias guess fails at 3, the class head after a successful guess fails
-  // at the template arguments: neither leaves a kind, a record or a child.
-  const char* failing[] = {"namespace N 3 {}", "class A < int > {}"};
+  // after the template arguments: neither leaves a kind, a record or a child.
+  const char* failing[] = {"namespace N 3 {}", "class A < int > b {}"};
   for (const char* code : failing) {
     UnitSnippet snippet(code);
     EXPECT_FALSE(snippet.parse(DECLARATION)) << code;
@@ -202,7 +203,8 @@ TEST(ParserFrame, QuickFailuresEndAsTheHandlersDo) {
       {DECLARATION, "void f ( int . a = b c , int x ) ;"},
       {DECLARATION, "void f ( int = 2 , char . x ) ;"},
       // Class heads and type specifiers naming a template-id or a macro.
-      {DECLARATION, "class A < int > {}"},
+      {DECLARATION, "class A < int > x {}"},
+      {DECLARATION, "class A < int {}"},
       {DECLARATION, "struct EXPORT B : C {}"},
       {DECLARATION, "class A < int > :: B x ;"},
       {INCLASS, "typename B < T > :: type x , y ;"},
@@ -364,6 +366,40 @@ TEST(ParserFrame, GuessesNestedPastTheWorkBoundAreGivenUp) {
   // What the last error costs on its way out comes on top of the bound.
   EXPECT_LE(parser.ruleGuard().work(),
             CRuleGuard::kDefaultMaxWork + CRuleGuard::kWorkPerUnwoundRule * CRuleGuard::kDefaultMaxDepth);
+}
+
+TEST(ParserFrame, FlatListsOfAnyLengthParse) {
+  // The depth bound is for nesting: a declaration of thousands of
+  // declarators, an enum of thousands of enumerators, a call of thousands of
+  // arguments take no deeper rules than short ones.
+  std::string variables = "int v0", enumerators = "A0", arguments = "int x = f ( a0";
+  for (int i = 1; i < 3000; ++i) {
+    variables += " , * v" + std::to_string(i) + " = " + std::to_string(i);
+    enumerators += " , A" + std::to_string(i) + " = " + std::to_string(i);
+    arguments += " , a" + std::to_string(i);
+  }
+  const std::pair<int, std::string> flat[] = {
+      {DECLARATION2, variables + " ;"},
+      {INENUM, enumerators},
+      {DECLARATION2, arguments + " ) ;"},
+  };
+  for (const auto& [context, code] : flat) {
+    UnitSnippet snippet(code);
+    CUnitTokenStream stream;
+    stream.arm(context, &snippet.unit());
+    CUnitParser parser(stream);
+    parser.currentUnit = &snippet.unit();
+    parser.startRule();
+    EXPECT_FALSE(parser.errorFlag) << code.substr(0, 30);
+    EXPECT_LT(parser.ruleGuard().deepest(), 100) << code.substr(0, 30);
+  }
+  UnitSnippet snippet(variables + " ;");
+  ASSERT_TRUE(snippet.analyse(DECLARATION));
+  const auto* record = snippet.unit().detailAs<SDeclaration>();
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->moreDeclarators.size(), 2999u);
+  EXPECT_EQ(record->moreDeclarators.back().name.name, "v2999");
+  EXPECT_TRUE(record->moreDeclarators.back().moreDeclarators.empty());
 }
 
 TEST(ParserFrame, ModestNestingParsesWithinTheBounds) {

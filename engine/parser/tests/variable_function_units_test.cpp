@@ -36,8 +36,8 @@ TEST(VariableUnits, DeclarationsGiveTheirRecords) {
       {DECLARATION, "unsigned long * p ;", true, "unsigned long * p", "", false},
       {DECLARATION, "extern int x ;", true, "extern int x", "", false},
       {DECLARATION, "static const char * s = \"a\" ;", true, "static const char * s = \"a\"", "", false},
-      {DECLARATION, "int a , * b , c ;", true, "int a -> [* b -> [c]]", "", false},
-      {DECLARATION, "int a , b = 1 , c ;", true, "int a -> [b = 1 -> [c]]", "", false},
+      {DECLARATION, "int a , * b , c ;", true, "int a -> [* b c]", "", false},
+      {DECLARATION, "int a , b = 1 , c ;", true, "int a -> [b = 1 c]", "", false},
       {DECLARATION, "int A :: count = 0 ;", true, "int A::count = 0", "", false},
       {DECLARATION, "int a [ 3 ] [ 4 ] ;", true, "int a [ 3 ] [ 4 ]", "", false},
       // The braces of an initialiser list are the unit's body, never parsed.
