@@ -60,11 +60,12 @@ class CRuleGuard {
   static constexpr long kMaxStackBytes = 1024 * 1024;
   // The work of a parse: one for every rule entered, and far more for every
   // rule left by an error, since each rule catches and throws the error on
-  // while a guess runs. The bound is enough for units of tens of thousands
-  // of tokens and about fifteen levels of parentheses; a unit past it takes
-  // well under a second to give up.
+  // while a guess runs: a rule left that way costs about as long as sixty
+  // entered. The bound is enough for units of tens of thousands of tokens
+  // and about fifteen levels of parentheses; a unit past it takes a quarter
+  // of a second or less to give up, however its guesses fail.
   static constexpr long kDefaultMaxWork = 4'000'000;
-  static constexpr long kWorkPerUnwoundRule = 16;
+  static constexpr long kWorkPerUnwoundRule = 64;
 
   // False once the parse is past a bound; the rule must not run. frame is
   // the entering rule's frame address.
