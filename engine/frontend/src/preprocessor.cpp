@@ -497,7 +497,7 @@ void CPreprocessor::takeOverMacros(int32_t fileNumber) {
       if (CSourceObject* included = take(*top.next++)) stack.push_back({included, included->includeList.begin()});
       continue;
     }
-    for (const auto& [name, definition] : top.file->macros) macros.emplace(name, definition);
+    for (const auto& [name, definition] : top.file->macros) macros.try_emplace(name, definition);
     stack.pop_back();
   }
 }
