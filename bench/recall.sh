@@ -58,10 +58,11 @@ for folder in "${folders[@]}"; do
   if [ -s "$work/files" ]; then
     # Files of a known extension by ctags' own languages; the rest (library
     # headers without an extension) as C++.
-    grep -E '\.(c|cc|cpp|cxx|c\+\+|h|hh|hpp|hxx|h\+\+|tcc|inl)$' "$work/files" > "$work/known" || true
-    grep -vE '\.(c|cc|cpp|cxx|c\+\+|h|hh|hpp|hxx|h\+\+|tcc|inl)$' "$work/files" > "$work/bare" || true
+    known='\.(c|cc|cpp|cxx|c\+\+|h|hh|hpp|hxx|h\+\+)$'
+    grep -iE "$known" "$work/files" > "$work/known" || true
+    grep -viE "$known" "$work/files" > "$work/bare" || true
     format=$'%N\t%K\t%F\t%n\t%s\t%{scopeKind}'
-    common=(-x --_xformat="$format" --languages=C,C++ --langmap=C++:+.tcc.inl)
+    common=(-x --_xformat="$format" --languages=C,C++)
     if [ -s "$work/known" ]; then ctags "${common[@]}" -L "$work/known" >> "$work/tags" 2>/dev/null || true; fi
     if [ -s "$work/bare" ]; then
       ctags "${common[@]}" --language-force=C++ -L "$work/bare" >> "$work/tags" 2>/dev/null || true

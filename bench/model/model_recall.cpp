@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -452,17 +453,35 @@ class CauseFinder {
     return token.type >= WORD_AND && token.type <= WORD___W64 && tokenText(tokens, static_cast<int>(i)) == bare;
   }
 
-  static int findName(const TokenVector& tokens, const std::string& bare, int line) {
-    for (size_t i = 0; i < tokens.size(); ++i)
-      if (tokens[i].line == line && matches(tokens, i, bare)) return static_cast<int>(i);
+  // The tokens of a vector by line, made once per vector: a corpus has many
+  // misses per file.
+  using LineIndex = std::unordered_map<int, std::vector<int>>;
+  const LineIndex& linesOf(const TokenVector& tokens) {
+    auto found = lines_.find(&tokens);
+    if (found != lines_.end()) return found->second;
+    LineIndex& index = lines_[&tokens];
+    for (size_t i = 0; i < tokens.size(); ++i) index[tokens[i].line].push_back(static_cast<int>(i));
+    return index;
+  }
+
+  int findName(const TokenVector& tokens, const std::string& bare, int line) {
+    const LineIndex& index = linesOf(tokens);
+    auto found = index.find(line);
+    if (found == index.end()) return -1;
+    for (int i : found->second)
+      if (matches(tokens, static_cast<size_t>(i), bare)) return i;
     return -1;
   }
 
   void explainVanished(CSourceObject& file, const std::string& bare, const Tag& tag, Miss& miss) {
-    CTokenStore raw;
-    raw.console = false;
-    raw.loadFile(file.path);
-    if (findName(raw.tokens, bare, tag.line) < 0) {
+    // The file as written, before the preprocessor.
+    std::unique_ptr<CTokenStore>& raw = raw_[&file];
+    if (raw == nullptr) {
+      raw = std::make_unique<CTokenStore>();
+      raw->console = false;
+      raw->loadFile(file.path);
+    }
+    if (findName(raw->tokens, bare, tag.line) < 0) {
       miss.detail = "ctags' line does not hold the name";
       return;
     }
@@ -489,6 +508,8 @@ class CauseFinder {
   }
 
   std::map<std::string, CSourceObject*> files_;
+  std::unordered_map<const TokenVector*, LineIndex> lines_;
+  std::unordered_map<const CSourceObject*, std::unique_ptr<CTokenStore>> raw_;
 };
 
 }  // namespace

@@ -11,8 +11,9 @@
 namespace {
 
 bool isSourceFile(const std::filesystem::path& path, bool headerFolder) {
-  static const char* const extensions[] = {".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".hxx", ".tcc", ".inl"};
-  const std::string extension = path.extension().string();
+  static const char* const extensions[] = {".c",   ".cc",  ".cpp", ".cxx", ".c++", ".h",   ".hh",
+                                           ".hpp", ".hxx", ".h++", ".tcc", ".inl", ".ipp"};
+  const std::string extension = platform::toLowerAscii(path.extension().string());
   if (extension.empty()) return headerFolder;
   return std::find(std::begin(extensions), std::end(extensions), extension) != std::end(extensions);
 }
