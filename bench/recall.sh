@@ -10,11 +10,12 @@
 #
 #   bash bench/recall.sh [--others N] [folder...]
 #
-# By default: the GoogleTest sources, the C++ library headers and, as a large
-# C code base, the binary utilities of Debian's binutils-source (readelf,
-# objdump, nm, ar, ...), unpacked under build/corpora. Installs Universal
-# Ctags and binutils-source when they are missing; builds what it needs
-# (preset default) and prints the table as markdown.
+# By default: the GoogleTest sources, the C++ library headers, as a large C
+# code base the binary utilities of Debian's binutils-source (readelf,
+# objdump, nm, ar, ...), unpacked under build/corpora, and the single-file C
+# libraries of libstb-dev. Installs Universal Ctags, binutils-source and
+# libstb-dev when they are missing; builds what it needs (preset default)
+# and prints the table as markdown.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -39,7 +40,8 @@ if [ ${#folders[@]} -eq 0 ]; then
     mkdir -p build/corpora
     tar -xJf /usr/src/binutils/binutils-2.40.tar.xz -C build/corpora binutils-2.40/binutils
   fi
-  folders=(/usr/src/googletest /usr/include/c++/12 "$binutils")
+  [ -d /usr/include/stb ] || install libstb-dev
+  folders=(/usr/src/googletest /usr/include/c++/12 "$binutils" /usr/include/stb)
 fi
 cmake --preset default > /dev/null
 nice cmake --build --preset default --target model_recall >&2

@@ -485,7 +485,10 @@ class CauseFinder {
       miss.detail = "ctags' line does not hold the name";
       return;
     }
-    if (file.macros.count(bare) != 0) {
+    // The line is gone when no token of it is left; a line whose other
+    // tokens are left had the name replaced by a macro.
+    const LineIndex& kept = linesOf(file.tokenStore.tokens);
+    if (kept.count(tag.line) != 0 && file.macros.count(bare) != 0) {
       miss.detail = "a known macro's use, which ctags takes for a declaration";
       return;
     }
