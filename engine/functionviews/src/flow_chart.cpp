@@ -1,30 +1,17 @@
-// The flow chart's cells and their layout.
-//
-// The layout is a column of shapes on a grid of XSpace by YSpace: each
-// visible shape is centred on the column's centre line when it fits within
-// the column's width, else centred in the column. An if chain forms a
-// staircase (the then branch left of each condition's centre line, the rest
-// of the chain right of it, each condition a row lower), a loop keeps its
-// body in a column of its own between its head and its loop-end cell with
-// room on the left for the loop-back line, and the cases of a switch stand
-// side by side. Jump cells and else cells take no room; a return cell takes
-// the End terminal's box.
+// The flow chart's cells: made from the statement tree, sized, fitted to
+// their texts, and laid out (flow_layout), with their connectors
+// (flow_router) and what the chart draws.
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "frontend/unit_text.h"
+#include "flow_layout.h"
 #include "flow_router.h"
 #include "functionviews/flow_chart.h"
 #include "parser/detail_records.h"
 
 namespace {
-
-bool isLoop(int kind) { return kind == UNIT_FOR || kind == UNIT_WHILE || kind == UNIT_DO; }
-// The kinds that take room in a column.
-bool isVisible(int kind) {
-  return kind == UNIT_IF || isLoop(kind) || kind == UNIT_SWITCH || kind == UNIT_EXPRESSION_STATEMENT;
-}
 
 int clampTo(int value, int low, int high) { return std::max(low, std::min(value, high)); }
 
@@ -35,26 +22,36 @@ int cellKindOf(int nodeKind) {
   return UNIT_EXPRESSION_STATEMENT;
 }
 
-// An else if or else belongs to the if or else if before it. Broken code
-// can leave one after no if: such an else if stands as an if of its own,
-// and such an else gives its statements the place it had.
-void makeCells(const std::vector<SStatementNode>& nodes, std::vector<SFlowCell>& cells) {
+// An else if or else belongs to the if or else if before it, a case to its
+// switch. Broken code can leave them elsewhere: an else if after no if
+// stands as an if of its own, an else after none gives its statements its
+// place, and a case outside a switch is a statement, its own statements
+// after it.
+void makeCells(const std::vector<SStatementNode>& nodes, std::vector<SFlowCell>& cells, bool inSwitch = false) {
   cells.reserve(nodes.size());
   bool afterCondition = false;
   for (const SStatementNode& node : nodes) {
     int kind = cellKindOf(node.kind);
+    const bool strayCase = (kind == UNIT_CASE || kind == UNIT_DEFAULT) && !inSwitch;
     if (kind == UNIT_ELSE && !afterCondition) {
       makeCells(node.children, cells);
       afterCondition = !cells.empty() && (cells.back().kind == UNIT_IF || cells.back().kind == UNIT_ELSE_IF);
       continue;
     }
     if (kind == UNIT_ELSE_IF && !afterCondition) kind = UNIT_IF;
+    if (strayCase) kind = UNIT_EXPRESSION_STATEMENT;
     afterCondition = kind == UNIT_IF || kind == UNIT_ELSE_IF;
     SFlowCell cell;
     cell.kind = kind;
     cell.hasBody = node.hasBody;
     cell.units = node.units;
-    makeCells(node.children, cell.children);
+    if (strayCase) {
+      cells.push_back(std::move(cell));
+      makeCells(node.children, cells);
+      afterCondition = !cells.empty() && (cells.back().kind == UNIT_IF || cells.back().kind == UNIT_ELSE_IF);
+      continue;
+    }
+    makeCells(node.children, cell.children, kind == UNIT_SWITCH);
     cells.push_back(std::move(cell));
   }
 }
@@ -178,224 +175,6 @@ void placeReturnCells(SFlowCell& cell, const SFlowCell& end) {
   }
 }
 
-// One run of the layout.
-class CFlowLayout {
- public:
-  CFlowLayout(const SFlowMetrics& metrics) : dX_(metrics.dX()), dY_(metrics.dY()) {}
-
-  // The size of the cell's children laid out as one column.
-  std::pair<int, int> measure(SFlowCell& cell);
-  // Places the cell's children from (a, b); answers the column's centre
-  // offset from a.
-  int place(SFlowCell& cell, int a, int b);
-
- private:
-  size_t lastOfChain(const std::vector<SFlowCell>& children, size_t i) const;
-  std::pair<int, int> sizeChain(std::vector<SFlowCell>& children, size_t k);
-  void placeChain(std::vector<SFlowCell>& children, size_t i, int p, int q);
-
-  int dX_;
-  int dY_;
-};
-
-std::pair<int, int> CFlowLayout::measure(SFlowCell& cell) {
-  std::vector<SFlowCell>& children = cell.children;
-  // Every child's own column first, so that an if chain can size its later
-  // elements from what is stored (measuring them again would cost twice per
-  // level of nesting). A statements cell's children are never laid out.
-  for (SFlowCell& k : children) {
-    auto [kw, kh] = k.kind == UNIT_EXPRESSION_STATEMENT ? std::pair<int, int>(0, 0) : measure(k);
-    k.childrenWidth = kw;
-    k.childrenHeight = kh;
-  }
-  int w = 0;
-  int h = 0;
-  int visible = 0;
-  for (size_t i = 0; i < children.size(); ++i) {
-    SFlowCell& k = children[i];
-    const int kw = k.childrenWidth;
-    const int kh = k.childrenHeight;
-    if (isVisible(k.kind)) ++visible;
-    switch (k.kind) {
-      case UNIT_IF:
-        sizeChain(children, i);
-        h += k.blockHeight;
-        w = std::max(w, k.blockWidth);
-        break;
-      case UNIT_FOR:
-      case UNIT_WHILE:
-      case UNIT_DO: {
-        const int endWidth = k.loopEnd.empty() ? k.width : k.loopEnd.front().width;
-        const int endHeight = k.loopEnd.empty() ? k.height : k.loopEnd.front().height;
-        k.blockHeight = kh + k.height + endHeight + 2 * dY_;
-        k.blockWidth = std::max({kw, k.width, endWidth}) + dX_;
-        h += k.blockHeight;
-        w = std::max(w, k.blockWidth);
-        break;
-      }
-      case UNIT_SWITCH:
-        k.blockHeight = kh + k.height + dY_;
-        k.blockWidth = std::max(k.width, kw);
-        h += k.blockHeight;
-        w = std::max(w, k.blockWidth);
-        break;
-      case UNIT_CASE:
-      case UNIT_DEFAULT:
-        k.blockHeight = k.height + (kh > 0 ? dY_ + kh : 0);
-        k.blockWidth = std::max(kw, k.width);
-        h = std::max(h, k.blockHeight);
-        w += k.blockWidth;
-        if (i + 1 < children.size()) w += dX_;
-        break;
-      case UNIT_EXPRESSION_STATEMENT:
-        k.blockWidth = k.width;
-        k.blockHeight = k.height;
-        h += k.blockHeight;
-        w = std::max(w, k.width);
-        break;
-      default:
-        break;
-    }
-  }
-  if (visible > 0) h += dY_ * (visible - 1);
-  return {w, h};
-}
-
-size_t CFlowLayout::lastOfChain(const std::vector<SFlowCell>& children, size_t i) const {
-  size_t j = i + 1;
-  while (j < children.size() && children[j].kind == UNIT_ELSE_IF) ++j;
-  if (j < children.size() && children[j].kind == UNIT_ELSE) return j;
-  return j - 1;
-}
-
-std::pair<int, int> CFlowLayout::sizeChain(std::vector<SFlowCell>& children, size_t k) {
-  SFlowCell& element = children[k];
-  const int w = element.width;
-  const int kw = element.childrenWidth;
-  const int kh = element.childrenHeight;
-  if (k == lastOfChain(children, k)) {
-    if (element.kind == UNIT_ELSE) {
-      element.blockWidth = kw;
-      element.blockHeight = kh;
-    } else {
-      element.blockWidth = dX_ + kw >= w / 2 ? w / 2 + dX_ + kw : w;
-      element.blockHeight = element.height + (kh > 0 ? dY_ + kh : 0);
-    }
-  } else {
-    auto [nw, nh] = sizeChain(children, k + 1);
-    if ((kw > 0 && kh > 0) || nh > 0) {
-      element.blockWidth = std::max(kw + dX_, w / 2) + std::max(nw + dX_, w / 2);
-      element.blockHeight = element.height + dY_ + std::max(nh, kh);
-    } else {
-      element.blockWidth = w;
-      element.blockHeight = element.height;
-    }
-  }
-  return {element.blockWidth, element.blockHeight};
-}
-
-int CFlowLayout::place(SFlowCell& cell, int a, int b) {
-  std::vector<SFlowCell>& children = cell.children;
-  int cmax = 0;
-  for (const SFlowCell& k : children)
-    if (isVisible(k.kind)) cmax = std::max(cmax, k.blockWidth);
-  int c0 = 0;
-  for (const SFlowCell& k : children) {
-    if (!isVisible(k.kind) || k.blockWidth != cmax) continue;
-    if (k.kind == UNIT_IF)
-      c0 = k.width / 2 >= k.childrenWidth + dX_ ? k.width / 2 : k.childrenWidth + dX_;
-    else if (isLoop(k.kind))
-      c0 = (cmax - dX_) / 2 + dX_;
-    else
-      c0 = cmax / 2;
-    break;
-  }
-  for (size_t i = 0; i < children.size(); ++i) {
-    SFlowCell& k = children[i];
-    const int w = k.width;
-    const int bw = k.blockWidth;
-    switch (k.kind) {
-      case UNIT_IF: {
-        int h = a;
-        if (k.childrenWidth != 0) {
-          const int left = k.childrenWidth + dX_;
-          if (!(c0 < left || left + cmax - bw < c0)) h = a + c0 - left;
-        } else if (!(c0 < w / 2 || cmax - w / 2 < c0)) {
-          h = a + c0 - w / 2;
-        }
-        placeChain(children, i, h, b);
-        b += k.blockHeight + dY_;
-        break;
-      }
-      case UNIT_FOR:
-      case UNIT_WHILE:
-      case UNIT_DO: {
-        if (c0 < dX_ + w / 2 || cmax - w / 2 < c0)
-          k.x = a + (dX_ + cmax - w) / 2;
-        else
-          k.x = a + c0 - w / 2;
-        k.y = b;
-        if (!k.loopEnd.empty()) {
-          SFlowCell& loopEnd = k.loopEnd.front();
-          loopEnd.x = k.x;
-          loopEnd.y = b + k.blockHeight - loopEnd.height;
-        }
-        const int m = a + dX_ + (cmax - bw) / 2;
-        k.loopLineOffset = std::max(0, k.x - m) + dX_ / 2;
-        place(k, m, b + k.height + dY_);
-        b += k.blockHeight + dY_;
-        break;
-      }
-      case UNIT_SWITCH:
-        if (c0 < w / 2 || cmax - w / 2 < c0)
-          k.x = a + (cmax - w) / 2;
-        else
-          k.x = a + c0 - w / 2;
-        k.y = b;
-        place(k, a, b + k.height + dY_);
-        b += k.blockHeight + dY_;
-        break;
-      case UNIT_CASE:
-      case UNIT_DEFAULT:
-        k.x = a + (bw - w) / 2;
-        k.y = b;
-        place(k, a, b + k.height + dY_);
-        a += bw + dX_;
-        break;
-      case UNIT_EXPRESSION_STATEMENT:
-        if (c0 < bw / 2 || cmax - bw / 2 < c0)
-          k.x = a + (cmax - bw) / 2;
-        else
-          k.x = a + c0 - bw / 2;
-        k.y = b;
-        b += k.blockHeight + dY_;
-        break;
-      default:
-        break;
-    }
-  }
-  return c0;
-}
-
-void CFlowLayout::placeChain(std::vector<SFlowCell>& children, size_t i, int p, int q) {
-  for (size_t k = i; k < children.size(); ++k) {
-    SFlowCell& element = children[k];
-    if (element.kind == UNIT_ELSE) {
-      element.x = p;
-      element.y = q;
-      place(element, p, q);
-      return;
-    }
-    const int w = element.width;
-    element.x = w / 2 < dX_ + element.childrenWidth ? p + dX_ + element.childrenWidth - w / 2 : p;
-    element.y = q;
-    place(element, p, q + element.height + dY_);
-    if (k == lastOfChain(children, k)) return;
-    p = element.x + w / 2 + dX_;
-    q += element.height + dY_;
-  }
-}
-
 }  // namespace
 
 int hexagonTextInset(int boxWidth, int boxHeight, int textHeight) {
@@ -461,14 +240,34 @@ void CFlowChart::layout() {
   ratioStyle->setDC(dc);
   body.kind = FLOW_BODY;
   const SFlowMetrics metrics(*ratioStyle);
+  const int dX = metrics.dX();
   const int dY = metrics.dY();
   const RECT& margins = style->Margins;
-  CFlowLayout flowLayout(metrics);
-  auto [w, h] = flowLayout.measure(body);
-  const int c0 = flowLayout.place(body, margins.left, margins.top + body.height + dY);
+
+  // The room the connectors and labels keep.
+  SFlowRoom room;
+  {
+    CFontSpec& font = ratioStyle->ExplainFont;
+    font.select();
+    auto width = [&font](const std::string& text) { return text.empty() ? 0 : static_cast<int>(font.textExtent(text).cx); };
+    room.yesLabel = ratioStyle->YesLabel.empty() ? 0 : width(ratioStyle->YesLabel) + 2;
+    room.noLabel = ratioStyle->NoLabel.empty() ? 0 : width(ratioStyle->NoLabel) + 2;
+    room.loopReserve = std::max(dX, ratioStyle->LoopLabel.empty() ? 0 : dX / 2 + width(ratioStyle->LoopLabel) + 2);
+    font.unselect();
+  }
+  room.laneGap = std::max(4, dX / 3);
+  room.bandLift = std::max(dX / 2, metrics.arrowSize + 2);
+
+  CFlowColumns columns(body);
+  CFlowRouter router(*this, columns, room);
+  router.plan();
+  const SFlowPlaced placed = placeFlowCells(columns, metrics, room, margins.left, margins.top + body.height + dY);
+  const int w = placed.contentWidth;
+  const int h = placed.height;
+  const int c0 = placed.centre;
 
   // The terminals stand on the column's centre line, or centred over it.
-  start.x = margins.left;
+  start.x = placed.contentLeft;
   if (w >= start.width) {
     if (c0 == 0 || c0 < start.width / 2 || w - start.width / 2 < c0)
       start.x += (w - start.width) / 2;
@@ -485,11 +284,10 @@ void CFlowChart::layout() {
     marker.width = marker.height = marker.source->height / 2;
   }
   placeReturnCells(body, end);
-  routeFlowChart(*this);
+  router.build();
   collectShapes();
-  // Connectors that leave a shape sideways and the labels beside them may
-  // reach past the margins: the chart moves right until they show, and its
-  // width takes in what lies right of the column.
+  // Whatever reaches past the left margin moves the chart right; the width
+  // takes in all that is drawn.
   RECT bounds{start.x, start.y, start.x + start.width, start.y + start.height};
   auto extend = [&bounds](const RECT& r) {
     bounds.left = std::min(bounds.left, r.left);
@@ -497,10 +295,11 @@ void CFlowChart::layout() {
   };
   for (const SFlowRoute& route : routes) extend(route.bounds);
   for (const SFlowLabel& label : labels) extend(label.box);
+  for (const SFlowShape& shape : shapes) extend(shape.box);
   const int moveRight = bounds.left < 0 ? -bounds.left : 0;
   if (moveRight > 0) shift(moveRight);
   // An empty column is narrower than the terminals, which must still show.
-  contentWidth = std::max({w, start.width}) + margins.left + margins.right + moveRight;
+  contentWidth = margins.left + std::max(placed.width, start.width) + margins.right + moveRight;
   contentWidth = std::max<int>(contentWidth, bounds.right + moveRight);
   contentHeight = h + end.height + 2 * dY + start.height + margins.top + margins.bottom;
   hoveredCell_ = nullptr;

@@ -182,12 +182,13 @@ void collectReturnMarkers(SFlowCell& cell, std::list<SReturnMarker>& markers) {
 
 // A link into a jump cell is led on to where the jump goes, through a chain
 // of jumps to its end (a break whose loop is followed by a return leads to
-// End); the link remembers the last jump it followed. Jumps only ever lead
-// outward or to a cell that is no jump, so the chain ends; the bound is a
-// safeguard. A link never ends on a jump cell, which is not drawn.
+// End); the link remembers the jump it took first, the one written after
+// its cell. Jumps only ever lead outward or to a cell that is no jump, so
+// the chain ends; the bound is a safeguard. A link never ends on a jump
+// cell, which is not drawn.
 void followJumps(SFlowCell*& link, int& jump) {
   for (int steps = 0; link != nullptr && isJump(link->kind) && steps < 1 << 20; ++steps) {
-    jump = jumpTypeOf(link->kind);
+    if (steps == 0) jump = jumpTypeOf(link->kind);
     link = link->next;
   }
 }

@@ -1,24 +1,16 @@
 #include "flow_router.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
 enum ArrowDirection { ARROW_UP = 0, ARROW_DOWN = 1, ARROW_LEFT = 2, ARROW_RIGHT = 3 };
 
-struct SBox {
-  int x, y, width, height;
-};
-SBox boxOf(const SFlowCell& cell) { return {cell.x, cell.y, cell.width, cell.height}; }
-
-int lineOfJump(int jump) {
-  switch (jump) {
-    case JUMP_NONE: return FLOW_LINE_NORMAL;
-    case JUMP_THROW: return FLOW_LINE_THROW;
-    default: return FLOW_LINE_JUMP;
-  }
-}
+bool isCase(int kind) { return kind == UNIT_CASE || kind == UNIT_DEFAULT; }
 
 const char* labelOfJump(int jump) {
   switch (jump) {
@@ -31,176 +23,117 @@ const char* labelOfJump(int jump) {
   }
 }
 
-class CRouter {
- public:
-  explicit CRouter(CFlowChart& chart)
-      : chart_(chart), style_(*chart.style), ratio_(*chart.ratioStyle), metrics_(*chart.ratioStyle) {}
+int bottom(const SFlowCell& cell) { return cell.y + cell.height; }
+int centre(const SFlowCell& cell) { return cell.x + cell.width / 2; }
 
-  void run();
+// Where a point lies on a segment from a to b (both axis-parallel): the
+// distance from a along it, or nothing when it does not.
+std::optional<int> along(const POINT& a, const POINT& b, const POINT& p) {
+  if (a.x == b.x && p.x == a.x && p.y >= std::min(a.y, b.y) && p.y <= std::max(a.y, b.y))
+    return static_cast<int>(std::abs(p.y - a.y));
+  if (a.y == b.y && p.y == a.y && p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x))
+    return static_cast<int>(std::abs(p.x - a.x));
+  return std::nullopt;
+}
 
- private:
-  SIZE measure(const std::string& text);
-  void label(const std::string& text, int x, int y, COLORREF color, bool below = false);
-  void connect(CRouteBuilder& route, const SBox& s, const SBox& t, int type, bool branch, int jump);
-  void connectCells(const SFlowCell& source, const SFlowCell& target, int jump);
-  void connectors(const SFlowCell& cell);
-  void add(CRouteBuilder& route) { chart_.routes.push_back(route.take(metrics_.arrowSize)); }
+// The first point of segment a-b, from a, that lies on segment c-d.
+std::optional<POINT> firstMeeting(const POINT& a, const POINT& b, const POINT& c, const POINT& d) {
+  std::optional<POINT> best;
+  int bestAt = 0;
+  auto consider = [&](const POINT& p) {
+    const std::optional<int> onOurs = along(a, b, p);
+    if (!onOurs || !along(c, d, p)) return;
+    if (!best || *onOurs < bestAt) {
+      best = p;
+      bestAt = *onOurs;
+    }
+  };
+  // Crossing: the corner of the one line's x and the other's y; running
+  // along: one of the four ends.
+  consider({a.x, c.y});
+  consider({c.x, a.y});
+  consider(a);
+  consider(c);
+  consider(d);
+  return best;
+}
 
-  CFlowChart& chart_;
-  SFlowStyle& style_;
-  SFlowRatioStyle& ratio_;
-  SFlowMetrics metrics_;
-};
+}  // namespace
 
-SIZE CRouter::measure(const std::string& text) {
-  CFontSpec& font = ratio_.ExplainFont;
+CFlowRouter::CFlowRouter(CFlowChart& chart, CFlowColumns& columns, const SFlowRoom& room)
+    : chart_(chart), columns_(columns), room_(room), metrics_(*chart.ratioStyle) {}
+
+int CFlowRouter::labelWidth(const std::string& text) const {
+  if (text.empty()) return 0;
+  CFontSpec& font = chart_.ratioStyle->ExplainFont;
   font.select();
   const SIZE size = font.textExtent(text);
   font.unselect();
-  return size;
+  return static_cast<int>(size.cx);
 }
 
-void CRouter::label(const std::string& text, int x, int y, COLORREF color, bool below) {
-  if (text.empty()) return;
-  const SIZE size = measure(text);
-  SFlowLabel label;
-  label.text = text;
-  const int top = below ? y : y - size.cy;
-  label.box = {x, top, x + size.cx, top + size.cy};
-  label.color = color;
-  chart_.labels.push_back(std::move(label));
-}
-
-// A connector of the shape rule's type from box s to box t.
-void CRouter::connect(CRouteBuilder& route, const SBox& s, const SBox& t, int type, bool branch, int jump) {
-  const int g = metrics_.dX() / 2;
-  const int sc = s.x + s.width / 2;
-  const int tc = t.x + t.width / 2;
-  const int smid = s.y + s.height / 2;
-  const int tmid = t.y + t.height / 2;
-  auto downAcross = [&] {
-    const int v = t.y - g;
-    route.from(sc, s.y + s.height).to(sc, v).to(tc, v).to(tc, t.y);
-  };
-  if (jump == JUMP_RETURN || jump == JUMP_BREAK || jump == JUMP_THROW) {
-    // Leaves to the right.
-    if (ratio_.ShowText)
-      label(labelOfJump(jump), s.x + s.width, smid,
-            jump == JUMP_THROW ? style_.ThrowLineColor : style_.ReturnLineColor);
-    int p = s.x + s.width + g + 1;
-    if (p < t.x) {
-      route.from(s.x + s.width, smid).to(p, smid).to(p, tmid).to(t.x, tmid).arrow(t.x, tmid, ARROW_RIGHT);
-    } else {
-      if (p < t.x + t.width) p = t.x + t.width + g + 1;
-      route.from(s.x + s.width, smid).to(p, smid).to(p, tmid).to(t.x + t.width, tmid);
-      route.arrow(t.x + t.width, tmid, ARROW_LEFT);
-    }
-    return;
+void CFlowRouter::add(const SFlowCell* source, const SFlowCell* target, int role, int jump) {
+  SLink link;
+  link.source = source;
+  link.target = target;
+  link.role = role;
+  link.jump = jump;
+  switch (role) {
+    case ROLE_YES: link.line = jump == JUMP_THROW ? FLOW_LINE_THROW : FLOW_LINE_YES; break;
+    case ROLE_NO: link.line = jump == JUMP_THROW ? FLOW_LINE_THROW : FLOW_LINE_NO; break;
+    case ROLE_BACK: link.line = FLOW_LINE_LOOP; break;
+    case ROLE_NEXT:
+      link.line = jump == JUMP_NONE ? FLOW_LINE_NORMAL : jump == JUMP_THROW ? FLOW_LINE_THROW : FLOW_LINE_JUMP;
+      if (chart_.ratioStyle->ShowText) link.label = labelOfJump(jump);
+      break;
+    default: link.line = FLOW_LINE_NORMAL; break;
   }
-  if (jump == JUMP_CONTINUE || jump == JUMP_GOTO) {
-    // Leaves to the left.
-    const int p = s.x - g - 1;
-    route.from(s.x, smid).to(p, smid).to(p, tmid);
-    if (t.x < s.x)
-      route.to(t.x + t.width, tmid).arrow(t.x + t.width, tmid, ARROW_LEFT);
-    else
-      route.to(t.x, tmid).arrow(t.x - 1, tmid, ARROW_RIGHT);
-    if (ratio_.ShowText) {
-      const SIZE size = measure(labelOfJump(jump));
-      label(labelOfJump(jump), s.x - size.cx, smid, style_.ReturnLineColor, true);
-    }
-    return;
-  }
-  if (sc == tc && !branch) {
-    if (t.y == s.y) return;
-    route.from(sc, s.y + s.height).to(sc, t.y).arrow(sc, t.y - 1, ARROW_DOWN);
-  } else if (t.y == s.y) {
-    route.from(s.x + s.width, smid).to(t.x, smid).arrow(t.x, smid, ARROW_RIGHT);
-  } else if (s.x >= tc) {
-    if (branch && type == FLOW_LINE_YES)
-      route.from(s.x, smid).to(tc, smid).to(tc, t.y);
-    else
-      downAcross();
-    route.arrow(tc, t.y - 1, ARROW_DOWN);
-  } else if (branch && type == FLOW_LINE_NO) {
-    route.from(s.x + s.width, smid).to(tc, smid).to(tc, t.y).arrow(tc, t.y - 1, ARROW_DOWN);
-  } else if (t.y < s.y) {
-    const int q = t.x - g - 1;
-    route.from(s.x + s.width, smid).to(q, smid).to(q, tmid).to(t.x, tmid).arrow(t.x, tmid, ARROW_RIGHT);
-  } else {
-    downAcross();
-    route.arrow(tc, t.y - 1, ARROW_DOWN);
-  }
+  links_.push_back(std::move(link));
 }
 
-void CRouter::connectCells(const SFlowCell& source, const SFlowCell& target, int jump) {
-  CRouteBuilder route(lineOfJump(jump), &source, &target);
-  connect(route, boxOf(source), boxOf(target), lineOfJump(jump), false, jump);
-  add(route);
-}
-
-void CRouter::connectors(const SFlowCell& cell) {
-  for (const SFlowCell& k : cell.children) {
+void CFlowRouter::collect(SFlowCell& cell) {
+  for (SFlowCell& k : cell.children) {
     switch (k.kind) {
       case UNIT_IF:
       case UNIT_ELSE_IF:
-        label(ratio_.YesLabel, k.x - measure(ratio_.YesLabel).cx - 1, k.mid(), style_.ConditionYesColor);
-        label(ratio_.NoLabel, k.x + k.width + 1, k.mid(), style_.ConditionNoColor);
-        if (k.branch != nullptr) {
-          CRouteBuilder route(k.branchJump == JUMP_THROW ? FLOW_LINE_THROW : FLOW_LINE_YES, &k, k.branch);
-          route.from(k.x, k.mid()).to(k.x - 2, k.mid());
-          connect(route, {k.x - 2, k.mid(), 1, 1}, boxOf(*k.branch), FLOW_LINE_YES, true, JUMP_NONE);
-          add(route);
-        }
-        if (k.next != nullptr) {
-          CRouteBuilder route(k.nextJump == JUMP_THROW ? FLOW_LINE_THROW : FLOW_LINE_NO, &k, k.next);
-          route.from(k.x + k.width, k.mid()).to(k.x + k.width + 3, k.mid());
-          connect(route, {k.x + k.width + 2, k.mid(), 1, 1}, boxOf(*k.next), FLOW_LINE_NO, true, JUMP_NONE);
-          add(route);
-        }
-        connectors(k);
+        if (k.branch != nullptr) add(&k, k.branch, ROLE_YES, k.branchJump);
+        if (k.next != nullptr) add(&k, k.next, ROLE_NO, k.nextJump);
+        collect(k);
         break;
       case UNIT_ELSE:
-        connectors(k);
+        collect(k);
         break;
       case UNIT_FOR:
       case UNIT_WHILE:
       case UNIT_DO: {
         const SFlowCell* loopEnd = k.loopEnd.empty() ? nullptr : &k.loopEnd.front();
-        if (k.next != nullptr)
-          connectCells(k, *k.next, JUMP_NONE);
+        // A while whose body is a continue alone leads to itself: as an
+        // empty loop, on to its end.
+        const SFlowCell* body = k.next == &k ? loopEnd : k.next;
+        if (body != nullptr)
+          add(&k, body, ROLE_BODY, JUMP_NONE);
         else if (loopEnd != nullptr && k.children.empty())
-          connectCells(k, *loopEnd, JUMP_NONE);  // an empty loop
-        if (loopEnd == nullptr) {
-          connectors(k);
-          break;
+          add(&k, loopEnd, ROLE_BODY, JUMP_NONE);
+        if (loopEnd != nullptr) {
+          if (k.branch != nullptr) add(loopEnd, k.branch, ROLE_EXIT, JUMP_NONE);
+          add(loopEnd, &k, ROLE_BACK, JUMP_NONE);
         }
-        const SFlowCell& e = *loopEnd;
-        if (k.branch != nullptr) connectCells(e, *k.branch, JUMP_NONE);
-        const int l = k.loopLineOffset;
-        CRouteBuilder back(FLOW_LINE_LOOP, &e, &k);
-        back.from(e.x, e.mid()).to(e.x - l, e.mid()).to(k.x - l, k.mid()).to(k.x, k.mid());
-        back.arrow(k.x - 1, k.mid(), ARROW_RIGHT);
-        add(back);
-        if (!ratio_.LoopLabel.empty()) {
-          const SIZE size = measure(ratio_.LoopLabel);
-          label(ratio_.LoopLabel, e.x - size.cx - l - 1, (k.y + k.height + e.y) / 2, style_.LoopArrowColor);
-        }
-        connectors(k);
+        collect(k);
         break;
       }
       case UNIT_SWITCH:
         if (k.next != nullptr)
-          for (const SFlowCell& branch : k.children) connectCells(k, branch, JUMP_NONE);
-        connectors(k);
+          for (const SFlowCell& branch : k.children)
+            if (isCase(branch.kind)) add(&k, &branch, ROLE_FAN, JUMP_NONE);
+        collect(k);
         break;
       case UNIT_CASE:
       case UNIT_DEFAULT:
-        if (k.next != nullptr) connectCells(k, *k.next, JUMP_NONE);
-        connectors(k);
+        if (k.next != nullptr) add(&k, k.next, ROLE_CASE, JUMP_NONE);
+        collect(k);
         break;
       case UNIT_EXPRESSION_STATEMENT:
-        if (k.next != nullptr) connectCells(k, *k.next, k.nextJump);
+        if (k.next != nullptr) add(&k, k.next, ROLE_NEXT, k.nextJump);
         break;
       default:
         break;
@@ -208,31 +141,599 @@ void CRouter::connectors(const SFlowCell& cell) {
   }
 }
 
-void CRouter::run() {
-  chart_.routes.clear();
-  chart_.labels.clear();
-  CFontSpec& font = ratio_.ExplainFont;
-  font.dc = chart_.dc;
-  const SFlowCell& start = chart_.start;
-  const SFlowCell* first =
-      !chart_.body.children.empty() && start.next != nullptr ? start.next : &chart_.end;
-  connectCells(start, *first, JUMP_NONE);
-  connectors(chart_.body);
+const SFlowCell* CFlowRouter::fallOut(const SFlowColumn& column) const {
+  if (column.parent == nullptr) return &chart_.end;
+  if (column.loop != nullptr) return column.loop->loopEnd.empty() ? nullptr : &column.loop->loopEnd.front();
+  if (column.freeBelow) return fallFrom(*column.parent, column.blockInParent);
+  return nullptr;
 }
 
-}  // namespace
+const SFlowCell* CFlowRouter::fallFrom(const SFlowColumn& column, int block) const {
+  if (block + 1 < static_cast<int>(column.blocks.size())) return column.blocks[static_cast<size_t>(block) + 1];
+  return fallOut(column);
+}
+
+void CFlowRouter::findEntry(SLink& link) {
+  const SFlowCell* t = link.target;
+  link.entry = ENTRY_NONE;
+  if (t == &chart_.end) {
+    link.entry = ENTRY_TOP;
+    link.entryColumn = &columns_.root();
+    link.entryBand = static_cast<int>(link.entryColumn->blocks.size()) - 1;
+    return;
+  }
+  if (t->kind == FLOW_LOOP_END) {
+    // The loop-end cell belongs to its loop's block; it is entered from the
+    // band below the loop body's last block.
+    const SFlowColumn* column = columns_.columnOf(t);
+    if (column == nullptr) return;
+    const SFlowCell* loop = column->blocks[static_cast<size_t>(columns_.blockOf(t))];
+    link.entryColumn = columns_.held(loop);
+    if (link.entryColumn == nullptr) return;
+    link.entry = ENTRY_TOP;
+    link.entryBand = static_cast<int>(link.entryColumn->blocks.size()) - 1;
+    return;
+  }
+  if (isCase(t->kind)) {
+    SFlowCell* owner = columns_.switchOf(t);
+    if (owner == nullptr) return;
+    // From the strip of the column left of the case, or its own left strip.
+    SFlowColumn* previous = columns_.held(owner);  // the statements before the first case
+    for (const SFlowCell& branch : owner->children) {
+      if (&branch == t) break;
+      if (isCase(branch.kind)) previous = columns_.held(&branch);
+    }
+    link.entry = ENTRY_SIDE;
+    if (previous != nullptr) {
+      link.entryColumn = previous;
+      link.entrySide = FLOW_RIGHT;
+    } else {
+      link.entryColumn = columns_.held(t);
+      link.entrySide = FLOW_LEFT;
+    }
+    if (link.entryColumn == nullptr) link.entry = ENTRY_NONE;
+    return;
+  }
+  if (link.jump == JUMP_CONTINUE && t->kind == UNIT_WHILE && !t->loopEnd.empty()) {
+    link.entry = ENTRY_JOIN;
+    link.entryColumn = columns_.held(t);
+    if (link.entryColumn == nullptr) link.entry = ENTRY_NONE;
+    return;
+  }
+  SFlowColumn* column = columns_.columnOf(t);
+  if (column == nullptr || column->blocks[static_cast<size_t>(columns_.blockOf(t))] != t) return;
+  link.entry = ENTRY_TOP;
+  link.entryColumn = column;
+  link.entryBand = columns_.blockOf(t) - 1;
+}
+
+void CFlowRouter::classify(SLink& link) {
+  const SFlowCell& s = *link.source;
+  const SFlowCell* t = link.target;
+  link.form = FORM_STRIP;
+  switch (link.role) {
+    case ROLE_BACK:
+      link.form = FORM_BACK;
+      return;
+    case ROLE_FAN:
+      link.form = FORM_DOWN;
+      return;
+    case ROLE_START: {
+      const SFlowColumn& root = columns_.root();
+      const SFlowCell* first = root.blocks.empty() ? &chart_.end : root.blocks.front();
+      if (t == first) link.form = FORM_DOWN;
+      link.side = FLOW_RIGHT;
+      break;
+    }
+    case ROLE_YES: {
+      const SFlowColumn* branch = columns_.held(&s);
+      link.side = FLOW_LEFT;
+      if (branch != nullptr && !branch->blocks.empty() && t == branch->blocks.front())
+        link.form = FORM_FIRST;
+      else if (branch != nullptr && branch->blocks.empty() && t == fallOut(*branch))
+        link.form = FORM_DOWN;
+      break;
+    }
+    case ROLE_NO: {
+      link.side = FLOW_RIGHT;
+      const SFlowColumn* column = columns_.columnOf(&s);
+      if (column == nullptr) break;
+      // The next element of the chain, or the first cell of its else.
+      const std::vector<SFlowCell>& siblings = column->owner->children;
+      const size_t i = static_cast<size_t>(&s - siblings.data());
+      const SFlowCell* following = i + 1 < siblings.size() ? &siblings[i + 1] : nullptr;
+      if (following != nullptr && following->kind == UNIT_ELSE_IF && t == following) {
+        link.form = FORM_CHAIN;
+      } else if (following != nullptr && following->kind == UNIT_ELSE) {
+        // Down past an else only when it has nothing to draw.
+        const SFlowColumn* branch = columns_.held(following);
+        const bool empty = branch == nullptr || branch->blocks.empty();
+        if (!empty && t == branch->blocks.front()) link.form = FORM_CHAIN;
+        else if (empty && t == fallFrom(*column, columns_.blockOf(&s))) link.form = FORM_DOWN;
+      } else if ((following == nullptr || following->kind != UNIT_ELSE_IF) &&
+                 t == fallFrom(*column, columns_.blockOf(&s))) {
+        link.form = FORM_DOWN;
+      }
+      break;
+    }
+    case ROLE_BODY: {
+      const SFlowColumn* body = columns_.held(&s);
+      const SFlowCell* loopEnd = s.loopEnd.empty() ? nullptr : &s.loopEnd.front();
+      if ((body != nullptr && !body->blocks.empty() && t == body->blocks.front()) ||
+          (t == loopEnd && (body == nullptr || body->blocks.empty())))
+        link.form = FORM_DOWN;
+      link.side = FLOW_RIGHT;
+      break;
+    }
+    case ROLE_EXIT: {
+      const SFlowColumn* column = columns_.columnOf(&s);
+      if (column != nullptr && t == fallFrom(*column, columns_.blockOf(&s))) link.form = FORM_DOWN;
+      link.side = FLOW_RIGHT;
+      break;
+    }
+    case ROLE_CASE: {
+      const SFlowColumn* branch = columns_.held(&s);
+      const bool empty = branch == nullptr || branch->blocks.empty();
+      link.side = FLOW_RIGHT;
+      if (!empty && t == branch->blocks.front()) {
+        link.form = FORM_DOWN;
+      } else if (empty) {
+        // Down through its empty column: out of the switch, or along the
+        // row to the next case.
+        const SFlowCell* owner = columns_.switchOf(&s);
+        const SFlowColumn* column = owner != nullptr ? columns_.columnOf(owner) : nullptr;
+        bool nextCase = false;
+        if (owner != nullptr)
+          for (size_t i = 0; i + 1 < owner->children.size(); ++i)
+            if (&owner->children[i] == &s) nextCase = &owner->children[i + 1] == t;
+        if (nextCase)
+          link.form = FORM_ROW;
+        else if (column != nullptr && t == fallFrom(*column, columns_.blockOf(owner)))
+          link.form = FORM_DOWN;
+      }
+      break;
+    }
+    default: {  // ROLE_NEXT
+      const bool leavesLeft = link.jump == JUMP_CONTINUE || link.jump == JUMP_GOTO;
+      link.side = leavesLeft ? FLOW_LEFT : FLOW_RIGHT;
+      if (link.jump != JUMP_NONE) break;  // a jump leaves sideways, labelled
+      const SFlowColumn* column = columns_.columnOf(&s);
+      if (column != nullptr && t == fallFrom(*column, columns_.blockOf(&s)) && !isCase(t->kind)) link.form = FORM_DOWN;
+      break;
+    }
+  }
+  if (link.form == FORM_STRIP) {
+    findEntry(link);
+    if (link.entry == ENTRY_NONE) link.form = FORM_NONE;
+  }
+}
+
+int CFlowRouter::laneX(SFlowColumn& column, int side, const SFlowCell* target) {
+  const int lane = column.strips[side].take(target);
+  if (planning_) return 0;
+  const int step = room_.laneGap * (lane + 1);
+  return side == FLOW_RIGHT ? column.stripBase[FLOW_RIGHT] + column.labelRoom[FLOW_RIGHT] + step
+                            : column.stripBase[FLOW_LEFT] - column.labelRoom[FLOW_LEFT] - step;
+}
+
+int CFlowRouter::bandY(SFlowColumn& column, int block, const SFlowCell* target) {
+  const int n = static_cast<int>(column.blocks.size());
+  if (block < 0 || block >= n) return 0;
+  const int lane = column.bands[static_cast<size_t>(block)].take(target);
+  if (planning_) return 0;
+  if (block + 1 == n && column.freeBelow) {
+    const SFlowCell& last = *column.blocks.back();
+    return last.y + last.blockHeight + room_.laneGap * (lane + 1);
+  }
+  const SFlowCell* below = block + 1 < n ? column.blocks[static_cast<size_t>(block) + 1] : fallOut(column);
+  if (below == nullptr) return 0;
+  return below->y - room_.bandLift - room_.laneGap * (lane + 1);
+}
+
+void CFlowRouter::walk(SLink& link, CRouteBuilder* route) {
+  const SFlowCell& s = *link.source;
+  const SFlowCell& t = *link.target;
+  const int side = link.side;
+  auto to = [route](int x, int y) {
+    if (route != nullptr) route->to(x, y);
+  };
+  // The entry line of a target entered from the band above it.
+  const int entryY = t.y - room_.bandLift;
+  auto arriveTop = [&](int x) {
+    to(x, entryY);
+    to(centre(t), entryY);
+    to(centre(t), t.y);
+    if (route != nullptr) route->arrow(centre(t), t.y - 1, ARROW_DOWN);
+  };
+  // A case is entered from its left, from the strip beside it.
+  auto arriveSide = [&](int x) {
+    to(x, t.mid());
+    to(t.x, t.mid());
+    if (route != nullptr) route->arrow(t.x - 1, t.mid(), ARROW_RIGHT);
+  };
+  const SFlowCell* joined = link.entry == ENTRY_JOIN ? link.target : nullptr;
+  const int joinX = joined != nullptr ? joined->x - joined->loopLineOffset : 0;
+
+  // Where the route leaves its source.
+  SFlowColumn* column = nullptr;
+  int sourceBlock = -1;
+  int x = 0;
+  int y = 0;
+  bool dropStraight = link.role == ROLE_CASE;
+  switch (link.role) {
+    case ROLE_YES:
+      column = columns_.held(&s);
+      x = s.x - 2;
+      y = s.mid();
+      to(s.x, y);
+      to(x, y);
+      break;
+    case ROLE_NO:
+      column = columns_.columnOf(&s);
+      sourceBlock = columns_.blockOf(&s);
+      x = s.x + s.width + 2;
+      y = s.mid();
+      to(s.x + s.width, y);
+      to(x, y);
+      break;
+    case ROLE_START:
+      column = &columns_.root();
+      x = s.x + s.width;
+      y = s.mid();
+      to(x, y);
+      break;
+    case ROLE_CASE: {
+      // Down through its empty column to the band below the switch; past
+      // statements of its own (after a jump, never reached), through its
+      // column's strip.
+      const SFlowCell* owner = columns_.switchOf(&s);
+      column = owner != nullptr ? columns_.held(&s) : nullptr;
+      x = centre(s);
+      y = bottom(s);
+      to(x, y);
+      if (column != nullptr && !column->blocks.empty()) {
+        dropStraight = false;
+        y = column->blocks.front()->y - room_.bandLift - room_.laneGap;
+        to(x, y);
+      }
+      break;
+    }
+    default:
+      column = columns_.columnOf(&s);
+      sourceBlock = columns_.blockOf(&s);
+      if (column == nullptr) return;
+      x = side == FLOW_RIGHT ? s.x + s.width : s.x;
+      y = s.mid();
+      to(x, y);
+      break;
+  }
+  if (column == nullptr) return;
+
+  // The columns the target's entry lies in, from its own up to the body's.
+  std::vector<SFlowColumn*> targetColumns;
+  for (SFlowColumn* c = link.entryColumn; c != nullptr; c = c->parent) targetColumns.push_back(c);
+  auto onTargetSide = [&targetColumns](const SFlowColumn* c) {
+    return std::find(targetColumns.begin(), targetColumns.end(), c) != targetColumns.end();
+  };
+
+  // Out of the columns that do not hold the target: down each one's strip
+  // (or, for a case, down its empty column) to the band below the block that
+  // holds it, past the ends of branches that end there.
+  bool inBand = false;
+  SFlowColumn* bandColumn = nullptr;
+  int bandBlock = -1;
+  bool firstStep = true;
+  while (!onTargetSide(column)) {
+    if (!(firstStep && dropStraight)) {
+      x = laneX(*column, side, &t);
+      to(x, y);
+    }
+    firstStep = false;
+    SFlowColumn* holder = column->parent;
+    int block = column->blockInParent;
+    if (holder == nullptr) return;
+    while (block + 1 == static_cast<int>(holder->blocks.size()) && holder->freeBelow && holder->parent != nullptr &&
+           !onTargetSide(holder)) {
+      block = holder->blockInParent;
+      holder = holder->parent;
+    }
+    if (link.entry == ENTRY_TOP && link.entryColumn == holder && link.entryBand == block) {
+      arriveTop(x);
+      return;
+    }
+    y = bandY(*holder, block, &t);
+    to(x, y);
+    if (link.entry == ENTRY_JOIN && link.entryColumn == holder) {
+      to(joinX, y);
+      return;
+    }
+    column = holder;
+    inBand = true;
+    bandColumn = holder;
+    bandBlock = block;
+  }
+
+  // Into the target's column and on to its entry.
+  std::vector<SFlowColumn*> down;  // the columns below this one that hold the target, outermost first
+  for (SFlowColumn* c = link.entryColumn; c != column && c != nullptr; c = c->parent) down.push_back(c);
+  std::reverse(down.begin(), down.end());
+  if (down.empty()) {
+    switch (link.entry) {
+      case ENTRY_TOP:
+        x = laneX(*column, side, &t);
+        // A statement whose target lies right below its block goes down
+        // close beside it, when its column's strip lies further out.
+        if (!planning_ && !inBand && link.role == ROLE_NEXT && link.entryBand == sourceBlock) {
+          const int near = side == FLOW_RIGHT ? s.x + s.width + column->labelRoom[side] + room_.laneGap
+                                              : s.x - column->labelRoom[side] - room_.laneGap;
+          if (side == FLOW_RIGHT ? s.x + s.width < column->stripBase[side] : s.x > column->stripBase[side]) x = near;
+        }
+        to(x, y);
+        arriveTop(x);
+        return;
+      case ENTRY_JOIN:
+        if (!inBand && side != FLOW_LEFT) {
+          x = laneX(*column, side, &t);
+          to(x, y);
+          y = bandY(*column, sourceBlock, &t);
+          to(x, y);
+        }
+        to(joinX, y);
+        return;
+      case ENTRY_SIDE:
+        if (!inBand && link.entrySide != side) {
+          if (sourceBlock < 0) return;
+          x = laneX(*column, side, &t);
+          to(x, y);
+          y = bandY(*column, sourceBlock, &t);
+          to(x, y);
+        }
+        x = laneX(*column, link.entrySide, &t);
+        to(x, y);
+        arriveSide(x);
+        return;
+      default:
+        return;
+    }
+  }
+  for (size_t l = 0; l < down.size(); ++l) {
+    SFlowColumn* holder = l == 0 ? column : down[l - 1];
+    SFlowColumn* inner = down[l];
+    const int block = inner->blockInParent;
+    if (!(inBand && bandColumn == holder && bandBlock == block)) {
+      x = laneX(*holder, side, &t);
+      to(x, y);
+      y = bandY(*holder, block, &t);
+      to(x, y);
+    }
+    const bool last = l + 1 == down.size();
+    x = laneX(*inner, last && link.entry == ENTRY_SIDE ? link.entrySide : side, &t);
+    to(x, y);
+    inBand = false;
+  }
+  if (link.entry == ENTRY_SIDE)
+    arriveSide(x);
+  else if (link.entry == ENTRY_TOP)
+    arriveTop(x);
+}
+
+// The plain shapes of the grid: down from the source, across in the band
+// above the target, down into it.
+void CFlowRouter::local(const SLink& link, CRouteBuilder& route) const {
+  const SFlowCell& s = *link.source;
+  const SFlowCell& t = *link.target;
+  const int tc = centre(t);
+  const int v = t.y - room_.bandLift;
+  auto downInto = [&](int x, int y) {
+    route.to(x, y);
+    if (x != tc) {
+      route.to(x, v);
+      route.to(tc, v);
+    }
+    route.to(tc, t.y);
+    route.arrow(tc, t.y - 1, ARROW_DOWN);
+  };
+  switch (link.form) {
+    case FORM_BACK: {
+      const SFlowCell& k = t;
+      const int line = k.x - k.loopLineOffset;
+      route.to(k.x, s.mid()).to(line, s.mid()).to(line, k.mid()).to(k.x, k.mid());
+      route.arrow(k.x - 1, k.mid(), ARROW_RIGHT);
+      return;
+    }
+    case FORM_ROW:
+      route.to(s.x + s.width, s.mid()).to(t.x, s.mid());
+      route.arrow(t.x - 1, s.mid(), ARROW_RIGHT);
+      return;
+    case FORM_FIRST:
+    case FORM_CHAIN:
+    case FORM_DOWN:
+      break;
+    default:
+      return;
+  }
+  if (link.role == ROLE_YES) {
+    const int q = s.x - 2;
+    route.to(s.x, s.mid());
+    if (q >= tc && link.form == FORM_FIRST) {
+      route.to(tc, s.mid());
+      route.to(tc, t.y);
+      route.arrow(tc, t.y - 1, ARROW_DOWN);
+      return;
+    }
+    route.to(q, s.mid());
+    downInto(q, s.mid());
+    return;
+  }
+  if (link.role == ROLE_NO) {
+    const int p = s.x + s.width + 2;
+    route.to(s.x + s.width, s.mid());
+    if (p < tc && link.form == FORM_CHAIN) {
+      route.to(tc, s.mid());
+      route.to(tc, t.y);
+      route.arrow(tc, t.y - 1, ARROW_DOWN);
+      return;
+    }
+    route.to(p, s.mid());
+    downInto(p, s.mid());
+    return;
+  }
+  downInto(centre(s), bottom(s));
+}
+
+void CFlowRouter::plan() {
+  planning_ = true;
+  links_.clear();
+  const SFlowCell* first =
+      !chart_.body.children.empty() && chart_.start.next != nullptr ? chart_.start.next : &chart_.end;
+  add(&chart_.start, first, ROLE_START, JUMP_NONE);
+  collect(chart_.body);
+  for (SLink& link : links_) {
+    classify(link);
+    if (link.form != FORM_STRIP) continue;
+    walk(link, nullptr);
+    // The label of a jump stands beside its source, in its column's strip.
+    if (!link.label.empty())
+      if (SFlowColumn* column = columns_.columnOf(link.source))
+        column->labelRoom[link.side] = std::max(column->labelRoom[link.side], labelWidth(link.label) + 2);
+  }
+}
+
+void CFlowRouter::addLabel(const std::string& text, int x, int y, COLORREF color) {
+  if (text.empty()) return;
+  CFontSpec& font = chart_.ratioStyle->ExplainFont;
+  font.select();
+  const SIZE size = font.textExtent(text);
+  font.unselect();
+  chart_.labels.push_back({text, RECT{x, y, x + static_cast<int>(size.cx), y + static_cast<int>(size.cy)}, color});
+}
+
+void CFlowRouter::addLabels(const SFlowCell& cell) {
+  const SFlowRatioStyle& ratio = *chart_.ratioStyle;
+  const SFlowStyle& style = *chart_.style;
+  for (const SFlowCell& k : cell.children) {
+    switch (k.kind) {
+      case UNIT_IF:
+      case UNIT_ELSE_IF: {
+        // Above the yes line at the left corner, above the no line at the right.
+        const int yes = labelWidth(ratio.YesLabel);
+        if (yes > 0) {
+          CFontSpec& font = chart_.ratioStyle->ExplainFont;
+          font.select();
+          const int height = static_cast<int>(font.textExtent(ratio.YesLabel).cy);
+          const int noHeight = static_cast<int>(font.textExtent(ratio.NoLabel).cy);
+          font.unselect();
+          addLabel(ratio.YesLabel, k.x - yes - 1, k.mid() - height, style.ConditionYesColor);
+          addLabel(ratio.NoLabel, k.x + k.width + 1, k.mid() - noHeight, style.ConditionNoColor);
+        }
+        break;
+      }
+      case UNIT_FOR:
+      case UNIT_WHILE:
+      case UNIT_DO:
+        if (!k.loopEnd.empty() && !ratio.LoopLabel.empty()) {
+          // Left of the way back, halfway between the head and the end.
+          const SFlowCell& e = k.loopEnd.front();
+          CFontSpec& font = chart_.ratioStyle->ExplainFont;
+          font.select();
+          const SIZE size = font.textExtent(ratio.LoopLabel);
+          font.unselect();
+          const int line = k.x - k.loopLineOffset;
+          addLabel(ratio.LoopLabel, line - static_cast<int>(size.cx) - 1,
+                   (k.y + k.height + e.y) / 2 - static_cast<int>(size.cy), style.LoopArrowColor);
+        }
+        break;
+      default:
+        break;
+    }
+    if (k.kind != UNIT_EXPRESSION_STATEMENT) addLabels(k);
+  }
+}
+
+// A route that meets one drawn before it towards the same cell ends where
+// it first meets it, and has no arrow head of its own.
+void CFlowRouter::joinEarlier(SFlowRoute& route, const std::vector<size_t>& earlierRoutes) {
+  if (route.points.size() < 2) return;
+  std::optional<POINT> meeting;
+  size_t segment = 0;
+  for (size_t i = 1; i < route.points.size() && !meeting; ++i) {
+    const POINT& a = route.points[i - 1];
+    const POINT& b = route.points[i];
+    int best = 0;
+    const LONG left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+    const LONG top = std::min(a.y, b.y), lower = std::max(a.y, b.y);
+    for (size_t r : earlierRoutes) {
+      const SFlowRoute& earlier = chart_.routes[r];
+      const RECT& box = earlier.bounds;
+      if (right < box.left || left >= box.right || lower < box.top || top >= box.bottom) continue;
+      for (size_t j = 1; j < earlier.points.size(); ++j) {
+        std::optional<POINT> p = firstMeeting(a, b, earlier.points[j - 1], earlier.points[j]);
+        // The source's own edge is no meeting.
+        if (!p || (i == 1 && p->x == a.x && p->y == a.y)) continue;
+        const int at = *along(a, b, *p);
+        if (!meeting || at < best) {
+          meeting = p;
+          best = at;
+          segment = i;
+        }
+      }
+    }
+  }
+  if (!meeting) return;
+  route.points.resize(segment + 1);
+  route.points.back() = *meeting;
+  if (route.points.size() >= 2 && route.points[route.points.size() - 2].x == meeting->x &&
+      route.points[route.points.size() - 2].y == meeting->y)
+    route.points.pop_back();
+  route.arrow = false;
+  route.bounds = flowRouteBounds(route, metrics_.arrowSize);
+}
+
+void CFlowRouter::build() {
+  planning_ = false;
+  chart_.routes.clear();
+  chart_.labels.clear();
+  const SFlowStyle& style = *chart_.style;
+  // The plain connectors first: the sideways ones join them.
+  std::unordered_map<const SFlowCell*, std::vector<size_t>> byTarget;
+  for (int pass = 0; pass < 2; ++pass)
+    for (SLink& link : links_) {
+      const bool strip = link.form == FORM_STRIP;
+      if (link.form == FORM_NONE || strip != (pass == 1)) continue;
+      CRouteBuilder route(link.line, link.source, link.target);
+      if (strip)
+        walk(link, &route);
+      else
+        local(link, route);
+      SFlowRoute built = route.take(metrics_.arrowSize);
+      if (built.points.size() < 2) continue;
+      std::vector<size_t>& sameTarget = byTarget[built.target];
+      chart_.routes.push_back(std::move(built));
+      joinEarlier(chart_.routes.back(), sameTarget);
+      sameTarget.push_back(chart_.routes.size() - 1);
+    }
+  // The labels of the jumps beside their sources: "R", "B", "T" above the
+  // line that leaves to the right, "C", "G" below the one that leaves left.
+  for (const SLink& link : links_) {
+    if (link.label.empty() || link.form == FORM_NONE) continue;
+    const SFlowCell& s = *link.source;
+    const COLORREF color = link.jump == JUMP_THROW ? style.ThrowLineColor : style.ReturnLineColor;
+    CFontSpec& font = chart_.ratioStyle->ExplainFont;
+    font.select();
+    const SIZE size = font.textExtent(link.label);
+    font.unselect();
+    if (link.side == FLOW_RIGHT)
+      addLabel(link.label, s.x + s.width + 1, s.mid() - static_cast<int>(size.cy), color);
+    else
+      addLabel(link.label, s.x - static_cast<int>(size.cx) - 1, s.mid() + 1, color);
+  }
+  addLabels(chart_.body);
+}
 
 CRouteBuilder::CRouteBuilder(int line, const SFlowCell* source, const SFlowCell* target) {
   route_.line = line;
   route_.source = source;
   route_.target = target;
-}
-
-CRouteBuilder& CRouteBuilder::from(int x, int y) {
-  // A route that goes on from another point joins it at a right angle.
-  if (!route_.points.empty() && route_.points.back().x != x && route_.points.back().y != y)
-    to(x, route_.points.back().y);
-  return to(x, y);
 }
 
 CRouteBuilder& CRouteBuilder::to(int x, int y) {
@@ -248,6 +749,8 @@ CRouteBuilder& CRouteBuilder::to(int x, int y) {
       return *this;
     }
   }
+  // A point off both lines through the last one is reached at a right angle.
+  if (!points.empty() && points.back().x != x && points.back().y != y) to(x, points.back().y);
   points.push_back({x, y});
   return *this;
 }
@@ -260,7 +763,12 @@ CRouteBuilder& CRouteBuilder::arrow(int x, int y, int direction) {
 }
 
 SFlowRoute CRouteBuilder::take(int arrowSize) {
-  RECT& r = route_.bounds;
+  route_.bounds = flowRouteBounds(route_, arrowSize);
+  return std::move(route_);
+}
+
+RECT flowRouteBounds(const SFlowRoute& route, int arrowSize) {
+  RECT r{0, 0, 0, 0};
   bool first = true;
   auto extend = [&](int left, int top, int right, int bottom) {
     if (first) {
@@ -273,12 +781,10 @@ SFlowRoute CRouteBuilder::take(int arrowSize) {
     r.right = std::max<LONG>(r.right, right);
     r.bottom = std::max<LONG>(r.bottom, bottom);
   };
-  for (const POINT& p : route_.points) extend(p.x, p.y, p.x + 1, p.y + 1);
-  if (route_.arrow) {
-    const POINT& tip = route_.arrowTip;
+  for (const POINT& p : route.points) extend(p.x, p.y, p.x + 1, p.y + 1);
+  if (route.arrow) {
+    const POINT& tip = route.arrowTip;
     extend(tip.x - arrowSize, tip.y - arrowSize, tip.x + arrowSize + 1, tip.y + arrowSize + 1);
   }
-  return std::move(route_);
+  return r;
 }
-
-void routeFlowChart(CFlowChart& chart) { CRouter(chart).run(); }

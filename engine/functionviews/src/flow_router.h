@@ -1,24 +1,96 @@
-// The connectors of a placed flow chart: where each link's line runs, its
-// arrow head and the labels beside it.
+// The connectors of a flow chart: one per link between cells, each a line of
+// horizontal and vertical segments with an arrow head, and the labels beside
+// them.
+//
+// A connector to the next block of its column, into the first cell of a
+// branch, to the next condition of an if chain, or down out of a branch that
+// ends (to what follows the chain, a loop's end, End) keeps the plain shapes
+// of the grid: down from its source, across in the band above its target,
+// down into it. Every other connector (a jump, a fall into the next case, a
+// link the jumps led far away) leaves its source sideways and runs in the
+// strips beside the columns and in the bands between blocks, one lane per
+// target cell: out of each column it leaves, down to the band below the
+// block that holds it, and along that band; then up or down the strips of
+// the columns that hold its target and into the target from the band above
+// it (into a case from its left side; a continue joins its while loop's way
+// back). A connector that meets one drawn before it towards the same cell
+// ends there, without an arrow head, so that lines join rather than run
+// along each other.
 #pragma once
 
+#include <vector>
+
+#include "flow_layout.h"
 #include "functionviews/flow_chart.h"
 
-// Fills the chart's routes and labels from its links and the places of its
-// cells (the layout has run); the explain font of the chart's ratio block
-// measures the labels.
-void routeFlowChart(CFlowChart& chart);
+class CFlowRouter {
+ public:
+  CFlowRouter(CFlowChart& chart, CFlowColumns& columns, const SFlowRoom& room);
+
+  // Before the layout: decides each link's way and takes the lanes and the
+  // room of the labels it needs.
+  void plan();
+  // After the layout: the chart's routes and labels.
+  void build();
+
+ private:
+  enum Role { ROLE_START, ROLE_NEXT, ROLE_YES, ROLE_NO, ROLE_BODY, ROLE_EXIT, ROLE_BACK, ROLE_FAN, ROLE_CASE };
+  enum Form { FORM_DOWN, FORM_FIRST, FORM_CHAIN, FORM_ROW, FORM_BACK, FORM_STRIP, FORM_NONE };
+  enum Entry { ENTRY_TOP, ENTRY_SIDE, ENTRY_JOIN, ENTRY_NONE };
+
+  struct SLink {
+    const SFlowCell* source = nullptr;
+    const SFlowCell* target = nullptr;
+    int role = ROLE_NEXT;
+    int line = FLOW_LINE_NORMAL;
+    int jump = JUMP_NONE;
+    std::string label;  // "R", "B", "C", "G", "T" or none
+    int form = FORM_NONE;
+    int side = FLOW_RIGHT;
+    // Where a strip route enters its target.
+    int entry = ENTRY_NONE;
+    SFlowColumn* entryColumn = nullptr;
+    int entryBand = -1;  // ENTRY_TOP: the band above the target
+    int entrySide = FLOW_RIGHT;
+  };
+
+  void collect(SFlowCell& cell);
+  void add(const SFlowCell* source, const SFlowCell* target, int role, int jump);
+  void classify(SLink& link);
+  void findEntry(SLink& link);
+  const SFlowCell* fallOut(const SFlowColumn& column) const;
+  const SFlowCell* fallFrom(const SFlowColumn& column, int block) const;
+  // A strip route: walks its way, taking lanes (plan) or adding its points.
+  void walk(SLink& link, class CRouteBuilder* route);
+  void local(const SLink& link, class CRouteBuilder& route) const;
+  int laneX(SFlowColumn& column, int side, const SFlowCell* target);
+  int bandY(SFlowColumn& column, int block, const SFlowCell* target);
+  int labelWidth(const std::string& text) const;
+  void addLabels(const SFlowCell& cell);
+  void addLabel(const std::string& text, int x, int y, COLORREF color);
+  void joinEarlier(SFlowRoute& route, const std::vector<size_t>& earlierRoutes);
+
+  CFlowChart& chart_;
+  CFlowColumns& columns_;
+  SFlowRoom room_;
+  SFlowMetrics metrics_;
+  std::vector<SLink> links_;
+  bool planning_ = true;
+};
 
 // A route under construction: each point adds a segment from the last one.
 class CRouteBuilder {
  public:
   CRouteBuilder(int line, const SFlowCell* source, const SFlowCell* target);
-  CRouteBuilder& from(int x, int y);
   CRouteBuilder& to(int x, int y);
   // Ends the route with an arrow head at the tip.
   CRouteBuilder& arrow(int x, int y, int direction);
+  POINT last() const { return route_.points.empty() ? POINT{0, 0} : route_.points.back(); }
   SFlowRoute take(int arrowSize);
 
  private:
   SFlowRoute route_;
 };
+
+// The bounds of a route's lines and arrow head.
+RECT flowRouteBounds(const SFlowRoute& route, int arrowSize);

@@ -63,17 +63,20 @@ TEST(FlowLinker, RoutesControlAndJumps) {
       {"a(); throw x; b();", {"a ( ) ; -> End [5]", "b ( ) ; -> End"}},
       {"if (c) throw (e); d();", {"if ( c ) -> d ( ) ;; End [5]"}},
       // A link through a chain of jumps ends where the last one goes, and
-      // keeps the jump it took.
+      // keeps the jump written after its cell.
       {"for (;;) { if (a) break; } return;", {"if ( a ) -> end of for ( ; ; ); End [3]"}},
+      {"while (c) { a(); break; } return;", {"a ( ) ; -> End [3]"}},
       // A goto leads to the first label of its name, depth first; a missing
       // label leads nowhere.
       {"if (a) { l: x(); } if (b) { l: y(); } z(); goto l;", {"z ( ) ; -> l : | x ( ) ; [4]"}},
       {"z(); goto m;", {"z ( ) ; -> none [4]"}},
       {"a(); l: b(); if (c) goto l;", {"a ( ) ; -> l : | b ( ) ;", "if ( c ) -> End; l : | b ( ) ; [4]"}},
       // Broken code: an else if after no if stands as an if, an else after
-      // none gives its statements its place.
+      // none gives its statements its place ...
       {"x(); else if (b) y();", {"x ( ) ; -> else if ( b )", "else if ( b ) -> End; y ( ) ;"}},
       {"x(); else y();", {"x ( ) ; -> y ( ) ;"}},
+      // ... and a case outside a switch is a statement before its own.
+      {"x(); case 1: y();", {"x ( ) ; -> case 1 :", "case 1 : -> y ( ) ;"}},
       // An if chain: the no branch enters the next condition or the else
       // branch directly, and every branch ends after the chain.
       {"if (a) x(); else if (b) y(); else z(); w();",
@@ -134,8 +137,11 @@ TEST(FlowLayout, PlacesShapesOnTheColumnsCentreLine) {
       {"a; b;", "49@10,50 S@10,10 E@10,90 71x121"},
       {"if (c) a; b;", "33@40,50 49@10,90 49@40,130 S@40,10 E@40,170 100x201"},
       {"while (c) a;", "37@19,50 49@19,90 56@19,130 S@19,10 E@19,170 80x201"},
+      {"switch (x) { case 1: case 2: }", "43@35,50 45@10,90 45@60,90 S@35,10 E@35,130 121x161"},
+      // A case whose statements leave it keeps a strip for their line at
+      // its right: the next case stands further right.
       {"switch (x) { case 1: a; break; case 2: b; }",
-       "43@35,50 45@10,90 49@10,130 45@60,90 49@60,130 S@35,10 E@35,170 121x201"},
+       "43@39,50 45@10,90 49@10,130 45@68,90 49@68,130 S@39,10 E@39,170 129x201"},
       // An if chain climbs down to the right.
       {"if (a) x; else if (b) y; else z; w;",
        "33@40,50 49@10,90 34@99,90 49@69,130 49@128,130 49@40,170 S@40,10 E@40,210 189x241"},
@@ -163,8 +169,8 @@ TEST(FlowLayout, SizesBlocksAndPlacesMarkersAndReturns) {
     EXPECT_EQ(loop->blockHeight, 101);
   }
   {
-    CChartFixture f("switch (x) { case 1: a; break; case 2: b; }");
-    EXPECT_EQ(f.find("switch")->blockWidth, 91);
+    CChartFixture f("switch (x) { case 1: a; case 2: b; }");
+    EXPECT_EQ(f.find("switch")->blockWidth, 99);  // two cases, dX, the strip of the fall into case 2
     EXPECT_EQ(f.find("switch")->blockHeight, 101);
   }
   {

@@ -40,7 +40,7 @@ TEST(FlowPaint, DrawsShapesAndConnectorsInTheirColours) {
   EXPECT_EQ(p.canvas.at(30, 75), s.ConditionYesColor);     // yes: left, then down into a
   EXPECT_EQ(p.canvas.at(35, 60), s.ConditionYesColor);
   EXPECT_EQ(p.canvas.at(83, 100), s.ConditionNoColor);     // no: right, down, over to b
-  EXPECT_EQ(p.canvas.at(70, 126), s.ConditionNoColor);
+  EXPECT_EQ(p.canvas.at(70, 125), s.ConditionNoColor);     // (a pixel above b's arrow head)
   EXPECT_EQ(p.canvas.at(30, 120), s.NormalLineColor);      // a's way on to b
   EXPECT_EQ(p.canvas.at(300, 300), 0xFFFFFFu);
   // At ratio 1 no text is written: a's box is its fill and border alone.
@@ -62,13 +62,13 @@ TEST(FlowPaint, WritesTextsAndJumpLabelsWhenTheRatioShowsThem) {
   // The statement's text in its text colour, inside the box.
   EXPECT_GT(count(p.canvas, a->x + 1, a->y + 1, a->x + a->width - 1, a->y + a->height - 1, s.ProcessingColor.Text), 0);
   // The link into the return leaves to the right, labelled "R", in the
-  // return colour, and enters End from its right.
+  // return colour, and enters End from above.
   const int right = a->x + a->width;
   EXPECT_GT(count(p.canvas, right, a->y, right + 20, a->y + a->height / 2, s.ReturnLineColor), 0);
   EXPECT_EQ(p.canvas.at(right + 3, a->mid()), s.ReturnLineColor);
   const SFlowCell& end = p.chart->end;
-  // (past the arrow head, which is filled white)
-  EXPECT_EQ(p.canvas.at(end.x + end.width + s.Ratio4x.ArrowSize + 2, end.mid()), s.ReturnLineColor);
+  // (above the arrow head, which is filled white)
+  EXPECT_EQ(p.canvas.at(end.x + end.width / 2, end.y - s.Ratio4x.ArrowSize - 2), s.ReturnLineColor);
   // "Start" and "End" in their text colour.
   const SFlowCell& start = p.chart->start;
   EXPECT_GT(count(p.canvas, start.x, start.y, start.x + start.width, start.y + start.height, s.StartEndColor.Text), 0);

@@ -71,6 +71,7 @@ class CChecker {
   void linesAlongLines();
   void arrowHeads();
   void labelsOverAll();
+  void missingLines(const SFlowCell& cell);
 
   const CFlowChart& chart_;
   int arrowSize_;
@@ -182,15 +183,25 @@ void CChecker::arrowHeads() {
   for (const SFlowRoute& headed : chart_.routes) {
     if (!headed.arrow) continue;
     const SArea head = arrowArea(headed, arrowSize_);
+    // A line that leads to the same shape may join the head at its back.
+    SArea inner = head;
+    switch (headed.arrowDirection) {
+      case 0: inner.bottom -= 1; break;
+      case 1: inner.top += 1; break;
+      case 2: inner.right -= 1; break;
+      default: inner.left += 1; break;
+    }
     for (const SFlowRoute& other : chart_.routes) {
       if (&other == &headed) continue;
+      const bool sameTarget = other.target == headed.target;
       // A second head on the same tip, into the same shape, is the same head.
-      if (other.arrow && other.target == headed.target && other.arrowTip.x == headed.arrowTip.x &&
-          other.arrowTip.y == headed.arrowTip.y && other.arrowDirection == headed.arrowDirection)
+      if (other.arrow && sameTarget && other.arrowTip.x == headed.arrowTip.x && other.arrowTip.y == headed.arrowTip.y &&
+          other.arrowDirection == headed.arrowDirection)
         continue;
-      if (!areaOf(other.bounds).meets(head)) continue;
+      const SArea& area = sameTarget ? inner : head;
+      if (!areaOf(other.bounds).meets(area)) continue;
       for (size_t i = 1; i < other.points.size(); ++i)
-        if (segmentArea(other.points[i - 1], other.points[i]).meets(head)) {
+        if (segmentArea(other.points[i - 1], other.points[i]).meets(area)) {
           fault(routeName(other) + " runs through the arrow head of " + routeName(headed));
           break;
         }
@@ -220,7 +231,50 @@ void CChecker::labelsOverAll() {
   }
 }
 
+// Every link between cells has its line: where control goes is drawn.
+void CChecker::missingLines(const SFlowCell& cell) {
+  auto expect = [this](const SFlowCell* source, const SFlowCell* target) {
+    if (target == nullptr) return;
+    for (const SFlowRoute& route : chart_.routes)
+      if (route.source == source && route.target == target) return;
+    fault("the link from " + name(source) + " to " + name(target) + " has no line");
+  };
+  for (const SFlowCell& k : cell.children) {
+    switch (k.kind) {
+      case UNIT_IF:
+      case UNIT_ELSE_IF:
+        expect(&k, k.branch);
+        expect(&k, k.next);
+        break;
+      case UNIT_FOR:
+      case UNIT_WHILE:
+      case UNIT_DO:
+        if (!k.loopEnd.empty()) {
+          const SFlowCell* loopEnd = &k.loopEnd.front();
+          expect(&k, k.next == &k ? loopEnd : k.next);
+          expect(loopEnd, k.branch);
+          expect(loopEnd, &k);
+        }
+        break;
+      case UNIT_SWITCH:
+        if (k.next != nullptr)
+          for (const SFlowCell& branch : k.children)
+            if (branch.kind == UNIT_CASE || branch.kind == UNIT_DEFAULT) expect(&k, &branch);
+        break;
+      case UNIT_CASE:
+      case UNIT_DEFAULT:
+      case UNIT_EXPRESSION_STATEMENT:
+        expect(&k, k.next);
+        break;
+      default:
+        break;
+    }
+    if (k.kind != UNIT_EXPRESSION_STATEMENT) missingLines(k);
+  }
+}
+
 std::vector<std::string> CChecker::run() {
+  missingLines(chart_.body);
   shapesOverShapes();
   linesThroughShapes();
   linesAlongLines();

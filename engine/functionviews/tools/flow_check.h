@@ -1,5 +1,6 @@
 // The flow chart's geometric self-check: whether what a laid-out chart
 // draws can be read as the code runs. A fault is
+//   - a link between cells (where control goes) without its line,
 //   - a line that crosses a shape it neither leaves nor enters,
 //   - two lines that run along each other while they neither leave the same
 //     shape nor lead to the same one (they would read as one),

@@ -4,8 +4,11 @@
 //
 // A chart is built from the tree (cells made and sized, then linked: every
 // cell learns where control goes after it, loops get their loop-end cell,
-// jumps are routed to their targets), optionally fitted to its texts, laid
-// out once, and then painted and hit-tested as often as the view needs.
+// jumps are routed to their targets), optionally fitted to its texts, and
+// laid out once: the layout places the cells, keeping room beside and
+// between them for the connectors, and decides every line, arrow head,
+// label and shape the chart draws. Painting then only draws those, and the
+// hit test finds cells, as often as the view needs.
 // Cells point into the chart's own cell vectors and at units of the analysed
 // file, which must outlive the chart; so a chart is neither copied nor
 // moved, and its cell tree never changes after the linker has run.
@@ -151,7 +154,8 @@ class CFlowChart {
   void setDC(HDC dc);
   // Widens and heightens the cells to their measured texts.
   void fitCellsToText();
-  // Positions every cell and the terminals; the content size follows.
+  // Positions every cell and the terminals and decides the connectors,
+  // labels and shapes; the content size follows.
   void layout();
 
   // Draws the chart into the DC through a back buffer copied to the DC
