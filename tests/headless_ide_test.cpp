@@ -136,23 +136,29 @@ TEST_F(HeadlessIdeTest, TheScrollRangesFollowTheContentSize) {
   EXPECT_EQ(range(SB_VERT), expected(height, 760));
   EXPECT_EQ(range(SB_HORZ), SRange({0, 0}));
 
-  // Narrower and lower than the content: both bars, each with the room left.
+  // Narrower and lower than the content: both bars, each with the room the
+  // client area keeps beside the other.
   const int narrow = width / 2;
   ide_->resize(narrow, 400);
   std::string error;
   ASSERT_TRUE(ide_->waitUntilQuiet(error)) << error;
   width = getTotalSizeX();
   height = getTotalSizeY();
-  EXPECT_EQ(range(SB_HORZ), expected(width, narrow));
-  EXPECT_EQ(range(SB_VERT), expected(height, 400));
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, narrow - bar);
+  EXPECT_EQ(client.bottom, 400 - bar);
+  EXPECT_EQ(range(SB_HORZ), expected(width, narrow - bar));
+  EXPECT_EQ(range(SB_VERT), expected(height, 400 - bar));
   SendMessage(window, WM_VSCROLL, SB_BOTTOM, 0);
-  EXPECT_EQ(GetScrollPos(window, SB_VERT), height - 400);
+  EXPECT_EQ(GetScrollPos(window, SB_VERT), height - (400 - bar));
 
   // Another file, another content size: the ranges follow, from the top.
   show("commands.cpp");
   EXPECT_NE(getTotalSizeY(), height);
-  EXPECT_EQ(range(SB_VERT), expected(getTotalSizeY(), 400));
-  EXPECT_EQ(range(SB_HORZ), expected(getTotalSizeX(), narrow));
+  EXPECT_EQ(range(SB_VERT), expected(getTotalSizeY(), 400 - bar));
+  EXPECT_EQ(range(SB_HORZ), expected(getTotalSizeX(), narrow - bar));
   EXPECT_EQ(GetScrollPos(window, SB_VERT), 0);
 
   // Larger than the content: no bars.

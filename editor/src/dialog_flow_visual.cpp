@@ -64,13 +64,15 @@ const platform::DialogTemplate& CDialogFlowVisual::dialogTemplate() {
     add(IDC_RATIO, "COMBOBOX", "", list, 14, 7, 186, 60);
     add(-1, "BUTTON", "Preview", BS_GROUPBOX, 7, 21, 198, 389);
     add(IDOK, "BUTTON", "Save &changes", BS_DEFPUSHBUTTON | WS_TABSTOP, 218, 13, 104, 18);
-    add(-1, "BUTTON", "Theme", BS_GROUPBOX, 333, 6, 216, 29);
+    // The frames stack without crossing: the theme box ends above the colour
+    // area, which ends above the font area.
+    add(-1, "BUTTON", "Theme", BS_GROUPBOX, 333, 6, 216, 27);
     add(IDC_THEME, "COMBOBOX", "", list, 339, 16, 120, 120);
     add(IDC_SAVE_AS, "BUTTON", "&Save As...", BS_PUSHBUTTON | WS_TABSTOP, 465, 15, 39, 14);
     add(IDC_REMOVE, "BUTTON", "&Remove", BS_PUSHBUTTON | WS_TABSTOP, 509, 15, 34, 14);
 
     // The colours.
-    add(-1, "BUTTON", "", BS_GROUPBOX, 211, 34, 338, 97);
+    add(-1, "BUTTON", "", BS_GROUPBOX, 211, 34, 338, 94);
     label("Shading", 220, 44, 34);
     add(IDC_SHADING, "COMBOBOX", "", list, 257, 42, 64, 80);
     label("Background", 336, 43, 50);

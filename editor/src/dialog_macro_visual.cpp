@@ -53,8 +53,9 @@ const platform::DialogTemplate& CDialogMacroVisual::dialogTemplate() {
     add(-1, "BUTTON", "Element Feature", BS_GROUPBOX, 164, 92, 432, 168);
     const char* const headers[] = {"Type", "Font Name", "Bold", "Font Size", "Font Color", "Border Color",
                                    "Background Color"};
-    const int headerX[] = {170, 212, 310, 330, 366, 444, 522};
-    for (int i = 0; i < 7; ++i) label(headers[i], headerX[i], 103, i == 2 ? 18 : 68);
+    // Each column title ends before the next one begins.
+    const int headerX[] = {170, 212, 310, 330, 366, 444, 522, 592};
+    for (int i = 0; i < 7; ++i) label(headers[i], headerX[i], 103, headerX[i + 1] - headerX[i] - 2);
     for (int r = 0; r < D::kRowCount; ++r) {
       const D::SRow& row = D::kRows[r];
       const int y = 114 + 18 * r;

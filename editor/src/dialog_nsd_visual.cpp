@@ -45,9 +45,9 @@ const platform::DialogTemplate& CDialogNSDVisual::dialogTemplate() {
     add(-1, "BUTTON", "Theme", BS_GROUPBOX, 499, 24, 88, 50);
     add(-1, "BUTTON", "Font and Color", BS_GROUPBOX, 170, 77, 420, 187);
 
-    label("Shading ", 176, 20, 38);
+    label("Shading ", 174, 20, 40);
     add(IDC_SHADING, "COMBOBOX", "", list, 216, 18, 55, 80);
-    label("Background", 176, 38, 38);
+    label("Background", 174, 38, 40);
     add(IDC_BACKGROUND, "COMBOBOX", "", colors, 216, 36, 55, 150);
     label("Start Position", 280, 20, 44);
     add(IDC_START_X, "COMBOBOX", "", metricBox, 326, 18, 31, 120);

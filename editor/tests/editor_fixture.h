@@ -19,6 +19,7 @@
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "plotra_test/dialog_check.h"
 #include "plotra_test/temp_dir.h"
 
 namespace editor_test {
@@ -32,11 +33,9 @@ inline std::string contentFile(const std::string& name) {
   return text.str();
 }
 
-// Keeps a picture of a window when PLOTRA_PICTURES names a folder.
-inline void keepPicture(HWND window, const std::string& name) {
-  if (const char* folder = std::getenv("PLOTRA_PICTURES"))
-    platform::writeDialogPng(window, platform::toWindowsPath(std::string(folder) + "/" + name));
-}
+// Checks the layout of a window and the pages in it, and keeps its picture
+// when PLOTRA_PICTURES names a folder.
+inline void keepPicture(HWND window, const std::string& name) { plotra_test::expectSoundDialog(window, name); }
 
 class EditorTest : public ::testing::Test {
  protected:

@@ -4,6 +4,7 @@
 
 #include "editor/about_page.h"
 #include "editor/dialog_macro_visual.h"
+#include "editor/editor_dialogs.h"
 #include "editor/stylvane_app.h"
 #include "editor_fixture.h"
 
@@ -74,6 +75,16 @@ class ShellTest : public EditorTest {
     GetWindowRect(dialog.m_hWnd, &outer);
     EXPECT_EQ(outer.right - outer.left, w + pw + 60);
     EXPECT_EQ(outer.bottom - outer.top, ph + 78);
+    // That outer size holds the frame and caption too: the room right of
+    // and below the page frame is about what it has left of and above it.
+    RECT client;
+    GetClientRect(dialog.m_hWnd, &client);
+    POINT frameEnd{pageFrame.right, pageFrame.bottom};
+    ScreenToClient(dialog.m_hWnd, &frameEnd);
+    EXPECT_GE(client.right - frameEnd.x, 10);
+    EXPECT_LE(client.right - frameEnd.x, 2 * 10);
+    EXPECT_GE(client.bottom - frameEnd.y, 11);
+    EXPECT_LE(client.bottom - frameEnd.y, 2 * 11);
   }
   static void expectOnlyShown(CStylvaneDlg& dialog, CDialogUser& main, int page) {
     EXPECT_EQ(dialog.selectedPage(), page);
@@ -126,6 +137,16 @@ TEST_F(ShellTest, PagesAreMadeOnceAndShownAloneInAFrameThatFollowsThem) {
     expectOnlyShown(dialog, main, CStylvaneDlg::kMacroPage);
     expectFrameAround(dialog, CStylvaneDlg::kMacroPage);
   });
+}
+
+TEST_F(ShellTest, TheProgressDialogShowsItsBarAndCancelButtonInside) {
+  stylvane::CDialogProgress progress;
+  progress.showCancel = true;
+  ASSERT_TRUE(progress.Create(nullptr));
+  progress.ShowWindow(SW_SHOW);
+  EXPECT_TRUE(progress.m_cancel.IsWindowVisible());
+  editor_test::keepPicture(progress.m_hWnd, "stylvane_processing.png");
+  progress.DestroyWindow();
 }
 
 }  // namespace

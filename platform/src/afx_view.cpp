@@ -128,18 +128,30 @@ void CScrollView::OnPrepareDC(HDC dc) {
 void CScrollView::OnSize(UINT, int, int) { updateBars(); }
 
 void CScrollView::updateBars() {
-  RECT client;
-  ::GetClientRect(m_hWnd, &client);
-  SCROLLINFO info{};
-  info.cbSize = sizeof info;
-  info.fMask = SIF_RANGE | SIF_PAGE;
-  info.nMin = 0;
-  info.nMax = std::max<LONG>(total_.cx - 1, 0);
-  info.nPage = static_cast<UINT>(client.right);
-  SetScrollInfo(m_hWnd, SB_HORZ, &info, TRUE);
-  info.nMax = std::max<LONG>(total_.cy - 1, 0);
-  info.nPage = static_cast<UINT>(client.bottom);
-  SetScrollInfo(m_hWnd, SB_VERT, &info, TRUE);
+  // A bar that comes or goes changes the client area and sends WM_SIZE,
+  // which asks for this again: the request is noted and the pages are set
+  // once more from the client area as it then is.
+  if (updatingBars_) {
+    barsAgain_ = true;
+    return;
+  }
+  updatingBars_ = true;
+  int rounds = 0;
+  do {
+    barsAgain_ = false;
+    for (int bar : {SB_HORZ, SB_VERT}) {
+      RECT client;
+      ::GetClientRect(m_hWnd, &client);
+      SCROLLINFO info{};
+      info.cbSize = sizeof info;
+      info.fMask = SIF_RANGE | SIF_PAGE;
+      info.nMin = 0;
+      info.nMax = std::max<LONG>((bar == SB_HORZ ? total_.cx : total_.cy) - 1, 0);
+      info.nPage = static_cast<UINT>(bar == SB_HORZ ? client.right : client.bottom);
+      SetScrollInfo(m_hWnd, bar, &info, TRUE);
+    }
+  } while (barsAgain_ && ++rounds < 4);
+  updatingBars_ = false;
 }
 
 void CScrollView::scroll(int bar, UINT code, UINT position) {

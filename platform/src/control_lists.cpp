@@ -119,15 +119,6 @@ void drawItemsText(HWND window, HDC dc, const ItemList& list, int top, int itemH
   }
 }
 
-void drawScrollStrip(HDC dc, const RECT& area, int first, int visible, int count) {
-  fillSolid(dc, area, RGB(240, 240, 240));
-  if (count <= 0 || visible >= count) return;
-  int height = area.bottom - area.top;
-  int thumb = std::max(8, height * visible / count);
-  int y = area.top + (height - thumb) * first / std::max(1, count - visible);
-  fillSolid(dc, RECT{area.left + 2, y, area.right - 2, y + thumb}, RGB(205, 205, 205));
-}
-
 // ---- List boxes ----
 
 struct ListBoxState : ControlState {
@@ -163,9 +154,11 @@ void paintListBox(HWND window) {
   int visible = std::max(1, height / std::max(1, state->itemHeight));
   int right = static_cast<int>(client.right) - inset;
   if ((style & WS_VSCROLL) && state->list.count() > visible) {
-    RECT strip{right - 17, inset, right, inset + height};
-    drawScrollStrip(dc, strip, state->top, visible, state->list.count());
-    right -= 17;
+    const int width = GetSystemMetrics(SM_CXVSCROLL);
+    RECT strip{right - width, inset, right, inset + height};
+    drawScrollBar(dc, strip, true, 0, state->list.count() - 1, static_cast<UINT>(visible), state->top,
+                  IsWindowEnabled(window) != FALSE);
+    right -= width;
   }
   IntersectClipRect(dc, inset, inset, right, inset + height);
   int last = state->top + visible + 1;

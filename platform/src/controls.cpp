@@ -1,6 +1,7 @@
 // What the standard controls share, the registration of their classes and the
 // user's actions on them.
 #include "controls.h"
+#include "window_manager.h"
 
 #include <algorithm>
 #include <mutex>
@@ -85,6 +86,11 @@ void sendDrawItem(HWND window, DRAWITEMSTRUCT& item) {
   HWND parent = GetParent(window);
   if (parent == nullptr) return;
   int saved = SaveDC(item.hDC);
+  // The item draws within its columns: a long text stops before the combo
+  // box's arrow (a text reaching below its row keeps its descenders).
+  RECT client{};
+  GetClientRect(window, &client);
+  IntersectClipRect(item.hDC, item.rcItem.left, client.top, item.rcItem.right, client.bottom);
   SelectObject(item.hDC, fontOf(window));
   SetTextColor(item.hDC, GetSysColor(COLOR_WINDOWTEXT));
   SetBkColor(item.hDC, GetSysColor(COLOR_WINDOW));
@@ -104,12 +110,61 @@ void frameSolid(HDC dc, const RECT& rect, COLORREF color) {
   DeleteObject(brush);
 }
 
-void drawDropArrow(HDC dc, const RECT& rect, COLORREF color) {
+namespace {
+
+enum class Arrow { Up, Down, Left, Right };
+
+// A small filled triangle centred in rect: rows of 7, 5, 3 and 1 pixels.
+void drawArrow(HDC dc, const RECT& rect, COLORREF color, Arrow arrow) {
   int cx = (rect.left + rect.right) / 2;
   int cy = (rect.top + rect.bottom) / 2;
-  // Rows of 7, 5, 3 and 1 pixels.
   for (int row = 0; row < 4; ++row)
-    for (int x = cx - 3 + row; x <= cx + 3 - row; ++x) SetPixelV(dc, x, cy - 2 + row, color);
+    for (int across = -3 + row; across <= 3 - row; ++across) switch (arrow) {
+        case Arrow::Down: SetPixelV(dc, cx + across, cy - 2 + row, color); break;
+        case Arrow::Up: SetPixelV(dc, cx + across, cy + 1 - row, color); break;
+        case Arrow::Right: SetPixelV(dc, cx - 2 + row, cy + across, color); break;
+        case Arrow::Left: SetPixelV(dc, cx + 1 - row, cy + across, color); break;
+      }
+}
+
+}  // namespace
+
+void drawDropArrow(HDC dc, const RECT& rect, COLORREF color) { drawArrow(dc, rect, color, Arrow::Down); }
+
+void drawScrollBar(HDC dc, const RECT& area, bool vertical, int minimum, int maximum, UINT page,
+                   int position, bool enabled) {
+  const int start = vertical ? area.top : area.left;
+  const int length = vertical ? area.bottom - area.top : area.right - area.left;
+  const int thickness = vertical ? area.right - area.left : area.bottom - area.top;
+  if (length <= 0 || thickness <= 0) return;
+  fillSolid(dc, area, RGB(240, 240, 240));
+  auto span = [&](int from, int to) {
+    return vertical ? RECT{area.left, from, area.right, to} : RECT{from, area.top, to, area.bottom};
+  };
+  const int button = std::min(thickness, length / 2);
+  const int64_t range = static_cast<int64_t>(maximum) - minimum + 1;
+  const bool scrolls = enabled && maximum > minimum && (page == 0 || page < range);
+  const COLORREF arrowColor = scrolls ? RGB(96, 96, 96) : RGB(191, 191, 191);
+  drawArrow(dc, span(start, start + button), arrowColor, vertical ? Arrow::Up : Arrow::Left);
+  drawArrow(dc, span(start + length - button, start + length), arrowColor, vertical ? Arrow::Down : Arrow::Right);
+  const int track = length - 2 * button;
+  if (!scrolls || track <= 0) return;
+  int thumb = page > 0 ? static_cast<int>(std::min<int64_t>(track, track * static_cast<int64_t>(page) / range))
+                       : GetSystemMetrics(vertical ? SM_CYVTHUMB : SM_CXHTHUMB);
+  thumb = std::clamp(thumb, std::min(8, track), track);
+  const int64_t last = static_cast<int64_t>(maximum) - std::max<int64_t>(static_cast<int64_t>(page) - 1, 0);
+  const int64_t steps = last - minimum;
+  const int64_t at = std::clamp<int64_t>(static_cast<int64_t>(position) - minimum, 0, std::max<int64_t>(steps, 0));
+  const int offset = steps > 0 ? static_cast<int>((track - thumb) * at / steps) : 0;
+  RECT knob = span(start + button + offset, start + button + offset + thumb);
+  if (vertical) {
+    knob.left += 1;
+    knob.right -= 1;
+  } else {
+    knob.top += 1;
+    knob.bottom -= 1;
+  }
+  fillSolid(dc, knob, RGB(205, 205, 205));
 }
 
 void drawControlText(HDC dc, HFONT font, const std::string& text, RECT rect, UINT format,
@@ -157,6 +212,7 @@ void ensureSystemClasses() {
       c.hCursor = LoadCursor(nullptr, IDC_ARROW);
       c.lpszClassName = e.name;
       RegisterClass(&c);
+      setClassOwnFrame(e.name);
     }
     WNDCLASS dialog{};
     dialog.style = CS_DBLCLKS;

@@ -66,6 +66,12 @@ void fillSolid(HDC dc, const RECT& rect, COLORREF color);
 void frameSolid(HDC dc, const RECT& rect, COLORREF color);
 // A drop-down arrow (a small filled triangle pointing down) centred in rect.
 void drawDropArrow(HDC dc, const RECT& rect, COLORREF color);
+// A scroll bar filling the area: an arrow button at each end, the track
+// between them and the thumb at the position within the range (sized by the
+// page when there is one); without a range to scroll, or disabled, the
+// arrows are grey and there is no thumb.
+void drawScrollBar(HDC dc, const RECT& area, bool vertical, int minimum, int maximum, UINT page,
+                   int position, bool enabled);
 // Text in a rectangle with the DC's colours, transparent.
 void drawControlText(HDC dc, HFONT font, const std::string& text, RECT rect, UINT format,
                      COLORREF color);

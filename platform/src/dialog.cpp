@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "controls.h"
+#include "fonts.h"
 #include "platform/paths.h"
 #include "platform/surface.h"
 
@@ -67,8 +68,11 @@ bool answersDirectly(UINT message) {
   }
 }
 
-// The dialog base units of a font: the average width of the Latin letters
-// and the font's height.
+// The dialog base units of a font: the average width of the Latin letters,
+// and the height of its character cell with the ascent and the descent each
+// rounded up to whole pixels, so that a line of the dialog's text (8 dialog
+// units, the height of a static text or a check box) holds every pixel its
+// glyphs may reach. An 8-point "MS Shell Dlg" measures 6 x 13 at 96 DPI.
 void baseUnits(HFONT font, int& x, int& y) {
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, font);
@@ -80,7 +84,11 @@ void baseUnits(HFONT font, int& x, int& y) {
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
   x = std::max<int>(1, (static_cast<int>(size.cx) / 26 + 1) / 2);
-  y = std::max<int>(1, static_cast<int>(metrics.tmHeight));
+  LOGFONT description{};
+  GetObject(font, sizeof description, &description);
+  auto realized = platform::realizeFont(description);
+  const int cell = realized ? realized->cellHeight() : 0;
+  y = std::max<int>({1, static_cast<int>(metrics.tmHeight), cell});
 }
 
 RECT mapUnits(const DialogRecord& record, int x, int y, int cx, int cy) {
@@ -109,17 +117,22 @@ HWND createDialog(HINSTANCE instance, const DialogTemplate* dialogTemplate, HWND
   DWORD style = dialogTemplate->style;
   bool child = (style & WS_CHILD) && !modal;
   if (!child) style &= ~static_cast<DWORD>(WS_CHILD);
+  // The template's size is the client area's; the frame and caption go
+  // round it.
+  DWORD exStyle = (style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0;
   RECT size = mapUnits(*record, 0, 0, dialogTemplate->cx, dialogTemplate->cy);
+  AdjustWindowRectEx(&size, style, FALSE, exStyle);
+  const int width = size.right - size.left, height = size.bottom - size.top;
   RECT place = mapUnits(*record, dialogTemplate->x, dialogTemplate->y, 0, 0);
   if (!child && parent != nullptr) {
     // A popup stands over the middle of its owner.
     RECT owner;
     GetWindowRect(parent, &owner);
-    place.left = owner.left + (owner.right - owner.left - size.right) / 2;
-    place.top = owner.top + (owner.bottom - owner.top - size.bottom) / 2;
+    place.left = owner.left + (owner.right - owner.left - width) / 2;
+    place.top = owner.top + (owner.bottom - owner.top - height) / 2;
   }
-  HWND dialog = CreateWindowEx(0, WC_DIALOG, dialogTemplate->caption.c_str(), style & ~static_cast<DWORD>(WS_VISIBLE),
-                               place.left, place.top, size.right, size.bottom, child ? parent : nullptr,
+  HWND dialog = CreateWindowEx(exStyle, WC_DIALOG, dialogTemplate->caption.c_str(), style & ~static_cast<DWORD>(WS_VISIBLE),
+                               place.left, place.top, width, height, child ? parent : nullptr,
                                nullptr, instance, nullptr);
   if (dialog == nullptr) {
     DeleteObject(record->font);
@@ -280,38 +293,7 @@ void updateWindowTree(HWND window) {
 
 bool writeDialogPng(HWND dialog, const std::string& path) {
   updateWindowTree(dialog);
-  CSurface client;
-  if (!composeWindowSurface(dialog, client)) return false;
-  bool framed = (styleOf(dialog) & WS_CAPTION) == WS_CAPTION && !(styleOf(dialog) & WS_CHILD);
-  if (!framed) return writePng(client, path);
-  const int caption = 30;
-  CSurface framedSurface(client.width() + 2, client.height() + caption + 2, 0xFFFFFF);
-  for (int y = 0; y < client.height(); ++y)
-    for (int x = 0; x < client.width(); ++x) framedSurface.setPixel(x + 1, y + caption + 1, client.pixel(x, y));
-  HDC dc = createSurfaceDC(framedSurface);
-  RECT all{0, 0, framedSurface.width(), framedSurface.height()};
-  frameSolid(dc, all, RGB(100, 100, 100));
-  int length = GetWindowTextLength(dialog);
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  GetWindowText(dialog, text.data(), length + 1);
-  text.resize(static_cast<size_t>(length));
-  HFONT font = CreateFont(pointSizeToHeight(90), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
-                          DEFAULT_QUALITY, DEFAULT_PITCH, "Segoe UI");
-  RECT title{10, 1, framedSurface.width() - 40, caption};
-  drawControlText(dc, font, text, title, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS, 0);
-  DeleteObject(font);
-  // The close box: a cross.
-  HPEN pen = CreatePen(PS_SOLID, 1, 0);
-  HGDIOBJ old = SelectObject(dc, pen);
-  int cx = framedSurface.width() - 22, cy = caption / 2 + 1;
-  MoveToEx(dc, cx - 5, cy - 5, nullptr);
-  LineTo(dc, cx + 6, cy + 6);
-  MoveToEx(dc, cx + 5, cy - 5, nullptr);
-  LineTo(dc, cx - 6, cy + 6);
-  SelectObject(dc, old);
-  DeleteObject(pen);
-  DeleteDC(dc);
-  return writePng(framedSurface, path);
+  return writeWindowPng(dialog, path);
 }
 
 }  // namespace platform

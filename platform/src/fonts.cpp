@@ -247,6 +247,10 @@ class CFontCache {
     tm.tmAscent = scaled(winAscent, ppem, upem);
     tm.tmDescent = scaled(winDescent, ppem, upem);
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    auto roundedUp = [&](long units) {
+      return upem > 0 ? static_cast<int>((static_cast<int64_t>(units) * ppem + upem - 1) / upem) : 0;
+    };
+    font.cellHeight_ = roundedUp(winAscent) + roundedUp(winDescent);
     tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - ppem);
     if (hhea != nullptr) {
       long gap = hhea->Line_Gap - ((winAscent + winDescent) - (hhea->Ascender - hhea->Descender));

@@ -36,6 +36,9 @@ class CFontInstance {
   const TEXTMETRIC& metrics() const { return metrics_; }
   const std::string& family() const { return family_; }
   int pixelsPerEm() const { return ppem_; }
+  // The character cell with the ascent and the descent each rounded up to
+  // whole pixels (tmHeight rounds them to the nearest).
+  int cellHeight() const { return cellHeight_; }
   // Underline: rows below the baseline where it starts, and its thickness;
   // strike-out: rows above the baseline where it starts, and its thickness.
   int underlinePosition() const { return underlinePosition_; }
@@ -60,6 +63,7 @@ class CFontInstance {
   bool slantSynthetic_ = false;
   std::string family_;
   TEXTMETRIC metrics_{};
+  int cellHeight_ = 0;
   int underlinePosition_ = 1, underlineThickness_ = 1;
   int strikeoutPosition_ = 1, strikeoutThickness_ = 1;
   std::unordered_map<char32_t, CGlyph> glyphs_;

@@ -74,18 +74,63 @@ bool CWindowManager::reallyVisible(const CWindow& window) const {
   return true;
 }
 
+RECT frameInsets(DWORD style, DWORD exStyle) {
+  int frame = 0;
+  if (style & WS_THICKFRAME)
+    frame = GetSystemMetrics(SM_CXFRAME);
+  else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+    frame = GetSystemMetrics(SM_CXDLGFRAME);
+  else if (style & WS_BORDER)
+    frame = GetSystemMetrics(SM_CXBORDER);
+  if (exStyle & WS_EX_CLIENTEDGE)
+    frame += GetSystemMetrics(SM_CXEDGE);
+  else if (exStyle & WS_EX_STATICEDGE)
+    frame += GetSystemMetrics(SM_CXBORDER);
+  RECT insets{frame, frame, frame, frame};
+  if ((style & WS_CAPTION) == WS_CAPTION)
+    insets.top += GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+  return insets;
+}
+
+RECT CWindow::insets() const {
+  RECT in{0, 0, 0, 0};
+  if (windowClass && windowClass->ownFrame) return in;
+  in = frameInsets(style, exStyle);
+  if (bars[SB_VERT].shown) in.right += GetSystemMetrics(SM_CXVSCROLL);
+  if (bars[SB_HORZ].shown) in.bottom += GetSystemMetrics(SM_CYHSCROLL);
+  // A window smaller than its frame keeps an empty client area.
+  LONG w = std::max<LONG>(width(), 0), h = std::max<LONG>(height(), 0);
+  in.left = std::min(in.left, w);
+  in.right = std::min(in.right, w - in.left);
+  in.top = std::min(in.top, h);
+  in.bottom = std::min(in.bottom, h - in.top);
+  return in;
+}
+
+LONG CWindow::clientWidth() const {
+  RECT in = insets();
+  return std::max<LONG>(width() - in.left - in.right, 0);
+}
+
+LONG CWindow::clientHeight() const {
+  RECT in = insets();
+  return std::max<LONG>(height() - in.top - in.bottom, 0);
+}
+
 POINT CWindowManager::clientOrigin(const CWindow& window) const {
-  POINT origin{window.rect.left, window.rect.top};
+  RECT in = window.insets();
+  POINT origin{window.rect.left + in.left, window.rect.top + in.top};
   for (auto parent = find(window.parent); parent; parent = find(parent->parent)) {
-    origin.x += parent->rect.left;
-    origin.y += parent->rect.top;
+    RECT p = parent->insets();
+    origin.x += parent->rect.left + p.left;
+    origin.y += parent->rect.top + p.top;
   }
   return origin;
 }
 
 void CWindowManager::invalidate(CWindow& window, const CRegion& area, bool erase) {
   CRegion part = area;
-  part.intersect(RECT{0, 0, window.width(), window.height()});
+  part.intersect(window.clientBounds());
   if (part.empty()) return;
   window.update.unite(part);
   // A region of many pieces is kept as its bounding box: painting a little
@@ -294,6 +339,12 @@ std::string classKey(LPCSTR className) {
 
 }  // namespace
 
+void platform::setClassOwnFrame(const char* className) {
+  Lock lock(wm().mutex);
+  auto it = wm().classes.find(classKey(className));
+  if (it != wm().classes.end()) it->second->ownFrame = true;
+}
+
 namespace {
 
 // WNDCLASS and WNDCLASSEX carry the same fields that matter here.
@@ -419,6 +470,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                     LPVOID parameter) {
   platform::ensureSystemClasses();
   HWND handle;
+  SIZE client{0, 0};
   {
     Lock lock(wm().mutex);
     auto it = wm().classes.find(classKey(className));
@@ -443,9 +495,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     width = std::max(width, 0);
     height = std::max(height, 0);
     window->rect = RECT{x, y, x + width, y + height};
-    window->surface = std::make_shared<platform::CSurface>(width, height, 0xFFFFFF);
     window->bars[SB_HORZ].shown = (style & WS_HSCROLL) != 0;
     window->bars[SB_VERT].shown = (style & WS_VSCROLL) != 0;
+    window->surface = std::make_shared<platform::CSurface>(window->clientWidth(), window->clientHeight(), 0xFFFFFF);
+    client = SIZE{window->clientWidth(), window->clientHeight()};
     window->thread = GetCurrentThreadId();
     handle = wm().add(window);
     if (parentWindow) parentWindow->children.push_back(handle);
@@ -473,7 +526,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     DestroyWindow(handle);
     return nullptr;
   }
-  SendMessage(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+  SendMessage(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.cx, client.cy));
   SendMessage(handle, WM_MOVE, 0, MAKELPARAM(x, y));
   if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
   return IsWindow(handle) ? handle : nullptr;
@@ -812,14 +865,14 @@ CRegion areaOf(const CWindow& window, const RECT* rect, HRGN region) {
     return CRegion(box);
   }
   if (rect != nullptr) return CRegion(*rect);
-  return CRegion(RECT{0, 0, window.width(), window.height()});
+  return CRegion(window.clientBounds());
 }
 
 void invalidateTree(CWindow& window, const CRegion& area, bool erase, bool children) {
   wm().invalidate(window, area, erase);
   if (!children) return;
   for (HWND child : window.children)
-    if (auto c = wm().find(child)) invalidateTree(*c, CRegion(RECT{0, 0, c->width(), c->height()}), erase, true);
+    if (auto c = wm().find(child)) invalidateTree(*c, CRegion(c->clientBounds()), erase, true);
 }
 
 }  // namespace
@@ -942,7 +995,7 @@ BOOL GetClientRect(HWND handle, LPRECT rect) {
   Lock lock(wm().mutex);
   auto window = wm().find(handle);
   if (!window || rect == nullptr) return FALSE;
-  *rect = RECT{0, 0, window->width(), window->height()};
+  *rect = window->clientBounds();
   return TRUE;
 }
 
@@ -951,9 +1004,45 @@ BOOL GetWindowRect(HWND handle, LPRECT rect) {
   auto window = wm().find(handle);
   if (!window || rect == nullptr) return FALSE;
   POINT origin = wm().clientOrigin(*window);
+  RECT in = window->insets();
+  origin.x -= in.left;
+  origin.y -= in.top;
   *rect = RECT{origin.x, origin.y, origin.x + window->width(), origin.y + window->height()};
   return TRUE;
 }
+
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD exStyle) {
+  if (rect == nullptr) return FALSE;
+  RECT in = platform::frameInsets(style, exStyle);
+  rect->left -= in.left;
+  rect->top -= in.top;
+  rect->right += in.right;
+  rect->bottom += in.bottom;
+  return TRUE;
+}
+
+namespace {
+
+// Brings the client surface to the client area's size after the window, its
+// frame or its scroll bars changed; true when the client size changed (the
+// caller sends WM_SIZE with it, outside the lock).
+bool syncClientLocked(CWindow& window, bool redraw, SIZE& client) {
+  client = SIZE{window.clientWidth(), window.clientHeight()};
+  const int oldW = window.surface->width(), oldH = window.surface->height();
+  if (client.cx == oldW && client.cy == oldH) return false;
+  window.surface->resize(static_cast<int>(client.cx), static_cast<int>(client.cy), 0xFFFFFF);
+  window.update.intersect(window.clientBounds());
+  if (redraw) {
+    // Classes that redraw on a size change are painted whole; others only
+    // where they grew.
+    CRegion exposed(window.clientBounds());
+    if (!(window.windowClass->style & (CS_HREDRAW | CS_VREDRAW))) exposed.subtract(RECT{0, 0, oldW, oldH});
+    wm().invalidate(window, exposed, true);
+  }
+  return true;
+}
+
+}  // namespace
 
 BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) {
   return SetWindowPos(handle, nullptr, x, y, width, height,
@@ -963,6 +1052,7 @@ BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) 
 BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
   bool moved = false, sized = false;
   RECT now;
+  SIZE client{0, 0};
   {
     Lock lock(wm().mutex);
     auto window = wm().find(handle);
@@ -984,28 +1074,12 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     }
     now = window->rect;
     moved = now.left != before.left || now.top != before.top;
-    LONG oldW = before.right - before.left, oldH = before.bottom - before.top;
-    sized = window->width() != oldW || window->height() != oldH;
-    if (sized) {
-      window->surface->resize(static_cast<int>(window->width()),
-                              static_cast<int>(window->height()), 0xFFFFFF);
-      window->update.intersect(RECT{0, 0, window->width(), window->height()});
-      if (!(flags & SWP_NOREDRAW)) {
-        // Classes that redraw on a size change are painted whole; others
-        // only where they grew.
-        CRegion exposed(RECT{0, 0, window->width(), window->height()});
-        if (!(window->windowClass->style & (CS_HREDRAW | CS_VREDRAW)))
-          exposed.subtract(RECT{0, 0, oldW, oldH});
-        wm().invalidate(*window, exposed, true);
-      }
-    }
+    sized = syncClientLocked(*window, (flags & SWP_NOREDRAW) == 0, client);
   }
   if (flags & SWP_SHOWWINDOW) ShowWindow(handle, SW_SHOWNA);
   if (flags & SWP_HIDEWINDOW) ShowWindow(handle, SW_HIDE);
   if (moved) SendMessage(handle, WM_MOVE, 0, MAKELPARAM(now.left, now.top));
-  if (sized)
-    SendMessage(handle, WM_SIZE, SIZE_RESTORED,
-                MAKELPARAM(now.right - now.left, now.bottom - now.top));
+  if (sized) SendMessage(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.cx, client.cy));
   return TRUE;
 }
 
@@ -1028,7 +1102,7 @@ BOOL ShowWindow(HWND handle, int command) {
         command != SW_SHOWNOACTIVATE)
       wm().active = handle;
     if (show && !was)
-      invalidateTree(*window, CRegion(RECT{0, 0, window->width(), window->height()}), true, true);
+      invalidateTree(*window, CRegion(window->clientBounds()), true, true);
   }
   if (show != was) SendMessage(handle, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
   return was ? TRUE : FALSE;
@@ -1253,9 +1327,18 @@ int GetSystemMetrics(int index) {
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
     case SM_CXHSCROLL: return 17;
+    case SM_CXHTHUMB:
+    case SM_CYVTHUMB: return 17;
     case SM_CYCAPTION: return 23;
+    case SM_CYSMCAPTION: return 17;
     case SM_CXBORDER:
     case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return 3;
+    case SM_CXFRAME:
+    case SM_CYFRAME: return 4;
+    case SM_CXEDGE:
+    case SM_CYEDGE: return 2;
     case SM_CXICON:
     case SM_CYICON: return 32;
     case SM_CXDOUBLECLK:
@@ -1288,14 +1371,24 @@ void showBar(CWindow& window, int bar, bool shown) {
     window.style &= ~bit;
 }
 
+// Runs f on one bar of the window; when the bar came or went, the client
+// area follows and the window gets WM_SIZE.
 template <class R, class F>
 R withBar(HWND handle, int bar, R failed, F&& f) {
-  Lock lock(wm().mutex);
-  auto window = wm().find(handle);
-  if (!window) return failed;
-  platform::ScrollBarState* state = barOf(*window, bar);
-  if (state == nullptr) return failed;
-  return f(*window, *state);
+  R result;
+  bool resized;
+  SIZE client;
+  {
+    Lock lock(wm().mutex);
+    auto window = wm().find(handle);
+    if (!window) return failed;
+    platform::ScrollBarState* state = barOf(*window, bar);
+    if (state == nullptr) return failed;
+    result = f(*window, *state);
+    resized = syncClientLocked(*window, true, client);
+  }
+  if (resized) SendMessage(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.cx, client.cy));
+  return result;
 }
 
 }  // namespace
@@ -1491,17 +1584,114 @@ CSurface* windowSurface(HWND handle) {
 
 namespace {
 
-// The window's surface with its shown children drawn over it.
+// The caption bar: the window's text and the boxes its styles ask for.
+void paintCaption(HDC dc, const CWindow& window, const RECT& bar) {
+  fillSolid(dc, bar, RGB(255, 255, 255));
+  int right = bar.right;
+  const int box = bar.bottom - bar.top;
+  const bool topLevel = !(window.style & WS_CHILD);
+  if (window.style & WS_SYSMENU) {
+    // The close box: a cross.
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(dc, pen);
+    int cx = right - box / 2 - 4, cy = bar.top + box / 2;
+    MoveToEx(dc, cx - 5, cy - 5, nullptr);
+    LineTo(dc, cx + 6, cy + 6);
+    MoveToEx(dc, cx + 5, cy - 5, nullptr);
+    LineTo(dc, cx - 6, cy + 6);
+    right -= box + 8;
+    if (topLevel && (window.style & WS_MAXIMIZEBOX)) {
+      cx = right - box / 2;
+      RECT square{cx - 5, cy - 5, cx + 6, cy + 6};
+      frameSolid(dc, square, RGB(0, 0, 0));
+      right -= box + 8;
+    }
+    if (topLevel && (window.style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))) {
+      cx = right - box / 2;
+      MoveToEx(dc, cx - 5, cy, nullptr);
+      LineTo(dc, cx + 6, cy);
+      right -= box + 8;
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+  }
+  HFONT font = CreateFont(pointSizeToHeight(90), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
+                          DEFAULT_QUALITY, DEFAULT_PITCH, "Segoe UI");
+  RECT title{bar.left + 7, bar.top, right, bar.bottom};
+  drawControlText(dc, font, window.text, title, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS,
+                  GetSysColor(COLOR_CAPTIONTEXT));
+  DeleteObject(font);
+}
+
+// The frame, caption and scroll bars of a window, drawn round its client
+// area into the picture of the whole window.
+void paintNonClient(const CWindow& window, CSurface& out) {
+  const RECT in = window.insets();
+  if (in.left == 0 && in.top == 0 && in.right == 0 && in.bottom == 0) return;
+  HDC dc = createSurfaceDC(out);
+  const RECT frame = frameInsets(window.style, window.exStyle);
+  const RECT all{0, 0, window.width(), window.height()};
+  const bool captioned = (window.style & WS_CAPTION) == WS_CAPTION;
+  int edge = (window.exStyle & WS_EX_CLIENTEDGE) ? GetSystemMetrics(SM_CXEDGE)
+             : (window.exStyle & WS_EX_STATICEDGE) ? GetSystemMetrics(SM_CXBORDER)
+                                                    : 0;
+  const int outer = std::max<int>(frame.left - edge, 0);
+  if (outer > 0) {
+    // The window's own frame: a dark line outside, the caption's colour
+    // within.
+    fillSolid(dc, all, captioned || outer > 1 ? RGB(255, 255, 255) : GetSysColor(COLOR_3DFACE));
+    frameSolid(dc, all, RGB(100, 100, 100));
+  }
+  if (captioned) {
+    RECT bar{outer, outer, all.right - outer, in.top - edge};
+    if (bar.bottom > bar.top && bar.right > bar.left) paintCaption(dc, window, bar);
+  }
+  if (edge > 0) {
+    // A sunken edge round the client area and its scroll bars.
+    RECT sunken{outer, frame.top - edge, all.right - outer, all.bottom - outer};
+    frameSolid(dc, sunken, RGB(160, 160, 160));
+    if (edge > 1) {
+      RECT inner{sunken.left + 1, sunken.top + 1, sunken.right - 1, sunken.bottom - 1};
+      frameSolid(dc, inner, RGB(105, 105, 105));
+    }
+  }
+  const LONG clientRight = in.left + window.clientWidth(), clientBottom = in.top + window.clientHeight();
+  const bool vertical = window.bars[SB_VERT].shown && in.right > frame.right;
+  const bool horizontal = window.bars[SB_HORZ].shown && in.bottom > frame.bottom;
+  auto bar = [&](const RECT& area, int which) {
+    const platform::ScrollBarState& s = window.bars[which];
+    drawScrollBar(dc, area, which == SB_VERT, s.minimum, s.maximum, s.page, s.position,
+                  (s.disabled & ESB_DISABLE_BOTH) != ESB_DISABLE_BOTH && !(window.style & WS_DISABLED));
+  };
+  if (vertical) bar(RECT{clientRight, in.top, all.right - frame.right, clientBottom}, SB_VERT);
+  if (horizontal) bar(RECT{in.left, clientBottom, clientRight, all.bottom - frame.bottom}, SB_HORZ);
+  if (vertical && horizontal)
+    fillSolid(dc, RECT{clientRight, clientBottom, all.right - frame.right, all.bottom - frame.bottom},
+              GetSysColor(COLOR_3DFACE));
+  DeleteDC(dc);
+}
+
+// The picture of the whole window: its non-client area, its client surface,
+// and its shown children drawn over it within the client area.
 CSurface composeLocked(const CWindow& window) {
-  CSurface out = *window.surface;
+  CSurface out(static_cast<int>(std::max<LONG>(window.width(), 0)), static_cast<int>(std::max<LONG>(window.height(), 0)),
+               0xFFFFFF);
+  paintNonClient(window, out);
+  const RECT in = window.insets();
+  const CSurface& client = *window.surface;
+  const int cw = std::min<int>(client.width(), static_cast<int>(window.clientWidth()));
+  const int ch = std::min<int>(client.height(), static_cast<int>(window.clientHeight()));
+  for (int y = 0; y < ch; ++y)
+    for (int x = 0; x < cw; ++x) out.setPixel(static_cast<int>(in.left) + x, static_cast<int>(in.top) + y, client.pixel(x, y));
+  const int64_t left = in.left, top = in.top, right = in.left + cw, bottom = in.top + ch;
   for (HWND handle : window.children) {
     auto child = wm().find(handle);
     if (!child || !child->visible()) continue;
     CSurface part = composeLocked(*child);
     for (int y = 0; y < part.height(); ++y)
       for (int x = 0; x < part.width(); ++x) {
-        int64_t tx = child->rect.left + x, ty = child->rect.top + y;
-        if (tx >= 0 && ty >= 0 && tx < out.width() && ty < out.height())
+        int64_t tx = left + child->rect.left + x, ty = top + child->rect.top + y;
+        if (tx >= left && ty >= top && tx < right && ty < bottom)
           out.setPixel(static_cast<int>(tx), static_cast<int>(ty), part.pixel(x, y));
       }
   }

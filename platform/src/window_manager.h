@@ -28,6 +28,9 @@ struct WindowClass {
   HINSTANCE instance = nullptr;
   HCURSOR cursor = nullptr;
   HBRUSH background = nullptr;
+  // The standard controls draw their borders and lists themselves, inside
+  // their client area: the window manager gives them no non-client area.
+  bool ownFrame = false;
 };
 
 struct ScrollBarState {
@@ -62,9 +65,23 @@ struct CWindow {
   bool destroying = false;
 
   bool visible() const { return (style & WS_VISIBLE) != 0; }
+  // The whole window.
   LONG width() const { return rect.right - rect.left; }
   LONG height() const { return rect.bottom - rect.top; }
+  // The widths of the non-client area on each side (frame, caption, scroll
+  // bars); never more than the window holds.
+  RECT insets() const;
+  // The client area.
+  LONG clientWidth() const;
+  LONG clientHeight() const;
+  RECT clientBounds() const { return RECT{0, 0, clientWidth(), clientHeight()}; }
 };
+
+// The frame and caption of a window of these styles, without scroll bars.
+RECT frameInsets(DWORD style, DWORD exStyle);
+
+// Marks a registered class as drawing its own frame (see WindowClass).
+void setClassOwnFrame(const char* className);
 
 // A message sent from another thread, waiting for its answer.
 struct SentMessage {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/surface.h"
+#include "plotra_test/dialog_check.h"
 #include "plotra_test/temp_dir.h"
 
 namespace {
@@ -564,12 +566,78 @@ TEST_F(Dialogs, ScrollViewsDrawInDocumentCoordinates) {
   EXPECT_EQ(view->paints, 1);
   EXPECT_EQ(view->origin.x, -50);
   EXPECT_EQ(view->origin.y, -20);
-  // Beyond the end the position stops at the last page.
+  // Both bars show, each taking its width from the client area within the
+  // border; beyond the end the position stops at the last page.
+  RECT client;
+  view->GetClientRect(&client);
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  EXPECT_EQ(client.right, 100 - 2 - bar);
+  EXPECT_EQ(client.bottom, 100 - 2 - bar);
   view->ScrollToPosition(POINT{1000, 1000});
-  EXPECT_EQ(view->GetScrollPosition().x, 300);
+  EXPECT_EQ(view->GetScrollPosition().x, 400 - client.right);
+  EXPECT_EQ(view->GetScrollPosition().y, 300 - client.bottom);
   // Destroying the frame deletes the view, and with its last view the document.
   frame.DestroyWindow();
   EXPECT_EQ(frame.m_hWnd, nullptr);
+}
+
+TEST_F(Dialogs, AnEightPointShellDialogMeasuresSixByThirteenAndItsFrameGoesRoundTheTemplate) {
+  DialogTemplate t{"Processing", "MS Shell Dlg", 8, WS_POPUP | WS_CAPTION | DS_MODALFRAME, 186, 66,
+                   {{1130, "msctls_progress32", "", WS_BORDER, 7, 23, 172, 14}}};
+  HWND dialog = CreateDialogIndirectParam(nullptr, &t, nullptr, CALLBACK_procedure, 0);
+  ASSERT_NE(dialog, nullptr);
+  RECT units{0, 0, 4, 8};
+  MapDialogRect(dialog, &units);
+  EXPECT_EQ(units.right, 6);
+  EXPECT_EQ(units.bottom, 13);
+  // The template's size is the client area's: 186 x 66 units are 279 x 107
+  // pixels; the dialog frame (3) and the caption (23) go round them.
+  RECT client, outer, bar;
+  GetClientRect(dialog, &client);
+  GetWindowRect(dialog, &outer);
+  EXPECT_EQ(client.right, 279);
+  EXPECT_EQ(client.bottom, 107);
+  EXPECT_EQ(outer.right - outer.left, 279 + 2 * 3);
+  EXPECT_EQ(outer.bottom - outer.top, 107 + 23 + 2 * 3);
+  GetWindowRect(GetDlgItem(dialog, 1130), &bar);
+  // (7, 23) to (179, 37) units: 10.5 rounds to 11, 37.4 to 37, 60.1 to 60.
+  EXPECT_EQ(bar.left - outer.left, 3 + 11);
+  EXPECT_EQ(bar.top - outer.top, 26 + 37);
+  EXPECT_EQ(bar.bottom - bar.top, 60 - 37);
+  DestroyWindow(dialog);
+}
+
+TEST_F(Dialogs, TheLayoutCheckFindsControlsOutOfPlaceAndTextsThatDoNotFit) {
+  auto faultsOf = [](std::vector<platform::DialogItem> extra) {
+    DialogTemplate t{"Check", "MS Shell Dlg", 8, WS_POPUP | WS_CAPTION | DS_MODALFRAME, 100, 80,
+                     {{-1, "BUTTON", "Box", BS_GROUPBOX, 4, 4, 92, 50}}};
+    t.items.insert(t.items.end(), extra.begin(), extra.end());
+    HWND dialog = CreateDialogIndirectParam(nullptr, &t, nullptr, CALLBACK_procedure, 0);
+    std::vector<std::string> faults = plotra_test::dialogLayoutFaults(dialog);
+    DestroyWindow(dialog);
+    return faults;
+  };
+  const DWORD push = BS_PUSHBUTTON;
+  EXPECT_EQ(faultsOf({{1, "BUTTON", "In", push, 10, 16, 40, 14}, {2, "STATIC", "Label", SS_LEFT, 10, 60, 40, 8}}),
+            std::vector<std::string>{});
+  const struct {
+    const char* fault;
+    std::vector<platform::DialogItem> items;
+  } cases[] = {
+      {"runs out of its parent", {{1, "BUTTON", "Far", push, 70, 60, 40, 14}}},
+      {"overlaps", {{1, "BUTTON", "One", push, 10, 16, 40, 14}, {2, "BUTTON", "Two", push, 40, 20, 40, 14}}},
+      {"crosses the frame", {{1, "BUTTON", "Low", push, 10, 46, 40, 14}}},
+      {"covers the caption", {{1, "BUTTON", "High", push, 10, 5, 40, 10}}},
+      {"for its text", {{1, "STATIC", "A label longer than its box", SS_LEFT, 10, 60, 30, 8}}},
+      {"for its text", {{1, "BUTTON", "A check box with a long text", BS_AUTOCHECKBOX, 10, 16, 60, 10}}},
+      {"touches", {{1, "STATIC", "Name", SS_RIGHT, 10, 18, 30, 8}, {2, "EDIT", "", WS_BORDER, 40, 16, 40, 12}}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> faults = faultsOf(c.items);
+    EXPECT_TRUE(std::any_of(faults.begin(), faults.end(),
+                            [&](const std::string& f) { return f.find(c.fault) != std::string::npos; }))
+        << c.fault << ": " << (faults.empty() ? std::string("nothing found") : faults.front());
+  }
 }
 
 TEST_F(Dialogs, ADialogPaintsEveryControl) {
@@ -588,8 +656,7 @@ TEST_F(Dialogs, ADialogPaintsEveryControl) {
     user.select(kView, 1);
     GetClientRect(user.dialog(), &client);
     written = platform::writeDialogPng(user.dialog(), folder.win("every_control.png"));
-    if (const char* keep = std::getenv("PLOTRA_PICTURES"))
-      platform::writeDialogPng(user.dialog(), platform::toWindowsPath(std::string(keep) + "/every_control.png"));
+    plotra_test::expectSoundDialog(user.dialog(), "every_control.png");
     user.pressEscape();
   });
   ASSERT_TRUE(written);

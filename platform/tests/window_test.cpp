@@ -341,6 +341,105 @@ TEST_F(Windows, ScrollBarStateRoundTrips) {
   EXPECT_FALSE(EnableScrollBar(window, SB_BOTH, ESB_ENABLE_BOTH));
 }
 
+TEST_F(Windows, AFramedWindowIsLargerThanItsClientAreaByItsFrameAndCaption) {
+  struct Case {
+    DWORD style, exStyle;
+    RECT insets;  // left, top, right, bottom
+  };
+  const Case cases[] = {
+      {WS_VISIBLE, 0, {0, 0, 0, 0}},
+      {WS_VISIBLE | WS_BORDER, 0, {1, 1, 1, 1}},
+      {WS_VISIBLE | WS_BORDER, WS_EX_CLIENTEDGE, {3, 3, 3, 3}},
+      {WS_VISIBLE | WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, {3, 26, 3, 3}},
+      {WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, {4, 27, 4, 4}},
+  };
+  for (const Case& c : cases) {
+    HWND window = CreateWindowEx(c.exStyle, "plotratestwindow", "Framed", c.style, 40, 30, 200, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+    made_.push_back(window);
+    RECT outer, client;
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    const RECT& in = c.insets;
+    EXPECT_EQ(outer.right - outer.left, 200);
+    EXPECT_EQ(client.right, 200 - in.left - in.right) << c.style;
+    EXPECT_EQ(client.bottom, 100 - in.top - in.bottom) << c.style;
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    EXPECT_EQ(origin.x, 40 + in.left);
+    EXPECT_EQ(origin.y, 30 + in.top);
+    // WM_SIZE carries the client size; AdjustWindowRectEx goes back.
+    auto size = std::find_if(received.begin(), received.end(),
+                             [&](const Received& r) { return r.window == window && r.message == WM_SIZE; });
+    ASSERT_NE(size, received.end());
+    EXPECT_EQ(size->lParam, MAKELPARAM(client.right, client.bottom));
+    RECT back = client;
+    AdjustWindowRectEx(&back, c.style, FALSE, c.exStyle);
+    EXPECT_EQ(back.right - back.left, 200);
+    EXPECT_EQ(back.bottom - back.top, 100);
+  }
+  // A child of a captioned window stands in its client area.
+  HWND frame = CreateWindowEx(WS_EX_DLGMODALFRAME, "plotratestwindow", "Framed",
+                              WS_VISIBLE | WS_POPUP | WS_CAPTION, 40, 30, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  made_.push_back(frame);
+  HWND child = make(WS_VISIBLE | WS_CHILD, frame, 5, 6, 20, 10);
+  RECT placed;
+  GetWindowRect(child, &placed);
+  EXPECT_EQ(placed.left, 40 + 3 + 5);
+  EXPECT_EQ(placed.top, 30 + 26 + 6);
+}
+
+TEST_F(Windows, AShownScrollBarTakesItsWidthFromTheClientAreaAndIsPainted) {
+  std::vector<LPARAM> sizes;
+  react = [&sizes](HWND, UINT m, WPARAM, LPARAM l) -> LRESULT {
+    if (m == WM_SIZE) sizes.push_back(l);
+    return -12345;
+  };
+  HWND window = make(WS_VISIBLE | WS_BORDER, nullptr, 0, 0, 202, 202);
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  RECT client;
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 200);
+  // 400 rows seen 100 at a time, scrolled to row 150.
+  SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 399, 100, 150, 0};
+  SetScrollInfo(window, SB_VERT, &info, TRUE);
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 200 - bar);
+  EXPECT_EQ(client.bottom, 200);
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes.back(), MAKELPARAM(200 - bar, 200));
+  platform::pumpMessages();
+
+  platform::CSurface picture;
+  ASSERT_TRUE(platform::composeWindowSurface(window, picture));
+  const int x = 1 + 200 - bar;  // the bar's left edge, inside the border
+  const int middle = x + bar / 2;
+  const COLORREF track = RGB(240, 240, 240), thumb = RGB(205, 205, 205), arrow = RGB(96, 96, 96);
+  // The arrows in the middle of their buttons at the ends.
+  EXPECT_EQ(picture.pixel(middle, 1 + bar / 2), arrow);
+  EXPECT_EQ(picture.pixel(middle, 1 + 200 - bar / 2 - 1), arrow);
+  // The track is 200 - 2 * 17 = 166 long; the thumb a quarter of it (41),
+  // half-way along its travel (row 150 of 300: (166 - 41) / 2 = 62).
+  const int trackTop = 1 + bar;
+  EXPECT_EQ(picture.pixel(middle, trackTop + 61), track);
+  EXPECT_EQ(picture.pixel(middle, trackTop + 62), thumb);
+  EXPECT_EQ(picture.pixel(middle, trackTop + 62 + 40), thumb);
+  EXPECT_EQ(picture.pixel(middle, trackTop + 62 + 41), track);
+  // The border round it all.
+  EXPECT_EQ(picture.pixel(0, 0), RGB(100, 100, 100));
+
+  // Both bars: the horizontal one takes its height, and a square fills the
+  // corner; hiding them gives the client area back.
+  SetScrollRange(window, SB_HORZ, 0, 50, TRUE);
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.bottom, 200 - bar);
+  ShowScrollBar(window, SB_BOTH, FALSE);
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 200);
+  EXPECT_EQ(client.bottom, 200);
+  EXPECT_EQ(sizes.back(), MAKELPARAM(200, 200));
+}
+
 TEST_F(Windows, SendFromAnotherThreadRunsOnTheWindowsThread) {
   HWND window = make();
   DWORD owner = GetCurrentThreadId();

@@ -181,24 +181,35 @@ void CDiagramToolWindow::onPaint(HDC given) {
 }
 
 void CDiagramToolWindow::updateScrollRanges() {
-  RECT client{};
-  GetClientRect(handle_, &client);
-  const int width = client.right - client.left;
-  const int height = client.bottom - client.top;
+  if (updatingRanges_) {
+    rangesAgain_ = true;
+    return;
+  }
+  updatingRanges_ = true;
   lastTotalWidth_ = engine_.getTotalSizeX();
   lastTotalHeight_ = engine_.getTotalSizeY();
   // A bar shows only while the client is strictly smaller than the content.
-  const struct {
-    int bar, client, total;
-  } bars[] = {{SB_HORZ, width, lastTotalWidth_}, {SB_VERT, height, lastTotalHeight_}};
-  for (const auto& b : bars) {
-    if (b.client < b.total) {
-      ShowScrollBar(handle_, b.bar, TRUE);
-      SetScrollRange(handle_, b.bar, 0, b.total - b.client, TRUE);
-    } else {
-      ShowScrollBar(handle_, b.bar, FALSE);
+  // Each bar takes room from the client area, so each range is set from the
+  // client as it is then, and once more when a bar came or went meanwhile.
+  int rounds = 0;
+  do {
+    rangesAgain_ = false;
+    for (int bar : {SB_HORZ, SB_VERT}) {
+      RECT client{};
+      GetClientRect(handle_, &client);
+      const int size = bar == SB_HORZ ? client.right - client.left : client.bottom - client.top;
+      const int total = bar == SB_HORZ ? lastTotalWidth_ : lastTotalHeight_;
+      if (size < total) {
+        ShowScrollBar(handle_, bar, TRUE);
+        GetClientRect(handle_, &client);
+        const int shown = bar == SB_HORZ ? client.right - client.left : client.bottom - client.top;
+        SetScrollRange(handle_, bar, 0, total - shown, TRUE);
+      } else {
+        ShowScrollBar(handle_, bar, FALSE);
+      }
     }
-  }
+  } while (rangesAgain_ && ++rounds < 4);
+  updatingRanges_ = false;
 }
 
 void CDiagramToolWindow::onScroll(int bar, WPARAM wParam) {

@@ -107,7 +107,10 @@ class ToolWindow : public ::testing::Test {
   LRESULT send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return SendMessage(window.handle(), message, wParam, lParam);
   }
+  // A content larger than the window keeps both bars (the window sets their
+  // ranges whenever a bar resizes it); then the range is the test's own.
   void setRange(int bar, int maximum, int position) {
+    engine.totalX = engine.totalY = 1000;
     ShowScrollBar(window.handle(), bar, TRUE);
     SetScrollRange(window.handle(), bar, 0, maximum, FALSE);
     SetScrollPos(window.handle(), bar, position, FALSE);
@@ -168,7 +171,7 @@ TEST_F(ToolWindow, TickPollsInOrderAndStopsAtTheFirstStepThatActs) {
 TEST_F(ToolWindow, PaintSetsScrollRangesWhenTheContentSizeChanges) {
   SetScrollPos(window.handle(), SB_HORZ, 0, FALSE);
   engine.totalX = 500;
-  engine.totalY = 100;  // as high as the client: no vertical bar
+  engine.totalY = 83;  // as high as the client under the horizontal bar: no vertical bar
   engine.resetFlag = true;
   InvalidateRect(window.handle(), nullptr, FALSE);
   platform::pumpMessages();
@@ -182,7 +185,7 @@ TEST_F(ToolWindow, PaintSetsScrollRangesWhenTheContentSizeChanges) {
   EXPECT_EQ(window.lastTotalWidth(), 500);
   // The paint that saw the new size asked for one more, which saw no change.
   ASSERT_GE(engine.draws.size(), 2u);
-  EXPECT_EQ(engine.draws.back(), (std::vector<int>{0, 0, 200, 100}));
+  EXPECT_EQ(engine.draws.back(), (std::vector<int>{0, 0, 200, 83}));
   EXPECT_FALSE(invalid());
 
   // Scrolled, with the same size: the positions stay; the engine draws
@@ -193,7 +196,7 @@ TEST_F(ToolWindow, PaintSetsScrollRangesWhenTheContentSizeChanges) {
   const size_t before = engine.draws.size();
   platform::pumpMessages();
   EXPECT_EQ(engine.draws.size(), before + 1);
-  EXPECT_EQ(engine.draws.back(), (std::vector<int>{120, 0, 200, 100}));
+  EXPECT_EQ(engine.draws.back(), (std::vector<int>{120, 0, 200, 83}));
   EXPECT_TRUE(engine.resetFlag);
   EXPECT_EQ(position(SB_HORZ), 120);
 
@@ -203,6 +206,18 @@ TEST_F(ToolWindow, PaintSetsScrollRangesWhenTheContentSizeChanges) {
   platform::pumpMessages();
   EXPECT_EQ(position(SB_HORZ), 0);
   EXPECT_FALSE(engine.resetFlag);
+
+  // Larger both ways: both bars, each range from the client area that the
+  // other bar leaves.
+  engine.totalY = 300;
+  InvalidateRect(window.handle(), nullptr, FALSE);
+  platform::pumpMessages();
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  GetScrollRange(window.handle(), SB_HORZ, &minimum, &maximum);
+  EXPECT_EQ(maximum, 600 - (200 - bar));
+  GetScrollRange(window.handle(), SB_VERT, &minimum, &maximum);
+  EXPECT_EQ(maximum, 300 - (100 - bar));
+  EXPECT_EQ(engine.draws.back(), (std::vector<int>{0, 0, 200 - bar, 100 - bar}));
 
   send(WM_SIZE);
   EXPECT_EQ(engine.calls.back(), "resizeWindows");
@@ -290,6 +305,7 @@ TEST_F(ToolWindow, ClickCodesBecomeHostOperations) {
     CDiagramToolWindow window(engine, host, {c.jumpFirstFor202, 24});
     window.create(nullptr, "Corvexa", WS_VISIBLE, 0, 0, 200, 100);
     platform::pumpMessages();
+    engine.totalY = 1000;
     SetScrollRange(window.handle(), SB_VERT, 0, 500, FALSE);
     SetScrollPos(window.handle(), SB_VERT, 40, FALSE);
     engine.clickCode = c.code;

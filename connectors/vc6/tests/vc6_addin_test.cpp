@@ -18,6 +18,7 @@
 #include "platform/registry.h"
 #include "platform/window.h"
 #include "plotra_test/temp_dir.h"
+#include "plotra_test/dialog_check.h"
 #include "vc6/addin_tool_window.h"
 #include "vc6/commands.h"
 #include "vc6/ds_addin.h"
@@ -481,13 +482,12 @@ TEST_F(Vc6Test, TheOptionsDialogActsAtOnceAndCancelPutsBackAllButTheOpenDelay) {
     int delay = -1, sort = -1;
     std::vector<std::string> delays;
   } seen;
-  const char* pictures = std::getenv("PLOTRA_SAVE_PICTURES");
   platform::queueModalScript([&](HWND dialog) {
     platform::CDialogUser user(dialog);
     seen.fixed = user.checked(206), seen.pause = user.checked(1002), seen.roll = user.checked(1001);
     seen.delay = user.selection(1006), seen.sort = user.selection(207);
     seen.delays = user.items(1006);
-    if (pictures != nullptr) platform::writeDialogPng(dialog, platform::toWindowsPath(std::string(pictures) + "/vc6-options.png"));
+    plotra_test::expectSoundDialog(dialog, "vc6-options.png");
     user.click(206);
     user.select(1006, 4);
     user.select(207, 0);

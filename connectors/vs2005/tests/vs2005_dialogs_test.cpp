@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/afx/wnd.h"
+#include "plotra_test/dialog_check.h"
 #include "vs2005/dialog_about.h"
 #include "vs2005/dialog_define2008.h"
 #include "vs2005/dialog_option.h"
@@ -18,11 +19,9 @@ using vs2005_test::PackageTest;
 using O = CDialogOption;
 using D = CDialogDefine2008;
 
-// Writes the dialog as PNG into $PLOTRA_SAVE_PICTURES, when set.
-void savePicture(HWND dialog, const char* name) {
-  if (const char* folder = std::getenv("PLOTRA_SAVE_PICTURES"))
-    platform::writeDialogPng(dialog, platform::toWindowsPath(std::string(folder) + "/" + name));
-}
+// Checks the dialog's layout and writes it as PNG into $PLOTRA_PICTURES,
+// when set.
+void savePicture(HWND dialog, const char* name) { plotra_test::expectSoundDialog(dialog, name); }
 
 class DialogTest : public PackageTest {
  protected:

@@ -43,7 +43,7 @@ platform::DialogTemplate makeTemplate() {
       {kMoveToDisabled, "BUTTON", ">>", kButton, 105, 144, 18, 11},
       {kReset, "BUTTON", "&Reset", kButton, 221, 159, 32, 14},
       {-1, "STATIC", "Enable List", SS_CENTER, 15, 129, 87, 8},
-      {-1, "STATIC", "Reset Toolbox", SS_CENTER, 219, 137, 34, 15},
+      {-1, "STATIC", "Reset Toolbox", SS_CENTER, 219, 137, 34, 17},
       {kEnabledList, "LISTBOX", "", kList, 15, 140, 87, 40},
       {kMoveToEnabled, "BUTTON", "<<", kButton, 105, 165, 18, 11},
       {kDisabledList, "LISTBOX", "", kList, 126, 140, 87, 40},

@@ -16,6 +16,7 @@
 #include "platform/paths.h"
 #include "platform/window.h"
 #include "plotra_test/temp_dir.h"
+#include "plotra_test/dialog_check.h"
 #include "platform/dialog.h"
 #include "vsnet/connect.h"
 #include "vsnet/options_dialog.h"
@@ -588,8 +589,7 @@ TEST_F(VsNetOptionsTest, TheDialogOpensWithTheEnginesOptionsAndCancelPutsBackAll
     EXPECT_FALSE(user.checked(kPauseOnBuild));
     EXPECT_EQ(user.items(kEnabledList), (std::vector<std::string>{"Start Corvexa", "Stop Corvexa", "Roll All"}));
     EXPECT_EQ(user.items(kDisabledList), (std::vector<std::string>{"Pause Corvexa"}));
-    if (const char* folder = std::getenv("PLOTRA_SAVE_PICTURES"))
-      platform::writeDialogPng(user.dialog(), platform::toWindowsPath(std::string(folder) + "/vsnet-options.png"));
+    plotra_test::expectSoundDialog(user.dialog(), "vsnet-options.png");
     EXPECT_EQ(engine.openDelay, 1200);
 
     user.selectText(kOpenDelay, "2.5");

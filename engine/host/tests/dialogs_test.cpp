@@ -13,6 +13,7 @@
 #include "host/dialog_progress.h"
 #include "platform/dialog.h"
 #include "platform/paths.h"
+#include "plotra_test/dialog_check.h"
 
 namespace {
 
@@ -39,11 +40,9 @@ std::vector<std::string> messages() {
   return out;
 }
 
-// Saves the dialog as a picture when PLOTRA_PICTURES names a folder.
-void keepPicture(HWND dialog, const std::string& name) {
-  if (const char* folder = std::getenv("PLOTRA_PICTURES"))
-    platform::writeDialogPng(dialog, platform::toWindowsPath(std::string(folder) + "/" + name));
-}
+// Checks the dialog's layout and saves its picture when PLOTRA_PICTURES
+// names a folder.
+void keepPicture(HWND dialog, const std::string& name) { plotra_test::expectSoundDialog(dialog, name); }
 
 class DialogsTest : public ::testing::Test {
  protected:

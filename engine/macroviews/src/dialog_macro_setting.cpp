@@ -58,8 +58,9 @@ const platform::DialogTemplate& CDialogMacroSetting::dialogTemplate() {
     add(-1, "BUTTON", "Preview", BS_GROUPBOX, 7, 4, 150, 249);
     add(-1, "BUTTON", "Element Feature", BS_GROUPBOX, 164, 4, 366, 143);
     const char* headers[] = {"Type", "Font Name", "Bold", "Font Size", "Font Color", "Border Color", "Background Color"};
-    const int headerX[] = {170, 212, 281, 300, 336, 400, 464};
-    for (int i = 0; i < 7; ++i) add(-1, "STATIC", headers[i], SS_LEFT, headerX[i], 14, i == 2 ? 18 : 62, 8);
+    // Each column title ends before the next one begins.
+    const int headerX[] = {170, 212, 281, 300, 336, 400, 464, 526};
+    for (int i = 0; i < 7; ++i) add(-1, "STATIC", headers[i], SS_LEFT, headerX[i], 14, headerX[i + 1] - headerX[i] - 2, 8);
     for (int r = 0; r < kRowCount; ++r) {
       const SRow& row = kRows[r];
       int y = 25 + 15 * r;

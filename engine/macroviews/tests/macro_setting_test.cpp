@@ -20,6 +20,7 @@
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/surface.h"
+#include "plotra_test/dialog_check.h"
 #include "plotra_test/temp_dir.h"
 
 namespace {
@@ -55,10 +56,7 @@ std::string themeFile(const CMacroTheme& theme, const CFontSet& fonts, const plo
   return platform::readFileBytes(dir.win("compare.mcx")).value_or("");
 }
 
-void keepPicture(HWND window, const std::string& name) {
-  if (const char* folder = std::getenv("PLOTRA_PICTURES"))
-    platform::writeDialogPng(window, platform::toWindowsPath(std::string(folder) + "/" + name));
-}
+void keepPicture(HWND window, const std::string& name) { plotra_test::expectSoundDialog(window, name); }
 
 class MacroSettingTest : public ::testing::Test {
  protected:
@@ -193,9 +191,8 @@ TEST_F(MacroSettingTest, EachEditChangesTheWorkingCopyAndRedrawsThePreview) {
       EXPECT_FALSE(preview->busy);
     }
     // The preview shows the new background behind its boxes.
-    platform::CSurface shown;
-    ASSERT_TRUE(platform::composeWindowSurface(preview->m_hWnd, shown));
-    EXPECT_EQ(shown.pixel(0, 0), namedColorTable[4].color);
+    ASSERT_NE(platform::windowSurface(preview->m_hWnd), nullptr);
+    EXPECT_EQ(platform::windowSurface(preview->m_hWnd)->pixel(0, 0), namedColorTable[4].color);
     // A right-click colour of its own takes the same path.
     platform::setColorChooserHook([](const platform::ColorChooserCall&) { return std::optional<COLORREF>(0x123456); });
     user.rightClick(classRow.borderColor);
@@ -373,10 +370,9 @@ class PreviewTest : public MacroSettingTest {
   }
   // Paints the view now; its pixels.
   platform::CSurface paint(CMacroPreviewView* view) {
+    // The client area, inside the view's border and scroll bars.
     view->RedrawWindow();
-    platform::CSurface out;
-    platform::composeWindowSurface(view->m_hWnd, out);
-    return out;
+    return *platform::windowSurface(view->m_hWnd);
   }
   CWnd frame_;
   CMacroTheme theme_;

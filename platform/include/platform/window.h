@@ -9,9 +9,17 @@
 // and posting are safe from any thread. A window's client area has a surface
 // of its own that BeginPaint and GetDC draw on; it can be saved as PNG.
 //
-// Headless simplifications: windows have no frame (window and client
-// rectangles are the same size), and showing or hiding a scroll bar does not
-// change the client area.
+// The frame: a window's rectangle holds its non-client area around the client
+// area, as Win32 lays it out at 96 DPI: a caption bar (WS_CAPTION) of
+// SM_CYCAPTION, a sizing frame (WS_THICKFRAME) of SM_CXFRAME, a dialog frame
+// (WS_DLGFRAME, WS_EX_DLGMODALFRAME) of SM_CXDLGFRAME, else a thin border
+// (WS_BORDER) of SM_CXBORDER, a sunken edge (WS_EX_CLIENTEDGE) of SM_CXEDGE
+// more, and each scroll bar that shows (SM_CXVSCROLL, SM_CYHSCROLL). Showing or
+// hiding a bar changes the client area and sends WM_SIZE. The standard
+// controls draw their own borders and lists inside their client area, so
+// their window and client rectangles are the same size. Pictures of a window
+// show its non-client area: the frame, the caption with its text, and the
+// scroll bars with their arrows and the thumb at the scroll position.
 #pragma once
 
 #include <functional>
@@ -149,9 +157,11 @@ typedef int* LPINT;
 #define WS_MAXIMIZEBOX 0x00010000L
 #define WS_OVERLAPPEDWINDOW \
   (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+#define WS_EX_DLGMODALFRAME 0x00000001L
 #define WS_EX_TOPMOST 0x00000008L
 #define WS_EX_TOOLWINDOW 0x00000080L
 #define WS_EX_CLIENTEDGE 0x00000200L
+#define WS_EX_STATICEDGE 0x00020000L
 #define CS_VREDRAW 0x0001
 #define CS_HREDRAW 0x0002
 #define CS_DBLCLKS 0x0008
@@ -276,6 +286,19 @@ typedef int* LPINT;
 #define SM_CXHSCROLL 21
 #define SM_CXICON 11
 #define SM_CYICON 12
+#define SM_CXDLGFRAME 7
+#define SM_CYDLGFRAME 8
+#define SM_CXFIXEDFRAME SM_CXDLGFRAME
+#define SM_CYFIXEDFRAME SM_CYDLGFRAME
+#define SM_CXHTHUMB 10
+#define SM_CYVTHUMB 9
+#define SM_CXFRAME 32
+#define SM_CYFRAME 33
+#define SM_CXSIZEFRAME SM_CXFRAME
+#define SM_CYSIZEFRAME SM_CYFRAME
+#define SM_CXEDGE 45
+#define SM_CYEDGE 46
+#define SM_CYSMCAPTION 51
 #define SM_CXDOUBLECLK 36
 #define SM_CYDOUBLECLK 37
 
@@ -416,7 +439,14 @@ int ReleaseDC(HWND window, HDC dc);
 
 // Geometry, visibility, text and data.
 BOOL GetClientRect(HWND window, LPRECT rect);
+// The whole window, frame and scroll bars included, on the screen.
 BOOL GetWindowRect(HWND window, LPRECT rect);
+// The window rectangle that holds a client rectangle, for a window of these
+// styles without scroll bars.
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
+inline BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
+  return AdjustWindowRectEx(rect, style, menu, 0);
+}
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL ShowWindow(HWND window, int command);
@@ -562,8 +592,9 @@ BOOL postMouseWheel(HWND window, int delta, int x, int y, WPARAM keys);
 // The IDC_ number a cursor stands for (0 for none).
 int cursorId(HCURSOR cursor);
 
-// A window's client surface, and a PNG of it with its visible children drawn
-// over it (a Windows-form path).
+// A window's client surface, and a PNG of the whole window (a Windows-form
+// path): its frame, caption and scroll bars round the client surface, with
+// its visible children drawn over it.
 CSurface* windowSurface(HWND window);
 bool writeWindowPng(HWND window, const std::string& path);
 // The same picture as a surface; false for an invalid window.

@@ -12,6 +12,7 @@
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/registry.h"
+#include "plotra_test/dialog_check.h"
 #include "plotra_test/temp_dir.h"
 
 namespace {
@@ -200,8 +201,7 @@ TEST_F(Panel, TheProgramShowsThePanelOnceAndEnds) {
     EXPECT_TRUE(user.checked(1000));
     // A picture of the panel to look at.
     EXPECT_TRUE(platform::writeDialogPng(dialog, out.win("panel.png")));
-    if (const char* keep = std::getenv("PLOTRA_PICTURES"))
-      platform::writeDialogPng(dialog, platform::toWindowsPath(std::string(keep) + "/kelvor_panel.png"));
+    plotra_test::expectSoundDialog(dialog, "kelvor_panel.png");
     user.click(IDCANCEL);
   });
   CKelvorApp app;

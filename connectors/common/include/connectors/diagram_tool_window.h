@@ -97,4 +97,8 @@ class CDiagramToolWindow {
   bool dragScrolling_ = false;
   bool caretGuard_ = false;
   bool keepScroll_ = false;
+  // Showing or hiding a bar resizes the client area, and the WM_SIZE that
+  // follows asks for the ranges again while they are being set.
+  bool updatingRanges_ = false;
+  bool rangesAgain_ = false;
 };

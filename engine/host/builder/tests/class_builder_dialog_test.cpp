@@ -13,6 +13,7 @@
 #include "platform/dialog.h"
 #include "platform/window.h"
 #include "plotra_test/canvas.h"
+#include "plotra_test/dialog_check.h"
 #include "plotra_test/temp_dir.h"
 
 namespace {
@@ -85,6 +86,7 @@ TEST_F(ClassBuilderDialogTest, OkWritesTheClassNamedAsTypedAndTheViewHandsOnBoth
     user.type(CClassBuilderDialog::kClassNameEdit, "CPoint");
     EXPECT_EQ(user.text(CClassBuilderDialog::kSourceFileEdit), "Point.cpp");
     EXPECT_EQ(user.text(CClassBuilderDialog::kHeaderFileEdit), "Point.h");
+    plotra_test::expectSoundDialog(dialog, "class_builder.png");
     user.click(IDOK);
   });
   EXPECT_EQ(runs, 1);

@@ -73,4 +73,6 @@ class CScrollView : public CView {
   SIZE total_{0, 0};
   SIZE page_{0, 0};
   SIZE line_{0, 0};
+  bool updatingBars_ = false;
+  bool barsAgain_ = false;
 };

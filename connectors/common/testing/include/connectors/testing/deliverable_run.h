@@ -86,9 +86,9 @@ inline std::optional<POINT> drawnElement(const char* library) {
   return std::nullopt;
 }
 
-// Saves the window's picture when PLOTRA_SAVE_PICTURES names a folder.
+// Saves the window's picture when PLOTRA_PICTURES names a folder.
 inline void savePicture(HWND window, const std::string& name) {
-  if (const char* folder = std::getenv("PLOTRA_SAVE_PICTURES"))
+  if (const char* folder = std::getenv("PLOTRA_PICTURES"))
     platform::writeWindowPng(window, platform::toWindowsPath(std::string(folder) + "/" + name));
 }
 
