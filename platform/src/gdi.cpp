@@ -964,8 +964,10 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
 // ---- System colours ----
 
 DWORD GetSysColor(int index) {
+  // The active caption is a deep blue: texts drawn in it (group box
+  // captions) stay readable on the light faces and windows.
   static const COLORREF colors[] = {
-      RGB(200, 200, 200), RGB(0, 0, 0),       RGB(153, 180, 209), RGB(191, 205, 219),
+      RGB(200, 200, 200), RGB(0, 0, 0),       RGB(0, 84, 227),    RGB(191, 205, 219),
       RGB(240, 240, 240), RGB(255, 255, 255), RGB(100, 100, 100), RGB(0, 0, 0),
       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(180, 180, 180), RGB(244, 247, 252),
       RGB(171, 171, 171), RGB(0, 120, 215),   RGB(255, 255, 255), RGB(240, 240, 240),

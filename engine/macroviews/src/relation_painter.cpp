@@ -19,6 +19,11 @@ constexpr COLORREF kOutline = RGB(128, 128, 128);
 constexpr COLORREF kParameterColor = RGB(0, 0, 255);
 constexpr COLORREF kTypeColor = RGB(255, 0, 0);
 constexpr int kNodeCorner = 17;
+// The fixed colours of lines, markers and member texts stay as they are where
+// they read on the theme's background, and turn lighter on a dark one: lines
+// and markers at a contrast of 3, texts at 4.5.
+constexpr double kGraphicContrast = 3.0;
+constexpr double kTextContrast = 4.5;
 constexpr int kBandCorner = 14;
 constexpr int kArrowHalfSize = 6;
 
@@ -53,6 +58,12 @@ class CRelationPainter {
   void paintSectionBand(const SRelationBlock& block, int innerWidth, COLORREF color, bool square);
   void paintTexts(const SRelationNodeModel& model);
   void paintMarkers(const SRelationNodeModel& model);
+  COLORREF graphic(COLORREF color, COLORREF under) const {
+    return readableOn(color, under, kGraphicContrast, kGraphicContrast);
+  }
+  COLORREF text(COLORREF color) const {
+    return readableOn(color, theme_.BackGroundColor, kGraphicContrast, kTextContrast);
+  }
 
   HDC dc_;
   CFontSet& fonts_;
@@ -82,7 +93,7 @@ void CRelationPainter::drawLink(const SRelationNodeModel& from, const SRelationN
   if (toX - fromX < 3 && fromX - toX < 3) toX = fromX;
   const int startY = from.y + from.height;
   const int endY = to.y;
-  const COLORREF color = linkColor(type);
+  const COLORREF color = graphic(linkColor(type), theme_.BackGroundColor);
   HPEN pen = CreatePen(PS_SOLID, 2, color);
   HBRUSH brush = CreateSolidBrush(color);
   HGDIOBJ oldPen = SelectObject(dc_, pen);
@@ -106,7 +117,7 @@ void CRelationPainter::drawLink(const SRelationNodeModel& from, const SRelationN
   DeleteObject(pen);
   DeleteObject(brush);
   if (dottedPen != nullptr) DeleteObject(dottedPen);
-  if (diamond) painter_->drawDiamond(toX - 5, bendY, 10, 10, kBlack);
+  if (diamond) painter_->drawDiamond(toX - 5, bendY, 10, 10, graphic(kBlack, theme_.BackGroundColor));
 }
 
 int CRelationPainter::titleKind(const CClassRecord& element) const {
@@ -186,7 +197,7 @@ void CRelationPainter::paintTexts(const SRelationNodeModel& model) {
     if (!model.attributes.empty() && attributes.open) {
       CFontSpec& font = fonts_.fontFor(UNIT_VARIABLE);
       font.select();
-      SetTextColor(dc_, kBlack);
+      SetTextColor(dc_, text(kBlack));
       int y = attributes.y + attributes.height;
       for (const SRelationAttribute& line : model.attributes) {
         drawText(dc_, attributes.x + attributes.markerSize + 1, y, line.text);
@@ -201,13 +212,13 @@ void CRelationPainter::paintTexts(const SRelationNodeModel& model) {
       const int x = methods.x + methods.markerSize + 1;
       int y = methods.y + methods.height;
       for (const SRelationMethod& line : model.methods) {
-        SetTextColor(dc_, kBlack);
+        SetTextColor(dc_, text(kBlack));
         drawText(dc_, x, y, line.text);
         const bool parameters = model.showParameters || line.parameterText.size() == 3;
-        SetTextColor(dc_, kParameterColor);
+        SetTextColor(dc_, text(kParameterColor));
         drawText(dc_, x + line.width, y, parameters ? line.parameterText : " (..)");
         const bool types = model.showTypes || line.typeText.empty();
-        SetTextColor(dc_, kTypeColor);
+        SetTextColor(dc_, text(kTypeColor));
         drawText(dc_, x + line.width + line.parameterWidth + 1, y, types ? line.typeText : " : ..");
         y += line.height;
       }
@@ -219,25 +230,29 @@ void CRelationPainter::paintTexts(const SRelationNodeModel& model) {
 
 void CRelationPainter::paintMarkers(const SRelationNodeModel& model) {
   const SRelationBlock& title = model.title;
-  if (title.markerSize > 0)
-    painter_->drawCircleMarker(title.x + 3, title.y + 3, title.markerSize - 3, title.markerSize - 3, kBlack, kBlack,
+  if (title.markerSize > 0) {
+    const COLORREF ink = graphic(kBlack, colors_->background(*model.element));
+    painter_->drawCircleMarker(title.x + 3, title.y + 3, title.markerSize - 3, title.markerSize - 3, ink, ink,
                                !title.open);
+  }
   if (!title.open) return;
-  auto marker = [&](const SRelationBlock& block) {
-    painter_->drawCircleMarker(block.x + 2, block.y + 2, block.markerSize - 2, block.markerSize - 2, kBlack, kBlack,
+  auto marker = [&](const SRelationBlock& block, int kind) {
+    const COLORREF ink = graphic(kBlack, theme_.getColor(kind).Background);
+    painter_->drawCircleMarker(block.x + 2, block.y + 2, block.markerSize - 2, block.markerSize - 2, ink, ink,
                                !block.open);
   };
-  if (!model.attributes.empty()) marker(model.attributeBlock);
+  if (!model.attributes.empty()) marker(model.attributeBlock, UNIT_VARIABLE);
   if (!model.methods.empty()) {
     const SRelationBlock& methods = model.methodBlock;
     const int m = methods.markerSize;
-    marker(methods);
-    painter_->drawCircleMarker(methods.x + methods.width - 2 * m, methods.y + 2, m - 2, m - 2, kBlack, kBlack,
+    marker(methods, UNIT_FUNCTION);
+    const COLORREF ink = graphic(kBlack, theme_.getColor(UNIT_FUNCTION).Background);
+    painter_->drawCircleMarker(methods.x + methods.width - 2 * m, methods.y + 2, m - 2, m - 2, ink, ink,
                                !model.showParameters);
-    painter_->drawCircleMarker(methods.x + methods.width - m, methods.y + 2, m - 2, m - 2, kBlack, kBlack,
+    painter_->drawCircleMarker(methods.x + methods.width - m, methods.y + 2, m - 2, m - 2, ink, ink,
                                !model.showTypes);
   }
-  if (!model.nested.empty()) marker(model.etcBlock);
+  if (!model.nested.empty()) marker(model.etcBlock, UNIT_ENUM);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "host/analyser.h"
 #include "host/engine_options.h"
 #include "host/font_set.h"
+#include "host/painter.h"
 #include "macroviews/macro_theme.h"
 #include "macroviews/relation_graph.h"
 #include "platform/gdi.h"
@@ -344,6 +345,67 @@ TEST(RelationGraphPaint, LinesUnderNodesInTheirColoursAndNodesWithTheirBands) {
   graph.setAllRolled(true);
   graph.measureAll(canvas.dc());
   EXPECT_EQ(square.height, square.title.height + 4);
+}
+
+TEST(RelationGraphPaint, InADarkThemeMemberTextsLinesAndMarkersStayReadable) {
+  CGraphFixture fixture(kShapes);
+  CMacroRelationGraph& graph = fixture.graph;
+  CMacroTheme theme;
+  CFontSet fonts;
+  styleGraph(graph, theme, fonts);
+  const COLORREF background = RGB(30, 30, 30), band = RGB(40, 60, 90);
+  theme.BackGroundColor = background;
+  for (int kind : {4, 7, 12, 18}) theme.setColor(kind, {0xFFFFFF, 0x606060, band});
+  graph.setAllRolled(false);
+  graph.arrangeGroups();
+  plotra_test::Canvas canvas(600, 500);
+  // The view fills the theme's background before the graph paints.
+  RECT all{0, 0, 600, 500};
+  HBRUSH fill = CreateSolidBrush(background);
+  FillRect(canvas.dc(), &all, fill);
+  DeleteObject(fill);
+  graph.measureAll(canvas.dc());
+  graph.placeNodes(600);
+  graph.paint(canvas.dc(), 0, 0, 600, 500);
+  if (const char* folder = std::getenv("PLOTRA_PICTURES"))
+    platform::writePng(canvas.bitmap(), platform::toWindowsPath(std::string(folder) + "/relation-graph-dark.png"));
+
+  // The least contrast of what is drawn in an area over its ground, and how
+  // much is drawn.
+  auto drawn = [&](int left, int top, int right, int bottom, COLORREF ground, double& least) {
+    int n = 0;
+    least = 21;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x)
+        if (canvas.at(x, y) != ground) {
+          ++n;
+          least = std::min(least, contrastRatio(canvas.at(x, y), ground));
+        }
+    return n;
+  };
+  double least = 0;
+  const SRelationNodeModel& square = fixture.node("Square").model;
+  // The member texts (black in a light theme) at 4.5 at least; the methods'
+  // parameters and types in colours that read at 3 at least (a red that does
+  // stays red).
+  for (const SRelationBlock* block : {&square.attributeBlock, &square.methodBlock}) {
+    const int top = block->y + block->height;
+    EXPECT_GT(drawn(block->x + block->markerSize, top, block->x + square.title.width, top + block->linesHeight,
+                    background, least),
+              20);
+    EXPECT_GE(least, block == &square.attributeBlock ? 4.5 : 3.0);
+  }
+  // The markers on the bands.
+  const SRelationBlock& methods = square.methodBlock;
+  EXPECT_GT(drawn(methods.x + 2, methods.y + 2, methods.x + methods.markerSize, methods.y + methods.markerSize,
+                  band, least),
+            0);
+  EXPECT_GE(least, 3.0);
+  // The reference line's arrow head under Shape and its diamond above Board.
+  const SRelationNodeModel& shape = fixture.node("Shape").model;
+  const SRelationNodeModel& board = fixture.node("Board").model;
+  EXPECT_GE(contrastRatio(canvas.at(shape.x + shape.width / 2, shape.y + shape.height + 4), background), 3.0);
+  EXPECT_GE(contrastRatio(canvas.at(board.x + board.width / 2, board.y - 10 + 5), background), 3.0);
 }
 
 TEST(RelationGraphHit, MarkersAndBandsToggleWhatTheyStandFor) {

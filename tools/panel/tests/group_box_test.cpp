@@ -1,6 +1,8 @@
 // The painted group box on pixels of its own window.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "panel/xp_group_box.h"
 #include "platform/afx/dialog.h"
 #include "platform/gdi.h"
@@ -11,6 +13,20 @@ namespace {
 
 constexpr int kBoxId = 1010;
 constexpr COLORREF kCaptionGrey = 0x404040;
+
+// The contrast ratio of two colours (1 to 21), from their relative
+// luminances.
+double contrast(COLORREF a, COLORREF b) {
+  auto luminance = [](COLORREF c) {
+    auto channel = [](int value) {
+      const double v = value / 255.0;
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 platform::DialogTemplate boxTemplate() {
   platform::DialogTemplate t;
@@ -85,6 +101,28 @@ TEST_F(GroupBox, TheCaptionTabGrowsLighterFromLeftToRightOnlyOnDeepDisplays) {
   EXPECT_EQ(pixel(last, row), 0xFFFFFFu);
   platform::setDisplayDepth(32);
   EXPECT_EQ(pixel(last, row), 0xFFFFFFu);
+}
+
+TEST_F(GroupBox, TheCaptionInItsDefaultColoursReadsOnItsTab) {
+  // The panel's look: rounded, white body, the caption in the system's
+  // colours.
+  dialog_.box.SetStyle(0).SetBodyColor(0xFFFFFF);
+  pixel(0, 0);
+  const COLORREF text = GetSysColor(COLOR_ACTIVECAPTION);
+  int inked = 0;
+  double worst = 21;
+  // Inside the tab, clear of its rounded outline: the band and the text.
+  const int right = 10 + captionWidth();
+  for (int y = 3; y < 13; ++y)
+    for (int x = 11; x < right; ++x) {
+      const COLORREF at = pixel(x, y);
+      if (at == text)
+        ++inked;
+      else
+        worst = std::min(worst, contrast(text, at));
+    }
+  EXPECT_GT(inked, 20);
+  EXPECT_GE(worst, 4.5);
 }
 
 TEST_F(GroupBox, TheBandLookFillsTheTopAndFramesTheBody) {

@@ -1,6 +1,7 @@
 #include "host/painter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "gdi_scope.h"
 
@@ -15,6 +16,33 @@ const char* const kShadingModeNames[5] = {"None", "Down Darken", "Right Darken",
 COLORREF blendColors(COLORREF a, COLORREF b) {
   return RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2,
              (GetBValue(a) + GetBValue(b)) / 2);
+}
+
+double contrastRatio(COLORREF a, COLORREF b) {
+  auto luminance = [](COLORREF c) {
+    auto channel = [](int value) {
+      const double v = value / 255.0;
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+COLORREF readableOn(COLORREF ink, COLORREF background, double floor, double target) {
+  ink &= 0xFFFFFF;
+  if (contrastRatio(ink, background) >= floor) return ink;
+  // Towards whichever end lies further from the background.
+  const COLORREF end = contrastRatio(0xFFFFFF, background) >= contrastRatio(0x000000, background) ? 0xFFFFFF : 0x000000;
+  auto mix = [&](int step) {
+    auto channel = [&](int from, int to) { return from + (to - from) * step / 16; };
+    return RGB(channel(GetRValue(ink), GetRValue(end)), channel(GetGValue(ink), GetGValue(end)),
+               channel(GetBValue(ink), GetBValue(end)));
+  };
+  for (int step = 1; step < 16; ++step)
+    if (contrastRatio(mix(step), background) >= target) return mix(step);
+  return end;
 }
 
 namespace {

@@ -34,6 +34,17 @@ extern const char* const kShadingModeNames[5];
 // (rounded down); the high byte is 0.
 COLORREF blendColors(COLORREF a, COLORREF b);
 
+// The contrast of two colours as a ratio of their relative luminances, from
+// 1 (the same) to 21 (black on white).
+double contrastRatio(COLORREF a, COLORREF b);
+
+// A colour drawn on a background that the theme chose: the colour itself
+// when its contrast with the background is at least the floor, else the
+// colour mixed with white (on a dark background) or black (on a light one)
+// just far enough to reach the target. Fixed ink colours thus stay as they
+// are on light themes and turn light on dark ones.
+COLORREF readableOn(COLORREF ink, COLORREF background, double floor, double target);
+
 // The colour a shaded shape is drawn in before the gradient is laid over it.
 constexpr COLORREF kShadingMaskColor = 0x010000;
 
