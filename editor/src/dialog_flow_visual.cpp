@@ -73,17 +73,19 @@ const platform::DialogTemplate& CDialogFlowVisual::dialogTemplate() {
 
     // The colours.
     add(-1, "BUTTON", "", BS_GROUPBOX, 211, 34, 338, 94);
-    label("Shading", 220, 44, 34);
+    // The colour area's first column stands a little left of where the
+    // template had it, so that "Processing" ends clear of its box.
+    label("Shading", 216, 44, 38);
     add(IDC_SHADING, "COMBOBOX", "", list, 257, 42, 64, 80);
     label("Background", 336, 43, 50);
     add(IDC_BACKGROUND, "COMBOBOX", "", colors, 389, 42, 64, 150);
     const char* columns[] = {"Type", "Font Color", "Border Color", "Background Color"};
-    const int columnX[] = {220, 257, 323, 389};
-    for (int c = 0; c < 4; ++c) label(columns[c], columnX[c], 56, c == 0 ? 34 : 64);
+    const int columnX[] = {216, 257, 323, 389};
+    for (int c = 0; c < 4; ++c) label(columns[c], columnX[c], 56, c == 0 ? 38 : 64);
     const char* rows[] = {"Start End", "Processing", "Condition", "Loop"};
     for (int r = 0; r < 4; ++r) {
       int y = 67 + 16 * r;
-      label(rows[r], 220, y + 2, 36);
+      label(rows[r], 216, y + 2, 40);
       for (int c = 0; c < 3; ++c) add(kColorRows[r][c], "COMBOBOX", "", colors, 257 + 66 * c, y, 64, 150);
     }
     const int lineIds[] = {IDC_BASIC_LINE, IDC_RETURN_LINE, IDC_LOOP_ARROW, IDC_YES_LINE, IDC_NO_LINE};

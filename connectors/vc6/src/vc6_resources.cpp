@@ -52,7 +52,7 @@ const platform::DialogTemplate& optionsTemplate() {
           {1001, "BUTTON", "Drawing default visual elements to Roll", kCheck, 15, 70, 152, 10},
           {206, "BUTTON", "Use fixed size arrangement", kCheck, 15, 84, 110, 14},
           {kStatic, "STATIC", "Element sort by", SS_LEFT, 15, 104, 56, 11},
-          {207, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 72, 103, 48, 58},
+          {207, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 75, 103, 48, 58},
           {kStatic, "BUTTON", "Predefined Word", BS_GROUPBOX, 9, 124, 209, 54},
           {208, "BUTTON", "Co&mmon", kButton, 15, 138, 50, 15},
           {kStatic, "STATIC", "Adjust common predefined word", SS_LEFT, 73, 140, 139, 11},

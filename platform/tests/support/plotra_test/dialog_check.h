@@ -207,14 +207,14 @@ inline void checkWindow(HWND parent, const std::string& where, std::vector<std::
                          std::to_string(measure(child, text, format & ~static_cast<UINT>(DT_WORDBREAK), 1).cx) +
                          "), has " + std::to_string(room.right - room.left) + " x " +
                          std::to_string(room.bottom - room.top));
-      // A label's text keeps clear of the controls beside it.
+      // A label's text keeps 3 pixels clear of the controls beside it.
       if (classOf(child) == "static") {
         const int width = std::min<int>(needed.cx, room.right - room.left);
         const DWORD align = styleOf(child) & SS_TYPEMASK;
         const int left = align == SS_RIGHT    ? rect.right - width
                          : align == SS_CENTER ? (rect.left + rect.right - width) / 2
                                               : rect.left;
-        const RECT ink{left - 2, rect.top, left + width + 2, rect.top + std::min<int>(needed.cy, rect.bottom - rect.top)};
+        const RECT ink{left - 3, rect.top, left + width + 3, rect.top + std::min<int>(needed.cy, rect.bottom - rect.top)};
         for (HWND other : children) {
           if (other == child || isGroupBox(other)) continue;
           const RECT o = screenRect(other);
