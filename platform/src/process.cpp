@@ -210,14 +210,20 @@ int runCommandLine(const std::string& commandLine) {
   return dispatch(std::move(call), parsed);
 }
 
-int runProgram(const std::string& program, const std::vector<std::string>& arguments) {
+int runProgram(const std::string& program, const std::vector<std::string>& arguments,
+               const std::string& standardOutput) {
   CommandCall call;
   call.commandLine = quoted(program);
   for (const std::string& argument : arguments) call.commandLine += " " + quoted(argument);
+  ParsedCommandLine redirections;
+  if (!standardOutput.empty()) {
+    call.commandLine += " > " + quoted(standardOutput);
+    redirections.standardOutput = standardOutput;
+  }
   call.program = program;
   call.arguments = arguments;
   call.folder = currentFolder();
-  return dispatch(std::move(call), ParsedCommandLine{});
+  return dispatch(std::move(call), redirections);
 }
 
 void setCommandHook(std::function<int(const CommandCall&)> answer) {

@@ -37,8 +37,10 @@ struct CommandCall {
 // it cannot be started (the reason goes to the standard error stream).
 int runCommandLine(const std::string& commandLine);
 // Runs a program (a Windows-form path) with its arguments as given, without
-// parsing them; as runCommandLine otherwise.
-int runProgram(const std::string& program, const std::vector<std::string>& arguments);
+// parsing them; its standard output goes to the file named (as after "> ",
+// "nul" discarding it) when one is. As runCommandLine otherwise.
+int runProgram(const std::string& program, const std::vector<std::string>& arguments,
+               const std::string& standardOutput = "");
 
 // The words of a command line and its redirections.
 struct ParsedCommandLine {

@@ -1,10 +1,10 @@
 #include "installer.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
+#include "platform/com.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 
@@ -26,57 +26,119 @@ const SInstallerBuild kTavex90{
 
 namespace {
 
-// The folder the program lies in, with its trailing backslash: the program
-// path up to its last separator; a bare program name names no folder, and
-// then the running program's own file tells.
-std::string programFolder(const std::string& programPath) {
-  std::string path = programPath;
-  if (path.find_first_of("\\/") == std::string::npos) {
-    char self[4096];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return path;
-    path.assign(self, static_cast<size_t>(length));
+constexpr DWORD kLongestPath = 32768;
+
+void fail(const std::string& message) { std::cerr << "error: " << message << std::endl; }
+
+// Runs one command line of the table: its program is the file of that name
+// in the program's folder, by its full path.
+bool runCommand(const std::string& folder, const std::string& commandLine) {
+  const platform::ParsedCommandLine parsed = platform::parseCommandLine(commandLine);
+  if (parsed.words.empty()) return false;
+  const std::string program = platform::joinWindowsPath(folder, parsed.words.front());
+  const std::vector<std::string> arguments(parsed.words.begin() + 1, parsed.words.end());
+  const int code = platform::runProgram(program, arguments, parsed.standardOutput);
+  std::string shown = parsed.words.front();
+  for (const std::string& argument : arguments) shown += " " + argument;
+  if (code == -1) {
+    fail("cannot start " + program);
+    return false;
   }
-  const bool windowsForm = path.find('\\') != std::string::npos || (path.size() >= 2 && path[1] == ':');
-  if (!windowsForm) path = platform::toWindowsPath(path);
-  std::string folder = platform::folderPart(path);
-  return folder.empty() ? path : folder + "\\";
+  if (code != 0) {
+    fail("\"" + shown + "\" failed with exit code " + std::to_string(code));
+    return false;
+  }
+  return true;
+}
+
+// The current folder, of any length; nullopt when it cannot be read.
+std::optional<std::string> currentFolder() {
+  std::string folder(MAX_PATH, '\0');
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const DWORD length = GetCurrentDirectory(static_cast<DWORD>(folder.size()), folder.data());
+    if (length == 0) return std::nullopt;
+    if (length < folder.size()) {
+      folder.resize(length);
+      return folder;
+    }
+    folder.assign(length, '\0');  // the size needed, with its NUL
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
-void runDevenvSetup(const SInstallerBuild& build) {
+std::string runningProgramFile() {
+  std::string path(kLongestPath, '\0');
+  const DWORD length = GetModuleFileName(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  if (length == 0 || length >= path.size()) return "";
+  path.resize(length);
+  return path;
+}
+
+bool runDevenvSetup(const SInstallerBuild& build) {
   const char* value = std::getenv(build.toolsVariable);
-  if (value == nullptr) return;
+  if (value == nullptr) {
+    fail(std::string(build.toolsVariable) + " is not set, so the IDE's set-up pass cannot run");
+    return false;
+  }
   // The variable names ...\Common7\Tools\; without its last six characters,
   // "Tools\", it names Common7\, whose IDE folder holds the IDE program. The
   // program runs with its one argument, not through the command interpreter,
   // so that nothing in the variable can add a command.
   const std::string tools = value;
-  if (tools.size() < 6) return;
-  platform::runProgram(tools.substr(0, tools.size() - 6) + "IDE\\devenv", {"/setup"});
+  if (tools.size() < 6) {
+    fail(std::string(build.toolsVariable) + " (\"" + tools + "\") names no IDE tools folder");
+    return false;
+  }
+  const std::string program = tools.substr(0, tools.size() - 6) + "IDE\\devenv";
+  const int code = platform::runProgram(program, {"/setup"});
+  if (code == -1) {
+    fail("cannot start " + program);
+    return false;
+  }
+  if (code != 0) {
+    fail("\"" + program + " /setup\" failed with exit code " + std::to_string(code));
+    return false;
+  }
+  return true;
 }
 
-int runInstaller(const SInstallerBuild& build, int argc, const char* const* argv) {
-  if (argc != 2) return 0;
-  std::string folder = programFolder(argv[0]);
-  char saved[260];
-  DWORD savedLength = GetCurrentDirectory(sizeof saved, saved);
-  if (savedLength == 0 || savedLength >= sizeof saved) return 0;
-  SetCurrentDirectory(folder.c_str());
-  const std::string argument = argv[1];
+int runInstaller(const SInstallerBuild& build, const std::vector<std::string>& arguments,
+                 const std::string& programFile) {
   const std::vector<std::string>* commands = nullptr;
-  if (argument == "Install") {
-    std::cout << build.installText << std::endl;
+  const char* text = nullptr;
+  if (arguments.size() == 1 && arguments[0] == "Install") {
     commands = &build.installCommands;
-  } else if (argument == "Uninstall") {
-    std::cout << build.uninstallText << std::endl;
+    text = build.installText;
+  } else if (arguments.size() == 1 && arguments[0] == "Uninstall") {
     commands = &build.uninstallCommands;
+    text = build.uninstallText;
+  } else {
+    std::cerr << "usage: " << platform::fileNamePart(programFile) << " Install | Uninstall" << std::endl;
+    return kInstallerUsage;
   }
-  if (commands != nullptr) {
-    for (const std::string& command : *commands) platform::runCommandLine(command);
-    runDevenvSetup(build);
+  const std::string folder = platform::folderPart(programFile);
+  if (folder.empty()) {
+    fail("cannot tell the folder of this program's own file");
+    return kInstallerFailed;
   }
-  SetCurrentDirectory(saved);
-  return 0;
+  const std::optional<std::string> saved = currentFolder();
+  if (!saved) {
+    fail("cannot read the current folder");
+    return kInstallerFailed;
+  }
+  if (!SetCurrentDirectory(folder.c_str())) {
+    fail("cannot enter the folder " + folder);
+    return kInstallerFailed;
+  }
+  std::cout << text << std::endl;
+  bool done = true;
+  for (const std::string& command : *commands) {
+    done = runCommand(folder, command);
+    if (!done) break;
+  }
+  done = done && runDevenvSetup(build);
+  SetCurrentDirectory(saved->c_str());
+  return done ? 0 : kInstallerFailed;
 }

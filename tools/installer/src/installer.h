@@ -2,8 +2,15 @@
 // Studio 2005 and for Visual Studio 2008. Given "Install" or "Uninstall" it
 // runs the IDE's registration tool on the package (the 2008 build on the
 // engine library first), from its own folder, and then the IDE's set-up pass
-// so that the IDE rebuilds its menus and commands. It never reports an error:
-// success or failure shows only in the IDE.
+// so that the IDE rebuilds its menus and commands.
+//
+// The folder is the one of the running program's own file, as the system
+// knows it, never the program path it was started with, and the tool runs
+// from there by its full path: a regit.exe lying in the caller's folder is
+// never started. Whatever cannot be done (the folder not found or entered,
+// a tool not started or failing, the IDE's tools folder unknown) ends the
+// run with a message on the standard error stream and exit code 1; a wrong
+// command line ends with its usage and exit code 2.
 #pragma once
 
 #include <string>
@@ -13,6 +20,8 @@ struct SInstallerBuild {
   const char* toolsVariable;  // names the IDE's Common7\Tools\ folder
   const char* installText;
   const char* uninstallText;
+  // Command lines of the registration tool: its name, its arguments and
+  // "> nul", which discards its output.
   std::vector<std::string> installCommands;
   std::vector<std::string> uninstallCommands;
 };
@@ -20,10 +29,20 @@ struct SInstallerBuild {
 extern const SInstallerBuild kTavex80;
 extern const SInstallerBuild kTavex90;
 
-// The program's entry: the argument count and the arguments as the system
-// passes them (the program path first). Always 0.
-int runInstaller(const SInstallerBuild& build, int argc, const char* const* argv);
+constexpr int kInstallerFailed = 1;
+constexpr int kInstallerUsage = 2;
+
+// The program's entry: the arguments after the program path, and the
+// running program's own file (Windows form). 0 when everything ran.
+int runInstaller(const SInstallerBuild& build, const std::vector<std::string>& arguments,
+                 const std::string& programFile);
+
+// The running program's own file as the system knows it (Windows form); ""
+// when the system cannot tell.
+std::string runningProgramFile();
 
 // Runs the IDE program "devenv" with "/setup" from the Common7\IDE\ folder
-// beside the one the build's variable names; nothing when it is not set.
-void runDevenvSetup(const SInstallerBuild& build);
+// beside the one the build's variable names. False, with a message on the
+// standard error stream, when the variable is not set or too short to name
+// that folder, or when the program cannot be started or fails.
+bool runDevenvSetup(const SInstallerBuild& build);
