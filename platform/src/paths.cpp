@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -192,6 +193,12 @@ std::string fileNamePart(const std::string& path) {
 std::string folderPart(const std::string& path) {
   size_t pos = path.find_last_of("\\/");
   return pos == std::string::npos ? std::string() : path.substr(0, pos);
+}
+
+bool isPlainFileName(const std::string& name) {
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || std::strchr("\\/:*?\"<>|", c) != nullptr) return false;
+  return !name.empty() && name != "." && name != "..";
 }
 
 std::string joinWindowsPath(const std::string& folder, const std::string& name) {

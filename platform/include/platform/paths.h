@@ -38,6 +38,9 @@ std::string fullWindowsPath(const std::string& path, const std::string& base);
 std::string fileNamePart(const std::string& path);
 // Everything before the last backslash or slash ("" when there is none).
 std::string folderPart(const std::string& path);
+// A name that stays one file of the folder it is joined to: not empty, not
+// "." or "..", and holding no \ / : * ? " < > | or control character.
+bool isPlainFileName(const std::string& name);
 // Joins a folder and a name with one backslash.
 std::string joinWindowsPath(const std::string& folder, const std::string& name);
 

@@ -4,6 +4,7 @@
 // and writes the class on OK.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "catalogue_fixture.h"
@@ -131,6 +132,37 @@ TEST_F(ClassBuilderDialogTest, EmptyNamesAndExistingFilesKeepTheDialogOpenUntilC
   EXPECT_NE(texts[4].find("folder does not exist"), std::string::npos) << texts[4];
   EXPECT_EQ(dir_.read("proj/Line.cpp"), "mine");
   EXPECT_FALSE(std::filesystem::exists(dir_.host("proj/Line.h")));
+  EXPECT_EQ(view_.classSourcePath, "");
+}
+
+TEST_F(ClassBuilderDialogTest, ANameThatIsNoIdentifierOrLeavesTheFolderIsRefusedAndNothingIsWritten) {
+  auto files = [&] {
+    std::vector<std::string> all;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path())) all.push_back(entry.path());
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  const std::vector<std::string> before = files();
+  const int result = pressType(0, [&](HWND dialog) {
+    CDialogUser user(dialog);
+    for (const char* name : {"C..\\..\\escaped", "My Class", "Cx\"y"}) {
+      user.type(CClassBuilderDialog::kClassNameEdit, name);
+      user.click(IDOK);
+    }
+    // A file name edited by hand to lead elsewhere.
+    user.type(CClassBuilderDialog::kClassNameEdit, "CPoint");
+    user.type(CClassBuilderDialog::kHeaderFileEdit, "..\\Point.h");
+    user.click(IDOK);
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    user.click(IDCANCEL);
+  });
+  EXPECT_EQ(result, 0);
+  const std::string identifier =
+      "Class name must be a C++ identifier: letters, digits and _, not beginning with a digit, and no keyword.";
+  EXPECT_EQ(messages(), (std::vector<std::string>{
+                            identifier, identifier, identifier,
+                            "Header file name cannot hold \\ / : * ? \" < > | or control characters."}));
+  EXPECT_EQ(files(), before);
   EXPECT_EQ(view_.classSourcePath, "");
 }
 

@@ -2,6 +2,8 @@
 // painting and what a press gives.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "catalogue_fixture.h"
 #include "host/class_generator.h"
 #include "host/magic_builder_view.h"
@@ -324,6 +326,36 @@ TEST(InstalledCatalogueTest, EveryItemReadsWholeAndEveryClassTypeTicksKnownOptio
     EXPECT_FALSE(ticks.test(static_cast<size_t>(CClassGenerator::indexOf("DD"))) &&
                  ticks.test(static_cast<size_t>(CClassGenerator::indexOf("VD"))))
         << item.name;
+  }
+}
+
+// The class types of the installed catalogue, and every option at once,
+// give a class that the C++ compiler takes (a project's precompiled header
+// stands in as a stdafx.h that declares size_t and NULL).
+TEST(InstalledCatalogueTest, EveryClassTypeGivesCodeThatCompiles) {
+  CMagicBuilderView view(nullptr);
+  view.setFolder(platform::toWindowsPath(std::string(PLOTRA_SOURCE_DIR) + "/content/Builder") + "\\");
+  view.loadCatalogue();
+  ASSERT_EQ(view.categories().size(), 2u);
+  std::vector<std::pair<std::string, ClassOptionTicks>> classes;
+  for (const SBuilderItem& item : view.categories()[1].items)
+    classes.emplace_back(item.name, CClassGenerator::ticksFor(item.method));
+  classes.emplace_back("every option", ClassOptionTicks().set());
+
+  plotra_test::TempDir dir;
+  dir.write("stdafx.h", "#include <cstddef>\n");
+  for (size_t i = 0; i < classes.size(); ++i) {
+    SClassRequest request;
+    request.className = "CSample" + std::to_string(i);
+    request.sourceFileName = CClassGenerator::sourceFileName(request.className);
+    request.headerFileName = CClassGenerator::headerFileName(request.className);
+    request.folder = dir.win();
+    request.ticks = classes[i].second;
+    std::string error;
+    ASSERT_TRUE(CClassGenerator::write(request, &error)) << error;
+    const std::string command = std::string(PLOTRA_TEST_CXX) + " -std=c++17 -fsyntax-only -I " + dir.path() + " " +
+                                dir.host(request.sourceFileName) + " 2> " + dir.host("errors.txt");
+    EXPECT_EQ(std::system(command.c_str()), 0) << classes[i].first << ":\n" << dir.read("errors.txt");
   }
 }
 

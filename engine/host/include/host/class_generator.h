@@ -69,8 +69,12 @@ class CClassGenerator {
   static std::string sourcePath(const SClassRequest& request);
   static std::string headerPath(const SClassRequest& request);
 
-  // Why the request cannot be written as it stands (an empty name, a file
-  // that exists), in the words the user is shown; empty when it can.
+  // A name a class can have: a C++ identifier (ASCII letters, digits and
+  // underscores, not beginning with a digit) that is no keyword.
+  static bool isIdentifier(const std::string& name);
+  // Why the request cannot be written as it stands (an empty name, a class
+  // name that is no identifier, a file name that would leave the folder, a
+  // file that exists), in the words the user is shown; empty when it can.
   static std::string refusal(const SClassRequest& request);
   // Writes the header and then the source, each as a new file. When either
   // cannot be written whole, nothing of the class is left behind and error
@@ -81,4 +85,6 @@ class CClassGenerator {
   // A default and a virtual destructor together would declare and define
   // the destructor twice: the virtual one is kept.
   static ClassOptionTicks generated(const ClassOptionTicks& ticks);
+  // A stream option is ticked: the texts include the stream headers.
+  static bool usesStreams(const ClassOptionTicks& ticks);
 };
