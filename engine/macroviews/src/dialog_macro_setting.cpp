@@ -149,9 +149,9 @@ CDialogMacroSetting::~CDialogMacroSetting() = default;
 
 bool CDialogMacroSetting::loadThemeXml(const std::string& path) { return ::loadThemeXml(path, theme, fonts); }
 
-void CDialogMacroSetting::readThemeItem(const CXmlElement& root, const std::string& itemName, SColorSet& colors,
+bool CDialogMacroSetting::readThemeItem(const CXmlElement& root, const std::string& itemName, SColorSet& colors,
                                         CFontSpec& font) {
-  ::readThemeItem(root, itemName, colors, font);
+  return ::readThemeItem(root, itemName, colors, font);
 }
 
 bool CDialogMacroSetting::saveThemeXml(const std::string& path) { return ::saveThemeXml(path, theme, fonts); }

@@ -1,9 +1,12 @@
 #include "macroviews/macro_theme_file.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <initializer_list>
-#include <sstream>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,7 +22,28 @@ const std::pair<const char*, int> kKindItems[] = {{"Namespace", 8}, {"Class", 4}
 const char kRootName[] = "MacroviewColorXML";
 const char kVersion[] = "1.3";
 
-COLORREF hexValue(const std::string& text) { return static_cast<COLORREF>(std::strtol(text.c_str(), nullptr, 16)); }
+// A decimal number as the writers write it: an optional minus sign and
+// digits, nothing else, within int.
+std::optional<int> decimalValue(std::string_view text) {
+  int value = 0;
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  if (begin != end && *begin == '+') return std::nullopt;
+  auto [next, failure] = std::from_chars(begin, end, value);
+  if (failure != std::errc() || next != end || text.empty()) return std::nullopt;
+  return value;
+}
+
+// A colour as the writers write it: hexadecimal digits (of either case) of
+// a value no larger than 0xFFFFFF, nothing else.
+std::optional<COLORREF> colorValue(std::string_view text) {
+  unsigned long value = 0;
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  auto [next, failure] = std::from_chars(begin, end, value, 16);
+  if (failure != std::errc() || next != end || text.empty() || value > 0xFFFFFFul) return std::nullopt;
+  return static_cast<COLORREF>(value);
+}
 std::string hexText(COLORREF color) {
   char text[16];
   std::snprintf(text, sizeof text, "%06x", color);
@@ -50,21 +74,32 @@ std::vector<SScalar> scalars(CMacroTheme& theme) {
 
 }  // namespace
 
-void readThemeItem(const CXmlElement& root, const std::string& itemName, SColorSet& colors, CFontSpec& font) {
+bool readThemeItem(const CXmlElement& root, const std::string& itemName, SColorSet& colors, CFontSpec& font) {
   const CXmlElement* item = root.findChild(itemName);
-  if (item == nullptr) return;
+  if (item == nullptr) return true;
   if (const CXmlElement* color = item->findChild("Color")) {
-    if (const CXmlAttribute* text = color->findAttribute("Text")) colors.Text = hexValue(text->value);
-    if (const CXmlAttribute* border = color->findAttribute("Border")) colors.Border = hexValue(border->value);
-    if (const CXmlAttribute* back = color->findAttribute("Background")) colors.Background = hexValue(back->value);
+    const std::pair<const char*, COLORREF*> fields[] = {
+        {"Text", &colors.Text}, {"Border", &colors.Border}, {"Background", &colors.Background}};
+    for (const auto& [name, field] : fields) {
+      const CXmlAttribute* attribute = color->findAttribute(name);
+      if (attribute == nullptr) continue;
+      const std::optional<COLORREF> value = colorValue(attribute->value);
+      if (!value) return false;
+      *field = *value;
+    }
   }
   if (const CXmlElement* fontElement = item->findChild("Font")) {
     const CXmlAttribute* name = fontElement->findAttribute("Name");
     const CXmlAttribute* size = fontElement->findAttribute("Size");
     const CXmlAttribute* bold = fontElement->findAttribute("Bold");
-    if (name != nullptr && size != nullptr && bold != nullptr)
-      font.create(name->value, std::atoi(size->value.c_str()), std::atoi(bold->value.c_str()) == 1);
+    if (name != nullptr && size != nullptr && bold != nullptr) {
+      const std::optional<int> points = decimalValue(size->value);
+      const std::optional<int> boldFlag = decimalValue(bold->value);
+      if (!points || !boldFlag) return false;
+      font.create(name->value, *points, *boldFlag == 1);
+    }
   }
+  return true;
 }
 
 bool loadThemeXml(const std::string& path, CMacroTheme& theme, CFontSet& fonts) {
@@ -74,17 +109,29 @@ bool loadThemeXml(const std::string& path, CMacroTheme& theme, CFontSet& fonts) 
   } catch (...) {
     return false;
   }
+  // Read into copies: a file with a value that is no number, or no colour,
+  // changes nothing.
+  CMacroTheme readTheme = theme;
+  CFontSet readFonts = fonts;
   const CXmlElement& root = document.root;
-  for (const SScalar& scalar : scalars(theme)) {
+  for (const SScalar& scalar : scalars(readTheme)) {
     const CXmlElement* element = root.findChild(scalar.name);
     if (element == nullptr) continue;
-    if (scalar.number != nullptr)
-      *scalar.number = std::atoi(element->value.c_str());
-    else
-      *scalar.color = hexValue(element->value);
+    if (scalar.number != nullptr) {
+      const std::optional<int> value = decimalValue(element->value);
+      if (!value) return false;
+      *scalar.number = *value;
+    } else {
+      const std::optional<COLORREF> value = colorValue(element->value);
+      if (!value) return false;
+      *scalar.color = *value;
+    }
   }
-  readThemeItem(root, "UnknownType", theme.DefaultColor, fonts.defaultFont);
-  for (const auto& [name, kind] : kKindItems) readThemeItem(root, name, theme.getColor(kind), fonts.fontFor(kind));
+  if (!readThemeItem(root, "UnknownType", readTheme.DefaultColor, readFonts.defaultFont)) return false;
+  for (const auto& [name, kind] : kKindItems)
+    if (!readThemeItem(root, name, readTheme.getColor(kind), readFonts.fontFor(kind))) return false;
+  theme = readTheme;
+  fonts = readFonts;
   return true;
 }
 
@@ -121,36 +168,60 @@ bool saveThemeXml(const std::string& path, CMacroTheme& theme, CFontSet& fonts) 
   return true;
 }
 
-bool loadThemeText(const std::string& path, CMacroTheme& theme, CFontSet& fonts, bool* readFailed) {
-  platform::ReadFile file;
-  if (!file.open(path)) return false;
-  std::string text;
-  char buffer[4096];
-  while (size_t got = file.read(buffer, sizeof buffer))
-    for (size_t i = 0; i < got; ++i)
-      if (buffer[i] != '\r') text += buffer[i];
-  if (file.failed()) {
-    if (readFailed != nullptr) *readFailed = true;
-    return false;
-  }
-  std::istringstream in(text);
+namespace {
 
+// The text of a text theme, read a token or a line at a time.
+class CThemeText {
+ public:
+  explicit CThemeText(std::string text) : text_(std::move(text)) {}
+
+  // The rest of the current line, without its line end; false at the end of
+  // the text.
+  bool line(std::string& rest) {
+    if (at_ >= text_.size()) return false;
+    const size_t end = std::min(text_.find('\n', at_), text_.size());
+    rest = text_.substr(at_, end - at_);
+    at_ = std::min(end + 1, text_.size());
+    return true;
+  }
+  // The next run of non-blank characters, line ends passed over.
+  bool word(std::string& word) {
+    while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
+    const size_t start = at_;
+    while (at_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
+    word = text_.substr(start, at_ - start);
+    return !word.empty();
+  }
+  // The next word, which must be a decimal number.
+  bool number(int& value) {
+    std::string text;
+    if (!word(text)) return false;
+    const std::optional<int> read = decimalValue(text);
+    if (!read) return false;
+    value = *read;
+    return true;
+  }
+
+ private:
+  std::string text_;
+  size_t at_ = 0;
+};
+
+// Reads the colour part and the font blocks into the theme and fonts; false
+// at the first place where the text does not follow the layout.
+bool readTextTheme(CThemeText& in, CMacroTheme& theme, CFontSet& fonts) {
   std::string firstLine;
-  std::getline(in, firstLine);
+  if (!in.line(firstLine)) return false;
   // The last character of the first line tells the layout: from "2" on, the
   // grouping entry is there.
   const bool hasGrouping = !firstLine.empty() && static_cast<unsigned char>(firstLine.back()) >= '2';
 
-  // Each entry: a label word, then its numbers. Reading stops at the first
-  // entry that does not follow the layout; what was read stays.
+  // Each entry: a label word, then its numbers.
   auto entry = [&](std::initializer_list<int*> numbers) {
     std::string label;
-    if (!(in >> label)) return false;
-    std::vector<int> values(numbers.size());
-    for (int& value : values)
-      if (!(in >> value)) return false;
-    auto value = values.begin();
-    for (int* number : numbers) *number = *value++;
+    if (!in.word(label)) return false;
+    for (int* number : numbers)
+      if (!in.number(*number)) return false;
     return true;
   };
   auto colorFrom = [](int red, int green, int blue) {
@@ -170,27 +241,50 @@ bool loadThemeText(const std::string& path, CMacroTheme& theme, CFontSet& fonts,
   };
 
   if (!hasGrouping) theme.Grouping = 0;
-  bool complete = entry({&theme.HighColorShading}) && entry({&theme.UnitSpace}) &&
-                  (!hasGrouping || entry({&theme.Grouping})) && colorEntry(theme.BackGroundColor) &&
-                  entry({&theme.ContentType}) && colorEntry(theme.ContentColor) && entry({&theme.PublicType}) &&
-                  colorEntry(theme.PublicColor) && entry({&theme.ProtectedType}) &&
-                  colorEntry(theme.ProtectedColor) && entry({&theme.PrivateType}) &&
-                  colorEntry(theme.PrivateColor) && colorSetEntry(theme.DefaultColor);
-  for (const auto& [name, kind] : kKindItems) complete = complete && colorSetEntry(theme.getColor(kind));
-  if (!complete) return true;
+  if (!(entry({&theme.HighColorShading}) && entry({&theme.UnitSpace}) &&
+        (!hasGrouping || entry({&theme.Grouping})) && colorEntry(theme.BackGroundColor) &&
+        entry({&theme.ContentType}) && colorEntry(theme.ContentColor) && entry({&theme.PublicType}) &&
+        colorEntry(theme.PublicColor) && entry({&theme.ProtectedType}) && colorEntry(theme.ProtectedColor) &&
+        entry({&theme.PrivateType}) && colorEntry(theme.PrivateColor) && colorSetEntry(theme.DefaultColor)))
+    return false;
+  for (const auto& [name, kind] : kKindItems)
+    if (!colorSetEntry(theme.getColor(kind))) return false;
 
   // Eight font blocks: the rest of the line, a label line, the face name
   // (the whole line), then the size and the bold flag.
   auto fontBlock = [&](CFontSpec& font) {
     std::string rest, label, face;
     int size = 0, bold = 0;
-    if (!std::getline(in, rest) || !std::getline(in, label) || !std::getline(in, face) || !(in >> size >> bold))
-      return false;
+    if (!in.line(rest) || !in.line(label) || !in.line(face) || !in.number(size) || !in.number(bold)) return false;
     font.create(face, size, bold == 1);
     return true;
   };
-  if (!fontBlock(fonts.defaultFont)) return true;
+  if (!fontBlock(fonts.defaultFont)) return false;
   for (const auto& [name, kind] : kKindItems)
-    if (!fontBlock(fonts.fontFor(kind))) break;
+    if (!fontBlock(fonts.fontFor(kind))) return false;
+  return true;
+}
+
+}  // namespace
+
+bool loadThemeText(const std::string& path, CMacroTheme& theme, CFontSet& fonts, bool* readFailed) {
+  platform::ReadFile file;
+  if (!file.open(path)) return false;
+  std::string text;
+  char buffer[4096];
+  while (size_t got = file.read(buffer, sizeof buffer))
+    for (size_t i = 0; i < got; ++i)
+      if (buffer[i] != '\r') text += buffer[i];
+  // Only a file read whole, in the layout to its last font block, is taken:
+  // it is read into copies, which replace the theme and fonts at the end.
+  CMacroTheme readTheme = theme;
+  CFontSet readFonts = fonts;
+  CThemeText in(std::move(text));
+  if (file.failed() || !readTextTheme(in, readTheme, readFonts)) {
+    if (readFailed != nullptr) *readFailed = true;
+    return false;
+  }
+  theme = readTheme;
+  fonts = readFonts;
   return true;
 }

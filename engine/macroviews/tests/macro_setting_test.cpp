@@ -208,8 +208,13 @@ TEST_F(MacroSettingTest, TheThemeListLoadsEachEntrysFileAndCurrentRestores) {
   theme("C.MCX", 11);
   install_.write("Color/notes.txt", "x");
   install_.write("Color/bad.mcx", "<not xml");
-  // A text theme of the same name as an XML one.
+  // A text theme of the same name as an XML one, whole: its colours, then
+  // its eight font blocks.
   std::string cif = "version 2\nShading 0\nUnitSpace 3\nGrouping 1\nBack 255 255 255\n";
+  for (const char* marking : {"Content", "Public", "Protected", "Private"})
+    cif += std::string(marking) + " 0 Color 0 0 0\n";
+  for (int kind = 0; kind < 8; ++kind) cif += "Kind 0 0 0 9 9 9 255 255 255\n";
+  for (int font = 0; font < 8; ++font) cif += "Font\nVerdana\n9 0\n";
   install_.write("Color/b.cif", cif);
   D dialog(nullptr, options_.get());
   std::string opened;
@@ -241,13 +246,18 @@ TEST_F(MacroSettingTest, ATextThemeThatOpensButCannotBeReadSaysSoAndChangesNothi
   // A file that opens but whose first read fails: this process's memory at
   // address 0, which no process maps.
   ASSERT_EQ(::symlink("/proc/self/mem", install_.host("Color/broken.cif").c_str()), 0);
+  // One that breaks off after its first entries.
+  install_.write("Color/short.cif", "version 2\nShading 4\nUnitSpace 9\n");
   D dialog(nullptr, options_.get());
   run(dialog, [&](CDialogUser& user) {
     const std::string opened = themeFile(dialog.theme, dialog.fonts, install_);
-    ASSERT_EQ(user.items(D::IDC_THEME), (std::vector<std::string>{"Current", "broken"}));
-    user.select(D::IDC_THEME, 1);
-    EXPECT_EQ(messages(), (std::vector<std::string>{"theme load fail.", "Loading Color File Error"}));
-    EXPECT_EQ(themeFile(dialog.theme, dialog.fonts, install_), opened);
+    ASSERT_EQ(user.items(D::IDC_THEME), (std::vector<std::string>{"Current", "short", "broken"}));
+    for (int entry : {1, 2}) {
+      user.select(D::IDC_THEME, entry);
+      EXPECT_EQ(messages(), (std::vector<std::string>{"theme load fail.", "Loading Color File Error"}));
+      platform::clearRecordedCalls();
+      EXPECT_EQ(themeFile(dialog.theme, dialog.fonts, install_), opened);
+    }
     user.pressEscape();
   });
 }

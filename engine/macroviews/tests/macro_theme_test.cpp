@@ -139,15 +139,90 @@ TEST(MacroThemeTest, ATextThemeHasGroupingFromLayoutTwoOnAndTakesWholeFaceNames)
   }
 }
 
-TEST(MacroThemeTest, ATextThemeThatBreaksOffKeepsWhatWasReadBefore) {
+// Two readings of a theme and its fonts are the same.
+void expectSame(SThemeFixture& a, SThemeFixture& b, const std::string& what) {
+  EXPECT_EQ(a.theme, b.theme) << what;
+  EXPECT_EQ(a.fonts.defaultFont.faceName(), b.fonts.defaultFont.faceName()) << what;
+  for (int kind : {4, 5, 6, 7, 8, 12, 18}) {
+    EXPECT_EQ(a.fonts.fontFor(kind).faceName(), b.fonts.fontFor(kind).faceName()) << what;
+    EXPECT_EQ(a.fonts.fontFor(kind).pointSize(), b.fonts.fontFor(kind).pointSize()) << what;
+    EXPECT_EQ(a.fonts.fontFor(kind).bold(), b.fonts.fontFor(kind).bold()) << what;
+  }
+}
+
+TEST(MacroThemeTest, ATextThemeNotReadWholeIsRefusedAndChangesNothing) {
   plotra_test::TempDir dir;
-  dir.write("short.cif", "v2\r\nShading 4\r\nUnit x\r\n");
+  const std::string whole = textTheme("Corvexa theme 2", true);
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = whole;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"breaks off in the colours", "v2\r\nShading 4\r\nUnit 9\r\n"},
+      {"breaks off in the fonts", whole.substr(0, whole.rfind("Font block"))},
+      {"ends before the last bold flag", whole.substr(0, whole.size() - 3)},
+      {"a word for a number", replaced("Unit 7", "Unit x")},
+      {"a number with a word stuck to it", replaced("Back 255 0 0", "Back 255 0 0x")},
+      {"a number too large", replaced("Back 255 0 0", "Back 99999999999 0 0")},
+      {"a font size that is a word", replaced("\r\n8 0", "\r\neight 0")},
+      {"an empty file", ""},
+      {"random bytes", std::string("\x8f\x01\xff\x7fGIF89a\x00\x10 \x03\x9c", 15)},
+  };
+  for (const Case& c : cases) {
+    dir.write("t.cif", c.text);
+    SThemeFixture before;
+    SThemeFixture f;
+    bool readFailed = false;
+    EXPECT_FALSE(loadThemeText(dir.win("t.cif"), f.theme, f.fonts, &readFailed)) << c.what;
+    EXPECT_TRUE(readFailed) << c.what;
+    expectSame(f, before, c.what);
+  }
+  // A missing file fails without a read failure; text after the last font
+  // block is passed over.
   SThemeFixture f;
-  f.theme.UnitSpace = 5;
-  EXPECT_TRUE(loadThemeText(dir.win("short.cif"), f.theme, f.fonts));
-  EXPECT_EQ(f.theme.HighColorShading, 4);
-  EXPECT_EQ(f.theme.UnitSpace, 5);
-  EXPECT_FALSE(loadThemeText(dir.win("none.cif"), f.theme, f.fonts));
+  bool readFailed = false;
+  EXPECT_FALSE(loadThemeText(dir.win("none.cif"), f.theme, f.fonts, &readFailed));
+  EXPECT_FALSE(readFailed);
+  dir.write("t.cif", whole + "trailing words\r\n");
+  EXPECT_TRUE(loadThemeText(dir.win("t.cif"), f.theme, f.fonts));
+  EXPECT_EQ(f.theme.UnitSpace, 7);
+}
+
+TEST(MacroThemeTest, AnXmlThemeWithAValueThatIsNoColourOrNumberIsRefusedAndChangesNothing) {
+  plotra_test::TempDir dir;
+  const char* const bodies[] = {
+      "<BackGroundColor=\"zz\"/>",
+      "<BackGroundColor=\"-1\"/>",  // read as white before
+      "<BackGroundColor=\"\"/>",
+      "<BackGroundColor=\"0x10\"/>",
+      "<BackGroundColor=\"1000000\"/>",
+      "<ContentColor=\"ff ff\"/>",
+      "<UnitSpace=\"abc\"/>",  // read as 0 before
+      "<UnitSpace=\"3x\"/>",
+      "<Class>\r\n<Color Text=\"ff\" Border=\"white\"/>\r\n</Class>",
+      "<Enum>\r\n<Font Name=\"Arial\" Size=\"big\" Bold=\"0\"/>\r\n</Enum>",
+  };
+  for (const char* body : bodies) {
+    // A valid value before the bad one is not taken either.
+    dir.write("t.mcx", std::string("<?xml version=\"1.0\"?>\r\n<MacroviewColorXML Version=\"1.3\">\r\n"
+                                   "<Grouping=\"2\"/>\r\n") +
+                           body + "\r\n</MacroviewColorXML>\r\n");
+    SThemeFixture before;
+    SThemeFixture after;
+    EXPECT_FALSE(loadThemeXml(dir.win("t.mcx"), after.theme, after.fonts)) << body;
+    expectSame(after, before, body);
+  }
+  // Upper-case digits and the largest colour are colours.
+  dir.write("t.mcx", "<?xml version=\"1.0\"?>\r\n<MacroviewColorXML>\r\n<BackGroundColor=\"FFFFFF\"/>\r\n"
+                     "<ContentColor=\"0\"/>\r\n</MacroviewColorXML>\r\n");
+  SThemeFixture f;
+  ASSERT_TRUE(loadThemeXml(dir.win("t.mcx"), f.theme, f.fonts));
+  EXPECT_EQ(f.theme.BackGroundColor, 0xFFFFFFu);
+  EXPECT_EQ(f.theme.ContentColor, 0u);
 }
 
 }  // namespace

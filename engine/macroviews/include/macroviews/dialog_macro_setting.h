@@ -61,7 +61,7 @@ class CDialogMacroSetting : public CDialog {
   // fails; the dialog itself reports only a text theme that opened but could
   // not be read.
   virtual bool loadThemeXml(const std::string& path);
-  void readThemeItem(const CXmlElement& root, const std::string& itemName, SColorSet& colors, CFontSpec& font);
+  bool readThemeItem(const CXmlElement& root, const std::string& itemName, SColorSet& colors, CFontSpec& font);
   // False when the file could not be written.
   virtual bool saveThemeXml(const std::string& path);
   CXmlElement writeThemeItem(const std::string& itemName, const SColorSet& colors, const CFontSpec& font);
