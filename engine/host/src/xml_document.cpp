@@ -39,8 +39,17 @@ bool isReadableName(const std::string& name) {
 }
 
 // A quoted value ends at the first double quote; the file reader ends a
-// line's text at a NUL.
-bool isReadableValue(const std::string& value) { return value.find_first_of(std::string("\"\0", 2)) == std::string::npos; }
+// line's text at a NUL. Line ends go into the file as CR LF and every line
+// end reads back as CR LF, so a lone CR or LF would come back as a pair.
+bool isReadableValue(const std::string& value) {
+  if (value.find_first_of(std::string("\"\0", 2)) != std::string::npos) return false;
+  for (size_t i = value.find_first_of("\r\n"); i != std::string::npos; i = value.find_first_of("\r\n", i + 1)) {
+    if (value[i] == '\n') return false;  // an LF not after a CR
+    if (i + 1 == value.size() || value[i + 1] != '\n') return false;
+    ++i;  // the pair's LF
+  }
+  return true;
+}
 
 }  // namespace
 

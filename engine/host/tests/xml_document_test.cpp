@@ -143,11 +143,12 @@ TEST(XmlDocumentTest, SavedTreeReadsBackTheSame) {
   CXmlElement child("Child");
   child.appendChild(CXmlElement("HighColorShading", "1"));
   child.appendAttribute(CXmlAttribute("path", "Z:\\a b\\c.xml"));
+  child.appendAttribute(CXmlAttribute("lines", "one\r\ntwo\r\n"));
   document.root.appendChild(child);
   document.root.appendChild(CXmlElement("Empty"));
   document.save(dir.win("out.xml"));
   EXPECT_EQ(dir.read("out.xml"),
-            "<?xml version=\"1.0\"?>\r\n<Root=\"v\" a=\"1\" b=\"\">\r\n<Child path=\"Z:\\a b\\c.xml\">\r\n"
+            "<?xml version=\"1.0\"?>\r\n<Root=\"v\" a=\"1\" b=\"\">\r\n<Child path=\"Z:\\a b\\c.xml\" lines=\"one\r\ntwo\r\n\">\r\n"
             "<HighColorShading=\"1\"/>\r\n</Child>\r\n<Empty/>\r\n</Root>\r\n");
 
   CXmlDocument loaded;
@@ -212,6 +213,12 @@ TEST(XmlDocumentTest, TheWriterRefusesWhatCouldNotBeReadBack) {
       {CXmlElement("Root", "say \"hi\""), "file write value error"},
       {withAttribute("ns:name", "1"), "file write attribute name identifier error"},
       {withAttribute("a", std::string("x\0y", 3)), "file write value error"},
+      // A lone line end would read back as CR LF.
+      {withAttribute("a", "x\ny"), "file write value error"},
+      {withAttribute("a", "x\ry"), "file write value error"},
+      {withAttribute("a", "x\r\n\n"), "file write value error"},
+      {CXmlElement("Root", "x\r"), "file write value error"},
+      {CXmlElement("Root", "\n\r\n"), "file write value error"},
   };
   for (const auto& c : cases) {
     CXmlDocument document;
