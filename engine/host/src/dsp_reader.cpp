@@ -58,7 +58,13 @@ void CDspReader::readCompilerLine(const std::string& line) {
   std::string option;
   while (words >> word) {
     if (option == "/D" || (option == "/I" && compilerLine)) {
-      if (word.size() >= 2 && word[0] == '"') (option == "/D" ? defines : includeFolders).insert(word.substr(1, word.size() - 2));
+      if (word.size() >= 2 && word[0] == '"') {
+        const std::string text = word.substr(1, word.size() - 2);
+        if (option == "/D")
+          plotra_host::insertDefine(text, defines);
+        else
+          includeFolders.insert(text);
+      }
     }
     option = word;
   }

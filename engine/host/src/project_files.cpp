@@ -54,6 +54,20 @@ void printFullPaths(const std::vector<std::string>& full) {
   std::cout << log << std::flush;
 }
 
+void insertDefine(const std::string& text, std::set<std::string>& defines) {
+  const char* const blanks = " \t\r\n";
+  const size_t first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return;
+  const std::string define = text.substr(first, text.find_last_not_of(blanks) - first + 1);
+  auto holdsReference = [](const std::string& part) {
+    return part.find("$(") != std::string::npos || part.find("%(") != std::string::npos;
+  };
+  const size_t equals = define.find('=');
+  const std::string name = define.substr(0, equals);
+  if (name.find_first_not_of(blanks) == std::string::npos || holdsReference(name)) return;
+  defines.insert(equals != std::string::npos && holdsReference(define.substr(equals + 1)) ? name : define);
+}
+
 bool hasCppExtension(const std::string& text) {
   const std::string upper = platform::toUpperAscii(text);
   auto endsWith = [&](const std::string& ending) {

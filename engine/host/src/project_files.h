@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,13 @@ void resolveSourcePaths(const std::string& folder, const std::vector<std::string
 // Writes the full paths to the standard output, one a line, in pieces of
 // about 64,000 characters.
 void printFullPaths(const std::vector<std::string>& full);
+
+// Adds a definition text of a project as the compiler takes it: without the
+// blanks and line ends around it. An empty text, or one whose name is empty
+// or holds a property reference of the project system ("$(Name)",
+// "%(Name)"), adds nothing; a value holding one is not known here, and the
+// name is added alone.
+void insertDefine(const std::string& text, std::set<std::string>& defines);
 
 // The upper-cased text ends in ".CPP", ".CC" or ".C".
 bool hasCppExtension(const std::string& text);

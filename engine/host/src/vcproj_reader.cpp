@@ -53,12 +53,12 @@ void CVcprojReader::readLines(const std::vector<std::string>& lines) {
     } else if (size_t at = findAttribute(line, "PreprocessorDefinitions="); at != std::string::npos) {
       std::optional<std::string> list = quotedAfter(line, at);
       if (!list) continue;
-      // Separated by semicolons or commas; empty pieces are dropped.
+      // Separated by semicolons or commas.
       size_t start = 0;
       while (start <= list->size()) {
         size_t end = list->find_first_of(";,", start);
         if (end == std::string::npos) end = list->size();
-        if (end > start) defines.insert(list->substr(start, end - start));
+        plotra_host::insertDefine(list->substr(start, end - start), defines);
         start = end + 1;
       }
     }

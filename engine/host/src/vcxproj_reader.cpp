@@ -9,17 +9,17 @@ namespace {
 
 constexpr int kMissingSourceMessage = 28;
 
-// Every piece between semicolons goes in, the empty ones too, so that the
-// project's own texts are taken as written.
-void insertPieces(const std::string& list, std::set<std::string>& target) {
+// Every piece between semicolons, handed to insert.
+template <class Insert>
+void forEachPiece(const std::string& list, Insert insert) {
   size_t start = 0;
   for (;;) {
     size_t end = list.find(';', start);
     if (end == std::string::npos) {
-      target.insert(list.substr(start));
+      insert(list.substr(start));
       return;
     }
-    target.insert(list.substr(start, end - start));
+    insert(list.substr(start, end - start));
     start = end + 1;
   }
 }
@@ -46,9 +46,11 @@ void CVcxprojReader::readTree(const CXmlElement& element) {
   if (element.name == "ClCompile" && element.findAttribute("Include") != nullptr) {
     relativeSourcePaths.push_back(element.findAttribute("Include")->value);
   } else if (element.name == "PreprocessorDefinitions" && !element.children.empty()) {
-    insertPieces(element.children.front().text, defines);
+    forEachPiece(element.children.front().text,
+                 [this](const std::string& piece) { plotra_host::insertDefine(piece, defines); });
   } else if (element.name == "AdditionalIncludeDirectories" && !element.children.empty()) {
-    insertPieces(element.children.front().text, includeFolders);
+    // The folders are taken as written, the empty pieces too.
+    forEachPiece(element.children.front().text, [this](const std::string& piece) { includeFolders.insert(piece); });
   }
   for (const CXmlElement& child : element.children) readTree(child);
 }

@@ -95,8 +95,7 @@ TEST_F(ProjectLoaderTest, UnreadableProjectsOfASolutionAddNothing) {
   EXPECT_EQ(target_.fileLists[1], Paths{path("Console\\Console.cpp")});
   EXPECT_EQ(target_.fileLists[2].size(), 4u);
   EXPECT_TRUE(target_.fileLists[3].empty());
-  EXPECT_EQ(projectWords(), (std::vector<std::string>{"", "%(PreprocessorDefinitions)", "NDEBUG", "UNICODE", "WIN32",
-                                                       "_CONSOLE", "_DEBUG", "_LIB"}));
+  EXPECT_EQ(projectWords(), (std::vector<std::string>{"NDEBUG", "UNICODE", "WIN32", "_CONSOLE", "_DEBUG", "_LIB"}));
 }
 
 TEST_F(ProjectLoaderTest, SolutionNamingBothKindsReadsOnlyItsVcprojProjects) {

@@ -61,7 +61,7 @@ TEST_F(ProjectReadersTest, DspLinesTakenOneByOne) {
       {"SOURCE=.\\a.cxx", {}, {}, {}},
       {"# ADD CPP /D \"A\" /D \"B=1\" /I \"inc\"", {}, {"A", "B=1"}, {"inc"}},
       {"# ADD BASE CPP /D \"A\" /I \"inc\"", {}, {"A"}, {}},
-      {"# ADD CPP /D A /D \"\" /D", {}, {""}, {}},
+      {"# ADD CPP /D A /D \"\" /D", {}, {}, {}},
       {"# ADD RSC /l 0x409 /d \"_DEBUG\"", {}, {}, {}},
       {"SOURCE=", {}, {}, {}},
   };
@@ -127,21 +127,50 @@ TEST_F(ProjectReadersTest, VcxprojGivesItsItemsDefinesAndFolders) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "missing.cpp \n");
   EXPECT_EQ(core.fullSourcePaths, (Paths{path("Core\\core.cpp"), path("shared\\shared.cc"),
                                          path("abs\\absolute.cpp"), path("Core\\stdafx.cpp")}));
-  // Property references stay as written.
-  EXPECT_EQ(core.defines, (Texts{"%(PreprocessorDefinitions)", "NDEBUG", "WIN32", "_DEBUG", "_LIB"}));
+  // The reference to the inherited definitions is no word; the folders are
+  // kept as written.
+  EXPECT_EQ(core.defines, (Texts{"NDEBUG", "WIN32", "_DEBUG", "_LIB"}));
   EXPECT_EQ(core.includeFolders, (Texts{"$(ProjectDir)", "%(AdditionalIncludeDirectories)", "..\\include"}));
 
-  // A list that ends in ";" gives an empty text too.
+  // A list that ends in ";" gives no empty word.
   CVcxprojReader console(path("Console\\Console.vcxproj"));
   console.read();
   EXPECT_EQ(console.fullSourcePaths, (Paths{path("Console\\Console.cpp")}));
-  EXPECT_EQ(console.defines, (Texts{"", "UNICODE", "_CONSOLE", "_DEBUG"}));
+  EXPECT_EQ(console.defines, (Texts{"UNICODE", "_CONSOLE", "_DEBUG"}));
 
   for (const char* unreadable : {"Broken\\Broken.vcxproj", "Gone\\Gone.vcxproj"}) {
     CVcxprojReader reader(path(unreadable));
     reader.read();
     EXPECT_TRUE(reader.relativeSourcePaths.empty()) << unreadable;
     EXPECT_TRUE(reader.defines.empty()) << unreadable;
+  }
+}
+
+TEST_F(ProjectReadersTest, DefinitionsAreTakenAsTheCompilerTakesThemAndReferencesAddNoWord) {
+  // The pieces of one list of definitions, and the words they give.
+  const struct {
+    const char* list;
+    Texts defines;
+  } cases[] = {
+      {"A;;B;", {"A", "B"}},
+      {"\r\n  WIN32;\r\n  _DEBUG ;\r\n  %(PreprocessorDefinitions)\r\n", {"WIN32", "_DEBUG"}},
+      {"$(Defines);%(X);VERSION=3", {"VERSION=3"}},
+      // A value that is a reference is not known: the name stands alone.
+      {"LEVEL=$(Level);$(Prefix)_API;=1; ", {"LEVEL"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    CVcxprojReader vcxproj(path("Core\\Core.vcxproj"));
+    vcxproj.document.parse(std::string("<?xml?><Project><PreprocessorDefinitions>") + c.list +
+                           "</PreprocessorDefinitions></Project>");
+    vcxproj.readTree(vcxproj.document.root);
+    EXPECT_EQ(vcxproj.defines, c.defines);
+    // The same list in a .vcproj (where a line holds no line end).
+    std::string line = c.list;
+    std::erase_if(line, [](char ch) { return ch == '\r' || ch == '\n'; });
+    CVcprojReader vcproj(path("App\\App.vcproj"));
+    vcproj.readLines({"PreprocessorDefinitions=\"" + line + "\""});
+    EXPECT_EQ(vcproj.defines, c.defines);
   }
 }
 
