@@ -60,6 +60,21 @@ TEST_F(MacroPageTest, WithoutDefaultMacroTheDefaultsAreShownAndSaveChangesWrites
   EXPECT_EQ(install_.read("Color/defaultMacro"), defaultsFile());
 }
 
+TEST_F(MacroPageTest, AFreshInstallOpensEveryPageWithoutAMessageAndShowsTheEnginesTheme) {
+  for (const char* name : {"defaultMacro", "defaultFlow", "defaultNSD"})
+    install_.write(std::string("Color/") + name, editor_test::contentFile(std::string("Color/") + name));
+  run([&](CStylvaneDlg& dialog, CDialogUser& main) {
+    CDialogUser page = openPage(dialog, main, CStylvaneDlg::kMacroPage);
+    openPage(dialog, main, CStylvaneDlg::kFlowPage);
+    openPage(dialog, main, CStylvaneDlg::kNSDPage);
+    EXPECT_TRUE(messages().empty());
+    // The engine's built-in theme, not the editor's defaults.
+    EXPECT_EQ(page.text(D::IDC_SHADING), "Down Darken");
+    EXPECT_EQ(page.text(D::IDC_UNIT_SPACE), "4");
+    EXPECT_EQ(page.text(row("Variable").fontName), "Arial");
+  });
+}
+
 TEST_F(MacroPageTest, AThemeSavedAsDefaultIsWhatTheNextRunShows) {
   run([&](CStylvaneDlg& dialog, CDialogUser& main) {
     CDialogUser page = openPage(dialog, main, CStylvaneDlg::kMacroPage);

@@ -1,6 +1,9 @@
 // The Macro View theme: its lookups, and its XML and text theme files.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "host/font_set.h"
 #include "macroviews/macro_theme.h"
 #include "macroviews/macro_theme_file.h"
@@ -223,6 +226,19 @@ TEST(MacroThemeTest, AnXmlThemeWithAValueThatIsNoColourOrNumberIsRefusedAndChang
   ASSERT_TRUE(loadThemeXml(dir.win("t.mcx"), f.theme, f.fonts));
   EXPECT_EQ(f.theme.BackGroundColor, 0xFFFFFFu);
   EXPECT_EQ(f.theme.ContentColor, 0u);
+}
+
+// The install folder's default theme is the engine's built-in theme and
+// fonts, so that a fresh install looks as the engine would without it.
+TEST(MacroThemeTest, TheShippedDefaultThemeHoldsTheBuiltInTheme) {
+  plotra_test::TempDir dir;
+  CMacroTheme theme;
+  CFontSet fonts;
+  setBuiltInMacroTheme(theme);
+  setBuiltInMacroFonts(fonts);
+  ASSERT_TRUE(saveThemeXml(dir.win("built-in.mcx"), theme, fonts));
+  std::ifstream shipped(std::string(PLOTRA_SOURCE_DIR) + "/content/Color/defaultMacro", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(shipped), {}), dir.read("built-in.mcx"));
 }
 
 }  // namespace
