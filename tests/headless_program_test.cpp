@@ -164,4 +164,42 @@ TEST(HeadlessProgramTest, ARatioDrawsTheFunctionViewsLargerAndLeavesTheNamedRegi
   EXPECT_TRUE(fs::is_empty(folder.host("tmp")));
 }
 
+// A solution whose project keeps its items in a file it imports gives the
+// Macro views nothing: the program says so, names what it found, and fails
+// the views drawn from the project's sources; a registry file that is no
+// settings store is named and left as it is.
+TEST(HeadlessProgramTest, ASolutionWithoutSourcesAndASettingsFileThatIsNoStoreAreReported) {
+  plotra_test::TempDir folder;
+  folder.write("App.sln", "Microsoft Visual Studio Solution File, Format Version 12.00\n"
+                          "Project(\"{8BC9CEB8}\") = \"App\", \"App\\App.vcxproj\", \"{1}\"\nEndProject\n");
+  folder.write("App/App.vcxproj", "<?xml version=\"1.0\"?>\n<Project>\n<Import Project=\"sources.props\"/>\n</Project>\n");
+  folder.write("App/sources.props",
+               "<?xml version=\"1.0\"?>\n<Project>\n<ItemGroup>\n<ClCompile Include=\"a.cpp\"/>\n</ItemGroup>\n</Project>\n");
+  folder.write("App/a.cpp", "int a;\n");
+  folder.write("notes.txt", "x");
+  const std::string warning = "plotra-headless: warning: " + folder.host("App.sln") +
+                              " yields no C/C++ source file: it names 1 project: " + folder.host("App/App.vcxproj") +
+                              " lists no C/C++ source file (its items may lie in the 1 file it imports, which the "
+                              "project readers do not follow)\n";
+  SRun result = run({"--solution", "App.sln", "--out", "macro.png"}, folder);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find(warning), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("plotra-headless: Macro Project: the project has no C/C++ source to show"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_FALSE(fs::exists(folder.host("macro.png")));
+
+  // A view that needs no source is shown, with the warning.
+  result = run({"--solution", "App.sln", "--view", "Dodir Ivarezu", "--out", "builder.png", "--registry", "notes.txt"},
+               folder);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find(warning), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("plotra-headless: warning: " + folder.host("notes.txt") +
+                            " is not a settings store the engine can use (file is not a database)"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(folder.read("notes.txt"), "x");
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -67,13 +68,58 @@ void closeDatabase() {
   dbHandle() = nullptr;
 }
 
+// Why the database could not be opened the last time it was tried; dbMutex
+// is held.
+std::string& openProblem() {
+  static std::string problem;
+  return problem;
+}
+
+// Whether the database holds tables but none of the registry's: another
+// program's, which is left as it is. SQLITE_OK when it could tell.
+int checkForeign(sqlite3* db, bool& foreign) {
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(db,
+                              "SELECT count(*), count(CASE WHEN name IN ('keys', 'vals') THEN 1 END)"
+                              " FROM sqlite_master WHERE type = 'table'",
+                              -1, &statement, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+      // One of the two tables is enough: another process may be making
+      // the second one.
+      foreign = sqlite3_column_int64(statement, 0) > 0 && sqlite3_column_int64(statement, 1) == 0;
+      rc = SQLITE_OK;
+    }
+  }
+  sqlite3_finalize(statement);
+  return rc;
+}
+
+// A file that is there must be empty or begin as an SQLite database does:
+// SQLite takes a file of a byte for an empty database and writes over it.
+bool isDatabaseOrEmpty(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return true;  // made, or refused, by SQLite
+  static const char kHeader[16] = "SQLite format 3";  // with its NUL
+  char header[sizeof kHeader] = {};
+  const size_t got = std::fread(header, 1, sizeof header, file);
+  std::fclose(file);
+  return got == 0 || (got == sizeof header && std::memcmp(header, kHeader, sizeof header) == 0);
+}
+
 // Opens the connection on first use; dbMutex is held.
 sqlite3* database() {
   if (dbHandle() != nullptr) return dbHandle();
   sqlite3* db = nullptr;
   std::string path = defaultDatabasePath();
+  if (!isDatabaseOrEmpty(path)) {
+    openProblem() = "file is not a database";
+    return nullptr;
+  }
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
+    openProblem() = db != nullptr ? sqlite3_errmsg(db) : "cannot open the file";
     if (db) sqlite3_close_v2(db);
     return nullptr;
   }
@@ -87,11 +133,20 @@ sqlite3* database() {
       " type INTEGER NOT NULL, data BLOB, seq INTEGER NOT NULL, PRIMARY KEY(key, name));";
   // Several processes may create the schema at once: retry while busy.
   for (int attempt = 0; attempt < 50; ++attempt) {
-    int rc = sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
+    bool foreign = false;
+    int rc = checkForeign(db, foreign);
+    if (rc == SQLITE_OK && foreign) {
+      openProblem() = "it holds another program's tables";
+      sqlite3_close_v2(db);
+      return nullptr;
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
+      openProblem().clear();
       dbHandle() = db;
       return db;
     }
+    openProblem() = sqlite3_errmsg(db);
     if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
     sqlite3_sleep(20);
   }
@@ -530,6 +585,11 @@ bool copyRegistryFile(const std::string& from, const std::string& to, std::strin
   sqlite3_close_v2(source);
   sqlite3_close_v2(target);
   return rc == SQLITE_OK;
+}
+
+std::string registryProblem() {
+  std::lock_guard<std::mutex> lock(dbMutex());
+  return database() != nullptr ? std::string() : openProblem();
 }
 
 void setLocalMachineWriteDenied(bool isDenied) { localMachineDenied.store(isDenied); }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -79,6 +80,46 @@ TEST(Registry, ValuesRoundTripWithoutRegardToCase) {
   EXPECT_EQ(RegDeleteValue(key, "BLOB"), ERROR_SUCCESS);
   EXPECT_EQ(RegDeleteValue(key, "Blob"), ERROR_FILE_NOT_FOUND);
   RegCloseKey(key);
+}
+
+// A file named as the database that is not one, or that is another
+// program's database, is said to be unusable and left as it is.
+TEST(Registry, AFileThatIsNoSettingsStoreIsNamedAndLeftAsItIs) {
+  plotra_test::TempDir dir;
+  dir.write("notes.txt", "my notes\n");
+  dir.write("x.txt", "x");  // SQLite alone would take it for an empty database
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.host("people.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE people(name TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  dir.write("empty.db", "");
+  const std::string people = dir.read("people.db");
+  const struct {
+    const char* file;
+    const char* problem;  // "" when the file serves
+  } cases[] = {
+      {"notes.txt", "file is not a database"},
+      {"x.txt", "file is not a database"},
+      {"people.db", "it holds another program's tables"},
+      {"no-folder/registry.db", "unable to open database file"},
+      {"empty.db", ""},
+      {"new.db", ""},
+  };
+  for (const auto& c : cases) {
+    platform::setRegistryFile(dir.host(c.file));
+    EXPECT_EQ(platform::registryProblem(), c.problem) << c.file;
+    HKEY key = nullptr;
+    const LONG created =
+        RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Corvexa", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    EXPECT_EQ(created == ERROR_SUCCESS, *c.problem == '\0') << c.file;
+    if (created == ERROR_SUCCESS) RegCloseKey(key);
+  }
+  platform::setRegistryFile("");
+  EXPECT_EQ(dir.read("notes.txt"), "my notes\n");
+  EXPECT_EQ(dir.read("x.txt"), "x");
+  EXPECT_EQ(dir.read("people.db"), people);
 }
 
 TEST(Registry, MissingKeysAreNotCreatedByOpening) {

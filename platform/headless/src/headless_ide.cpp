@@ -91,6 +91,7 @@ CHeadlessIde::Family CHeadlessIde::familyOf(int type) {
 bool CHeadlessIde::openSolution(const std::string& hostPath, std::string& error) {
   const std::string path = platform::toWindowsPath(hostPath);
   PlotraSolutionOpen();
+  std::string read = path;  // what the engine's reader is given
   if (endsWithNoCase(path, ".sln")) {
     solutionToListAndDefine(path.c_str());
   } else if (endsWithNoCase(path, ".vcproj")) {
@@ -103,11 +104,13 @@ bool CHeadlessIde::openSolution(const std::string& hostPath, std::string& error)
       error = "the workspace names no project: " + hostPath;
       return false;
     }
-    workspaceToListAndDefine(platform::toWindowsPath(project).c_str());
+    read = platform::toWindowsPath(project);
+    workspaceToListAndDefine(read.c_str());
   } else {
     error = "not a solution or project the engine reads: " + hostPath;
     return false;
   }
+  census_ = takeProjectCensus(read);
   if (getCorvexaState() != 2) startCorvexa();
   // The project's files wait for the Macro views' next pass.
   macroPassDue_ = true;

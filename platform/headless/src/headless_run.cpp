@@ -8,10 +8,15 @@
 #include "headless/headless_ide.h"
 #include "headless/headless_options.h"
 #include "host/plotra_library.h"
+#include "platform/registry.h"
 
 namespace {
 
 const char* viewName(int type) { return headless::viewNames()[static_cast<size_t>(type)].name; }
+
+// The Macro views, drawn from the project's sources, which show nothing
+// without them (the Macro File view too, even of a file it is given).
+bool showsProjectSources(int type) { return type == 1 || type == 2 || type == 6; }
 
 // Shows one view and writes its picture; with a fit size the window first
 // grows to the view's content.
@@ -40,15 +45,29 @@ int renderPlan(const headless::SHeadlessPlan& plan, std::ostream& out) {
     settings.timeoutMs = plan.timeoutSeconds * 1000;
     settings.progress = &std::cerr;
     headless::CHeadlessIde ide(settings);
+    // The engine read its settings as it loaded; a store it could not use
+    // left it with its defaults.
+    if (const std::string problem = platform::registryProblem(); !problem.empty())
+      std::cerr << "plotra-headless: warning: " << plan.registry << " is not a settings store the engine can use ("
+                << problem << "): it runs on its default settings and keeps none\n";
     std::cerr << "opening " << plan.solution << "\n";
     if (!ide.openSolution(plan.solution, error)) {
       std::cerr << "plotra-headless: " << error << "\n";
       ++failures;
     }
+    const bool noSources = failures == 0 && ide.projectCensus().sources == 0;
+    if (noSources)
+      std::cerr << "plotra-headless: warning: " << plan.solution
+                << " yields no C/C++ source file: it " << ide.projectCensus().found << "\n";
     for (size_t i = 0; failures == 0 && i < plan.jobs.size(); ++i) {
       const headless::SViewJob& job = plan.jobs[i];
       std::cerr << viewName(job.type) << (job.file.empty() ? "" : ": " + job.file)
                 << (job.line > 0 ? " at line " + std::to_string(job.line) : "") << "\n";
+      if (noSources && showsProjectSources(job.type)) {
+        std::cerr << "plotra-headless: " << viewName(job.type) << ": the project has no C/C++ source to show\n";
+        ++failures;
+        continue;
+      }
       if (!renderView(ide, plan, job, error)) {
         std::cerr << "plotra-headless: " << viewName(job.type) << ": " << error << "\n";
         ++failures;

@@ -73,6 +73,10 @@ namespace platform {
 // Handles opened before stay valid: they name keys by path.
 void setRegistryFile(const std::string& hostPath);
 std::string registryFile();
+// Why the database cannot be used, opening it when it is not open yet ("file
+// is not a database", "it holds another program's tables"); "" when it
+// can. While it cannot, every call fails and nothing is kept.
+std::string registryProblem();
 
 // Makes the database file `to` (host path; made or replaced) a copy of the
 // database file `from`, which is only read, whole even while another

@@ -20,6 +20,7 @@
 
 #include "connectors/diagram_tool_window.h"
 #include "connectors/tool_window_host.h"
+#include "headless/project_census.h"
 
 namespace headless {
 
@@ -50,6 +51,8 @@ class CHeadlessIde final : public IToolWindowHost {
   // open event, then the reader that fits; starts the engine when it is not
   // running. False with a message for a file of another kind.
   bool openSolution(const std::string& hostPath, std::string& error);
+  // What the solution or project opened last gives the Macro views.
+  const SProjectCensus& projectCensus() const { return census_; }
   // Shows a view: switches the active type, opens and activates the file
   // (host path; empty: none), waits until its analysis is done and the view
   // is painted, then puts the caret on the line (0: none) for the function
@@ -114,6 +117,7 @@ class CHeadlessIde final : public IToolWindowHost {
   std::string activeDocument_;
   std::string familyFile_[FAMILY_COUNT];
   bool macroPassDue_ = false;
+  SProjectCensus census_;
   int caretLine_ = 0;
   int lastPercent_ = -1;
   std::vector<std::string> requests_;
