@@ -1,0 +1,234 @@
+// Writes everything an analysis leaves behind as text, so that two builds
+// can be compared byte for byte: the console lines, then per analysed file
+// (the project files in their order, then the registered headers by number)
+// its include list, its macro table, its tokens after preprocessing and its
+// unit tree with every detail record, then the code model and the function
+// index. A check for work on the front end's speed, which must change none
+// of it.
+//
+// Usage: analysis_dump [--include FOLDER]... [--same-name-files] LIST
+//   LIST     a file naming the files to analyse, one host path a line; they
+//            are analysed as one project, as the Macro Project view does
+//   --include  a folder searched for #include "..." after the includer's own
+//            folder
+//   --same-name-files  preprocesses a header again wherever it is included
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_manager.h"
+#include "analysis/class_record.h"
+#include "frontend/analysis_context.h"
+#include "frontend/source_object.h"
+#include "frontend/source_unit.h"
+#include "frontend/unit_kind.h"
+#include "parser/detail_records.h"
+#include "platform/paths.h"
+
+namespace {
+
+class CDump {
+ public:
+  explicit CDump(std::ostream& out) : out_(out) {}
+
+  void file(const CSourceObject& file) {
+    out_ << "file " << file.path << " size " << file.size << " split " << file.split << " analysed " << file.analysed
+         << "\n  includes";
+    for (int number : file.includeList) out_ << ' ' << number;
+    out_ << '\n';
+    for (const auto& [name, macro] : file.macros) {
+      out_ << "  macro " << name << (macro.functionLike ? " (" : "");
+      for (const std::string& parameter : macro.parameters) out_ << parameter << ',';
+      out_ << (macro.functionLike ? ")" : "") << " =";
+      for (const SToken& token : macro.body) token_(token);
+      out_ << '\n';
+    }
+    const TokenVector& tokens = file.tokenStore.tokens;
+    out_ << "  tokens " << tokens.size() << '\n';
+    for (const SToken& token : tokens) {
+      out_ << ' ';
+      token_(token);
+      out_ << '\n';
+    }
+    units(file.units, 1);
+  }
+
+  void units(const std::vector<CSourceUnit>& units, int depth) {
+    for (const CSourceUnit& unit : units) {
+      out_ << std::string(static_cast<size_t>(depth) * 2, ' ') << "unit " << unit.kind << (unit.kindDecided ? " d" : "")
+           << (unit.hasBody ? " b" : "") << ' ' << unit.firstToken << '-' << unit.lastToken << " [";
+      indices(unit.tokens);
+      out_ << ']';
+      detail(unit);
+      out_ << '\n';
+      this->units(unit.children, depth + 1);
+    }
+  }
+
+  void model(const CClassRecord& element, const std::string& prefix) {
+    if (element.children == nullptr) return;
+    for (const auto& child : *element.children) {
+      const std::string name = prefix + "::" + child->name;
+      out_ << "element " << child->kind << ' ' << name << " t" << child->isTemplate << " s" << child->shown
+           << " p" << child->indexedParameters << " sig";
+      for (unsigned char c : child->signature) out_ << ' ' << int(c);
+      out_ << "\n  declarations";
+      for (size_t i = 0; i < child->declarations.size(); ++i)
+        out_ << ' ' << child->declarationFiles[i] << '@' << child->declarations[i]->firstToken;
+      out_ << "\n  definitions";
+      for (size_t i = 0; i < child->definitions.size(); ++i)
+        out_ << ' ' << child->definitionFiles[i] << '@' << child->definitions[i]->firstToken;
+      out_ << "\n  files";
+      for (int number : child->fileNumbers) out_ << ' ' << number;
+      out_ << "\n  value users";
+      for (const CClassRecord* user : child->valueUsers) out_ << ' ' << user->name;
+      out_ << "\n  pointer users";
+      for (const CClassRecord* user : child->pointerUsers) out_ << ' ' << user->name;
+      out_ << "\n  parent " << (child->parent != nullptr ? child->parent->name : "-") << '\n';
+      model(*child, name);
+    }
+  }
+
+ private:
+  void token_(const SToken& token) {
+    out_ << token.line << ':' << token.type;
+    if (token.text() != nullptr) out_ << ':' << token.text();
+  }
+  void indices(const std::vector<int>& list) {
+    for (size_t i = 0; i < list.size(); ++i) out_ << (i == 0 ? "" : " ") << list[i];
+  }
+  void name(const SQualifiedName& name) {
+    out_ << (name.isRelative ? "" : "::");
+    for (const std::string& scope : name.scopes) out_ << scope << "::";
+    out_ << name.name;
+  }
+  void declaration(const SDeclaration& d) {
+    out_ << " type[";
+    indices(d.typeTokens);
+    out_ << "] name ";
+    name(d.name);
+    out_ << " declarator[";
+    indices(d.declaratorTokens);
+    out_ << "] init[";
+    indices(d.initializerTokens);
+    out_ << "] access " << d.access << " more " << d.hasMoreDeclarators << " prefix " << d.hasDeclaratorPrefix
+         << " typename[";
+    indices(d.typeNameTokens);
+    out_ << ']';
+    for (const SDeclaration& more : d.moreDeclarators) {
+      out_ << " {";
+      declaration(more);
+      out_ << " }";
+    }
+  }
+  void detail(const CSourceUnit& unit) {
+    if (unit.detail == nullptr) return;
+    if (const auto* d = unit.detailAs<SFunctionDeclaration>()) {
+      out_ << " function ";
+      name(d->name);
+      out_ << " type[";
+      indices(d->typeTokens);
+      out_ << "] ctor[";
+      indices(d->ctorInitializerTokens);
+      out_ << "] access " << d->access << " pure " << d->isPure;
+      for (const SDeclaration& parameter : d->parameters) {
+        out_ << " (";
+        declaration(parameter);
+        out_ << " )";
+      }
+    } else if (const auto* d = unit.detailAs<SDeclaration>()) {
+      out_ << " declaration";
+      declaration(*d);
+    } else if (const auto* d = unit.detailAs<SClassHead>()) {
+      out_ << " class ";
+      name(d->name);
+      for (const SBaseSpecifier& base : d->bases) {
+        out_ << " base " << base.isVirtual << ' ' << base.access << ' ';
+        name(base.name);
+      }
+    } else if (const auto* d = unit.detailAs<SUsingDeclaration>()) {
+      out_ << " using ";
+      name(d->name);
+    } else if (const auto* d = unit.detailAs<SNamespaceAlias>()) {
+      out_ << " alias " << d->alias << ' ';
+      name(d->target);
+    } else if (const auto* d = unit.detailAs<STemplateHead>()) {
+      out_ << " template " << d->isExported << " [";
+      indices(d->parameterTokens);
+      out_ << ']';
+    } else if (const auto* d = unit.detailAs<SForHeader>()) {
+      out_ << " for [";
+      indices(d->initTokens);
+      out_ << "] [";
+      indices(d->conditionTokens);
+      out_ << "] [";
+      indices(d->stepTokens);
+      out_ << ']';
+    } else if (const auto* d = unit.detailAs<SQualifiedName>()) {
+      out_ << " name ";
+      name(*d);
+    } else if (const auto* d = unit.detailAs<STextDetail>()) {
+      out_ << " text " << d->text;
+    } else if (const auto* d = unit.detailAs<STokenListDetail>()) {
+      out_ << " tokens [";
+      indices(d->tokens);
+      out_ << ']';
+    } else {
+      out_ << " detail of another type";
+    }
+  }
+
+  std::ostream& out_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> includeFolders;
+  std::string listFile;
+  bool sameNameFiles = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--include" && i + 1 < argc) includeFolders.push_back(platform::toWindowsPath(argv[++i]));
+    else if (arg == "--same-name-files") sameNameFiles = true;
+    else listFile = arg;
+  }
+  if (listFile.empty()) {
+    std::fprintf(stderr, "usage: %s [--include FOLDER]... [--same-name-files] LIST\n", argv[0]);
+    return 2;
+  }
+  std::ifstream list(listFile);
+  std::vector<std::string> paths;
+  for (std::string line; std::getline(list, line);)
+    if (!line.empty()) paths.push_back(platform::toWindowsPath(line));
+
+  // The console lines are part of what is compared.
+  std::ostringstream console;
+  std::streambuf* const standardOutput = std::cout.rdbuf(console.rdbuf());
+  CAnalysisContext context(false);
+  context.reanalyseIncludes = sameNameFiles;
+  context.quotedIncludeFolders = includeFolders;
+  context.addFiles(paths);
+  CAnalysisManager manager(&context);
+  manager.parseFiles();
+  manager.clearNullObjects();
+  manager.rebuildModel(UNIT_ALL);
+  std::cout.rdbuf(standardOutput);
+
+  std::ostream& out = std::cout;
+  out << "console\n" << console.str();
+  CDump dump(out);
+  for (const auto& file : manager.projectFiles) dump.file(*file);
+  for (size_t n = 0; n < manager.includes.fileCount(); ++n) {
+    out << "registered " << n << '\n';
+    if (const CSourceObject* file = manager.includes.file(static_cast<int32_t>(n))) dump.file(*file);
+  }
+  dump.model(*manager.root, "");
+  for (const auto& [key, function] : manager.functionIndex)
+    out << "index " << key.first << ' ' << key.second << ' ' << function->parent->name << "::" << function->name << '\n';
+  out << std::flush;
+  return 0;
+}
