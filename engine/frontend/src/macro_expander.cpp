@@ -28,11 +28,12 @@ int CMacroExpander::collectArguments(int i, MacroArguments& arguments) const {
   return collectMacroArguments(tokens, i, arguments, "#define get content parameter Error - End");
 }
 
-int CMacroExpander::replaceMacro(int i, TokenVector& out) const {
+int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept) const {
   const SMacroDefinition* macro = macroNamed(i);
   if (macro == nullptr) return -1;
+  const size_t after = tokens.size() - static_cast<size_t>(i);  // from i to the end
   if (!macro->functionLike) {
-    if (out.size() + (tokens.size() - static_cast<size_t>(i)) - 1 + macro->body.size() > kMaxFileTokens) return -1;
+    if (kept + after - 1 + macro->body.size() > kMaxFileTokens) return -1;
     if (!spend(macro->body.size())) return -1;
     out.insert(out.end(), macro->body.begin(), macro->body.end());
     return i;
@@ -43,22 +44,31 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out) const {
   // The expansion is built only as far as it may grow: a parameter used
   // thousands of times with a long argument must not take the memory first.
   const size_t limit = std::min(kMaxFileTokens, left());
-  TokenVector expansion;
+  const size_t start = out.size();
   bool tooLong = false;
-  forEachExpandedToken(
-      *macro, arguments, tokens,
-      [&](const SToken& token) {
-        if (expansion.size() < limit) expansion.push_back(token);
-        else tooLong = true;
-      },
-      [](const MacroArgument&) { return true; });
+  try {
+    forEachExpandedToken(
+        *macro, arguments, tokens,
+        [&](const SToken& token) {
+          if (out.size() - start < limit) out.push_back(token);
+          else tooLong = true;
+        },
+        [](const MacroArgument&) { return true; });
+  } catch (...) {
+    out.resize(start);
+    throw;
+  }
+  const size_t expansion = out.size() - start;
   const size_t replaced = static_cast<size_t>(last - i + 1);
-  if (tooLong || out.size() + (tokens.size() - static_cast<size_t>(i)) - replaced + expansion.size() > kMaxFileTokens) {
+  if (tooLong || kept + after - replaced + expansion > kMaxFileTokens) {
     if (budget != nullptr && tooLong) budget->spend(SIZE_MAX);
+    out.resize(start);
     return -1;
   }
-  if (!spend(expansion.size())) return -1;
-  out.insert(out.end(), std::make_move_iterator(expansion.begin()), std::make_move_iterator(expansion.end()));
+  if (!spend(expansion)) {
+    out.resize(start);
+    return -1;
+  }
   return last;
 }
 

@@ -91,21 +91,20 @@ void CPreprocessor::run() {
 }
 
 void CPreprocessor::process() {
-  // The pass reads the file's tokens from the front and hands what it keeps
-  // to `kept`: a removal skips tokens and a replacement appends its
-  // expansion, so no token moves more than once. Handlers see the tokens
+  // The pass reads the file's tokens from the front and keeps what it keeps
+  // in the same vector, behind where it reads: a removal skips tokens and a
+  // replacement writes its expansion in their place, so no token moves more
+  // than once and the pass needs no second vector. Handlers see the tokens
   // from the current one on exactly as they would in a vector rewritten in
   // place, since all they change starts at the current token. The tokens
   // that need no handler are moved on in runs, just before the next handler
-  // or at the end.
-  kept.clear();
-  kept.reserve(tokens.size());
+  // or at the end; up to the first removal they stay where they are.
+  kept = 0;
   next = 0;
   try {
-    const int size = static_cast<int>(tokens.size());
     int previous = -1;
     int i = 0;
-    while (i < size) {
+    while (i < static_cast<int>(tokens.size())) {
       if (context.stop.load()) break;
       SToken& token = tokens[static_cast<size_t>(i)];
       const int type = token.type;
@@ -134,25 +133,45 @@ void CPreprocessor::process() {
 void CPreprocessor::keepThrough(int last) {
   last = std::min(last, static_cast<int>(tokens.size()) - 1);
   if (last < next) return;
-  kept.insert(kept.end(), std::make_move_iterator(tokens.begin() + next),
-              std::make_move_iterator(tokens.begin() + last + 1));
+  if (kept != static_cast<size_t>(next))
+    std::move(tokens.begin() + next, tokens.begin() + last + 1, tokens.begin() + static_cast<std::ptrdiff_t>(kept));
+  kept += static_cast<size_t>(last + 1 - next);
   next = last + 1;
 }
 
 void CPreprocessor::finishPass() {
   // What the pass did not reach (after a stop or a failure) follows as it is.
   keepThrough(static_cast<int>(tokens.size()) - 1);
-  tokens = std::move(kept);
-  kept = TokenVector();
+  const size_t dealt = tokens.size();
+  tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(kept), tokens.end());
+  // The file keeps its tokens as long as its analysis: where the pass took
+  // out many (a header of conditional groups not taken), the memory they
+  // held goes back rather than stay with the file.
+  if (dealt - kept > kept / 8) tokens.shrink_to_fit();
+  kept = 0;
   next = 0;
 }
 
 int CPreprocessor::replaceMacro(int i) {
   if (removeMfcMacro(i)) return i - 1;
-  const int last = expander.replaceMacro(i, kept);
+  expansion_.clear();
+  const int last = expander.replaceMacro(i, expansion_, kept);
   if (last < 0) return i;  // the name stays
-  next = last + 1;         // the expansion went to `kept` in its place
-  return last;
+  next = last + 1;
+  // The expansion takes the place of the tokens it replaces. Where it is
+  // longer than the room the pass has made so far, the tokens still to come
+  // move up to make more: by an eighth of what is left at least, so that a
+  // file of many replacements moves its rest a few times only.
+  const size_t room = static_cast<size_t>(next) - kept;
+  if (expansion_.size() > room) {
+    const size_t rest = tokens.size() - static_cast<size_t>(next);
+    const size_t grow = std::max(expansion_.size() - room, rest / 8 + 16);
+    tokens.insert(tokens.begin() + next, grow, SToken());
+    next += static_cast<int>(grow);
+  }
+  std::move(expansion_.begin(), expansion_.end(), tokens.begin() + static_cast<std::ptrdiff_t>(kept));
+  kept += expansion_.size();
+  return next - 1;
 }
 
 int CPreprocessor::directive(int s) {
@@ -263,7 +282,7 @@ int CPreprocessor::pragmaDirective(int s) {
       // Marked before: this file was included already under the project
       // file, and the whole vector goes.
       if (!pragmaOnceFiles.insert(path).second) {
-        kept.clear();
+        kept = 0;
         next = size;
         return s - 1;
       }

@@ -161,6 +161,34 @@ TEST(Preprocessor, MacroExpansionHasABudget) {
   EXPECT_EQ(ordinary.console, "");
 }
 
+TEST(Preprocessor, ReplacementsOfAnyLengthKeepTheTokensAround) {
+  // The pass rewrites the vector in place: replacements longer than what
+  // they replace, before and after removals, at the start and the end, many
+  // in a row, and a failure after some of them.
+  std::string many = "#define W a b c d e f g h\n";
+  std::string manyOut = "# define W a b c d e f g h |";
+  for (int i = 0; i < 300; ++i) {
+    many += "W ";
+    manyOut += " a b c d e f g h";
+  }
+  struct Case {
+    std::string source;
+    std::string tokens;
+    std::string console;
+  } cases[] = {
+      {"#define W a b c\nW W\n#if 0\nx\n#endif\nW y W", "# define W a b c | a b c a b c | | a b c y a b c", ""},
+      {"#define E\n#define F(p) p p p\nF(1) E F(E) z E\n", "# define E | # define F ( p ) p p p | 1 1 1 E E E z |", ""},
+      {"#define F(p) p p p p\n#ifdef X\nq\n#endif\nF(1) F(2\n",
+       "# define F ( p ) p p p p | | 1 1 1 1 F ( 2 |", ": Z:\\p\\main.cpp\n"},
+      {many + "\n", manyOut + " |", ""},
+  };
+  for (const Case& c : cases) {
+    Outcome run = preprocessText(c.source);
+    EXPECT_EQ(run.tokens, c.tokens) << c.source;
+    EXPECT_EQ(run.console, c.console) << c.source;
+  }
+}
+
 TEST(Preprocessor, StopFlagLeavesTheRestUntouched) {
   CAnalysisContext context(false);
   CIncludeRegistry registry;

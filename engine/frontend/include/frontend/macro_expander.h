@@ -29,13 +29,16 @@ class CMacroExpander {
 
   // The IDENTIFIER at i in code, when it names a macro (a function-like one
   // only when an argument list follows): appends the expansion (the body,
-  // with the arguments put in for the parameters) to out, which holds the
-  // file's tokens before i, and answers the last index it replaces (i, or
-  // the call's closing RP). -1 when the name stays as written (also once the
-  // expansion budget is spent). Throws the
-  // unclosed-argument text, or std::out_of_range when the body uses an
-  // argument the call lacks; out is then unchanged.
-  int replaceMacro(int i, TokenVector& out) const;
+  // with the arguments put in for the parameters) to out, and answers the
+  // last index it replaces (i, or the call's closing RP). kept is the number
+  // of the file's tokens before i that stay (the size the file has up to
+  // there). -1 when the name stays as written (also once the expansion
+  // budget is spent). Throws the unclosed-argument text, or
+  // std::out_of_range when the body uses an argument the call lacks; out is
+  // then unchanged.
+  int replaceMacro(int i, TokenVector& out, size_t kept) const;
+  // As above, out holding the file's tokens before i.
+  int replaceMacro(int i, TokenVector& out) const { return replaceMacro(i, out, out.size()); }
   // Whether the token at i is a name the table defines.
   bool isMacro(int i) const { return !macros.empty() && macroNamed(i) != nullptr; }
   // As collectMacroArguments, with the failure text of code and conditions.

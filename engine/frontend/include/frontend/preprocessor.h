@@ -101,10 +101,12 @@ class CPreprocessor {
   bool console() const;
 
   // The file's tokens. While the pass runs, those before `next` have been
-  // dealt with: kept ones are in `kept`, removed ones wait to be freed.
+  // dealt with: the first `kept` of them are those kept (and expansions),
+  // the rest until `next` wait to be written over or freed.
   TokenVector& tokens;
-  TokenVector kept;
+  size_t kept = 0;
   int next = 0;
+  TokenVector expansion_;  // a replacement's tokens, before they take their place
   std::list<int>& includeList;
   CAnalysisContext& context;
   CIncludeRegistry& includes;
