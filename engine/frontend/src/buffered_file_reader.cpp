@@ -152,8 +152,9 @@ bool CBufferedFileReader::readLine(std::string& line) {
   return true;
 }
 
-bool CBufferedFileReader::readAllPlain(std::string& text, const std::string& separator) {
-  std::string bytes;
+bool CBufferedFileReader::readPlainBytes(std::string& bytes) {
+  bytes.clear();
+  if (!isOpen() || encoding != ENCODING_ANSI || position != -1 || !firstLine || hasPushedBack || atEnd) return false;
   const int64_t length = file->length();
   bytes.resize(length > 0 ? static_cast<size_t>(length) : 0);
   size_t got = 0;
@@ -170,10 +171,16 @@ bool CBufferedFileReader::readAllPlain(std::string& text, const std::string& sep
     if (n == 0) break;
     bytes.append(reinterpret_cast<const char*>(more), n);
   }
-  if (bytes.find('\0') != std::string::npos) {
+  if (std::memchr(bytes.data(), '\0', bytes.size()) != nullptr) {
     rewind();
     return false;
   }
+  return true;
+}
+
+bool CBufferedFileReader::readAllPlain(std::string& text, const std::string& separator) {
+  std::string bytes;
+  if (!readPlainBytes(bytes)) return false;
   text.reserve(bytes.size() + bytes.size() / 16);
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
@@ -200,9 +207,7 @@ bool CBufferedFileReader::readAll(std::string& text, const std::string& separato
   // A plain file read from its start: the whole text in one go, its line
   // ends replaced by the separator. Line by line below gives the same text;
   // a NUL (which ends the text of its chunk there) takes that way.
-  if (encoding == ENCODING_ANSI && position == -1 && firstLine && !hasPushedBack && !atEnd &&
-      readAllPlain(text, separator))
-    return true;
+  if (readAllPlain(text, separator)) return true;
   int64_t expected = file->length();
   if (encoding == ENCODING_UTF16_BE || encoding == ENCODING_UTF16_LE) expected /= 2;
   text.reserve(static_cast<size_t>(expected) + 2);

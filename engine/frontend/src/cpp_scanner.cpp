@@ -15,6 +15,8 @@ CCppScanner::CCppScanner(std::istream* input, std::ostream* output)
   yylineno = 1;
 }
 
+CCppScanner::CCppScanner(CScanSource* source) : yyFlexLexer(nullptr, &std::cout), source_(source) { yylineno = 1; }
+
 CCppScanner::~CCppScanner() = default;
 
 int CCppScanner::nextToken() {

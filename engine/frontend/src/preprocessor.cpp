@@ -142,12 +142,10 @@ void CPreprocessor::keepThrough(int last) {
 void CPreprocessor::finishPass() {
   // What the pass did not reach (after a stop or a failure) follows as it is.
   keepThrough(static_cast<int>(tokens.size()) - 1);
-  const size_t dealt = tokens.size();
   tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(kept), tokens.end());
-  // The file keeps its tokens as long as its analysis: where the pass took
-  // out many (a header of conditional groups not taken), the memory they
-  // held goes back rather than stay with the file.
-  if (dealt - kept > kept / 8) tokens.shrink_to_fit();
+  // The file keeps its tokens as long as its analysis, in no more memory
+  // than they take.
+  file.tokenStore.settle();
   kept = 0;
   next = 0;
 }

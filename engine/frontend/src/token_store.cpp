@@ -1,8 +1,10 @@
 #include "frontend/token_store.h"
 
 #include <algorithm>
-
+#include <cstring>
 #include <istream>
+#include <iterator>
+#include <memory>
 #include <streambuf>
 
 #include "frontend/buffered_file_reader.h"
@@ -24,7 +26,91 @@ class CTextBuffer : public std::streambuf {
   }
 };
 
+// The file's text with every line end (CR LF, a lone CR, a lone LF) made
+// CR LF, as CBufferedFileReader::readAll makes it, handed to the scanner in
+// pieces as it reads them: the text itself is never held.
+class CLineEndSource : public CScanSource {
+ public:
+  CLineEndSource(const char* begin, const char* end) : p_(begin), end_(end) {}
+
+  int read(char* buffer, int size) override {
+    char* out = buffer;
+    char* const outEnd = buffer + size;
+    if (pendingLf_ && out < outEnd) {
+      *out++ = '\n';
+      pendingLf_ = false;
+    }
+    while (out < outEnd && p_ < end_) {
+      // The bytes up to the next CR or LF go as they stand.
+      const size_t span = std::min(static_cast<size_t>(outEnd - out), static_cast<size_t>(end_ - p_));
+      const char* lf = static_cast<const char*>(std::memchr(p_, '\n', span));
+      const size_t beforeLf = lf != nullptr ? static_cast<size_t>(lf - p_) : span;
+      const char* cr = static_cast<const char*>(std::memchr(p_, '\r', beforeLf));
+      const size_t run = cr != nullptr ? static_cast<size_t>(cr - p_) : beforeLf;
+      std::memcpy(out, p_, run);
+      out += run;
+      p_ += run;
+      if (cr == nullptr && lf == nullptr) continue;
+      // A line end.
+      if (*p_++ == '\r' && p_ < end_ && *p_ == '\n') ++p_;
+      *out++ = '\r';
+      if (out < outEnd) *out++ = '\n';
+      else pendingLf_ = true;
+    }
+    return static_cast<int>(out - buffer);
+  }
+
+ private:
+  const char* p_;
+  const char* end_;
+  bool pendingLf_ = false;  // a line end's LF that did not fit the last piece
+};
+
 }  // namespace
+
+// The buffers of loading a file, kept by each thread from file to file so
+// that loading touches no fresh memory for files of a usual size.
+struct CTokenStore::SLoadBuffers {
+  // Token vectors larger than this are not kept for the next file, nor more
+  // than this many (a file and the headers it includes are loaded into one
+  // each, until their pass ends).
+  static constexpr size_t kSpareTokens = size_t{1} << 16;
+  static constexpr size_t kSpareVectors = 8;
+
+  std::string bytes;  // the file as it stands
+  std::string texts;  // the long token texts while the file is scanned
+  std::vector<TokenVector> spareTokens;  // empty vectors to load files into
+
+  // A buffer grown for a very large file is given back.
+  void release() {
+    constexpr size_t kKept = size_t{4} << 20;
+    if (bytes.capacity() > kKept) std::string().swap(bytes);
+    if (texts.capacity() > kKept) std::string().swap(texts);
+  }
+};
+
+CTokenStore::SLoadBuffers& CTokenStore::loadBuffers() {
+  thread_local SLoadBuffers buffers;
+  return buffers;
+}
+
+void CTokenStore::settle() {
+  std::vector<TokenVector>& spare = loadBuffers().spareTokens;
+  const size_t size = tokens.size();
+  if (tokens.capacity() > SLoadBuffers::kSpareTokens) {
+    // A large file keeps its vector, whose room beyond the tokens was mostly
+    // never touched, unless the pass took out a good part of them.
+    if (tokens.capacity() - size > size / 4) tokens.shrink_to_fit();
+    return;
+  }
+  if (tokens.capacity() == size) return;
+  TokenVector settled;
+  settled.reserve(size);
+  settled.insert(settled.end(), std::make_move_iterator(tokens.begin()), std::make_move_iterator(tokens.end()));
+  tokens.clear();
+  if (spare.size() < SLoadBuffers::kSpareVectors) spare.push_back(std::move(tokens));
+  tokens = std::move(settled);
+}
 
 void writeUnreadableFileLine(int message, const std::string& path) {
   writeConsoleLine(logPrefix(message) + ": " + path + " : " + logPrefix(303));
@@ -68,12 +154,72 @@ void scanText(const std::string& original, TokenVector& tokens, bool console) {
 bool CTokenStore::loadFile(const std::string& filePath) {
   path = filePath;
   CBufferedFileReader reader(filePath);
+  if (!reader.isOpen()) {
+    if (console) writeUnreadableFileLine(kMessageProjectFile, filePath);
+    return false;
+  }
+  SLoadBuffers& buffers = loadBuffers();
+  if (reader.readPlainBytes(buffers.bytes)) {
+    reader.close();
+    scanPlain(buffers);
+    buffers.release();
+    return true;
+  }
   std::string text;
-  if (!reader.isOpen() || !reader.readAll(text, "\r\n")) {
+  if (!reader.readAll(text, "\r\n")) {
     if (console) writeUnreadableFileLine(kMessageProjectFile, filePath);
     return false;
   }
   reader.close();
   scanText(text, tokens, console);
   return true;
+}
+
+void CTokenStore::scanPlain(SLoadBuffers& buffers) {
+  const std::string& bytes = buffers.bytes;
+  // The texts of more than a few bytes go to one block the store keeps,
+  // made when the scan is done to the size they take. They are gathered
+  // first where they cannot move while the tokens refer to them: they are
+  // pieces of the file without its line ends, NUL-terminated, so the file's
+  // size and one byte in nine bound them.
+  std::string& texts = buffers.texts;
+  texts.clear();
+  texts.reserve(bytes.size() + bytes.size() / 8 + 16);
+  CLineEndSource source(bytes.data(), bytes.data() + bytes.size());
+  CCppScanner scanner(&source);
+  scanner.setConsole(console);
+  const size_t first = tokens.size();
+  if (first == 0 && tokens.capacity() == 0 && !buffers.spareTokens.empty()) {
+    tokens.swap(buffers.spareTokens.back());
+    buffers.spareTokens.pop_back();
+  }
+  tokens.reserve(first + bytes.size() / 5);
+  int previous = 0;
+  while (int code = scanner.nextToken()) {
+    // A backslash at the end of a line joins the two lines: the SLASH (the
+    // last token this scan appended) and the line end both go. The line end
+    // has taken any blanks before it.
+    if (previous == SLASH && code == ENDLINE) {
+      tokens.pop_back();
+    } else if (!carriesText(code)) {
+      tokens.emplace_back(scanner.lineNumber(), code, nullptr);
+    } else {
+      const std::string_view text = scanner.currentText();
+      if (text.size() <= SToken::kLocalTextLength || texts.size() + text.size() + 1 > texts.capacity()) {
+        tokens.emplace_back(scanner.lineNumber(), code, text.data(), text.size());
+      } else {
+        const char* kept = texts.data() + texts.size();
+        texts.append(text);
+        texts.push_back('\0');
+        tokens.push_back(SToken::referring(scanner.lineNumber(), code, kept));
+      }
+    }
+    previous = code;
+  }
+  if (texts.empty()) return;
+  auto block = std::make_unique<char[]>(texts.size());
+  std::memcpy(block.get(), texts.data(), texts.size());
+  const std::ptrdiff_t distance = block.get() - texts.data();
+  for (size_t i = first; i < tokens.size(); ++i) tokens[i].followReferredText(distance);
+  texts_.push_back(std::move(block));
 }

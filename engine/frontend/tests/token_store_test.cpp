@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 
+#include "frontend/buffered_file_reader.h"
 #include "frontend/token_store.h"
 #include "frontend/unit_text.h"
 #include "plotra_test/temp_dir.h"
@@ -97,11 +99,55 @@ TEST(TokenStore, TokensCarryTheirLines) {
 
 TEST(TokenStore, LoadingAppends) {
   plotra_test::TempDir dir;
-  dir.write("a.cpp", "a");
-  CTokenStore store;
-  ASSERT_TRUE(store.loadFile(dir.win("a.cpp")));
-  ASSERT_TRUE(store.loadFile(dir.win("a.cpp")));
-  EXPECT_EQ(describe(store.tokens), "IDENTIFIER:a IDENTIFIER:a");
+  dir.write("a.cpp", "a long_name_of_a_token \"a string of some length\"");
+  dir.write("b.cpp", "another_long_name");
+  auto store = std::make_unique<CTokenStore>();
+  ASSERT_TRUE(store->loadFile(dir.win("a.cpp")));
+  ASSERT_TRUE(store->loadFile(dir.win("b.cpp")));
+  ASSERT_TRUE(store->loadFile(dir.win("a.cpp")));
+  const std::string a = "IDENTIFIER:a IDENTIFIER:long_name_of_a_token STRINGS:a string of some length";
+  EXPECT_EQ(describe(store->tokens), a + " IDENTIFIER:another_long_name " + a);
+  // Copies own their texts and outlive the store.
+  TokenVector copies = store->tokens;
+  store.reset();
+  EXPECT_EQ(describe(copies), a + " IDENTIFIER:another_long_name " + a);
+}
+
+TEST(TokenStore, AFileScansAsTheTextReadAllMakesOfIt) {
+  // Every kind of line end (CR LF, a lone CR, a lone LF, LF CR), in lines of
+  // every length so that some fall where the scanner's reads of the file
+  // meet, names and literals of every length, and a last line without its
+  // line end: the tokens, their lines and texts are those of the text
+  // readAll gives.
+  const char* const ends[] = {"\r\n", "\r", "\n", "\n\r"};
+  std::string source;
+  for (int line = 0; source.size() < 70000; ++line) {
+    if (line % 100 == 50) {
+      // Short lines, so that a CR LF made of a lone line end falls across
+      // the end of a read here and there.
+      for (int k = 0; k < 500; ++k) source += std::string("s;") + ends[k % 4];
+    }
+    const std::string name = "n" + std::string(static_cast<size_t>(line % 37), 'x');
+    source += name + " = \"" + std::string(static_cast<size_t>(line % 23), 's') + "\" + " +
+              std::to_string(line) + ";" + (line % 11 == 0 ? " \\" : "") + ends[line % 4];
+  }
+  for (const std::string& text : {source, source + "last", source + "\r", std::string("\r"), std::string()}) {
+    plotra_test::TempDir dir;
+    dir.write("a.cpp", text);
+    CTokenStore store;
+    ASSERT_TRUE(store.loadFile(dir.win("a.cpp")));
+    CBufferedFileReader reader(dir.win("a.cpp"));
+    std::string read;
+    ASSERT_TRUE(reader.readAll(read, "\r\n"));
+    TokenVector expected;
+    scanText(read, expected);
+    ASSERT_EQ(store.tokens.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(store.tokens[i].type, expected[i].type) << i;
+      ASSERT_EQ(store.tokens[i].line, expected[i].line) << i;
+      ASSERT_STREQ(store.tokens[i].text(), expected[i].text()) << i;
+    }
+  }
 }
 
 TEST(TokenStore, UnreadableFileWritesItsLineAndKeepsTheTokens) {

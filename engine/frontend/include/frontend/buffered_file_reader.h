@@ -49,6 +49,11 @@ class CBufferedFileReader {
   // The rest of the file, lines joined by the separator; false when the file
   // is not open.
   bool readAll(std::string& text, const std::string& separator);
+  // The whole of a file without a byte-order mark, read from its start, into
+  // bytes as it stands (its line ends unchanged): what readAll turns into
+  // its text. False, with the reader rewound, when readAll would take the
+  // line by line way instead (a mark, a read begun, a NUL in the file).
+  bool readPlainBytes(std::string& bytes);
   // A NUL-terminated UTF-16 text in the system code page. A character that
   // cannot be converted becomes defaultChar (or '?') and sets
   // usedDefaultChar; a text the conversion refuses gives the empty text.

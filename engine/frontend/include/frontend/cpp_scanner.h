@@ -16,11 +16,22 @@
 
 #include "frontend/token_type.h"
 
+// Text the scanner reads in pieces instead of reading an input stream.
+class CScanSource {
+ public:
+  virtual ~CScanSource() = default;
+  // Copies up to size bytes of the text that follows to buffer; answers how
+  // many, 0 at the end of the text.
+  virtual int read(char* buffer, int size) = 0;
+};
+
 class CCppScanner : public yyFlexLexer {
  public:
   // A scanner at line 1 over the input; a null output means the standard
   // output (echo is never used: every character is matched by some rule).
   CCppScanner(std::istream* input, std::ostream* output);
+  // A scanner at line 1 over a source, which outlives it.
+  explicit CCppScanner(CScanSource* source);
   ~CCppScanner() override;
 
   // The next token's code, 0 at the end of the input. A fatal condition of
@@ -57,6 +68,7 @@ class CCppScanner : public yyFlexLexer {
   void reportUnknownCharacter(char c);
 
   std::string_view currentText_;  // within the scanner's buffer
+  CScanSource* source_ = nullptr;  // null: the input stream
   bool failed_ = false;
   bool console_ = true;
 };

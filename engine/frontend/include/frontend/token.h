@@ -1,5 +1,6 @@
 // One token of a source file. The file's token vector owns its tokens and
-// every token owns its text.
+// every token owns its text, or refers to a text its file's token store
+// keeps for as long as the vector (see CTokenStore).
 #pragma once
 
 #include <cstddef>
@@ -35,30 +36,51 @@ struct SToken {
   }
   ~SToken() { release(); }
 
+  // Texts up to this length live in the token itself.
+  static constexpr size_t kLocalTextLength = 8;
+
   // The token's NUL-terminated text in the system code page, or null. Only
   // the codes that carryText() have one (and a directive word the
   // preprocessor turned into a name).
   const char* text() const noexcept {
     if (mode_ == kLocal) return storage_;
-    return mode_ == kHeap ? heapText() : nullptr;
+    return mode_ == kNone ? nullptr : pointerText();
   }
   // Replaces the text with a fresh copy of value (null clears it).
   void setText(const char* value);
+
+  // A token that refers to a NUL-terminated text it does not own: whoever
+  // makes it keeps the text as long as the token and every token moved
+  // from it. A copy owns a copy of the text, as with every token.
+  static SToken referring(int32_t line, int32_t type, const char* text) noexcept {
+    SToken token;
+    token.line = line;
+    token.type = static_cast<int16_t>(type);
+    std::memcpy(token.storage_, &text, sizeof text);
+    token.mode_ = kReferred;
+    return token;
+  }
+  // A text referred to that has moved by distance bytes: the token follows.
+  void followReferredText(std::ptrdiff_t distance) noexcept {
+    if (mode_ != kReferred) return;
+    const char* text = pointerText() + distance;
+    std::memcpy(storage_, &text, sizeof text);
+  }
 
  private:
   // A text of up to kLocalLength bytes lives in the token itself, so that
   // the short names and numbers that make up most texts (four in five in
   // the GoogleTest sources) cost no allocation when they are scanned, copied
   // into a macro expansion or freed, and a token stays 16 bytes; a longer
-  // text is owned on the heap, its pointer kept in the first bytes of
-  // storage_.
-  static constexpr size_t kLocalLength = 8;
-  enum : uint8_t { kNone = 0, kLocal = 1, kHeap = 2 };
+  // text is owned on the heap, or referred to, its pointer kept in the
+  // first bytes of storage_.
+  static constexpr size_t kLocalLength = kLocalTextLength;
+  enum : uint8_t { kNone = 0, kLocal = 1, kHeap = 2, kReferred = 3 };
 
-  char* heapText() const noexcept {
-    char* heap;
-    std::memcpy(&heap, storage_, sizeof heap);
-    return heap;
+  char* pointerText() const noexcept {
+    char* text;
+    std::memcpy(&text, storage_, sizeof text);
+    return text;
   }
   size_t textLength() const noexcept {
     const char* own = text();
@@ -67,7 +89,7 @@ struct SToken {
   // Sets the text of a token that has none (null text: none).
   void assign(const char* value, size_t length);
   void release() noexcept {
-    if (mode_ == kHeap) delete[] heapText();
+    if (mode_ == kHeap) delete[] pointerText();
     mode_ = kNone;
   }
   void take(SToken& other) noexcept {

@@ -4,23 +4,42 @@
 // dropped together with that line end.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "frontend/token.h"
 
 class CTokenStore {
  public:
   CTokenStore() = default;
+  CTokenStore(const CTokenStore&) = delete;
+  CTokenStore& operator=(const CTokenStore&) = delete;
 
   // Appends the file's tokens (the vector is not emptied first). False, with
   // the failure line on the console and the tokens unchanged, when the file
   // cannot be read; only regular files are read. A fatal scanner condition
   // ends the file as its end would: the tokens before it are kept.
   bool loadFile(const std::string& path);
+  // The tokens are final (the preprocessor is done with them): they move to
+  // a vector of their size, and the larger one they were loaded into goes
+  // back to the loader for the next file.
+  void settle();
 
   std::string path;    // the path as given to loadFile
-  TokenVector tokens;  // the file's tokens in source order
+  // The file's tokens in source order. Tokens loaded from a file may refer
+  // to texts the store keeps: the vector stays with its store (copies of
+  // its tokens own their texts).
+  TokenVector tokens;
   bool console = true; // write the failure line and the scanner's complaints
+
+ private:
+  struct SLoadBuffers;
+  static SLoadBuffers& loadBuffers();
+  // Scans a file's bytes, read whole and holding no NUL.
+  void scanPlain(SLoadBuffers& buffers);
+
+  std::vector<std::unique_ptr<char[]>> texts_;  // what loaded tokens refer to
 };
 
 // Scans a text that is already in memory and appends its tokens as loadFile
