@@ -101,6 +101,7 @@ void CPreprocessor::process() {
   // or at the end; up to the first removal they stay where they are.
   kept = 0;
   next = 0;
+  openings_ = 0;
   try {
     int previous = -1;
     int i = 0;
@@ -158,14 +159,18 @@ int CPreprocessor::replaceMacro(int i) {
   next = last + 1;
   // The expansion takes the place of the tokens it replaces. Where it is
   // longer than the room the pass has made so far, the tokens still to come
-  // move up to make more: by an eighth of what is left at least, so that a
-  // file of many replacements moves its rest a few times only.
+  // move up to make more: by an eighth of what is left the first time, and
+  // by twice as much each further time up to all that is left, so that a
+  // file of few replacements grows little and one of many moves each token
+  // a few times only.
   const size_t room = static_cast<size_t>(next) - kept;
   if (expansion_.size() > room) {
     const size_t rest = tokens.size() - static_cast<size_t>(next);
-    const size_t grow = std::max(expansion_.size() - room, rest / 8 + 16);
+    const size_t share = rest >> (openings_ < 3 ? 3 - openings_ : 0);
+    const size_t grow = std::max(expansion_.size() - room, share + 16);
     tokens.insert(tokens.begin() + next, grow, SToken());
     next += static_cast<int>(grow);
+    ++openings_;
   }
   std::move(expansion_.begin(), expansion_.end(), tokens.begin() + static_cast<std::ptrdiff_t>(kept));
   kept += expansion_.size();

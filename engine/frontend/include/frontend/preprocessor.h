@@ -107,6 +107,7 @@ class CPreprocessor {
   size_t kept = 0;
   int next = 0;
   TokenVector expansion_;  // a replacement's tokens, before they take their place
+  int openings_ = 0;       // times the pass has moved its rest to make room
   std::list<int>& includeList;
   CAnalysisContext& context;
   CIncludeRegistry& includes;
