@@ -1,16 +1,20 @@
 // Prints one table of what the analysis costs and how fast it runs, and one
 // of painting each view of the tool window at 1920x1080. Each figure is the
 // median of several runs. The corpora: the sample solution, the GoogleTest
-// sources and the standard library headers. The whole analysis runs as a
-// process of its own, as Universal Ctags does, over the same list of files,
-// so that both are measured alike (CPU time, wall time and peak memory);
-// the table sets the two side by side as a ratio.
+// sources, the standard library headers and a large single C file. The
+// whole analysis runs as a process of its own, as Universal Ctags does, over
+// the same list of files, so that both are measured alike (CPU time, wall
+// time and peak memory); the table gives every figure of a corpus as a ratio
+// to Universal Ctags' CPU time over its files, and the peak memory of the
+// whole analysis as a ratio to the source size.
 //
-// Usage: plotra_bench_table [--runs N] [--ctags PROGRAM|none] [--pictures FOLDER]
+// Usage: plotra_bench_table [--runs N] [--ctags PROGRAM|none] [--pictures FOLDER] [--c-file FILE]
 //   --runs      runs per figure (default 5)
 //   --ctags     the Universal Ctags program (default "ctags" on PATH);
 //               "none" leaves the comparison out
 //   --pictures  writes a PNG of each painted view into the folder
+//   --c-file    the large C file (default build/corpora/binutils-amalgamation.c
+//               under the source folder, which bench/run.sh makes)
 //
 // The program also runs itself in a second mode, one analysis of the files
 // listed in a file, printing its stage times:
@@ -52,6 +56,9 @@ struct SCorpus {
   std::vector<std::string> files;  // host paths
   size_t bytes = 0;
   std::vector<std::string> includeFolders;  // host paths, for #include "..."
+  // How Universal Ctags reads the files: C++ (the library headers have no
+  // extension to go by) or C.
+  bool readAsC = false;
   double megabytes() const { return double(bytes) / 1e6; }
 };
 
@@ -64,9 +71,10 @@ struct SRow {
   const SCorpus* corpus = nullptr;
   double seconds = 0;  // median
   double peakMegabytes = 0;
-  bool compared = false;
+  bool compared = false;  // Universal Ctags ran over the same files alongside
   double ctagsSeconds = 0;
   double ctagsPeakMegabytes = 0;
+  bool whole = false;  // a process of its own, whose peak memory is measured
   std::string note;
 };
 
@@ -201,24 +209,35 @@ std::string fixed(double value, int decimals) {
 
 std::string milliseconds(double seconds) { return fixed(seconds * 1e3, seconds < 0.01 ? 2 : 1); }
 
+// Every figure of a corpus is also given as a ratio to the CPU time of
+// Universal Ctags over the same files, measured in the same run, and the
+// peak memory of a process as a ratio to the source size.
 void printRows(const std::vector<SRow>& rows) {
-  std::printf("| work | corpus | files | MB | ms | MB/s | peak MB | Universal Ctags ms | its peak MB | ours / ctags |\n");
-  std::printf("|---|---|--:|--:|--:|--:|--:|--:|--:|---|\n");
+  std::printf("| work | corpus | files | MB | ms | MB/s | / ctags time | peak MB | peak / source | "
+              "Universal Ctags ms | its peak MB |\n");
+  std::printf("|---|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
   for (const SRow& row : rows) {
     const SCorpus& c = *row.corpus;
-    std::string peak = row.peakMegabytes > 0 ? fixed(row.peakMegabytes, 1) : "";
-    std::string ctags, ctagsPeak, ratio;
+    // The ctags run of the row's corpus: the row's own, else that of the
+    // whole analysis of the same corpus.
+    const SRow* measured = row.compared ? &row : nullptr;
+    for (const SRow& other : rows)
+      if (measured == nullptr && other.corpus == row.corpus && other.compared) measured = &other;
+    std::string ratio, peak, peakRatio, ctags, ctagsPeak;
+    if (measured != nullptr) ratio = fixed(row.seconds / measured->ctagsSeconds, 2) + "x";
+    if (row.whole) {
+      peak = fixed(row.peakMegabytes, 1);
+      peakRatio = fixed(row.peakMegabytes * 1.048576 / c.megabytes(), 1) + "x";
+    }
     if (row.compared) {
       ctags = milliseconds(row.ctagsSeconds);
       ctagsPeak = fixed(row.ctagsPeakMegabytes, 1);
-      ratio = fixed(row.seconds / row.ctagsSeconds, 2) + "x time, " +
-              fixed(row.peakMegabytes / row.ctagsPeakMegabytes, 1) + "x memory";
     }
     std::string work = row.work + (row.note.empty() ? "" : " (" + row.note + ")");
-    std::printf("| %s | %s | %zu | %s | %s | %s | %s | %s | %s | %s |\n", work.c_str(), c.name.c_str(),
+    std::printf("| %s | %s | %zu | %s | %s | %s | %s | %s | %s | %s | %s |\n", work.c_str(), c.name.c_str(),
                 c.files.size(), fixed(c.megabytes(), 2).c_str(), milliseconds(row.seconds).c_str(),
-                fixed(c.megabytes() / row.seconds, 1).c_str(), peak.c_str(), ctags.c_str(), ctagsPeak.c_str(),
-                ratio.c_str());
+                fixed(c.megabytes() / row.seconds, 1).c_str(), ratio.c_str(), peak.c_str(), peakRatio.c_str(),
+                ctags.c_str(), ctagsPeak.c_str());
     std::fflush(stdout);
   }
 }
@@ -246,10 +265,16 @@ SRow wholeAnalysis(const SCorpus& corpus, const std::string& list, const std::ve
     rebuilds.push_back(rebuildSeconds);
     if (!compared) continue;
     // The options of a tags file for a C++ code model: every file read as
-    // C++, prototypes and external variables too, line numbers.
-    bench::SProcessRun theirs = bench::runProcess({ctags, "--languages=C++", "--language-force=C++",
-                                                   "--kinds-C++=+px", "--excmd=number", "-f", list + ".tags", "-L",
-                                                   list + ".files"});
+    // C++, prototypes and external variables too, line numbers. C files
+    // are read as C: as C++ a name such as "private" ends ctags' reading
+    // of the rest of the file.
+    const std::vector<std::string> language =
+        corpus.readAsC ? std::vector<std::string>{"--languages=C", "--kinds-C=+px"}
+                       : std::vector<std::string>{"--languages=C++", "--language-force=C++", "--kinds-C++=+px"};
+    std::vector<std::string> tags = {ctags};
+    tags.insert(tags.end(), language.begin(), language.end());
+    tags.insert(tags.end(), {"--excmd=number", "-f", list + ".tags", "-L", list + ".files"});
+    bench::SProcessRun theirs = bench::runProcess(tags);
     compared = theirs.ok;
     ctagsCpu.push_back(theirs.cpuSeconds);
     ctagsPeak.push_back(theirs.peakMegabytes);
@@ -258,6 +283,7 @@ SRow wholeAnalysis(const SCorpus& corpus, const std::string& list, const std::ve
   SRow whole{includeFolders.empty() ? "whole analysis, a process of its own"
                                     : "whole analysis with the project's include folders",
              &corpus, bench::median(cpu), bench::median(peak)};
+  whole.whole = true;
   whole.note = "wall " + milliseconds(bench::median(wall)) + " ms";
   if (!analysed) whole.note += "; the analysis process failed";
   if (compared) {
@@ -308,6 +334,7 @@ int main(int argc, char** argv) {
   int runs = 5;
   std::string ctags = "ctags";
   std::string pictures;
+  std::string largeCFile = std::string(PLOTRA_SOURCE_DIR) + "/build/corpora/binutils-amalgamation.c";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--analyse" && i + 1 < argc) {
@@ -322,8 +349,11 @@ int main(int argc, char** argv) {
       ctags = argv[++i];
     else if (arg == "--pictures" && i + 1 < argc)
       pictures = argv[++i];
+    else if (arg == "--c-file" && i + 1 < argc)
+      largeCFile = argv[++i];
     else {
-      std::fprintf(stderr, "usage: %s [--runs N] [--ctags PROGRAM|none] [--pictures FOLDER]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--runs N] [--ctags PROGRAM|none] [--pictures FOLDER] [--c-file FILE]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -337,6 +367,12 @@ int main(int argc, char** argv) {
                                               "/usr/src/googletest/googlemock/include",
                                               "/usr/src/googletest/googlemock"}),
                                   makeCorpus("C++ library headers", {libraryHeaders()})};
+  // A large single C file: C code bases are often built as one file.
+  std::error_code missing;
+  if (std::filesystem::is_regular_file(largeCFile, missing)) {
+    corpora.push_back(makeCorpus("large C file", {largeCFile}));
+    corpora.back().readAsC = true;
+  }
   std::printf("Times are CPU seconds of the working thread (of the whole process for the whole analysis and\n"
               "Universal Ctags), each the median of %d runs; MB/s is source megabytes per such second. The\n"
               "whole analysis takes the files as one project, as the Macro Project view does; with the\n"
