@@ -121,12 +121,18 @@ void CFlowRouter::collect(SFlowCell& cell) {
         collect(k);
         break;
       }
-      case UNIT_SWITCH:
+      case UNIT_SWITCH: {
+        bool withDefault = false;
         if (k.next != nullptr)
-          for (const SFlowCell& branch : k.children)
+          for (const SFlowCell& branch : k.children) {
             if (isCase(branch.kind)) add(&k, &branch, ROLE_FAN, JUMP_NONE);
+            withDefault = withDefault || branch.kind == UNIT_DEFAULT;
+          }
+        // Without a default, a value no case takes goes past the switch.
+        if (k.next != nullptr && !withDefault) add(&k, k.next, ROLE_PAST, JUMP_NONE);
         collect(k);
         break;
+      }
       case UNIT_CASE:
       case UNIT_DEFAULT:
         if (k.next != nullptr) add(&k, k.next, ROLE_CASE, JUMP_NONE);
@@ -218,6 +224,17 @@ void CFlowRouter::classify(SLink& link) {
     case ROLE_FAN:
       link.form = FORM_DOWN;
       return;
+    case ROLE_PAST: {
+      // Down from a switch without cases; else from its right corner,
+      // beside its cases.
+      const SFlowColumn* column = columns_.columnOf(&s);
+      const bool empty = columns_.held(&s) == nullptr &&
+                         std::none_of(s.children.begin(), s.children.end(),
+                                      [](const SFlowCell& branch) { return isCase(branch.kind); });
+      if (empty && column != nullptr && t == fallFrom(*column, columns_.blockOf(&s))) link.form = FORM_DOWN;
+      link.side = FLOW_RIGHT;
+      break;
+    }
     case ROLE_START: {
       const SFlowColumn& root = columns_.root();
       const SFlowCell* first = root.blocks.empty() ? &chart_.end : root.blocks.front();

@@ -137,11 +137,13 @@ TEST(FlowLayout, PlacesShapesOnTheColumnsCentreLine) {
       {"a; b;", "49@10,50 S@10,10 E@10,90 71x121"},
       {"if (c) a; b;", "33@40,50 49@10,90 49@40,130 S@40,10 E@40,170 100x201"},
       {"while (c) a;", "37@19,50 49@19,90 56@19,130 S@19,10 E@19,170 80x201"},
-      {"switch (x) { case 1: case 2: }", "43@35,50 45@10,90 45@60,90 S@35,10 E@35,130 121x161"},
+      {"switch (x) { case 1: default: }", "43@35,50 45@10,90 46@60,90 S@35,10 E@35,130 121x161"},
       // A case whose statements leave it keeps a strip for their line at
       // its right: the next case stands further right.
-      {"switch (x) { case 1: a; break; case 2: b; }",
-       "43@39,50 45@10,90 49@10,130 45@68,90 49@68,130 S@39,10 E@39,170 129x201"},
+      {"switch (x) { case 1: a; break; default: b; }",
+       "43@39,50 45@10,90 49@10,130 46@68,90 49@68,130 S@39,10 E@39,170 129x201"},
+      // Without a default, the line past the switch runs in the body's strip.
+      {"switch (x) { case 1: case 2: }", "43@35,50 45@10,90 45@60,90 S@35,10 E@35,130 129x161"},
       // An if chain climbs down to the right.
       {"if (a) x; else if (b) y; else z; w;",
        "33@40,50 49@10,90 34@99,90 49@69,130 49@128,130 49@40,170 S@40,10 E@40,210 189x241"},

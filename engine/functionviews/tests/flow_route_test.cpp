@@ -128,6 +128,17 @@ TEST(FlowRoute, LabelsKeepClearOfLinesAndOfEachOther) {
     }
 }
 
+TEST(FlowRoute, AValueNoCaseTakesGoesPastASwitchWithoutADefault) {
+  for (const char* body : {"switch (v) { case 1: a(); break; } b();", "switch (v) { } b();"}) {
+    CChartFixture f(body, 4, true);
+    const SFlowRoute* past = routeOf(*f.chart, f.find("switch"), f.find("b ("));
+    ASSERT_NE(past, nullptr) << body;
+    EXPECT_EQ(faults(*f.chart), "") << body;
+  }
+  CChartFixture f("switch (v) { case 1: a(); break; default: c(); } b();", 4, true);
+  EXPECT_EQ(routeOf(*f.chart, f.find("switch"), f.find("b (")), nullptr);
+}
+
 TEST(FlowRoute, LinesToTheSameCellJoinInsteadOfRunningAlongEachOther) {
   CChartFixture f("if (a) return 1; if (b) return 2; c(); return 3;", 4, true);
   const CFlowChart& chart = *f.chart;

@@ -256,11 +256,17 @@ void CChecker::missingLines(const SFlowCell& cell) {
           expect(loopEnd, &k);
         }
         break;
-      case UNIT_SWITCH:
+      case UNIT_SWITCH: {
+        bool withDefault = false;
         if (k.next != nullptr)
-          for (const SFlowCell& branch : k.children)
+          for (const SFlowCell& branch : k.children) {
             if (branch.kind == UNIT_CASE || branch.kind == UNIT_DEFAULT) expect(&k, &branch);
+            withDefault = withDefault || branch.kind == UNIT_DEFAULT;
+          }
+        // A value no case takes goes past a switch without a default.
+        if (!withDefault) expect(&k, k.next);
         break;
+      }
       case UNIT_CASE:
       case UNIT_DEFAULT:
       case UNIT_EXPRESSION_STATEMENT:
