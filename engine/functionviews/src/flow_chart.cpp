@@ -177,6 +177,24 @@ void placeReturnCells(SFlowCell& cell, const SFlowCell& end) {
 
 }  // namespace
 
+bool flowCellShowsChildren(int kind) {
+  switch (kind) {
+    case FLOW_BODY:
+    case UNIT_IF:
+    case UNIT_ELSE_IF:
+    case UNIT_ELSE:
+    case UNIT_FOR:
+    case UNIT_WHILE:
+    case UNIT_DO:
+    case UNIT_SWITCH:
+    case UNIT_CASE:
+    case UNIT_DEFAULT:
+      return true;
+    default:
+      return false;
+  }
+}
+
 int hexagonTextInset(int boxWidth, int boxHeight, int textHeight) {
   if (boxHeight / 2 == 0) return 0;
   const double slope = static_cast<double>(boxWidth / 4) / static_cast<double>(boxHeight / 2);

@@ -77,7 +77,6 @@ class CFlowColumns {
   // The switch block whose case row holds a case cell, and the case's index
   // among the switch's cases.
   SFlowCell* switchOf(const SFlowCell* caseCell) const;
-  const std::vector<std::unique_ptr<SFlowColumn>>& all() const { return columns_; }
 
  private:
   SFlowColumn* add(SFlowCell* owner, SFlowColumn* parent, int block);

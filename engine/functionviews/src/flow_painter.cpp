@@ -369,7 +369,7 @@ std::vector<std::string> detailLines(const SFlowCell& cell) {
 // the End terminal); the body, else cells and the other jump cells are
 // never placed.
 SFlowCell* findCell(SFlowCell& cell, int px, int py) {
-  if (cell.kind != UNIT_EXPRESSION_STATEMENT)
+  if (flowCellShowsChildren(cell.kind))
     for (SFlowCell& child : cell.children)
       if (SFlowCell* found = findCell(child, px, py)) return found;
   if (!cell.loopEnd.empty())

@@ -663,7 +663,7 @@ void CFlowRouter::addLabels(const SFlowCell& cell) {
       default:
         break;
     }
-    if (k.kind != UNIT_EXPRESSION_STATEMENT) addLabels(k);
+    if (flowCellShowsChildren(k.kind)) addLabels(k);
   }
 }
 

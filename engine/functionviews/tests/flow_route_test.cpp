@@ -88,8 +88,8 @@ TEST(FlowRoute, StatementsBeforeTheFirstCaseStandInAColumnOfTheirOwn) {
 }
 
 TEST(FlowRoute, JumpsRunBesideTheBlocksTheyPass) {
-  // The three: a break out of a for, a break of one case of a
-  // switch in a loop, the yes line of an early return.
+  // A break out of a for, a break of one case of a switch in a loop, the
+  // yes line of an early return: each passes shapes on its way.
   struct Case {
     const char* body;
     const char* source;

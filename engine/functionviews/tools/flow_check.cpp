@@ -275,7 +275,7 @@ void CChecker::missingLines(const SFlowCell& cell) {
       default:
         break;
     }
-    if (k.kind != UNIT_EXPRESSION_STATEMENT) missingLines(k);
+    if (flowCellShowsChildren(k.kind)) missingLines(k);
   }
 }
 

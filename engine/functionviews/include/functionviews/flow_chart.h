@@ -197,6 +197,12 @@ class CFlowChart {
   SReturnMarker* hoveredMarker_ = nullptr;
 };
 
+// Whether the chart lays out and draws the children of a cell of the kind:
+// those of the body, an if, else if or else, a loop, a switch and a case.
+// What a statements cell, a jump or a throw holds (in broken code) is
+// never placed.
+bool flowCellShowsChildren(int kind);
+
 // Fills the links of the cells below the body, adds the loop-end cells,
 // routes the jumps and answers the return markers (with empty rectangles).
 std::list<SReturnMarker> linkFlowCells(SFlowCell& body, SFlowCell& start, SFlowCell& end);
