@@ -1,0 +1,337 @@
+// The generated parser's base: what the grammar's actions and predicates call
+// besides the rules themselves. The grammar names it as the class CppParser
+// extends, with CppParser as its argument, so that the guesses written here
+// run the generated rules and read the generated parser's token sets.
+//
+// Three kinds of code live here:
+// - the reads of a unit token stream in place, and the rule guard that every
+//   rule's tracer counts with;
+// - the actions' helpers (deciding a unit, positions of tokens, spans);
+// - the quick answers: token tests that answer as a guess of the grammar
+//   would, without the exception a failed guess costs, and failures taken
+//   as a rule's generated handler takes them, without the exception. Each
+//   quick answer says which guess or decision it stands in for; the tests
+//   run the guess and the helper at the same positions of real code and of
+//   generated token streams and expect the same answers, and they parse
+//   with the quick failures on and off and expect the same outcomes.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <antlr/BitSet.hpp>
+#include <antlr/LLkParser.hpp>
+#include <antlr/RecognitionException.hpp>
+
+#include "frontend/source_unit.h"
+#include "frontend/token_type.h"
+#include "parser/parser_support.h"
+#include "parser/unit_token_stream.h"
+
+namespace plotra::parser {
+
+template <class Generated>
+class CCppParserSupport : public antlr::LLkParser {
+ public:
+  // The generated parser's constructors hand their arguments on.
+  CCppParserSupport(antlr::TokenBuffer& tokenBuf, int k) : antlr::LLkParser(tokenBuf, k) {}
+  CCppParserSupport(antlr::TokenStream& lexer, int k) : antlr::LLkParser(lexer, k) {}
+  CCppParserSupport(const antlr::ParserSharedInputState& state, int k) : antlr::LLkParser(state, k) {}
+
+  // The unit the actions write. The caller sets it before startRule.
+  CSourceUnit* currentUnit = nullptr;
+
+  // How deep the rules may nest and how many rules one unit may enter.
+  // Outside input must neither run a worker out of stack nor keep it busy
+  // for ever with nested guesses; past either bound the unit's parse is
+  // given up as a syntax error.
+  void setRuleLimits(int maxDepth, long maxWork) { guard_.setLimits(maxDepth, maxWork); }
+  const CRuleGuard& ruleGuard() const { return guard_; }
+
+  // Some common failures are taken where the decision would fail without
+  // the exception it throws (see failToFollow and failToEndOfUnit). Off,
+  // every failure takes the generated handler's way instead; both ways
+  // must end alike, report for report, which the tests compare.
+  void setQuickFailures(bool on) { quickFailures_ = on; }
+
+  // Over a unit token stream the parser reads the unit's tokens in place
+  // by position, where the runtime would copy every token into its buffer
+  // and make an object of it: lookahead, consuming, marking and rewinding
+  // are position arithmetic, with the same tokens in the same order. The
+  // reads are final here, so that the rules call them directly.
+  void readInPlace(CUnitTokenStream* stream) {
+    unitStream_ = stream;
+    position_ = static_cast<unsigned>(stream->nextPosition());
+  }
+  int LA(unsigned int i) final {
+    return unitStream_ != nullptr ? unitStream_->typeAt(static_cast<int>(position_ + i - 1))
+                                  : antlr::LLkParser::LA(i);
+  }
+  antlr::RefToken LT(unsigned int i) final {
+    return unitStream_ != nullptr ? unitStream_->tokenAt(static_cast<int>(position_ + i - 1))
+                                  : antlr::LLkParser::LT(i);
+  }
+  void consume() final {
+    if (unitStream_ != nullptr) ++position_;
+    else antlr::LLkParser::consume();
+  }
+  unsigned int mark() final { return unitStream_ != nullptr ? position_ : antlr::LLkParser::mark(); }
+  void rewind(unsigned int marker) final {
+    if (unitStream_ != nullptr) position_ = marker;
+    else antlr::LLkParser::rewind(marker);
+  }
+
+ protected:
+  // Every rule builds one of these first (the tool's rule tracing is on for
+  // this grammar); it counts nesting and work instead of printing.
+  class Tracer {
+   public:
+    Tracer(CCppParserSupport* parser, const char*) : parser_(parser) {
+      parser_->enterRule(__builtin_frame_address(0));
+    }
+    ~Tracer() { parser_->guard_.leave(std::uncaught_exceptions() > 0); }
+    Tracer(const Tracer&) = delete;
+    Tracer& operator=(const Tracer&) = delete;
+
+   private:
+    CCppParserSupport* parser_;
+  };
+
+  void enterRule(const void* frame) {
+    if (!guard_.enter(frame)) {
+      // Guesses catch only recognition errors, so this passes every one
+      // of them and reaches startRule, which must see no guessing left.
+      inputState->guessing = 0;
+      throw ParseLimitExceeded();
+    }
+  }
+
+  // --- the actions' helpers ----------------------------------------------
+
+  // Positions of a token, as the stream sets them.
+  static int indexOf(const antlr::RefToken& token) { return token->getColumn(); }
+  static int positionOf(const antlr::RefToken& token) { return token->getLine(); }
+  static int positionAfter(const antlr::RefToken& token) { return token->getLine() + 1; }
+
+  // Where a declarator begins after a named type: behind the cv qualifiers
+  // and pointers that followed the name when there were any (which the
+  // flag then tells), else at the given position.
+  static int declaratorStart(int afterPrefix, int otherwise, bool& hasDeclaratorPrefix) {
+    if (afterPrefix == 0) return otherwise;
+    hasDeclaratorPrefix = true;
+    return afterPrefix;
+  }
+
+  // The position of the last unit token an expression took: the one before
+  // LT(1), or the unit's last when LT(1) is a token the stream added after
+  // the unit's own (LC, RC, EOF).
+  int lastConsumedPosition();
+
+  // Decides the current unit: kind and decided flag, then the record.
+  void decide(int kind) { decideUnit(*currentUnit, kind); }
+  template <class Record>
+  void decide(int kind, Record record) {
+    decideUnit(*currentUnit, kind, std::move(record));
+  }
+
+  // True when the number token is the literal 0 itself: the scanner gives
+  // every number with a leading 0 as an octal one.
+  bool isLoneZero(const antlr::RefToken& number) const;
+
+  // A template-id's name; nothing when its rule failed before the name was
+  // known, which would leave a span that names no token.
+  static void appendTemplateName(std::vector<int>& typeNameTokens, const TokenSpan& span) {
+    if (span.second != 0) typeNameTokens.push_back(span.first);
+  }
+
+  template <class Item>
+  static void prependTo(std::vector<Item>& list, const std::vector<Item>& front) {
+    list.insert(list.begin(), front.begin(), front.end());
+  }
+
+  void copySpan(int from, int to, std::vector<int>& out) { currentUnit->copySpan(from, to, out); }
+  void splitOffChild(int position) { currentUnit->splitOffChild(position); }
+  std::string joinText(const std::vector<int>& indices) const { return joinWithoutBlanks(*currentUnit, indices); }
+
+  // Passes over the rest of a template argument list whose < is consumed,
+  // up to the > that closes it (>> closes two), without parsing the
+  // arguments: a > inside parentheses or brackets closes nothing. Nothing
+  // is consumed when the unit, a brace or a semicolon comes first. True
+  // when it was passed.
+  bool skipTemplateArguments();
+
+  // --- answers of guesses, told by tokens ----------------------------------
+
+  // Stands in for the guess in declarationSpecifiers
+  //   ( ( CLCL )? IDENTIFIER ( IDENTIFIER | ptrOperatorTokens | cvQualifier
+  //     | functionSpecifier | WORD_OPERATOR ) )
+  // the type of a declaration named by one identifier. It answers as the
+  // guess does, and counts the one rule the guess enters for a pointer
+  // operator, qualifier or specifier, but a no (a constructor's name before
+  // "(", a parameter's type before "," or ")", the commonest case) costs no
+  // exception.
+  bool namedTypeFollows() {
+    const int name = LA(1) == CLCL ? 2 : 1;
+    if (LA(name) != IDENTIFIER) return false;
+    switch (LA(name + 1)) {
+      case IDENTIFIER:
+      case WORD_OPERATOR:
+        return true;
+      case AND: case STAR:
+      case WORD__STDCALL: case WORD___STDCALL: case WORD__FASTCALL: case WORD___FASTCALL:
+      case WORD__CDECL: case WORD___CDECL:
+      case WORD_CONST: case WORD_VOLATILE:
+      case WORD_INLINE: case WORD__INLINE: case WORD___INLINE: case WORD__FORCEINLINE:
+      case WORD___FORCEINLINE: case WORD_VIRTUAL: case WORD_EXPLICIT: {
+        Tracer rule(this, "namedTypeFollows");
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+  // Stands in for the first three alternatives of the guess in
+  // functionOrVariableDeclaration
+  //   ( WORD_OPERATOR | NEGATE | IDENTIFIER LP
+  //   | LP ( ptrOperatorTokens )* ( nestedNameSpecifier )? IDENTIFIER ( LP | RP LP ) )
+  // a function's name next: "operator", "~" or a name before "(". The
+  // grammar keeps the guess for its fourth alternative, behind LA(1) == LP.
+  bool functionNameFollows() {
+    return LA(1) == WORD_OPERATOR || LA(1) == NEGATE || (LA(1) == IDENTIFIER && LA(2) == LP);
+  }
+
+  // A guess as the tool makes one: no action runs, the input is rewound
+  // afterwards, and a rule that fails makes the answer false. check calls
+  // the rules the guess would call and then tells the tokens after them by
+  // lookahead, so that a guess which fails only on those tokens takes no
+  // exception.
+  template <class Check>
+  bool guessWith(Check check) {
+    const unsigned start = mark();
+    ++inputState->guessing;
+    bool matched = false;
+    try {
+      matched = check();
+    } catch (antlr::RecognitionException&) {
+      matched = false;
+    }
+    rewind(start);
+    --inputState->guessing;
+    return matched;
+  }
+
+  // Stands in for the guess in declarationSpecifiers
+  //   ( nestedNameSpecifier IDENTIFIER LT_ )
+  // a template named with its scopes.
+  bool scopedTemplateFollows();
+
+  // Stands in for the guess in declarationSpecifiers
+  //   ( ( CLCL )? nestedNameSpecifier IDENTIFIER ( STAR | AND | IDENTIFIER ) )
+  // a type named with its scopes before a declarator.
+  bool scopedTypeFollows();
+
+  // Stands in for the guess in relationalExpression
+  //   ( shiftExpression ( LT_ | GT | LE | GE ) shiftExpression )
+  bool relationalOperatorFollows();
+
+  // --- failures taken without the exception ---------------------------------
+
+  // Whether a token can begin an alternative of the entry rule declaration
+  // (keyword-led declarations only) or, with member true, of
+  // memberDeclaration. Every alternative of those rules asks for one of
+  // these first, so on any other token the rule's decision can only fail.
+  static bool beginsKeywordDeclaration(int type, bool member) {
+    switch (type) {
+      case WORD_ASM: case WORD__ASM: case WORD___ASM:
+      case WORD_CATCH:
+      case WORD_EXPORT: case WORD_TEMPLATE:
+      case WORD_USING:
+      case WORD_TYPEDEF: case WORD_CLASS: case WORD_STRUCT: case WORD_UNION:
+      case WORD_ENUM:
+        return true;
+      case WORD_EXTERN: case WORD_NAMESPACE:
+        return !member;
+      case WORD_PRIVATE: case WORD_PROTECTED: case WORD_PUBLIC:
+        return member;
+      default:
+        return false;
+    }
+  }
+
+  // Whether an entry rule's typedef is none of the keyword-led
+  // declarations: typedef followed by neither a class key nor enum. The
+  // rule's decision then fails after its two guesses
+  //   ( ( WORD_TYPEDEF )? classKey )      ( WORD_ENUM | WORD_TYPEDEF WORD_ENUM )
+  // taken here as it ends, without their exceptions, and with the rule the
+  // first guess enters (classKey, which fails) counted as that guess counts
+  // it: the guess runs only when the token after typedef may stand second
+  // in classDeclaration.
+  bool typedefOfNoKeywordDeclaration();
+
+  // Whether functionOrVariableDeclaration's decision has an alternative for
+  // the next tokens. A declarator begins with a name, "(", "~" or
+  // "operator"; a name goes on with "::" (a scope), "(" (a function) or
+  // what a variable's declarator goes on with. Anything else (a macro
+  // before the type, the end of the unit) fails the rule's decision.
+  bool declaratorFollows() {
+    switch (LA(1)) {
+      case IDENTIFIER: {
+        const int next = LA(2);
+        return next == CLCL || next == LP || Generated::variableDeclarationSecondTokens().member(next);
+      }
+      case LP: case NEGATE: case WORD_OPERATOR:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // After class, enum or typename in declarationSpecifiers a template-id
+  // (class A<int>, typename B<T>::type) fails the decision on the name;
+  // taken here without the exception. True when it failed.
+  bool templateIdAfterKey();
+
+  // Whether a token cannot begin a parameter, which fails the decision of
+  // parameterDeclarationClause: a literal, a parenthesis or a negation, as
+  // in a macro's arguments, FOO("text", (a), !b).
+  static bool cannotBeginParameter(int type) {
+    switch (type) {
+      case STRINGS: case CHARS: case INTEGERNUMBER: case FLOATNUMBER: case HEXNUMBER: case OCTALNUMBER:
+      case WORD_TRUE: case WORD_FALSE:
+      case LP: case NOT:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // The failure of a rule that ends every unit it stands in, such as an
+  // entry rule, taken as the rule's own error handler takes it but without
+  // the exception: the same report, then the same recovery, one token and
+  // on to the rule's follow set, which is the end of the unit.
+  void failToEndOfUnit(const antlr::RecognitionException& error);
+  // The failure of a decision on LT(1) that no alternative takes.
+  void failToEndOfUnit();
+  // The failure of a token match on LT(1).
+  void failMatchToEndOfUnit(int expected);
+
+  // The failure of a decision on LT(1) that no alternative takes, in a rule
+  // whose handler recovers to the given follow set: the handler's report
+  // and recovery (one token, then on to the set) without the exception.
+  // Only outside a guess, where the handler would pass the exception on.
+  void failToFollow(const antlr::BitSet& follow);
+
+  bool quickFailures_ = true;
+
+ private:
+  Generated& self() { return static_cast<Generated&>(*this); }
+
+  CRuleGuard guard_;
+  CUnitTokenStream* unitStream_ = nullptr;  // null: read through the runtime's buffer
+  unsigned position_ = 0;                   // of LA(1) in the unit token stream
+};
+
+}  // namespace plotra::parser

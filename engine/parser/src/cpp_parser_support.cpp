@@ -1,0 +1,135 @@
+#include "parser/cpp_parser_support.h"
+
+#include <antlr/MismatchedTokenException.hpp>
+#include <antlr/NoViableAltException.hpp>
+
+#include "CppParser.hpp"
+
+namespace plotra::parser {
+
+template <class Generated>
+int CCppParserSupport<Generated>::lastConsumedPosition() {
+  const antlr::RefToken next = LT(1);
+  const int line = next->getLine();
+  const auto& tokens = currentUnit->tokens;
+  const bool ownToken = line >= 0 && line < static_cast<int>(tokens.size()) && tokens[line] == next->getColumn() &&
+                        currentUnit->tokenAt(line).type == next->getType();
+  return ownToken ? line - 1 : static_cast<int>(tokens.size()) - 1;
+}
+
+template <class Generated>
+bool CCppParserSupport<Generated>::isLoneZero(const antlr::RefToken& number) const {
+  const char* text = currentUnit->tokenAt(positionOf(number)).text();
+  return text != nullptr && text[0] == '0' && text[1] == '\0';
+}
+
+template <class Generated>
+bool CCppParserSupport<Generated>::skipTemplateArguments() {
+  int angles = 1;
+  int brackets = 0;
+  for (unsigned i = 1;; ++i) {
+    switch (LA(i)) {
+      case LT_:
+        if (brackets == 0) ++angles;
+        break;
+      case GT:
+      case RS:
+        if (brackets > 0) break;
+        angles -= LA(i) == RS ? 2 : 1;
+        if (angles < 0) return false;
+        if (angles == 0) {
+          for (unsigned k = 0; k < i; ++k) consume();
+          return true;
+        }
+        break;
+      case LP: case LB:
+        ++brackets;
+        break;
+      case RP: case RB:
+        if (--brackets < 0) return false;
+        break;
+      case LC: case RC: case SEMI: case antlr::Token::EOF_TYPE:
+        return false;
+      default:
+        break;
+    }
+  }
+}
+
+template <class Generated>
+bool CCppParserSupport<Generated>::scopedTemplateFollows() {
+  return guessWith([this] {
+    self().nestedNameSpecifier();
+    return LA(1) == IDENTIFIER && LA(2) == LT_;
+  });
+}
+
+template <class Generated>
+bool CCppParserSupport<Generated>::scopedTypeFollows() {
+  return guessWith([this] {
+    if (LA(1) == CLCL) consume();
+    else if (LA(1) != IDENTIFIER) return false;
+    self().nestedNameSpecifier();
+    return LA(1) == IDENTIFIER && (LA(2) == STAR || LA(2) == AND || LA(2) == IDENTIFIER);
+  });
+}
+
+template <class Generated>
+bool CCppParserSupport<Generated>::relationalOperatorFollows() {
+  return guessWith([this] {
+    self().shiftExpression();
+    if (LA(1) != LT_ && LA(1) != GT && LA(1) != LE && LA(1) != GE) return false;
+    consume();
+    self().shiftExpression();
+    return true;
+  });
+}
+
+template <class Generated>
+bool CCppParserSupport<Generated>::typedefOfNoKeywordDeclaration() {
+  if (LA(1) != WORD_TYPEDEF) return false;
+  const int next = LA(2);
+  if (next == WORD_CLASS || next == WORD_STRUCT || next == WORD_UNION || next == WORD_ENUM) return false;
+  if (Generated::classDeclarationSecondTokens().member(next)) {
+    enterRule(__builtin_frame_address(0));
+    guard_.leave(true);
+  }
+  return true;
+}
+
+template <class Generated>
+bool CCppParserSupport<Generated>::templateIdAfterKey() {
+  if (!quickFailures_ || LA(2) != LT_) return false;
+  failToFollow(Generated::declarationSpecifiersFollow());
+  return true;
+}
+
+template <class Generated>
+void CCppParserSupport<Generated>::failToEndOfUnit(const antlr::RecognitionException& error) {
+  reportError(error);
+  consume();
+  consumeUntil(antlr::Token::EOF_TYPE);
+}
+
+template <class Generated>
+void CCppParserSupport<Generated>::failToEndOfUnit() {
+  failToEndOfUnit(antlr::NoViableAltException(LT(1), getFilename()));
+}
+
+template <class Generated>
+void CCppParserSupport<Generated>::failMatchToEndOfUnit(int expected) {
+  failToEndOfUnit(
+      antlr::MismatchedTokenException(getTokenNames(), getNumTokens(), LT(1), expected, false, getFilename()));
+}
+
+template <class Generated>
+void CCppParserSupport<Generated>::failToFollow(const antlr::BitSet& follow) {
+  const antlr::NoViableAltException error(LT(1), getFilename());
+  reportError(error);
+  recover(error, follow);
+}
+
+// The one parser built on this base.
+template class CCppParserSupport<CppParser>;
+
+}  // namespace plotra::parser
