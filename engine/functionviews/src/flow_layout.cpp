@@ -275,7 +275,8 @@ std::pair<int, int> CPlacer::measure(SFlowColumn& column) {
           branch.childrenWidth = kw;
           branch.childrenHeight = kh;
           branch.blockWidth = padded(columns_.held(&branch), std::max(kw, branch.width));
-          branch.blockHeight = branch.height + (kh > 0 ? dY_ + kh : 0);
+          const SFlowColumn* own = columns_.held(&branch);
+          branch.blockHeight = branch.height + (own != nullptr ? own->labelBelow : 0) + (kh > 0 ? dY_ + kh : 0);
           rowWidth += branch.blockWidth + (count > 0 ? dX_ : 0);
           rowHeight = std::max(rowHeight, branch.blockHeight);
           ++count;
@@ -374,7 +375,7 @@ void CPlacer::placeSwitch(SFlowCell& k, int a, int b) {
     branch.x = a + left + (inner - branch.width) / 2;
     branch.y = rowTop;
     if (column != nullptr) {
-      place(*column, a + left, rowTop + branch.height + dY_);
+      place(*column, a + left, rowTop + branch.height + column->labelBelow + dY_);
       column->stripBase[FLOW_LEFT] = a + left;
       column->stripBase[FLOW_RIGHT] = a + left + inner;
     }

@@ -55,6 +55,7 @@ struct SFlowColumn {
   CFlowLanes strips[2];             // by FlowSide
   std::vector<CFlowLanes> bands;    // the band below each block
   int labelRoom[2] = {0, 0};        // for the labels of jumps leaving its blocks
+  int labelBelow = 0;               // a case's: below its head, for its jump's label
   // Places, after the layout.
   int left = 0, right = 0;          // the blocks' extent
   int stripBase[2] = {0, 0};        // where each strip begins (its lanes lie outside)

@@ -82,7 +82,12 @@ void CFlowRouter::add(const SFlowCell* source, const SFlowCell* target, int role
     case ROLE_YES: link.line = jump == JUMP_THROW ? FLOW_LINE_THROW : FLOW_LINE_YES; break;
     case ROLE_NO: link.line = jump == JUMP_THROW ? FLOW_LINE_THROW : FLOW_LINE_NO; break;
     case ROLE_BACK: link.line = FLOW_LINE_LOOP; break;
+    // A link that skipped a jump shows it: a statement's, a case's, a loop's
+    // exit, the Start's.
     case ROLE_NEXT:
+    case ROLE_CASE:
+    case ROLE_EXIT:
+    case ROLE_START:
       link.line = jump == JUMP_NONE ? FLOW_LINE_NORMAL : jump == JUMP_THROW ? FLOW_LINE_THROW : FLOW_LINE_JUMP;
       if (chart_.ratioStyle->ShowText) link.label = labelOfJump(jump);
       break;
@@ -115,7 +120,7 @@ void CFlowRouter::collect(SFlowCell& cell) {
         else if (loopEnd != nullptr && k.children.empty())
           add(&k, loopEnd, ROLE_BODY, JUMP_NONE);
         if (loopEnd != nullptr) {
-          if (k.branch != nullptr) add(loopEnd, k.branch, ROLE_EXIT, JUMP_NONE);
+          if (k.branch != nullptr) add(loopEnd, k.branch, ROLE_EXIT, k.branchJump);
           add(loopEnd, &k, ROLE_BACK, JUMP_NONE);
         }
         collect(k);
@@ -135,7 +140,7 @@ void CFlowRouter::collect(SFlowCell& cell) {
       }
       case UNIT_CASE:
       case UNIT_DEFAULT:
-        if (k.next != nullptr) add(&k, k.next, ROLE_CASE, JUMP_NONE);
+        if (k.next != nullptr) add(&k, k.next, ROLE_CASE, k.nextJump);
         collect(k);
         break;
       case UNIT_EXPRESSION_STATEMENT:
@@ -603,16 +608,49 @@ void CFlowRouter::plan() {
   links_.clear();
   const SFlowCell* first =
       !chart_.body.children.empty() && chart_.start.next != nullptr ? chart_.start.next : &chart_.end;
-  add(&chart_.start, first, ROLE_START, JUMP_NONE);
+  add(&chart_.start, first, ROLE_START, first == chart_.start.next ? chart_.start.nextJump : JUMP_NONE);
   collect(chart_.body);
   for (SLink& link : links_) {
     classify(link);
     if (link.form != FORM_STRIP) continue;
     walk(link, nullptr);
-    // The label of a jump stands beside its source, in its column's strip.
-    if (!link.label.empty())
-      if (SFlowColumn* column = columns_.columnOf(link.source))
-        column->labelRoom[link.side] = std::max(column->labelRoom[link.side], labelWidth(link.label) + 2);
+  }
+  for (const SLink& link : links_)
+    if (!link.label.empty() && link.form != FORM_NONE) keepLabelRoom(link);
+}
+
+// The label of a jump stands beside its source, in its column's strip; a
+// case's below it, right of the line that leaves its bottom; a loop exit's
+// right of the loop's end, in its body's strip.
+void CFlowRouter::keepLabelRoom(const SLink& link) {
+  CFontSpec& font = chart_.ratioStyle->ExplainFont;
+  font.select();
+  const SIZE size = font.textExtent(link.label);
+  font.unselect();
+  const int width = static_cast<int>(size.cx) + 2;
+  const SFlowCell& s = *link.source;
+  auto keep = [](SFlowColumn* column, int side, int room) {
+    if (column != nullptr) column->labelRoom[side] = std::max(column->labelRoom[side], room);
+  };
+  switch (link.role) {
+    case ROLE_CASE:
+      if (SFlowColumn* column = columns_.held(&s)) {
+        column->labelBelow = std::max(column->labelBelow, static_cast<int>(size.cy) + 2);
+        keep(column, FLOW_RIGHT, width + 1 - s.width / 2);
+      }
+      break;
+    case ROLE_EXIT:
+      if (const SFlowColumn* column = columns_.columnOf(&s)) {
+        const SFlowCell* loop = column->blocks[static_cast<size_t>(columns_.blockOf(&s))];
+        keep(columns_.held(loop), FLOW_RIGHT, width);
+      }
+      keep(columns_.columnOf(&s), link.side, width);
+      break;
+    case ROLE_START:
+      break;
+    default:
+      keep(columns_.columnOf(&s), link.side, width);
+      break;
   }
 }
 
@@ -739,7 +777,9 @@ void CFlowRouter::build() {
     font.select();
     const SIZE size = font.textExtent(link.label);
     font.unselect();
-    if (link.side == FLOW_RIGHT)
+    if (link.role == ROLE_CASE)
+      addLabel(link.label, centre(s) + 2, bottom(s) + 1, color);
+    else if (link.side == FLOW_RIGHT)
       addLabel(link.label, s.x + s.width + 1, s.mid() - static_cast<int>(size.cy), color);
     else
       addLabel(link.label, s.x - static_cast<int>(size.cx) - 1, s.mid() + 1, color);

@@ -66,6 +66,7 @@ class CFlowRouter {
   int laneX(SFlowColumn& column, int side, const SFlowCell* target);
   int bandY(SFlowColumn& column, int block, const SFlowCell* target);
   int labelWidth(const std::string& text) const;
+  void keepLabelRoom(const SLink& link);
   void addLabels(const SFlowCell& cell);
   void addLabel(const std::string& text, int x, int y, COLORREF color);
   void joinEarlier(SFlowRoute& route, const std::vector<size_t>& earlierRoutes);

@@ -2,6 +2,7 @@
 // the shapes, joining the lines that lead to the same cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "flow_check.h"
@@ -64,6 +65,41 @@ TEST(FlowRoute, AThrowEndsItsPathAtEndInItsOwnColour) {
     }
 }
 
+TEST(FlowRoute, ACaseALoopsExitAndStartShowTheJumpTheyLeadThrough) {
+  // Each source's link skips a return or a throw on its way to End.
+  struct Case {
+    const char* body;
+    const char* source;  // "Start", "end" (the first loop's end) or a statement
+    int line;
+    const char* label;
+  } cases[] = {
+      {"while (c) { switch (v) { case 1: return 1; default: a(); } } b();", "case 1", FLOW_LINE_JUMP, "R"},
+      {"switch (v) { case 1: throw x; case 2: a(); } b();", "case 1", FLOW_LINE_THROW, "T"},
+      {"for (;;) { a(); } return 0;", "end", FLOW_LINE_JUMP, "R"},
+      {"return 0;", "Start", FLOW_LINE_JUMP, "R"},
+  };
+  for (int ratio : {1, 4, 16})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.body) + " at " + std::to_string(ratio));
+      CChartFixture f(c.body, ratio, true);
+      const std::string name = c.source;
+      const SFlowCell* source = name == "Start" ? &f.chart->start
+                                : name == "end" ? &f.chart->body.children.front().loopEnd.front()
+                                                : f.find(name);
+      ASSERT_NE(source, nullptr);
+      const SFlowRoute* route = routeOf(*f.chart, source, &f.chart->end);
+      ASSERT_NE(route, nullptr);
+      EXPECT_EQ(route->line, c.line);
+      // Beside the source, right of its centre, when the ratio shows texts.
+      const auto label = std::find_if(f.chart->labels.begin(), f.chart->labels.end(), [&](const SFlowLabel& l) {
+        return l.text == c.label && l.box.left > source->x + source->width / 2 && l.box.top >= source->y - source->height &&
+               l.box.top <= source->y + source->height + 1;
+      });
+      EXPECT_EQ(label != f.chart->labels.end(), ratio != 1);
+      EXPECT_EQ(faults(*f.chart), "");
+    }
+}
+
 TEST(FlowRoute, StatementsBeforeTheFirstCaseStandInAColumnOfTheirOwn) {
   for (int ratio : {1, 4, 16}) {
     SCOPED_TRACE(ratio);
@@ -80,9 +116,11 @@ TEST(FlowRoute, StatementsBeforeTheFirstCaseStandInAColumnOfTheirOwn) {
     ASSERT_NE(into, nullptr);
     EXPECT_EQ(into->arrowDirection, 3);  // into its left side
     // What follows the switch, and End, lie below all of it.
-    for (const SFlowShape& shape : chart.shapes)
-      if (shape.cell != after && shape.cell != &chart.end && shape.cell != &chart.start)
+    for (const SFlowShape& shape : chart.shapes) {
+      if (shape.cell != after && shape.cell != &chart.end && shape.cell != &chart.start) {
         EXPECT_LT(shape.box.bottom, after->y);
+      }
+    }
     EXPECT_EQ(faults(chart), "");
   }
 }
