@@ -12,6 +12,7 @@
 #include "functionviews/flow_style.h"
 #include "host/engine_options.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 CStylePage::CStylePage(const platform::DialogTemplate& dialogTemplate, CWnd* parent, const SThemeFiles& files,
                        const RECT& previewPlace)
@@ -138,7 +139,7 @@ void CStylePage::OnSaveAs() {
   std::unique_ptr<CDialogGetString> ask = makeEditorNameDialog(this);
   if (ask->DoModal() != IDOK) return;
   const std::string name = ask->m_strName;
-  if (!usableThemeName(name)) {
+  if (!platform::isPlainFileName(name)) {
     MessageBox(kBadThemeNameText, nullptr, MB_OK);
     return;
   }

@@ -1,14 +1,6 @@
 #include "editor/theme_names.h"
 
-#include <cstring>
-
 #include "platform/files.h"
-
-bool usableThemeName(const std::string& name) {
-  for (char c : name)
-    if (static_cast<unsigned char>(c) < 0x20 || std::strchr("\\/:*?\"<>|", c) != nullptr) return false;
-  return !name.empty() && name != "." && name != "..";
-}
 
 std::vector<std::string> listThemeNames(const std::string& folder, const std::string& extension) {
   std::vector<std::string> names;

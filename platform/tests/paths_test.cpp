@@ -47,6 +47,13 @@ TEST(Paths, FullPathIsLexical) {
   EXPECT_EQ(folderPart("Z:\\a\\b.cpp"), "Z:\\a");
 }
 
+TEST(Paths, APlainFileNameStaysOneFileOfItsFolder) {
+  for (const char* name : {"dark", "my theme", "a.b", "...", "x..", "\xC3\xA9t\xC3\xA9"})
+    EXPECT_TRUE(isPlainFileName(name)) << name;
+  for (const char* name : {"", ".", "..", "..\\up", "a/b", "c:x", "what?", "a*", "\"q\"", "<", ">", "a|b", "tab\there"})
+    EXPECT_FALSE(isPlainFileName(name)) << name;
+}
+
 TEST(Paths, ResolvesEachComponentWithoutRegardToCase) {
   plotra_test::TempDir dir;
   dir.write("Src/Main.CPP", "main");

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-// A theme name becomes a file name in the Color folder: nothing in it may
-// lead the path out of the folder or make it unusable.
-bool usableThemeName(const std::string& name);
+// A theme name becomes a file name in the Color folder, taken only when it
+// names one file of it (platform::isPlainFileName).
 inline constexpr const char* kBadThemeNameText =
     "A theme name cannot hold \\ / : * ? \" < > | or control characters.";
 

@@ -1,7 +1,6 @@
 // The Macro View settings dialog.
 #include "macroviews/dialog_macro_setting.h"
 
-#include <cstring>
 
 #include "host/dialog_get_string.h"
 #include "host/dialog_progress.h"
@@ -10,6 +9,7 @@
 #include "macroviews/macro_preview.h"
 #include "macroviews/macro_theme_file.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -22,14 +22,6 @@ const char* const kMarkingLabels[4] = {"Function With Content", "public Method(F
 const char* const kShadings[] = {"None", "Down Darken", "Right Darken", "Down Brighten", "Right Brighten"};
 const char* const kGroupings[] = {"None", "Grouping", "Border Grouping"};
 const char* const kMarkTypes[] = {"Nothing", "Font", "Border", "Background", "Symbol"};
-
-// A theme name becomes a file name in the Color folder: nothing in it may
-// lead the path elsewhere or make it unusable.
-bool usableThemeName(const std::string& name) {
-  for (char c : name)
-    if (static_cast<unsigned char>(c) < 0x20 || std::strchr("\\/:*?\"<>|", c) != nullptr) return false;
-  return !name.empty();
-}
 
 }  // namespace
 
@@ -365,7 +357,8 @@ void CDialogMacroSetting::OnSaveAs() {
   std::unique_ptr<CDialogGetString> ask = makeNameDialog();
   if (ask->DoModal() != IDOK) return;
   const std::string name = ask->m_strName;
-  if (!usableThemeName(name)) {
+  // The name becomes a file name in the Color folder.
+  if (!platform::isPlainFileName(name)) {
     showMessage(messages_.badName);
     return;
   }

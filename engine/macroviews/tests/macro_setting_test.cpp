@@ -291,17 +291,21 @@ TEST_F(MacroSettingTest, SaveAsListsTheNewThemeAndRemoveDeletesOnlyItsFile) {
     EXPECT_EQ(user.selection(D::IDC_THEME), 1);
     EXPECT_TRUE(platform::fileExists(install_.win("Color\\dark.mcx")));
 
-    // An existing name, a name that would leave the folder, a cancelled name
-    // dialog: nothing is written or listed.
+    // An existing name, names that would leave the folder or name no file
+    // of it, a cancelled name dialog: nothing is written or listed.
     nameDialog("old");
     user.click(D::IDC_SAVE_AS);
-    nameDialog("..\\escape");
-    user.click(D::IDC_SAVE_AS);
+    const std::string badName = "A theme name cannot hold \\ / : * ? \" < > | or control characters.";
+    for (const char* name : {"..\\escape", ".", ".."}) {
+      nameDialog(name);
+      user.click(D::IDC_SAVE_AS);
+    }
     platform::queueModalScript([](HWND window) { CDialogUser(window).click(IDCANCEL); });
     user.click(D::IDC_SAVE_AS);
-    EXPECT_EQ(messages(), (std::vector<std::string>{"already exist same name or not enough space.",
-                                                    "A theme name cannot hold \\ / : * ? \" < > | or control characters."}));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"already exist same name or not enough space.", badName, badName,
+                                                    badName}));
     EXPECT_FALSE(platform::fileExists(install_.win("escape.mcx")));
+    EXPECT_FALSE(platform::fileExists(install_.win("Color\\..mcx")));
     EXPECT_EQ(user.items(D::IDC_THEME).size(), 4u);
     platform::clearRecordedCalls();
     platform::setMessageBoxHook([&](const platform::MessageBoxCall& call) {
