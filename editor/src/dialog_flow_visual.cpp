@@ -4,12 +4,12 @@
 #include "editor/language.h"
 #include "editor/style_files.h"
 #include "frontend/unit_text.h"
+#include "host/painter.h"
 
 namespace {
 
 const char* const kRatios[] = {"1x Ratio", "4x Ratio", "16x Ratio"};
 const int kZoomRatios[] = {1, 4, 16};
-const char* const kShadings[] = {"None", "Down Darken", "Right Darken", "Down Brighten", "Right Brighten"};
 const char* const kExplains[] = {"None", "Short", "Full"};
 const char* const kFontRows[] = {"Start End", "Processing", "Condition", "Loop", "Explain"};
 
@@ -202,7 +202,7 @@ void CDialogFlowVisual::DoDataExchange(CDataExchange* exchange) {
 // The fixed items of the lists (what the page's initialisation data holds).
 void CDialogFlowVisual::fillLists() {
   for (const char* text : kRatios) addListItem(IDC_RATIO, text);
-  for (const char* text : kShadings) addListItem(IDC_SHADING, text);
+  for (const char* text : kShadingModeNames) addListItem(IDC_SHADING, text);
   for (const SFontBinding& binding : fontBindings_) CFontControls::addSizes(m_hWnd, binding.ids.size);
   for (const SRatioGroup& group : kRatioGroups) {
     for (int size = 0; size <= 50; ++size) addListItem(group.arrowSize, std::to_string(size));

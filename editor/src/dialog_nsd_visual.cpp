@@ -5,10 +5,10 @@
 #include "editor/style_files.h"
 #include "frontend/unit_text.h"
 #include "functionviews/flow_style.h"
+#include "host/painter.h"
 
 namespace {
 
-const char* const kShadings[] = {"None", "Down Darken", "Right Darken", "Down Brighten", "Right Brighten"};
 constexpr RECT kPreviewPlace{18, 28, 18 + 222, 28 + 392};
 
 }  // namespace
@@ -144,7 +144,7 @@ void CDialogNSDVisual::DoDataExchange(CDataExchange* exchange) {
 }
 
 void CDialogNSDVisual::fillLists() {
-  for (const char* text : kShadings) addListItem(IDC_SHADING, text);
+  for (const char* text : kShadingModeNames) addListItem(IDC_SHADING, text);
   for (const SRow& row : kRows) CFontControls::addSizes(m_hWnd, row.size);
   for (int id : kMetricIds)
     for (int value = 1; value <= 50; ++value) addListItem(id, std::to_string(value));

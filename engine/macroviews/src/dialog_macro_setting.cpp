@@ -5,6 +5,7 @@
 #include "host/dialog_get_string.h"
 #include "host/dialog_progress.h"
 #include "host/engine_options.h"
+#include "host/painter.h"
 #include "host/xml_element.h"
 #include "macroviews/macro_preview.h"
 #include "macroviews/macro_theme_file.h"
@@ -19,7 +20,6 @@ constexpr DWORD_PTR kXmlTheme = 1;   // .mcx
 
 const char* const kMarkingLabels[4] = {"Function With Content", "public Method(Function)", "protected Method",
                                        "private Method"};
-const char* const kShadings[] = {"None", "Down Darken", "Right Darken", "Down Brighten", "Right Brighten"};
 const char* const kGroupings[] = {"None", "Grouping", "Border Grouping"};
 const char* const kMarkTypes[] = {"Nothing", "Font", "Border", "Background", "Symbol"};
 
@@ -192,7 +192,7 @@ void CDialogMacroSetting::fillLists() {
   for (const SRow& row : kRows) CFontControls::addSizes(m_hWnd, row.fontSize);
   for (int space = 0; space <= 32; ++space)
     SendDlgItemMessage(m_hWnd, IDC_UNIT_SPACE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_string(space).c_str()));
-  fill(IDC_SHADING, kShadings, 5);
+  fill(IDC_SHADING, kShadingModeNames, 5);
   fill(IDC_GROUPING, kGroupings, 3);
   fill(IDC_CONTENT_TYPE, kMarkTypes, 5);
   for (int id : {IDC_PUBLIC_TYPE, IDC_PROTECTED_TYPE, IDC_PRIVATE_TYPE}) fill(id, kMarkTypes, 4);
