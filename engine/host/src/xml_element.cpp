@@ -18,6 +18,23 @@ const CXmlAttribute* CXmlElement::findAttribute(const std::string& attributeName
   return found == attributes.end() ? nullptr : &*found;
 }
 
+std::vector<SXmlListEntry> CXmlElement::listEntries(const std::string& listName,
+                                                    std::initializer_list<const char*> required) const {
+  std::vector<SXmlListEntry> entries;
+  const CXmlElement* list = findChild(listName);
+  if (list == nullptr) return entries;
+  for (const CXmlElement& child : list->children) {
+    SXmlListEntry entry{&child, {}};
+    for (const char* name : required) {
+      const CXmlAttribute* attribute = child.findAttribute(name);
+      if (attribute == nullptr) break;
+      entry.values.push_back(attribute->value);
+    }
+    if (entry.values.size() == required.size()) entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
 void CXmlElement::clear() {
   name.clear();
   value.clear();

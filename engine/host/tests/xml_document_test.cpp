@@ -134,6 +134,20 @@ TEST(XmlDocumentTest, WhatTheDialectMakesOfItsInput) {
   EXPECT_EQ(parseError("<?xml?><a/><b><<<"), "");
 }
 
+TEST(XmlDocumentTest, ACatalogueListKeepsTheEntriesCarryingEveryAttributeAskedFor) {
+  CXmlDocument document = parsed(
+      "<?xml?><r><Code/><Title><T Name=\"a\" File=\"1\"/><T Name=\"b\"/><T File=\"3\" Name=\"c\" X=\"\"/></Title>"
+      "<Title><T Name=\"d\" File=\"4\"/></Title></r>");
+  // Only the first list of that name counts; a child lacking one attribute is passed over.
+  std::vector<SXmlListEntry> entries = document.root.listEntries("Title", {"Name", "File"});
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].values, (std::vector<std::string>{"a", "1"}));
+  EXPECT_EQ(entries[1].values, (std::vector<std::string>{"c", "3"}));
+  EXPECT_NE(entries[1].element->findAttribute("X"), nullptr);
+  EXPECT_TRUE(document.root.listEntries("Code", {"Name"}).empty());
+  EXPECT_TRUE(document.root.listEntries("Category", {"Name"}).empty());
+}
+
 TEST(XmlDocumentTest, SavedTreeReadsBackTheSame) {
   plotra_test::TempDir dir;
   CXmlDocument document;

@@ -31,25 +31,6 @@ void drawText(HDC dc, int x, int y, const std::string& text) {
   TextOut(dc, x, y, text.data(), static_cast<int>(text.size()));
 }
 
-// The children of the root's first element of that name which carry both a
-// Name and a File.
-template <class Entry>
-std::vector<Entry> namedFiles(const CXmlElement& root, const char* group) {
-  std::vector<Entry> entries;
-  const CXmlElement* element = root.findChild(group);
-  if (element == nullptr) return entries;
-  for (const CXmlElement& child : element->children) {
-    const CXmlAttribute* name = child.findAttribute("Name");
-    const CXmlAttribute* file = child.findAttribute("File");
-    if (name == nullptr || file == nullptr) continue;
-    Entry entry;
-    entry.name = name->value;
-    entry.file = file->value;
-    entries.push_back(entry);
-  }
-  return entries;
-}
-
 }  // namespace
 
 CHelpPage::CHelpPage() {
@@ -67,8 +48,10 @@ bool CHelpPage::load(std::string fileName) {
   } catch (...) {
     return false;
   }
-  links_ = namedFiles<SHelpLink>(document.root, "Title");
-  samples_ = namedFiles<SCodeSample>(document.root, "Code");
+  for (const SXmlListEntry& entry : document.root.listEntries("Title", {"Name", "File"}))
+    links_.push_back({entry.values[0], entry.values[1]});
+  for (const SXmlListEntry& entry : document.root.listEntries("Code", {"Name", "File"}))
+    samples_.push_back({entry.values[0], entry.values[1]});
   needsLayout_ = true;
   return true;
 }

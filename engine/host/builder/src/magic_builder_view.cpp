@@ -20,21 +20,6 @@ const char kDisabledMessage[] = "The function is disabled on Visual Studio 2005 
 constexpr int kCodeCategory = 0;
 constexpr int kClassCategory = 1;
 
-// The children of the root's first element of that name; none when it has
-// no such element.
-const std::vector<CXmlElement>* listOf(const CXmlDocument& document, const char* name) {
-  const CXmlElement* list = document.root.findChild(name);
-  return list != nullptr ? &list->children : nullptr;
-}
-
-// The value of an attribute the element must carry; false when it lacks it.
-bool take(const CXmlElement& element, const char* name, std::string& value) {
-  const CXmlAttribute* attribute = element.findAttribute(name);
-  if (attribute == nullptr) return false;
-  value = attribute->value;
-  return true;
-}
-
 BuilderBitmap loadBitmapFile(const std::string& path) {
   HANDLE image = LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
   return BuilderBitmap(static_cast<HBITMAP>(image));
@@ -85,12 +70,11 @@ void CMagicBuilderView::loadCatalogue() {
   } catch (...) {
     return;
   }
-  if (const std::vector<CXmlElement>* list = listOf(document, "Category")) {
-    for (const CXmlElement& child : *list) {
-      SBuilderCategory category;
-      if (take(child, "Name", category.name) && take(child, "File", category.file))
-        categories_.push_back(std::move(category));
-    }
+  for (const SXmlListEntry& entry : document.root.listEntries("Category", {"Name", "File"})) {
+    SBuilderCategory category;
+    category.name = entry.values[0];
+    category.file = entry.values[1];
+    categories_.push_back(std::move(category));
   }
   for (SBuilderCategory& category : categories_) loadCategory(category);
 }
@@ -102,19 +86,14 @@ void CMagicBuilderView::loadCategory(SBuilderCategory& category) {
   } catch (...) {
     return;
   }
-  if (const std::vector<CXmlElement>* list = listOf(document, "Title")) {
-    for (const CXmlElement& child : *list) {
-      SBuilderItem item;
-      std::string image, bigImage, code;
-      if (!take(child, "Name", item.name) || !take(child, "Image", image) || !take(child, "BigImage", bigImage) ||
-          !take(child, "Code", code))
-        continue;
-      item.imagePath = folder_ + image;
-      item.bigImagePath = folder_ + bigImage;
-      item.codePath = folder_ + code;
-      take(child, "Method", item.method);
-      category.items.push_back(std::move(item));
-    }
+  for (const SXmlListEntry& entry : document.root.listEntries("Title", {"Name", "Image", "BigImage", "Code"})) {
+    SBuilderItem item;
+    item.name = entry.values[0];
+    item.imagePath = folder_ + entry.values[1];
+    item.bigImagePath = folder_ + entry.values[2];
+    item.codePath = folder_ + entry.values[3];
+    if (const CXmlAttribute* method = entry.element->findAttribute("Method")) item.method = method->value;
+    category.items.push_back(std::move(item));
   }
   for (SBuilderItem& item : category.items) loadItem(item);
 }

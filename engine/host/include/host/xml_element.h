@@ -3,8 +3,11 @@
 // that hold character content.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+class CXmlElement;
 
 class CXmlAttribute {
  public:
@@ -14,6 +17,14 @@ class CXmlAttribute {
   std::string name;
   // Without the quotes; empty when the attribute was written without "=".
   std::string value;
+};
+
+// One entry of a list of a catalogue file (the help pages' links and code
+// samples, the class builder's categories and items): its element and the
+// values of the attributes asked for, in the order asked.
+struct SXmlListEntry {
+  const CXmlElement* element;
+  std::vector<std::string> values;
 };
 
 // A value type: copying an element copies its whole subtree.
@@ -28,6 +39,11 @@ class CXmlElement {
   const CXmlElement* findChild(const std::string& childName) const;
   CXmlElement* findChild(const std::string& childName);
   const CXmlAttribute* findAttribute(const std::string& attributeName) const;
+  // The children of the first child of that name which carry every one of
+  // the required attributes, in their order; a child lacking one is passed
+  // over. None without such a child.
+  std::vector<SXmlListEntry> listEntries(const std::string& listName,
+                                         std::initializer_list<const char*> required) const;
 
   // Appends a copy at the end of the lists.
   void appendAttribute(const CXmlAttribute& attribute) { attributes.push_back(attribute); }
