@@ -574,30 +574,20 @@ void CFlowRouter::local(const SLink& link, CRouteBuilder& route) const {
     default:
       return;
   }
-  if (link.role == ROLE_YES) {
-    const int q = s.x - 2;
-    route.to(s.x, s.mid());
-    if (q >= tc && link.form == FORM_FIRST) {
+  if (link.role == ROLE_YES || link.role == ROLE_NO) {
+    // Out of the condition's left (yes) or right (no) corner to the stub;
+    // straight across to a target beyond the stub, else down from it.
+    const bool yes = link.role == ROLE_YES;
+    const int stub = yes ? s.x - 2 : s.x + s.width + 2;
+    route.to(yes ? s.x : s.x + s.width, s.mid());
+    if (yes ? stub >= tc && link.form == FORM_FIRST : stub < tc && link.form == FORM_CHAIN) {
       route.to(tc, s.mid());
       route.to(tc, t.y);
       route.arrow(tc, t.y - 1, ARROW_DOWN);
       return;
     }
-    route.to(q, s.mid());
-    downInto(q, s.mid());
-    return;
-  }
-  if (link.role == ROLE_NO) {
-    const int p = s.x + s.width + 2;
-    route.to(s.x + s.width, s.mid());
-    if (p < tc && link.form == FORM_CHAIN) {
-      route.to(tc, s.mid());
-      route.to(tc, t.y);
-      route.arrow(tc, t.y - 1, ARROW_DOWN);
-      return;
-    }
-    route.to(p, s.mid());
-    downInto(p, s.mid());
+    route.to(stub, s.mid());
+    downInto(stub, s.mid());
     return;
   }
   downInto(centre(s), bottom(s));
