@@ -81,9 +81,7 @@ const CClassRecord* findElement(const CClassRecord& root, const std::string& qua
 }
 
 int elementLine(const CClassRecord& element) {
-  const CSourceUnit* unit = !element.declarations.empty()  ? element.declarations.front()
-                            : !element.definitions.empty() ? element.definitions.front()
-                                                           : nullptr;
+  const CSourceUnit* unit = element.firstUnit();
   if (unit == nullptr || unit->tokens.empty()) return 0;
   return unit->tokenAt(0).line;
 }

@@ -21,11 +21,7 @@ CBoxColors::~CBoxColors() {
 
 void CBoxColors::prepare(const CClassRecord& element) {
   content_ = !element.definitions.empty() && element.definitions.front()->isFunction();
-  const CSourceUnit* unit = nullptr;
-  if (!element.declarations.empty())
-    unit = element.declarations.front();
-  else if (!element.definitions.empty())
-    unit = element.definitions.front();
+  const CSourceUnit* unit = element.firstUnit();
   access_ = unit ? memberAccess(*unit) : 0;
 }
 

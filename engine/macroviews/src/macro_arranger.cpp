@@ -60,12 +60,7 @@ bool CMacroArranger::compareBySize(const SElementBox& a, const SElementBox& b) {
 }
 
 int CMacroArranger::accessRank(const SElementBox& box) {
-  const CClassRecord* element = box.element;
-  const CSourceUnit* unit = nullptr;
-  if (!element->declarations.empty())
-    unit = element->declarations.front();
-  else if (!element->definitions.empty())
-    unit = element->definitions.front();
+  const CSourceUnit* unit = box.element->firstUnit();
   if (unit == nullptr) return 0;
   switch (memberAccess(*unit)) {
     case ACCESS_PUBLIC:

@@ -16,18 +16,10 @@
 
 namespace {
 
-// The unit a member's texts come from: its first declaration, else its
-// first definition.
-const CSourceUnit* memberUnit(const CClassRecord& member) {
-  if (!member.declarations.empty()) return member.declarations.front();
-  if (!member.definitions.empty()) return member.definitions.front();
-  return nullptr;
-}
-
 // The function record of a member whose unit is a function; elements merge
 // by name across kinds, so the unit is checked, not assumed.
 const SFunctionDeclaration* functionRecord(const CClassRecord& member) {
-  const CSourceUnit* unit = memberUnit(member);
+  const CSourceUnit* unit = member.firstUnit();
   if (unit == nullptr || !unit->isFunction() || unit->tokenVector == nullptr) return nullptr;
   return unit->detailAs<SFunctionDeclaration>();
 }
@@ -125,7 +117,7 @@ void CMacroRelationGraph::buildNodeMembers(SRelationNodeModel& model) {
 }
 
 std::string CMacroRelationGraph::accessPrefix(const CClassRecord& member) {
-  const CSourceUnit* unit = memberUnit(member);
+  const CSourceUnit* unit = member.firstUnit();
   const int access = unit != nullptr ? memberAccess(*unit) : ACCESS_NONE;
   if (access == ACCESS_PROTECTED) return "# ";
   if (access == ACCESS_PRIVATE) return "- ";
@@ -135,7 +127,7 @@ std::string CMacroRelationGraph::accessPrefix(const CClassRecord& member) {
 std::string CMacroRelationGraph::parameterText(const CClassRecord& member) {
   std::string text = " (";
   if (const SFunctionDeclaration* record = functionRecord(member)) {
-    const CSourceUnit& unit = *memberUnit(member);
+    const CSourceUnit& unit = *member.firstUnit();
     for (size_t i = 0; i < record->parameters.size(); ++i) {
       if (i > 0) text += ", ";
       text += typeText(unit, record->parameters[i].typeTokens);
@@ -147,7 +139,7 @@ std::string CMacroRelationGraph::parameterText(const CClassRecord& member) {
 std::string CMacroRelationGraph::memberTypeText(const CClassRecord& member) {
   const SFunctionDeclaration* record = functionRecord(member);
   if (record == nullptr) return {};
-  const std::string type = typeText(*memberUnit(member), record->typeTokens);
+  const std::string type = typeText(*member.firstUnit(), record->typeTokens);
   return type.empty() ? std::string() : " : " + type;
 }
 

@@ -121,10 +121,7 @@ void CRelationPainter::drawLink(const SRelationNodeModel& from, const SRelationN
 }
 
 int CRelationPainter::titleKind(const CClassRecord& element) const {
-  const CSourceUnit* unit = !element.declarations.empty()  ? element.declarations.front()
-                            : !element.definitions.empty() ? element.definitions.front()
-                                                           : nullptr;
-  return unit != nullptr ? unitKindGroup(element.kind) : 0;
+  return element.firstUnit() != nullptr ? unitKindGroup(element.kind) : 0;
 }
 
 void CRelationPainter::paintSectionBand(const SRelationBlock& block, int innerWidth, COLORREF color, bool square) {

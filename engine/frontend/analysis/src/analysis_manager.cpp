@@ -308,9 +308,7 @@ void CAnalysisManager::indexFunctions(CClassRecord& element) {
 
 int CAnalysisManager::indexedParameters(const CClassRecord& function) const {
   if (function.indexedParameters >= 0) return function.indexedParameters;
-  const CSourceUnit* unit = !function.declarations.empty()  ? function.declarations.front()
-                            : !function.definitions.empty() ? function.definitions.front()
-                                                            : nullptr;
+  const CSourceUnit* unit = function.firstUnit();
   const auto* declaration = unit != nullptr ? unit->detailAs<SFunctionDeclaration>() : nullptr;
   return declaration != nullptr ? static_cast<int>(declaration->parameters.size()) : 0;
 }

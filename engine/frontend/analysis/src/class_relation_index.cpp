@@ -44,9 +44,7 @@ void CClassRelationIndex::link(CClassRecord& element, bool inClass) {
 }
 
 void CClassRelationIndex::linkMember(CClassRecord& variable) {
-  const CSourceUnit* unit = !variable.declarations.empty()  ? variable.declarations.front()
-                            : !variable.definitions.empty() ? variable.definitions.front()
-                                                            : nullptr;
+  const CSourceUnit* unit = variable.firstUnit();
   if (unit == nullptr || variable.parent == nullptr) return;
   const auto* declaration = unit->detailAs<SDeclaration>();
   if (declaration == nullptr || declaration->typeNameTokens.empty()) return;

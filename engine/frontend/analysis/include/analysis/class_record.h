@@ -74,6 +74,13 @@ class CClassRecord {
   // two names, by their text (the signature keys' byte order).
   bool operator<(const CClassRecord& other) const { return key() < other.key(); }
   SElementKey key() const { return {name, signature}; }
+  // The unit that speaks for the element (its texts, its access, its
+  // parameters): its first declaration, else its first definition; null
+  // for an element without units.
+  const CSourceUnit* firstUnit() const {
+    if (!declarations.empty()) return declarations.front();
+    return definitions.empty() ? nullptr : definitions.front();
+  }
 
   std::string name;
   int kind = 0;  // a UnitKind
