@@ -91,12 +91,9 @@ void CMacroPreviewView::OnDraw(HDC dc) {
   // alone, and the next paint tries again.
   if (previewLock.isHeld() || !previewLock.tryLock()) return;
   if (rearrange) {
-    bool autoSort = options_.autoSort;
-    options_.autoSort = true;
     buildElementTree(memory.hdc());
     setUnrolledTree(tree_, true);
     arrangeElementTree();
-    options_.autoSort = autoSort;
     rearrange = false;
   }
   if (!busy) paintElementTree(memory.hdc());

@@ -24,12 +24,11 @@ constexpr int kGraphSpacing = 2;
 }  // namespace
 
 CMacroViewEngine::CMacroViewEngine(EngineHostLinkPtr link, IViewCommands* app, CMacroTheme* theme, CFontSet* fonts,
-                                   CEngineOptions& options, int engineParameter)
+                                   CEngineOptions& options)
     : CViewEngine(std::move(link), options),
       app_(app),
       theme_(theme),
       fonts_(fonts),
-      engineParameter_(engineParameter),
       graph_(&options) {
   activeBar_.shown = options.showTotalMacroControl;
   relationBar_.shown = options.showMacroRelationControl;

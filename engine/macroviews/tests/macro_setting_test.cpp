@@ -414,7 +414,7 @@ TEST_F(PreviewTest, TheFirstPaintArrangesEverythingUnrolledOnTheBackground) {
   int rolled = 0;
   EXPECT_GT(countUnrolled(view->elementTree(), rolled), 10);
   EXPECT_EQ(rolled, 0);
-  EXPECT_FALSE(options_->autoSort);  // forced on for the arrangement only
+  EXPECT_FALSE(options_->autoSort);  // the preview leaves the options as they are
   EXPECT_EQ(shown.pixel(0, 0), 0x204060u);
   // Some box drew over the background.
   bool boxes = false;

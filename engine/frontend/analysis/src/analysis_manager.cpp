@@ -267,29 +267,9 @@ void CAnalysisManager::rebuildModel(int filter) {
         CTreeBuilder(includes, *file, filter).buildFromFile(*root, shared, true);
   }
 
-  CClassRelationIndex relations(*root);
-  indexEntries_.clear();
-  linkElements(*root, relations);
-  relations.linkMembers();
-  // Stable: the functions of one name and count keep the walk's order, as
-  // one insertion after another would.
-  std::stable_sort(indexEntries_.begin(), indexEntries_.end(), [](const SIndexEntry& a, const SIndexEntry& b) {
-    if (const int order = a.name.compare(b.name); order != 0) return order < 0;
-    return a.parameters < b.parameters;
-  });
-  for (const SIndexEntry& entry : indexEntries_)
-    functionIndex.emplace_hint(functionIndex.end(), std::make_pair(entry.name, entry.parameters), entry.function);
-  indexEntries_.clear();
-}
-
-void CAnalysisManager::linkElements(CClassRecord& element, CClassRelationIndex& relations) {
-  relations.noteElement(element);
-  if (element.kind == UNIT_FUNCTION) indexEntries_.push_back({element.name, indexedParameters(element), &element});
-  if (element.children == nullptr) return;
-  for (const auto& child : *element.children) {
-    child->parent = &element;
-    linkElements(*child, relations);
-  }
+  linkParents(*root);
+  CClassRelationIndex(*root).rebuild();
+  indexFunctions();
 }
 
 void CAnalysisManager::linkParents(CClassRecord& element) {
@@ -300,10 +280,25 @@ void CAnalysisManager::linkParents(CClassRecord& element) {
   }
 }
 
-void CAnalysisManager::indexFunctions(CClassRecord& element) {
-  if (element.kind == UNIT_FUNCTION) functionIndex.emplace(std::make_pair(element.name, indexedParameters(element)), &element);
+void CAnalysisManager::indexFunctions() {
+  functionIndex.clear();
+  indexEntries_.clear();
+  collectFunctions(*root);
+  // Stable: the functions of one name and count keep the model's order, as
+  // one insertion after another would.
+  std::stable_sort(indexEntries_.begin(), indexEntries_.end(), [](const SIndexEntry& a, const SIndexEntry& b) {
+    if (const int order = a.name.compare(b.name); order != 0) return order < 0;
+    return a.parameters < b.parameters;
+  });
+  for (const SIndexEntry& entry : indexEntries_)
+    functionIndex.emplace_hint(functionIndex.end(), std::make_pair(entry.name, entry.parameters), entry.function);
+  indexEntries_.clear();
+}
+
+void CAnalysisManager::collectFunctions(CClassRecord& element) {
+  if (element.kind == UNIT_FUNCTION) indexEntries_.push_back({element.name, indexedParameters(element), &element});
   if (element.children == nullptr) return;
-  for (const auto& child : *element.children) indexFunctions(*child);
+  for (const auto& child : *element.children) collectFunctions(*child);
 }
 
 int CAnalysisManager::indexedParameters(const CClassRecord& function) const {

@@ -15,19 +15,15 @@ bool isClassKind(int kind) { return kind == UNIT_CLASS || kind == UNIT_STRUCT ||
 void CClassRelationIndex::rebuild() {
   classes_.clear();
   clearAndIndex(root_);
-  linkMembers();
+  link(root_, false);
 }
 
-void CClassRelationIndex::noteElement(CClassRecord& element) {
+// Every element in the model's order (an element before its members, the
+// members in their set's order), so that the first class of a name wins.
+void CClassRelationIndex::clearAndIndex(CClassRecord& element) {
   element.valueUsers.clear();
   element.pointerUsers.clear();
   if (isClassKind(element.kind)) classes_.emplace(element.name, &element);
-}
-
-void CClassRelationIndex::linkMembers() { link(root_, false); }
-
-void CClassRelationIndex::clearAndIndex(CClassRecord& element) {
-  noteElement(element);
   if (element.children != nullptr)
     for (const auto& child : *element.children) clearAndIndex(*child);
 }

@@ -81,7 +81,7 @@ bool CPlotraApp::InitInstance() {
 
   activeType_ = MACRO_PROJECT;
   activeEngine_ = new CActiveViewEngine(link_, this, &theme_, &fontSet_, *options_, engineParameter_);
-  macroEngine_ = new CMacroViewEngine(link_, this, &theme_, &fontSet_, *options_, engineParameter_);
+  macroEngine_ = new CMacroViewEngine(link_, this, &theme_, &fontSet_, *options_);
   functionEngine_ = new CFunctionViewEngine(link_, *options_, engineParameter_);
   builderView_ = new CMagicBuilderView(this);
 

@@ -3,7 +3,8 @@
 //
 // A tree of boxes is a vector of boxes held by value; each box holds its
 // children the same way, so copying a box copies its whole subtree. The
-// layout (element_layout.h) gives boxes their sizes and positions; the box
+// layout gives boxes their sizes (element_measurer.h) and positions
+// (macro_arranger.h); the box
 // painter (box_painter.h) draws them and fills the hit list that the views
 // hit-test with the functions at the end of this header.
 #pragma once

@@ -35,7 +35,7 @@ class CMacroViewEngine final : public CViewEngine {
   // The application (for the bars' commands), its Macro View theme and font
   // set are not owned.
   CMacroViewEngine(EngineHostLinkPtr link, IViewCommands* app, CMacroTheme* theme, CFontSet* fonts,
-                   CEngineOptions& options, int engineParameter);
+                   CEngineOptions& options);
   // Ends the worker and writes whether each bar's row is shown into its
   // option.
   ~CMacroViewEngine() override;
@@ -129,7 +129,6 @@ class CMacroViewEngine final : public CViewEngine {
   IViewCommands* app_;
   CMacroTheme* theme_;
   CFontSet* fonts_;
-  int engineParameter_;
   std::atomic<bool> analysisNeeded_{false};
   // What the next paint redoes: the trees measured again (or the graph's
   // nodes), the trees placed again, the graph regrouped.

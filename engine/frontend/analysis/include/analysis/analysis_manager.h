@@ -25,7 +25,6 @@
 #include "frontend/source_object.h"
 
 class CAnalysisContext;
-class CClassRelationIndex;
 
 class CAnalysisManager {
  public:
@@ -65,8 +64,10 @@ class CAnalysisManager {
   bool dependsOnChanged(CProjectFile& file, const std::vector<bool>& changed);
   // Every element's parent is the owner of the set that holds it.
   static void linkParents(CClassRecord& element);
-  // Enters every function element under its name and parameter count.
-  void indexFunctions(CClassRecord& element);
+  // Fills the function index afresh: every function element of the model
+  // under its name and parameter count, those of one name and count in the
+  // model's order.
+  void indexFunctions();
 
   std::list<std::unique_ptr<CProjectFile>> projectFiles;  // in the order analysed
   CIncludeRegistry includes;
@@ -79,13 +80,11 @@ class CAnalysisManager {
   std::unique_ptr<CClassRecord> root;
 
  private:
-  // linkParents, the relation index's first step and indexFunctions in one
-  // walk: the model is large enough that each walk over it waits on memory.
-  void linkElements(CClassRecord& element, CClassRelationIndex& relations);
+  void collectFunctions(CClassRecord& element);
   int indexedParameters(const CClassRecord& function) const;
 
-  // The function index's entries as the rebuild's walk meets them: sorted
-  // in one go, they enter the index in its order.
+  // The function index's entries in the model's order: sorted in one go,
+  // they enter the index in its order.
   struct SIndexEntry {
     std::string_view name;
     int parameters;

@@ -19,12 +19,6 @@ class CClassRelationIndex {
   // Empties every element's user sets and links the members again. The
   // elements' parents must be linked.
   void rebuild();
-  // The two steps of rebuild, for a walk over the model that has more to do
-  // at each element: noteElement for every element in the model's order (an
-  // element before its members, the members in their set's order), then
-  // linkMembers once the parents are linked.
-  void noteElement(CClassRecord& element);
-  void linkMembers();
 
  private:
   void clearAndIndex(CClassRecord& element);
