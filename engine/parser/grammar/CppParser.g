@@ -44,8 +44,9 @@ options {
 {
 public:
     // The sets the rules' handlers recover to, as the tool made them, and
-    // the set of tokens that may stand second where variableDeclaration
-    // begins (its decision's in functionOrVariableDeclaration). The tool
+    // the sets of tokens that may stand second where an alternative begins
+    // (variableDeclaration's in functionOrVariableDeclaration, and the
+    // others named below). The tool
     // numbers its sets in the order it makes them, so an edit to the grammar
     // can move these: the build checks that each still holds the tokens
     // written before it, and the tests compare every quick failure with the
@@ -76,6 +77,14 @@ public:
     // tokens: EOF LC LP STAR AND IDENTIFIER WORD__CDECL WORD___CDECL WORD__FASTCALL
     // tokens: WORD___FASTCALL WORD__STDCALL WORD___STDCALL
     static const antlr::BitSet& optionalInitializerSecondTokens() { return _tokenSet_77; }
+    // What may stand after a * that ptrOperatorTokens takes alone, the
+    // lookahead of that alternative, which namedTypeFollows asks as the
+    // guess it stands in for does.
+    // tokens: EOF LB RB LP RP SEMI COLON QUESTION DOT PLUS MINUS STAR DIV MOD XOR
+    // tokens: AND OR NEGATE ASSIGN LT_ GT COMMA IDENTIFIER DOTSTAR ARROW ARROWSTAR
+    // tokens: ICR DECR LS RS LE GE EQ NE ANDAND OROR WORD_OPERATOR WORD__CDECL WORD___CDECL
+    // tokens: WORD__FASTCALL WORD___FASTCALL WORD__STDCALL WORD___STDCALL
+    static const antlr::BitSet& plainPointerSecondTokens() { return _tokenSet_37; }
 }
 
 // ---------------------------------------------------------------------------

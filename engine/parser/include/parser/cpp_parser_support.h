@@ -171,7 +171,10 @@ class CCppParserSupport : public antlr::LLkParser {
   // guess does, and counts the one rule the guess enters for a pointer
   // operator, qualifier or specifier, but a no (a constructor's name before
   // "(", a parameter's type before "," or ")", the commonest case) costs no
-  // exception.
+  // exception. ptrOperatorTokens takes a * alone only before what may follow
+  // it (its decision looks at the token after the *, since * const and
+  // * volatile begin alike): before anything else (A * {, A * static) the
+  // guess fails inside that rule, which it leaves by the error.
   bool namedTypeFollows() {
     const int name = LA(1) == CLCL ? 2 : 1;
     if (LA(name) != IDENTIFIER) return false;
@@ -179,7 +182,17 @@ class CCppParserSupport : public antlr::LLkParser {
       case IDENTIFIER:
       case WORD_OPERATOR:
         return true;
-      case AND: case STAR:
+      case STAR: {
+        const int next = LA(name + 2);
+        if (next == WORD_CONST || next == WORD_VOLATILE || Generated::plainPointerSecondTokens().member(next)) {
+          Tracer rule(this, "namedTypeFollows");
+          return true;
+        }
+        enterRule(__builtin_frame_address(0));
+        guard_.leave(true);
+        return false;
+      }
+      case AND:
       case WORD__STDCALL: case WORD___STDCALL: case WORD__FASTCALL: case WORD___FASTCALL:
       case WORD__CDECL: case WORD___CDECL:
       case WORD_CONST: case WORD_VOLATILE:
