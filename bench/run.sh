@@ -3,14 +3,15 @@
 # splitting, parsing, the whole analysis and the model rebuild on the sample
 # solution, the GoogleTest sources, the standard library headers and a large
 # single C file, with Universal Ctags over the same files beside the whole
-# analysis, and the paint time of each view at 1920x1080. Each figure is the
-# median of several runs. The large C file is the C files of binutils'
-# programs and of its 32-bit ELF back ends (Debian's binutils-source) one
-# after another, made under build/corpora. Installs Universal Ctags and
-# binutils-source when they are missing, builds what the table needs (preset
-# default) and prints the table as markdown.
+# analysis, and the paint time of each view at 1920x1080 over the sample, the
+# GoogleTest sources and the largest library header (with its ratio to the
+# sample's). Each figure is the median of several runs. The large C file is
+# the C files of binutils' programs and of its 32-bit ELF back ends (Debian's
+# binutils-source) one after another, made under build/corpora. Installs
+# Universal Ctags and binutils-source when they are missing, builds what the
+# table needs (preset default) and prints the table as markdown.
 #
-#   bash bench/run.sh [--runs N] [--ctags PROGRAM|none] [--pictures FOLDER]
+#   bash bench/run.sh [--runs N] [--ctags PROGRAM|none] [--pictures FOLDER] [--paint-only]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"

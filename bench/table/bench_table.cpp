@@ -9,12 +9,14 @@
 // whole analysis as a ratio to the source size.
 //
 // Usage: plotra_bench_table [--runs N] [--ctags PROGRAM|none] [--pictures FOLDER] [--c-file FILE]
+//                           [--paint-only]
 //   --runs      runs per figure (default 5)
 //   --ctags     the Universal Ctags program (default "ctags" on PATH);
 //               "none" leaves the comparison out
 //   --pictures  writes a PNG of each painted view into the folder
 //   --c-file    the large C file (default build/corpora/binutils-amalgamation.c
 //               under the source folder, which bench/run.sh makes)
+//   --paint-only  prints only the table of painting
 //
 // The program also runs itself in a second mode, one analysis of the files
 // listed in a file, printing its stage times:
@@ -77,18 +79,6 @@ struct SRow {
   bool whole = false;  // a process of its own, whose peak memory is measured
   std::string note;
 };
-
-// The newest standard library headers of the machine's compiler.
-std::string libraryHeaders() {
-  std::string best;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/usr/include/c++", error)) {
-    const std::string name = entry.path().filename().string();
-    if (best.empty() || std::atoi(name.c_str()) > std::atoi(std::filesystem::path(best).filename().c_str()))
-      best = entry.path().string();
-  }
-  return best;
-}
 
 SCorpus makeCorpus(const std::string& name, const std::vector<std::string>& folders,
                    const std::vector<std::string>& includeFolders = {}) {
@@ -335,6 +325,7 @@ int main(int argc, char** argv) {
   std::string ctags = "ctags";
   std::string pictures;
   std::string largeCFile = std::string(PLOTRA_SOURCE_DIR) + "/build/corpora/binutils-amalgamation.c";
+  bool paintOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--analyse" && i + 1 < argc) {
@@ -351,8 +342,11 @@ int main(int argc, char** argv) {
       pictures = argv[++i];
     else if (arg == "--c-file" && i + 1 < argc)
       largeCFile = argv[++i];
+    else if (arg == "--paint-only")
+      paintOnly = true;
     else {
-      std::fprintf(stderr, "usage: %s [--runs N] [--ctags PROGRAM|none] [--pictures FOLDER] [--c-file FILE]\n",
+      std::fprintf(stderr,
+                   "usage: %s [--runs N] [--ctags PROGRAM|none] [--pictures FOLDER] [--c-file FILE] [--paint-only]\n",
                    argv[0]);
       return 2;
     }
@@ -360,13 +354,14 @@ int main(int argc, char** argv) {
   SQuietConsole quiet;
 
   const std::string samples = std::string(PLOTRA_SOURCE_DIR) + "/samples/Warehouse";
+  if (paintOnly) return paintViews(samples, runs, pictures);
   std::vector<SCorpus> corpora = {makeCorpus("sample solution", {samples + "/src"}),
                                   // With the include folders of its own build.
                                   makeCorpus("GoogleTest sources", {"/usr/src/googletest"},
                                              {"/usr/src/googletest/googletest/include", "/usr/src/googletest/googletest",
                                               "/usr/src/googletest/googlemock/include",
                                               "/usr/src/googletest/googlemock"}),
-                                  makeCorpus("C++ library headers", {libraryHeaders()})};
+                                  makeCorpus("C++ library headers", {bench::libraryHeaders()})};
   // A large single C file: C code bases are often built as one file.
   std::error_code missing;
   if (std::filesystem::is_regular_file(largeCFile, missing)) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -75,5 +76,16 @@ SProcessRun runProcess(const std::vector<std::string>& program) {
 }
 
 std::string selfPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+
+std::string libraryHeaders() {
+  std::string best;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/include/c++", error)) {
+    const std::string name = entry.path().filename().string();
+    if (best.empty() || std::atoi(name.c_str()) > std::atoi(std::filesystem::path(best).filename().c_str()))
+      best = entry.path().string();
+  }
+  return best;
+}
 
 }  // namespace bench

@@ -33,4 +33,8 @@ SProcessRun runProcess(const std::vector<std::string>& argv);
 // The program's own path, for running it again in another mode.
 std::string selfPath();
 
+// The newest standard library headers of the machine's compiler; empty when
+// there are none.
+std::string libraryHeaders();
+
 }  // namespace bench

@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis_manager.h"
@@ -30,8 +32,8 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-// The views by active type, in the order the table lists them. A view not
-// built yet draws nothing; its row says so.
+// The views by active type, in the order the table lists them. A view with
+// nothing to show draws no content; its row says so.
 struct SView {
   int type;
   const char* name;
@@ -153,6 +155,7 @@ struct SPaintRow {
   double repaint = 0;  // median seconds of a paint with nothing changed
   double layout = 0;   // median seconds of a paint after the view is asked to lay out again
   bool layoutMeasured = false;
+  int scene = -1;  // the project's number; -1 for the pages
 };
 
 SPaintRow measure(plotra_test::Canvas& canvas, const std::string& view, const std::string& shown, int runs, bool relayout) {
@@ -177,6 +180,40 @@ SPaintRow measure(plotra_test::Canvas& canvas, const std::string& view, const st
 
 std::string file(const std::string& hostPath) { return std::filesystem::path(hostPath).filename().string(); }
 
+// The view painted scrolled to a few places of its content (the top left
+// corner, a third down, the middle and the far corner), each written as
+// NAME-X-Y.png, so that two builds' pictures can be compared anywhere in a
+// large diagram, not only at its top.
+void saveScrolled(plotra_test::Canvas& canvas, const std::string& folder, const std::string& name) {
+  if (folder.empty()) return;
+  const int farX = std::max(0, getTotalSizeX() - kWidth);
+  const int farY = std::max(0, getTotalSizeY() - kHeight);
+  const std::pair<int, int> places[] = {{0, farY / 3}, {farX / 2, farY / 2}, {farX, farY}};
+  std::vector<std::pair<int, int>> done{{0, 0}};
+  for (const auto& place : places) {
+    if (std::find(done.begin(), done.end(), place) != done.end()) continue;
+    done.push_back(place);
+    PlotraDrawByHDC(canvas.dc(), place.first, place.second, kWidth, kHeight);
+    save(canvas, folder, name + "-" + std::to_string(place.first) + "-" + std::to_string(place.second));
+  }
+  PlotraDrawByHDC(canvas.dc(), 0, 0, kWidth, kHeight);
+}
+
+// The largest of the files.
+std::string largestFile(const std::vector<std::string>& files) {
+  std::string largest;
+  std::uintmax_t largestSize = 0;
+  std::error_code error;
+  for (const std::string& path : files) {
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > largestSize) {
+      largest = path;
+      largestSize = size;
+    }
+  }
+  return largest;
+}
+
 }  // namespace
 
 int paintViews(const std::string& sampleFolder, int runs, const std::string& pictures) {
@@ -189,9 +226,10 @@ int paintViews(const std::string& sampleFolder, int runs, const std::string& pic
   platform::setRegistryFile((scratch / "registry.db").string());
   if (!pictures.empty()) std::filesystem::create_directories(pictures);
 
-  // Two projects: the sample solution with one of its sources active, and
-  // the GoogleTest sources as one project (a workspace file written for the
-  // run) with its largest source active.
+  // Three projects: the sample solution with one of its sources active, the
+  // GoogleTest sources as one project (a workspace file written for the run)
+  // with its largest source active, and the largest of the standard library
+  // headers.
   const std::string largeFile = "/usr/src/googletest/googletest/src/gtest.cc";
   std::vector<SScene> scenes = {{"sample solution", [&] {
                                    solutionToListAndDefine(platform::toWindowsPath(sampleFolder + "/Warehouse.sln").c_str());
@@ -202,6 +240,22 @@ int paintViews(const std::string& sampleFolder, int runs, const std::string& pic
     scenes.push_back({"GoogleTest sources", [workspace] {
                         workspaceToListAndDefine(platform::toWindowsPath(workspace).c_str());
                       }, largeFile});
+  }
+  const std::string headersFolder = bench::libraryHeaders();
+  const std::string largestHeader =
+      headersFolder.empty() ? std::string() : largestFile(CSourceCorpus::findFiles({headersFolder}));
+  if (!largestHeader.empty()) {
+    // The views of one file show sources only, and a project lists only
+    // sources, so the header is shown through a copy named as a source
+    // (stl_algo.h.cpp), the project's one file.
+    const std::string shown = (scratch / (std::filesystem::path(largestHeader).filename().string() + ".cpp")).string();
+    std::error_code error;
+    std::filesystem::copy_file(largestHeader, shown, error);
+    const std::string workspace = (scratch / "LibraryHeader.dsp").string();
+    writeWorkspace(workspace, {shown});
+    scenes.push_back({"C++ library headers", [workspace] {
+                        workspaceToListAndDefine(platform::toWindowsPath(workspace).c_str());
+                      }, shown});
   }
 
   loadEngineLibrary();
@@ -240,7 +294,10 @@ int paintViews(const std::string& sampleFolder, int runs, const std::string& pic
         settle(canvas);
       std::fprintf(stderr, "painting %s over the %s\n", view.name, scene.project);
       rows.push_back(measure(canvas, view.name, std::string(scene.project) + ", " + file(scene.activeFile), runs, true));
-      save(canvas, pictures, std::to_string(number + 1) + "-" + std::to_string(view.type) + "-" + view.name);
+      rows.back().scene = static_cast<int>(number);
+      const std::string name = std::to_string(number + 1) + "-" + std::to_string(view.type) + "-" + view.name;
+      save(canvas, pictures, name);
+      saveScrolled(canvas, pictures, name);
     }
   }
 
@@ -255,20 +312,37 @@ int paintViews(const std::string& sampleFolder, int runs, const std::string& pic
   std::error_code error;
   std::filesystem::remove_all(scratch, error);
 
-  std::printf("Painting the tool window at %dx%d (CPU ms of the painting thread, median of %d paints):\n\n", kWidth,
-              kHeight, runs);
-  std::printf("| view | project, file shown | content size | ms per paint | ms per paint after a new layout |\n");
-  std::printf("|---|---|---|--:|--:|\n");
+  std::printf("Painting the tool window at %dx%d (CPU ms of the painting thread, median of %d paints; each view's\n"
+              "figures over the larger projects also as a ratio to its figure over the sample solution, from the\n"
+              "same run):\n\n",
+              kWidth, kHeight, runs);
+  std::printf("| view | project, file shown | content size | ms per paint | to the sample | ms per paint after a new "
+              "layout | to the sample |\n");
+  std::printf("|---|---|---|--:|--:|--:|--:|\n");
+  auto sampleRow = [&rows](const SPaintRow& row) -> const SPaintRow* {
+    for (const SPaintRow& other : rows)
+      if (other.scene == 0 && other.view == row.view) return &other;
+    return nullptr;
+  };
+  auto ratio = [](double figure, double sample) {
+    char text[32] = "";
+    if (sample > 0) std::snprintf(text, sizeof text, "%.2fx", figure / sample);
+    return std::string(text);
+  };
   for (const SPaintRow& row : rows) {
     char size[64] = "";
     // The height counts the main bar's row.
     if (row.drawn && row.contentWidth > 0)
       std::snprintf(size, sizeof size, "%dx%d", row.contentWidth, row.contentHeight);
     else if (!row.drawn)
-      std::snprintf(size, sizeof size, "draws nothing yet");
+      std::snprintf(size, sizeof size, "no content");
     char layout[32] = "";
     if (row.layoutMeasured) std::snprintf(layout, sizeof layout, "%.2f", row.layout * 1e3);
-    std::printf("| %s | %s | %s | %.2f | %s |\n", row.view.c_str(), row.shown.c_str(), size, row.repaint * 1e3, layout);
+    const SPaintRow* sample = row.scene > 0 ? sampleRow(row) : nullptr;
+    const std::string repaintRatio = sample != nullptr ? ratio(row.repaint, sample->repaint) : "";
+    const std::string layoutRatio = sample != nullptr && row.layoutMeasured ? ratio(row.layout, sample->layout) : "";
+    std::printf("| %s | %s | %s | %.2f | %s | %s | %s |\n", row.view.c_str(), row.shown.c_str(), size,
+                row.repaint * 1e3, repaintRatio.c_str(), layout, layoutRatio.c_str());
   }
   return 0;
 }
