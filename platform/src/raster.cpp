@@ -74,6 +74,19 @@ void CRaster::span(int64_t y, int64_t x0, int64_t x1, COLORREF color) {
 
 void CRaster::pixel(int64_t x, int64_t y, COLORREF color) { span(y, x, x + 1, color); }
 
+void CRaster::column(int64_t x, int64_t y0, int64_t y1, COLORREF color) {
+  if (x < bounds_.left || x >= bounds_.right || y0 >= y1 || rop2_ == R2_NOP) return;
+  color &= 0x00FFFFFF;
+  for (const RECT& r : clip_) {
+    if (x < r.left || x >= r.right) continue;
+    const int64_t a = std::max<int64_t>(y0, r.top), b = std::min<int64_t>(y1, r.bottom);
+    for (int64_t y = a; y < b; ++y) {
+      COLORREF& at = surface_->row(static_cast<int>(y))[x];
+      at = rop2_ == R2_COPYPEN ? color : applyRop2(rop2_, color, at);
+    }
+  }
+}
+
 // Styled cosmetic pens: on and off runs in pixels along the major axis.
 bool StylePattern::on(int64_t position) const {
   int64_t at = position % period;
@@ -137,17 +150,40 @@ void drawThinLine(CRaster& raster, int64_t x0, int64_t y0, int64_t x1, int64_t y
     kFirst = std::max<int64_t>(0, m0 - hi);
     kLast = std::min<int64_t>(n - 1, m0 - lo);
   }
-  for (int64_t k = kFirst; k <= kLast; ++k) {
-    // The minor coordinate rounded to the nearest pixel, halves away from the
-    // start.
+  // The minor coordinate of step k, rounded to the nearest pixel, halves away
+  // from the start.
+  auto minorAt = [&](int64_t k) {
     int64_t offset = 0;
     if (aMinor != 0) {  // an upright or level line needs no rounding
       __int128 num = static_cast<__int128>(2) * k * aMinor + n;
       offset = static_cast<int64_t>(num / (static_cast<__int128>(2) * n));
     }
-    int64_t major = m0 + step * k, minor = minor0 + minorStep * offset;
+    return minor0 + minorStep * offset;
+  };
+  if (pattern == nullptr) {
+    // A solid line is a few runs of steps that share their minor coordinate:
+    // each is written as one span (or one column) rather than pixel by pixel.
+    for (int64_t k = kFirst; k <= kLast;) {
+      const int64_t minor = minorAt(k);
+      int64_t end = k + 1;
+      if (aMinor == 0)
+        end = kLast + 1;
+      else
+        while (end <= kLast && minorAt(end) == minor) ++end;
+      const int64_t first = m0 + step * k, last = m0 + step * (end - 1);
+      const int64_t low = std::min(first, last), high = std::max(first, last) + 1;
+      if (xMajor)
+        raster.span(minor, low, high, color);
+      else
+        raster.column(minor, low, high, color);
+      k = end;
+    }
+    return;
+  }
+  for (int64_t k = kFirst; k <= kLast; ++k) {
+    int64_t major = m0 + step * k, minor = minorAt(k);
     int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
-    if (pattern == nullptr || pattern->on(start + k))
+    if (pattern->on(start + k))
       raster.pixel(x, y, color);
     else if (gapColor != nullptr)
       raster.pixel(x, y, *gapColor);

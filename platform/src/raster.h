@@ -27,6 +27,8 @@ class CRaster {
   // Pixels [x0, x1) of row y.
   void span(int64_t y, int64_t x0, int64_t x1, COLORREF color);
   void pixel(int64_t x, int64_t y, COLORREF color);
+  // Pixels [y0, y1) of column x.
+  void column(int64_t x, int64_t y0, int64_t y1, COLORREF color);
 
  private:
   void updateBounds();

@@ -3,10 +3,92 @@
 #include <png.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/files.h"
 
 namespace platform {
+
+namespace {
+
+// Stores of at least this many pixels are kept (a quarter of a megabyte),
+// at most kKeptStores of them.
+constexpr size_t kKeptMinimum = size_t{1} << 16;
+constexpr size_t kKeptStores = 4;
+
+// Both outlive every surface, static ones too.
+std::mutex& keptLock() {
+  static auto* lock = new std::mutex();
+  return *lock;
+}
+std::vector<std::vector<COLORREF>>& keptStores() {
+  static auto* stores = new std::vector<std::vector<COLORREF>>();
+  return *stores;
+}
+
+// A store holding count pixels of the colour: a kept one that fits (not more
+// than twice as large), else a new one.
+std::vector<COLORREF> takeStore(size_t count, COLORREF color) {
+  std::vector<COLORREF> store;
+  if (count >= kKeptMinimum) {
+    std::lock_guard<std::mutex> guard(keptLock());
+    auto& stores = keptStores();
+    auto best = stores.end();
+    for (auto it = stores.begin(); it != stores.end(); ++it)
+      if (it->capacity() >= count && it->capacity() / 2 <= count &&
+          (best == stores.end() || it->capacity() < best->capacity()))
+        best = it;
+    if (best != stores.end()) {
+      store.swap(*best);
+      stores.erase(best);
+    }
+  }
+  store.assign(count, color);
+  return store;
+}
+
+void keepStore(std::vector<COLORREF>& store) {
+  if (store.capacity() < kKeptMinimum) return;
+  std::lock_guard<std::mutex> guard(keptLock());
+  auto& stores = keptStores();
+  if (stores.size() >= kKeptStores) stores.erase(stores.begin());  // the oldest goes
+  stores.push_back(std::move(store));
+}
+
+}  // namespace
+
+CSurface::CSurface(const CSurface& other) : width_(other.width_), height_(other.height_) {
+  pixels_ = takeStore(other.pixels_.size(), 0);
+  std::copy(other.pixels_.begin(), other.pixels_.end(), pixels_.begin());
+}
+
+CSurface::CSurface(CSurface&& other) noexcept
+    : width_(other.width_), height_(other.height_), pixels_(std::move(other.pixels_)) {
+  other.pixels_.clear();
+  other.width_ = other.height_ = 0;
+}
+
+CSurface& CSurface::operator=(const CSurface& other) {
+  if (this != &other) {
+    CSurface copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+CSurface& CSurface::operator=(CSurface&& other) noexcept {
+  if (this != &other) {
+    keepStore(pixels_);
+    pixels_ = std::move(other.pixels_);
+    other.pixels_.clear();
+    width_ = other.width_;
+    height_ = other.height_;
+    other.width_ = other.height_ = 0;
+  }
+  return *this;
+}
+
+CSurface::~CSurface() { keepStore(pixels_); }
 
 void CSurface::fill(COLORREF color) {
   std::fill(pixels_.begin(), pixels_.end(), color & 0x00FFFFFF);
@@ -16,12 +98,13 @@ void CSurface::resize(int width, int height, COLORREF fill) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == width_ && height == height_) return;
-  std::vector<COLORREF> next(static_cast<size_t>(width) * height, fill & 0x00FFFFFF);
+  std::vector<COLORREF> next = takeStore(static_cast<size_t>(width) * height, fill & 0x00FFFFFF);
   int keepW = std::min(width, width_), keepH = std::min(height, height_);
   for (int y = 0; y < keepH; ++y)
     std::copy_n(pixels_.data() + static_cast<size_t>(y) * width_, keepW,
                 next.data() + static_cast<size_t>(y) * width);
   pixels_.swap(next);
+  keepStore(next);
   width_ = width;
   height_ = height;
 }

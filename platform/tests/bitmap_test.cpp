@@ -160,3 +160,23 @@ TEST(Bitmaps, StringsOfAModuleLoadByNumberCutToTheBuffer) {
   EXPECT_STREQ(buffer, "");
   EXPECT_EQ(LoadString(nullptr, 100, buffer, sizeof buffer), 0);
 }
+
+TEST(Bitmaps, ANewBitmapIsBlackWhateverADroppedOneHeld) {
+  // Window-sized stores are handed on from dropped surfaces to new ones;
+  // none may show what the old one held, nor share pixels with a copy.
+  for (int round = 0; round < 3; ++round) {
+    HBITMAP bitmap = CreateCompatibleBitmap(nullptr, 640, 480);
+    platform::CSurface* surface = platform::surfaceOf(bitmap);
+    ASSERT_NE(surface, nullptr);
+    for (int y = 0; y < 480; y += 7)
+      for (int x = 0; x < 640; x += 5) EXPECT_EQ(surface->pixel(x, y), 0u) << x << "," << y;
+    surface->fill(RGB(200, 10, 10));
+    platform::CSurface copy = *surface;
+    surface->setPixel(3, 4, RGB(1, 2, 3));
+    EXPECT_EQ(copy.pixel(3, 4), RGB(200, 10, 10));
+    copy.resize(700, 500, RGB(0, 0, 9));
+    EXPECT_EQ(copy.pixel(639, 479), RGB(200, 10, 10));
+    EXPECT_EQ(copy.pixel(699, 499), RGB(0, 0, 9));
+    DeleteObject(bitmap);
+  }
+}

@@ -147,6 +147,36 @@ TEST(GdiLines, DottedPenPaintsItsGapsOnlyWhenOpaque) {
   EXPECT_EQ(canvas.picture(kLegend), (Picture{"###bbb##", "b###bbb#"}));
 }
 
+TEST(GdiLines, SolidLinesPaintTheSamePixelsAsStepByStep) {
+  // A dotted pen whose gaps are painted in its own colour goes pixel by
+  // pixel; a solid pen writes runs. Both must paint the same pixels, for
+  // every direction and slope, through a clip region of two parts and with
+  // a raster operation that shows a pixel written twice.
+  const POINT ends[] = {{0, 0},  {29, 3},  {3, 29}, {29, 29}, {-5, 14}, {14, -5}, {40, 17},
+                        {17, 40}, {29, 14}, {14, 29}, {22, 7},  {7, 22},  {0, 28},  {28, 0}};
+  for (int rop : {R2_COPYPEN, R2_XORPEN}) {
+    Canvas solid(30, 30, kBlue), stepped(30, 30, kBlue);
+    for (Canvas* canvas : {&solid, &stepped}) {
+      HDC dc = canvas->dc();
+      HRGN left = CreateRectRgn(0, 0, 12, 30), right = CreateRectRgn(17, 4, 30, 25);
+      CombineRgn(left, left, right, RGN_OR);
+      SelectClipRgn(dc, left);
+      DeleteObject(left);
+      DeleteObject(right);
+      SetROP2(dc, rop);
+      SetBkMode(dc, OPAQUE);
+      SetBkColor(dc, kRed);
+      Selected pen(dc, CreatePen(canvas == &solid ? PS_SOLID : PS_DOT, 1, kRed));
+      for (const POINT& from : ends)
+        for (const POINT& to : {POINT{14, 14}, POINT{2, 27}, POINT{27, 2}}) {
+          MoveToEx(dc, from.x, from.y, nullptr);
+          LineTo(dc, to.x, to.y);
+        }
+    }
+    EXPECT_EQ(solid.picture(kLegend), stepped.picture(kLegend)) << rop;
+  }
+}
+
 TEST(GdiLines, WidePenIsCentredWithRoundEnds) {
   Canvas canvas(14, 9);
   Selected pen(canvas.dc(), CreatePen(PS_SOLID, 5, 0));

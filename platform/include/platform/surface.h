@@ -10,10 +10,20 @@ namespace platform {
 
 // Pixels are COLORREF values (0x00BBGGRR), rows top to bottom. The high byte
 // of every pixel stays 0.
+//
+// The pixel stores of large surfaces are kept for a while when a surface
+// goes and handed to the next one made: paints make and drop buffers the size
+// of a window many times a second, and fresh memory from the system costs a
+// page fault per page.
 class CSurface {
  public:
   CSurface() = default;
   CSurface(int width, int height, COLORREF fill = 0) { resize(width, height, fill); }
+  CSurface(const CSurface& other);
+  CSurface(CSurface&& other) noexcept;
+  CSurface& operator=(const CSurface& other);
+  CSurface& operator=(CSurface&& other) noexcept;
+  ~CSurface();
 
   int width() const { return width_; }
   int height() const { return height_; }

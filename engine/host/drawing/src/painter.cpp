@@ -156,31 +156,52 @@ void CPainter::fillGradient(int left, int top, int width, int height, COLORREF c
     return;
   }
   // Pen k is k + 1 steps from the colour, so the last pen of a darkening fill
-  // is a full 30 steps darker.
+  // is a full 30 steps darker. Only the lines inside the clip box are drawn,
+  // and only their pens made, so that a box much larger than the window
+  // costs no more than the window.
   const bool brighten = shadingMode_ >= 3;
   const int steps = brighten ? 20 : 30;
-  std::vector<HPEN> pens(steps);
-  COLORREF stepped = color;
-  for (HPEN& pen : pens) {
-    stepped = stepColor(stepped, brighten);
-    pen = CreatePen(PS_SOLID, 1, stepped);
-  }
-  HGDIOBJ previous = SelectObject(dc_, pens[0]);
-  if (shadingMode_ % 2 == 1) {
-    for (int i = 0; i < height; ++i) {
-      SelectObject(dc_, pens[(i * steps) / height]);
-      MoveToEx(dc_, left, top + i, nullptr);
-      LineTo(dc_, right, top + i);
+  const bool rows = shadingMode_ % 2 == 1;
+  const int lines = rows ? height : width;
+  if (lines <= 0) return;
+  const int origin = rows ? top : left;
+  const int first = std::max(0, static_cast<int>(rows ? clipBox_.top : clipBox_.left) - origin);
+  const int end = std::min(lines, static_cast<int>(rows ? clipBox_.bottom : clipBox_.right) - origin);
+  if (first < end) {
+    std::vector<HPEN> pens(steps, nullptr);
+    auto pen = [&](int index) {
+      if (pens[index] == nullptr) {
+        COLORREF stepped = color;
+        for (int k = 0; k <= index; ++k) stepped = stepColor(stepped, brighten);
+        pens[index] = CreatePen(PS_SOLID, 1, stepped);
+      }
+      return pens[index];
+    };
+    int selected = (first * steps) / lines;
+    HGDIOBJ previous = SelectObject(dc_, pen(selected));
+    for (int i = first; i < end; ++i) {
+      const int index = (i * steps) / lines;
+      if (index != selected) {
+        SelectObject(dc_, pen(index));
+        selected = index;
+      }
+      if (rows) {
+        MoveToEx(dc_, left, top + i, nullptr);
+        LineTo(dc_, right, top + i);
+      } else {
+        MoveToEx(dc_, left + i, top, nullptr);
+        LineTo(dc_, left + i, bottom);
+      }
     }
-  } else {
-    for (int i = 0; i < width; ++i) {
-      SelectObject(dc_, pens[(i * steps) / width]);
-      MoveToEx(dc_, left + i, top, nullptr);
-      LineTo(dc_, left + i, bottom);
-    }
+    SelectObject(dc_, previous);
+    for (HPEN made : pens)
+      if (made != nullptr) DeleteObject(made);
   }
-  SelectObject(dc_, previous);
-  for (HPEN pen : pens) DeleteObject(pen);
+  // The current position is left where the fill's last line ends.
+  if (rows)
+    MoveToEx(dc_, right, top + height - 1, nullptr);
+  else
+    MoveToEx(dc_, left + width - 1, bottom, nullptr);
 }
 
 void CPainter::drawBox(int left, int top, int width, int height, COLORREF fill, COLORREF border,
