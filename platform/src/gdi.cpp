@@ -128,6 +128,7 @@ bool deviceBox(int left, int top, int right, int bottom, Offset o, Box& box) {
 
 void fillDeviceRect(CRaster& raster, int64_t left, int64_t top, int64_t right, int64_t bottom,
                     COLORREF color) {
+  if (raster.fillWhole(left, top, right, bottom, color)) return;
   const RECT& b = raster.bounds();
   for (int64_t y = std::max<int64_t>(top, b.top); y < std::min<int64_t>(bottom, b.bottom); ++y)
     raster.span(y, left, right, color);

@@ -74,6 +74,15 @@ void CRaster::span(int64_t y, int64_t x0, int64_t x1, COLORREF color) {
 
 void CRaster::pixel(int64_t x, int64_t y, COLORREF color) { span(y, x, x + 1, color); }
 
+bool CRaster::fillWhole(int64_t left, int64_t top, int64_t right, int64_t bottom, COLORREF color) {
+  if (rop2_ != R2_COPYPEN || clip_.size() != 1) return false;
+  const RECT& r = clip_.front();
+  if (r.left != 0 || r.top != 0 || r.right != surface_->width() || r.bottom != surface_->height()) return false;
+  if (left > 0 || top > 0 || right < r.right || bottom < r.bottom) return false;
+  surface_->fill(color);
+  return true;
+}
+
 void CRaster::column(int64_t x, int64_t y0, int64_t y1, COLORREF color) {
   if (x < bounds_.left || x >= bounds_.right || y0 >= y1 || rop2_ == R2_NOP) return;
   color &= 0x00FFFFFF;

@@ -27,6 +27,10 @@ class CRaster {
   // Pixels [x0, x1) of row y.
   void span(int64_t y, int64_t x0, int64_t x1, COLORREF color);
   void pixel(int64_t x, int64_t y, COLORREF color);
+  // Fills [left, right) x [top, bottom) when it covers the whole surface,
+  // nothing is clipped away and the pixels are simply replaced, in one step
+  // the surface takes as a note; false, having done nothing, otherwise.
+  bool fillWhole(int64_t left, int64_t top, int64_t right, int64_t bottom, COLORREF color);
   // Pixels [y0, y1) of column x.
   void column(int64_t x, int64_t y0, int64_t y1, COLORREF color);
 

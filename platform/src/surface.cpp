@@ -26,9 +26,9 @@ std::vector<std::vector<COLORREF>>& keptStores() {
   return *stores;
 }
 
-// A store holding count pixels of the colour: a kept one that fits (not more
-// than twice as large), else a new one.
-std::vector<COLORREF> takeStore(size_t count, COLORREF color) {
+// A store of count pixels, what they hold left unsaid: a kept one that fits
+// (not more than twice as large), else a new one.
+std::vector<COLORREF> takeStore(size_t count) {
   std::vector<COLORREF> store;
   if (count >= kKeptMinimum) {
     std::lock_guard<std::mutex> guard(keptLock());
@@ -43,7 +43,7 @@ std::vector<COLORREF> takeStore(size_t count, COLORREF color) {
       stores.erase(best);
     }
   }
-  store.assign(count, color);
+  store.resize(count);
   return store;
 }
 
@@ -57,15 +57,21 @@ void keepStore(std::vector<COLORREF>& store) {
 
 }  // namespace
 
-CSurface::CSurface(const CSurface& other) : width_(other.width_), height_(other.height_) {
-  pixels_ = takeStore(other.pixels_.size(), 0);
-  std::copy(other.pixels_.begin(), other.pixels_.end(), pixels_.begin());
+CSurface::CSurface(const CSurface& other)
+    : width_(other.width_), height_(other.height_), filled_(other.filled_), fillColor_(other.fillColor_) {
+  pixels_ = takeStore(other.pixels_.size());
+  if (!filled_) std::copy(other.pixels_.begin(), other.pixels_.end(), pixels_.begin());
 }
 
 CSurface::CSurface(CSurface&& other) noexcept
-    : width_(other.width_), height_(other.height_), pixels_(std::move(other.pixels_)) {
+    : width_(other.width_),
+      height_(other.height_),
+      pixels_(std::move(other.pixels_)),
+      filled_(other.filled_),
+      fillColor_(other.fillColor_) {
   other.pixels_.clear();
   other.width_ = other.height_ = 0;
+  other.filled_ = false;
 }
 
 CSurface& CSurface::operator=(const CSurface& other) {
@@ -80,10 +86,13 @@ CSurface& CSurface::operator=(CSurface&& other) noexcept {
   if (this != &other) {
     keepStore(pixels_);
     pixels_ = std::move(other.pixels_);
-    other.pixels_.clear();
     width_ = other.width_;
     height_ = other.height_;
+    filled_ = other.filled_;
+    fillColor_ = other.fillColor_;
+    other.pixels_.clear();
     other.width_ = other.height_ = 0;
+    other.filled_ = false;
   }
   return *this;
 }
@@ -91,15 +100,33 @@ CSurface& CSurface::operator=(CSurface&& other) noexcept {
 CSurface::~CSurface() { keepStore(pixels_); }
 
 void CSurface::fill(COLORREF color) {
-  std::fill(pixels_.begin(), pixels_.end(), color & 0x00FFFFFF);
+  filled_ = !pixels_.empty();
+  fillColor_ = color & 0x00FFFFFF;
+}
+
+void CSurface::writeFill() const {
+  std::fill(pixels_.begin(), pixels_.end(), fillColor_);
+  filled_ = false;
 }
 
 void CSurface::resize(int width, int height, COLORREF fill) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == width_ && height == height_) return;
-  std::vector<COLORREF> next = takeStore(static_cast<size_t>(width) * height, fill & 0x00FFFFFF);
+  fill &= 0x00FFFFFF;
+  std::vector<COLORREF> next = takeStore(static_cast<size_t>(width) * height);
   int keepW = std::min(width, width_), keepH = std::min(height, height_);
+  if ((filled_ && fillColor_ == fill) || keepW == 0 || keepH == 0) {
+    // Nothing kept, or what is kept is of the new pixels' colour.
+    pixels_.swap(next);
+    keepStore(next);
+    width_ = width;
+    height_ = height;
+    this->fill(fill);
+    return;
+  }
+  settle();
+  std::fill(next.begin(), next.end(), fill);
   for (int y = 0; y < keepH; ++y)
     std::copy_n(pixels_.data() + static_cast<size_t>(y) * width_, keepW,
                 next.data() + static_cast<size_t>(y) * width);

@@ -5,7 +5,10 @@
 #include "platform/gdi.h"
 #include "platform/resources.h"
 #include "platform/surface.h"
+#include "plotra_test/canvas.h"
 #include "plotra_test/temp_dir.h"
+
+using plotra_test::Canvas;
 
 namespace {
 
@@ -179,4 +182,35 @@ TEST(Bitmaps, ANewBitmapIsBlackWhateverADroppedOneHeld) {
     EXPECT_EQ(copy.pixel(699, 499), RGB(0, 0, 9));
     DeleteObject(bitmap);
   }
+}
+
+TEST(Bitmaps, AWholeFillReadsWritesCopiesAndResizesAsPixels) {
+  // A fill of the whole surface is noted and written later: whatever comes
+  // next sees every pixel in the colour.
+  Canvas canvas(300, 260, RGB(0, 0, 0));
+  RECT all{0, 0, 300, 260};
+  HBRUSH green = CreateSolidBrush(RGB(0, 200, 0));
+  FillRect(canvas.dc(), &all, green);
+  DeleteObject(green);
+  platform::CSurface& surface = *platform::surfaceOf(canvas.bitmap());
+  const platform::CSurface before = surface;
+  SetPixel(canvas.dc(), 10, 20, RGB(1, 2, 3));
+  EXPECT_EQ(surface.pixel(10, 20), RGB(1, 2, 3));
+  EXPECT_EQ(surface.pixel(11, 20), RGB(0, 200, 0));
+  EXPECT_EQ(surface.row(259)[299], RGB(0, 200, 0));
+  EXPECT_EQ(before.pixel(10, 20), RGB(0, 200, 0));
+  EXPECT_EQ(before.row(20)[10], RGB(0, 200, 0));
+  platform::CSurface grown = before;
+  grown.resize(310, 270, RGB(9, 9, 9));
+  EXPECT_EQ(grown.pixel(299, 259), RGB(0, 200, 0));
+  EXPECT_EQ(grown.row(265)[5], RGB(9, 9, 9));
+  // A fill that leaves a clipped part out writes only the rest.
+  HRGN part = CreateRectRgn(0, 0, 150, 260);
+  SelectClipRgn(canvas.dc(), part);
+  DeleteObject(part);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(canvas.dc(), &all, red);
+  DeleteObject(red);
+  EXPECT_EQ(surface.pixel(149, 100), RGB(255, 0, 0));
+  EXPECT_EQ(surface.pixel(150, 100), RGB(0, 200, 0));
 }

@@ -11,10 +11,12 @@ namespace platform {
 // Pixels are COLORREF values (0x00BBGGRR), rows top to bottom. The high byte
 // of every pixel stays 0.
 //
-// The pixel stores of large surfaces are kept for a while when a surface
-// goes and handed to the next one made: paints make and drop buffers the size
-// of a window many times a second, and fresh memory from the system costs a
-// page fault per page.
+// Paints make buffers the size of a window many times a second, each filled
+// at once and often filled again with a background before anything else is
+// drawn. So a fill of the whole surface is only noted, and written the first
+// time a row is asked for; and the pixel stores of large surfaces are kept
+// for a while when a surface goes and handed to the next one made, as fresh
+// memory from the system costs a page fault per page.
 class CSurface {
  public:
   CSurface() = default;
@@ -29,9 +31,17 @@ class CSurface {
   int height() const { return height_; }
   bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
-  COLORREF* row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
-  const COLORREF* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
-  COLORREF pixel(int x, int y) const { return row(y)[x]; }
+  COLORREF* row(int y) {
+    settle();
+    return pixels_.data() + static_cast<size_t>(y) * width_;
+  }
+  const COLORREF* row(int y) const {
+    settle();
+    return pixels_.data() + static_cast<size_t>(y) * width_;
+  }
+  COLORREF pixel(int x, int y) const {
+    return filled_ ? fillColor_ : pixels_[static_cast<size_t>(y) * width_ + x];
+  }
   void setPixel(int x, int y, COLORREF color) { row(y)[x] = color & 0x00FFFFFF; }
   void fill(COLORREF color);
 
@@ -39,9 +49,18 @@ class CSurface {
   void resize(int width, int height, COLORREF fill = 0);
 
  private:
+  // Writes a noted fill into the store.
+  void settle() const {
+    if (filled_) writeFill();
+  }
+  void writeFill() const;
+
   int width_ = 0;
   int height_ = 0;
-  std::vector<COLORREF> pixels_;
+  mutable std::vector<COLORREF> pixels_;
+  // Every pixel is fillColor_, whatever the store holds.
+  mutable bool filled_ = false;
+  COLORREF fillColor_ = 0;
 };
 
 // The surface as an 8-bit RGB PNG.
