@@ -155,10 +155,10 @@ void CPainter::fillGradient(int left, int top, int width, int height, COLORREF c
     Rectangle(dc_, left, top, right, bottom);
     return;
   }
-  // Pen k is k + 1 steps from the colour, so the last pen of a darkening fill
-  // is a full 30 steps darker. Only the lines inside the clip box are drawn,
-  // and only their pens made, so that a box much larger than the window
-  // costs no more than the window.
+  // Line k takes the colour (k * steps / lines) + 1 steps from the fill's, so
+  // the last line of a darkening fill is a full 30 steps darker. Only the
+  // lines inside the clip box are drawn, so that a box much larger than the
+  // window costs no more than the window.
   const bool brighten = shadingMode_ >= 3;
   const int steps = brighten ? 20 : 30;
   const bool rows = shadingMode_ % 2 == 1;
@@ -167,14 +167,27 @@ void CPainter::fillGradient(int left, int top, int width, int height, COLORREF c
   const int origin = rows ? top : left;
   const int first = std::max(0, static_cast<int>(rows ? clipBox_.top : clipBox_.left) - origin);
   const int end = std::min(lines, static_cast<int>(rows ? clipBox_.bottom : clipBox_.right) - origin);
-  if (first < end) {
+  auto stepped = [&](int index) {
+    COLORREF shade = color;
+    for (int k = 0; k <= index; ++k) shade = stepColor(shade, brighten);
+    return shade;
+  };
+  if (first < end && width > 0 && height > 0 && GetROP2(dc_) == R2_COPYPEN) {
+    // Lines of one colour side by side are one rectangle of the same pixels.
+    for (int i = first; i < end;) {
+      const int index = (i * steps) / lines;
+      int next = i + 1;
+      while (next < end && (next * steps) / lines == index) ++next;
+      const RECT band = rows ? RECT{left, top + i, right, top + next} : RECT{left + i, top, left + next, bottom};
+      HBRUSH brush = CreateSolidBrush(stepped(index));
+      FillRect(dc_, &band, brush);
+      DeleteObject(brush);
+      i = next;
+    }
+  } else if (first < end) {
     std::vector<HPEN> pens(steps, nullptr);
     auto pen = [&](int index) {
-      if (pens[index] == nullptr) {
-        COLORREF stepped = color;
-        for (int k = 0; k <= index; ++k) stepped = stepColor(stepped, brighten);
-        pens[index] = CreatePen(PS_SOLID, 1, stepped);
-      }
+      if (pens[index] == nullptr) pens[index] = CreatePen(PS_SOLID, 1, stepped(index));
       return pens[index];
     };
     int selected = (first * steps) / lines;

@@ -96,6 +96,35 @@ TEST(PainterGradient, FirstAndLastRowsOfADarkeningFill) {
   EXPECT_EQ(surface.at(0, 109), RGB(70, 70, 70));
 }
 
+TEST(PainterGradient, ABoxFarLargerThanTheClipBoxShowsItsOwnRowsThere) {
+  // The box reaches far beyond the clip box on every side; what shows must be
+  // the rows (or columns) of the whole box at those places, the same pixels
+  // whether drawn line by line (which a raster operation other than copying
+  // asks for; ORed onto black it is a copy) or by bands.
+  const COLORREF color = RGB(100, 150, 200);
+  for (int mode : {1, 2, 3, 4}) {
+    CTestSurface banded(40, 30, kBlack), lined(40, 30, kBlack);
+    for (CTestSurface* surface : {&banded, &lined}) {
+      SetWindowOrgEx(surface->dc(), 500, 700, nullptr);
+      if (surface == &lined) SetROP2(surface->dc(), R2_MERGEPEN);
+      CPainter painter(surface->dc(), mode, kWhite);
+      painter.fillGradient(-300, -200, 1200, 1500, color);
+      POINT at{0, 0};
+      GetCurrentPositionEx(surface->dc(), &at);
+      EXPECT_EQ(at.x, mode % 2 == 1 ? 900 : 899) << mode;
+      EXPECT_EQ(at.y, mode % 2 == 1 ? 1299 : 1300) << mode;
+    }
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const bool rows = mode % 2 == 1;
+        const COLORREF expected = rows ? gradientAt(color, mode, 700 + y + 200, 1500)
+                                       : gradientAt(color, mode, 500 + x + 300, 1200);
+        ASSERT_EQ(banded.at(x, y), expected) << "mode " << mode << " at " << x << "," << y;
+        ASSERT_EQ(lined.at(x, y), expected) << "mode " << mode << " at " << x << "," << y;
+      }
+  }
+}
+
 TEST(PainterGradient, BlackDarkensAndWhiteBrightensToThemselves) {
   CTestSurface surface(20, 20, kGrey);
   CPainter(surface.dc(), kShadingDownDarken, kWhite).fillGradient(0, 0, 20, 10, 0x000000);
