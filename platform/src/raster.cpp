@@ -65,7 +65,7 @@ void CRaster::span(int64_t y, int64_t x0, int64_t x1, COLORREF color) {
     if (a >= b) continue;
     COLORREF* row = surface_->row(static_cast<int>(y));
     if (rop2_ == R2_COPYPEN) {
-      std::fill(row + a, row + b, color);
+      fillPixels(row + a, static_cast<size_t>(b - a), color);
     } else {
       for (int64_t x = a; x < b; ++x) row[x] = applyRop2(rop2_, color, row[x]);
     }

@@ -3,11 +3,20 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <mutex>
 
 #include "platform/files.h"
 
 namespace platform {
+
+// A pixel is as wide as wchar_t here, and the C library fills runs of those
+// with vector stores, where a plain loop over pixels stores one at a time.
+static_assert(sizeof(wchar_t) == sizeof(COLORREF));
+
+void fillPixels(COLORREF* pixels, size_t count, COLORREF color) {
+  if (count > 0) std::wmemset(reinterpret_cast<wchar_t*>(pixels), static_cast<wchar_t>(color), count);
+}
 
 namespace {
 
@@ -105,7 +114,7 @@ void CSurface::fill(COLORREF color) {
 }
 
 void CSurface::writeFill() const {
-  std::fill(pixels_.begin(), pixels_.end(), fillColor_);
+  fillPixels(pixels_.data(), pixels_.size(), fillColor_);
   filled_ = false;
 }
 
@@ -126,7 +135,7 @@ void CSurface::resize(int width, int height, COLORREF fill) {
     return;
   }
   settle();
-  std::fill(next.begin(), next.end(), fill);
+  fillPixels(next.data(), next.size(), fill);
   for (int y = 0; y < keepH; ++y)
     std::copy_n(pixels_.data() + static_cast<size_t>(y) * width_, keepW,
                 next.data() + static_cast<size_t>(y) * width);

@@ -1,12 +1,17 @@
 // A 32-bit pixel surface: what bitmaps and windows hold and DCs draw on.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "platform/win32.h"
 
 namespace platform {
+
+// Sets count pixels from pixels on to the colour, as fast as the C library's
+// widest stores allow.
+void fillPixels(COLORREF* pixels, size_t count, COLORREF color);
 
 // Pixels are COLORREF values (0x00BBGGRR), rows top to bottom. The high byte
 // of every pixel stays 0.
