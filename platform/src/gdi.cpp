@@ -202,10 +202,16 @@ BOOL blit(const CDCObject& dst, int64_t x, int64_t y, int64_t w, int64_t h, cons
   for (const RECT& r : region.rects()) {
     for (LONG row = r.top; row < r.bottom; ++row) {
       COLORREF* d = target->row(static_cast<int>(row)) + r.left;
+      LONG n = r.right - r.left;
+      if (rop == 0xCC && source != nullptr && source->rowFilled(static_cast<int>(row + sourceDY))) {
+        // A row of the source's whole fill, never written: the same pixels
+        // without reading them.
+        platform::fillPixels(d, static_cast<size_t>(n), source->fillColor());
+        continue;
+      }
       const COLORREF* s = source != nullptr
                               ? source->row(static_cast<int>(row + sourceDY)) + (r.left + sourceDX)
                               : nullptr;
-      LONG n = r.right - r.left;
       if (rop == 0xCC) {
         std::copy(s, s + n, d);
         continue;

@@ -67,20 +67,26 @@ void keepStore(std::vector<COLORREF>& store) {
 }  // namespace
 
 CSurface::CSurface(const CSurface& other)
-    : width_(other.width_), height_(other.height_), filled_(other.filled_), fillColor_(other.fillColor_) {
+    : width_(other.width_),
+      height_(other.height_),
+      filled_(other.filled_),
+      filledRows_(other.filledRows_),
+      fillColor_(other.fillColor_) {
   pixels_ = takeStore(other.pixels_.size());
-  if (!filled_) std::copy(other.pixels_.begin(), other.pixels_.end(), pixels_.begin());
+  for (int y = 0; y < height_; ++y)
+    if (!rowFilled(y)) std::copy_n(other.pixels_.data() + static_cast<size_t>(y) * width_, width_, row(y));
 }
 
 CSurface::CSurface(CSurface&& other) noexcept
     : width_(other.width_),
       height_(other.height_),
       pixels_(std::move(other.pixels_)),
-      filled_(other.filled_),
+      filled_(std::move(other.filled_)),
+      filledRows_(other.filledRows_),
       fillColor_(other.fillColor_) {
   other.pixels_.clear();
-  other.width_ = other.height_ = 0;
-  other.filled_ = false;
+  other.filled_.clear();
+  other.width_ = other.height_ = other.filledRows_ = 0;
 }
 
 CSurface& CSurface::operator=(const CSurface& other) {
@@ -95,13 +101,14 @@ CSurface& CSurface::operator=(CSurface&& other) noexcept {
   if (this != &other) {
     keepStore(pixels_);
     pixels_ = std::move(other.pixels_);
+    filled_ = std::move(other.filled_);
     width_ = other.width_;
     height_ = other.height_;
-    filled_ = other.filled_;
+    filledRows_ = other.filledRows_;
     fillColor_ = other.fillColor_;
     other.pixels_.clear();
-    other.width_ = other.height_ = 0;
-    other.filled_ = false;
+    other.filled_.clear();
+    other.width_ = other.height_ = other.filledRows_ = 0;
   }
   return *this;
 }
@@ -109,13 +116,20 @@ CSurface& CSurface::operator=(CSurface&& other) noexcept {
 CSurface::~CSurface() { keepStore(pixels_); }
 
 void CSurface::fill(COLORREF color) {
-  filled_ = !pixels_.empty();
   fillColor_ = color & 0x00FFFFFF;
+  if (pixels_.empty()) return;
+  filled_.assign(static_cast<size_t>(height_), 1);
+  filledRows_ = height_;
 }
 
-void CSurface::writeFill() const {
-  fillPixels(pixels_.data(), pixels_.size(), fillColor_);
-  filled_ = false;
+void CSurface::writeRow(int y) const {
+  fillPixels(pixels_.data() + static_cast<size_t>(y) * width_, static_cast<size_t>(width_), fillColor_);
+  filled_[static_cast<size_t>(y)] = 0;
+  --filledRows_;
+}
+
+void CSurface::settleAll() const {
+  for (int y = 0; filledRows_ > 0 && y < height_; ++y) settleRow(y);
 }
 
 void CSurface::resize(int width, int height, COLORREF fill) {
@@ -125,16 +139,17 @@ void CSurface::resize(int width, int height, COLORREF fill) {
   fill &= 0x00FFFFFF;
   std::vector<COLORREF> next = takeStore(static_cast<size_t>(width) * height);
   int keepW = std::min(width, width_), keepH = std::min(height, height_);
-  if ((filled_ && fillColor_ == fill) || keepW == 0 || keepH == 0) {
+  if ((filledRows_ == height_ && fillColor_ == fill) || keepW == 0 || keepH == 0) {
     // Nothing kept, or what is kept is of the new pixels' colour.
     pixels_.swap(next);
     keepStore(next);
     width_ = width;
     height_ = height;
+    filledRows_ = 0;
     this->fill(fill);
     return;
   }
-  settle();
+  settleAll();
   fillPixels(next.data(), next.size(), fill);
   for (int y = 0; y < keepH; ++y)
     std::copy_n(pixels_.data() + static_cast<size_t>(y) * width_, keepW,

@@ -195,6 +195,12 @@ TEST(Bitmaps, AWholeFillReadsWritesCopiesAndResizesAsPixels) {
   platform::CSurface& surface = *platform::surfaceOf(canvas.bitmap());
   const platform::CSurface before = surface;
   SetPixel(canvas.dc(), 10, 20, RGB(1, 2, 3));
+  Canvas copy(40, 30, RGB(0, 0, 255));
+  BitBlt(copy.dc(), 5, 5, 30, 20, canvas.dc(), 0, 10, SRCCOPY);
+  EXPECT_EQ(copy.at(15, 15), RGB(1, 2, 3));
+  EXPECT_EQ(copy.at(5, 5), RGB(0, 200, 0));
+  EXPECT_EQ(copy.at(34, 24), RGB(0, 200, 0));
+  EXPECT_EQ(copy.at(35, 25), RGB(0, 0, 255));
   EXPECT_EQ(surface.pixel(10, 20), RGB(1, 2, 3));
   EXPECT_EQ(surface.pixel(11, 20), RGB(0, 200, 0));
   EXPECT_EQ(surface.row(259)[299], RGB(0, 200, 0));

@@ -18,10 +18,11 @@ void fillPixels(COLORREF* pixels, size_t count, COLORREF color);
 //
 // Paints make buffers the size of a window many times a second, each filled
 // at once and often filled again with a background before anything else is
-// drawn. So a fill of the whole surface is only noted, and written the first
-// time a row is asked for; and the pixel stores of large surfaces are kept
-// for a while when a surface goes and handed to the next one made, as fresh
-// memory from the system costs a page fault per page.
+// drawn. So a fill of the whole surface is only noted, and each row written
+// the first time it is asked for, when its memory is about to be drawn on
+// anyway; and the pixel stores of large surfaces are kept for a while when a
+// surface goes and handed to the next one made, as fresh memory from the
+// system costs a page fault per page.
 class CSurface {
  public:
   CSurface() = default;
@@ -37,34 +38,40 @@ class CSurface {
   bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
   COLORREF* row(int y) {
-    settle();
+    settleRow(y);
     return pixels_.data() + static_cast<size_t>(y) * width_;
   }
   const COLORREF* row(int y) const {
-    settle();
+    settleRow(y);
     return pixels_.data() + static_cast<size_t>(y) * width_;
   }
   COLORREF pixel(int x, int y) const {
-    return filled_ ? fillColor_ : pixels_[static_cast<size_t>(y) * width_ + x];
+    return rowFilled(y) ? fillColor_ : pixels_[static_cast<size_t>(y) * width_ + x];
   }
   void setPixel(int x, int y, COLORREF color) { row(y)[x] = color & 0x00FFFFFF; }
   void fill(COLORREF color);
+  // Whether every pixel of row y is in the colour of the last whole fill,
+  // not yet written: a copy of the row can then be a fill of that colour.
+  bool rowFilled(int y) const { return filledRows_ > 0 && filled_[static_cast<size_t>(y)] != 0; }
+  COLORREF fillColor() const { return fillColor_; }
 
   // Keeps the pixels that stay inside; new ones get the fill colour.
   void resize(int width, int height, COLORREF fill = 0);
 
  private:
-  // Writes a noted fill into the store.
-  void settle() const {
-    if (filled_) writeFill();
+  // Writes a noted fill into the row's store.
+  void settleRow(int y) const {
+    if (rowFilled(y)) writeRow(y);
   }
-  void writeFill() const;
+  void writeRow(int y) const;
+  void settleAll() const;
 
   int width_ = 0;
   int height_ = 0;
   mutable std::vector<COLORREF> pixels_;
-  // Every pixel is fillColor_, whatever the store holds.
-  mutable bool filled_ = false;
+  // Rows whose pixels are all fillColor_, whatever the store holds.
+  mutable std::vector<unsigned char> filled_;
+  mutable int filledRows_ = 0;
   COLORREF fillColor_ = 0;
 };
 
