@@ -2,19 +2,25 @@
 // edges excluded). Used for clip regions and windows' update regions.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "platform/win32.h"
 
 namespace platform {
 
+inline bool isEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
 class CRegion {
  public:
   CRegion() = default;
-  explicit CRegion(const RECT& rect) { unite(rect); }
+  explicit CRegion(const RECT& rect) {
+    if (!isEmptyRect(rect)) rects_.push_back(rect);
+  }
 
   bool empty() const { return rects_.empty(); }
-  const std::vector<RECT>& rects() const { return rects_; }
+  const std::vector<RECT>& rects() const& { return rects_; }
+  std::vector<RECT> rects() && { return std::move(rects_); }
   // The bounding box; all zero when empty.
   RECT bounds() const;
   // NULLREGION, SIMPLEREGION or COMPLEXREGION.
@@ -41,8 +47,6 @@ class CRegion {
 
   std::vector<RECT> rects_;
 };
-
-inline bool isEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 inline RECT intersectRects(const RECT& a, const RECT& b) {
   RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,

@@ -14,8 +14,8 @@ namespace platform {
 // with vector stores, where a plain loop over pixels stores one at a time.
 static_assert(sizeof(wchar_t) == sizeof(COLORREF));
 
-void fillPixels(COLORREF* pixels, size_t count, COLORREF color) {
-  if (count > 0) std::wmemset(reinterpret_cast<wchar_t*>(pixels), static_cast<wchar_t>(color), count);
+void fillLongPixelRun(COLORREF* pixels, size_t count, COLORREF color) {
+  std::wmemset(reinterpret_cast<wchar_t*>(pixels), static_cast<wchar_t>(color), count);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "analysis/class_record.h"
 #include "frontend/unit_kind.h"
@@ -63,23 +64,31 @@ CBoxPainter::CBoxPainter(HDC dc, ElementTree& tree, CFontSet& fonts, CMacroTheme
   functionBackground_ = functions.Background;
 }
 
-void CBoxPainter::collect(SElementBox& box, int top, int bottom, std::vector<SElementBox*>& out) {
-  if (box.y > bottom || box.y + box.currentHeight() < top) return;
+void CBoxPainter::collect(SElementBox& box, const RECT& area, std::vector<SElementBox*>& out) {
+  // A box's frame, shadow and texts stay within a pixel or two of it, and its
+  // members lie inside it.
+  if (box.y > area.bottom || box.y + box.currentHeight() < area.top || box.x - 2 > area.right ||
+      box.x + box.width + 2 < area.left)
+    return;
   out.push_back(&box);
   if (!box.unrolled) return;
   const bool classBox = isClassKind(box.kind());
   for (SElementBox& child : box.children) {
     if (classBox && child.kind() == UNIT_VARIABLE && !box.attributesUnrolled) continue;
     if (classBox && child.kind() == UNIT_FUNCTION && !box.methodsUnrolled) continue;
-    collect(child, top, bottom, out);
+    collect(child, area, out);
   }
 }
 
 void CBoxPainter::paint() {
   std::vector<SElementBox*> drawList;
-  for (SElementBox& box : tree_) collect(box, clip_.top, clip_.bottom, drawList);
+  for (SElementBox& box : tree_) collect(box, clip_, drawList);
   if (hits_) {
-    for (SElementBox& box : tree_) collect(box, visible_.top, visible_.bottom, *hits_);
+    // The hit list takes the boxes of the visible rows whatever their
+    // columns.
+    const RECT rows{std::numeric_limits<LONG>::min() / 2, visible_.top, std::numeric_limits<LONG>::max() / 2,
+                    visible_.bottom};
+    for (SElementBox& box : tree_) collect(box, rows, *hits_);
     std::stable_sort(hits_->begin(), hits_->end(),
                      [](const SElementBox* a, const SElementBox* b) { return a->sequence > b->sequence; });
   }

@@ -9,9 +9,16 @@
 
 namespace platform {
 
-// Sets count pixels from pixels on to the colour, as fast as the C library's
-// widest stores allow.
-void fillPixels(COLORREF* pixels, size_t count, COLORREF color);
+// Sets count pixels from pixels on to the colour: a long run as fast as the
+// C library's widest stores allow, a short one (a glyph's) in place.
+void fillLongPixelRun(COLORREF* pixels, size_t count, COLORREF color);
+inline void fillPixels(COLORREF* pixels, size_t count, COLORREF color) {
+  if (count >= 16) {
+    fillLongPixelRun(pixels, count, color);
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) pixels[i] = color;
+}
 
 // Pixels are COLORREF values (0x00BBGGRR), rows top to bottom. The high byte
 // of every pixel stays 0.

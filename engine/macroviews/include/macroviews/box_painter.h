@@ -29,10 +29,9 @@ class CBoxPainter {
   void paint();
 
  private:
-  // Adds the box when it meets the band from top to bottom, then its
-  // children: rolled boxes hide them, rolled sections of a class their
-  // members.
-  void collect(SElementBox& box, int top, int bottom, std::vector<SElementBox*>& out);
+  // Adds the box when it meets the area, then its children: rolled boxes
+  // hide them, rolled sections of a class their members.
+  void collect(SElementBox& box, const RECT& area, std::vector<SElementBox*>& out);
   void paintBox(SElementBox& box);
   void paintFrame(const SElementBox& box);
   void paintTitle(const SElementBox& box, bool functionMarker);
