@@ -121,10 +121,16 @@ void CNSDDiagram::paintStatements(const SNSDBlock& b) {
   const SColorSet& process = style_->ProcessColor;
   painter_->drawBox(b.x, b.y, b.width, b.height, endsWithJump(b) ? style_->ExceptionColor : process.Background,
                     process.Border, false);
+  if (b.captions.empty()) return;
+  // Every line is as high as the font, whatever its text: the lines well
+  // outside the clip box are passed over without being measured or drawn.
+  const int lineHeight = extent(style_->ProcessFont, std::string()).cy;
+  const RECT& clip = painter_->clipBox();
   int y = b.y + m.textMarginHeight;
   for (const std::string& text : b.captions) {
-    drawText(style_->ProcessFont, process.Text, b.x + m.textMarginWidth + 1, y, text);
-    y += extent(style_->ProcessFont, text).cy + m.statementDistance;
+    if (y - lineHeight < clip.bottom && y + 2 * lineHeight > clip.top)
+      drawText(style_->ProcessFont, process.Text, b.x + m.textMarginWidth + 1, y, text);
+    y += lineHeight + m.statementDistance;
   }
 }
 

@@ -1,6 +1,7 @@
 // The relation graph's painting: the inheritance and reference lines first,
 // then the nodes over their ends, each with its title band, its section
 // bands, texts and roll markers.
+#include <algorithm>
 #include <memory>
 
 #include "analysis/class_record.h"
@@ -49,6 +50,8 @@ class CRelationPainter {
   CRelationPainter& operator=(const CRelationPainter&) = delete;
 
   void drawLink(const SRelationNodeModel& from, const SRelationNodeModel& to, int type, bool dotted, bool diamond);
+  // Whether anything of a link between the two nodes can fall in the area.
+  static bool linkMeets(const SRelationNodeModel& from, const SRelationNodeModel& to, const RECT& area);
   void paintNode(const SRelationNodeModel& model);
 
  private:
@@ -118,6 +121,19 @@ void CRelationPainter::drawLink(const SRelationNodeModel& from, const SRelationN
   DeleteObject(brush);
   if (dottedPen != nullptr) DeleteObject(dottedPen);
   if (diamond) painter_->drawDiamond(toX - 5, bendY, 10, 10, graphic(kBlack, theme_.BackGroundColor));
+}
+
+bool CRelationPainter::linkMeets(const SRelationNodeModel& from, const SRelationNodeModel& to, const RECT& area) {
+  // The arrow head, the lines (two pixels wide) and the diamond all lie
+  // within a few pixels of the box through the link's ends and bend.
+  constexpr int kMargin = kArrowHalfSize + 4;
+  const int fromX = from.x + from.width / 2;
+  const int toX = to.x + to.width / 2;
+  const int startY = from.y + from.height;
+  const int endY = to.y;
+  const int bendY = endY - 10;
+  return std::min(fromX, toX) - kMargin <= area.right && std::max(fromX, toX) + kMargin >= area.left &&
+         std::min(startY, bendY) - kMargin <= area.bottom && std::max(startY + 16, endY) + kMargin >= area.top;
 }
 
 int CRelationPainter::titleKind(const CClassRecord& element) const {
@@ -259,18 +275,25 @@ void CMacroRelationGraph::paint(HDC dc, int x, int y, int width, int height) {
   visible_ = {x, y, x + width, y + height};
   CRelationPainter painter(dc, *fonts_, *theme_, spacing_);
   fonts_->setDC(dc);
+  // Links and nodes outside the window are passed over before anything of
+  // them is made or measured.
   if (showInheritance()) {
     for (const SRelationNode& node : nodes_)
       for (const SRelationLink& link : node.inheritance)
-        painter.drawLink(link.base->model, node.model, link.type, link.isVirtual, false);
+        if (CRelationPainter::linkMeets(link.base->model, node.model, visible_))
+          painter.drawLink(link.base->model, node.model, link.type, link.isVirtual, false);
   }
   if (showReference()) {
     for (const SRelationNode& node : nodes_)
       for (const SReferenceLink& link : node.references)
-        painter.drawLink(node.model, link.user->model, 0, link.secondSet != 0, true);
+        if (CRelationPainter::linkMeets(node.model, link.user->model, visible_))
+          painter.drawLink(node.model, link.user->model, 0, link.secondSet != 0, true);
   }
   for (const SRelationNode& node : nodes_) {
+    // A node's texts, bands and nested nodes lie inside it.
     const SRelationNodeModel& model = node.model;
-    if (model.y <= visible_.bottom && model.y + model.height >= visible_.top) painter.paintNode(model);
+    if (model.y <= visible_.bottom && model.y + model.height >= visible_.top && model.x - 2 <= visible_.right &&
+        model.x + model.width + 2 >= visible_.left)
+      painter.paintNode(model);
   }
 }
