@@ -303,6 +303,20 @@ void CFontInstance::glyphs(const std::u32string& text, std::vector<const CGlyph*
   glyphsLocked(text, out);
 }
 
+bool CFontInstance::asciiGlyphs(const char* text, size_t count, std::vector<const CGlyph*>& out) {
+  for (size_t i = 0; i < count; ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  std::lock_guard<std::mutex> guard(CFontCache::instance().mutex);
+  out.clear();
+  out.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (ascii_[c] == nullptr) ascii_[c] = &glyphLocked(c);
+    out.push_back(ascii_[c]);
+  }
+  return true;
+}
+
 void CFontInstance::glyphsLocked(const std::u32string& text, std::vector<const CGlyph*>& out) {
   out.clear();
   out.reserve(text.size());

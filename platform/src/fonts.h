@@ -49,6 +49,9 @@ class CFontInstance {
   // The glyph of each character; rendered on first use and kept for the life
   // of the instance. Control characters have no pixels and no advance.
   void glyphs(const std::u32string& text, std::vector<const CGlyph*>& out);
+  // The same for text of ASCII bytes alone, which stand for themselves;
+  // false, with out unchanged, for any other byte.
+  bool asciiGlyphs(const char* text, size_t count, std::vector<const CGlyph*>& out);
 
  private:
   friend class CFontCache;

@@ -40,14 +40,21 @@ DecodedText decode(LPCSTR text, size_t count) {
   return out;
 }
 
+// Each glyph's advance is its own unless the caller gave the advances.
 struct Layout {
   std::vector<const CGlyph*> glyphs;
-  std::vector<int64_t> advances;
+  std::vector<int64_t> advances;  // empty when the glyphs' own
   int64_t width = 0;
+  int64_t advance(size_t i) const { return advances.empty() ? glyphs[i]->advance : advances[i]; }
 };
 
 Layout layOut(CFontInstance& font, LPCSTR text, size_t count, const INT* dx) {
   Layout layout;
+  if (dx == nullptr && font.asciiGlyphs(text, count, layout.glyphs)) {
+    // Most text is ASCII: no decoding, and the glyphs' own advances.
+    for (const CGlyph* glyph : layout.glyphs) layout.width += glyph->advance;
+    return layout;
+  }
   DecodedText decoded = decode(text, count);
   font.glyphs(decoded.chars, layout.glyphs);
   layout.advances.reserve(layout.glyphs.size());
@@ -170,7 +177,7 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR
     if (pen + glyph.advance + tm.tmMaxCharWidth >= bounds.left && pen - tm.tmMaxCharWidth < bounds.right)
       for (const platform::GlyphRun& run : glyph.runs)
         raster.span(dBaseline + run.dy, pen + run.x0, pen + run.x1, color);
-    pen += layout.advances[i];
+    pen += layout.advance(i);
   }
   const LOGFONT& lf = s.dc->state.font->description;
   if (lf.lfUnderline)
