@@ -200,8 +200,11 @@ BOOL blit(const CDCObject& dst, int64_t x, int64_t y, int64_t w, int64_t h, cons
     source = &copy;
   }
   for (const RECT& r : region.rects()) {
+    // A copy over whole rows replaces them: what they held is not needed.
+    const bool wholeRows = rop == 0xCC && r.left == 0 && r.right == target->width();
     for (LONG row = r.top; row < r.bottom; ++row) {
-      COLORREF* d = target->row(static_cast<int>(row)) + r.left;
+      COLORREF* d = (wholeRows ? target->rowToReplace(static_cast<int>(row)) : target->row(static_cast<int>(row))) +
+                    r.left;
       LONG n = r.right - r.left;
       if (rop == 0xCC && source != nullptr && source->rowFilled(static_cast<int>(row + sourceDY))) {
         // A row of the source's whole fill, never written: the same pixels

@@ -63,7 +63,8 @@ void CRaster::span(int64_t y, int64_t x0, int64_t x1, COLORREF color) {
     if (y < r.top || y >= r.bottom) continue;
     int64_t a = std::max<int64_t>(x0, r.left), b = std::min<int64_t>(x1, r.right);
     if (a >= b) continue;
-    COLORREF* row = surface_->row(static_cast<int>(y));
+    const bool wholeRow = rop2_ == R2_COPYPEN && a == 0 && b == surface_->width();
+    COLORREF* row = wholeRow ? surface_->rowToReplace(static_cast<int>(y)) : surface_->row(static_cast<int>(y));
     if (rop2_ == R2_COPYPEN) {
       fillPixels(row + a, static_cast<size_t>(b - a), color);
     } else {

@@ -52,6 +52,15 @@ class CSurface {
     settleRow(y);
     return pixels_.data() + static_cast<size_t>(y) * width_;
   }
+  // Row y for a caller that writes every pixel of it: a noted fill is not
+  // written first.
+  COLORREF* rowToReplace(int y) {
+    if (rowFilled(y)) {
+      filled_[static_cast<size_t>(y)] = 0;
+      --filledRows_;
+    }
+    return pixels_.data() + static_cast<size_t>(y) * width_;
+  }
   COLORREF pixel(int x, int y) const {
     return rowFilled(y) ? fillColor_ : pixels_[static_cast<size_t>(y) * width_ + x];
   }
