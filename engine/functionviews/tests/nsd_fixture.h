@@ -86,6 +86,17 @@ class CNSDFixture {
     diagram_->setDC(measureDC_);
     return surface;
   }
+  // Paints what a width x height window scrolled to (x, y) shows.
+  platform::CSurface paintWindow(int x, int y, int width, int height) {
+    platform::CSurface surface(width, height, style_.BackGroundColor);
+    HDC dc = platform::createSurfaceDC(surface);
+    SetWindowOrgEx(dc, x, y, nullptr);
+    diagram_->setDC(dc);
+    diagram_->paint();
+    DeleteDC(dc);
+    diagram_->setDC(measureDC_);
+    return surface;
+  }
 
  private:
   flow_test::CFunctionSource source_;

@@ -2,6 +2,9 @@
 // test that finds the block a click navigates to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "frontend/token.h"
 #include "frontend/unit_kind.h"
 #include "nsd_fixture.h"
@@ -127,6 +130,31 @@ TEST(NSDPaintTest, LoopsDrawTheirBarAndCaptionOnTheSideOfTheirCondition) {
   // The do: the body on top, the caption at the bottom.
   EXPECT_GT(count(s, d.x, d.y + d.height - d.textHeight, d.x + d.width, d.y + d.height, kLoopText), 0);
   EXPECT_EQ(count(s, d.x, d.y, d.x + d.width, d.y + d.height - d.textHeight, kLoopText), 0);
+}
+
+TEST(NSDPaintTest, AWindowShowsWhatTheWholeDiagramShowsThere) {
+  // Blocks, statement lines and shaded fills outside a window are passed
+  // over; what the window shows must still be the whole diagram's pixels.
+  CNSDFixture nsd(inFunction("a;\nfor (i = 0; i < n; ++i) {\n  if (i > 2) { b; c; d; e; f; g; } else {\n"
+                             "    while (x) { h; i; }\n  }\n  switch (k) { case 1: l; break; default: m; }\n}\n"
+                             "n; o; p; q; r;"),
+                  16, [](SNSDStyle& s) { s.HighColorShading = 1; });
+  const platform::CSurface whole = nsd.paint();
+  // Thin windows across and down the diagram, a pixel apart, so that a
+  // window's edge meets every edge of every block and line.
+  const int width = whole.width(), height = whole.height();
+  constexpr int kThin = 5;
+  std::vector<RECT> windows;
+  for (int y = -kThin; y < height; ++y) windows.push_back({0, y, width, y + kThin});
+  for (int x = -kThin; x < width; ++x) windows.push_back({x, 0, x + kThin, height});
+  for (const RECT& w : windows) {
+    const int ww = static_cast<int>(w.right - w.left), wh = static_cast<int>(w.bottom - w.top);
+    const platform::CSurface window = nsd.paintWindow(static_cast<int>(w.left), static_cast<int>(w.top), ww, wh);
+    for (int j = std::max(0, -static_cast<int>(w.top)); j < wh && w.top + j < height; ++j)
+      for (int i = std::max(0, -static_cast<int>(w.left)); i < ww && w.left + i < width; ++i)
+        ASSERT_EQ(window.pixel(i, j), whole.pixel(static_cast<int>(w.left) + i, static_cast<int>(w.top) + j))
+            << "window at " << w.left << "," << w.top << ", pixel " << i << "," << j;
+  }
 }
 
 TEST(NSDPaintTest, TheTitleBlockIsDrawnOnlyWhenShown) {

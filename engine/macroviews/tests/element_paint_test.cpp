@@ -2,6 +2,9 @@
 // panels of the two-section views.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "element_model.h"
 #include "host/font_set.h"
 #include "macroviews/box_colors.h"
@@ -260,6 +263,49 @@ TEST(BoxPainter, TemplatesGetADottedBorderAndBoxesOutsideTheClipAreSkipped) {
   below.setHitList(&hits, RECT{0, 500, 300, 700});
   below.paint();
   EXPECT_TRUE(hits.empty());
+}
+
+TEST(ElementPanels, AWindowShowsWhatTheWholePanelShowsThere) {
+  // Boxes above, below and beside a window are passed over; what the window
+  // shows must still be the whole panel's pixels, shading, shadows, markers
+  // and texts included.
+  CFontSet fonts = testFonts();
+  CMacroTheme theme = testTheme();
+  theme.HighColorShading = 1;
+  theme.ContentType = MARK_SYMBOL;
+  CModel model;
+  CClassRecord& space = model.add("Space", UNIT_NAMESPACE);
+  for (const char* name : {"Alpha", "Beta", "Gamma", "Delta"}) {
+    CClassRecord& type = model.add(name, UNIT_CLASS, &space);
+    model.declare(model.add(std::string(name) + "Size", UNIT_VARIABLE, &type), ACCESS_PRIVATE);
+    model.declare(model.add("run" + std::string(name), UNIT_FUNCTION, &type), ACCESS_PUBLIC, true);
+    model.declare(model.add("stop", UNIT_FUNCTION, &type), ACCESS_PUBLIC);
+  }
+  model.add("helper", UNIT_GLOBAL_FUNCTION);
+  CElementPanels panels("( Whole )", "");
+  panels.buildWhole(model.root.get(), UNIT_ALL, false);
+  CCanvas measuring(10, 10);
+  panels.measure(measuring.dc(), fonts, theme);
+  panels.place(SArrangeSettings{}, 300, 0);
+  const int width = panels.contentWidth() + 10, height = panels.contentHeight() + 10;
+  CCanvas whole(width, height);
+  panels.paint(whole.dc(), fonts, theme, RECT{0, 0, width, height}, false);
+  // Thin windows across and down the panel, a pixel apart, so that a
+  // window's edge meets every edge of every box and text.
+  constexpr int kThin = 5;
+  std::vector<RECT> windows;
+  for (int y = -kThin; y < height; ++y) windows.push_back({0, y, width, y + kThin});
+  for (int x = -kThin; x < width; ++x) windows.push_back({x, 0, x + kThin, height});
+  for (const RECT& w : windows) {
+    const int ww = static_cast<int>(w.right - w.left), wh = static_cast<int>(w.bottom - w.top);
+    CCanvas window(ww, wh);
+    SetWindowOrgEx(window.dc(), static_cast<int>(w.left), static_cast<int>(w.top), nullptr);
+    panels.paint(window.dc(), fonts, theme, w, false);
+    for (int j = std::max(0, -static_cast<int>(w.top)); j < wh && w.top + j < height; ++j)
+      for (int i = std::max(0, -static_cast<int>(w.left)); i < ww && w.left + i < width; ++i)
+        ASSERT_EQ(window.at(i, j), whole.at(static_cast<int>(w.left) + i, static_cast<int>(w.top) + j))
+            << "window at " << w.left << "," << w.top << ", pixel " << i << "," << j;
+  }
 }
 
 TEST(ElementPanels, StackBelowTheBarAndTheTitles) {

@@ -408,6 +408,41 @@ TEST(RelationGraphPaint, InADarkThemeMemberTextsLinesAndMarkersStayReadable) {
   EXPECT_GE(contrastRatio(canvas.at(board.x + board.width / 2, board.y - 10 + 5), background), 3.0);
 }
 
+TEST(RelationGraphPaint, AWindowShowsWhatTheWholeGraphShowsThere) {
+  // Links and nodes beside or above a window are passed over; what the
+  // window shows must still be the whole graph's pixels.
+  CGraphFixture fixture(kShapes);
+  CMacroRelationGraph& graph = fixture.graph;
+  CMacroTheme theme;
+  CFontSet fonts;
+  styleGraph(graph, theme, fonts);
+  graph.setAllRolled(false);
+  graph.arrangeGroups();
+  plotra_test::Canvas whole(600, 700);
+  graph.measureAll(whole.dc());
+  graph.placeNodes(260);
+  graph.paint(whole.dc(), 0, 0, 600, 700);
+  // Thin windows across and down the graph, a pixel apart, so that a
+  // window's edge meets every edge of every link and node.
+  const int width = graph.contentWidth(), height = graph.contentHeight();
+  ASSERT_LE(width, 600);
+  ASSERT_LE(height, 700);
+  constexpr int kThin = 5;
+  std::vector<RECT> windows;
+  for (int y = -kThin; y < height; ++y) windows.push_back({0, y, width, y + kThin});
+  for (int x = -kThin; x < width; ++x) windows.push_back({x, 0, x + kThin, height});
+  for (const RECT& w : windows) {
+    const int ww = static_cast<int>(w.right - w.left), wh = static_cast<int>(w.bottom - w.top);
+    plotra_test::Canvas window(ww, wh);
+    SetWindowOrgEx(window.dc(), static_cast<int>(w.left), static_cast<int>(w.top), nullptr);
+    graph.paint(window.dc(), static_cast<int>(w.left), static_cast<int>(w.top), ww, wh);
+    for (int j = std::max(0, -static_cast<int>(w.top)); j < wh && w.top + j < height; ++j)
+      for (int i = std::max(0, -static_cast<int>(w.left)); i < ww && w.left + i < width; ++i)
+        ASSERT_EQ(window.at(i, j), whole.at(static_cast<int>(w.left) + i, static_cast<int>(w.top) + j))
+            << "window at " << w.left << "," << w.top << ", pixel " << i << "," << j;
+  }
+}
+
 TEST(RelationGraphHit, MarkersAndBandsToggleWhatTheyStandFor) {
   CGraphFixture fixture(kShapes);
   CMacroRelationGraph& graph = fixture.graph;
