@@ -21,9 +21,16 @@ const CDialogNSDVisual::SRow CDialogNSDVisual::kRows[9] = {
     {"Try-Catch", 1125, 1129, 1130, 1131, 1132, 1133},
 };
 
-const int CDialogNSDVisual::kMetricIds[8] = {IDC_START_X,          IDC_START_Y,         IDC_LOOP_WIDTH,
-                                             IDC_TRY_CATCH_WIDTH,  IDC_TRY_CATCH_HEIGHT, IDC_STATEMENT_DISTANCE,
-                                             IDC_TEXT_MARGIN_WIDTH, IDC_TEXT_MARGIN_HEIGHT};
+const CDialogNSDVisual::SMetric CDialogNSDVisual::kMetrics[kMetricCount] = {
+    {IDC_START_X, &SNSDStyle::StartX},
+    {IDC_START_Y, &SNSDStyle::StartY},
+    {IDC_LOOP_WIDTH, &SNSDStyle::LoopWidth},
+    {IDC_TRY_CATCH_WIDTH, &SNSDStyle::TryCatchWidth},
+    {IDC_TRY_CATCH_HEIGHT, &SNSDStyle::TryCatchHeight},
+    {IDC_STATEMENT_DISTANCE, &SNSDStyle::StatementDistance},
+    {IDC_TEXT_MARGIN_WIDTH, &SNSDStyle::TextMarginWidth},
+    {IDC_TEXT_MARGIN_HEIGHT, &SNSDStyle::TextMarginHeight},
+};
 
 const platform::DialogTemplate& CDialogNSDVisual::dialogTemplate() {
   static const platform::DialogTemplate made = [] {
@@ -100,25 +107,39 @@ const platform::DialogTemplate& CDialogNSDVisual::dialogTemplate() {
 
 CDialogNSDVisual::CDialogNSDVisual(CWnd* parent)
     : CStylePage(dialogTemplate(), parent, {".ncx", "defaultNSD", 210, IDC_REMOVE}, kPreviewPlace) {
+  // The rows' block kinds, in the order of kRows.
+  CFontSpec SNSDStyle::*const rowFonts[9] = {&SNSDStyle::TitleFont,  &SNSDStyle::ProcessFont, &SNSDStyle::IfFont,
+                                             &SNSDStyle::IfYesFont,  &SNSDStyle::IfNoFont,    &SNSDStyle::SwitchFont,
+                                             &SNSDStyle::CaseFont,   &SNSDStyle::LoopFont,    &SNSDStyle::TryCatchFont};
+  SColorSet SNSDStyle::*const rowColors[9] = {&SNSDStyle::TitleColor,  &SNSDStyle::ProcessColor, &SNSDStyle::IfColor,
+                                              &SNSDStyle::IfYesColor,  &SNSDStyle::IfNoColor,    &SNSDStyle::SwitchColor,
+                                              &SNSDStyle::CaseColor,   &SNSDStyle::LoopColor,    &SNSDStyle::TryCatchColor};
+  COLORREF SColorSet::*const parts[3] = {&SColorSet::Text, &SColorSet::Border, &SColorSet::Background};
   for (int r = 0; r < 9; ++r) {
     const SRow& row = kRows[r];
-    fonts_[r].connect(*this, {row.name, row.bold, row.size}, [this, r]() -> CFontSpec& { return rowFont(r); },
-                      editFrame());
-    onCommand(row.text, CBN_SELENDOK, [this, r] { edit([this, r] { rowColors(r).Text = colors_[3 * r].getSelectedColor(); }); });
-    onCommand(row.border, CBN_SELENDOK,
-              [this, r] { edit([this, r] { rowColors(r).Border = colors_[3 * r + 1].getSelectedColor(); }); });
-    onCommand(row.background, CBN_SELENDOK,
-              [this, r] { edit([this, r] { rowColors(r).Background = colors_[3 * r + 2].getSelectedColor(); }); });
+    fontBindings_.push_back({{row.name, row.bold, row.size}, rowFonts[r]});
+    const int ids[3] = {row.text, row.border, row.background};
+    for (int c = 0; c < 3; ++c)
+      colorBindings_.push_back({ids[c], [set = rowColors[r], part = parts[c]](SNSDStyle& s) -> COLORREF& {
+                                  return (s.*set).*part;
+                                }});
   }
-  onCommand(IDC_EXCEPTION, CBN_SELENDOK, [this] { edit([this] { style.ExceptionColor = colors_[27].getSelectedColor(); }); });
-  onCommand(IDC_BACKGROUND, CBN_SELENDOK, [this] { edit([this] { style.BackGroundColor = colors_[28].getSelectedColor(); }); });
+  colorBindings_.push_back({IDC_EXCEPTION, [](SNSDStyle& s) -> COLORREF& { return s.ExceptionColor; }});
+  colorBindings_.push_back({IDC_BACKGROUND, [](SNSDStyle& s) -> COLORREF& { return s.BackGroundColor; }});
+
+  for (size_t i = 0; i < colorBindings_.size(); ++i)
+    onCommand(colorBindings_[i].id, CBN_SELENDOK,
+              [this, i] { edit([this, i] { colorBindings_[i].field(style) = colors_[i].getSelectedColor(); }); });
+  for (size_t i = 0; i < fontBindings_.size(); ++i)
+    fonts_[i].connect(*this, fontBindings_[i].ids, [this, i]() -> CFontSpec& { return style.*fontBindings_[i].font; },
+                      editFrame());
   onCommand(IDC_SHADING, CBN_SELENDOK, [this] { edit([this] { style.HighColorShading = shading_.GetCurSel(); }); });
   onCommand(IDC_SHOW_TITLE, BN_CLICKED, [this] { edit([this] { style.ShowTitle = showTitle_.GetCheck() == BST_CHECKED; }); });
   onCommand(IDC_MARK_SIMPLE_IF, BN_CLICKED,
             [this] { edit([this] { style.MarkSimpleIf = markSimpleIf_.GetCheck() == BST_CHECKED; }); });
-  for (int m = 0; m < 8; ++m) {
-    onCommand(kMetricIds[m], CBN_SELENDOK, [this, m] { setNumberFromList(m); });
-    onCommand(kMetricIds[m], CBN_EDITCHANGE, [this, m] { setNumberFromEdit(m); });
+  for (int m = 0; m < kMetricCount; ++m) {
+    onCommand(kMetrics[m].id, CBN_SELENDOK, [this, m] { setNumberFromList(m); });
+    onCommand(kMetrics[m].id, CBN_EDITCHANGE, [this, m] { setNumberFromEdit(m); });
   }
 
   readEditorNSDStyle(getExeFolder() + "\\Color\\defaultNSD", style);
@@ -128,17 +149,10 @@ CDialogNSDVisual::~CDialogNSDVisual() = default;
 
 void CDialogNSDVisual::DoDataExchange(CDataExchange* exchange) {
   CStylePage::DoDataExchange(exchange);
-  for (int r = 0; r < 9; ++r) {
-    const SRow& row = kRows[r];
-    fonts_[r].exchange(exchange, {row.name, row.bold, row.size});
-    DDX_Control(exchange, row.text, colors_[3 * r]);
-    DDX_Control(exchange, row.border, colors_[3 * r + 1]);
-    DDX_Control(exchange, row.background, colors_[3 * r + 2]);
-  }
-  DDX_Control(exchange, IDC_EXCEPTION, colors_[27]);
-  DDX_Control(exchange, IDC_BACKGROUND, colors_[28]);
+  for (size_t i = 0; i < fontBindings_.size(); ++i) fonts_[i].exchange(exchange, fontBindings_[i].ids);
+  for (size_t i = 0; i < colorBindings_.size(); ++i) DDX_Control(exchange, colorBindings_[i].id, colors_[i]);
   DDX_Control(exchange, IDC_SHADING, shading_);
-  for (int m = 0; m < 8; ++m) DDX_Control(exchange, kMetricIds[m], metrics_[m]);
+  for (int m = 0; m < kMetricCount; ++m) DDX_Control(exchange, kMetrics[m].id, metrics_[m]);
   DDX_Control(exchange, IDC_SHOW_TITLE, showTitle_);
   DDX_Control(exchange, IDC_MARK_SIMPLE_IF, markSimpleIf_);
 }
@@ -146,8 +160,8 @@ void CDialogNSDVisual::DoDataExchange(CDataExchange* exchange) {
 void CDialogNSDVisual::fillLists() {
   for (const char* text : kShadingModeNames) addListItem(IDC_SHADING, text);
   for (const SRow& row : kRows) CFontControls::addSizes(m_hWnd, row.size);
-  for (int id : kMetricIds)
-    for (int value = 1; value <= 50; ++value) addListItem(id, std::to_string(value));
+  for (const SMetric& metric : kMetrics)
+    for (int value = 1; value <= 50; ++value) addListItem(metric.id, std::to_string(value));
 }
 
 CSamplePreviewView* CDialogNSDVisual::newPreview() { return new CNSDPreviewView; }
@@ -160,23 +174,7 @@ bool CDialogNSDVisual::readStyle(const std::string& path) { return readEditorNSD
 
 bool CDialogNSDVisual::writeStyle(const std::string& path) const { return writeEditorNSDStyle(path, style); }
 
-CFontSpec& CDialogNSDVisual::rowFont(int row) {
-  CFontSpec* fonts[9] = {&style.TitleFont, &style.ProcessFont, &style.IfFont,   &style.IfYesFont,  &style.IfNoFont,
-                         &style.SwitchFont, &style.CaseFont,   &style.LoopFont, &style.TryCatchFont};
-  return *fonts[row];
-}
-
-SColorSet& CDialogNSDVisual::rowColors(int row) {
-  SColorSet* sets[9] = {&style.TitleColor,  &style.ProcessColor, &style.IfColor,   &style.IfYesColor,   &style.IfNoColor,
-                        &style.SwitchColor, &style.CaseColor,    &style.LoopColor, &style.TryCatchColor};
-  return *sets[row];
-}
-
-int& CDialogNSDVisual::metric(int index) {
-  int* metrics[8] = {&style.StartX,        &style.StartY,           &style.LoopWidth,       &style.TryCatchWidth,
-                     &style.TryCatchHeight, &style.StatementDistance, &style.TextMarginWidth, &style.TextMarginHeight};
-  return *metrics[index];
-}
+int& CDialogNSDVisual::metric(int index) { return style.*kMetrics[index].field; }
 
 void CDialogNSDVisual::repaintPreview() {
   if (preview_ == nullptr) return;
@@ -186,17 +184,10 @@ void CDialogNSDVisual::repaintPreview() {
 }
 
 void CDialogNSDVisual::updateControls() {
-  for (int r = 0; r < 9; ++r) {
-    fonts_[r].show(rowFont(r));
-    const SColorSet& colors = rowColors(r);
-    colors_[3 * r].selectColor(colors.Text);
-    colors_[3 * r + 1].selectColor(colors.Border);
-    colors_[3 * r + 2].selectColor(colors.Background);
-  }
-  colors_[27].selectColor(style.ExceptionColor);
-  colors_[28].selectColor(style.BackGroundColor);
+  for (size_t i = 0; i < fontBindings_.size(); ++i) fonts_[i].show(style.*fontBindings_[i].font);
+  for (size_t i = 0; i < colorBindings_.size(); ++i) colors_[i].selectColor(colorBindings_[i].field(style));
   shading_.SetCurSel(style.HighColorShading);
-  for (int m = 0; m < 8; ++m) metrics_[m].SetWindowText(intToString(metric(m)));
+  for (int m = 0; m < kMetricCount; ++m) metrics_[m].SetWindowText(intToString(metric(m)));
   showTitle_.SetCheck(style.ShowTitle ? BST_CHECKED : BST_UNCHECKED);
   markSimpleIf_.SetCheck(style.MarkSimpleIf ? BST_CHECKED : BST_UNCHECKED);
 }

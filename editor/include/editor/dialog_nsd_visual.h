@@ -6,7 +6,9 @@
 // The two title margins have no control: they keep what was read.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "editor/style_page.h"
 #include "functionviews/nsd_style.h"
@@ -39,8 +41,13 @@ class CDialogNSDVisual : public CStylePage {
     int name, bold, size, text, border, background;
   };
   static const SRow kRows[9];
-  // The metric boxes in the order they are filled.
-  static const int kMetricIds[8];
+  // The metric boxes in the order they are filled, each with its field.
+  struct SMetric {
+    int id;
+    int SNSDStyle::*field;
+  };
+  static constexpr int kMetricCount = 8;
+  static const SMetric kMetrics[kMetricCount];
 
   static const platform::DialogTemplate& dialogTemplate();
 
@@ -72,14 +79,25 @@ class CDialogNSDVisual : public CStylePage {
   std::span<CFontControls> fontControls() override { return fonts_; }
   CSamplePreviewView* newPreview() override;
   void attachPreview() override;
-  CFontSpec& rowFont(int row);
-  SColorSet& rowColors(int row);
   int& metric(int index);
 
+  struct SColorBinding {
+    int id;
+    std::function<COLORREF&(SNSDStyle&)> field;
+  };
+  struct SFontBinding {
+    CFontControls::SIds ids;
+    CFontSpec SNSDStyle::*font;
+  };
+  // The rows' fonts, then their colours row by row (text, border,
+  // background), then the exception and the background colour.
+  std::vector<SFontBinding> fontBindings_;
+  std::vector<SColorBinding> colorBindings_;
+
   CFontControls fonts_[9];
-  CColorComboBox colors_[29];  // the rows' 27, then the exception and the background colour
+  CColorComboBox colors_[29];
   CComboBox shading_;
-  CComboBox metrics_[8];
+  CComboBox metrics_[kMetricCount];
   CButton showTitle_;
   CButton markSimpleIf_;
 };
