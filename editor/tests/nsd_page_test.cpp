@@ -9,6 +9,8 @@
 #include "editor_fixture.h"
 #include "functionviews/nsd_holder.h"
 #include "host/dialog_get_string.h"
+#include "platform/surface.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -88,8 +90,12 @@ TEST_F(NSDPageTest, EditsReachThePreviewAtOnceAndTheSavedFile) {
     page.click(N::IDC_SHOW_TITLE);
     EXPECT_FALSE(preview->relayout);
     EXPECT_EQ(preview->holder()->diagram->title(), "Nassi-Shneiderman Diagrams - readRecords");
+    // The plain if form draws the sample's ifs and cases otherwise.
+    const std::string marked = platform::encodePng(*platform::windowSurface(preview->m_hWnd));
     page.click(N::IDC_MARK_SIMPLE_IF);
-    EXPECT_FALSE(preview->holder()->diagram == nullptr);
+    EXPECT_FALSE(nsdPage(dialog).style.MarkSimpleIf);
+    EXPECT_FALSE(preview->relayout);
+    EXPECT_TRUE(platform::encodePng(*platform::windowSurface(preview->m_hWnd)) != marked) << "the preview kept its look";
 
     EXPECT_TRUE(page.selectText(N::IDC_EXCEPTION, "orange"));
     EXPECT_TRUE(page.selectText(N::IDC_BACKGROUND, "ivory"));
