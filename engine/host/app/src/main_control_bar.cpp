@@ -22,6 +22,48 @@ constexpr COLORREF kStateColors[3] = {0x3232FF, 0x1B9664, 0xFF3232};
 const char* const kViewTypes[] = {"Active File", "Macro File",   "Macro Project", "Function Flow",
                                   "Function NSD", "Dodir Ivarezu", "Macro Relation"};
 
+// The layout, in pixels. The buttons stand 2 below the top of their row.
+constexpr int kButtonTop = 2;
+constexpr int kSecondRowTop = CMainControlBar::kRowHeight + kButtonTop;
+constexpr int kButtonHeight = 22;
+// Start, Pause and Stop: square image buttons side by side from the left.
+constexpr int kRunButtonWidth = 21;
+constexpr int kStartX = 3;
+constexpr int kPauseX = 26;
+constexpr int kStopX = 49;
+// The separator after Stop, the run state's label right of it, and a
+// second separator after the label. A bar narrower than the separator's
+// place shows only its Control buttons.
+constexpr int kRunSeparatorX = 72;
+constexpr int kStateLabelX = kRunSeparatorX + 1;
+constexpr int kStateLabelPadding = 4;
+constexpr int kStateLabelRoom = 95;  // the label shows when its box and this fit in the width
+// The view-type selector: shown in a bar wider than kListMinBarWidth, at
+// kListFullWidth from a bar width of kListFullBarWidth, else kListMargin
+// narrower than the bar.
+constexpr int kListX = 118;
+constexpr int kListCreateWidth = 98;
+constexpr int kListMinBarWidth = 183;
+constexpr int kListFullBarWidth = 294;
+constexpr int kListFullWidth = 124;
+constexpr int kListMargin = 170;
+// The Control buttons in the right-hand corner: Control at the right, Down
+// Control left of it in a one-row bar, under it in a two-row bar.
+constexpr int kControlFromRight = 24;
+constexpr int kDownControlFromRight = 48;
+// The second row: the swap, Release and Debug buttons from the left;
+// Release shows from a bar wider than kReleaseMinBarWidth, Debug from
+// kDebugMinBarWidth.
+constexpr int kRowButtonWidth = 50;
+constexpr int kSwapX = 4;
+constexpr int kReleaseX = 58;
+constexpr int kDebugX = 112;
+constexpr int kReleaseMinBarWidth = 110;
+constexpr int kDebugMinBarWidth = 165;
+// The separators span the row but for a pixel at each end.
+constexpr int kSeparatorTop = 1;
+constexpr int kSeparatorBottom = CMainControlBar::kRowHeight - 1;
+
 // A pixel image given row by row, 'X' lit.
 struct SPixelImage {
   int columns;
@@ -73,21 +115,24 @@ void CMainControlBar::create(HWND owner, CPlotraApp* app) {
   viewTypeList_.app = app;
   control_.bar = downControl_.bar = this;
 
-  start_.create(owner, "Start", 3, 0, 21, 22, kStateColors[2], kButtonBorder, kWhite);
+  const int w = kRunButtonWidth, h = kButtonHeight;
+  start_.create(owner, "Start", kStartX, 0, w, h, kStateColors[2], kButtonBorder, kWhite);
   setImage(start_, kPlay);
-  pause_.create(owner, "Pause", 26, 0, 21, 22, kStateColors[1], kButtonBorder, kWhite);
+  pause_.create(owner, "Pause", kPauseX, 0, w, h, kStateColors[1], kButtonBorder, kWhite);
   setImage(pause_, kTwoBars);
-  stop_.create(owner, "Stop", 49, 0, 21, 22, kStateColors[0], kButtonBorder, kWhite);
+  stop_.create(owner, "Stop", kStopX, 0, w, h, kStateColors[0], kButtonBorder, kWhite);
   setImage(stop_, kSquare);
-  control_.create(owner, "Control", 0, 0, 21, 22, kBlack, kButtonBorder, kWhite);
+  control_.create(owner, "Control", 0, 0, w, h, kBlack, kButtonBorder, kWhite);
   setControlImage();
-  downControl_.create(owner, "Down Control", 0, 0, 21, 22, kBlack, kButtonBorder, kWhite);
+  downControl_.create(owner, "Down Control", 0, 0, w, h, kBlack, kButtonBorder, kWhite);
   setImage(downControl_, kDownArrow);
-  swap_.create(owner, "H<=>C", 49, 0, 50, 22, kBlack, kButtonBorder, kWhite);
-  release_.create(owner, "Rel.", 49, 0, 50, 22, kBlack, kButtonBorder, kWhite);
-  debug_.create(owner, "Debug", 49, 0, 50, 22, kBlack, kButtonBorder, kWhite);
+  // The second row's buttons get their places when painted.
+  swap_.create(owner, "H<=>C", kStopX, 0, kRowButtonWidth, h, kBlack, kButtonBorder, kWhite);
+  release_.create(owner, "Rel.", kStopX, 0, kRowButtonWidth, h, kBlack, kButtonBorder, kWhite);
+  debug_.create(owner, "Debug", kStopX, 0, kRowButtonWidth, h, kBlack, kButtonBorder, kWhite);
 
-  viewTypeList_.create(owner, 118, 0, 98, 22, kBlack, kButtonBorder, kWhite, kWhite, kListHoverBackground);
+  viewTypeList_.create(owner, kListX, 0, kListCreateWidth, h, kBlack, kButtonBorder, kWhite, kWhite,
+                       kListHoverBackground);
   viewTypeList_.opensUpward = true;
   for (const char* type : kViewTypes) viewTypeList_.addItem(type);
   viewTypeList_.setSelection(app->getActiveType());
@@ -115,49 +160,49 @@ void CMainControlBar::paint(HDC dc, int width, int height, int originX, int orig
     CPainter painter(dc, kShadingNone, kWhite);
     painter.drawBox(originX, originY + top, width, kRowHeight * rows, kWhite, kBarBorder, false);
     viewTypeList_.maxListHeight = top;
-    if (width > 72) {
-      verticalLine(painter, originX + 72, originY + top + 1, originY + top + 25);
+    if (width > kRunSeparatorX) {
+      verticalLine(painter, originX + kRunSeparatorX, originY + top + kSeparatorTop, originY + top + kSeparatorBottom);
       const int state = app_->getState();
       start_.setEnabled(state == RUN_STOPPED || state == RUN_PAUSED);
       pause_.setEnabled(state == RUN_RUNNING);
       stop_.setEnabled(state == RUN_PAUSED || state == RUN_RUNNING);
-      start_.y = pause_.y = stop_.y = viewTypeList_.y = top + 2;
+      start_.y = pause_.y = stop_.y = viewTypeList_.y = top + kButtonTop;
       start_.paint(dc, originX, originY);
       pause_.paint(dc, originX, originY);
       stop_.paint(dc, originX, originY);
-      viewTypeList_.visible = width > 183;
+      viewTypeList_.visible = width > kListMinBarWidth;
       if (viewTypeList_.visible) {
-        viewTypeList_.width = width > 294 ? 124 : width - 170;
+        viewTypeList_.width = width > kListFullBarWidth ? kListFullWidth : width - kListMargin;
         viewTypeList_.paint(dc, originX, originY);
       }
       paintStateLabel(dc, width, top, originX, originY);
     }
   }
-  control_.x = width - 24;
-  control_.y = top + 2;
+  control_.x = width - kControlFromRight;
+  control_.y = top + kButtonTop;
   control_.paint(dc, originX, originY);
 
   const bool secondRow = rows == 2;
   swap_.visible = release_.visible = debug_.visible = secondRow;
   if (secondRow) {
-    swap_.x = 4;
-    release_.x = 58;
-    debug_.x = 112;
-    swap_.y = release_.y = debug_.y = top + 28;
+    swap_.x = kSwapX;
+    release_.x = kReleaseX;
+    debug_.x = kDebugX;
+    swap_.y = release_.y = debug_.y = top + kSecondRowTop;
     swap_.paint(dc, originX, originY);
-    release_.visible = width > 110;
+    release_.visible = width > kReleaseMinBarWidth;
     release_.paint(dc, originX, originY);
-    debug_.visible = width >= 165;
+    debug_.visible = width >= kDebugMinBarWidth;
     debug_.paint(dc, originX, originY);
   }
 
   downControl_.visible = rows > 0;
   if (rows == 1) {
-    downControl_.x = width - 48;
-    downControl_.y = top + 2;
+    downControl_.x = width - kDownControlFromRight;
+    downControl_.y = top + kButtonTop;
   } else if (rows == 2) {
-    downControl_.x = width - 24;
-    downControl_.y = top + 28;
+    downControl_.x = width - kControlFromRight;
+    downControl_.y = top + kSecondRowTop;
   }
   downControl_.paint(dc, originX, originY);
 }
@@ -170,24 +215,26 @@ void CMainControlBar::paintStateLabel(HDC dc, int width, int top, int originX, i
       labelSize_[i] = labelFont_.textExtent(kStateLabels[i]);
       labelBoxWidth_ = std::max<int>(labelBoxWidth_, labelSize_[i].cx);
     }
-    labelBoxWidth_ += 4;
+    labelBoxWidth_ += kStateLabelPadding;
   }
   const int state = std::clamp(app_->getState(), 0, 2);
-  if (labelBoxWidth_ + 95 < width) {
+  if (labelBoxWidth_ + kStateLabelRoom < width) {
     HBRUSH brush = CreateSolidBrush(kStateColors[state]);
-    RECT box{originX + 73, originY + top + 1, originX + 73 + labelBoxWidth_, originY + top + 25};
+    RECT box{originX + kStateLabelX, originY + top + kSeparatorTop, originX + kStateLabelX + labelBoxWidth_,
+             originY + top + kSeparatorBottom};
     FillRect(dc, &box, brush);
     DeleteObject(brush);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColor = SetTextColor(dc, kWhite);
-    const int labelX = (labelBoxWidth_ - labelSize_[state].cx) / 2 + 73;
+    const int labelX = (labelBoxWidth_ - labelSize_[state].cx) / 2 + kStateLabelX;
     const int labelY = (kRowHeight - labelSize_[state].cy) / 2;
     TextOut(dc, originX + labelX, originY + top + labelY, kStateLabels[state],
             static_cast<int>(std::strlen(kStateLabels[state])));
     SetTextColor(dc, oldColor);
     SetBkMode(dc, oldMode);
     CPainter painter(dc, kShadingNone, kWhite);
-    verticalLine(painter, originX + labelBoxWidth_ + 72, originY + top + 1, originY + top + 25);
+    verticalLine(painter, originX + labelBoxWidth_ + kRunSeparatorX, originY + top + kSeparatorTop,
+                 originY + top + kSeparatorBottom);
   }
   labelFont_.unselect();
 }
