@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "frontend/large_block.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -156,7 +157,12 @@ bool CBufferedFileReader::readPlainBytes(std::string& bytes) {
   bytes.clear();
   if (!isOpen() || encoding != ENCODING_ANSI || position != -1 || !firstLine || hasPushedBack || atEnd) return false;
   const int64_t length = file->length();
-  bytes.resize(length > 0 ? static_cast<size_t>(length) : 0);
+  const size_t expected = length > 0 ? static_cast<size_t>(length) : 0;
+  if (expected > bytes.capacity()) {
+    bytes.reserve(expected);
+    adviseHugePages(bytes.data(), bytes.capacity());
+  }
+  bytes.resize(expected);
   size_t got = 0;
   while (got < bytes.size()) {
     const size_t n = file->read(bytes.data() + got, bytes.size() - got);

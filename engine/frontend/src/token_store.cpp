@@ -10,6 +10,7 @@
 #include "frontend/buffered_file_reader.h"
 #include "frontend/cpp_scanner.h"
 #include "frontend/console_line.h"
+#include "frontend/large_block.h"
 #include "frontend/log_prefix.h"
 
 namespace {
@@ -100,7 +101,12 @@ void CTokenStore::settle() {
   if (tokens.capacity() > SLoadBuffers::kSpareTokens) {
     // A large file keeps its vector, whose room beyond the tokens was mostly
     // never touched, unless the pass took out a good part of them.
-    if (tokens.capacity() - size > size / 4) tokens.shrink_to_fit();
+    if (tokens.capacity() - size > size / 4) {
+      TokenVector settled;
+      reserveLarge(settled, size);
+      settled.insert(settled.end(), std::make_move_iterator(tokens.begin()), std::make_move_iterator(tokens.end()));
+      tokens.swap(settled);
+    }
     return;
   }
   if (tokens.capacity() == size) return;
@@ -184,7 +190,11 @@ void CTokenStore::scanPlain(SLoadBuffers& buffers) {
   // size and one byte in nine bound them.
   std::string& texts = buffers.texts;
   texts.clear();
-  texts.reserve(bytes.size() + bytes.size() / 8 + 16);
+  const size_t textRoom = bytes.size() + bytes.size() / 8 + 16;
+  if (textRoom > texts.capacity()) {
+    texts.reserve(textRoom);
+    adviseHugePages(texts.data(), texts.capacity());
+  }
   CLineEndSource source(bytes.data(), bytes.data() + bytes.size());
   CCppScanner scanner(&source);
   scanner.setConsole(console);
@@ -193,12 +203,13 @@ void CTokenStore::scanPlain(SLoadBuffers& buffers) {
     tokens.swap(buffers.spareTokens.back());
     buffers.spareTokens.pop_back();
   }
-  tokens.reserve(first + bytes.size() / 5);
+  reserveLarge(tokens, first + bytes.size() / 5);
   int previous = 0;
   while (int code = scanner.nextToken()) {
     // A backslash at the end of a line joins the two lines: the SLASH (the
     // last token this scan appended) and the line end both go. The line end
     // has taken any blanks before it.
+    if (tokens.size() == tokens.capacity()) reserveLarge(tokens, 2 * tokens.size());
     if (previous == SLASH && code == ENDLINE) {
       tokens.pop_back();
     } else if (!carriesText(code)) {
@@ -217,7 +228,9 @@ void CTokenStore::scanPlain(SLoadBuffers& buffers) {
     previous = code;
   }
   if (texts.empty()) return;
-  auto block = std::make_unique<char[]>(texts.size());
+  // Left uninitialised: the copy below is the only write the block needs.
+  std::unique_ptr<char[]> block(new char[texts.size()]);
+  adviseHugePages(block.get(), texts.size());
   std::memcpy(block.get(), texts.data(), texts.size());
   const std::ptrdiff_t distance = block.get() - texts.data();
   for (size_t i = first; i < tokens.size(); ++i) tokens[i].followReferredText(distance);

@@ -1,26 +1,71 @@
 #include "frontend/unit_splitter.h"
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
 #include <list>
 #include <utility>
 
 #include "frontend/include_registry.h"
+#include "frontend/large_block.h"
 #include "frontend/source_object.h"
 
 namespace {
 
 enum class Mode { Normal, PreprocessingLine, AfterClosingBrace };
 
+// The buffers of the walk, kept by each thread from file to file: per brace
+// level, the tokens of the unit being collected and the units collected so
+// far, so that a block's units and a unit's tokens each take one
+// allocation of the size they need, wherever they are gathered.
+struct SLevelBuffers {
+  std::vector<int> pending;
+  std::vector<CSourceUnit> units;
+};
+
+class CSplitBuffers {
+ public:
+  // The buffers of the level at depth (from 1), emptied.
+  SLevelBuffers& at(size_t depth) {
+    while (levels_.size() < depth) levels_.emplace_back();
+    SLevelBuffers& buffers = levels_[depth - 1];
+    buffers.pending.clear();
+    buffers.units.clear();
+    return buffers;
+  }
+  // A buffer grown for a very large unit or block is given back.
+  void release() {
+    constexpr size_t kKept = size_t{1} << 16;
+    for (SLevelBuffers& buffers : levels_) {
+      if (buffers.pending.capacity() > kKept) std::vector<int>().swap(buffers.pending);
+      if (buffers.units.capacity() > kKept / 16) std::vector<CSourceUnit>().swap(buffers.units);
+    }
+  }
+
+ private:
+  std::deque<SLevelBuffers> levels_;  // a deque: buffers stay in place as it grows
+};
+
+CSplitBuffers& splitBuffers() {
+  thread_local CSplitBuffers buffers;
+  return buffers;
+}
+
 // The state of one brace level of the walk.
 struct Level {
-  Level(const TokenVector* tokens, int start, std::vector<CSourceUnit>* target)
-      : unit(tokens), target(target), unitStart(start) {}
+  // units null: the level's units go straight to target.
+  Level(const TokenVector* tokens, int start, std::vector<CSourceUnit>* target, SLevelBuffers& buffers,
+        std::vector<CSourceUnit>* units)
+      : unit(tokens), target(target), units(units), pending(buffers.pending), unitStart(start) {}
   CSourceUnit unit;  // the unit being collected, without its tokens
   std::vector<CSourceUnit>* target;  // where its units go
+  // Where its units are gathered until the level ends: target itself, or
+  // the level's buffer, whose units then move to target in one piece.
+  std::vector<CSourceUnit>* units;
   // The unit's tokens so far: gathered here and handed to the unit in one
   // piece when it is closed, so that its list takes one allocation of the
   // size it needs.
-  std::vector<int> pending;
+  std::vector<int>& pending;
   Mode mode = Mode::Normal;
   int depth = 0;          // parentheses
   int previous = -1;      // code of the previous token examined
@@ -37,19 +82,36 @@ CSourceUnit&& completed(Level& l) {
   return std::move(l.unit);
 }
 
+// Appends a completed unit where the level gathers its units. The file's
+// own list grows as a large block may.
+void append(Level& l, CSourceUnit&& unit) {
+  std::vector<CSourceUnit>& units = *l.units;
+  if (units.size() == units.capacity()) reserveLarge(units, std::max<size_t>(16, 2 * units.size()));
+  units.push_back(std::move(unit));
+}
+
+// The level has ended: the units it gathered move to its target.
+void handOver(Level& l) {
+  if (l.units == l.target) return;
+  l.target->reserve(l.target->size() + l.units->size());
+  l.target->insert(l.target->end(), std::make_move_iterator(l.units->begin()), std::make_move_iterator(l.units->end()));
+  l.units->clear();
+}
+
 }  // namespace
 
 int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUnit>& out, int start) {
   const int count = static_cast<int>(tokens.size());
   // levels[0] fills out; every deeper level fills the children of the unit
   // collected one level up. A deque keeps those units in place as it grows.
+  CSplitBuffers& buffers = splitBuffers();
   std::deque<Level> levels;
-  levels.emplace_back(&tokens, start, &out);
+  levels.emplace_back(&tokens, start, &out, buffers.at(1), &out);
   size_t depth = 1;  // levels.size(), kept at hand
   auto close = [&](Level& l, int lastToken, int next) {
     l.unit.firstToken = l.unitStart;
     l.unit.lastToken = lastToken;
-    l.target->push_back(completed(l));
+    append(l, completed(l));
     l.unit = CSourceUnit(&tokens);
     l.unitStart = next;
   };
@@ -65,7 +127,7 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUni
       if (l.mode == Mode::AfterClosingBrace ? hasContent(l) : !l.pending.empty()) {
         l.unit.firstToken = l.unitStart;
         l.unit.lastToken = count - 1;
-        l.target->push_back(completed(l));
+        append(l, completed(l));
       }
       returned = count;
     } else {
@@ -80,7 +142,7 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUni
         if (hasContent(l)) {
           l.unit.firstToken = l.unitStart;
           l.unit.lastToken = end;
-          l.target->push_back(completed(l));
+          append(l, completed(l));
         }
         returned = end;
       } else if (l.mode == Mode::PreprocessingLine) {
@@ -103,7 +165,7 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUni
             --l.depth;
             l.pending.push_back(i);
             break;
-          case LC:
+          case LC: {
             if (depth > CUnitSplitter::kMaxNesting || l.flatBraces > 0 || l.depth > 0) {
               // Too deep: the rest of the nest stays in this unit as tokens.
               // So do braces inside parentheses (a lambda's body, a braced
@@ -115,10 +177,12 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUni
             // The block's units become the children of the unit collected so
             // far; the walk of this level goes on after the block.
             l.previous = t;
-            current = &levels.emplace_back(&tokens, i + 1, &l.unit.children);
             ++depth;
+            SLevelBuffers& deeper = buffers.at(depth);
+            current = &levels.emplace_back(&tokens, i + 1, &l.unit.children, deeper, &deeper.units);
             i = i + 1;
             continue;
+          }
           case SEMI:
             l.pending.push_back(i);
             if (l.depth == 0 && l.flatBraces == 0) close(l, i, i + 1);
@@ -154,6 +218,7 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUni
     }
 
     // This level has ended with `returned`.
+    handOver(l);
     levels.pop_back();
     if (--depth == 0) {
       result = returned;
@@ -170,6 +235,7 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUni
     p.depth = 0;
     i = r + 1;
   }
+  buffers.release();
   return result;
 }
 

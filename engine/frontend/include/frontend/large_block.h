@@ -1,0 +1,26 @@
+// Blocks of memory that one file's analysis fills from start to end once,
+// such as the bytes and the token vector of a big file. Every first touch of
+// a page costs a fault: for a block of several megabytes the kernel is asked
+// to back it with huge pages, a fault per 2 MB instead of per 4 KB.
+#pragma once
+
+#include <cstddef>
+#include <iterator>
+#include <vector>
+
+// Asks for huge pages over the part of the block that whole huge pages
+// cover, when the block is large enough to hold a few; only advice, which
+// changes nothing the block holds.
+void adviseHugePages(const void* data, size_t bytes);
+
+// Gives the vector room for at least capacity elements, as reserve does,
+// the new block advised before the elements move into it.
+template <class T>
+void reserveLarge(std::vector<T>& vector, size_t capacity) {
+  if (capacity <= vector.capacity()) return;
+  std::vector<T> larger;
+  larger.reserve(capacity);
+  adviseHugePages(larger.data(), larger.capacity() * sizeof(T));
+  larger.insert(larger.end(), std::make_move_iterator(vector.begin()), std::make_move_iterator(vector.end()));
+  vector.swap(larger);
+}
