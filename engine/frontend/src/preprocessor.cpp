@@ -169,7 +169,8 @@ int CPreprocessor::replaceMacro(int i) {
     const size_t rest = tokens.size() - static_cast<size_t>(next);
     const size_t share = rest >> (openings_ < 3 ? 3 - openings_ : 0);
     const size_t grow = std::max(expansion_.size() - room, share + 16);
-    reserveLarge(tokens, tokens.size() + std::max(grow, tokens.size() / 2));
+    if (tokens.size() + grow > tokens.capacity())
+      reserveLarge(tokens, tokens.size() + std::max(grow, tokens.size() / 2));
     tokens.insert(tokens.begin() + next, grow, SToken());
     next += static_cast<int>(grow);
     ++openings_;

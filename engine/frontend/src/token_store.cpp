@@ -99,14 +99,10 @@ void CTokenStore::settle() {
   std::vector<TokenVector>& spare = loadBuffers().spareTokens;
   const size_t size = tokens.size();
   if (tokens.capacity() > SLoadBuffers::kSpareTokens) {
-    // A large file keeps its vector, whose room beyond the tokens was mostly
-    // never touched, unless the pass took out a good part of them.
-    if (tokens.capacity() - size > size / 4) {
-      TokenVector settled;
-      reserveLarge(settled, size);
-      settled.insert(settled.end(), std::make_move_iterator(tokens.begin()), std::make_move_iterator(tokens.end()));
-      tokens.swap(settled);
-    }
+    // A large file keeps its vector: the pages of its room beyond the
+    // tokens, which the pass may have touched, go back to the kernel
+    // instead of the tokens moving to a vector of their size.
+    giveBackPages(tokens.data() + size, (tokens.capacity() - size) * sizeof(SToken));
     return;
   }
   if (tokens.capacity() == size) return;
@@ -203,7 +199,9 @@ void CTokenStore::scanPlain(SLoadBuffers& buffers) {
     tokens.swap(buffers.spareTokens.back());
     buffers.spareTokens.pop_back();
   }
-  reserveLarge(tokens, first + bytes.size() / 5);
+  // A token takes five bytes of text on average; the room beyond is left
+  // for the preprocessor's replacements, and costs no memory untouched.
+  reserveLarge(tokens, first + bytes.size() / 4);
   int previous = 0;
   while (int code = scanner.nextToken()) {
     // A backslash at the end of a line joins the two lines: the SLASH (the

@@ -171,6 +171,19 @@ TEST(Preprocessor, ReplacementsOfAnyLengthKeepTheTokensAround) {
     many += "W ";
     manyOut += " a b c d e f g h";
   }
+  // A file of more than sixty thousand tokens, which keeps its own vector
+  // when the pass is done: it grows many times over, then a long group is
+  // taken out, whose room goes back to the kernel.
+  std::string large = "#define W a b c d e f g h\n";
+  std::string largeOut = "# define W a b c d e f g h |";
+  for (int i = 0; i < 10000; ++i) {
+    large += "W ";
+    largeOut += " a b c d e f g h";
+  }
+  large += "\n#if 0\n";
+  for (int i = 0; i < 50000; ++i) large += "x ";
+  large += "\n#endif\nlast";
+  largeOut += " | | last";
   struct Case {
     std::string source;
     std::string tokens;
@@ -181,11 +194,12 @@ TEST(Preprocessor, ReplacementsOfAnyLengthKeepTheTokensAround) {
       {"#define F(p) p p p p\n#ifdef X\nq\n#endif\nF(1) F(2\n",
        "# define F ( p ) p p p p | | 1 1 1 1 F ( 2 |", ": Z:\\p\\main.cpp\n"},
       {many + "\n", manyOut + " |", ""},
+      {large, largeOut, ""},
   };
   for (const Case& c : cases) {
     Outcome run = preprocessText(c.source);
-    EXPECT_EQ(run.tokens, c.tokens) << c.source;
-    EXPECT_EQ(run.console, c.console) << c.source;
+    EXPECT_EQ(run.tokens, c.tokens) << c.source.substr(0, 80);
+    EXPECT_EQ(run.console, c.console) << c.source.substr(0, 80);
   }
 }
 

@@ -13,6 +13,11 @@
 // changes nothing the block holds.
 void adviseHugePages(const void* data, size_t bytes);
 
+// Gives the memory of the whole pages within the block back to the kernel:
+// they read as zeros when next touched. For the part of a block past what it
+// holds now, such as a vector's room beyond its elements.
+void giveBackPages(const void* data, size_t bytes);
+
 // Gives the vector room for at least capacity elements, as reserve does,
 // the new block advised before the elements move into it.
 template <class T>
