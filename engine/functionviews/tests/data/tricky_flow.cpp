@@ -32,6 +32,8 @@ void switchInLoop() {
       case B:
       case C:
         bc();
+      case D:
+        return;
       default:
         d();
     }
