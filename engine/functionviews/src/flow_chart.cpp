@@ -91,11 +91,6 @@ std::pair<int, int> measureUnitLines(CFontSpec& font, const std::vector<const CS
   return {width, height + 2};
 }
 
-std::string doConditionText(const SFlowCell& cell) {
-  if (cell.units.size() >= 2 && cell.units[1]->kind == UNIT_WHILE) return conditionText(*cell.units[1]);
-  return "";
-}
-
 void fitText(SFlowCell& cell, SFlowRatioStyle& ratio) {
   const CSourceUnit* unit = cell.units.empty() ? nullptr : cell.units.front();
   auto combine = [&cell](std::pair<int, int> head, std::pair<int, int> end) {
@@ -218,8 +213,6 @@ std::string caseText(const CSourceUnit& unit, bool withBlanks) {
   return tokens != nullptr ? joinTokenText(*unit.tokenVector, *tokens, withBlanks) : std::string();
 }
 
-std::string unitText(const CSourceUnit& unit) { return joinTokenText(*unit.tokenVector, unit.tokens, true); }
-
 std::string forHeaderText(const CSourceUnit& unit, int part) {
   const SForHeader* header = unit.detailAs<SForHeader>();
   if (header == nullptr) return "";
@@ -228,6 +221,11 @@ std::string forHeaderText(const CSourceUnit& unit, int part) {
 }
 
 std::string returnText(const CSourceUnit& unit) { return conditionText(unit); }
+
+std::string doConditionText(const SFlowCell& cell) {
+  if (cell.units.size() >= 2 && cell.units[1]->kind == UNIT_WHILE) return conditionText(*cell.units[1]);
+  return "";
+}
 
 CFlowChart::CFlowChart(HDC dc, const SStatementNode& root, SFlowStyle* style, int zoomRatio)
     : style(style), root(&root), ratioStyle(&style->ratio(zoomRatio)), dc(dc), zoomRatio(zoomRatio) {

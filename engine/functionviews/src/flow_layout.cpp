@@ -16,7 +16,6 @@
 
 namespace {
 
-bool isLoop(int kind) { return kind == UNIT_FOR || kind == UNIT_WHILE || kind == UNIT_DO; }
 bool isCase(int kind) { return kind == UNIT_CASE || kind == UNIT_DEFAULT; }
 
 }  // namespace

@@ -18,7 +18,6 @@
 
 namespace {
 
-bool isLoop(int kind) { return kind == UNIT_FOR || kind == UNIT_WHILE || kind == UNIT_DO; }
 bool isJump(int kind) {
   return kind == UNIT_RETURN || kind == UNIT_CONTINUE || kind == UNIT_BREAK || kind == UNIT_GOTO ||
          kind == UNIT_THROW;

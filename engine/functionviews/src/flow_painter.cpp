@@ -61,11 +61,6 @@ class CFontScope {
   HDC previousDc_;
 };
 
-std::string doConditionText(const SFlowCell& cell) {
-  if (cell.units.size() >= 2 && cell.units[1]->kind == UNIT_WHILE) return conditionText(*cell.units[1]);
-  return "";
-}
-
 // The painter of one paint.
 class CFlowPainter {
  public:
@@ -430,7 +425,7 @@ void CFlowChart::paintDetails(bool below) {
     if (cell.kind == UNIT_IF || cell.kind == UNIT_ELSE_IF || cell.kind == UNIT_SWITCH || cell.kind == UNIT_CASE ||
         cell.kind == UNIT_DEFAULT)
       colors = &style->ConditionColor;
-    else if (cell.kind == UNIT_FOR || cell.kind == UNIT_WHILE || cell.kind == UNIT_DO)
+    else if (isLoop(cell.kind))
       colors = &style->LoopColor;
     px = below ? cell.x : cell.x + cell.width + 10;
     py = below ? cell.y + cell.height + 10 : cell.y;

@@ -38,7 +38,6 @@ int blockKindOf(int unitKind) {
   }
 }
 
-bool isLoop(int kind) { return kind == UNIT_FOR || kind == UNIT_WHILE || kind == UNIT_DO; }
 bool isCaseHead(int kind) { return kind == UNIT_CASE || kind == UNIT_DEFAULT; }
 bool isTryCatch(int kind) { return kind == UNIT_TRY || kind == UNIT_CATCH; }
 // The kinds that take a share of the height of their column.
@@ -182,10 +181,10 @@ void CNSDDiagram::captionBlock(SNSDBlock& block) {
       if (zoomRatio_ == 1) {
         block.captions = {" "};
       } else if (zoomRatio_ == 4) {
-        block.captions = {ratioText(nsd_text::unitText(unit))};
+        block.captions = {ratioText(unitText(unit))};
         if (block.units.size() > 1) block.captions.push_back("  :");
       } else {
-        for (const CSourceUnit* statement : block.units) block.captions.push_back(nsd_text::unitText(*statement));
+        for (const CSourceUnit* statement : block.units) block.captions.push_back(unitText(*statement));
       }
       int widest = 0, total = 0;
       for (const std::string& line : block.captions) {
@@ -641,7 +640,7 @@ void CNSDDiagram::fitCaptions(SNSDBlock& block) {
     const bool simpleIf = style_->MarkSimpleIf;
     switch (block.kind) {
       case UNIT_EXPRESSION_STATEMENT:
-        block.captions = {nsd_text::unitText(unit)};
+        block.captions = {unitText(unit)};
         if (block.units.size() > 1) block.captions.push_back("  :");
         fitCaption(block, style_->ProcessFont);
         break;

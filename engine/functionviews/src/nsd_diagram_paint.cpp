@@ -282,7 +282,7 @@ void CNSDDiagram::paintDetails(int mouseX, int mouseY) {
   if (hoveredBlock_ == nullptr || !painter_) return;
   const SNSDBlock& b = *hoveredBlock_;
   std::vector<std::string> lines = {kindName(b.kind)};
-  for (const CSourceUnit* unit : b.units) lines.push_back(nsd_text::unitText(*unit));
+  for (const CSourceUnit* unit : b.units) lines.push_back(unitText(*unit));
   const SColorSet& colors = nsdColorSet(*style_, b.kind);
   CFontSpec& font = style_->DetailFont;
   int widest = 0, total = 0;

@@ -13,15 +13,6 @@ bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) ==
 
 }  // namespace
 
-std::string unitText(const CSourceUnit& unit) {
-  if (unit.tokenVector == nullptr) return {};
-  try {
-    return joinTokenText(*unit.tokenVector, unit.tokens, true);
-  } catch (const std::out_of_range&) {
-    return {};
-  }
-}
-
 std::string unitRange(const CSourceUnit& unit, int first, int fromEnd) {
   const int last = static_cast<int>(unit.tokens.size()) - 1 - fromEnd;
   if (unit.tokenVector == nullptr || last < first) return {};

@@ -10,9 +10,6 @@ class CSourceUnit;
 
 namespace nsd_text {
 
-// The unit's whole token text with blanks; empty when its tokens cannot be
-// read.
-std::string unitText(const CSourceUnit& unit);
 // The token text of the positions first to n - 1 - fromEnd of the unit's
 // token list (n its length), with blanks: for an if, first 2 and fromEnd 1
 // give the condition between "if (" and ")".

@@ -1,9 +1,11 @@
 #include "functionviews/statement_node.h"
 
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "frontend/token_type.h"
+#include "frontend/unit_text.h"
 
 namespace {
 
@@ -20,6 +22,15 @@ bool isCaseLabel(int kind) { return kind == UNIT_CASE || kind == UNIT_DEFAULT; }
 bool isConditionKind(int kind) { return kind == UNIT_IF || kind == UNIT_ELSE_IF; }
 
 }  // namespace
+
+std::string unitText(const CSourceUnit& unit) {
+  if (unit.tokenVector == nullptr) return {};
+  try {
+    return joinTokenText(*unit.tokenVector, unit.tokens, true);
+  } catch (const std::out_of_range&) {
+    return {};
+  }
+}
 
 bool isThrowStatement(const CSourceUnit& unit) {
   if (unit.kind == UNIT_THROW) return true;

@@ -219,7 +219,9 @@ std::vector<std::string> splitCaseText(HDC dc, const std::string& text, int room
 // The texts the chart shows and measures for a cell's first unit.
 std::string conditionText(const CSourceUnit& unit);  // if, else if, while, switch
 std::string caseText(const CSourceUnit& unit, bool withBlanks);
-std::string unitText(const CSourceUnit& unit);  // the whole statement
 // A for header's three parts: 0 initialisation, 1 condition, 2 step.
 std::string forHeaderText(const CSourceUnit& unit, int part);
 std::string returnText(const CSourceUnit& unit);
+// The condition of a do cell (a do joined with its while): the while's
+// condition, else empty.
+std::string doConditionText(const SFlowCell& cell);

@@ -18,9 +18,11 @@
 // the engine's analysis lock.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "frontend/source_unit.h"
+#include "frontend/unit_kind.h"
 
 // One statement of the tree.
 struct SStatementNode {
@@ -66,6 +68,13 @@ class CStatementTree {
   // No units and no body; its children are the top-level statements.
   SStatementNode root;
 };
+
+// Whether a statement of the kind is a loop: a for, a while or a do.
+constexpr bool isLoop(int kind) { return kind == UNIT_FOR || kind == UNIT_WHILE || kind == UNIT_DO; }
+
+// The unit's whole token text with blanks; empty when its tokens cannot be
+// read.
+std::string unitText(const CSourceUnit& unit);
 
 // Whether the unit is a throw statement: "throw (x);" (kind 61) or a
 // statement that begins with the keyword ("throw x;", "throw;").
