@@ -1,9 +1,10 @@
 # Layers point down only: platform < engine < connectors, editor, tools and
 # the headless host. Once every folder has joined the build, configuring
-# fails if a target of the platform or the engine links, depends on or takes
-# include folders from a layer above it, or if an include line of theirs
+# fails if a target of the platform or the engine links or takes include
+# folders from a layer above it, or if an include line of theirs
 # reaches a header above; and every build checks the include lines again, so
-# that an include added since configuring fails the build as well.
+# that an include added since configuring fails the build as well. An order of
+# building alone (a test that loads every shipped module) is no dependency.
 
 include(${CMAKE_CURRENT_LIST_DIR}/layer_includes.cmake)
 
@@ -32,7 +33,7 @@ function(plotra_collect_targets dir out_var)
   set(${out_var} "${targets}" PARENT_SCOPE)
 endfunction()
 
-# The project's targets named in a list of link items or dependencies, seen
+# The project's targets named in a list of link items, seen
 # through generator expressions ($<LINK_ONLY:x>, $<LINK_LIBRARY:F,x>) and
 # aliases.
 function(plotra_named_targets items out_var)
@@ -67,7 +68,7 @@ function(plotra_check_layers)
     endif()
 
     set(items "")
-    foreach(property IN ITEMS LINK_LIBRARIES INTERFACE_LINK_LIBRARIES MANUALLY_ADDED_DEPENDENCIES)
+    foreach(property IN ITEMS LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
       get_target_property(values ${target} ${property})
       if(values)
         list(APPEND items ${values})
@@ -79,7 +80,7 @@ function(plotra_check_layers)
       plotra_layer_of_place("${other_dir}" other_rank other_layer)
       if(other_rank GREATER rank)
         file(RELATIVE_PATH other_relative "${PROJECT_SOURCE_DIR}" "${other_dir}")
-        list(APPEND errors "${layer} target ${target} links or depends on ${other} (${other_relative}), a target of ${other_layer}")
+        list(APPEND errors "${layer} target ${target} links ${other} (${other_relative}), a target of ${other_layer}")
       endif()
     endforeach()
 
