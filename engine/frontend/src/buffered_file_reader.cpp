@@ -161,6 +161,7 @@ bool CBufferedFileReader::readPlainBytes(std::string& bytes) {
   if (expected > bytes.capacity()) {
     bytes.reserve(expected);
     adviseHugePages(bytes.data(), bytes.capacity());
+    populatePages(bytes.data(), expected);
   }
   bytes.resize(expected);
   size_t got = 0;

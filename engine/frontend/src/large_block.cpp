@@ -1,23 +1,39 @@
 #include "frontend/large_block.h"
 
 #include <sys/mman.h>
-
 #include <unistd.h>
 
 #include <cstdint>
 
-void adviseHugePages(const void* data, size_t bytes) {
-  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-  if (data == nullptr || bytes < 2 * kHugePage) return;
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHugePage - 1);
-  if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+namespace {
+
+// Gives the advice for the whole units (a power of two of bytes) within
+// the block, when the block spans at least the given number of units.
+void adviseWholeUnits(const void* data, size_t bytes, uintptr_t unit, size_t least, int advice) {
+  if (data == nullptr || bytes < least * unit) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + unit - 1) & ~(unit - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(unit - 1);
+  if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, advice);
 }
 
-void giveBackPages(const void* data, size_t bytes) {
+uintptr_t pageSize() {
   static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  if (data == nullptr || bytes < 4 * page) return;
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(page - 1);
-  if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+  return page;
 }
+
+}  // namespace
+
+void adviseHugePages(const void* data, size_t bytes) {
+  adviseWholeUnits(data, bytes, uintptr_t{2} << 20, 2, MADV_HUGEPAGE);
+}
+
+void populatePages(const void* data, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  adviseWholeUnits(data, bytes, pageSize(), 4, MADV_POPULATE_WRITE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
+void giveBackPages(const void* data, size_t bytes) { adviseWholeUnits(data, bytes, pageSize(), 4, MADV_DONTNEED); }

@@ -108,6 +108,7 @@ void CTokenStore::settle() {
   if (tokens.capacity() == size) return;
   TokenVector settled;
   settled.reserve(size);
+  populatePages(settled.data(), size * sizeof(SToken));
   settled.insert(settled.end(), std::make_move_iterator(tokens.begin()), std::make_move_iterator(tokens.end()));
   tokens.clear();
   if (spare.size() < SLoadBuffers::kSpareVectors) spare.push_back(std::move(tokens));
@@ -229,6 +230,7 @@ void CTokenStore::scanPlain(SLoadBuffers& buffers) {
   // Left uninitialised: the copy below is the only write the block needs.
   std::unique_ptr<char[]> block(new char[texts.size()]);
   adviseHugePages(block.get(), texts.size());
+  populatePages(block.get(), texts.size());
   std::memcpy(block.get(), texts.data(), texts.size());
   const std::ptrdiff_t distance = block.get() - texts.data();
   for (size_t i = first; i < tokens.size(); ++i) tokens[i].followReferredText(distance);

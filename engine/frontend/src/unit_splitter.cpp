@@ -94,6 +94,7 @@ void append(Level& l, CSourceUnit&& unit) {
 void handOver(Level& l) {
   if (l.units == l.target) return;
   l.target->reserve(l.target->size() + l.units->size());
+  populatePages(l.target->data() + l.target->size(), l.units->size() * sizeof(CSourceUnit));
   l.target->insert(l.target->end(), std::make_move_iterator(l.units->begin()), std::make_move_iterator(l.units->end()));
   l.units->clear();
 }
