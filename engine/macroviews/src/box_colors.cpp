@@ -5,19 +5,9 @@
 #include "macroviews/macro_theme.h"
 
 CBoxColors::CBoxColors(HDC dc, CMacroTheme& theme)
-    : dc_(dc),
-      theme_(theme),
-      pen_(CreatePen(PS_SOLID, 1, RGB(128, 128, 128))),
-      brush_(CreateSolidBrush(RGB(255, 255, 255))),
-      oldPen_(SelectObject(dc, pen_)),
-      oldBrush_(SelectObject(dc, brush_)) {}
-
-CBoxColors::~CBoxColors() {
-  SelectObject(dc_, oldPen_);
-  SelectObject(dc_, oldBrush_);
-  DeleteObject(pen_);
-  DeleteObject(brush_);
-}
+    : theme_(theme),
+      pen_(host_drawing::scopedPen(dc, PS_SOLID, 1, RGB(128, 128, 128))),
+      brush_(host_drawing::scopedBrush(dc, RGB(255, 255, 255))) {}
 
 void CBoxColors::prepare(const CClassRecord& element) {
   content_ = !element.definitions.empty() && element.definitions.front()->isFunction();

@@ -1,6 +1,7 @@
 // The colour combo box.
 #include "macroviews/color_combo.h"
 
+#include "host/gdi_scope.h"
 #include "host/named_colors.h"
 #include "platform/afx/common_dialogs.h"
 
@@ -72,9 +73,7 @@ void CColorComboBox::DrawItem(LPDRAWITEMSTRUCT item) {
     background = highlight;
   }
   RECT rect = item->rcItem;
-  HBRUSH fill = CreateSolidBrush(background);
-  FillRect(dc, &rect, fill);
-  DeleteObject(fill);
+  host_drawing::fillRect(dc, rect, background);
   if (item->itemState & ODS_FOCUS) DrawFocusRect(dc, &rect);
 
   int width = rect.right - rect.left;
@@ -94,8 +93,6 @@ void CColorComboBox::DrawItem(LPDRAWITEMSTRUCT item) {
   TextOut(dc, textX, textY, name.c_str(), static_cast<int>(name.size()));
   SetTextColor(dc, oldColor);
   SetBkMode(dc, oldMode);
-  HBRUSH swatchBrush = CreateSolidBrush(swatchColor);
-  FillRect(dc, &swatch, swatchBrush);
-  DeleteObject(swatchBrush);
+  host_drawing::fillRect(dc, swatch, swatchColor);
   FrameRect(dc, &swatch, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/font_set.h"
+#include "host/gdi_scope.h"
 #include "macroviews/box_painter.h"
 #include "macroviews/element_measurer.h"
 #include "macroviews/element_tree_builder.h"
@@ -90,15 +91,14 @@ void CElementPanels::paintSectionHeaders(HDC dc, CFontSet& fonts, CMacroTheme& t
   const COLORREF background = theme.BackGroundColor;
   const COLORREF text = RGB(255 - GetRValue(background), 255 - GetGValue(background), 255 - GetBValue(background));
   const int second = top + headers_[0].cy + firstHeight_;
-  HPEN pen = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
-  HGDIOBJ oldPen = SelectObject(dc, pen);
-  const int lines[] = {top + static_cast<int>(headers_[0].cy) / 2 + 1, second + static_cast<int>(headers_[1].cy) / 2 + 1};
-  for (int i = 0; i < sections_; ++i) {
-    MoveToEx(dc, 0, lines[i], nullptr);
-    LineTo(dc, contentWidth_, lines[i]);
+  {
+    host_drawing::CScopedSelect pen = host_drawing::scopedPen(dc, PS_SOLID, 1, RGB(128, 128, 128));
+    const int lines[] = {top + static_cast<int>(headers_[0].cy) / 2 + 1, second + static_cast<int>(headers_[1].cy) / 2 + 1};
+    for (int i = 0; i < sections_; ++i) {
+      MoveToEx(dc, 0, lines[i], nullptr);
+      LineTo(dc, contentWidth_, lines[i]);
+    }
   }
-  SelectObject(dc, oldPen);
-  DeleteObject(pen);
   // Opaque, so that each title's cell covers its line; the cell takes the
   // theme's background, on which the title's inverse colour reads.
   CFontSpec& font = fonts.secondFont;

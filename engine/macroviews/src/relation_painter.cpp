@@ -3,10 +3,12 @@
 // bands, texts and roll markers.
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "analysis/class_record.h"
 #include "frontend/unit_kind.h"
 #include "host/font_set.h"
+#include "host/gdi_scope.h"
 #include "host/painter.h"
 #include "macroviews/box_colors.h"
 #include "macroviews/macro_theme.h"
@@ -97,29 +99,21 @@ void CRelationPainter::drawLink(const SRelationNodeModel& from, const SRelationN
   const int startY = from.y + from.height;
   const int endY = to.y;
   const COLORREF color = graphic(linkColor(type), theme_.BackGroundColor);
-  HPEN pen = CreatePen(PS_SOLID, 2, color);
-  HBRUSH brush = CreateSolidBrush(color);
-  HGDIOBJ oldPen = SelectObject(dc_, pen);
-  HGDIOBJ oldBrush = SelectObject(dc_, brush);
-  painter_->drawArrowHead(fromX, startY, 0, kArrowHalfSize, true);
-  HPEN dottedPen = nullptr;
-  if (dotted) {
-    dottedPen = CreatePen(PS_DOT, 1, color);
-    SelectObject(dc_, dottedPen);
-  }
   const int bendY = endY - 10;
-  if (fromX != toX) {
-    painter_->drawLine(fromX, startY + 6, fromX, startY + 16);
-    painter_->drawLine(fromX, startY + 16, toX, bendY);
-    painter_->drawLine(toX, bendY, toX, endY);
-  } else {
-    painter_->drawLine(fromX, startY + 6, fromX, endY);
+  {
+    host_drawing::CScopedSelect pen = host_drawing::scopedPen(dc_, PS_SOLID, 2, color);
+    host_drawing::CScopedSelect brush = host_drawing::scopedBrush(dc_, color);
+    painter_->drawArrowHead(fromX, startY, 0, kArrowHalfSize, true);
+    std::optional<host_drawing::CScopedSelect> dottedPen;
+    if (dotted) dottedPen.emplace(dc_, CreatePen(PS_DOT, 1, color), true);
+    if (fromX != toX) {
+      painter_->drawLine(fromX, startY + 6, fromX, startY + 16);
+      painter_->drawLine(fromX, startY + 16, toX, bendY);
+      painter_->drawLine(toX, bendY, toX, endY);
+    } else {
+      painter_->drawLine(fromX, startY + 6, fromX, endY);
+    }
   }
-  SelectObject(dc_, oldPen);
-  SelectObject(dc_, oldBrush);
-  DeleteObject(pen);
-  DeleteObject(brush);
-  if (dottedPen != nullptr) DeleteObject(dottedPen);
   if (diamond) painter_->drawDiamond(toX - 5, bendY, 10, 10, graphic(kBlack, theme_.BackGroundColor));
 }
 

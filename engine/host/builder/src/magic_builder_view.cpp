@@ -5,6 +5,7 @@
 #include "frontend/buffered_file_reader.h"
 #include "host/class_builder_dialog.h"
 #include "host/cpp_source_file.h"
+#include "host/gdi_scope.h"
 #include "host/xml_document.h"
 #include "platform/gdi.h"
 #include "platform/window.h"
@@ -38,10 +39,7 @@ std::string readCode(const std::string& path) {
 }
 
 void fill(HDC dc, int left, int top, int right, int bottom, COLORREF color) {
-  HBRUSH brush = CreateSolidBrush(color);
-  RECT rect{left, top, right, bottom};
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
+  host_drawing::fillRect(dc, RECT{left, top, right, bottom}, color);
 }
 
 SIZE textExtent(HDC dc, const std::string& text) {
@@ -51,8 +49,6 @@ SIZE textExtent(HDC dc, const std::string& text) {
 }
 
 }  // namespace
-
-void SBitmapDeleter::operator()(std::remove_pointer_t<HBITMAP>* bitmap) const { DeleteObject(bitmap); }
 
 CMagicBuilderView::CMagicBuilderView(const IBuilderHost* application) : application_(application) {
   labelFont_.create("Tahoma", 12, true);
@@ -194,16 +190,12 @@ void CMagicBuilderView::paint(HDC dc, int /*scrollX*/, int /*scrollY*/, int widt
   if (selected_ >= 0 && static_cast<size_t>(selected_) < categories_.size()) {
     const SBuilderCategory& category = categories_[static_cast<size_t>(selected_)];
     fill(dc, 0, tabHeight_, width, tabHeight_ + kStripHeight, kTabColors[static_cast<size_t>(selected_) % 6]);
-    HDC images = CreateCompatibleDC(dc);
-    HGDIOBJ old = nullptr;
+    host_drawing::CScopedMemoryDC images(dc);
     for (const SBuilderItem& item : category.items) {
       if (!item.image) continue;
-      HGDIOBJ previous = SelectObject(images, item.image.get());
-      if (old == nullptr) old = previous;
-      BitBlt(dc, item.x, item.y, item.width, item.height, images, 0, 0, SRCCOPY);
+      host_drawing::CScopedSelect image(images.dc(), item.image.get(), false);
+      BitBlt(dc, item.x, item.y, item.width, item.height, images.dc(), 0, 0, SRCCOPY);
     }
-    if (old != nullptr) SelectObject(images, old);
-    DeleteDC(images);
   }
 
   labelFont_.dc = dc;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "drop_down_track.h"
-#include "gdi_scope.h"
+#include "host/gdi_scope.h"
 
 using host_drawing::drawClippedText;
 using host_drawing::textExtentOf;

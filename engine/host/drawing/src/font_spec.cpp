@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "gdi_scope.h"
+#include "host/gdi_scope.h"
 
 namespace {
 constexpr int kMaxPointSize = 10000;

@@ -2,7 +2,7 @@
 #include "host/memory_dc.h"
 #include "host/offscreen_dc.h"
 
-#include "gdi_scope.h"
+#include "host/gdi_scope.h"
 
 COffscreenDC::COffscreenDC(HDC target) : target_(target), dc_(target) {}
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gdi_scope.h"
+#include "host/gdi_scope.h"
 
 using host_drawing::CScopedSelect;
 using host_drawing::scopedBrush;

@@ -1,6 +1,6 @@
 #include "host/progress_panel.h"
 
-#include "gdi_scope.h"
+#include "host/gdi_scope.h"
 
 namespace {
 constexpr COLORREF kBorder = 0x646464;

@@ -1,6 +1,6 @@
 #include "host/widget.h"
 
-#include "gdi_scope.h"
+#include "host/gdi_scope.h"
 
 namespace {
 constexpr COLORREF kBlack = 0x000000;

@@ -16,10 +16,10 @@
 
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "host/font_spec.h"
+#include "host/gdi_scope.h"
 #include "platform/win32.h"
 
 // What the view needs of the application object that owns it.
@@ -31,10 +31,7 @@ class IBuilderHost {
 };
 
 // A bitmap that deletes itself; an item owns its two.
-struct SBitmapDeleter {
-  void operator()(std::remove_pointer_t<HBITMAP>* bitmap) const;
-};
-using BuilderBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, SBitmapDeleter>;
+using BuilderBitmap = host_drawing::TGdiObject<HBITMAP>;
 
 struct SBuilderItem {
   std::string name;

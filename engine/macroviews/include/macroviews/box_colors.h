@@ -4,6 +4,7 @@
 // colour set of the element's kind.
 #pragma once
 
+#include "host/gdi_scope.h"
 #include "platform/gdi.h"
 
 class CClassRecord;
@@ -13,7 +14,6 @@ class CBoxColors {
  public:
   // Keeps a grey 1-pixel pen and a white brush selected while it lives.
   CBoxColors(HDC dc, CMacroTheme& theme);
-  ~CBoxColors();
   CBoxColors(const CBoxColors&) = delete;
   CBoxColors& operator=(const CBoxColors&) = delete;
 
@@ -32,12 +32,9 @@ class CBoxColors {
   // which: 1 text, 2 border, 3 background (the MarkType that marks it).
   COLORREF color(const CClassRecord& element, int which) const;
 
-  HDC dc_;
   CMacroTheme& theme_;
   bool content_ = false;
   int access_ = 0;
-  HPEN pen_;
-  HBRUSH brush_;
-  HGDIOBJ oldPen_;
-  HGDIOBJ oldBrush_;
+  host_drawing::CScopedSelect pen_;
+  host_drawing::CScopedSelect brush_;
 };

@@ -1,9 +1,11 @@
-// Small helpers that keep the drawing code's promise: whatever a drawing step
-// selects into a DC is put back, and whatever it makes is deleted, before the
-// step returns.
+// The drawing scopes: whatever a drawing step selects into a DC is put back,
+// and whatever it makes is deleted, before the step returns. Drawing code
+// uses these instead of pairing SelectObject with DeleteObject by hand.
 #pragma once
 
+#include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/gdi.h"
 
@@ -40,6 +42,32 @@ inline CScopedSelect scopedStock(HDC dc, int index) {
   return CScopedSelect(dc, GetStockObject(index), false);
 }
 
+// Deletes the GDI object it is given.
+struct SGdiObjectDeleter {
+  void operator()(void* object) const { DeleteObject(object); }
+};
+// A pen, brush, font or bitmap its holder owns: deleted when the holder ends
+// or takes another.
+template <class Handle>
+using TGdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, SGdiObjectDeleter>;
+
+// A memory DC compatible with another, for one drawing step; deleted when
+// the scope ends (select into it with CScopedSelect).
+class CScopedMemoryDC {
+ public:
+  explicit CScopedMemoryDC(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith)) {}
+  ~CScopedMemoryDC() {
+    if (dc_ != nullptr) DeleteDC(dc_);
+  }
+  CScopedMemoryDC(const CScopedMemoryDC&) = delete;
+  CScopedMemoryDC& operator=(const CScopedMemoryDC&) = delete;
+
+  HDC dc() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
 // A memory DC with a bitmap of its own, compatible with another DC, for one
 // drawing step; both are deleted when the scope ends.
 class CScratchBuffer {
@@ -67,14 +95,17 @@ class CScratchBuffer {
   HGDIOBJ old_ = nullptr;
 };
 
+// Fills the rectangle exactly with a brush of the colour made for the fill.
+inline void fillRect(HDC dc, const RECT& rect, COLORREF color) {
+  TGdiObject<HBRUSH> brush(CreateSolidBrush(color));
+  FillRect(dc, &rect, brush.get());
+}
+
 // MFC's FillSolidRect: fills the rectangle exactly and leaves the DC's
 // background colour set to the fill colour.
 inline void fillSolidRect(HDC dc, int left, int top, int right, int bottom, COLORREF color) {
   SetBkColor(dc, color);
-  HBRUSH brush = CreateSolidBrush(color);
-  RECT rect{left, top, right, bottom};
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
+  fillRect(dc, RECT{left, top, right, bottom}, color);
 }
 
 // Text through the DC's selected font, clipped to a rectangle.
