@@ -1,6 +1,7 @@
-// The detail records: defaults, deep copies of nested declarator chains, and
-// the hooks through which the front end reads a member's access and a
-// function's name without knowing the record's type.
+// The detail records: deep copies of nested declarator chains, and the hooks
+// through which the front end reads a member's access and a function's name
+// without knowing the record's type. What a record holds where the parser
+// writes nothing is checked by the rule tests, through parsing.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,31 +10,6 @@
 #include "parser/detail_records.h"
 
 namespace {
-
-TEST(DetailRecords, NewRecordsHoldTheDefaults) {
-  const SQualifiedName name;
-  EXPECT_TRUE(name.name.empty());
-  EXPECT_TRUE(name.scopes.empty());
-  EXPECT_TRUE(name.isRelative);
-
-  const SBaseSpecifier base;
-  EXPECT_FALSE(base.isVirtual);
-  EXPECT_EQ(base.access, ACCESS_PRIVATE);
-
-  const SDeclaration declaration;
-  EXPECT_EQ(declaration.access, ACCESS_NONE);
-  EXPECT_FALSE(declaration.hasMoreDeclarators);
-  EXPECT_FALSE(declaration.hasDeclaratorPrefix);
-  EXPECT_TRUE(declaration.name.isRelative);
-
-  const SFunctionDeclaration function;
-  EXPECT_FALSE(function.isPure);
-  EXPECT_EQ(function.access, ACCESS_NONE);
-
-  const STemplateHead head;
-  EXPECT_FALSE(head.isExported);
-  EXPECT_TRUE(head.parameterTokens.empty());
-}
 
 // int a, *b = 1, c; as the parser chains it: a holds b, b holds c.
 SDeclaration chain() {
