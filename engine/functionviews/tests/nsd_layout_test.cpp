@@ -302,8 +302,9 @@ void expectSoundShape(CNSDFixture& nsd, const std::string& where) {
 }
 
 std::string readSample(const std::string& name) {
-  const char* source = std::getenv("PLOTRA_SOURCE_DIR");
-  std::ifstream in(std::string(source ? source : ".") + "/samples/Warehouse/src/" + name, std::ios::binary);
+  const std::string path = std::string(PLOTRA_SOURCE_DIR) + "/samples/Warehouse/src/" + name;
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << "cannot read " << path;
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

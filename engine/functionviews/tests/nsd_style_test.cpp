@@ -129,9 +129,8 @@ TEST(NSDStyleTest, WrittenAndReadBackTheStyleIsTheSame) {
 TEST(NSDStyleTest, TheDefaultFileOfTheInstallFolderIsTheDefaultsAsWritten) {
   plotra_test::TempDir dir;
   ASSERT_TRUE(writeNSDStyle(dir.win("defaultNSD"), SNSDStyle()));
-  const char* source = std::getenv("PLOTRA_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  std::ifstream in(std::string(source) + "/content/Color/defaultNSD", std::ios::binary);
+  std::ifstream in(PLOTRA_SOURCE_DIR "/content/Color/defaultNSD", std::ios::binary);
+  ASSERT_TRUE(in) << "cannot read " PLOTRA_SOURCE_DIR "/content/Color/defaultNSD";
   const std::string shipped((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(shipped, dir.read("defaultNSD"));
   // The elements in the order the style editor writes them.
