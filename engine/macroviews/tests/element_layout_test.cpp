@@ -142,7 +142,9 @@ TEST(ElementSplit, ContentsKeepWhatTheFileHoldsReferencesTheRest) {
 // Boxes laid out from given title sizes (the measure stage is bypassed).
 struct SLayoutModel : CModel {
   SElementBox box(int kind, int titleWidth, int titleHeight) {
-    SElementBox made(&add("e" + std::to_string(count++), kind), false);
+    std::string name = "e";
+    name += std::to_string(count++);
+    SElementBox made(&add(name, kind), false);
     made.titleWidth = titleWidth;
     made.titleHeight = titleHeight;
     return made;
@@ -201,7 +203,8 @@ TEST(MacroArranger, AUnitSpaceBeyondTheDialogsRangeLaysOutAsItsNearestEnd) {
     settings.sortType = 2;
     settings.unitSpace = unitSpace;
     const SIZE size = CMacroArranger(tree, settings, 1000).arrangeTree();
-    return std::vector<int>{tree[0].x, tree[1].x, tree[0].children[0].relY, size.cx, size.cy};
+    return std::vector<int>{tree[0].x, tree[1].x, tree[0].children[0].relY, static_cast<int>(size.cx),
+                            static_cast<int>(size.cy)};
   };
   EXPECT_EQ(positions(2000000000), positions(32));
   EXPECT_EQ(positions(-7), positions(0));
