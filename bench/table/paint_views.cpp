@@ -199,6 +199,31 @@ void saveScrolled(plotra_test::Canvas& canvas, const std::string& folder, const 
   PlotraDrawByHDC(canvas.dc(), 0, 0, kWidth, kHeight);
 }
 
+// The configuration macros of the GNU C++ library that its largest headers
+// use, defined as its configuration header does for a hosted C++20 build.
+const char* const kLibraryConfiguration =
+    "#define _GLIBCXX_VISIBILITY(V)\n"
+    "#define _GLIBCXX_BEGIN_NAMESPACE_VERSION\n"
+    "#define _GLIBCXX_END_NAMESPACE_VERSION\n"
+    "#define _GLIBCXX_BEGIN_NAMESPACE_ALGO\n"
+    "#define _GLIBCXX_END_NAMESPACE_ALGO\n"
+    "#define _GLIBCXX_BEGIN_NAMESPACE_CONTAINER\n"
+    "#define _GLIBCXX_END_NAMESPACE_CONTAINER\n"
+    "#define _GLIBCXX_BEGIN_NAMESPACE_CXX11\n"
+    "#define _GLIBCXX_END_NAMESPACE_CXX11\n"
+    "#define _GLIBCXX_STD_A std\n"
+    "#define _GLIBCXX_STD_C std\n"
+    "#define _GLIBCXX14_CONSTEXPR constexpr\n"
+    "#define _GLIBCXX17_CONSTEXPR constexpr\n"
+    "#define _GLIBCXX20_CONSTEXPR constexpr\n"
+    "#define _GLIBCXX_CONSTEXPR constexpr\n"
+    "#define _GLIBCXX_NOEXCEPT noexcept\n"
+    "#define _GLIBCXX_NODISCARD [[__nodiscard__]]\n"
+    "#define _GLIBCXX_MOVE(V) std::move(V)\n"
+    "#define _GLIBCXX_MOVE3(A, B, C) std::move(A, B, C)\n"
+    "#define _GLIBCXX_MOVE_BACKWARD3(A, B, C) std::move_backward(A, B, C)\n"
+    "#define _GLIBCXX14_DEPRECATED_SUGGEST(A)\n";
+
 // The largest of the files.
 std::string largestFile(const std::vector<std::string>& files) {
   std::string largest;
@@ -247,10 +272,17 @@ int paintViews(const std::string& sampleFolder, int runs, const std::string& pic
   if (!largestHeader.empty()) {
     // The views of one file show sources only, and a project lists only
     // sources, so the header is shown through a copy named as a source
-    // (stl_algo.h.cpp), the project's one file.
+    // (stl_algo.h.cpp), the project's one file. The copy starts with the
+    // library's configuration macros that the header uses, as its
+    // configuration header defines them: a view of one file sees only that
+    // file's own definitions, and without them the namespace of the whole
+    // header is not recognised and the views show nothing.
     const std::string shown = (scratch / (std::filesystem::path(largestHeader).filename().string() + ".cpp")).string();
-    std::error_code error;
-    std::filesystem::copy_file(largestHeader, shown, error);
+    {
+      std::ifstream header(largestHeader, std::ios::binary);
+      std::ofstream copy(shown, std::ios::binary);
+      copy << kLibraryConfiguration << header.rdbuf();
+    }
     const std::string workspace = (scratch / "LibraryHeader.dsp").string();
     writeWorkspace(workspace, {shown});
     scenes.push_back({"C++ library headers", [workspace] {
