@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "host/gdi_scope.h"
 
@@ -69,6 +70,27 @@ CPainter::CPainter(HDC dc, int shadingMode, COLORREF background)
     bitsPerPixel_ = bits > 0 ? bits : 0;
   }
   GetClipBox(dc_, &clipBox_);
+}
+
+struct CPainter::SBandBrushes {
+  std::unordered_map<COLORREF, HBRUSH> brushes;
+  void clear() {
+    for (const auto& kept : brushes) DeleteObject(kept.second);
+    brushes.clear();
+  }
+  ~SBandBrushes() { clear(); }
+};
+
+HBRUSH CPainter::bandBrush(COLORREF color) {
+  if (!bandBrushes_) bandBrushes_ = std::make_shared<SBandBrushes>();
+  std::unordered_map<COLORREF, HBRUSH>& brushes = bandBrushes_->brushes;
+  const auto kept = brushes.find(color);
+  if (kept != brushes.end()) return kept->second;
+  // A diagram's colours' worth; a painter of more colours starts over.
+  if (brushes.size() >= 512) bandBrushes_->clear();
+  HBRUSH brush = CreateSolidBrush(color);
+  brushes.emplace(color, brush);
+  return brush;
 }
 
 bool CPainter::shading() const { return shadingMode_ > 0 && bitsPerPixel_ >= 16; }
@@ -179,9 +201,7 @@ void CPainter::fillGradient(int left, int top, int width, int height, COLORREF c
       int next = i + 1;
       while (next < end && (next * steps) / lines == index) ++next;
       const RECT band = rows ? RECT{left, top + i, right, top + next} : RECT{left + i, top, left + next, bottom};
-      HBRUSH brush = CreateSolidBrush(stepped(index));
-      FillRect(dc_, &band, brush);
-      DeleteObject(brush);
+      FillRect(dc_, &band, bandBrush(stepped(index)));
       i = next;
     }
   } else if (first < end) {

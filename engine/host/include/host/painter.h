@@ -2,16 +2,19 @@
 //
 // A painter is made for one paint (or one drawing object) over one device
 // context and dropped afterwards: it reads the DC's clip box and colour depth
-// once, at construction, and owns no GDI object between calls. Every primitive
-// makes the pens, brushes and buffers it needs, puts the DC's previous pen and
-// brush back and deletes its own before it returns; a hollow shape leaves the
-// stock null brush selected.
+// once, at construction. Every primitive makes the pens, brushes and buffers
+// it needs, puts the DC's previous pen and brush back and deletes its own
+// before it returns; a hollow shape leaves the stock null brush selected.
+// Only the brushes of the shaded fills' bands, never selected into the DC,
+// are kept from call to call (boxes of one colour share their bands' colours)
+// and deleted when the painter and its copies are dropped.
 //
 // Boxes are given as left, top, width, height in the DC's logical
 // coordinates. Every box primitive draws nothing when its box lies wholly
 // outside the clip box (a box that only touches the clip box's edge is drawn).
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/gdi.h"
@@ -119,7 +122,12 @@ class CPainter {
   void drawHollow(COLORREF color, int penWidth, int penStyle, int left, int top, int right,
                   int bottom, int cornerWidth, int cornerHeight);
 
+  // The kept brush of a band's colour, made on first use.
+  HBRUSH bandBrush(COLORREF color);
+  struct SBandBrushes;
+
   HDC dc_;
+  std::shared_ptr<SBandBrushes> bandBrushes_;
   int penWidth_ = 1;
   int bitsPerPixel_ = 0;
   int shadingMode_;
