@@ -50,11 +50,11 @@ namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF;
 
-// One gradient step: every channel one darker (held at 0) or one brighter
-// (held at 255).
-COLORREF stepColor(COLORREF color, bool brighten) {
-  auto step = [brighten](int channel) {
-    return brighten ? std::min(channel + 1, 255) : std::max(channel - 1, 0);
+// Gradient steps: every channel as many steps darker (held at 0) or
+// brighter (held at 255).
+COLORREF stepColor(COLORREF color, bool brighten, int steps) {
+  auto step = [brighten, steps](int channel) {
+    return brighten ? std::min(channel + steps, 255) : std::max(channel - steps, 0);
   };
   return RGB(step(GetRValue(color)), step(GetGValue(color)), step(GetBValue(color)));
 }
@@ -190,16 +190,14 @@ void CPainter::fillGradient(int left, int top, int width, int height, COLORREF c
   const int first = std::max(0, static_cast<int>(rows ? clipBox_.top : clipBox_.left) - origin);
   const int end = std::min(lines, static_cast<int>(rows ? clipBox_.bottom : clipBox_.right) - origin);
   auto stepped = [&](int index) {
-    COLORREF shade = color;
-    for (int k = 0; k <= index; ++k) shade = stepColor(shade, brighten);
-    return shade;
+    return stepColor(color, brighten, index + 1);
   };
   if (first < end && width > 0 && height > 0 && GetROP2(dc_) == R2_COPYPEN) {
     // Lines of one colour side by side are one rectangle of the same pixels.
     for (int i = first; i < end;) {
       const int index = (i * steps) / lines;
-      int next = i + 1;
-      while (next < end && (next * steps) / lines == index) ++next;
+      // The first line of the next colour.
+      const int next = std::min(end, static_cast<int>(((index + 1LL) * lines + steps - 1) / steps));
       const RECT band = rows ? RECT{left, top + i, right, top + next} : RECT{left + i, top, left + next, bottom};
       FillRect(dc_, &band, bandBrush(stepped(index)));
       i = next;
