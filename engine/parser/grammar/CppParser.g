@@ -242,9 +242,9 @@ ptrOperator returns [int position = 0]
     | f2:WORD___FASTCALL { position = positionAfter(f2); }
     | s1:WORD__STDCALL { position = positionAfter(s1); }
     | s2:WORD___STDCALL { position = positionAfter(s2); }
-    | { LA(1) == STAR && LA(2) == WORD_CONST && LA(3) == WORD_VOLATILE }? STAR WORD_CONST cv:WORD_VOLATILE
+    | { tokensFollow({STAR, WORD_CONST, WORD_VOLATILE}) }? STAR WORD_CONST cv:WORD_VOLATILE
         { position = positionAfter(cv); }
-    | { LA(1) == STAR && LA(2) == WORD_VOLATILE && LA(3) == WORD_CONST }? STAR WORD_VOLATILE vc:WORD_CONST
+    | { tokensFollow({STAR, WORD_VOLATILE, WORD_CONST}) }? STAR WORD_VOLATILE vc:WORD_CONST
         { position = positionAfter(vc); }
     | ( STAR WORD_CONST ) => STAR c:WORD_CONST { position = positionAfter(c); }
     | ( STAR WORD_VOLATILE ) => STAR v:WORD_VOLATILE { position = positionAfter(v); }
@@ -391,7 +391,7 @@ nestedNameSpecifier returns [std::vector<std::string> names]
         return names;
     }
 }
-    : { LA(3) == IDENTIFIER && LA(4) == CLCL }? outer:IDENTIFIER CLCL names=nestedNameSpecifier
+    : { tokensFollow({IDENTIFIER, CLCL, IDENTIFIER, CLCL}) }? outer:IDENTIFIER CLCL names=nestedNameSpecifier
         { names.insert(names.begin(), outer->getText()); }
     | last:IDENTIFIER CLCL
         { names.push_back(last->getText()); }
@@ -442,9 +442,9 @@ ptrOperatorTokens returns [std::vector<int> indices]
     | ( WORD__STDCALL | WORD___STDCALL ) { indices.push_back(indexOf(first)); }
     | ( WORD__FASTCALL | WORD___FASTCALL ) { indices.push_back(indexOf(first)); }
     | ( WORD__CDECL | WORD___CDECL ) { indices.push_back(indexOf(first)); }
-    | { LA(1) == STAR && LA(2) == WORD_CONST && LA(3) == WORD_VOLATILE }? STAR c1:WORD_CONST v1:WORD_VOLATILE
+    | { tokensFollow({STAR, WORD_CONST, WORD_VOLATILE}) }? STAR c1:WORD_CONST v1:WORD_VOLATILE
         { indices.insert(indices.end(), { indexOf(first), indexOf(c1), indexOf(v1) }); }
-    | { LA(1) == STAR && LA(2) == WORD_VOLATILE && LA(3) == WORD_CONST }? STAR v2:WORD_VOLATILE c2:WORD_CONST
+    | { tokensFollow({STAR, WORD_VOLATILE, WORD_CONST}) }? STAR v2:WORD_VOLATILE c2:WORD_CONST
         { indices.insert(indices.end(), { indexOf(first), indexOf(v2), indexOf(c2) }); }
     | ( STAR WORD_CONST ) => STAR c3:WORD_CONST
         { indices.insert(indices.end(), { indexOf(first), indexOf(c3) }); }
@@ -628,7 +628,7 @@ declaration
     | handler
     | templateDeclaration
     | linkageSpecification
-    | { LA(1) == WORD_NAMESPACE && LA(2) == IDENTIFIER && LA(3) == ASSIGN }? namespaceAliasDefinition
+    | { tokensFollow({WORD_NAMESPACE, IDENTIFIER, ASSIGN}) }? namespaceAliasDefinition
     | usingDeclaration
     | usingDirective
     | namespaceDefinition
@@ -835,7 +835,7 @@ unqualifiedId returns [std::string text]
 { std::vector<int> indices; }
     : ( IDENTIFIER LT_ ) => indices=templateId { text = joinText(indices); }
     | id:IDENTIFIER { text = id->getText(); }
-    | { LA(1) == NEGATE && LA(2) == IDENTIFIER && LA(3) == LT_ }? NEGATE indices=templateId { text = "~" + joinText(indices); }
+    | { tokensFollow({NEGATE, IDENTIFIER, LT_}) }? NEGATE indices=templateId { text = "~" + joinText(indices); }
     | NEGATE dtor:IDENTIFIER { text = "~" + dtor->getText(); }
     | WORD_OPERATOR ( text=overloadableOperator | text=conversionTypeId )
     ;
@@ -1072,8 +1072,8 @@ optionalInitializer [SDeclaration& declaration]
         return;
     }
 }
-    : { LA(1) == ASSIGN && LA(2) == LC }?
-    | { LA(1) == ASSIGN }? initializer[declaration]
+    : { tokensFollow({ASSIGN, LC}) }?
+    | { tokensFollow({ASSIGN}) }? initializer[declaration]
     |
     ;
 

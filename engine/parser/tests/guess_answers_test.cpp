@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
@@ -40,6 +39,7 @@ class CProbe : public CUnitParser {
   using CUnitParser::relationalOperatorFollows;
   using CUnitParser::scopedTemplateFollows;
   using CUnitParser::scopedTypeFollows;
+  using CUnitParser::tokensFollow;
   using CUnitParser::typedefOfNoKeywordDeclaration;
 
   // A guess as the generated code runs one: the body throws a recognition
@@ -162,8 +162,15 @@ bool typedefOfNoKeywordGuess(CProbe& p) {
   return true;
 }
 
+// A guess over tokens alone, ( T1 T2 ... ).
+bool tokensGuess(CProbe& p, const std::vector<int>& types) {
+  return p.guess([&] {
+    for (const int type : types) p.match(type);
+  });
+}
+
 struct SGuessCase {
-  const char* helper;
+  std::string helper;
   std::function<bool(CProbe&)> quick;
   std::function<bool(CProbe&)> guess;
   // False where the helper's no hands the decision back to the rule, whose
@@ -171,7 +178,8 @@ struct SGuessCase {
   bool countsOnNo = true;
 };
 
-const std::vector<SGuessCase>& guessCases() {
+// The helpers the grammar names, each beside the guess it stands in for.
+const std::vector<SGuessCase>& helperCases() {
   static const std::vector<SGuessCase> cases = {
       {"namedTypeFollows", [](CProbe& p) { return p.namedTypeFollows(); }, namedTypeGuess},
       {"functionNameFollows", [](CProbe& p) { return p.functionNameFollows(); }, functionNameGuess},
@@ -182,6 +190,31 @@ const std::vector<SGuessCase>& guessCases() {
       {"typedefOfNoKeywordDeclaration", [](CProbe& p) { return p.typedefOfNoKeywordDeclaration(); },
        typedefOfNoKeywordGuess, false},
   };
+  return cases;
+}
+
+// Those and tokensFollow over each token sequence the grammar gives it.
+const std::vector<SGuessCase>& allCases() {
+  static const std::vector<std::vector<int>> sequences = {
+      {STAR, WORD_CONST, WORD_VOLATILE}, {STAR, WORD_VOLATILE, WORD_CONST}, {IDENTIFIER, CLCL, IDENTIFIER, CLCL},
+      {WORD_NAMESPACE, IDENTIFIER, ASSIGN}, {NEGATE, IDENTIFIER, LT_}, {ASSIGN, LC}, {ASSIGN}};
+  static const std::vector<SGuessCase> cases = [] {
+    std::vector<SGuessCase> all = helperCases();
+    for (const std::vector<int>& types : sequences) {
+      std::string name = "tokensFollow(";
+      for (const int type : types) name += std::string(tokenName(type)) + (&type == &types.back() ? ")" : " ");
+      auto quick = [&types](CProbe& p) {
+        switch (types.size()) {
+          case 1: return p.tokensFollow({types[0]});
+          case 2: return p.tokensFollow({types[0], types[1]});
+          case 3: return p.tokensFollow({types[0], types[1], types[2]});
+          default: return p.tokensFollow({types[0], types[1], types[2], types[3]});
+        }
+      };
+      all.push_back({name, quick, [&types](CProbe& p) { return tokensGuess(p, types); }});
+    }
+    return all;
+  }();
   return cases;
 }
 
@@ -222,8 +255,10 @@ SAnswer answerAt(CProbe& parser, unsigned position, const std::function<bool(CPr
 // first token to the first token the stream adds after them. Differences
 // are counted per helper, the first few described.
 struct SComparison {
-  std::vector<long> asked = std::vector<long>(guessCases().size());
-  std::vector<long> differing = std::vector<long>(guessCases().size());
+  explicit SComparison(const std::vector<SGuessCase>& cases) : cases(cases) {}
+  const std::vector<SGuessCase>& cases;
+  std::vector<long> asked = std::vector<long>(cases.size());
+  std::vector<long> differing = std::vector<long>(cases.size());
   std::vector<std::string> examples;
 
   void compareUnit(CSourceUnit& unit) {
@@ -234,8 +269,8 @@ struct SComparison {
     parser.setRuleLimits(plotra::parser::CRuleGuard::kDefaultMaxDepth, LONG_MAX);
     const unsigned last = static_cast<unsigned>(unit.tokens.size()) + 1;
     for (unsigned position = 1; position <= last; ++position) {
-      for (size_t i = 0; i < guessCases().size(); ++i) {
-        const SGuessCase& c = guessCases()[i];
+      for (size_t i = 0; i < cases.size(); ++i) {
+        const SGuessCase& c = cases[i];
         const SAnswer quick = answerAt(parser, position, c.quick);
         const SAnswer guess = answerAt(parser, position, c.guess);
         ++asked[i];
@@ -244,7 +279,7 @@ struct SComparison {
         if (examples.size() < 12) {
           std::vector<int> rest;
           unit.copySpan(static_cast<int>(position) - 1, static_cast<int>(unit.tokens.size()) - 1, rest);
-          examples.push_back(std::string(c.helper) + " at \"" + joinTokenText(*unit.tokenVector, rest, true).substr(0, 60) +
+          examples.push_back(c.helper + " at \"" + joinTokenText(*unit.tokenVector, rest, true).substr(0, 60) +
                              "\": helper " + quick.text() + "; guess " + guess.text());
         }
       }
@@ -252,9 +287,9 @@ struct SComparison {
   }
 
   void expectAgreement() const {
-    for (size_t i = 0; i < guessCases().size(); ++i) {
-      EXPECT_GT(asked[i], 0) << guessCases()[i].helper;
-      EXPECT_EQ(differing[i], 0) << guessCases()[i].helper << " answers otherwise than its guess at " << differing[i]
+    for (size_t i = 0; i < cases.size(); ++i) {
+      EXPECT_GT(asked[i], 0) << cases[i].helper;
+      EXPECT_EQ(differing[i], 0) << cases[i].helper << " answers otherwise than its guess at " << differing[i]
                                  << " of " << asked[i] << " positions";
     }
     for (const std::string& example : examples) ADD_FAILURE() << example;
@@ -283,7 +318,9 @@ TEST(GuessAnswers, AgreeOverTheGoogleTestSources) {
 
   SWalkTally tally;
   CDeclarationWalk walk(tally);
-  SComparison comparison;
+  // The helpers only: tokensFollow's guesses are tokens alone, for the
+  // generated sequences to cover.
+  SComparison comparison(helperCases());
   for (auto& file : corpus.files()) {
     walk.analyseFile(*file);
     compareParsedUnits(file->units, 0, comparison);
@@ -299,11 +336,12 @@ TEST(GuessAnswers, AgreeOverGeneratedTokenSequences) {
       "A", "B", "A", "::", "*", "*", "&", "const", "volatile", "operator", "(", ")", "<", ">", ">>", "<<",
       "<=", ">=", ",", ";", "~", "typedef", "class", "struct", "union", "enum", "inline", "virtual",
       "explicit", "__cdecl", "__stdcall", "__fastcall", "1", "0", "\"s\"", "'c'", "[", "]", "=", "...",
-      "static", "int", "sizeof", "!", "+", "-", "{", "}", "template", "typename", "->", ".", "new", "this"};
+      "static", "int", "sizeof", "!", "+", "-", "{", "}", "template", "typename", "->", ".", "new", "this",
+      "namespace"};
   std::mt19937 random(2024);
   std::uniform_int_distribution<size_t> pick(0, words.size() - 1);
   std::uniform_int_distribution<int> length(1, 10);
-  SComparison comparison;
+  SComparison comparison(allCases());
   for (int sequence = 0; sequence < 8000; ++sequence) {
     std::string code;
     for (int n = length(random); n > 0; --n) code += words[pick(random)] + " ";

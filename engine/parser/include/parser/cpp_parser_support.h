@@ -17,6 +17,7 @@
 #pragma once
 
 #include <exception>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -214,6 +215,16 @@ class CCppParserSupport : public antlr::LLkParser {
   // grammar keeps the guess for its fourth alternative, behind LA(1) == LP.
   bool functionNameFollows() {
     return LA(1) == WORD_OPERATOR || LA(1) == NEGATE || (LA(1) == IDENTIFIER && LA(2) == LP);
+  }
+
+  // Stands in for a guess over tokens alone, ( T1 T2 ... ): whether the
+  // next tokens are these, told without the guess's exception where they
+  // are not.
+  bool tokensFollow(std::initializer_list<int> types) {
+    unsigned i = 1;
+    for (const int type : types)
+      if (LA(i++) != type) return false;
+    return true;
   }
 
   // A guess as the tool makes one: no action runs, the input is rewound
