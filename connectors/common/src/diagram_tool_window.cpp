@@ -65,6 +65,8 @@ LRESULT CDiagramToolWindow::windowProcedure(HWND window, UINT message, WPARAM wP
   }
   auto* self = reinterpret_cast<CDiagramToolWindow*>(GetWindowLongPtr(window, GWLP_USERDATA));
   LRESULT result = 0;
+  if (self != nullptr && self->options_.messageHook && self->options_.messageHook(window, message, wParam, lParam, result))
+    return result;
   if (self != nullptr && self->handleMessage(message, wParam, lParam, result)) return result;
   if (self != nullptr && message == WM_NCDESTROY) {
     // The engine may still read the cell: it names no window from now on

@@ -361,4 +361,26 @@ TEST_F(ToolWindow, CaptionNamesTheActiveSourceFile) {
   }
 }
 
+// A host's hook sees each message first: what it answers never reaches the
+// window, what it leaves does.
+TEST(ToolWindowHook, AnsweredMessagesNeverReachTheWindow) {
+  CFakeEngine engine;
+  CFakeHost host;
+  std::vector<std::pair<HWND, UINT>> seen;
+  CDiagramToolWindow::SOptions options;
+  options.messageHook = [&seen](HWND window, UINT message, WPARAM, LPARAM, LRESULT& result) {
+    if (message != WM_LBUTTONDOWN && message != WM_LBUTTONUP) return false;
+    seen.emplace_back(window, message);
+    result = 7;
+    return message == WM_LBUTTONDOWN;
+  };
+  CDiagramToolWindow window(engine, host, options);
+  ASSERT_NE(window.create(nullptr, "Corvexa", WS_VISIBLE, 0, 0, 200, 100), nullptr);
+  engine.calls.clear();
+  EXPECT_EQ(SendMessage(window.handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1)), 7);
+  EXPECT_EQ(SendMessage(window.handle(), WM_LBUTTONUP, 0, MAKELPARAM(1, 1)), 0);
+  EXPECT_EQ(engine.calls, (std::vector<std::string>{"up 1,1"}));
+  EXPECT_EQ(seen, (std::vector<std::pair<HWND, UINT>>{{window.handle(), WM_LBUTTONDOWN}, {window.handle(), WM_LBUTTONUP}}));
+}
+
 }  // namespace

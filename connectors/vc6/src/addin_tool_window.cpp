@@ -1,6 +1,5 @@
 #include "vc6/addin_tool_window.h"
 
-#include <map>
 #include <vector>
 
 #include "vc6/vc6_resources.h"
@@ -18,21 +17,19 @@ HWND& handleCell() {
   return cell;
 }
 
-std::map<HWND, CAddInToolWindow*>& windows() {
-  static std::map<HWND, CAddInToolWindow*> map;
-  return map;
-}
-
 CAddInToolWindow*& currentWindow() {
   static CAddInToolWindow* window = nullptr;
   return window;
 }
 
-CDiagramToolWindow::SOptions windowOptions() {
+CDiagramToolWindow::SOptions windowOptions(CAddInToolWindow& window) {
   CDiagramToolWindow::SOptions options;
   options.jumpFirstFor202 = true;  // 202 opens its line as 2 does
   options.dragStep = 24;
   options.handleCell = &handleCell();
+  options.messageHook = [&window](HWND handle, UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+    return window.keepsMessage(handle, message, wParam, result);
+  };
   return options;
 }
 
@@ -40,7 +37,7 @@ CComVariant autoType() { return CComVariant("Auto"); }
 
 }  // namespace
 
-CAddInToolWindow::CAddInToolWindow(IConnectorEngine& engine) : engine_(engine), window_(engine, *this, windowOptions()) {}
+CAddInToolWindow::CAddInToolWindow(IConnectorEngine& engine) : engine_(engine), window_(engine, *this, windowOptions(*this)) {}
 
 CAddInToolWindow::~CAddInToolWindow() {
   destroy();
@@ -57,9 +54,6 @@ bool CAddInToolWindow::create() {
   const DWORD style = WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
   HWND made = window_.create(nullptr, kCaption, style, 0, 0, vc6::kToolWindowWidth, vc6::kToolWindowHeight);
   if (made == nullptr) return false;
-  windows()[made] = this;
-  diagramProcedure_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtr(made, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CAddInToolWindow::procedure)));
   setTopmost(engine_.isTopWindow());
   return true;
 }
@@ -80,35 +74,24 @@ void CAddInToolWindow::setTopmost(bool top) {
     SetWindowPos(window_.handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW);
 }
 
-LRESULT CAddInToolWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto it = windows().find(window);
-  if (it == windows().end()) return DefWindowProc(window, message, wParam, lParam);
-  return it->second->handle(window, message, wParam, lParam);
-}
-
-LRESULT CAddInToolWindow::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+bool CAddInToolWindow::keepsMessage(HWND window, UINT message, WPARAM wParam, LRESULT& result) {
+  result = 0;
   switch (message) {
     case WM_CLOSE:
       // The close box only hides the window; its diagram and timer live on.
       ShowWindow(window, SW_HIDE);
-      return 0;
+      return true;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {  // Enter and Esc
         ShowWindow(window, SW_HIDE);
-        return 0;
+        return true;
       }
-      break;
+      return false;
     case WM_RBUTTONDOWN:
-      return 0;
-    case WM_NCDESTROY: {
-      const WNDPROC next = diagramProcedure_;
-      windows().erase(window);
-      return CallWindowProc(next, window, message, wParam, lParam);
-    }
+      return true;
     default:
-      break;
+      return false;
   }
-  return CallWindowProc(diagramProcedure_, window, message, wParam, lParam);
 }
 
 // ---------------------------------------------------------------- the IDE's part

@@ -20,11 +20,10 @@ HWND& windowHandleCell() {
 }
 
 // The window answers WM_CLOSE as handled: only the IDE's frame closes it.
-WNDPROC gDiagramProcedure = nullptr;
-
-LRESULT keepOpenProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CLOSE) return 0;
-  return CallWindowProc(gDiagramProcedure, window, message, wParam, lParam);
+bool keepOpen(HWND, UINT message, WPARAM, LPARAM, LRESULT& result) {
+  if (message != WM_CLOSE) return false;
+  result = 0;
+  return true;
 }
 
 }  // namespace
@@ -93,15 +92,13 @@ STDMETHODIMP CorvexaWindowPane::CreatePaneWindow(HWND parent, int x, int y, int 
   options.jumpFirstFor202 = false;
   options.dragStep = CCorvexaPackage::dragStep();
   options.handleCell = &windowHandleCell();
+  options.messageHook = &keepOpen;
   window_ = std::make_unique<CDiagramToolWindow>(engine_, host_, options);
   HWND made = window_->create(parent, "", WS_CHILD | WS_CLIPCHILDREN, x, y, cx, cy);
   if (made == nullptr) {
     window_.reset();
     return E_FAIL;
   }
-  auto previous = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtr(made, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&keepOpenProcedure)));
-  if (previous != &keepOpenProcedure) gDiagramProcedure = previous;
   ShowWindow(made, SW_SHOW);
   MoveWindow(made, x, y, cx, cy, TRUE);
   *window = made;

@@ -1,7 +1,6 @@
 #include "vsnet/plotra_window.h"
 
 #include <cstring>
-#include <map>
 
 #include "platform/envdte.h"
 #include "platform/office.h"
@@ -74,17 +73,15 @@ HWND& handleCell() {
   return cell;
 }
 
-std::map<HWND, CPlotraWindow*>& controls() {
-  static std::map<HWND, CPlotraWindow*> map;
-  return map;
-}
-
-CDiagramToolWindow::SOptions windowOptions() {
+CDiagramToolWindow::SOptions windowOptions(CPlotraWindow& control) {
   CDiagramToolWindow::SOptions options;
   options.jumpFirstFor202 = false;
   options.keepScrollAfterMiss = true;
   options.viewTypeUiBeforeCaption = true;
   options.handleCell = &handleCell();
+  options.messageHook = [&control](HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+    return control.keepsMessage(window, message, wParam, result);
+  };
   return options;
 }
 
@@ -92,7 +89,7 @@ HRESULT yes(bool answer) { return answer ? S_OK : S_FALSE; }
 
 }  // namespace
 
-CPlotraWindow::CPlotraWindow(IConnectorEngine* engine) : engine_(*engine), window_(*engine, *this, windowOptions()) {}
+CPlotraWindow::CPlotraWindow(IConnectorEngine* engine) : engine_(*engine), window_(*engine, *this, windowOptions(*this)) {}
 
 CPlotraWindow::~CPlotraWindow() {
   // The window goes while every member it may reach is still here.
@@ -310,9 +307,6 @@ STDMETHODIMP CPlotraWindow::CreateControlWindow(HWND parent, const RECT* positio
     CreateWindowEx(0, "BUTTON", "Button1", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, kHiddenButtonLeft, kHiddenButtonTop,
                    kHiddenButtonWidth, kHiddenButtonHeight, made,
                    reinterpret_cast<HMENU>(static_cast<intptr_t>(kHiddenButton)), nullptr, nullptr);
-    controls()[made] = this;
-    defaultProcedure_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtr(made, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CPlotraWindow::controlProcedure)));
   }
   *window = window_.handle();
   return S_OK;
@@ -324,13 +318,8 @@ STDMETHODIMP CPlotraWindow::GetExtent(SIZE* size) {
   return S_OK;
 }
 
-LRESULT CPlotraWindow::controlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto it = controls().find(window);
-  if (it == controls().end()) return DefWindowProc(window, message, wParam, lParam);
-  return it->second->handleControlMessage(window, message, wParam, lParam);
-}
-
-LRESULT CPlotraWindow::handleControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+bool CPlotraWindow::keepsMessage(HWND window, UINT message, WPARAM wParam, LRESULT& result) {
+  result = 0;
   switch (message) {
     case WM_PAINT: {
       // The control's drawing: once at a time, with the device context given
@@ -345,22 +334,15 @@ LRESULT CPlotraWindow::handleControlMessage(HWND window, UINT message, WPARAM wP
         paintingGuard_ = false;
       }
       if (wParam == 0 && dc != nullptr) EndPaint(window, &paint);
-      return 0;
+      return true;
     }
     case WM_CLOSE:
-      return 0;  // the tool window closes the control, not the control itself
+      return true;  // the tool window closes the control, not the control itself
     case WM_COMMAND:
-      if (LOWORD(wParam) == kHiddenButton && HIWORD(wParam) == 0) return 0;
-      break;
-    case WM_NCDESTROY: {
-      const WNDPROC next = defaultProcedure_;
-      controls().erase(window);
-      return CallWindowProc(next, window, message, wParam, lParam);
-    }
+      return LOWORD(wParam) == kHiddenButton && HIWORD(wParam) == 0;
     default:
-      break;
+      return false;
   }
-  return CallWindowProc(defaultProcedure_, window, message, wParam, lParam);
 }
 
 // ---------------------------------------------------------------- the IDE's part

@@ -11,6 +11,7 @@
 // engine call that can use it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,6 +38,9 @@ class CDiagramToolWindow {
     // that outlives the window object (the engine keeps the address for as
     // long as it lives). Null: the window's own member.
     HWND* handleCell = nullptr;
+    // What a host does with a message before the window does: true when it
+    // has answered the message (with result) and the window leaves it.
+    std::function<bool(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)> messageHook = nullptr;
   };
 
   CDiagramToolWindow(IDiagramEngine& engine, IToolWindowHost& host, SOptions options);

@@ -40,6 +40,10 @@ class CAddInToolWindow : private IToolWindowHost {
   // caption names it.
   void announceActiveDocument();
 
+  // The messages the add-in answers before the diagram window: the close
+  // box, Enter and Esc hide the window, the right button does nothing.
+  bool keepsMessage(HWND window, UINT message, WPARAM wParam, LRESULT& result);
+
   // The window of the add-in while it is connected (null otherwise).
   static CAddInToolWindow* current();
   static void setCurrent(CAddInToolWindow* window);
@@ -64,12 +68,8 @@ class CAddInToolWindow : private IToolWindowHost {
   static CComPtr<ITextSelection> selectionOf(IDispatch* document);
   CComPtr<IDispatch> open(const std::string& path) const;
 
-  static LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
   IConnectorEngine& engine_;
   CDiagramToolWindow window_;
-  WNDPROC diagramProcedure_ = nullptr;
   IApplication* application_ = nullptr;
   IDocuments* documents_ = nullptr;
 };

@@ -76,6 +76,10 @@ class CPlotraWindow : public CComObjectImpl<CPlotraWindow, CDispatchImpl<ICPlotr
   STDMETHODIMP GetExtent(SIZE* size) override;
 
   HWND window() const { return window_.handle(); }
+  // The messages the control answers before the diagram window: it paints
+  // once at a time, stays open on WM_CLOSE (its tool window closes it) and
+  // ignores its hidden button.
+  bool keepsMessage(HWND window, UINT message, WPARAM wParam, LRESULT& result);
 
   // The text the engine gets for a BSTR*: the ANSI form in a zero-filled
   // buffer of 260 bytes; a null BSTR, or one whose ANSI form does not fit
@@ -104,12 +108,8 @@ class CPlotraWindow : public CComObjectImpl<CPlotraWindow, CDispatchImpl<ICPlotr
   CComPtr<TextSelection> selectionOf(Document* document) const;
   void markGroup(IDispatch* comboBox, IDispatch* const* entries, int count, int chosen);
 
-  static LRESULT controlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT handleControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
   IConnectorEngine& engine_;
   CDiagramToolWindow window_;
-  WNDPROC defaultProcedure_ = nullptr;
   bool paintingGuard_ = false;
 
   // Borrowed from the add-in: no reference is taken.
