@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "platform/product.h"
 #include "platform/threads.h"
 
 namespace {
@@ -27,7 +28,7 @@ void mapWindow(HWND window, CWnd* object) {
 }
 
 std::string& appName() {
-  static auto* name = new std::string("Corvexa");
+  static auto* name = new std::string(kProductName);
   return *name;
 }
 

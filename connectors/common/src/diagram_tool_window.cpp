@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/product.h"
+
 namespace {
 
 constexpr char kWindowClass[] = "PlotraDiagramWindow";
-constexpr char kCaption[] = "Corvexa";
 constexpr UINT_PTR kTickTimer = 1;
 constexpr UINT kTickMilliseconds = 100;
 constexpr int kLineStep = 12;
@@ -342,9 +343,9 @@ void CDiagramToolWindow::updateCaption(IDiagramEngine& engine, IToolWindowHost& 
                                        const std::optional<std::string>& name) {
   const int type = engine.getActiveType();
   if (type == 2 || type == 6 || engine.getCorvexaState() == 0) {
-    host.setCaption(kCaption);
+    host.setCaption(kProductName);
     return;
   }
   const std::optional<std::string> shown = name ? name : host.activeDocumentName();
-  if (shown && engine.isCPP(shown->c_str())) host.setCaption(std::string(kCaption) + " - " + *shown);
+  if (shown && engine.isCPP(shown->c_str())) host.setCaption(std::string(kProductName) + " - " + *shown);
 }

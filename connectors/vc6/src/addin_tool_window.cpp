@@ -2,12 +2,11 @@
 
 #include <vector>
 
+#include "connectors/engine_path.h"
+#include "platform/product.h"
 #include "vc6/vc6_resources.h"
 
 namespace {
-
-constexpr char kCaption[] = "Corvexa";
-constexpr size_t kPathBuffer = 260;
 
 // The handle the engine reads through the address it was given: it lives as
 // long as the module, so the address stays good when the add-in is switched
@@ -52,7 +51,7 @@ bool CAddInToolWindow::create() {
   // A popup owned by no window: caption, sizing border, system menu,
   // minimise and maximise boxes.
   const DWORD style = WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-  HWND made = window_.create(nullptr, kCaption, style, 0, 0, vc6::kToolWindowWidth, vc6::kToolWindowHeight);
+  HWND made = window_.create(nullptr, kProductName, style, 0, 0, vc6::kToolWindowWidth, vc6::kToolWindowHeight);
   if (made == nullptr) return false;
   setTopmost(engine_.isTopWindow());
   return true;
@@ -96,18 +95,12 @@ bool CAddInToolWindow::keepsMessage(HWND window, UINT message, WPARAM wParam, LR
 
 // ---------------------------------------------------------------- the IDE's part
 
-std::optional<std::string> CAddInToolWindow::ansiPath(BSTR path) {
-  std::string text = platform::narrow(path);
-  if (text.size() >= kPathBuffer) return std::nullopt;
-  return text;
-}
-
 std::optional<std::string> CAddInToolWindow::fullNameOf(IDispatch* document) {
   CComQIPtr<IGenericDocument> generic(document);
   if (!generic) return std::nullopt;
   CComBSTR name;
   if (FAILED(generic->get_FullName(&name))) return std::nullopt;
-  return ansiPath(name);
+  return enginePath(name);
 }
 
 CComPtr<IDispatch> CAddInToolWindow::activeDocument() const {
@@ -209,7 +202,7 @@ void CAddInToolWindow::refreshRunStateUi(int runState) {
   if (runState != 0)
     announceActiveDocument();
   else
-    setCaption(kCaption);
+    setCaption(kProductName);
 }
 
 void CAddInToolWindow::announceActiveDocument() {
@@ -221,5 +214,5 @@ void CAddInToolWindow::announceActiveDocument() {
   CComQIPtr<IGenericDocument> generic(document);
   CComBSTR name;
   generic->get_Name(&name);
-  setCaption(std::string(kCaption) + " - " + name.narrow());
+  setCaption(std::string(kProductName) + " - " + name.narrow());
 }

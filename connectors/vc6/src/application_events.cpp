@@ -1,5 +1,7 @@
 #include "vc6/application_events.h"
 
+#include "connectors/engine_path.h"
+#include "platform/product.h"
 #include "vc6/addin_tool_window.h"
 #include "vc6/commands.h"
 
@@ -18,12 +20,6 @@ PLOTRA_DISPATCH_TABLE(IApplicationEvents,
                       PLOTRA_DISPATCH_MEMBER(DISPID_NewWorkspace, IApplicationEvents, NewWorkspace))
 
 PLOTRA_DISPATCH_TABLE(IDebuggerEvents, PLOTRA_DISPATCH_MEMBER(DISPID_BreakpointHit, IDebuggerEvents, BreakpointHit))
-
-namespace {
-
-constexpr char kCaption[] = "Corvexa";
-
-}  // namespace
 
 CApplicationEvents::CApplicationEvents(CCommands* commands, IApplication* application)
     : commands_(commands), application_(application) {}
@@ -91,13 +87,13 @@ STDMETHODIMP CApplicationEvents::WorkspaceOpen() {
   if (!generic) return S_OK;
   CComBSTR name;
   if (FAILED(generic->get_FullName(&name))) return S_OK;
-  if (std::optional<std::string> path = CAddInToolWindow::ansiPath(name)) engine.workspaceToListAndDefine(path->c_str());
+  if (std::optional<std::string> path = enginePath(name)) engine.workspaceToListAndDefine(path->c_str());
   return S_OK;
 }
 
 STDMETHODIMP CApplicationEvents::WorkspaceClose() {
   commands_->engine().solutionClose();
-  if (CAddInToolWindow* tool = CAddInToolWindow::current()) tool->setCaption(kCaption);
+  if (CAddInToolWindow* tool = CAddInToolWindow::current()) tool->setCaption(kProductName);
   return S_OK;
 }
 

@@ -1,5 +1,6 @@
 #include "vc6/commands.h"
 
+#include "platform/product.h"
 #include "vc6/addin_tool_window.h"
 #include "vc6/application_events.h"
 #include "vc6/studio_option_dialog.h"
@@ -22,12 +23,6 @@ PLOTRA_DISPATCH_TABLE(ICommands,
                       PLOTRA_DISPATCH_MEMBER(15, ICommands, QVCommandOptions),
                       PLOTRA_DISPATCH_MEMBER(16, ICommands, QVCommandAlwaysTop),
                       PLOTRA_DISPATCH_MEMBER(17, ICommands, QVCommandShowPlotra))
-
-namespace {
-
-constexpr char kCaption[] = "Corvexa";
-
-}  // namespace
 
 CCommands::CCommands(IConnectorEngine& engine) : engine_(engine) {}
 
@@ -97,7 +92,7 @@ STDMETHODIMP CCommands::QVCommandPause() {
 STDMETHODIMP CCommands::QVCommandStop() {
   return modal([this] {
     engine_.stopCorvexa();
-    if (CAddInToolWindow* window = CAddInToolWindow::current()) window->setCaption(kCaption);
+    if (CAddInToolWindow* window = CAddInToolWindow::current()) window->setCaption(kProductName);
   });
 }
 

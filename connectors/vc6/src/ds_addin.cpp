@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/afx/wnd.h"
+#include "platform/product.h"
 #include "platform/registrar.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
@@ -42,7 +43,6 @@ const SCommandRow kCommandTable[] = {
     {"CorvexaAlwaysTop", 18, "QVCommandAlwaysTop", 15},
 };
 
-constexpr char kToolbarName[] = "Corvexa";
 constexpr char kToolbarPrefix[] = "Toolbar";
 
 // The add-in whose first-run registration waits for the message loop.
@@ -65,8 +65,8 @@ LRESULT renameToolbarHook(int code, WPARAM wParam, LPARAM lParam) {
     auto* creation = reinterpret_cast<CBT_CREATEWND*>(lParam);
     LPCSTR name = creation->lpcs->lpszName;
     if (name != nullptr && std::strncmp(name, kToolbarPrefix, std::strlen(kToolbarPrefix)) == 0 &&
-        std::strlen(kToolbarName) <= std::strlen(name))
-      creation->lpcs->lpszName = kToolbarName;
+        std::strlen(kProductName) <= std::strlen(name))
+      creation->lpcs->lpszName = kProductName;
   }
   return CallNextHookEx(renameHook(), code, wParam, lParam);
 }

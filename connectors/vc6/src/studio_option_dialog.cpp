@@ -1,5 +1,6 @@
 #include "vc6/studio_option_dialog.h"
 
+#include "connectors/open_delay_list.h"
 #include "vc6/addin_tool_window.h"
 #include "vc6/vc6_resources.h"
 
@@ -16,8 +17,6 @@ enum : int {
   kProjectWords = 210,
   kDefault = 3,
 };
-constexpr int kDelayStep = 500;  // milliseconds per entry of the delay list
-const char* const kDelays[] = {"0", "0.5", "1", "1.5", "2", "2.5", "3", "3.5", "4", "4.5"};
 
 }  // namespace
 
@@ -47,13 +46,7 @@ BOOL CDialogStudioOption::OnInitDialog() {
   check(kPauseOnBuild, pauseOnBuild_);
   check(kDefaultRoll, defaultRoll_);
 
-  for (const char* delay : kDelays) SendDlgItemMessage(m_hWnd, kOpenDelay, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(delay));
-  // A delay that is not one of the entries shows as the first.
-  const int delay = engine_.getOpenDelay();
-  int index = 0;
-  for (int i = 1; i < 10; ++i)
-    if (delay == i * kDelayStep) index = i;
-  SendDlgItemMessage(m_hWnd, kOpenDelay, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  fillOpenDelayList(m_hWnd, kOpenDelay, engine_.getOpenDelay());
 
   SendDlgItemMessage(m_hWnd, kSortType, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Size"));
   SendDlgItemMessage(m_hWnd, kSortType, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Name"));
@@ -66,7 +59,7 @@ BOOL CDialogStudioOption::OnInitDialog() {
 
 void CDialogStudioOption::onDelayChanged() {
   const LRESULT index = SendDlgItemMessage(m_hWnd, kOpenDelay, CB_GETCURSEL, 0, 0);
-  engine_.setOpenDelay(index > 0 ? static_cast<int>(index) * kDelayStep : 0);
+  engine_.setOpenDelay(openDelayOfEntry(index));
 }
 
 void CDialogStudioOption::onSortChanged() {

@@ -4,7 +4,9 @@
 #include <map>
 #include <new>
 
+#include "connectors/engine_path.h"
 #include "platform/com_error.h"
+#include "platform/product.h"
 #include "platform/resources.h"
 #include "vs2005/corvexa_ids.h"
 #include "vs2005/dialog_about.h"
@@ -12,14 +14,13 @@
 
 namespace {
 
-constexpr char kCaption[] = "Corvexa";
 constexpr int kToolWindowBitmap = 403;
 constexpr UINT kSplashBitmap = 406;
 constexpr UINT kLogoIcon = 400;
 
 // The package's own string table.
 const bool kStringsRegistered = [] {
-  platform::registerStringResource(plotraThisModule(), IDS_PACKAGE_NAME, "Corvexa");
+  platform::registerStringResource(plotraThisModule(), IDS_PACKAGE_NAME, kProductName);
   platform::registerStringResource(plotraThisModule(), IDS_NOT_INSTALLED,
                                    "The product is not installed properly.  Please reinstall.");
   return true;
@@ -296,7 +297,7 @@ void CCorvexaPackage::refreshRunStateUi(int runState) {
       setEnabled(cmdidStartCorvexa, true);
       setEnabled(cmdidPauseCorvexa, false);
       setEnabled(cmdidStopCorvexa, false);
-      setCaption(kCaption);
+      setCaption(kProductName);
       break;
   }
 }
@@ -419,7 +420,7 @@ void CCorvexaPackage::announceActiveDocument() {
   if (!path || !engine_.isCPP(path->c_str())) return;
   engine_.fileActive(path->c_str());
   if (engine_.getActiveType() == 2) return;
-  if (std::optional<std::string> name = activeDocumentName()) setCaption(std::string(kCaption) + " - " + *name);
+  if (std::optional<std::string> name = activeDocumentName()) setCaption(std::string(kProductName) + " - " + *name);
 }
 
 void CCorvexaPackage::setCaption(const std::string& caption) { toolWindow_.setCaption(caption); }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/product.h"
 #include "text_numbers.h"
 #include "vs2005/corvexa_ids.h"
 
@@ -44,7 +45,7 @@ std::string CDialogDefine2008::itemText(int id) const {
   return text;
 }
 
-void CDialogDefine2008::tell(const char* text) { ::MessageBox(m_hWnd, text, "Corvexa", MB_OK); }
+void CDialogDefine2008::tell(const char* text) { ::MessageBox(m_hWnd, text, kProductName, MB_OK); }
 
 void CDialogDefine2008::onAdd() {
   const std::string word = itemText(IDC_WORD);

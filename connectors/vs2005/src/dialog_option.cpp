@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "connectors/open_delay_list.h"
 #include "text_numbers.h"
 #include "vs2005/corvexa_ids.h"
 #include "vs2005/corvexa_package.h"
@@ -13,9 +14,6 @@
 namespace {
 
 constexpr int kMaxText = 1024;
-constexpr int kDelayStep = 500;
-const char* const kDelays[] = {"0", "0.5", "1", "1.5", "2", "2.5", "3", "3.5", "4", "4.5"};
-constexpr int kDelayCount = static_cast<int>(sizeof kDelays / sizeof kDelays[0]);
 
 }  // namespace
 
@@ -41,10 +39,7 @@ BOOL CDialogOption::OnInitDialog() {
   pauseOnBuild_ = engine_.isPauseOnBuild();
   CheckDlgButton(m_hWnd, IDC_PAUSE_ON_BUILD, pauseOnBuild_ ? BST_CHECKED : BST_UNCHECKED);
 
-  for (const char* delay : kDelays) SendDlgItemMessage(m_hWnd, IDC_OPEN_DELAY, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(delay));
-  const int delay = engine_.getOpenDelay();
-  const int delayIndex = delay % kDelayStep == 0 && delay / kDelayStep >= 1 && delay / kDelayStep < kDelayCount ? delay / kDelayStep : 0;
-  SendDlgItemMessage(m_hWnd, IDC_OPEN_DELAY, CB_SETCURSEL, static_cast<WPARAM>(delayIndex), 0);
+  fillOpenDelayList(m_hWnd, IDC_OPEN_DELAY, engine_.getOpenDelay());
 
   for (const char* sort : {"Size", "Name"}) SendDlgItemMessage(m_hWnd, IDC_SORT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(sort));
   sortType_ = engine_.getOptionSortType() == 0 ? 0 : 1;
@@ -57,8 +52,7 @@ BOOL CDialogOption::OnInitDialog() {
 }
 
 void CDialogOption::onDelayChange() {
-  const auto index = static_cast<int>(SendDlgItemMessage(m_hWnd, IDC_OPEN_DELAY, CB_GETCURSEL, 0, 0));
-  engine_.setOpenDelay(index > 0 ? index * kDelayStep : 0);
+  engine_.setOpenDelay(openDelayOfEntry(SendDlgItemMessage(m_hWnd, IDC_OPEN_DELAY, CB_GETCURSEL, 0, 0)));
 }
 
 void CDialogOption::runDefineDialog(bool common) {
@@ -89,6 +83,6 @@ void CDialogOption::onDefault() {
   engine_.setPauseOnBuild(true);
   SendDlgItemMessage(m_hWnd, IDC_SORT, CB_SETCURSEL, 1, 0);
   engine_.setOptionSortType(1);
-  SendDlgItemMessage(m_hWnd, IDC_OPEN_DELAY, CB_SETCURSEL, 2, 0);
-  engine_.setOpenDelay(1000);
+  SendDlgItemMessage(m_hWnd, IDC_OPEN_DELAY, CB_SETCURSEL, kDefaultOpenDelayEntry, 0);
+  engine_.setOpenDelay(openDelayOfEntry(kDefaultOpenDelayEntry));
 }

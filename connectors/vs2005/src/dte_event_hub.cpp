@@ -2,13 +2,13 @@
 #include "vs2005/dte_event_hub.h"
 
 #include "connectors/diagram_tool_window.h"
+#include "connectors/engine_path.h"
+#include "platform/product.h"
 #include "vs2005/corvexa_package.h"
 
 namespace {
 
-constexpr size_t kPathBuffer = 260;
 constexpr char kNewProjectCommand[] = "File.NewProject";
-constexpr char kCaption[] = "Corvexa";
 
 // What the hub's caption rule needs of a window: the package's frame and
 // the IDE's active document.
@@ -42,12 +42,6 @@ CComPtr<Document> documentOf(Window* window) {
 
 }  // namespace
 
-std::optional<std::string> enginePath(BSTR path) {
-  std::string text = platform::narrow(path);
-  if (text.size() >= kPathBuffer) return std::nullopt;
-  return text;
-}
-
 // ---------------------------------------------------------------- sinks
 
 HRESULT DTEEventsSink::onStartupComplete() {
@@ -78,7 +72,7 @@ HRESULT SolutionEventsSink::opened() {
 
 HRESULT SolutionEventsSink::afterClosing() {
   hub->engine().solutionClose();
-  hub->owner().setCaption(kCaption);
+  hub->owner().setCaption(kProductName);
   return S_OK;
 }
 
@@ -133,7 +127,7 @@ HRESULT CommandEventsSink::afterExecute(BSTR guid, long id, VARIANT, VARIANT) {
   // left open.
   if (name.narrow() != kNewProjectCommand) return S_OK;
   hub->engine().solutionClose();
-  hub->owner().setCaption(kCaption);
+  hub->owner().setCaption(kProductName);
   hub->engine().solutionOpen();
   hub->importSolution();
   return S_OK;

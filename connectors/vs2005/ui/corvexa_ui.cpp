@@ -3,6 +3,7 @@
 // It holds no code the package calls; its resources are registered under
 // this module as it loads.
 #include "platform/dialog.h"
+#include "platform/product.h"
 #include "platform/resources.h"
 #include "vs2005/corvexa_ids.h"
 
@@ -82,13 +83,13 @@ DialogTemplate defineTemplate() {
 
 const bool kRegistered = [] {
   HINSTANCE module = plotraThisModule();
-  platform::registerStringResource(module, IDS_OFFICIALNAME, "Corvexa");
+  platform::registerStringResource(module, IDS_OFFICIALNAME, kProductName);
   platform::registerStringResource(module, IDS_PRODUCTDETAILS,
                                    "Live diagrams of C and C++ code: the active file, its classes and their "
                                    "relations, and the current function as a flow chart or a Nassi-Shneiderman "
                                    "diagram.");
   platform::registerStringResource(module, IDS_PID, "1.5");
-  platform::registerStringResource(module, IDS_TOOLWINDOW_CAPTION, "Corvexa");
+  platform::registerStringResource(module, IDS_TOOLWINDOW_CAPTION, kProductName);
   platform::registerDialogTemplate(module, IDD_CORVEXA_WINDOW, toolWindowTemplate());
   platform::registerDialogTemplate(module, IDD_OPTION, optionTemplate());
   platform::registerDialogTemplate(module, IDD_ABOUT, aboutTemplate());

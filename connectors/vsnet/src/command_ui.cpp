@@ -3,13 +3,13 @@
 // subscription, and kept in step with the engine.
 #include <array>
 
+#include "platform/product.h"
 #include "vsnet/connect.h"
 
 namespace {
 
 using EAction = Connect::EAction;
 
-constexpr char kCaption[] = "Corvexa";
 constexpr char kMenuBar[] = "MenuBar";
 constexpr char kPopupCaption[] = "&Zentrik";
 constexpr char kToolbarName[] = "Corvexa Tool";
@@ -348,7 +348,7 @@ void Connect::showRunState(int runState) {
   const bool paused = runState == 1;
   const bool enabled[3] = {!running, running, running || paused};
   for (int i = 0; i < 6; ++i) setEnabled(ui_->startStop(i), enabled[i % 3]);
-  if (runState == 0) setCaption(kCaption);
+  if (runState == 0) setCaption(kProductName);
 }
 
 void Connect::markViewType(int type) {

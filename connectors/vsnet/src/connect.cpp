@@ -1,10 +1,10 @@
 #include "vsnet/connect.h"
 
+#include "platform/product.h"
 #include "platform/registrar.h"
 
 namespace {
 
-constexpr char kCaption[] = "Corvexa";
 constexpr char kAllCommands[] = "{00000000-0000-0000-0000-000000000000}";
 constexpr char kNewProject[] = "File.NewProject";
 
@@ -166,7 +166,7 @@ STDMETHODIMP Connect::OnConnection(IDispatch* application, long, IDispatch* addI
   if (FAILED(result)) return result;
 
   CComBSTR progId(kPlotraWindowProgId);
-  CComBSTR caption(kCaption);
+  CComBSTR caption(kProductName);
   CComBSTR guid(kToolWindowGuid);
   if (!progId || !caption || !guid) return E_OUTOFMEMORY;
   CComPtr<IDispatch> controlObject;
@@ -297,7 +297,7 @@ void Connect::onSolutionOpened() {
 void Connect::onSolutionClosed() {
   if (!control_) return;
   control_->solutionClose();
-  setCaption(kCaption);
+  setCaption(kProductName);
 }
 
 void Connect::onAfterExecute(BSTR guid, long id) {
@@ -307,7 +307,7 @@ void Connect::onAfterExecute(BSTR guid, long id) {
   CComBSTR name;
   if (FAILED(command->get_Name(&name)) || name.narrow() != kNewProject) return;
   control_->solutionClose();
-  setCaption(kCaption);
+  setCaption(kProductName);
   control_->solutionOpen();
   CComBSTR project;
   project.m_str = getActiveProjectFullName();

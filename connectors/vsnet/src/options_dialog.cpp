@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "connectors/open_delay_list.h"
+
 namespace {
 
 enum : int {
@@ -19,11 +21,7 @@ enum : int {
   kDefault = 3,
 };
 
-constexpr int kDelayEntries = 10;
-constexpr int kDelayStep = 500;  // milliseconds per entry of the open-delay list
 constexpr int kToolbarContents = 10;
-
-const char* const kDelayTexts[kDelayEntries] = {"0", "0.5", "1", "1.5", "2", "2.5", "3", "3.5", "4", "4.5"};
 
 platform::DialogTemplate makeTemplate() {
   constexpr DWORD kList = LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
@@ -104,11 +102,7 @@ void COptionsDialog::onInitDialog() {
   pauseOnBuild_ = engine_.isPauseOnBuild();
   CheckDlgButton(dialog_, kPauseOnBuild, pauseOnBuild_ ? BST_CHECKED : BST_UNCHECKED);
 
-  for (const char* text : kDelayTexts) SendDlgItemMessage(dialog_, kOpenDelay, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-  // Only the entries' own values select them; any other delay shows "0".
-  const int delay = engine_.getOpenDelay();
-  const int entry = delay > 0 && delay % kDelayStep == 0 && delay / kDelayStep < kDelayEntries ? delay / kDelayStep : 0;
-  SendDlgItemMessage(dialog_, kOpenDelay, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+  fillOpenDelayList(dialog_, kOpenDelay, engine_.getOpenDelay());
 
   for (const char* text : {"Size", "Name"}) SendDlgItemMessage(dialog_, kSortBy, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
   fillLists();
@@ -159,8 +153,8 @@ void COptionsDialog::onDefault() {
   engine_.setPauseOnBuild(true);
   SendDlgItemMessage(dialog_, kSortBy, CB_SETCURSEL, 1, 0);
   engine_.setOptionSortType(1);
-  SendDlgItemMessage(dialog_, kOpenDelay, CB_SETCURSEL, 2, 0);
-  engine_.setOpenDelay(2 * kDelayStep);
+  SendDlgItemMessage(dialog_, kOpenDelay, CB_SETCURSEL, kDefaultOpenDelayEntry, 0);
+  engine_.setOpenDelay(openDelayOfEntry(kDefaultOpenDelayEntry));
   resetLists();
 }
 
@@ -187,7 +181,7 @@ void COptionsDialog::onCommand(int id, int code) {
     if (id == kSortBy)
       engine_.setOptionSortType(static_cast<int>(index));
     else
-      engine_.setOpenDelay(index >= 1 && index < kDelayEntries ? static_cast<int>(index) * kDelayStep : 0);
+      engine_.setOpenDelay(openDelayOfEntry(index));
     return;
   }
   if (code != BN_CLICKED) return;

@@ -1,9 +1,11 @@
 #include "vsnet/plotra_window.h"
 
-#include <cstring>
+#include <algorithm>
 
+#include "connectors/engine_path.h"
 #include "platform/envdte.h"
 #include "platform/office.h"
+#include "platform/product.h"
 #include "vsnet/options_dialog.h"
 
 PLOTRA_DISPATCH_TABLE(ICPlotraWindow,
@@ -54,7 +56,6 @@ PLOTRA_DISPATCH_TABLE(ICPlotraWindow,
 
 namespace {
 
-constexpr char kCaption[] = "Corvexa";
 constexpr int kMarkFace = 990;
 constexpr int kHiddenButton = 201;
 constexpr int kHiddenButtonLeft = 12;
@@ -96,16 +97,6 @@ CPlotraWindow::~CPlotraWindow() {
   if (window_.handle() != nullptr && IsWindow(window_.handle())) DestroyWindow(window_.handle());
 }
 
-CPlotraWindow::SAnsiPath CPlotraWindow::ansiPath(const BSTR* name) {
-  SAnsiPath path{};
-  if (name == nullptr || *name == nullptr) return path;
-  const std::string text = platform::narrow(*name);
-  // A text that does not fit with its NUL reaches the engine as no text,
-  // never cut.
-  if (text.size() < sizeof path.text) std::memcpy(path.text, text.c_str(), text.size() + 1);
-  return path;
-}
-
 // ---------------------------------------------------------------- ICPlotraWindow
 
 STDMETHODIMP CPlotraWindow::fileClose() {
@@ -117,15 +108,15 @@ STDMETHODIMP CPlotraWindow::solutionClose() {
   return S_OK;
 }
 STDMETHODIMP CPlotraWindow::fileActive(BSTR* name) {
-  engine_.fileActive(ansiPath(name).text);
+  if (const std::optional<std::string> path = enginePath(name)) engine_.fileActive(path->c_str());
   return S_OK;
 }
 STDMETHODIMP CPlotraWindow::fileSave(BSTR* name) {
-  engine_.fileSave(ansiPath(name).text);
+  if (const std::optional<std::string> path = enginePath(name)) engine_.fileSave(path->c_str());
   return S_OK;
 }
 STDMETHODIMP CPlotraWindow::fileOpen(BSTR* name) {
-  engine_.fileOpen(ansiPath(name).text);
+  if (const std::optional<std::string> path = enginePath(name)) engine_.fileOpen(path->c_str());
   return S_OK;
 }
 STDMETHODIMP CPlotraWindow::solutionOpen() {
@@ -141,7 +132,7 @@ STDMETHODIMP CPlotraWindow::studioStart() {
   return S_OK;
 }
 STDMETHODIMP CPlotraWindow::fileCreate(BSTR* name) {
-  engine_.fileCreate(ansiPath(name).text);
+  if (const std::optional<std::string> path = enginePath(name)) engine_.fileCreate(path->c_str());
   return S_OK;
 }
 STDMETHODIMP CPlotraWindow::openDocument() { return S_OK; }
@@ -237,7 +228,7 @@ STDMETHODIMP CPlotraWindow::getToolbarState(long nth) {
   return yes(engine_.getToolbarContent(static_cast<int>(nth)));
 }
 STDMETHODIMP CPlotraWindow::setActiveProjectFullName(BSTR* name) {
-  engine_.vcprojToListAndDefine(ansiPath(name).text);
+  if (const std::optional<std::string> path = enginePath(name)) engine_.vcprojToListAndDefine(path->c_str());
   return S_OK;
 }
 STDMETHODIMP CPlotraWindow::setStartStopUI(IDispatch* menuStart, IDispatch* menuPause, IDispatch* menuStop,
@@ -246,7 +237,10 @@ STDMETHODIMP CPlotraWindow::setStartStopUI(IDispatch* menuStart, IDispatch* menu
   std::copy(std::begin(controls), std::end(controls), startStop_);
   return S_OK;
 }
-STDMETHODIMP CPlotraWindow::isCPPFile(BSTR* name) { return yes(engine_.isCPP(ansiPath(name).text)); }
+STDMETHODIMP CPlotraWindow::isCPPFile(BSTR* name) {
+  const std::optional<std::string> path = enginePath(name);
+  return yes(path && engine_.isCPP(path->c_str()));
+}
 STDMETHODIMP CPlotraWindow::buildStart() {
   engine_.buildStart();
   return S_OK;
@@ -270,8 +264,8 @@ STDMETHODIMP CPlotraWindow::setSelfWindow(IDispatch* window) {
 STDMETHODIMP CPlotraWindow::setActiveTitle(BSTR* name) {
   if (name == nullptr)
     window_.updateCaption();
-  else
-    window_.updateCaption(std::string(ansiPath(name).text));
+  else if (const std::optional<std::string> title = enginePath(name))
+    window_.updateCaption(*title);
   return S_OK;
 }
 STDMETHODIMP CPlotraWindow::getViewType(long* type) {
@@ -388,8 +382,9 @@ void CPlotraWindow::openPartnerFile() {
   if (!document) return;
   CComBSTR fullName;
   if (document->get_FullName(&fullName) != S_OK) return;
+  const std::optional<std::string> path = enginePath(fullName.m_str);
   std::string partner;
-  if (!engine_.findPair(ansiPath(&fullName.m_str).text, &partner)) return;
+  if (!path || !engine_.findPair(path->c_str(), &partner)) return;
   CComQIPtr<Documents> documents(documents_);
   CComPtr<Document> opened;
   if (documents) documents->Open(CComBSTR(partner), CComBSTR("Auto"), VARIANT_FALSE, &opened);
@@ -484,7 +479,7 @@ void CPlotraWindow::refreshRunStateUi(int runState) {
   if (running)
     announceActiveDocument();
   else if (!paused)
-    setCaption(kCaption);
+    setCaption(kProductName);
 }
 
 void CPlotraWindow::announceActiveDocument() {
@@ -492,12 +487,13 @@ void CPlotraWindow::announceActiveDocument() {
   if (!document) return;
   CComBSTR fullName;
   if (document->get_FullName(&fullName) != S_OK) return;
-  if (isCPPFile(&fullName.m_str) != S_OK) return;
-  engine_.fileActive(ansiPath(&fullName.m_str).text);
+  const std::optional<std::string> path = enginePath(fullName.m_str);
+  if (!path || !engine_.isCPP(path->c_str())) return;
+  engine_.fileActive(path->c_str());
   if (engine_.getActiveType() == 2) return;
   CComBSTR name;
   document->get_Name(&name);
-  setCaption(std::string(kCaption) + " - " + name.narrow());
+  setCaption(std::string(kProductName) + " - " + name.narrow());
 }
 
 STDMETHODIMP CPlotraWindow::runOptions() {

@@ -520,13 +520,16 @@ TEST_F(VsNetTest, TheControlsInterfaceConvertsPathsAndAnswersThroughItsResult) {
     CComBSTR text(name);
     EXPECT_EQ(window->isCPPFile(&text.m_str), S_FALSE) << name;
   }
+  // A null text is the empty path; a path too long for the engine's buffer
+  // is dropped, not cut.
   BSTR none = nullptr;
   window->fileActive(&none);
   CComBSTR tooLong(std::string("Z:\\") + std::string(300, 'x') + ".cpp");
   window->fileOpen(&tooLong.m_str);
   CComBSTR fits(std::string("Z:\\") + std::string(251, 'x') + ".cpp");  // 259 bytes
   window->fileSave(&fits.m_str);
-  EXPECT_EQ(engine.calls, (Calls{"fileActive ", "fileOpen ", "fileSave " + fits.narrow()}));
+  EXPECT_EQ(engine.calls, (Calls{"fileActive ", "fileSave " + fits.narrow()}));
+  EXPECT_TRUE(engine.pathsTerminated);
 
   window->setToolbarShow(1);  // only VARIANT_TRUE is true
   EXPECT_FALSE(engine.toolbarShow);

@@ -7,12 +7,13 @@
 #include "frontend/analysis_context.h"
 #include "host/registry_key.h"
 #include "platform/gdi.h"
+#include "platform/product.h"
 #include "platform/version.h"
 #include "text_numbers.h"
 
 namespace {
 
-const char* const kOptionsKey = "Software\\Corvexa";
+const char* const kOptionsKey = kProductOptionsKey;
 
 // The drive and folder parts of a module path, without the trailing
 // backslash: "Z:\opt\plotra\Plotra.dll" gives "Z:\opt\plotra".

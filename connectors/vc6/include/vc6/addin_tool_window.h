@@ -48,9 +48,6 @@ class CAddInToolWindow : private IToolWindowHost {
   static CAddInToolWindow* current();
   static void setCurrent(CAddInToolWindow* window);
 
-  // The ANSI form of a path as the engine takes it: none when it does not
-  // fit 260 bytes with its NUL (such a path is never handed over cut).
-  static std::optional<std::string> ansiPath(BSTR path);
   // The full name of a document (IGenericDocument), when it can be read.
   static std::optional<std::string> fullNameOf(IDispatch* document);
 

@@ -113,8 +113,3 @@ class CDteEventHub {
   CComPtr<Events> events_;
   bool advisePending_ = true;
 };
-
-// A full path as the engine takes it: the system code page, NUL-terminated
-// within 260 bytes; none for a path that does not fit (the engine would
-// read past its buffer).
-std::optional<std::string> enginePath(BSTR path);

@@ -81,14 +81,6 @@ class CPlotraWindow : public CComObjectImpl<CPlotraWindow, CDispatchImpl<ICPlotr
   // ignores its hidden button.
   bool keepsMessage(HWND window, UINT message, WPARAM wParam, LRESULT& result);
 
-  // The text the engine gets for a BSTR*: the ANSI form in a zero-filled
-  // buffer of 260 bytes; a null BSTR, or one whose ANSI form does not fit
-  // with its NUL, is the empty text.
-  struct SAnsiPath {
-    char text[MAX_PATH];
-  };
-  static SAnsiPath ansiPath(const BSTR* name);
-
  private:
   // IToolWindowHost: what the diagram window asks of the IDE.
   void openSourceLine(const std::string& path, int line, bool jumpFirst) override;

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/paths.h"
+#include "platform/product.h"
 #include "platform/window.h"
 
 namespace {
@@ -276,7 +277,7 @@ void CPlotraApp::paintWelcome(HDC dc) {
     color = cappedRgb((205 * t + 5000) / 100, 85 * (t + 200) / 100, 255 * t / 100);
   } else if (n > 600) {
     const int t = (n - 600) / 3;
-    text = "Corvexa";
+    text = kProductName;
     y = (n - 600) / 5 + 10;
     color = cappedRgb((205 * t + 5000) / 100, 85 * (t + 200) / 100, 255 * t / 100);
   } else if (n > 100) {

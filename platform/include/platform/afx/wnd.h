@@ -200,6 +200,6 @@ void DDX_LBIndex(CDataExchange* exchange, int id, int& value);
 // A message box owned by the active window, with the application's title.
 int AfxMessageBox(LPCSTR text, UINT type = MB_OK);
 int AfxMessageBox(const std::string& text, UINT type = MB_OK);
-// The caption of AfxMessageBox ("Corvexa" unless set).
+// The caption of AfxMessageBox (the product's name unless set).
 void AfxSetAppName(const std::string& name);
 const char* AfxGetAppName();
