@@ -78,6 +78,19 @@ class VsNetTest : public ::testing::Test {
       if (entry.faceId == 990) captions.push_back(entry.caption);
     return captions;
   }
+  // Every entry of the add-in's menu, its popups' too, with its enabled flag
+  // and face.
+  std::vector<std::string> menuState() const {
+    std::vector<std::string> shown;
+    auto add = [&shown](const auto& self, const std::vector<SControl>& level, const std::string& path) -> void {
+      for (const SControl& entry : level) {
+        shown.push_back(path + entry.caption + (entry.enabled ? " on " : " off ") + std::to_string(entry.faceId));
+        self(self, entry.children, path + entry.caption + "/");
+      }
+    };
+    add(add, menuEntry({"&Zentrik"}).children, "");
+    return shown;
+  }
   std::vector<bool> startPauseStopEnabled() const {
     std::vector<bool> enabled;
     for (const char* entry : {"&Start Corvexa", "&Pause Corvexa", "S&top Corvexa"})
@@ -411,6 +424,13 @@ TEST_F(VsNetTest, ToolbarContentFlagsHideTheirControls) {
 
 TEST_F(VsNetTest, DisconnectingSavesTheToolbarAndLeavesNoSubscriptionAndReconnectingReusesTheMenu) {
   connect();
+  // The test holds the toolbar, so that its controls outlive its removal: a
+  // control that still pointed at them would change them and the menu's
+  // entries with them, not read freed objects.
+  CComPtr<IDispatch> bars;
+  ASSERT_EQ(ide->dte()->get_CommandBars(&bars), S_OK);
+  CComPtr<CommandBar> toolbar;
+  ASSERT_EQ(CComQIPtr<CommandBars>(bars)->get_Item(CComVariant("Corvexa Tool"), &toolbar), S_OK);
   ide->setBarPosition("Corvexa Tool", msoBarRight);  // the user moves the toolbar
   ASSERT_EQ(ide->unloadAddIn(), S_OK);
   EXPECT_EQ(engine.calls, (Calls{"setToolbarPosition 2", "setToolbarShow true"}));
@@ -421,11 +441,19 @@ TEST_F(VsNetTest, DisconnectingSavesTheToolbarAndLeavesNoSubscriptionAndReconnec
   for (const SControl& entry : popup.children) EXPECT_FALSE(entry.enabled) << entry.caption;
 
   // The control lives on with its tool window; the diagram's codes touch
-  // no command-bar control the add-in has let go.
-  engine.clickCode = 5;
+  // no command-bar control the add-in has let go: the menu that stays keeps
+  // its entries disabled and its marks where they were.
+  const std::vector<std::string> menuBefore = menuState();
+  engine.runState = 2;
+  engine.activeType = 4;
+  engine.drawingContents = 6;
+  engine.clickCode = 5;  // a new view type
   mouse(WM_LBUTTONDOWN, 5, 5);
-  engine.releaseCode = 1001;
+  engine.clickCode = 4;  // a new filter
+  mouse(WM_LBUTTONDOWN, 5, 5);
+  engine.releaseCode = 1001;  // a new run state
   mouse(WM_LBUTTONUP, 5, 5);
+  EXPECT_EQ(menuState(), menuBefore);
 
   ASSERT_EQ(ide->loadAddIn(kConnectProgId), S_OK);
   EXPECT_EQ(menuEntry({"&Zentrik"}).children.size(), 14u);
