@@ -1,6 +1,7 @@
 #include "host/plotra_app.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "host/active_view_engine.h"
 #include "host/cpp_source_file.h"
@@ -9,13 +10,11 @@
 #include "functionviews/function_view_engine.h"
 #include "host/magic_builder_view.h"
 #include "host/clip_memory_dc.h"
-#include "host/painter.h"
 #include "macroviews/dialog_macro_setting.h"
 #include "macroviews/macro_view_engine.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/paths.h"
-#include "platform/product.h"
 #include "platform/window.h"
 
 namespace {
@@ -25,19 +24,22 @@ constexpr int kDrawingContentsKinds[] = {3, 8, 60, 4, 5, 6, 57, 58};
 constexpr int kDrawingContentsCount = 8;
 
 constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr int kWelcomeStart = 1200;
-constexpr int kWelcomeStep = 30;
-constexpr int kWelcomeTextX = 20;
-const char* const kWelcomeSlogans[] = {"Your code, drawn while you write it", "See the shape of your C++ code"};
 
-int cappedChannel(int value) { return value > 255 ? 255 : value; }
-COLORREF cappedRgb(int red, int green, int blue) {
-  return RGB(cappedChannel(red), cappedChannel(green), cappedChannel(blue));
-}
+// The view family of each active type, in the order of ActiveType: the one
+// place a type finds its view.
+enum class ViewFamily { ActiveFile, Macro, Function, Builder };
+constexpr ViewFamily kViewFamilies[] = {ViewFamily::ActiveFile, ViewFamily::Macro,   ViewFamily::Macro,
+                                        ViewFamily::Function,   ViewFamily::Function, ViewFamily::Builder,
+                                        ViewFamily::Macro};
+static_assert(std::size(kViewFamilies) == MACRO_RELATION + 1, "every active type has its view family");
 
-void drawText(HDC dc, int x, int y, const std::string& text) {
-  TextOut(dc, x, y, text.data(), static_cast<int>(text.size()));
-}
+// One operation per view: a visitor that must name each view it handles.
+template <class... Routes>
+struct ViewRoutes : Routes... {
+  using Routes::operator()...;
+};
+template <class... Routes>
+ViewRoutes(Routes...) -> ViewRoutes<Routes...>;
 
 }  // namespace
 
@@ -69,6 +71,29 @@ CPlotraApp::~CPlotraApp() {
   options_.reset();
 }
 
+CPlotraApp::View CPlotraApp::viewOf(int type) const {
+  if (type < ACTIVE_FILE || type > MACRO_RELATION) return std::monostate{};
+  switch (kViewFamilies[type]) {
+    case ViewFamily::ActiveFile:
+      return activeEngine_;
+    case ViewFamily::Macro:
+      return macroEngine_;
+    case ViewFamily::Function:
+      return functionEngine_;
+    case ViewFamily::Builder:
+      return builderView_;
+  }
+  return std::monostate{};
+}
+
+void CPlotraApp::setViewActive(const View& view, bool active) {
+  std::visit(ViewRoutes{[&](CActiveViewEngine* engine) { engine->setActiveFlag(active); },
+                        [&](CMacroViewEngine* engine) { engine->setActive(active); },
+                        [&](CFunctionViewEngine* engine) { engine->setActiveFlag(active); },
+                        [&](CMagicBuilderView* builder) { builder->active = active; }, [](std::monostate) {}},
+             view);
+}
+
 template <class Engine>
 void CPlotraApp::destroyEngine(Engine*& engine) {
   if (engine != nullptr && engine->shutdown()) delete engine;
@@ -87,19 +112,9 @@ bool CPlotraApp::InitInstance() {
   builderView_ = new CMagicBuilderView(this);
 
   activeType_ = options_->activeType;
-  const int type = activeType_;
-  if (type == ACTIVE_FILE)
-    activeEngine_->setActiveFlag(true);
-  else if (isMacroType(type))
-    macroEngine_->setActive(true);
-  else if (isFunctionType(type))
-    functionEngine_->setActiveFlag(true);
-  else if (type == DODIR_IVAREZU)
-    builderView_->active = true;
+  setViewActive(activeView(), true);
 
-  stoppedFont_.create("Arial", 20, true);
-  welcomeFont_.create("Tahoma", 22, true);
-  startTime_ = std::time(nullptr);
+  welcomePage_.setStartTime(std::time(nullptr));
   setBuiltInMacroTheme(theme_);
   setBuiltInMacroFonts(fontSet_);
 
@@ -139,36 +154,30 @@ void CPlotraApp::solutionClose() {
 
 void CPlotraApp::fileOpen(const std::string& path) {
   if (!isRunning()) return;
-  const int type = activeType_;
-  if (type == ACTIVE_FILE)
-    activeEngine_->fileOpen(path);
-  else if (isFunctionType(type))
-    functionEngine_->fileOpen(path);
+  std::visit(ViewRoutes{[&](CActiveViewEngine* engine) { engine->fileOpen(path); },
+                        [&](CFunctionViewEngine* engine) { engine->fileOpen(path); },
+                        // The Macro views read a file when it is saved or shown.
+                        [](CMacroViewEngine*) {}, [](CMagicBuilderView*) {}, [](std::monostate) {}},
+             activeView());
 }
 
 void CPlotraApp::fileSave(const std::string& path) {
   if (!isRunning()) return;
-  const int type = activeType_;
-  if (type == ACTIVE_FILE)
-    activeEngine_->fileSave(path);
-  else if (isMacroType(type))
-    macroEngine_->fileSave(path);
-  else if (isFunctionType(type))
-    functionEngine_->fileSave(path);
+  std::visit(ViewRoutes{[&](CActiveViewEngine* engine) { engine->fileSave(path); },
+                        [&](CMacroViewEngine* engine) { engine->fileSave(path); },
+                        [&](CFunctionViewEngine* engine) { engine->fileSave(path); }, [](CMagicBuilderView*) {},
+                        [](std::monostate) {}},
+             activeView());
 }
 
 void CPlotraApp::fileActive(const std::string& path) {
   if (!isRunning() || !isCPP(path)) return;
   activeFilePath_ = path;
-  const int type = activeType_;
-  if (type == ACTIVE_FILE)
-    activeEngine_->fileActive(path);
-  else if (isMacroType(type))
-    macroEngine_->fileActive(path);
-  else if (isFunctionType(type))
-    functionEngine_->fileActive(path);
-  else if (type == DODIR_IVAREZU)
-    builderView_->noteActiveFile(path);
+  std::visit(ViewRoutes{[&](CActiveViewEngine* engine) { engine->fileActive(path); },
+                        [&](CMacroViewEngine* engine) { engine->fileActive(path); },
+                        [&](CFunctionViewEngine* engine) { engine->fileActive(path); },
+                        [&](CMagicBuilderView* builder) { builder->noteActiveFile(path); }, [](std::monostate) {}},
+             activeView());
 }
 
 // --- Window -----------------------------------------------------------------
@@ -189,7 +198,7 @@ void CPlotraApp::setHWnd(HWND* window) {
 }
 
 void CPlotraApp::refreshed() {
-  if (welcomeCounter_ <= 0) refresh_ = false;
+  if (!welcomePage_.running()) refresh_ = false;
 }
 
 void CPlotraApp::drawByHDC(HDC dc, int scrollX, int scrollY, int width, int height) {
@@ -206,37 +215,27 @@ void CPlotraApp::paintWindow(HDC dc, int scrollX, int scrollY, int width, int he
   if (closing_) {
     clearBackground(dc);
     closingPage_.paint(dc);
-  } else if (welcomeCounter_ > 0) {
+  } else if (welcomePage_.running()) {
     clearBackground(dc);
-    paintWelcome(dc);
+    welcomePage_.paint(dc, *options_);
   } else if (getState() != RUN_STOPPED) {
-    const int type = activeType_;
-    int contentWidth = 0;
-    int contentHeight = 0;
-    bool drawn = true;
-    if (type == ACTIVE_FILE) {
-      activeEngine_->draw(dc, scrollX, scrollY, width, viewHeight_);
-      contentWidth = activeEngine_->contentWidth();
-      contentHeight = activeEngine_->contentHeight();
-    } else if (isMacroType(type)) {
-      macroEngine_->draw(dc, scrollX, scrollY, width, viewHeight_);
-      contentWidth = macroEngine_->contentWidth();
-      contentHeight = macroEngine_->contentHeight();
-    } else if (isFunctionType(type)) {
-      functionEngine_->draw(dc, scrollX, scrollY, width, viewHeight_);
-      contentWidth = functionEngine_->contentWidth();
-      contentHeight = functionEngine_->contentHeight();
-    } else if (type == DODIR_IVAREZU) {
-      builderView_->paint(dc, scrollX, scrollY, width, viewHeight_);
-      contentWidth = builderView_->contentWidth();
-      contentHeight = builderView_->contentHeight();
-    } else {
-      drawn = false;
-    }
-    if (drawn) {
-      totalWidth_ = contentWidth;
-      totalHeight_ = contentHeight + mainBarHeight();
-    }
+    auto drawn = [&](auto* view) {
+      totalWidth_ = view->contentWidth();
+      totalHeight_ = view->contentHeight() + mainBarHeight();
+    };
+    auto draw = [&](auto* engine) {
+      engine->draw(dc, scrollX, scrollY, width, viewHeight_);
+      drawn(engine);
+    };
+    std::visit(ViewRoutes{[&](CActiveViewEngine* engine) { draw(engine); },
+                          [&](CMacroViewEngine* engine) { draw(engine); },
+                          [&](CFunctionViewEngine* engine) { draw(engine); },
+                          [&](CMagicBuilderView* builder) {
+                            builder->paint(dc, scrollX, scrollY, width, viewHeight_);
+                            drawn(builder);
+                          },
+                          [](std::monostate) {}},
+               activeView());
   } else {
     clearBackground(dc);
     paintStopped(dc);
@@ -257,66 +256,10 @@ void CPlotraApp::clearBackground(HDC dc) {
   DeleteObject(pen);
 }
 
-std::string CPlotraApp::welcomeVersion() {
-  // Made on first use from the library's version resource, and kept.
-  if (welcomeVersion_.empty()) welcomeVersion_ = CEngineOptions::welcomeVersionText(options_->libraryVersion());
-  return welcomeVersion_;
-}
-
 std::string CPlotraApp::getVersion() const { return CEngineOptions::versionText(options_->libraryVersion()); }
 
-void CPlotraApp::paintWelcome(HDC dc) {
-  const int n = welcomeCounter_;
-  std::string text;
-  int y = 10;
-  COLORREF color = kWhite;
-  if (n > 900) {
-    const int t = (n - 900) / 3;
-    text = "Welcome to";
-    y = (n - 900) / 5 + 10;
-    color = cappedRgb((205 * t + 5000) / 100, 85 * (t + 200) / 100, 255 * t / 100);
-  } else if (n > 600) {
-    const int t = (n - 600) / 3;
-    text = kProductName;
-    y = (n - 600) / 5 + 10;
-    color = cappedRgb((205 * t + 5000) / 100, 85 * (t + 200) / 100, 255 * t / 100);
-  } else if (n > 100) {
-    const long pick = static_cast<long>(startTime_ % 3);
-    text = pick == 0 ? "Version " + welcomeVersion() : kWelcomeSlogans[pick - 1];
-    const int t = n > 300 ? (n - 300) / 3 : (300 - n) / 2;
-    y = n > 300 ? (n - 300) / 5 + 10 : 10;
-    color = cappedRgb(255 * t / 100, (127 * t + 12800) / 100, 255);
-  }
-  if (!text.empty()) {
-    welcomeFont_.dc = dc;
-    welcomeFont_.select();
-    const int oldMode = SetBkMode(dc, TRANSPARENT);
-    const COLORREF oldColor = SetTextColor(dc, color);
-    drawText(dc, kWelcomeTextX, y, text);
-    SetTextColor(dc, oldColor);
-    SetBkMode(dc, oldMode);
-    welcomeFont_.unselect();
-  }
-  welcomeCounter_ = n - kWelcomeStep;
-}
-
 void CPlotraApp::paintStopped(HDC dc) {
-  CPainter painter(dc, kShadingRightBrighten, kWhite);
-  painter.fillGradient(20, 17, 15, 15, 0x0000C8);
-  const std::string text = "Corvexa Stopped.";
-  stoppedFont_.dc = dc;
-  stoppedFont_.select();
-  const int oldMode = SetBkMode(dc, TRANSPARENT);
-  const bool shaded = GetDeviceCaps(dc, BITSPIXEL) >= 16;
-  const COLORREF oldColor = SetTextColor(dc, shaded ? kShadingMaskColor : 0xD20A0A);
-  drawText(dc, 41, 10, text);
-  const SIZE extent = stoppedFont_.textExtent(text);
-  SetTextColor(dc, oldColor);
-  SetBkMode(dc, oldMode);
-  stoppedFont_.unselect();
-  if (shaded) painter.shadeShape(41, 10, extent.cx, extent.cy, 0xC80000);
-  painter.drawStyledLine(0, 50, paintWidth_, 50, 0x646464, 1, PS_SOLID);
-
+  stoppedPage_.paint(dc, paintWidth_);
   startPage_.setDC(dc);
   if (startPage_.layoutIfNeeded(dc)) {
     totalWidth_ = startPage_.contentWidth() + 20;
@@ -331,45 +274,49 @@ int CPlotraApp::mouseMove(int x, int y) {
     startPage_.mouseMove(x, y);
     return 0;
   }
-  const int type = activeType_;
-  if (isFunctionType(type)) return functionEngine_->mouseMove(x, y);
-  if (type == ACTIVE_FILE)
-    activeEngine_->mouseMove(x, y);
-  else if (isMacroType(type))
-    macroEngine_->mouseMove(x, y);
-  return 0;
+  return std::visit(ViewRoutes{[&](CActiveViewEngine* engine) {
+                                 engine->mouseMove(x, y);
+                                 return 0;
+                               },
+                               [&](CMacroViewEngine* engine) {
+                                 engine->mouseMove(x, y);
+                                 return 0;
+                               },
+                               [&](CFunctionViewEngine* engine) { return engine->mouseMove(x, y); },
+                               [](CMagicBuilderView*) { return 0; }, [](std::monostate) { return 0; }},
+                    activeView());
 }
 
 int CPlotraApp::mouseLButtonDown(int x, int y) {
   if (const int bar = mainBar_.isCreated() ? mainBar_.mouseDown(x, y) : 0; bar > 0) return bar == 5 ? 5 : 0;
   if (getState() == RUN_STOPPED) return startPage_.mouseDown(x, y) ? 1 : 0;
-  const int type = activeType_;
-  if (type == ACTIVE_FILE) return activeEngine_->mouseLButtonDown(x, y);
-  if (isMacroType(type)) return macroEngine_->mouseLButtonDown(x, y);
-  if (isFunctionType(type)) return functionEngine_->mouseLButtonDown(x, y);
-  if (type == DODIR_IVAREZU) return builderView_->mouseDown(x, y);
-  return 0;
+  return std::visit(ViewRoutes{[&](CActiveViewEngine* engine) { return engine->mouseLButtonDown(x, y); },
+                               [&](CMacroViewEngine* engine) { return engine->mouseLButtonDown(x, y); },
+                               [&](CFunctionViewEngine* engine) { return engine->mouseLButtonDown(x, y); },
+                               [&](CMagicBuilderView* builder) { return builder->mouseDown(x, y); },
+                               [](std::monostate) { return 0; }},
+                    activeView());
 }
 
 int CPlotraApp::mouseLButtonUp(int x, int y) {
   if (const int bar = mainBar_.isCreated() ? mainBar_.mouseUp(x, y) : 0; bar > 0)
     return bar == 2 ? 1001 : bar == 3 ? 1 : 0;
   if (getState() == RUN_STOPPED) return 0;
-  const int type = activeType_;
-  if (type == ACTIVE_FILE) return activeEngine_->mouseLButtonUp(x, y);
-  if (isMacroType(type)) return macroEngine_->mouseLButtonUp(x, y);
-  if (isFunctionType(type)) return functionEngine_->mouseLButtonUp(x, y);
-  return 0;
+  return std::visit(ViewRoutes{[&](CActiveViewEngine* engine) { return engine->mouseLButtonUp(x, y); },
+                               [&](CMacroViewEngine* engine) { return engine->mouseLButtonUp(x, y); },
+                               [&](CFunctionViewEngine* engine) { return engine->mouseLButtonUp(x, y); },
+                               [](CMagicBuilderView*) { return 0; }, [](std::monostate) { return 0; }},
+                    activeView());
 }
 
 int CPlotraApp::mouseLButtonDblClk(int x, int y) {
   if (mainBar_.isCreated() && mainBar_.mouseDoubleClick(x, y) > 0) return 5;
   if (getState() == RUN_STOPPED) return startPage_.mouseDown(x, y) ? 1 : 0;
-  const int type = activeType_;
-  if (type == ACTIVE_FILE) return activeEngine_->mouseLButtonDblClk(x, y);
-  if (isMacroType(type)) return macroEngine_->mouseLButtonDblClk(x, y);
-  if (isFunctionType(type)) return functionEngine_->mouseLButtonDblClk(x, y);
-  return 0;
+  return std::visit(ViewRoutes{[&](CActiveViewEngine* engine) { return engine->mouseLButtonDblClk(x, y); },
+                               [&](CMacroViewEngine* engine) { return engine->mouseLButtonDblClk(x, y); },
+                               [&](CFunctionViewEngine* engine) { return engine->mouseLButtonDblClk(x, y); },
+                               [](CMagicBuilderView*) { return 0; }, [](std::monostate) { return 0; }},
+                    activeView());
 }
 
 // --- Run state ----------------------------------------------------------------
@@ -382,7 +329,7 @@ void CPlotraApp::start() {
   options_->runState = RUN_RUNNING;
   refresh_ = true;
   pausedByBuild_ = false;
-  if (isMacroType(activeType_)) macroEngine_->invalidateLayout();
+  runStateChanged(RUN_RUNNING);
   Sleep(100);
 }
 
@@ -390,29 +337,35 @@ void CPlotraApp::pause() {
   options_->runState = RUN_PAUSED;
   refresh_ = true;
   pausedByBuild_ = false;
-  const int type = activeType_;
-  if (type == ACTIVE_FILE)
-    activeEngine_->pause();
-  else if (isMacroType(type))
-    macroEngine_->pause();
-  else if (isFunctionType(type))
-    functionEngine_->clearCurrentFile();
+  runStateChanged(RUN_PAUSED);
   Sleep(100);
 }
 
 void CPlotraApp::stop() {
   options_->runState = RUN_STOPPED;
-  const int type = activeType_;
-  if (type == ACTIVE_FILE)
-    activeEngine_->stop();
-  else if (isMacroType(type))
-    macroEngine_->stop();
-  else if (isFunctionType(type))
-    functionEngine_->stop();
+  runStateChanged(RUN_STOPPED);
   startPage_.load("start.xml");
   refresh_ = true;
   pausedByBuild_ = false;
   Sleep(100);
+}
+
+void CPlotraApp::runStateChanged(int state) {
+  std::visit(ViewRoutes{[&](CActiveViewEngine* engine) {
+                          if (state == RUN_PAUSED) engine->pause();
+                          if (state == RUN_STOPPED) engine->stop();
+                        },
+                        [&](CMacroViewEngine* engine) {
+                          if (state == RUN_RUNNING) engine->invalidateLayout();
+                          if (state == RUN_PAUSED) engine->pause();
+                          if (state == RUN_STOPPED) engine->stop();
+                        },
+                        [&](CFunctionViewEngine* engine) {
+                          if (state == RUN_PAUSED) engine->clearCurrentFile();
+                          if (state == RUN_STOPPED) engine->stop();
+                        },
+                        [](CMagicBuilderView*) {}, [](std::monostate) {}},
+             activeView());
 }
 
 void CPlotraApp::buildStart() {
@@ -438,27 +391,21 @@ void CPlotraApp::setActiveType(int type) {
   // A type outside 0 to 6 would leave every view inactive: it changes
   // nothing at all.
   if (type < ACTIVE_FILE || type > MACRO_RELATION) return;
-  if (type != ACTIVE_FILE) activeEngine_->setActiveFlag(false);
-  if (!isMacroType(type)) macroEngine_->setActive(false);
-  if (!isFunctionType(type)) functionEngine_->setActiveFlag(false);
-  if (type != DODIR_IVAREZU) builderView_->active = false;
+  const View view = viewOf(type);
+  for (const View& other : {View(activeEngine_), View(macroEngine_), View(functionEngine_), View(builderView_)})
+    if (other != view) setViewActive(other, false);
 
   activeType_ = type;
-  const bool running = isRunning();
-  if (type == ACTIVE_FILE) {
-    activeEngine_->setActiveFlag(true);
-    if (running) activeEngine_->fileActive(activeFilePath_);
-  } else if (isMacroType(type)) {
-    macroEngine_->setActive(true);
-    if (running) {
-      macroEngine_->invalidateLayout();
-      macroEngine_->fileActive(activeFilePath_);
-    }
-  } else if (isFunctionType(type)) {
-    functionEngine_->setActiveFlag(true);
-    if (running) functionEngine_->fileActive(activeFilePath_);
-  } else {
-    builderView_->active = true;
+  setViewActive(view, true);
+  if (isRunning()) {
+    std::visit(ViewRoutes{[&](CActiveViewEngine* engine) { engine->fileActive(activeFilePath_); },
+                          [&](CMacroViewEngine* engine) {
+                            engine->invalidateLayout();
+                            engine->fileActive(activeFilePath_);
+                          },
+                          [&](CFunctionViewEngine* engine) { engine->fileActive(activeFilePath_); },
+                          [](CMagicBuilderView*) {}, [](std::monostate) {}},
+               view);
   }
   if (mainBar_.isCreated()) mainBar_.selectViewType(type);
   resizeWindows();
@@ -479,34 +426,30 @@ int CPlotraApp::getDrawingContents() const {
 }
 
 void CPlotraApp::redrawSelectionOnly() {
-  const int type = activeType_;
-  if (type == ACTIVE_FILE)
-    activeEngine_->redrawSelectionOnly();
-  else if (isMacroType(type))
-    macroEngine_->redrawSelectionOnly();
-  else if (isFunctionType(type))
-    functionEngine_->redrawSelectionOnly();
+  std::visit(ViewRoutes{[](CActiveViewEngine* engine) { engine->redrawSelectionOnly(); },
+                        [](CMacroViewEngine* engine) { engine->redrawSelectionOnly(); },
+                        [](CFunctionViewEngine* engine) { engine->redrawSelectionOnly(); },
+                        [](CMagicBuilderView*) {}, [](std::monostate) {}},
+             activeView());
 }
 
 void CPlotraApp::resizeWindows() {
-  const int type = activeType_;
-  if (type == ACTIVE_FILE)
-    activeEngine_->resizeWindows();
-  else if (isMacroType(type))
-    macroEngine_->resizeWindows();
-  else if (isFunctionType(type))
-    functionEngine_->resizeWindows();
-  else if (type == DODIR_IVAREZU) {
-    builderView_->invalidateLayout();
-    refresh_ = true;
-  }
+  std::visit(ViewRoutes{[](CActiveViewEngine* engine) { engine->resizeWindows(); },
+                        [](CMacroViewEngine* engine) { engine->resizeWindows(); },
+                        [](CFunctionViewEngine* engine) { engine->resizeWindows(); },
+                        [&](CMagicBuilderView* builder) {
+                          builder->invalidateLayout();
+                          refresh_ = true;
+                        },
+                        [](std::monostate) {}},
+             activeView());
 }
 
 void CPlotraApp::routeRoll(void (CActiveViewEngine::*active)(), void (CMacroViewEngine::*macro)()) {
-  if (activeType_ == ACTIVE_FILE)
-    (activeEngine_->*active)();
-  else if (isMacroType(activeType_))
-    (macroEngine_->*macro)();
+  std::visit(ViewRoutes{[&](CActiveViewEngine* engine) { (engine->*active)(); },
+                        [&](CMacroViewEngine* engine) { (engine->*macro)(); }, [](CFunctionViewEngine*) {},
+                        [](CMagicBuilderView*) {}, [](std::monostate) {}},
+             activeView());
 }
 
 void CPlotraApp::rollAll() { routeRoll(&CActiveViewEngine::rollAll, &CMacroViewEngine::rollAll); }
@@ -543,37 +486,37 @@ bool CPlotraApp::isAnalysis() const {
   return activeEngine_->isAnalysing() || macroEngine_->isAnalysing() || functionEngine_->isAnalysing();
 }
 
+// The analysing engine of the active type; none for the Dodir Ivarezu and
+// for a type outside the range.
+CViewEngine* CPlotraApp::activeAnalyser() const {
+  return std::visit(ViewRoutes{[](CViewEngine* engine) { return engine; },
+                               [](CMagicBuilderView*) -> CViewEngine* { return nullptr; },
+                               [](std::monostate) -> CViewEngine* { return nullptr; }},
+                    activeView());
+}
+
 int CPlotraApp::getPercent() const {
-  const int type = activeType_;
-  if (type == ACTIVE_FILE) return activeEngine_->getPercent();
-  if (isMacroType(type)) return macroEngine_->getPercent();
-  if (isFunctionType(type)) return functionEngine_->getPercent();
-  return 100;
+  const CViewEngine* engine = activeAnalyser();
+  return engine != nullptr ? engine->getPercent() : 100;
 }
 
 bool CPlotraApp::checkAnalysisRefresh() {
-  const int type = activeType_;
-  if (type == ACTIVE_FILE) return activeEngine_->checkAnalysisRefresh();
-  if (isMacroType(type)) return macroEngine_->checkAnalysisRefresh();
-  if (isFunctionType(type)) return functionEngine_->checkAnalysisRefresh();
-  return false;
+  CViewEngine* engine = activeAnalyser();
+  return engine != nullptr && engine->checkAnalysisRefresh();
 }
 
 bool CPlotraApp::findContent(int x, int y, bool doubleClick) {
-  if (activeType_ == ACTIVE_FILE) return activeEngine_->findContent(x, y, doubleClick);
-  if (isMacroType(activeType_)) return macroEngine_->findContent(x, y, doubleClick);
-  return false;
+  return std::visit(ViewRoutes{[&](CActiveViewEngine* engine) { return engine->findContent(x, y, doubleClick); },
+                               [&](CMacroViewEngine* engine) { return engine->findContent(x, y, doubleClick); },
+                               [](CFunctionViewEngine*) { return false; }, [](CMagicBuilderView*) { return false; },
+                               [](std::monostate) { return false; }},
+                    activeView());
 }
 
 const char* CPlotraApp::getContentPathName() {
-  const int type = activeType_;
-  if (type == ACTIVE_FILE)
-    contentPath_ = activeEngine_->getContentPathName();
-  else if (isMacroType(type))
-    contentPath_ = macroEngine_->getContentPathName();
-  else if (isFunctionType(type))
-    contentPath_ = functionEngine_->getContentPathName();
-  else if (type == DODIR_IVAREZU)
+  if (const CViewEngine* engine = activeAnalyser())
+    contentPath_ = engine->getContentPathName();
+  else if (std::holds_alternative<CMagicBuilderView*>(activeView()))
     contentPath_ = builderContentPath_;
   else
     contentPath_.clear();
@@ -581,15 +524,14 @@ const char* CPlotraApp::getContentPathName() {
 }
 
 int CPlotraApp::getContentLine() const {
-  const int type = activeType_;
-  if (type == ACTIVE_FILE) return activeEngine_->getContentLine();
-  if (isMacroType(type)) return macroEngine_->getContentLine();
-  if (isFunctionType(type)) return functionEngine_->getContentLine();
-  return 0;
+  const CViewEngine* engine = activeAnalyser();
+  return engine != nullptr ? engine->getContentLine() : 0;
 }
 
 int CPlotraApp::getScrollDirection() const {
-  return isFunctionType(activeType_) ? functionEngine_->getScrollDirection() : 0;
+  const View view = activeView();
+  return std::holds_alternative<CFunctionViewEngine*>(view) ? std::get<CFunctionViewEngine*>(view)->getScrollDirection()
+                                                            : 0;
 }
 
 bool CPlotraApp::isFunctionAutoMove() const { return options_->functionAutoMove; }

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "host/closing_page.h"
@@ -24,6 +25,7 @@
 #include "host/magic_builder_view.h"
 #include "host/main_control_bar.h"
 #include "host/project_loader.h"
+#include "host/status_pages.h"
 #include "host/view_commands.h"
 #include "macroviews/macro_theme.h"
 #include "platform/win32.h"
@@ -32,6 +34,7 @@ class CActiveViewEngine;
 class CEngineOptions;
 class CFunctionViewEngine;
 class CMacroViewEngine;
+class CViewEngine;
 
 // The view families, as the active type names them.
 enum ActiveType {
@@ -170,15 +173,22 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuil
   void setProjectFiles(const std::vector<std::string>& paths) override;
   void setBuilderProjectPath(const std::string& path) override;
 
-  bool isMacroType(int type) const { return type == MACRO_FILE || type == MACRO_PROJECT || type == MACRO_RELATION; }
-  bool isFunctionType(int type) const { return type == FUNCTION_FLOW || type == FUNCTION_NSD; }
+  // The view of an active type, from the one table of view families;
+  // none for a type outside the range. Every routed operation visits it and
+  // names what each view does.
+  using View = std::variant<std::monostate, CActiveViewEngine*, CMacroViewEngine*, CFunctionViewEngine*,
+                            CMagicBuilderView*>;
+  View viewOf(int type) const;
+  View activeView() const { return viewOf(activeType_); }
+  CViewEngine* activeAnalyser() const;
+  static void setViewActive(const View& view, bool active);
+  // The active view's part of starting, pausing or stopping.
+  void runStateChanged(int state);
   // The steps of a paint, into the tool window's buffer in diagram
   // coordinates.
   void paintWindow(HDC dc, int scrollX, int scrollY, int width, int height);
   void clearBackground(HDC dc);
-  void paintWelcome(HDC dc);
   void paintStopped(HDC dc);
-  std::string welcomeVersion();
   int mainBarHeight() const { return mainBar_.height(); }
   // A roll operation of the Active File or the Macro views, whichever is
   // active; the other types have none.
@@ -194,8 +204,8 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuil
   EngineHostLinkPtr link_;
   CMacroTheme theme_;
   CFontSet fontSet_;
-  CFontSpec stoppedFont_;
-  CFontSpec welcomeFont_;
+  CWelcomePage welcomePage_;
+  CStoppedPage stoppedPage_;
   CHelpPage startPage_;
   CClosingPage closingPage_;
   CMainControlBar mainBar_;
@@ -213,9 +223,6 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuil
   std::string activeFilePath_;
   std::string projectPath_;
   std::string contentPath_;  // what getContentPathName handed out last
-  int welcomeCounter_ = 1200;
-  std::time_t startTime_ = 0;
-  std::string welcomeVersion_;
   // The paint in progress: the scroll position, the client size and the
   // height left to the view above the main bar.
   int scrollX_ = 0;
