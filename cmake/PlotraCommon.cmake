@@ -3,6 +3,16 @@
 add_library(plotra_warnings INTERFACE)
 target_compile_options(plotra_warnings INTERFACE
   -Wall -Wextra -Wno-unused-parameter)
+# CI builds with warnings as errors, so a new warning cannot land.
+if(DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "false")
+  set(_plotra_werror_default ON)
+else()
+  set(_plotra_werror_default OFF)
+endif()
+option(PLOTRA_WARNINGS_AS_ERRORS "Treat the project's compiler warnings as errors" ${_plotra_werror_default})
+if(PLOTRA_WARNINGS_AS_ERRORS)
+  target_compile_options(plotra_warnings INTERFACE -Werror)
+endif()
 
 # plotra_add_test(<name> SOURCES ... LIBS ...)
 # Builds one GoogleTest binary and registers each of its tests with CTest.

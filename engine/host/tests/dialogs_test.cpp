@@ -129,7 +129,9 @@ TEST_F(DialogsTest, AddChecksTheWordAndTheValue) {
       after = user.items(W::IDC_WORDS).size();
       wordAfter = user.text(W::IDC_WORD);
       valueAfter = user.text(W::IDC_VALUE);
-      if (c.message == nullptr) EXPECT_EQ(user.row(W::IDC_WORDS, static_cast<int>(after) - 1), (std::vector<std::string>{c.word, c.value}));
+      if (c.message == nullptr) {
+        EXPECT_EQ(user.row(W::IDC_WORDS, static_cast<int>(after) - 1), (std::vector<std::string>{c.word, c.value}));
+      }
       user.pressEscape();
     });
     if (c.message != nullptr) {
