@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/font_spec.h"
+#include "host/gdi_scope.h"
 #include "platform/files.h"
 
 namespace {
@@ -42,9 +43,7 @@ const std::set<std::string>& CCodeViewer::keywords() {
   return words;
 }
 
-CCodeViewer::~CCodeViewer() {
-  if (font_ != nullptr) DeleteObject(font_);
-}
+CCodeViewer::~CCodeViewer() = default;
 
 bool CCodeViewer::loadFile(const std::string& path) {
   std::optional<std::string> bytes = platform::readFileBytes(path);
@@ -73,12 +72,12 @@ void CCodeViewer::setText(const std::string& text) {
 }
 
 void CCodeViewer::setFont(HDC dc, const std::string& faceName, int pointSize) {
-  if (font_ != nullptr) DeleteObject(font_);
-  font_ = createPointFont(faceName, pointSize * 10, 0);
-  HGDIOBJ previous = SelectObject(dc, font_);
+  font_.reset(createPointFont(faceName, pointSize * 10, 0));
   TEXTMETRIC metrics{};
-  GetTextMetrics(dc, &metrics);
-  SelectObject(dc, previous);
+  {
+    const host_drawing::CScopedSelect font(dc, font_.get(), false);
+    GetTextMetrics(dc, &metrics);
+  }
   averageWidth_ = metrics.tmAveCharWidth;
   lineHeight_ = std::max<int>(1, metrics.tmHeight + metrics.tmExternalLeading);
   maxWidth_ = metrics.tmMaxCharWidth;
@@ -101,19 +100,20 @@ SIZE CCodeViewer::textExtent(HDC dc, size_t first, size_t last) const {
 }
 
 void CCodeViewer::measure(HDC dc) {
-  HGDIOBJ previous = SelectObject(dc, font_);
-  SIZE space{0, 0};
-  GetTextExtentPoint32(dc, " ", 1, &space);
   int widest = 0;
   int total = 0;
-  for (const auto& [first, last] : lines_) {
-    SIZE extent = textExtent(dc, first, last);
-    long tabs = std::count(shownText_.begin() + static_cast<long>(first),
-                           shownText_.begin() + static_cast<long>(last) + 1, '\t');
-    widest = std::max<int>(widest, extent.cx + static_cast<int>(tabs) * kTabColumns * space.cx);
-    total += extent.cy;
+  {
+    const host_drawing::CScopedSelect font(dc, font_.get(), false);
+    SIZE space{0, 0};
+    GetTextExtentPoint32(dc, " ", 1, &space);
+    for (const auto& [first, last] : lines_) {
+      SIZE extent = textExtent(dc, first, last);
+      long tabs = std::count(shownText_.begin() + static_cast<long>(first),
+                             shownText_.begin() + static_cast<long>(last) + 1, '\t');
+      widest = std::max<int>(widest, extent.cx + static_cast<int>(tabs) * kTabColumns * space.cx);
+      total += extent.cy;
+    }
   }
-  SelectObject(dc, previous);
   width = widest + 12;
   height = total + 4;
   classes_.assign(shownText_.size(), kPlain);
@@ -201,16 +201,12 @@ void CCodeViewer::paintText(HDC dc) {
   const int oldMode = SetBkMode(dc, OPAQUE);
   const COLORREF oldBack = SetBkColor(dc, background);
   const COLORREF oldText = GetTextColor(dc);
-  HPEN pen = CreatePen(PS_SOLID, 1, kBorderColor);
-  HBRUSH brush = CreateSolidBrush(background);
-  HGDIOBJ oldPen = SelectObject(dc, pen);
-  HGDIOBJ oldBrush = SelectObject(dc, brush);
-  Rectangle(dc, x, y, x + width, y + height);
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldPen);
-  DeleteObject(brush);
-  DeleteObject(pen);
-  HGDIOBJ oldFont = SelectObject(dc, font_);
+  {
+    const host_drawing::CScopedSelect pen = host_drawing::scopedPen(dc, PS_SOLID, 1, kBorderColor);
+    const host_drawing::CScopedSelect brush = host_drawing::scopedBrush(dc, background);
+    Rectangle(dc, x, y, x + width, y + height);
+  }
+  const host_drawing::CScopedSelect font(dc, font_.get(), false);
 
   SIZE space{0, 0};
   GetTextExtentPoint32(dc, " ", 1, &space);
@@ -242,7 +238,6 @@ void CCodeViewer::paintText(HDC dc) {
       i += length;
     }
   }
-  SelectObject(dc, oldFont);
   SetTextColor(dc, oldText);
   SetBkColor(dc, oldBack);
   SetBkMode(dc, oldMode);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/gdi_scope.h"
 #include "host/painter.h"
 #include "host/plotra_app.h"
 
@@ -219,11 +220,10 @@ void CMainControlBar::paintStateLabel(HDC dc, int width, int top, int originX, i
   }
   const int state = std::clamp(app_->getState(), 0, 2);
   if (labelBoxWidth_ + kStateLabelRoom < width) {
-    HBRUSH brush = CreateSolidBrush(kStateColors[state]);
-    RECT box{originX + kStateLabelX, originY + top + kSeparatorTop, originX + kStateLabelX + labelBoxWidth_,
-             originY + top + kSeparatorBottom};
-    FillRect(dc, &box, brush);
-    DeleteObject(brush);
+    host_drawing::fillRect(dc,
+                           RECT{originX + kStateLabelX, originY + top + kSeparatorTop,
+                                originX + kStateLabelX + labelBoxWidth_, originY + top + kSeparatorBottom},
+                           kStateColors[state]);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColor = SetTextColor(dc, kWhite);
     const int labelX = (labelBoxWidth_ - labelSize_[state].cx) / 2 + kStateLabelX;

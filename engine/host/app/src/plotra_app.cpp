@@ -7,6 +7,7 @@
 #include "host/cpp_source_file.h"
 #include "host/dialog_predefined_word.h"
 #include "host/engine_options.h"
+#include "host/gdi_scope.h"
 #include "functionviews/function_view_engine.h"
 #include "host/magic_builder_view.h"
 #include "host/clip_memory_dc.h"
@@ -245,15 +246,9 @@ void CPlotraApp::paintWindow(HDC dc, int scrollX, int scrollY, int width, int he
 
 void CPlotraApp::clearBackground(HDC dc) {
   // The visible part of the window, in diagram coordinates.
-  HPEN pen = CreatePen(PS_SOLID, 1, kWhite);
-  HBRUSH brush = CreateSolidBrush(kWhite);
-  HGDIOBJ oldPen = SelectObject(dc, pen);
-  HGDIOBJ oldBrush = SelectObject(dc, brush);
+  const host_drawing::CScopedSelect pen = host_drawing::scopedPen(dc, PS_SOLID, 1, kWhite);
+  const host_drawing::CScopedSelect brush = host_drawing::scopedBrush(dc, kWhite);
   Rectangle(dc, scrollX_, scrollY_, scrollX_ + paintWidth_, scrollY_ + paintHeight_);
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldPen);
-  DeleteObject(brush);
-  DeleteObject(pen);
 }
 
 std::string CPlotraApp::getVersion() const { return CEngineOptions::versionText(options_->libraryVersion()); }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/class_builder_dialog.h"
+#include "host/gdi_scope.h"
 #include "host/magic_builder_view.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
@@ -20,10 +21,7 @@ bool paintTo(CMagicBuilderView& view, int width, int height, const std::string& 
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
   HGDIOBJ old = SelectObject(dc, bitmap);
-  HBRUSH white = CreateSolidBrush(0xFFFFFF);
-  RECT all{0, 0, width, height};
-  FillRect(dc, &all, white);
-  DeleteObject(white);
+  host_drawing::fillRect(dc, RECT{0, 0, width, height}, 0xFFFFFF);
   view.paint(dc, 0, 0, width, height);
   const bool written = platform::writePng(bitmap, path);
   SelectObject(dc, old);

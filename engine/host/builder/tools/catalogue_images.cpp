@@ -12,6 +12,7 @@
 
 #include "bmp_file.h"
 #include "host/font_spec.h"
+#include "host/gdi_scope.h"
 #include "host/magic_builder_view.h"
 #include "platform/gdi.h"
 #include "platform/surface.h"
@@ -62,29 +63,20 @@ COLORREF mix(COLORREF color, int percent) {
 }
 
 void fill(HDC dc, int left, int top, int right, int bottom, COLORREF color) {
-  HBRUSH brush = CreateSolidBrush(color);
-  RECT rect{left, top, right, bottom};
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
+  host_drawing::fillRect(dc, RECT{left, top, right, bottom}, color);
 }
 
 // Text centred across the tile at y, in the largest of the sizes that fits.
 void centredText(HDC dc, const std::string& text, int y, int width, int scale, bool bold, int largestPoints,
                  COLORREF color) {
   for (int points = largestPoints; points >= 6; --points) {
-    HFONT font = createPointFont("Tahoma", points * 10 * scale, bold ? 800 : 0);
-    HGDIOBJ old = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32(dc, text.data(), static_cast<int>(text.size()), &size);
+    const host_drawing::CScopedSelect font(dc, createPointFont("Tahoma", points * 10 * scale, bold ? 800 : 0), true);
+    const SIZE size = host_drawing::textExtentOf(dc, text);
     if (size.cx <= width - 8 * scale || points == 6) {
       SetTextColor(dc, color);
       TextOut(dc, (width - size.cx) / 2, y - size.cy / 2, text.data(), static_cast<int>(text.size()));
-      SelectObject(dc, old);
-      DeleteObject(font);
       return;
     }
-    SelectObject(dc, old);
-    DeleteObject(font);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/gdi_scope.h"
 #include "platform/gdi.h"
 
 class CCodeViewer {
@@ -59,7 +60,7 @@ class CCodeViewer {
   std::string rawText_;
   std::string shownText_;
   std::vector<std::pair<size_t, size_t>> lines_;  // first and last index of each line
-  HFONT font_ = nullptr;
+  host_drawing::TGdiObject<HFONT> font_;
   int averageWidth_ = 0;
   int lineHeight_ = 1;
   int maxWidth_ = 0;
