@@ -18,9 +18,9 @@ void CFlowPreviewView::OnDraw(HDC dc) {
   if (style == nullptr) return;
   // A paint that starts inside another flow preview paint draws the
   // background alone.
-  if (flowPreviewLock.isHeld() || !flowPreviewLock.tryLock()) return;
+  platform::CTryLock lock(flowPreviewLock);
+  if (!lock.held()) return;
   if (!busy) paintDiagram(memory.hdc());
-  flowPreviewLock.release();
 }
 
 void CFlowPreviewView::paintDiagram(HDC dc) {

@@ -22,9 +22,9 @@ CNSDPreviewView::~CNSDPreviewView() {
 void CNSDPreviewView::OnDraw(HDC dc) {
   CMemoryDC memory(dc, style != nullptr ? style->BackGroundColor : RGB(255, 255, 255));
   if (style == nullptr) return;
-  if (nsdPreviewLock.isHeld() || !nsdPreviewLock.tryLock()) return;
+  platform::CTryLock lock(nsdPreviewLock);
+  if (!lock.held()) return;
   if (!busy) paintDiagram(memory.hdc());
-  nsdPreviewLock.release();
 }
 
 void CNSDPreviewView::paintDiagram(HDC dc) {

@@ -73,6 +73,60 @@ TEST(Threads, SlotLockUnderTwoThreads) {
   CloseHandle(thread);
 }
 
+namespace {
+
+struct Holder {
+  CSlotLock* lock;
+  std::atomic<int> step{0};
+};
+
+DWORD holdUntilLetGo(LPVOID parameter) {
+  auto* holder = static_cast<Holder*>(parameter);
+  holder->step = holder->lock->tryLock() ? 1 : -1;
+  while (holder->step.load() != 2) Sleep(1);
+  holder->lock->release();
+  return 0;
+}
+
+}  // namespace
+
+TEST(Threads, TryLockGivesBackOnlyASlotItsOwnTryTook) {
+  enum class Before { Free, HeldByMe, HeldByOther };
+  struct Case {
+    Before before;
+    bool taken;
+  } cases[] = {{Before::Free, true}, {Before::HeldByMe, false}, {Before::HeldByOther, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.before));
+    CSlotLock lock;
+    Holder holder{&lock};
+    HANDLE other = nullptr;
+    if (c.before == Before::HeldByMe) {
+      ASSERT_TRUE(lock.tryLock());
+    }
+    if (c.before == Before::HeldByOther) {
+      other = CreateThread(nullptr, 0, holdUntilLetGo, &holder, 0, nullptr);
+      ASSERT_NE(other, nullptr);
+      while (holder.step.load() == 0) Sleep(1);
+      ASSERT_EQ(holder.step.load(), 1);
+    }
+    {
+      platform::CTryLock guard(lock);
+      EXPECT_EQ(guard.held(), c.taken);
+      EXPECT_TRUE(lock.isHeld());
+      EXPECT_EQ(lock.isHeldByMe(), c.before != Before::HeldByOther);
+    }
+    // The scope's end leaves a slot it did not take with its holder.
+    EXPECT_EQ(lock.isHeld(), c.before != Before::Free);
+    EXPECT_EQ(lock.isHeldByMe(), c.before == Before::HeldByMe);
+    if (other != nullptr) {
+      holder.step = 2;
+      EXPECT_EQ(WaitForSingleObject(other, 5000), WAIT_OBJECT_0);
+      CloseHandle(other);
+    }
+  }
+}
+
 TEST(Threads, WaitTimesOutAndAClosedHandleLeavesTheThreadRunning) {
   static std::atomic<bool> go{false};
   DWORD id = 0;

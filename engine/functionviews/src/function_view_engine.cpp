@@ -8,27 +8,11 @@
 #include "host/engine_options.h"
 #include "navigator_bitmaps.h"
 #include "platform/gdi.h"
+#include "platform/threads.h"
 
 namespace {
 
 constexpr int kFlowType = 3;
-
-// The analysis lock taken by one try for the time of one operation of the
-// user-interface thread; not taken while a pass holds it.
-class CTryLock {
- public:
-  explicit CTryLock(platform::CSlotLock& lock) : lock_(lock), held_(!lock.isHeld() && lock.tryLock()) {}
-  ~CTryLock() {
-    if (held_) lock_.release();
-  }
-  CTryLock(const CTryLock&) = delete;
-  CTryLock& operator=(const CTryLock&) = delete;
-  bool held() const { return held_; }
-
- private:
-  platform::CSlotLock& lock_;
-  bool held_;
-};
 
 // The line of a unit's first token, or -1 when it has none.
 int firstLineOf(const CSourceUnit& unit) {
@@ -167,7 +151,7 @@ SFunctionRecord* CFunctionViewEngine::selectedRecord() {
 }
 
 std::vector<std::string> CFunctionViewEngine::functionNames() {
-  CTryLock lock(analysisLock_);
+  platform::CTryLock lock(analysisLock_);
   std::vector<std::string> names;
   if (!lock.held()) return names;
   for (const SFunctionRecord& record : records_) names.push_back(record.name);
@@ -175,7 +159,7 @@ std::vector<std::string> CFunctionViewEngine::functionNames() {
 }
 
 SNSDHolder* CFunctionViewEngine::selectedNsd() {
-  CTryLock lock(analysisLock_);
+  platform::CTryLock lock(analysisLock_);
   if (!lock.held()) return nullptr;
   const int selection = nsdBar_.selection();
   if (selection <= 0 || selection > static_cast<int>(records_.size())) return nullptr;
@@ -183,7 +167,7 @@ SNSDHolder* CFunctionViewEngine::selectedNsd() {
 }
 
 CFlowChart* CFunctionViewEngine::selectedFlowChart() {
-  CTryLock lock(analysisLock_);
+  platform::CTryLock lock(analysisLock_);
   if (!lock.held()) return nullptr;
   const int selection = flowBar_.selection();
   if (selection <= 0 || selection > static_cast<int>(records_.size())) return nullptr;
@@ -218,7 +202,7 @@ void CFunctionViewEngine::selectFromList() {
 
 void CFunctionViewEngine::setFunctionCurrentLine(int line) {
   if (isAnalysing() || stop_ || line == lastCaretLine_) return;
-  CTryLock lock(analysisLock_);
+  platform::CTryLock lock(analysisLock_);
   // Tried again at the next tick.
   if (!lock.held()) return;
   lastCaretLine_ = line;
@@ -280,7 +264,7 @@ void CFunctionViewEngine::stop() {
 // --- Painting ----------------------------------------------------------------
 
 void CFunctionViewEngine::draw(HDC dc, int x, int y, int width, int height) {
-  CTryLock lock(analysisLock_);
+  platform::CTryLock lock(analysisLock_);
   if (!lock.held()) {
     paintBusy(dc, width);
     return;
@@ -398,7 +382,7 @@ void CFunctionViewEngine::repaint(bool lockHeld) {
 int CFunctionViewEngine::mouseLButtonDown(int x, int y) {
   if (link_->isAnalysis()) return 0;
   if (navigatorActive_) return 101;
-  CTryLock lock(analysisLock_);
+  platform::CTryLock lock(analysisLock_);
   if (!lock.held()) return 0;
   const int code = currentBar().mouseDown(x, y);
   if (code > 0) return code;
@@ -431,14 +415,14 @@ int CFunctionViewEngine::mouseLButtonDown(int x, int y) {
 
 int CFunctionViewEngine::mouseLButtonUp(int x, int y) {
   if (link_->isAnalysis()) return 0;
-  CTryLock lock(analysisLock_);
+  platform::CTryLock lock(analysisLock_);
   if (lock.held()) currentBar().mouseUp(x, y);
   return 0;
 }
 
 int CFunctionViewEngine::mouseLButtonDblClk(int x, int y) {
   if (link_->isAnalysis()) return 0;
-  CTryLock lock(analysisLock_);
+  platform::CTryLock lock(analysisLock_);
   if (!lock.held()) return 0;
   return currentBar().mouseDoubleClick(x, y);
 }
@@ -446,7 +430,7 @@ int CFunctionViewEngine::mouseLButtonDblClk(int x, int y) {
 int CFunctionViewEngine::mouseMove(int x, int y) {
   bool held = false;
   {
-    CTryLock lock(analysisLock_);
+    platform::CTryLock lock(analysisLock_);
     held = lock.held();
     if (held) {
       currentBar().mouseMove(x, y);

@@ -89,7 +89,8 @@ void CMacroPreviewView::OnDraw(HDC dc) {
   if (theme == nullptr || fonts == nullptr) return;
   // Another paint of the library's previews holds the lock: the background
   // alone, and the next paint tries again.
-  if (previewLock.isHeld() || !previewLock.tryLock()) return;
+  platform::CTryLock lock(previewLock);
+  if (!lock.held()) return;
   if (rearrange) {
     buildElementTree(memory.hdc());
     setUnrolledTree(tree_, true);
@@ -97,5 +98,4 @@ void CMacroPreviewView::OnDraw(HDC dc) {
     rearrange = false;
   }
   if (!busy) paintElementTree(memory.hdc());
-  previewLock.release();
 }

@@ -115,7 +115,8 @@ void CMacroViewEngine::fileActive(const std::string& path) {
   if (path == shownFile()) return;
   // The user-interface thread does not wait here for a pass that may have
   // just begun: the pass shows the file when it ends.
-  if (analysisLock_.isHeld() || !analysisLock_.tryLock()) {
+  platform::CTryLock lock(analysisLock_);
+  if (!lock.held()) {
     setPendingFile(path);
     return;
   }
@@ -125,7 +126,6 @@ void CMacroViewEngine::fileActive(const std::string& path) {
   modelReady_ = true;
   requestRefresh();
   link_->setResetScrollbar(true);
-  analysisLock_.release();
 }
 
 void CMacroViewEngine::solutionClose(bool clearProject) { closeSolution(clearProject); }
@@ -138,7 +138,8 @@ void CMacroViewEngine::stop() {
 // --- Painting -------------------------------------------------------------------
 
 void CMacroViewEngine::draw(HDC dc, int x, int y, int width, int height) {
-  if (analysisLock_.isHeld() || !analysisLock_.tryLock()) {
+  platform::CTryLock lock(analysisLock_);
+  if (!lock.held()) {
     paintBusy(dc, width);
     return;
   }
@@ -163,7 +164,6 @@ void CMacroViewEngine::draw(HDC dc, int x, int y, int width, int height) {
     contentWidth_ = panels_.contentWidth();
     contentHeight_ = panels_.contentHeight();
   }
-  analysisLock_.release();
 }
 
 void CMacroViewEngine::fillBackground(HDC dc) {
@@ -235,7 +235,8 @@ bool CMacroViewEngine::findContent(int x, int y, bool doubleClick) {
   if (link_->activeType() == kMacroRelation) return false;
   // The boxes belong to the model: only with the lock, and only while they
   // are the ones the last paint placed (a new model waits for the next).
-  if (analysisLock_.isHeld() || !analysisLock_.tryLock()) return false;
+  platform::CTryLock lock(analysisLock_);
+  if (!lock.held()) return false;
   bool found = false;
   SElementBox* box = modelReady_ ? nullptr : panels_.findAt(x, y);
   if (box != nullptr && toggleRollAt(*box, x, y)) {
@@ -244,18 +245,17 @@ bool CMacroViewEngine::findContent(int x, int y, bool doubleClick) {
   } else if (box != nullptr) {
     found = showElementSource(*box->element, doubleClick);
   }
-  analysisLock_.release();
   return found;
 }
 
 void CMacroViewEngine::hitGraph(int x, int y, bool doubleClick) {
-  if (analysisLock_.isHeld() || !analysisLock_.tryLock()) return;
+  platform::CTryLock lock(analysisLock_);
+  if (!lock.held()) return;
   graph_.setDoubleClick(doubleClick);
   if (graph_.hitTest(x, y)) {
     remeasure_ = true;
     requestRefresh();
   }
-  analysisLock_.release();
 }
 
 int CMacroViewEngine::mouseLButtonDown(int x, int y) {

@@ -57,4 +57,23 @@ class CSlotLock {
   std::atomic<DWORD> owner_{0};
 };
 
+// One try at a slot for the time of a scope: held() says whether the try took
+// it, and only a slot the try took is given back when the scope ends. A slot
+// already held, by another thread or by this one, is left to its holder.
+class CTryLock {
+ public:
+  explicit CTryLock(CSlotLock& lock) : lock_(lock), held_(!lock.isHeld() && lock.tryLock()) {}
+  ~CTryLock() {
+    if (held_) lock_.release();
+  }
+  CTryLock(const CTryLock&) = delete;
+  CTryLock& operator=(const CTryLock&) = delete;
+
+  bool held() const { return held_; }
+
+ private:
+  CSlotLock& lock_;
+  bool held_;
+};
+
 }  // namespace platform

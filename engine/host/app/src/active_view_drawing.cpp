@@ -7,14 +7,14 @@
 #include "macroviews/macro_theme.h"
 
 void CActiveViewEngine::draw(HDC dc, int x, int y, int width, int height) {
-  if (analysisLock_.isHeld() || !analysisLock_.tryLock()) {
+  platform::CTryLock lock(analysisLock_);
+  if (!lock.held()) {
     paintBusy(dc, width);
     return;
   }
   paint_ = {x, y, width, height};
   arrangeAndDraw(dc);
   bar_.paint(dc, width, x, y);
-  analysisLock_.release();
 }
 
 void CActiveViewEngine::arrangeAndDraw(HDC dc) {
@@ -39,7 +39,8 @@ void CActiveViewEngine::arrangeAndDraw(HDC dc) {
 bool CActiveViewEngine::findContent(int x, int y, bool doubleClick) {
   // The boxes belong to the model: only with the lock, and only while they
   // are the ones the last paint placed (a new model waits for the next).
-  if (analysisLock_.isHeld() || !analysisLock_.tryLock()) return false;
+  platform::CTryLock lock(analysisLock_);
+  if (!lock.held()) return false;
   bool found = false;
   SElementBox* box = modelReady_ ? nullptr : panels_.findAt(x, y);
   if (box != nullptr && toggleRollAt(*box, x, y)) {
@@ -48,7 +49,6 @@ bool CActiveViewEngine::findContent(int x, int y, bool doubleClick) {
   } else if (box != nullptr) {
     found = showElementSource(*box->element, doubleClick);
   }
-  analysisLock_.release();
   return found;
 }
 

@@ -137,9 +137,12 @@ void CViewEngine::runPass() {
     // Only a pending file is worth the analysis lock: an idle worker that
     // took it every poll would now and then make a click or a paint, which
     // try the lock once, find it busy.
-    if (pendingSet_ && !analysisLock_.isHeld() && analysisLock_.tryLock()) {
-      std::string pending = takePendingFile();
-      analysisLock_.release();
+    if (pendingSet_) {
+      std::string pending;
+      {
+        platform::CTryLock lock(analysisLock_);
+        if (lock.held()) pending = takePendingFile();
+      }
       if (!pending.empty() && !stop_) fileActive(pending);
     }
   } else {
@@ -298,12 +301,15 @@ void CViewEngine::saveFile(const std::string& path) {
     fullPass_ = true;
     return;
   }
-  if (analysisLock_.isHeld() || !analysisLock_.tryLock()) {
-    queueSourceFile(path);
-    return;
+  bool known = false;
+  {
+    platform::CTryLock lock(analysisLock_);
+    if (!lock.held()) {
+      queueSourceFile(path);
+      return;
+    }
+    known = context_.knowsFile(path);
   }
-  bool known = context_.knowsFile(path);
-  analysisLock_.release();
   if (known)
     fullPass_ = true;
   else
@@ -312,7 +318,8 @@ void CViewEngine::saveFile(const std::string& path) {
 
 void CViewEngine::activateFile(const std::string& path) {
   if (!isCppSourceFile(path) || path == shownFile()) return;
-  if (analysisLock_.isHeld() || !analysisLock_.tryLock()) {
+  platform::CTryLock lock(analysisLock_);
+  if (!lock.held()) {
     setPendingFile(path);
     return;
   }
@@ -337,7 +344,6 @@ void CViewEngine::activateFile(const std::string& path) {
       }
     }
   }
-  analysisLock_.release();
 }
 
 void CViewEngine::takeAnalysisLockAfterAnalyser() {
