@@ -73,9 +73,21 @@ CFunctionViewEngine::~CFunctionViewEngine() {
 }
 
 void CFunctionViewEngine::setHWnd(HWND window) {
-  // A pass may be filling the lists: they are set up once it has ended.
-  takeAnalysisLock();
   window_ = window;
+  windowPending_ = true;
+  // A pass may be filling the lists: the bars are set up on them at the
+  // next paint that holds the lock.
+  platform::CTryLock lock(analysisLock_);
+  if (lock.held())
+    takeWindow();
+  else
+    requestRefresh();
+}
+
+void CFunctionViewEngine::takeWindow() {
+  if (!windowPending_) return;
+  windowPending_ = false;
+  const HWND window = window_;
   flowRatio_ = options_.flowSequence;
   nsdRatio_ = options_.nsdRatio;
   flowBar_.setup(window, this, options_.showFunctionFlowControl);
@@ -91,7 +103,6 @@ void CFunctionViewEngine::setHWnd(HWND window) {
     navigatorWidth_ = info.bmWidth;
     navigatorHeight_ = info.bmHeight;
   }
-  analysisLock_.release();
 }
 
 // --- The function list ------------------------------------------------------
@@ -269,6 +280,8 @@ void CFunctionViewEngine::draw(HDC dc, int x, int y, int width, int height) {
     paintBusy(dc, width);
     return;
   }
+  finishClose();
+  takeWindow();
   scrollX_ = x;
   scrollY_ = y;
   clientWidth_ = width;

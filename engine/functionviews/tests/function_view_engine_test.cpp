@@ -329,6 +329,60 @@ TEST_F(FunctionViewEngineTest, IgnoresHeadersAndTheShownFileAndForgetsEverything
   paint(*engine);
 }
 
+TEST_F(FunctionViewEngineTest, AWindowGivenWhileAPassHoldsTheLockIsTakenAtTheNextPaintThatHoldsIt) {
+  CFunctionViewEngine engine(link_, host_.options(), 1);
+  host_.options().flowSequence = 1;
+  host_.options().nsdRatio = 4;
+  // The test stands for the pass: setHWnd must not wait for it.
+  ASSERT_TRUE(engine.analysisLock().tryLock());
+  host_.refresh = false;
+  engine.setHWnd(nullptr);
+  EXPECT_EQ(engine.flowRatio(), 4);
+  EXPECT_EQ(engine.nsdRatio(), 16);
+  EXPECT_TRUE(host_.refresh);  // the paint that will take it
+  paint(engine);               // the progress panel; still not taken
+  EXPECT_EQ(engine.flowRatio(), 4);
+
+  engine.analysisLock().release();
+  paint(engine);
+  EXPECT_EQ(engine.flowRatio(), 1);
+  EXPECT_EQ(engine.nsdRatio(), 4);
+  EXPECT_TRUE(engine.flowBar().ratioButton(1).isChecked());
+  EXPECT_EQ(engine.flowBar().functionList().itemCount(), 1);
+}
+
+TEST_F(FunctionViewEngineTest, ARepaintAskedWhileTheLockIsBusyIsNotLost) {
+  CFunctionViewEngine engine(link_, host_.options(), 1);
+  engine.setHWnd(nullptr);
+  engine.setActiveFlag(true);
+  for (void (CFunctionViewEngine::*call)() : {&CFunctionViewEngine::resizeWindows,
+                                              &CFunctionViewEngine::redrawSelectionOnly}) {
+    ASSERT_TRUE(engine.analysisLock().tryLock());
+    host_.refresh = false;
+    (engine.*call)();
+    engine.analysisLock().release();
+    EXPECT_TRUE(waitUntil([&] { return host_.refresh.load(); }));
+  }
+}
+
+TEST_F(FunctionViewEngineTest, ASolutionClosedWhileTheLockIsBusyDropsItsModelBeforeTheNextFileIsShown) {
+  auto engine = shownEngine();
+  host_.options().projectPredefinedWords.insert({"P", 1, true});
+  ASSERT_TRUE(engine->analysisLock().tryLock());
+  engine->solutionClose();
+  // What the user-interface thread owns goes at once.
+  EXPECT_TRUE(engine->shownFile().empty());
+  EXPECT_TRUE(host_.options().projectPredefinedWords.empty());
+  engine->analysisLock().release();
+
+  // Shown again at once: the closed solution's model goes first, so the file
+  // is analysed anew and stays listed.
+  engine->fileActive(path_);
+  EXPECT_TRUE(waitUntil([&] { return engine->shownFile() == path_ && engine->functionNames().size() == 3; }));
+  Sleep(150);
+  EXPECT_EQ(engine->functionNames().size(), 3u);
+}
+
 TEST_F(FunctionViewEngineTest, TheNsdGroundIsTheStylesBackgroundColour) {
   dir_.write("Color/defaultNSD", "<?xml version=\"1.0\"?>\r\n<NSDColorXML>\r\n<BackGroundColor=\"203040\"/>\r\n"
                                   "</NSDColorXML>\r\n");

@@ -120,6 +120,7 @@ void CMacroViewEngine::fileActive(const std::string& path) {
     setPendingFile(path);
     return;
   }
+  finishClose();
   setShownFile(path);
   forgetModelViews();
   analyser_->rebuildModel(3);
@@ -143,13 +144,22 @@ void CMacroViewEngine::draw(HDC dc, int x, int y, int width, int height) {
     paintBusy(dc, width);
     return;
   }
+  finishClose();
+  if (selectionRedraw_) {
+    selectionRedraw_ = false;
+    if (treesBuilt_) memo_.save(panels_.tree(0), panels_.tree(1));
+    modelReady_ = true;
+  }
   paint_ = {x, y, width, height};
   fillBackground(dc);
   if (link_->activeType() == kMacroRelation) {
     drawRelationGraph(dc);
   } else {
-    if (modelReady_.exchange(false)) {
-      buildElementTrees(dc);
+    const bool rebuilt = modelReady_.exchange(false);
+    if (rebuilt) buildElementTrees(dc);
+    // Rolls asked while the lock was busy apply to the boxes shown now.
+    applyRolls();
+    if (rebuilt) {
       placeElementTrees();
       remeasure_ = replace_ = false;
     } else if (remeasure_.exchange(false)) {
@@ -210,6 +220,7 @@ void CMacroViewEngine::drawRelationGraph(HDC dc) {
     relationRebuild_ = true;
     remeasure_ = true;
   }
+  applyRolls();
   graph_.setStyle(kGraphSpacing, theme_, fonts_);
   if (relationRebuild_.exchange(false)) {
     remeasure_ = true;
@@ -293,37 +304,51 @@ int CMacroViewEngine::mouseMove(int x, int y) {
 
 // --- Roll and resize ---------------------------------------------------------------
 
+// The flags are atomics and the model stays as it is: no lock, and the next
+// paint that holds it places the trees again.
 void CMacroViewEngine::resizeWindows() {
-  if (!waitAndTryAnalysisLock()) return;
   replace_ = true;
   requestRefresh();
-  analysisLock_.release();
 }
 
 void CMacroViewEngine::redrawSelectionOnly() {
-  if (!waitAndTryAnalysisLock()) return;
-  if (treesBuilt_) memo_.save(panels_.tree(0), panels_.tree(1));
-  modelReady_ = true;
+  // The roll states are kept from the trees, which only the lock's holder
+  // may read: now when it is free, else at the next paint.
+  selectionRedraw_ = true;
+  platform::CTryLock lock(analysisLock_);
+  if (lock.held()) {
+    selectionRedraw_ = false;
+    if (treesBuilt_) memo_.save(panels_.tree(0), panels_.tree(1));
+    modelReady_ = true;
+  }
   requestRefresh();
-  analysisLock_.release();
 }
 
 void CMacroViewEngine::roll(int which, int code) {
-  if (isAnalysing() || !waitAndTryAnalysisLock()) return;
-  if (link_->activeType() == kMacroRelation) {
-    // Rolling whole nodes closes their sections too.
-    graph_.setRollStates(which == 0 ? code : 0, which != 2 ? code : 0, which != 1 ? code : 0);
-    remeasure_ = true;
-  } else {
-    void (*setFlag)(ElementTree&, bool) = which == 0   ? &setUnrolledTree
-                                          : which == 1 ? &setAttributesUnrolledTree
-                                                       : &setMethodsUnrolledTree;
-    setFlag(panels_.tree(0), code == 2);
-    setFlag(panels_.tree(1), code == 2);
-    replace_ = true;
-  }
+  if (isAnalysing()) return;
+  pendingRolls_.push_back({which, code, link_->activeType() == kMacroRelation});
+  platform::CTryLock lock(analysisLock_);
+  if (lock.held()) applyRolls();
   requestRefresh();
-  analysisLock_.release();
+}
+
+void CMacroViewEngine::applyRolls() {
+  for (const SRoll& roll : pendingRolls_) {
+    if (roll.relation) {
+      // Rolling whole nodes closes their sections too.
+      graph_.setRollStates(roll.which == 0 ? roll.code : 0, roll.which != 2 ? roll.code : 0,
+                           roll.which != 1 ? roll.code : 0);
+      remeasure_ = true;
+    } else {
+      void (*setFlag)(ElementTree&, bool) = roll.which == 0   ? &setUnrolledTree
+                                            : roll.which == 1 ? &setAttributesUnrolledTree
+                                                              : &setMethodsUnrolledTree;
+      setFlag(panels_.tree(0), roll.code == 2);
+      setFlag(panels_.tree(1), roll.code == 2);
+      replace_ = true;
+    }
+  }
+  pendingRolls_.clear();
 }
 
 bool CMacroViewEngine::relationSettingsChanged() {

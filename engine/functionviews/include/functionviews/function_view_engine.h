@@ -67,7 +67,8 @@ class CFunctionViewEngine final : public CViewEngine {
   ~CFunctionViewEngine() override;
 
   // The window the bars and the navigator belong to; the ratios come from
-  // "Flow Sequence" and "NSD Ratio", the bars are set up.
+  // "Flow Sequence" and "NSD Ratio", the bars are set up. Never waits: while
+  // a pass holds the analysis lock the window is taken at the next paint.
   void setHWnd(HWND window);
   void fileOpen(const std::string& path) { queueSourceFile(path); }
   void fileSave(const std::string& path) { saveFile(path); }
@@ -145,6 +146,9 @@ class CFunctionViewEngine final : public CViewEngine {
   void drawNsd(HDC dc);
   void drawNavigator(HDC dc);
   void trackNavigator(int x, int y, bool lockHeld);
+  // Sets up the bars and the navigator on the window setHWnd left, if any;
+  // under the analysis lock.
+  void takeWindow();
   void repaint(bool lockHeld);
 
   SFlowStyle flowStyle_;
@@ -172,4 +176,5 @@ class CFunctionViewEngine final : public CViewEngine {
   int navigatorHeight_ = 48;
   std::atomic<bool> navigatorActive_{false};
   std::atomic<int> direction_{SCROLL_NONE};
+  bool windowPending_ = false;  // setHWnd's window still to take (user-interface thread)
 };

@@ -12,6 +12,7 @@ void CActiveViewEngine::draw(HDC dc, int x, int y, int width, int height) {
     paintBusy(dc, width);
     return;
   }
+  finishClose();
   paint_ = {x, y, width, height};
   arrangeAndDraw(dc);
   bar_.paint(dc, width, x, y);
@@ -20,13 +21,15 @@ void CActiveViewEngine::draw(HDC dc, int x, int y, int width, int height) {
 void CActiveViewEngine::arrangeAndDraw(HDC dc) {
   if (!analyser_) return;
   const SArrangeSettings settings = arrangeSettings(options_, *theme_);
-  if (modelReady_.exchange(false)) {
+  const bool rebuilt = modelReady_.exchange(false);
+  if (rebuilt) {
     CAnalysisManager* manager = analyser_->manager();
     panels_.buildShown(manager ? manager->root.get() : nullptr, options_.drawingContents, options_.defaultDrawingRoll);
     panels_.measure(dc, *fonts_, *theme_);
-    panels_.place(settings, paint_.width, bar_.height());
-    rearrange_ = false;
-  } else if (rearrange_) {
+  }
+  // Rolls asked while the lock was busy apply to the boxes shown now.
+  applyRolls();
+  if (rebuilt || rearrange_) {
     panels_.place(settings, paint_.width, bar_.height());
     rearrange_ = false;
   }
@@ -75,24 +78,31 @@ int CActiveViewEngine::mouseMove(int x, int y) {
 }
 
 void CActiveViewEngine::roll(void (*setFlag)(ElementTree&, bool), bool value) {
-  if (isAnalysing() || !waitAndTryAnalysisLock()) return;
-  setFlag(panels_.tree(0), value);
-  setFlag(panels_.tree(1), value);
-  rearrange_ = true;
+  if (isAnalysing()) return;
+  pendingRolls_.push_back({setFlag, value});
+  platform::CTryLock lock(analysisLock_);
+  if (lock.held()) applyRolls();
   requestRefresh();
-  analysisLock_.release();
 }
 
+void CActiveViewEngine::applyRolls() {
+  if (pendingRolls_.empty()) return;
+  for (const SRoll& roll : pendingRolls_) {
+    roll.setFlag(panels_.tree(0), roll.value);
+    roll.setFlag(panels_.tree(1), roll.value);
+  }
+  pendingRolls_.clear();
+  rearrange_ = true;
+}
+
+// The flags are the user-interface thread's own and the model stays as it
+// is: no lock, and the next paint that holds it does the work.
 void CActiveViewEngine::resizeWindows() {
-  if (!waitAndTryAnalysisLock()) return;
   rearrange_ = true;
   requestRefresh();
-  analysisLock_.release();
 }
 
 void CActiveViewEngine::redrawSelectionOnly() {
-  if (!waitAndTryAnalysisLock()) return;
   modelReady_ = true;
   requestRefresh();
-  analysisLock_.release();
 }

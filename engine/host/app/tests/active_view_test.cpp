@@ -149,6 +149,26 @@ TEST_F(ActiveViewTest, RollMarkersAndRollCommandsFoldBoxes) {
   EXPECT_FALSE(panels().tree(1)[0].unrolled);
 }
 
+TEST_F(ActiveViewTest, RollsAskedWhileTheLockIsBusyAreDoneInOrderAtTheNextPaintThatHoldsIt) {
+  showSource();
+  ASSERT_TRUE(panels().tree(0)[0].unrolled);
+  ASSERT_TRUE(panels().tree(0)[0].attributesUnrolled);
+  // The test holds the lock, as the worker does while it shows a file.
+  platform::CSlotLock& lock = theApp().activeFileView()->analysisLock();
+  ASSERT_TRUE(lock.tryLock());
+  rollAll();
+  unrollAll();
+  theApp().rollAttributes();
+  paint();
+  EXPECT_TRUE(panels().tree(0)[0].attributesUnrolled);
+
+  lock.release();
+  paint();
+  EXPECT_TRUE(panels().tree(0)[0].unrolled);
+  EXPECT_FALSE(panels().tree(0)[0].attributesUnrolled);
+  EXPECT_FALSE(panels().tree(1)[0].attributesUnrolled);
+}
+
 TEST_F(ActiveViewTest, TheBarFitsItsWidthFiltersHidesAndSwaps) {
   showSource();
   const CActiveViewBar& bar = view().bar();

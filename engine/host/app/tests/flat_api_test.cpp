@@ -176,9 +176,10 @@ TEST_F(FlatApiTest, SolutionCloseDuringAPassEndsItAtTheNextFile) {
   for (std::string& p : paths) PlotraFileOpen(path(p));
   ASSERT_TRUE(waitUntil([] { return isAnalysis(); }));
   start = Clock::now();
+  // The close does not wait for the pass, which ends at its next file.
   PlotraSolutionClose();
+  ASSERT_TRUE(waitUntil([] { return !isAnalysis(); }));
   EXPECT_LT(msSince(start), whole / 2) << "a whole pass took " << whole << " ms";
-  EXPECT_FALSE(isAnalysis());
 
   // The engine goes on with the next solution.
   refreshed();

@@ -200,6 +200,25 @@ TEST_F(MacroViewTest, RollsMarkersAndTheFilterChangeTheBoxesAndRollsOutliveARean
   EXPECT_EQ(names(panels().tree(0)), (Names{"Board", "geo", "Global Variable(s)", "Global Function(s)"}));
 }
 
+TEST_F(MacroViewTest, ARedrawAndARollAskedWhileTheLockIsBusyAreDoneAtTheNextPaintThatHoldsIt) {
+  openProject(2);
+  ASSERT_TRUE(find(panels().tree(0), "Board")->unrolled);
+  // The test holds the lock, as the worker does while it shows a file.
+  platform::CSlotLock& lock = view().analysisLock();
+  ASSERT_TRUE(lock.tryLock());
+  setDrawingContents(3);
+  redrawSelectionOnly();
+  rollAll();
+  paint();
+  EXPECT_EQ(panels().tree(0).size(), 4u);
+
+  // The trees are built again for the filter, and the roll falls on them.
+  lock.release();
+  paint();
+  EXPECT_EQ(names(panels().tree(0)), Names{"Board"});
+  EXPECT_FALSE(panels().tree(0)[0].unrolled);
+}
+
 TEST_F(MacroViewTest, TheFileViewShowsTheActiveFileApartFromTheRest) {
   openProject(2);
   // In the Macro Project view an activated file is only remembered.

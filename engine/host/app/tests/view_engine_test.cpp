@@ -180,10 +180,11 @@ TEST_F(ViewEngineTest, SolutionCloseDuringAPassEndsItAndTheEngineGoesOn) {
   CActiveViewEngine engine(link_, nullptr, nullptr, nullptr, host_.options(), 1);
   engine.setActiveFlag(true);
   ASSERT_TRUE(startAPass(engine, 30));
+  // The close does not wait for the pass, which ends at its next file.
   engine.solutionClose();
-  EXPECT_FALSE(engine.isAnalysing());
   EXPECT_TRUE(engine.shownFile().empty());
   EXPECT_TRUE(engine.pendingFile().empty());
+  EXPECT_TRUE(waitUntil([&] { return !engine.isAnalysing(); }));
 
   // The worker goes on: the next file is analysed and shown.
   dir_.write("a.cpp", app_test::sampleSource("a"));

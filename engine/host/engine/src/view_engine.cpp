@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <thread>
 #include <vector>
 
 #include "analysis/class_record.h"
@@ -17,15 +18,26 @@ namespace {
 
 constexpr int kPollMs = 50;
 constexpr int kAnalysisLockRetryMs = 30;
-constexpr int kShortLockRetryMs = 10;
+constexpr int kShortLockRetryMs = 1;
+constexpr int kWorkerQueueWaitMs = 10;
 constexpr int kShutdownLockTries = 50;
 constexpr int kShutdownLockRetryMs = 20;
 constexpr DWORD kWorkerWaitAfterPassMs = 5000;
 constexpr DWORD kWorkerWaitIdleMs = 1000;
 
-// Takes a one-slot lock, trying every interval until a try succeeds.
+// Takes the queue or the pending-file lock, which either thread holds only
+// for a few steps: the first tries only give the processor up, so that the
+// user-interface thread does not sleep a whole interval for a hold of
+// microseconds; a holder kept off the processor longer is waited for in
+// short sleeps.
 void takeByTrying(platform::CSlotLock& lock, int intervalMs) {
-  while (!lock.tryLock()) Sleep(intervalMs);
+  constexpr int kYieldingTries = 200;
+  for (int tries = 0; !lock.tryLock(); ++tries) {
+    if (tries < kYieldingTries)
+      std::this_thread::yield();
+    else
+      Sleep(static_cast<DWORD>(intervalMs));
+  }
 }
 
 }  // namespace
@@ -93,7 +105,7 @@ void CViewEngine::workerLoop() {
       openDelay_ = false;
     }
     if (!stop_ && link_->isRunning() && active_) {
-      while (queueLock_.isHeld() && !stop_) Sleep(kShortLockRetryMs);
+      while (queueLock_.isHeld() && !stop_) Sleep(kWorkerQueueWaitMs);
       progressFirstPaint_ = true;
       runPass();
     }
@@ -137,11 +149,14 @@ void CViewEngine::runPass() {
     // Only a pending file is worth the analysis lock: an idle worker that
     // took it every poll would now and then make a click or a paint, which
     // try the lock once, find it busy.
-    if (pendingSet_) {
+    if (pendingSet_ || closeRequest_.load() != 0) {
       std::string pending;
       {
         platform::CTryLock lock(analysisLock_);
-        if (lock.held()) pending = takePendingFile();
+        if (lock.held()) {
+          finishClose();
+          pending = takePendingFile();
+        }
       }
       if (!pending.empty() && !stop_) fileActive(pending);
     }
@@ -153,6 +168,9 @@ void CViewEngine::runPass() {
       if (stop_) return;
       Sleep(kAnalysisLockRetryMs);
     }
+    // A solution closed before this pass took the lock: its model goes
+    // first, and the pass analyses what was queued since.
+    finishClose();
     analysing_ = true;
     modelReady_ = false;
     link_->setRefresh(false);
@@ -176,6 +194,8 @@ void CViewEngine::runPass() {
     modelReady_ = true;
     link_->setRefresh(true);
     analysing_ = false;
+    // A solution closed during the pass: the stopped pass's model goes.
+    finishClose();
     std::string pending = takePendingFile();
     analysisLock_.release();
     if (!pending.empty() && !stop_) fileActive(pending);
@@ -308,6 +328,7 @@ void CViewEngine::saveFile(const std::string& path) {
       queueSourceFile(path);
       return;
     }
+    finishClose();
     known = context_.knowsFile(path);
   }
   if (known)
@@ -323,6 +344,7 @@ void CViewEngine::activateFile(const std::string& path) {
     setPendingFile(path);
     return;
   }
+  finishClose();
   if (!context_.knowsFile(path)) {
     queueSourceFile(path);
     setPendingFile(path);
@@ -346,40 +368,41 @@ void CViewEngine::activateFile(const std::string& path) {
   }
 }
 
-void CViewEngine::takeAnalysisLockAfterAnalyser() {
-  while (analyser_->isBusy()) Sleep(20);
-  takeAnalysisLock();
-}
-
-void CViewEngine::takeAnalysisLock() { takeByTrying(analysisLock_, kShortLockRetryMs); }
-
 void CViewEngine::refreshWhenLockFree() {
-  if (!waitAndTryAnalysisLock()) return;
-  requestRefresh();
-  analysisLock_.release();
+  platform::CTryLock lock(analysisLock_);
+  if (lock.held())
+    requestRefresh();
+  else
+    refreshRequest_ = true;
 }
 
 void CViewEngine::closeSolution(bool clearProject) {
   requestStop();
-  if (clearProject) emptyQueue();
-  takeAnalysisLockAfterAnalyser();
+  // What the user-interface thread owns goes now, so that a solution opened
+  // next keeps the files, words and file it brings.
   if (clearProject) {
-    context_.clearFiles();
+    emptyQueue();
     options_.projectPredefinedWords.clear();
   }
+  setShownFile("");
+  takePendingFile();
+  // Asked only once the try is made, so that an idle worker does not take
+  // the lock for it in between; a holder that has passed its own look
+  // leaves it to its next poll.
+  platform::CTryLock lock(analysisLock_);
+  closeRequest_ |= clearProject ? kCloseModel | kCloseProject : kCloseModel;
+  if (lock.held()) finishClose();
+}
+
+void CViewEngine::finishClose() {
+  const int request = closeRequest_.exchange(0);
+  if (request == 0) return;
+  if ((request & kCloseProject) != 0) context_.clearFiles();
   clearModelState();
   context_.predefinedWords.clear();
   analyser_ = std::make_unique<CAnalyser>(&context_);
   modelReady_ = true;
   link_->setRefresh(true);
-  setShownFile("");
-  takePendingFile();
-  analysisLock_.release();
-}
-
-bool CViewEngine::waitAndTryAnalysisLock() {
-  for (int i = 0; i < 10 && analysisLock_.isHeld(); ++i) Sleep(20);
-  return !analysisLock_.isHeld() && analysisLock_.tryLock();
 }
 
 bool CViewEngine::shutdown() {

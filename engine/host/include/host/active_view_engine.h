@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/active_view_bar.h"
 #include "host/view_engine.h"
@@ -72,7 +73,11 @@ class CActiveViewEngine final : public CViewEngine {
   // Builds, measures and places what changed since the last paint, paints
   // both panels and leaves the content size.
   void arrangeAndDraw(HDC dc);
+  // Rolls while no pass runs: at once when the analysis lock is free, else
+  // at the next paint that holds it.
   void roll(void (*setFlag)(ElementTree&, bool), bool value);
+  // The rolls still to do, in the order asked; under the analysis lock.
+  void applyRolls();
 
   int engineParameter_;
   CPlotraApp* app_;
@@ -87,4 +92,10 @@ class CActiveViewEngine final : public CViewEngine {
   int contentWidth_ = 0;
   int contentHeight_ = 0;
   bool rearrange_ = false;
+  // Rolls asked while the analysis lock was busy (user-interface thread).
+  struct SRoll {
+    void (*setFlag)(ElementTree&, bool);
+    bool value;
+  };
+  std::vector<SRoll> pendingRolls_;
 };

@@ -3,7 +3,9 @@
 // only integers, booleans, ANSI text pointers, caller-owned records, the
 // address of the connector's window-handle member and a device context cross
 // it. Every function runs on the caller's (the IDE's user-interface) thread
-// and reports no error: a call that does not apply does nothing.
+// and reports no error: a call that does not apply does nothing. None waits
+// for an analysis pass: what needs the model while a pass holds it is done
+// at the next paint or by the pass's end.
 #pragma once
 
 #include "platform/win32.h"

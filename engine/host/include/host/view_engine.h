@@ -10,7 +10,10 @@
 // the queue into the context, runs the analyser and asks for a repaint
 // through the application's refresh flag. The analysis lock is always taken
 // before the queue or pending-file lock. Flags and progress are atomics; the
-// status text is copied under the context's lock.
+// status text is copied under the context's lock. No operation of the
+// user-interface thread waits for the analysis lock: each tries it once and,
+// when a pass holds it, leaves its work to the lock's next holder (the next
+// paint, or the worker at the end of its pass).
 //
 // Lifetime. A derived engine starts the worker as the last step of its
 // constructor (startWorker) and the owner stops it with shutdown before it
@@ -63,6 +66,9 @@ class CViewEngine {
   std::string statusText() const;
   std::string shownFile() const;
   std::string pendingFile();
+  // The lock a pass holds for its whole run (tests hold it to stand for a
+  // pass).
+  platform::CSlotLock& analysisLock() { return analysisLock_; }
   // The element found by the last click or selection: its file and line.
   // Both threads may change it (a file shown at the end of a pass forgets
   // it), so it is read as a copy.
@@ -100,7 +106,7 @@ class CViewEngine {
 
   // Family steps that the engines' own operations share.
   void setStatus(const std::string& text);
-  // A C/C++ source joins the queue (queue lock, 10 ms tries); anything else
+  // A C/C++ source joins the queue (under the queue lock); anything else
   // is ignored.
   void queueSourceFile(const std::string& path);
   // A C/C++ source the context does not know is queued; any other file asks
@@ -115,24 +121,22 @@ class CViewEngine {
   // an analysed file is shown from the model.
   void activateFile(const std::string& path);
   virtual void onFileShown() {}
-  // The common end of a solution: stop the running stage, wait for the
-  // analyser and the lock, forget the model, replace the analyser, ask for a
-  // repaint. With clearProject the queue, the files and the project's
-  // predefined words go too.
+  // The common end of a solution: the running stage is stopped, the shown
+  // and pending files are forgotten at once (with clearProject the queue and
+  // the project's predefined words too), and under the analysis lock the
+  // model goes, the analyser is replaced (with clearProject the context's
+  // files go) and a repaint is asked. While a pass holds the lock that part
+  // is left to the lock's next holder, before anything reads the model.
   void closeSolution(bool clearProject);
+  // The model's part of a close left by closeSolution, if any; under the
+  // analysis lock, by whichever thread holds it first.
+  void finishClose();
 
   void setPendingFile(const std::string& path);
   std::string takePendingFile();
   void setShownFile(const std::string& path);
-  // Waits at most 10 x 20 ms while the analysis lock is held, then tries it
-  // once: true when this thread now holds it.
-  bool waitAndTryAnalysisLock();
-  // Waits, without limit, for the analyser to leave its run and then for
-  // the analysis lock (the solution-close wait).
-  void takeAnalysisLockAfterAnalyser();
-  // Takes the analysis lock, trying every 10 ms until it has it.
-  void takeAnalysisLock();
-  // A repaint once the analysis lock is free (after at most 200 ms).
+  // A repaint: at once when the analysis lock is free, else asked by the
+  // worker at the end of the pass that holds it (or at its next poll).
   void refreshWhenLockFree();
   void requestRefresh() { link_->setRefresh(true); }
   // Ends the running "Parsing files." stage at the next file, and also a
@@ -169,6 +173,11 @@ class CViewEngine {
   std::atomic<int> lastReportedProgress_{-1};
   std::atomic<HWND> window_{nullptr};
   std::atomic<unsigned> stopRequests_{0};
+  // A close whose model part is still to do: kCloseModel, with
+  // kCloseProject when the context's files go too.
+  static constexpr int kCloseModel = 1;
+  static constexpr int kCloseProject = 2;
+  std::atomic<int> closeRequest_{0};
 
  private:
   static DWORD workerEntry(LPVOID engine);

@@ -122,9 +122,11 @@ class CMacroViewEngine final : public CViewEngine {
   // The graph's markers and bands under the point; true when a node is hit.
   void hitGraph(int x, int y, bool doubleClick);
   // which: 0 whole boxes (or nodes), 1 attribute sections, 2 method
-  // sections; code 1 rolls, 2 unrolls. Nothing while a pass runs or the
-  // analysis lock stays busy for 200 ms.
+  // sections; code 1 rolls, 2 unrolls. Nothing while a pass runs; while the
+  // analysis lock is busy otherwise, done at the next paint that holds it.
   void roll(int which, int code);
+  // The rolls still to do, in the order asked; under the analysis lock.
+  void applyRolls();
 
   IViewCommands* app_;
   CMacroTheme* theme_;
@@ -136,6 +138,15 @@ class CMacroViewEngine final : public CViewEngine {
   std::atomic<bool> replace_{false};
   std::atomic<bool> relationRebuild_{false};
   bool treesBuilt_ = false;  // under the analysis lock
+  // Asked while the analysis lock was busy (user-interface thread): a
+  // selection redraw, and rolls with the view they were asked in.
+  bool selectionRedraw_ = false;
+  struct SRoll {
+    int which;
+    int code;
+    bool relation;
+  };
+  std::vector<SRoll> pendingRolls_;
 
   CElementPanels panels_{"( Contents of Active C++ file )", "( Contents of The Rest )"};
   CRollMemo memo_;
