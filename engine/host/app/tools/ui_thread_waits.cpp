@@ -137,6 +137,8 @@ int main(int argc, char** argv) {
   // Every export a connector calls on its user-interface thread, but the
   // modal dialogs and those that end the pass (measured apart below).
   const std::vector<SEntry> entries = {
+      // What the machine's load alone costs a call that does nothing.
+      {"(no call: the noise floor)", [] {}},
       {"setHWnd", [&] { setHWnd(&window); }},
       {"PlotraDrawByHDC", [&] { PlotraDrawByHDC(canvas.dc, 0, 0, kWidth, kHeight); }},
       {"refresh", [] { (void)refresh(); }},

@@ -309,13 +309,6 @@ void CViewEngine::queuePaths(const std::vector<std::string>& paths) {
   queueLock_.release();
 }
 
-void CViewEngine::emptyQueue() {
-  takeByTrying(queueLock_, kShortLockRetryMs);
-  queue_.clear();
-  queuedCount_ = 0;
-  queueLock_.release();
-}
-
 void CViewEngine::saveFile(const std::string& path) {
   if (!isCppSourceFile(path)) {
     fullPass_ = true;
@@ -379,9 +372,15 @@ void CViewEngine::refreshWhenLockFree() {
 void CViewEngine::closeSolution(bool clearProject) {
   requestStop();
   // What the user-interface thread owns goes now, so that a solution opened
-  // next keeps the files, words and file it brings.
+  // next keeps the files, words and file it brings. Another thread holds the
+  // queue lock only while the worker moves the whole queue into a pass, which
+  // this close stops and whose files it drops: a busy queue needs no wait.
   if (clearProject) {
-    emptyQueue();
+    platform::CTryLock queue(queueLock_);
+    if (queue.held()) {
+      queue_.clear();
+      queuedCount_ = 0;
+    }
     options_.projectPredefinedWords.clear();
   }
   setShownFile("");

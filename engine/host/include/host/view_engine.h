@@ -116,7 +116,6 @@ class CViewEngine {
   void saveFile(const std::string& path);
   // Paths join the queue as they are (the Macro engine's project files).
   void queuePaths(const std::vector<std::string>& paths);
-  void emptyQueue();
   // The common road of a file activation; the engine's onFileShown runs when
   // an analysed file is shown from the model.
   void activateFile(const std::string& path);
