@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <iterator>
+#include <list>
 #include <thread>
 #include <vector>
 
@@ -116,11 +118,14 @@ void CViewEngine::workerLoop() {
 bool CViewEngine::passNeeded() { return queuedCount_ > 0 || fullPass_; }
 
 int CViewEngine::preparePass() {
+  // The queue is taken whole under the lock and copied after it, so that a
+  // file opened meanwhile waits for no copy.
+  std::list<std::string> taken;
   takeByTrying(queueLock_, kShortLockRetryMs);
-  std::vector<std::string> paths(queue_.begin(), queue_.end());
-  queue_.clear();
+  taken.swap(queue_);
   queuedCount_ = 0;
   queueLock_.release();
+  std::vector<std::string> paths(std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
   context_.addFiles(paths);
   return static_cast<int>(paths.size());
 }
