@@ -7,15 +7,19 @@
 
 #include "frontend/unit_text.h"
 
-const SToken& CMacroExpander::oneToken() {
-  static const SToken one(0, INTEGERNUMBER, "1");
-  return one;
-}
+namespace {
 
-const SToken& CMacroExpander::zeroToken() {
-  static const SToken zero(0, INTEGERNUMBER, "0");
-  return zero;
-}
+// Made as the library loads, not at their first use in a worker's pass: a
+// static made then would be destroyed at exit before the workers have
+// stopped.
+const SToken one(0, INTEGERNUMBER, "1");
+const SToken zero(0, INTEGERNUMBER, "0");
+
+}  // namespace
+
+const SToken& CMacroExpander::oneToken() { return one; }
+
+const SToken& CMacroExpander::zeroToken() { return zero; }
 
 const SMacroDefinition* CMacroExpander::macroNamed(int i) const {
   const SToken& name = tokens.at(i);

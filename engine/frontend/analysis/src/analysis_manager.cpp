@@ -126,12 +126,14 @@ void CAnalysisManager::parseFile(CProjectFile& file) {
   file.load();  // a file that does not load is analysed with no tokens
   file.pragmaOnceFiles.clear();
   CPreprocessor(file, *context, includes).run();
+  if (context->stop.load()) return;  // the caller drops the file
   CUnitSplitter splitter;
   splitter.setSources(&includes);
   splitter.splitFile(file);
   CStatementAnalyzer(file, context).analyseFile();
   file.analysed = true;
   for (int number : file.includeList) {
+    if (context->stop.load()) return;
     CSourceObject* included = includes.file(number);
     if (included == nullptr || included->analysed) continue;
     parseIncluded(*included);
@@ -143,6 +145,7 @@ void CAnalysisManager::parseIncluded(CSourceObject& file) {
   // Depth first in #include order, without recursion.
   std::vector<CSourceObject*> pending{&file};
   while (!pending.empty()) {
+    if (context->stop.load()) return;
     CSourceObject* next = pending.back();
     pending.pop_back();
     setStatus("Analyzing " + namePart(next->path));

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "analysis/statement_classifier.h"
+#include "frontend/analysis_context.h"
 #include "frontend/source_object.h"
 #include "frontend/source_unit.h"
 #include "frontend/token_type.h"
@@ -78,9 +79,12 @@ void CStatementAnalyzer::trackAccess(CSourceUnit& unit, int& level) {
   }
 }
 
+bool CStatementAnalyzer::stopped() const { return context_ != nullptr && context_->stop.load(); }
+
 void CStatementAnalyzer::analyseUnits(std::vector<CSourceUnit>& units, int contextToken, int depth) {
   int access = ACCESS_PRIVATE;
   for (CSourceUnit& unit : units) {
+    if (stopped()) return;
     if (unit.tokens.empty()) {
       unit.kindDecided = true;
       unit.kind = unit.hasBody ? UNIT_JUST_BRACE : UNIT_NOTHING;
@@ -98,6 +102,7 @@ void CStatementAnalyzer::analyseUnits(std::vector<CSourceUnit>& units, int conte
 
 void CStatementAnalyzer::classifyBody(std::vector<CSourceUnit>& units, int depth) {
   for (CSourceUnit& unit : units) {
+    if (stopped()) return;
     CStatementClassifier(&unit, depth + 1 < kMaxDepth).analyse();
     if (!unit.children.empty() && depth + 1 < kMaxDepth && childContext(unit) == STATEMENT)
       classifyBody(unit.children, depth + 1);

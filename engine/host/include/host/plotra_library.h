@@ -1,15 +1,20 @@
 // The life of the engine library's one application object: made and
-// started when the library loads, destroyed when it unloads. The shared
-// library does both from its static objects; a program that links the
-// engine statically (the tests) calls them itself, as often as it likes,
-// after pointing the platform at its install folder and registry file.
+// started by the first call of the flat API, after every other static object
+// of the library, and destroyed, its workers first, before any of them:
+// when the process ends, when the library is closed, or when the host
+// unloads it itself. A program that links the engine statically (the tests)
+// may call both itself, as often as it likes, after pointing the platform at
+// its install folder and registry file.
 #pragma once
 
 class CPlotraApp;
 
-// Static construction and start-up of the application object.
+// Construction and start-up of the application object; nothing when one
+// exists. Its end is registered to run at exit or when the module that holds
+// the engine is closed, before the static objects made until then.
 void loadEngineLibrary();
 // Its destruction; nothing when none exists.
 void unloadEngineLibrary();
-// The application object; only between the two.
+// The application object: the first call makes it; after unloading, only
+// loadEngineLibrary makes another.
 CPlotraApp& theApp();

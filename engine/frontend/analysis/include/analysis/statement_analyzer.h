@@ -29,7 +29,9 @@ class CStatementAnalyzer {
   // undecided and unsplit.
   static constexpr int kMaxDepth = 2 * static_cast<int>(CUnitSplitter::kMaxNesting);
 
-  // The context is kept for the parser's sake and not consulted.
+  // The context is kept for the parser's sake and for its stop switch: once
+  // a stop is asked for, the walk leaves the remaining units undecided (the
+  // pass drops a file it stopped in).
   CStatementAnalyzer(CSourceObject& file, CAnalysisContext* context);
 
   // Walks the file's top-level units at file scope.
@@ -51,6 +53,8 @@ class CStatementAnalyzer {
 
  private:
   CSourceObject& file_;
-  [[maybe_unused]] CAnalysisContext* context_;
+  bool stopped() const;
+
+  CAnalysisContext* context_;
   CUnitTokenStream stream_;  // re-armed for every unit parsed
 };
