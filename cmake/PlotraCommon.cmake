@@ -25,3 +25,14 @@ function(plotra_add_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "PLOTRA_SOURCE_DIR=${CMAKE_SOURCE_DIR};PLOTRA_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
+
+# plotra_export_only(<target> <script>)
+# A shared library exports exactly the names its linker version script lists
+# (relinked when the script changes); its own sources are compiled with
+# hidden visibility, so only what is marked for export is reachable at all.
+function(plotra_export_only target script)
+  get_filename_component(script "${script}" ABSOLUTE)
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${script}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}")
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
