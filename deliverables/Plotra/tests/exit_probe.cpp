@@ -4,8 +4,8 @@
 // then, by its first argument:
 //   return   returns from main, as an IDE that never unloads the engine;
 //   unload   calls the library's unload hook, then returns;
-//   close    (the build that loads the library itself) closes it, then
-//            returns.
+//   close    (the build that loads the library itself) closes it, which
+//            leaves it loaded while the application lives, then returns.
 // The install folder and the registry come from the environment. Exit code
 // 0; 2 for a wrong command line, 3 when the library could not be reached or
 // no running pass was seen within 20 s.

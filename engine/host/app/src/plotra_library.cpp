@@ -1,5 +1,7 @@
 #include "host/plotra_library.h"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 
 #include "host/plotra_app.h"
@@ -17,27 +19,48 @@ namespace {
 CPlotraApp* app = nullptr;
 // Whether an application was ever made: only the first one comes by itself.
 bool made = false;
+// The engine's own hold on the module that holds it, while the application
+// lives; none when the engine is linked into the program.
+void* moduleHold = nullptr;
 
-void endApplication(void*) { unloadEngineLibrary(); }
+// At exit, or when the module goes (only once its hold is given back, so
+// with no application left). The hold stays: giving it back here could
+// unmap the code that runs.
+void endApplication(void*) {
+  delete app;
+  app = nullptr;
+}
 
 }  // namespace
 
 void loadEngineLibrary() {
   if (app != nullptr) return;
   made = true;
+  // A host that closes the library while the workers run leaves it loaded
+  // to the process's end, or until it unloads the engine: the workers are
+  // never stopped from inside the loader, where a worker that needs the
+  // loader's lock would keep them from ending.
+  Dl_info self{};
+  if (moduleHold == nullptr && ::dladdr(reinterpret_cast<void*>(&loadEngineLibrary), &self) != 0 &&
+      self.dli_fname != nullptr)
+    moduleHold = ::dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD);
   app = new CPlotraApp();
   app->InitInstance();
   // Every static object of the library was made before this point, the
   // parser's and the platform's first-use ones that start-up reached
   // included, so their destructors were registered earlier and run later:
-  // whether the process ends or the library is closed, the application and
-  // its workers end while everything they use still stands.
+  // the application and its workers end while everything they use still
+  // stands.
   __cxa_atexit(&endApplication, nullptr, &__dso_handle);
 }
 
 void unloadEngineLibrary() {
   delete app;
   app = nullptr;
+  if (void* hold = moduleHold; hold != nullptr) {
+    moduleHold = nullptr;
+    ::dlclose(hold);
+  }
 }
 
 CPlotraApp& theApp() {
