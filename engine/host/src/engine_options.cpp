@@ -1,6 +1,7 @@
 #include "host/engine_options.h"
 
 #include <cstdio>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -28,18 +29,62 @@ std::string folderOfModule(const std::string& modulePath) {
   return folder;
 }
 
-// Reads one registry value into its field; the field's type decides how.
+bool isZoomRatio(int value) { return value == 1 || value == 4 || value == 16; }
+
+bool isDrawingContentsKind(int value) {
+  for (int kind : CEngineOptions::kDrawingContentsKinds)
+    if (kind == value) return true;
+  return false;
+}
+
+// The numbers that take only some values. A stored number outside its range
+// (a damaged store, one written by another program) is read as the default,
+// so that the engine always starts with a view, a run state and ratios it
+// knows.
+struct SNumberRange {
+  const char* name;
+  bool (*accepts)(int);
+};
+const SNumberRange kNumberRanges[] = {
+    {"Include Directory", [](int value) { return value >= -1 && value < CEngineOptions::kIncludeListCount; }},
+    {"Flow Sequence", isZoomRatio},
+    {"Drawing Contents", isDrawingContentsKind},
+    {"RunState", [](int value) { return value >= 0 && value <= 2; }},
+    {"OpenDelay", [](int value) { return value >= 0 && value <= CEngineOptions::kMaxOpenDelay; }},
+    {"Show Main Control", [](int value) { return value >= 0 && value <= 2; }},
+    {"Active Type", [](int value) { return value >= 0 && value <= 6; }},
+    {"NSD Ratio", isZoomRatio},
+};
+
+bool acceptsNumber(const char* name, int value) {
+  for (const SNumberRange& range : kNumberRanges)
+    if (std::strcmp(range.name, name) == 0) return range.accepts(value);
+  return true;
+}
+
+// Reads one registry value into its field; the field's type decides how. A
+// flag takes only 0 and 1, a number its range; anything else keeps the
+// default.
 struct ValueReader {
   const CRegistryKey& key;
 
-  void operator()(const char* name, bool& field) const { field = key.readBool(name); }
-  void operator()(const char* name, std::atomic<bool>& field) const { field = key.readBool(name); }
-  void operator()(const char* name, int& field) const { key.readDword(name, field); }
-  void operator()(const char* name, std::atomic<int>& field) const {
+  std::optional<int> number(const char* name) const {
     int value = 0;
     key.readDword(name, value);
-    field = value;
+    if (!acceptsNumber(name, value)) return std::nullopt;
+    return value;
   }
+  std::optional<bool> flag(const char* name) const {
+    int value = 0;
+    key.readDword(name, value);
+    if (value != 0 && value != 1) return std::nullopt;
+    return value == 1;
+  }
+
+  void operator()(const char* name, bool& field) const { field = flag(name).value_or(field); }
+  void operator()(const char* name, std::atomic<bool>& field) const { field = flag(name).value_or(field.load()); }
+  void operator()(const char* name, int& field) const { field = number(name).value_or(field); }
+  void operator()(const char* name, std::atomic<int>& field) const { field = number(name).value_or(field.load()); }
   void operator()(const char* name, std::string& field) const { key.readString(name, field); }
   void operator()(const char* name, std::vector<bool>& flags) const {
     std::string text;
@@ -92,7 +137,6 @@ void CEngineOptions::loadRegistryValues() {
     } catch (const std::string&) {
     }
   });
-  if (nsdRatio != 1 && nsdRatio != 4 && nsdRatio != 16) nsdRatio = 16;
   key.close();
 }
 

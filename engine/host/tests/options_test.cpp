@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -123,13 +124,17 @@ TEST_F(OptionsTest, WithoutAKeyEveryValueHasItsDefaultAndIsSavedUnderItsNameAndT
 
 TEST_F(OptionsTest, EveryStoredValueIsReadAndWrittenBack) {
   std::vector<NamedValue> values = defaultValues();
+  // The numbers with a range take another value inside it.
+  const std::map<std::string, DWORD> inRange = {
+      {"Include Directory", 2}, {"Flow Sequence", 4}, {"Drawing Contents", 60}, {"RunState", 1},
+      {"Show Main Control", 2}, {"NSD Ratio", 4}};
   for (NamedValue& entry : values) {
-    // "NSD Ratio" takes only 1, 4 and 16.
-    entry.value = std::string(entry.name) == "NSD Ratio" ? dwordValue(4) : otherThanDefault(entry.value);
+    const auto other = inRange.find(entry.name);
+    entry.value = other != inRange.end() ? dwordValue(other->second) : otherThanDefault(entry.value);
     store(entry.name, entry.value);
   }
   auto options = makeOptions();
-  EXPECT_EQ(options->runState, 9);
+  EXPECT_EQ(options->runState, 1);
   EXPECT_TRUE(options->preprocessingSameNameFile);
   EXPECT_EQ(options->codeFontName, "changed text");
   EXPECT_EQ(options->toolbarContents.size(), 20u);
@@ -161,12 +166,10 @@ TEST_F(OptionsTest, AMissingValueDoesNotStopTheValuesAfterIt) {
   EXPECT_TRUE(options->flowFull);
 }
 
-TEST_F(OptionsTest, StoredValuesAreTakenAsTheyAre) {
-  store("NSD Ratio", dwordValue(8));
-  store("Flow Sequence", dwordValue(8));
+TEST_F(OptionsTest, StoredValuesWithoutARangeAreTakenAsTheyAre) {
   store("Toolbar Contents", textValue("0110"));
-  store("Show Code", dwordValue(2));
-  store("Active Type", dwordValue(static_cast<DWORD>(-5)));
+  store("Macro View Sort", dwordValue(7));
+  store("Toolbar Position", dwordValue(static_cast<DWORD>(-3)));
   // A number stored with another type: its bytes count.
   store("OpenDelay", StoredValue{REG_BINARY, std::string("\x10\x00", 2)});
   // A text longer than the read buffer fails and keeps the default.
@@ -174,14 +177,76 @@ TEST_F(OptionsTest, StoredValuesAreTakenAsTheyAre) {
   // A text stored without its NUL ends with its bytes.
   store("Last Path", StoredValue{REG_SZ, "Z:\\work"});
   auto options = makeOptions();
-  EXPECT_EQ(options->nsdRatio, 16);
-  EXPECT_EQ(options->flowSequence, 8);
   EXPECT_EQ(options->toolbarContents, (std::vector<bool>{false, true, true, false}));
-  EXPECT_FALSE(options->showCode);
-  EXPECT_EQ(options->activeType, -5);
+  EXPECT_EQ(options->macroViewSort, 7);
+  EXPECT_EQ(options->toolbarPosition, -3);
   EXPECT_EQ(options->openDelay, 16);
   EXPECT_EQ(options->codeEditProgram, "notepad");
   EXPECT_EQ(options->lastPath, "Z:\\work");
+}
+
+// Every value with a range, each stored just outside it (or far outside),
+// is read as its default and saved as the default; the values beside it are
+// read as stored.
+TEST_F(OptionsTest, AStoredValueOutsideItsRangeIsReadAsItsDefault) {
+  const struct {
+    const char* name;
+    DWORD stored;
+  } cases[] = {
+      {"Active Type", 7},
+      {"Active Type", static_cast<DWORD>(-5)},
+      {"RunState", 3},
+      {"RunState", static_cast<DWORD>(-1)},
+      {"NSD Ratio", 8},
+      {"Flow Sequence", 8},
+      {"Flow Sequence", 0},
+      {"Drawing Contents", 7},
+      {"OpenDelay", static_cast<DWORD>(-1)},
+      {"OpenDelay", 0x7FFFFFFF},
+      {"Show Main Control", 3},
+      {"Include Directory", 4},
+      {"Show Code", 2},
+      {"Auto Sort", 2},
+      {"Preprocessing Same Name File", 0xFFFFFFFF},
+      {"Flow Full", 16},
+  };
+  const std::vector<NamedValue> defaults = defaultValues();
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(std::string(entry.name) + " = " + std::to_string(static_cast<int>(entry.stored)));
+    RegDeleteTree(HKEY_CURRENT_USER, kKey);
+    store(entry.name, dwordValue(entry.stored));
+    store("MacroInfoSize", dwordValue(77));
+    {
+      auto options = makeOptions();
+      EXPECT_EQ(options->macroInfoSize, 77);
+    }
+    for (const NamedValue& expected : defaults) {
+      if (std::string(expected.name) != entry.name) continue;
+      std::optional<StoredValue> value = stored(expected.name);
+      ASSERT_TRUE(value.has_value());
+      EXPECT_EQ(*value, expected.value);
+    }
+  }
+}
+
+TEST_F(OptionsTest, TheEdgesOfEachRangeAreTakenAsStored) {
+  store("Active Type", dwordValue(6));
+  store("RunState", dwordValue(0));
+  store("Flow Sequence", dwordValue(16));
+  store("Drawing Contents", dwordValue(58));
+  store("OpenDelay", dwordValue(0));
+  store("Show Main Control", dwordValue(0));
+  store("Include Directory", dwordValue(3));
+  store("Show Code", dwordValue(1));
+  auto options = makeOptions();
+  EXPECT_EQ(options->activeType, 6);
+  EXPECT_EQ(options->runState, 0);
+  EXPECT_EQ(options->flowSequence, 16);
+  EXPECT_EQ(options->drawingContents, 58);
+  EXPECT_EQ(options->openDelay, 0);
+  EXPECT_EQ(options->showMainControl, 0);
+  EXPECT_EQ(options->includeDirectory, 3);
+  EXPECT_TRUE(options->showCode);
 }
 
 TEST_F(OptionsTest, ARegistryThatCannotBeWrittenFailsTheSaveButNotTheFiles) {

@@ -21,8 +21,8 @@
 namespace {
 
 // The element filter's list indices and the UnitKind each stands for.
-constexpr int kDrawingContentsKinds[] = {3, 8, 60, 4, 5, 6, 57, 58};
-constexpr int kDrawingContentsCount = 8;
+constexpr const int (&kDrawingContentsKinds)[8] = CEngineOptions::kDrawingContentsKinds;
+constexpr int kDrawingContentsCount = static_cast<int>(std::size(kDrawingContentsKinds));
 
 constexpr COLORREF kWhite = 0xFFFFFF;
 

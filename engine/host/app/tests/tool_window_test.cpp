@@ -87,20 +87,38 @@ TEST_F(ToolWindowTest, WhilePausedTheViewIsDrawnAsWhileRunning) {
   EXPECT_EQ(canvas_.inked().top, 0);
 }
 
-TEST_F(ToolWindowTest, AStoredActiveTypeOutsideTheViewsDrawsNoViewAndKeepsTheTotalSize) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Corvexa", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                           nullptr),
-            ERROR_SUCCESS);
-  DWORD nine = 9;
-  RegSetValueEx(key, "Active Type", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&nine), sizeof nine);
-  RegCloseKey(key);
-  load();
-  EXPECT_EQ(getActiveType(), 0);
-  runOutWelcome();
-  paint();
-  EXPECT_EQ(getTotalSizeX(), 1);
-  EXPECT_EQ(getTotalSizeY(), 1);
+// A stored value the engine cannot use is read as its default: the engine
+// starts running the Active File view with the one-row main bar and paints
+// them as with nothing stored.
+TEST_F(ToolWindowTest, AStoredValueOutsideItsRangeStillLeavesAWorkingView) {
+  const struct {
+    const char* name;
+    DWORD stored;
+  } cases[] = {
+      {"Active Type", 9},  {"Active Type", static_cast<DWORD>(-1)}, {"RunState", 5},
+      {"Drawing Contents", 99}, {"Show Main Control", 7},        {"OpenDelay", static_cast<DWORD>(-20)},
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(std::string(entry.name) + " = " + std::to_string(static_cast<int>(entry.stored)));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Corvexa", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                             nullptr),
+              ERROR_SUCCESS);
+    RegSetValueEx(key, entry.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&entry.stored), sizeof entry.stored);
+    RegCloseKey(key);
+    load();
+    EXPECT_EQ(getActiveType(), 0);
+    EXPECT_EQ(getCorvexaState(), 2);
+    EXPECT_EQ(getDrawingContents(), 0);
+    EXPECT_EQ(getOpenDelay(), 1000);
+    runOutWelcome();
+    paint();
+    // The Active File view's bar and titles over the main bar's one row.
+    EXPECT_EQ(getTotalSizeY(), 28 + 8 + 26);
+    EXPECT_EQ(canvas_.inked().top, 0);
+    unloadEngineLibrary();
+    RegDeleteTree(HKEY_CURRENT_USER, "Software\\Corvexa");
+  }
 }
 
 }  // namespace
