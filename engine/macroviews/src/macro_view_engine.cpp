@@ -129,6 +129,12 @@ void CMacroViewEngine::fileActive(const std::string& path) {
   link_->setResetScrollbar(true);
 }
 
+void CMacroViewEngine::showTypeFromModel(const std::string& activeFile) {
+  if (link_->activeType() == kMacroFile && isCppSourceFile(activeFile)) setShownFile(activeFile);
+  modelReady_ = true;
+  requestRefresh();
+}
+
 void CMacroViewEngine::solutionClose(bool clearProject) { closeSolution(clearProject); }
 
 void CMacroViewEngine::stop() {
@@ -188,6 +194,9 @@ void CMacroViewEngine::buildElementTrees(HDC dc) {
   const CClassRecord* root = modelRoot();
   const int filter = options_.drawingContents;
   const bool defaultRoll = options_.defaultDrawingRoll;
+  // The boxes being replaced (those of the other Macro type, say) leave
+  // their roll states to the new ones.
+  if (treesBuilt_) memo_.save(panels_.tree(0), panels_.tree(1));
   if (link_->activeType() == kMacroFile) {
     panels_.setTitles("( Contents of Active C++ file )", "( Contents of The Rest )");
     panels_.buildByFile(root, filter, defaultRoll, context_.fileNumber(toLowerCopy(shownFile())));

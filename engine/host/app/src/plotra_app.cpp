@@ -401,6 +401,10 @@ void CPlotraApp::setActiveType(int type) {
                           [&](CFunctionViewEngine* engine) { engine->fileActive(activeFilePath_); },
                           [](CMagicBuilderView*) {}, [](std::monostate) {}},
                view);
+  } else if (CMacroViewEngine* const* macro = std::get_if<CMacroViewEngine*>(&view)) {
+    // No pass comes to build the new type's boxes: they are built from the
+    // model the engine holds.
+    (*macro)->showTypeFromModel(activeFilePath_);
   }
   if (mainBar_.isCreated()) mainBar_.selectViewType(type);
   resizeWindows();

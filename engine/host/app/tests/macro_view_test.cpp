@@ -16,6 +16,7 @@
 #include "host/plotra_library.h"
 #include "macroviews/macro_view_engine.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "plotra_test/canvas.h"
 #include "plotra_test/temp_dir.h"
 
@@ -315,6 +316,44 @@ TEST_F(MacroViewTest, AStopKeepsTheProjectASolutionCloseForgetsIt) {
   startCorvexa();
   settle();
   EXPECT_TRUE(panels().tree(0).empty());
+}
+
+// Paused, no pass runs: a switch between the Macro File and the Macro
+// Project views builds the new view's boxes from the model at hand, each as
+// it was shown while running.
+TEST_F(MacroViewTest, PausedASwitchBetweenFileAndProjectShowsTheChosenView) {
+  const std::string sample = platform::toWindowsPath(std::string(PLOTRA_SOURCE_DIR) + "/samples/Warehouse");
+  setActiveType(2);
+  solutionToListAndDefine((sample + "\\Warehouse.sln").c_str());
+  settle();
+  std::string active = sample + "\\src\\geometry.cpp";
+  PlotraFileActive(active.data());
+  const Names project = names(panels().tree(0));
+  ASSERT_GT(project.size(), 2u);
+  setActiveType(1);
+  settle();
+  const Names file = names(panels().tree(0));
+  const Names rest = names(panels().tree(1));
+  ASSERT_FALSE(file.empty());
+  ASSERT_NE(file, project);
+
+  pauseCorvexa();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    refreshed();
+    setActiveType(2);
+    EXPECT_TRUE(refresh());
+    paint();
+    EXPECT_EQ(panels().title(0), "( Contents of The Project )");
+    EXPECT_EQ(names(panels().tree(0)), project);
+    EXPECT_TRUE(panels().tree(1).empty());
+    setActiveType(1);
+    paint();
+    EXPECT_EQ(panels().title(0), "( Contents of Active C++ file )");
+    EXPECT_EQ(names(panels().tree(0)), file);
+    EXPECT_EQ(names(panels().tree(1)), rest);
+  }
+  EXPECT_FALSE(view().isAnalysisNeeded());
 }
 
 }  // namespace

@@ -46,6 +46,11 @@ class CMacroViewEngine final : public CViewEngine {
   void setProjectFiles(const std::vector<std::string>& paths);
   // The worker runs a full pass (start, and a switch to a Macro type).
   void invalidateLayout() { analysisNeeded_ = true; }
+  // A switch to a Macro type while no pass comes (paused): the next paint
+  // drops the boxes of the type shown before and builds those of the new
+  // one from the model it holds. The Macro File view shows activeFile, the
+  // file the IDE last activated, apart from the rest.
+  void showTypeFromModel(const std::string& activeFile);
   bool isAnalysisNeeded() const { return analysisNeeded_.load(); }
   // Going inactive while a pass runs ends its "Parsing files." stage at the
   // next file.
