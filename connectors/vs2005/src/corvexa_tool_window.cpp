@@ -154,11 +154,16 @@ HRESULT CCorvexaToolWindow::create(CCorvexaPackage& package) {
 }
 
 HRESULT CCorvexaToolWindow::show(CCorvexaPackage& package, bool activate) {
-  if (!frame_) {
-    const HRESULT result = create(package);
-    if (FAILED(result)) return result;
+  if (frame_) {
+    const HRESULT result = activate ? frame_->Show() : frame_->ShowNoActivate();
+    if (SUCCEEDED(result)) return result;
+    // The IDE closed the frame for good: it is let go, and a new one is
+    // made in its place as when there was none.
+    release();
   }
-  return activate ? frame_->Show() : frame_->ShowNoActivate();
+  const HRESULT result = create(package);
+  if (FAILED(result)) return result;
+  return frame_->Show();
 }
 
 HRESULT CCorvexaToolWindow::hide() { return frame_ ? frame_->Hide() : S_FALSE; }

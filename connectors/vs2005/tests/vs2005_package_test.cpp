@@ -249,6 +249,51 @@ TEST_F(PackageTest, TheToolWindowIsMadeWhenShownOrRestoredAndTheShowCommandToggl
   EXPECT_TRUE(IsWindow(diagram()));
 }
 
+// However the tool window went, the show command brings a window back that
+// is on screen and paints: a frame the user closed shows again with its own
+// diagram window, one the IDE closed for good gives way to a new frame.
+TEST_F(PackageTest, AfterTheToolWindowIsClosedTheShowCommandBringsItBack) {
+  site();
+  showToolWindow();
+  const HWND first = diagram();
+  // The frame that is shown last, on screen, its window painting.
+  auto expectShownAndPainting = [&](size_t frameCount) {
+    const auto frames = ide.toolWindows();
+    ASSERT_EQ(frames.size(), frameCount);
+    const CHeadlessVs2005::SFrameState& shown = frames.back();
+    EXPECT_TRUE(shown.onScreen);
+    ASSERT_NE(shown.pane, nullptr);
+    EXPECT_TRUE(IsWindowVisible(shown.pane));
+    EXPECT_EQ(*engine.windowAddress, shown.pane);
+    engine.recordPolling = true;
+    engine.calls.clear();
+    RedrawWindow(shown.pane, nullptr, nullptr, RDW_INVALIDATE);
+    UpdateWindow(shown.pane);
+    EXPECT_FALSE(engine.callsStartingWith("drawByHDC").empty());
+    engine.recordPolling = false;
+  };
+
+  ide.closeToolWindow(0);
+  EXPECT_FALSE(ide.toolWindows()[0].onScreen);
+  EXPECT_TRUE(IsWindow(first));
+  ASSERT_EQ(run(cmdidShowToolWindow), S_OK);
+  expectShownAndPainting(1);
+  EXPECT_EQ(diagram(), first);
+
+  ide.destroyToolWindow(0);
+  EXPECT_FALSE(IsWindow(first));
+  ASSERT_EQ(run(cmdidShowToolWindow), S_OK);
+  expectShownAndPainting(2);
+  EXPECT_EQ(GetFocus(), ide.toolWindows()[1].pane);  // a new frame is shown activated
+  EXPECT_EQ(ide.toolWindows()[1].bitmapResource, 403);
+
+  // The new frame toggles as the first did.
+  ASSERT_EQ(run(cmdidShowToolWindow), S_OK);
+  EXPECT_FALSE(ide.toolWindows()[1].onScreen);
+  ASSERT_EQ(run(cmdidShowToolWindow), S_OK);
+  EXPECT_TRUE(ide.toolWindows()[1].onScreen);
+}
+
 TEST_F(PackageTest, TheIdeRestoringTheToolWindowMakesAndShowsIt) {
   site();
   ASSERT_EQ(ide.restoreToolWindow(guidCorvexaTool), S_OK);

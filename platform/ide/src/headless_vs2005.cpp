@@ -18,7 +18,8 @@ constexpr DWORD kModuleNotFound = 126;  // ERROR_MOD_NOT_FOUND
 constexpr ULONG kCommandTextSize = 256;
 
 // A frame keeps its pane's window filling it, and only hides when the user
-// closes it from its caption.
+// closes it from its caption: the IDE keeps a tool window of one instance,
+// its pane and the pane's window until the frame is closed for good.
 LRESULT frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SIZE) {
     auto pane = reinterpret_cast<HWND>(GetWindowLongPtr(window, GWLP_USERDATA));
@@ -396,5 +397,9 @@ void CHeadlessVs2005::resizeToolWindows(int width, int height) {
 }
 
 void CHeadlessVs2005::closeToolWindow(size_t index) {
+  if (index < state_->frames.size()) SendMessage(state_->frames[index]->state().frame, WM_CLOSE, 0, 0);
+}
+
+void CHeadlessVs2005::destroyToolWindow(size_t index) {
   if (index < state_->frames.size()) state_->frames[index]->close();
 }

@@ -60,7 +60,9 @@ class CCorvexaToolWindow {
  public:
   // Asks the IDE's UI shell for the frame with a new pane.
   HRESULT create(CCorvexaPackage& package);
-  // Makes the frame when there is none, then shows it (activated or not).
+  // Shows the frame (activated or not). Without a frame, or when the frame
+  // fails to show (the IDE closed it for good), a new frame is made and
+  // shown activated.
   HRESULT show(CCorvexaPackage& package, bool activate);
   HRESULT hide();
   bool isOnScreen();

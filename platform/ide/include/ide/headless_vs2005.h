@@ -87,8 +87,12 @@ class CHeadlessVs2005 {
   std::vector<SFrameState> toolWindows() const;
   // Makes every frame (and the pane window it holds) this size.
   void resizeToolWindows(int width, int height);
-  // The user closes a frame (its pane goes).
+  // The user closes a frame from its caption: the frame hides, and keeps
+  // its pane and the pane's window for the next Show.
   void closeToolWindow(size_t index);
+  // The IDE closes a frame for good (CloseFrame): its pane closes, its
+  // window goes, and the frame fails every later Show.
+  void destroyToolWindow(size_t index);
 
   // ---- what the package asked of the shell, in order: "QueryService
   // <service>", "LoadUILibrary", "CreateToolWindow <caption>"
