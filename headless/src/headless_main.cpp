@@ -1,6 +1,6 @@
 // plotra-headless: the headless IDE host. It reads its command line, gives
-// the engine a registry of the run's own (the engine library reads its
-// settings as it loads), then loads its host part, which links the engine
+// the engine a registry of the run's own and a folder for its setting files
+// beside it (the engine library reads its settings as it loads), then loads its host part, which links the engine
 // library, and renders the views. See --help.
 #include <dlfcn.h>
 #include <stdlib.h>
@@ -66,6 +66,15 @@ int main(int argc, char** argv) {
     std::cerr << kProgram << ": warning: cannot read the settings in " << named << " (" << error
               << "); the run starts from the defaults\n";
   ::setenv("PLOTRA_REGISTRY", plan.registry.c_str(), 1);
+  // The engine's setting files go with its registry, never into the install
+  // folder: into the temporary folder, or the folder beside the named
+  // registry. A run on a copy of the named registry starts from copies of
+  // its files.
+  const std::string settings = scratch.empty() ? headless::settingFilesFolderOf(plan.registry) : scratch;
+  if (!fs::is_directory(settings, ignored) && !fs::create_directories(settings, ignored))
+    std::cerr << kProgram << ": warning: cannot make " << settings << "; the run keeps no predefined words\n";
+  if (!named.empty()) headless::copySettingFiles(headless::settingFilesFolderOf(named), settings);
+  ::setenv("PLOTRA_SETTINGS_DIR", settings.c_str(), 1);
   if (plan.ratio != 0 && !headless::writeFunctionViewRatio(plan.ratio, error)) {
     std::cerr << kProgram << ": " << error << "\n";
     fs::remove_all(scratch, ignored);

@@ -1,5 +1,7 @@
 #include "headless/run_settings.h"
 
+#include <filesystem>
+
 #include "platform/registry.h"
 
 namespace headless {
@@ -10,6 +12,17 @@ namespace {
 constexpr char kOptionsKey[] = "Software\\Corvexa";
 
 }  // namespace
+
+std::string settingFilesFolderOf(const std::string& registryFile) { return registryFile + ".settings"; }
+
+void copySettingFiles(const std::string& sourceFolder, const std::string& targetFolder) {
+  namespace fs = std::filesystem;
+  for (const char* name : {"predefined.ini", "Include.ini"}) {
+    std::error_code ignored;
+    fs::copy_file(fs::path(sourceFolder) / name, fs::path(targetFolder) / name, fs::copy_options::overwrite_existing,
+                  ignored);
+  }
+}
 
 bool writeFunctionViewRatio(int ratio, std::string& error) {
   HKEY key = nullptr;

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,50 @@ TEST(HeadlessProgramTest, ASolutionWithoutSourcesAndASettingsFileThatIsNoStoreAr
             std::string::npos)
       << result.err;
   EXPECT_EQ(folder.read("notes.txt"), "x");
+}
+
+// Every file under a folder with its size and time of last change.
+std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> filesUnder(const std::string& folder) {
+  std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) files[entry.path().string()] = {entry.file_size(), entry.last_write_time()};
+  return files;
+}
+
+// Runs side by side, each with its registry, keep their predefined words and
+// include folders beside their own registry and never write into the install
+// folder; a run with a temporary registry keeps them with it, and leaves
+// them behind nowhere.
+TEST(HeadlessProgramTest, RunsSideBySideKeepTheirSettingFilesBesideTheirRegistries) {
+  plotra_test::TempDir install;
+  const std::vector<std::string> environment = ownFolders(install);
+  const auto installed = filesUnder(install.host("install"));
+  plotra_test::TempDir folders[2];
+  const char* const words[2] = {"ALPHA", "BETA"};
+  for (int i = 0; i < 2; ++i) folders[i].write("user.db.settings/predefined.ini", std::string(words[i]) + "\n1\n");
+  SRun results[2];
+  {
+    std::thread runs[2];
+    for (int i = 0; i < 2; ++i)
+      runs[i] = std::thread([&, i] {
+        results[i] = run({"--view", "Active File", "--file", kSample + "/src/geometry.cpp", "--registry", "user.db",
+                          "--out", "geometry.png"},
+                         folders[i], environment);
+      });
+    for (std::thread& thread : runs) thread.join();
+  }
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(words[i]);
+    ASSERT_EQ(results[i].exitCode, 0) << results[i].err;
+    // Each read its own word and wrote it back, with its include folders.
+    EXPECT_EQ(folders[i].read("user.db.settings/predefined.ini"), std::string(words[i]) + "\r\n1\r\n");
+    EXPECT_EQ(folders[i].read("user.db.settings/Include.ini"), "0\r\n0\r\n0\r\n0\r\n");
+  }
+  const SRun temporary = run({"--view", "Active File", "--file", kSample + "/src/geometry.cpp", "--out", "geometry.png"},
+                             install, environment);
+  ASSERT_EQ(temporary.exitCode, 0) << temporary.err;
+  EXPECT_TRUE(fs::is_empty(install.host("tmp")));
+  EXPECT_EQ(filesUnder(install.host("install")), installed);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/settings_folder.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -44,6 +45,10 @@ std::mutex& installMutex() {
   return m;
 }
 std::string& installOverride() {
+  static std::string value;
+  return value;
+}
+std::string& settingsOverride() {
   static std::string value;
   return value;
 }
@@ -366,6 +371,27 @@ void setInstallFolder(const std::string& windowsPath) {
   std::string value = windowsPath;
   while (value.size() > 3 && (value.back() == '\\' || value.back() == '/')) value.pop_back();
   installOverride() = value;
+}
+
+std::string settingsFolder() {
+  {
+    std::lock_guard<std::mutex> lock(installMutex());
+    if (!settingsOverride().empty()) return settingsOverride();
+  }
+  if (const char* env = std::getenv("PLOTRA_SETTINGS_DIR"); env != nullptr && *env != '\0') {
+    std::string value = env;
+    value = value[0] == '/' ? toWindowsPath(value) : value;
+    while (value.size() > 3 && value.back() == '\\') value.pop_back();
+    return value;
+  }
+  return std::string();
+}
+
+void setSettingsFolder(const std::string& windowsPath) {
+  std::lock_guard<std::mutex> lock(installMutex());
+  std::string value = windowsPath;
+  while (value.size() > 3 && (value.back() == '\\' || value.back() == '/')) value.pop_back();
+  settingsOverride() = value;
 }
 
 std::string userDataFolder() {

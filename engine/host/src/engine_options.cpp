@@ -9,6 +9,7 @@
 #include "host/registry_key.h"
 #include "platform/gdi.h"
 #include "platform/product.h"
+#include "platform/settings_folder.h"
 #include "platform/version.h"
 #include "text_numbers.h"
 
@@ -111,7 +112,8 @@ struct ValueWriter {
 
 }  // namespace
 
-CEngineOptions::CEngineOptions(const std::string& modulePath) : installFolder_(folderOfModule(modulePath)) {
+CEngineOptions::CEngineOptions(const std::string& modulePath)
+    : installFolder_(folderOfModule(modulePath)), settingsFolder_(platform::settingsFolder()) {
   readPredefinedWords();
   readIncludeLists();
   loadRegistryValues();

@@ -1,4 +1,5 @@
-// The two setting files of the install folder and the App Paths entry.
+// The two setting files (in the install folder, unless the host placed them
+// elsewhere) and the App Paths entry.
 //
 // predefined.ini holds line pairs: a word's name, then its value ("%ld") or
 // an empty line when it has none. Include.ini holds four sections, one per
@@ -36,8 +37,9 @@ std::string productFolder(const char* setupKey) {
 }  // namespace
 
 void CEngineOptions::readPredefinedWords() {
-  if (installFolder_.empty()) return;
-  std::optional<std::vector<std::string>> lines = platform::readTextLines(predefinedWordsPath(installFolder_));
+  const std::string folder = settingFilesFolder();
+  if (folder.empty()) return;
+  std::optional<std::vector<std::string>> lines = platform::readTextLines(predefinedWordsPath(folder));
   if (!lines) return;
   // Pairs of lines; a last name without its value line is dropped.
   for (size_t i = 0; i + 1 < lines->size(); i += 2) {
@@ -53,7 +55,8 @@ void CEngineOptions::readPredefinedWords() {
 }
 
 bool CEngineOptions::writePredefinedWords() const {
-  if (installFolder_.empty()) return true;
+  const std::string folder = settingFilesFolder();
+  if (folder.empty()) return true;
   // An empty set is written as an empty file, so that deleting every common
   // word lasts beyond the next start.
   std::string text;
@@ -62,12 +65,13 @@ bool CEngineOptions::writePredefinedWords() const {
     if (word.hasValue) text += std::to_string(word.value);
     text += "\n";
   }
-  return platform::writeTextFile(predefinedWordsPath(installFolder_), text);
+  return platform::writeTextFile(predefinedWordsPath(folder), text);
 }
 
 void CEngineOptions::readIncludeLists() {
-  if (installFolder_.empty()) return;
-  std::optional<std::vector<std::string>> lines = platform::readTextLines(includeListsPath(installFolder_));
+  const std::string folder = settingFilesFolder();
+  if (folder.empty()) return;
+  std::optional<std::vector<std::string>> lines = platform::readTextLines(includeListsPath(folder));
   if (!lines) {
     defaultIncludeLists();
     return;
@@ -84,13 +88,14 @@ void CEngineOptions::readIncludeLists() {
 }
 
 bool CEngineOptions::writeIncludeLists() const {
-  if (installFolder_.empty()) return true;
+  const std::string folder = settingFilesFolder();
+  if (folder.empty()) return true;
   std::string text;
   for (const std::vector<std::string>& list : includeLists) {
     text += std::to_string(list.size()) + "\n";
     for (const std::string& folder : list) text += folder + "\n";
   }
-  return platform::writeTextFile(includeListsPath(installFolder_), text);
+  return platform::writeTextFile(includeListsPath(folder), text);
 }
 
 void CEngineOptions::defaultIncludeLists() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/engine_options.h"
+#include "platform/settings_folder.h"
 #include "plotra_test/temp_dir.h"
 #include "support/registry_values.h"
 
@@ -130,6 +131,28 @@ TEST_F(SettingFilesTest, TheSaveWritesTheAppPathUnlessTheLocalMachineRefuses) {
   platform::setLocalMachineWriteDenied(false);
   makeOptions();
   EXPECT_EQ(host_test::loadValue(HKEY_LOCAL_MACHINE, key, "Path"), host_test::textValue(dir_.win()));
+}
+
+// A host that places the setting files elsewhere: they are read from and
+// written to that folder only, and the install folder's stay as they were.
+TEST_F(SettingFilesTest, FilesPlacedByTheHostAreReadAndWrittenThereAlone) {
+  plotra_test::TempDir settings;
+  dir_.write("predefined.ini", "INSTALLED\n1\n");
+  dir_.write("Include.ini", "1\nZ:\\installed\n0\n0\n0\n");
+  settings.write("predefined.ini", "PLACED\n2\n");
+  platform::setSettingsFolder(settings.win());
+  {
+    auto options = makeOptions();
+    EXPECT_EQ(names(options->commonPredefinedWords), std::vector<std::string>{"PLACED=2"});
+    // No Include.ini of its own: the lists come from the IDEs, here none.
+    EXPECT_TRUE(options->includeLists[0].empty());
+    options->commonPredefinedWords.insert({"MORE", 0, false});
+  }
+  platform::setSettingsFolder("");
+  EXPECT_EQ(settings.read("predefined.ini"), "MORE\r\n\r\nPLACED\r\n2\r\n");
+  EXPECT_EQ(settings.read("Include.ini"), "0\r\n0\r\n0\r\n0\r\n");
+  EXPECT_EQ(dir_.read("predefined.ini"), "INSTALLED\n1\n");
+  EXPECT_EQ(dir_.read("Include.ini"), "1\nZ:\\installed\n0\n0\n0\n");
 }
 
 }  // namespace

@@ -6,6 +6,14 @@
 
 namespace headless {
 
+// The folder of the engine's setting files (predefined.ini, Include.ini)
+// that go with a registry file named by the user: beside it, named after it
+// ("user.db" gives "user.db.settings"), a host path.
+std::string settingFilesFolderOf(const std::string& registryFile);
+// Copies the setting files the source folder holds into the target folder;
+// a missing file is left out.
+void copySettingFiles(const std::string& sourceFolder, const std::string& targetFolder);
+
 // Writes into the registry in use that both function views draw at the zoom
 // ratio (1, 4 or 16), the flow chart's cells widened to their texts ("Flow
 // Sequence", "NSD Ratio", "Flow Full"). False with a message.

@@ -24,9 +24,9 @@ class CAnalysisContext;
 class CEngineOptions {
  public:
   // Loads the options of the engine library whose module file is modulePath
-  // (a Windows-form path): the setting files of its folder, then the
-  // registry values. Nothing here throws; what cannot be read keeps its
-  // default.
+  // (a Windows-form path): the setting files of its folder (or of the folder
+  // the host placed them in), then the registry values. Nothing here throws;
+  // what cannot be read keeps its default.
   explicit CEngineOptions(const std::string& modulePath);
   // Options that are never loaded and never saved: the defaults over the
   // given install folder (a Windows-form folder). The style editor keeps
@@ -77,7 +77,11 @@ class CEngineOptions {
   // "2.53", 2.5.0.0 "2.5", 2.0.0.0 "2.0"); "1.0" without a version.
   static std::string welcomeVersionText(const std::optional<FileVersion>& version);
 
-  // The setting files of the install folder (see setting_files.cpp).
+  // The folder of predefined.ini and Include.ini: the one the host placed
+  // them in (platform::settingsFolder, taken when the options load), else
+  // the install folder.
+  std::string settingFilesFolder() const { return settingsFolder_.empty() ? installFolder_ : settingsFolder_; }
+  // The setting files (see setting_files.cpp).
   void readPredefinedWords();
   bool writePredefinedWords() const;
   void readIncludeLists();
@@ -169,6 +173,7 @@ class CEngineOptions {
   bool saveRegistryValues();
 
   std::string installFolder_;
+  std::string settingsFolder_;
   bool stored_ = true;
 };
 
