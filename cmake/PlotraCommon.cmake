@@ -30,9 +30,11 @@ endfunction()
 # A shared library exports exactly the names its linker version script lists
 # (relinked when the script changes); its own sources are compiled with
 # hidden visibility, so only what is marked for export is reachable at all.
+# Its own references to what it exports bind to its own definitions (as a
+# DLL's do), never to a library loaded before it that exports the same names.
 function(plotra_export_only target script)
   get_filename_component(script "${script}" ABSOLUTE)
-  target_link_options(${target} PRIVATE "LINKER:--version-script=${script}")
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${script}" "LINKER:-Bsymbolic")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}")
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()

@@ -118,4 +118,25 @@ TEST(PlotraLibraryTest, RegistersItsApplicationIdentifierAndAnEmptyTypeLibrary) 
   FreeLibrary(module);
 }
 
+// A connector links the engine library and exports entry points of the same
+// names; loaded first, its names come first in the loader's search. The
+// engine still registers itself, not the connector.
+TEST(PlotraLibraryTest, RegistersItsOwnFileWhenAConnectorWithTheSameEntryPointsLoadedIt) {
+  static plotra_test::TempDir dir;
+  ::setenv("PLOTRA_INSTALL_DIR", dir.path().c_str(), 1);
+  ::setenv("PLOTRA_REGISTRY", dir.host("registry.db").c_str(), 1);
+  HMODULE connector = LoadLibrary(platform::toWindowsPath(PLOTRA_CONNECTOR_LIBRARY).c_str());
+  ASSERT_NE(connector, nullptr);
+  const std::string path = platform::toWindowsPath(PLOTRA_LIBRARY);
+  HMODULE module = LoadLibrary(path.c_str());
+  ASSERT_NE(module, nullptr);
+  auto entry = [&](const char* name) { return reinterpret_cast<LPFNREGISTERSERVER>(GetProcAddress(module, name)); };
+  ASSERT_NE(entry("DllRegisterServer"), nullptr);
+  ASSERT_EQ(entry("DllRegisterServer")(), S_OK);
+  EXPECT_EQ(classesValue("TypeLib\\" + platform::guidToString(kLibidPlotra) + "\\1.0\\0\\win32"), path);
+  ASSERT_EQ(entry("DllUnregisterServer")(), S_OK);
+  FreeLibrary(module);
+  FreeLibrary(connector);
+}
+
 }  // namespace
