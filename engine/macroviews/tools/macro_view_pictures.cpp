@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/gdi_scope.h"
 #include "host/plotra_api.h"
 #include "host/plotra_app.h"
 #include "host/plotra_library.h"
@@ -32,24 +33,13 @@ constexpr int kMaxWhole = 6000;
 
 class CCanvas {
  public:
-  CCanvas(int width, int height) : width_(width), height_(height) {
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateCompatibleBitmap(dc_, width, height);
-    old_ = SelectObject(dc_, bitmap_);
-  }
-  ~CCanvas() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  CCanvas(const CCanvas&) = delete;
-  CCanvas& operator=(const CCanvas&) = delete;
+  CCanvas(int width, int height) : buffer_(nullptr, width, height), width_(width), height_(height) {}
 
-  void paint() { PlotraDrawByHDC(dc_, 0, 0, width_, height_); }
+  void paint() { PlotraDrawByHDC(buffer_.dc(), 0, 0, width_, height_); }
   bool write(const std::string& folder, const std::string& name) {
     paint();
     const std::string path = platform::toWindowsPath(folder + "/" + name);
-    if (!platform::writePng(bitmap_, path)) {
+    if (!platform::writePng(buffer_.bitmap(), path)) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
       return false;
     }
@@ -58,11 +48,9 @@ class CCanvas {
   }
 
  private:
+  host_drawing::CScratchBuffer buffer_;
   int width_;
   int height_;
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ old_;
 };
 
 bool isSource(const fs::path& path) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/gdi_scope.h"
 #include "host/plotra_api.h"
 #include "host/plotra_library.h"
 #include "platform/gdi.h"
@@ -20,26 +21,15 @@ namespace {
 constexpr int kWidth = 480;
 constexpr int kHeight = 420;
 
-struct CCanvas {
-  CCanvas() {
-    dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateCompatibleBitmap(dc, kWidth, kHeight);
-    old = SelectObject(dc, bitmap);
-  }
-  ~CCanvas() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  HDC dc;
-  HBITMAP bitmap;
-  HGDIOBJ old;
+// The picture the tool paints into, of the window's size.
+struct CCanvas : host_drawing::CScratchBuffer {
+  CCanvas() : CScratchBuffer(nullptr, kWidth, kHeight) {}
 };
 
 bool paintTo(CCanvas& canvas, const std::string& folder, const std::string& name) {
-  PlotraDrawByHDC(canvas.dc, 0, 0, kWidth, kHeight);
+  PlotraDrawByHDC(canvas.dc(), 0, 0, kWidth, kHeight);
   const std::string path = platform::toWindowsPath(folder + "/" + name);
-  if (!platform::writePng(canvas.bitmap, path)) {
+  if (!platform::writePng(canvas.bitmap(), path)) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     return false;
   }
@@ -70,7 +60,7 @@ int main(int argc, char** argv) {
     if (frame == 5 || frame == 20 || frame == 30)
       written = paintTo(canvas, folder, name) && written;
     else
-      PlotraDrawByHDC(canvas.dc, 0, 0, kWidth, kHeight);
+      PlotraDrawByHDC(canvas.dc(), 0, 0, kWidth, kHeight);
   }
   stopCorvexa();
   written = paintTo(canvas, folder, "stopped.png") && written;

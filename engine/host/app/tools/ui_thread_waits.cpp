@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "host/gdi_scope.h"
 #include "host/plotra_api.h"
 #include "host/plotra_library.h"
 #include "platform/files.h"
@@ -50,20 +51,9 @@ std::string generatedSource(int file) {
   return text;
 }
 
-struct CCanvas {
-  CCanvas() {
-    dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateCompatibleBitmap(dc, kWidth, kHeight);
-    old = SelectObject(dc, bitmap);
-  }
-  ~CCanvas() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  HDC dc;
-  HBITMAP bitmap;
-  HGDIOBJ old;
+// The picture the tool paints into, of the window's size.
+struct CCanvas : host_drawing::CScratchBuffer {
+  CCanvas() : CScratchBuffer(nullptr, kWidth, kHeight) {}
 };
 
 bool waitFor(const std::function<bool()>& condition, double ms) {
@@ -123,7 +113,7 @@ int main(int argc, char** argv) {
   HWND window = nullptr;
   setHWnd(&window);
   CCanvas canvas;
-  for (int frame = 0; frame < 40; ++frame) PlotraDrawByHDC(canvas.dc, 0, 0, kWidth, kHeight);
+  for (int frame = 0; frame < 40; ++frame) PlotraDrawByHDC(canvas.dc(), 0, 0, kWidth, kHeight);
   refreshed();
 
   std::string active = paths.front();
@@ -140,7 +130,7 @@ int main(int argc, char** argv) {
       // What the machine's load alone costs a call that does nothing.
       {"(no call: the noise floor)", [] {}},
       {"setHWnd", [&] { setHWnd(&window); }},
-      {"PlotraDrawByHDC", [&] { PlotraDrawByHDC(canvas.dc, 0, 0, kWidth, kHeight); }},
+      {"PlotraDrawByHDC", [&] { PlotraDrawByHDC(canvas.dc(), 0, 0, kWidth, kHeight); }},
       {"refresh", [] { (void)refresh(); }},
       {"refreshed", [] { refreshed(); }},
       {"getTotalSizeX/Y", [] { (void)(getTotalSizeX() + getTotalSizeY()); }},
@@ -269,7 +259,7 @@ int main(int argc, char** argv) {
       // A clean start for the next round; not measured.
       PlotraSolutionClose();
       waitFor([] { return !isAnalysis(); }, 120000);
-      for (int frame = 0; frame < 3; ++frame) PlotraDrawByHDC(canvas.dc, 0, 0, kWidth, kHeight);
+      for (int frame = 0; frame < 3; ++frame) PlotraDrawByHDC(canvas.dc(), 0, 0, kWidth, kHeight);
     }
   }
 

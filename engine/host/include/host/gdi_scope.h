@@ -68,8 +68,9 @@ class CScopedMemoryDC {
   HDC dc_;
 };
 
-// A memory DC with a bitmap of its own, compatible with another DC, for one
-// drawing step; both are deleted when the scope ends.
+// A memory DC with a bitmap of its own, compatible with another DC (or with
+// the screen when none is given), for one drawing step or a tool's canvas;
+// both are deleted when the scope ends.
 class CScratchBuffer {
  public:
   CScratchBuffer(HDC compatibleWith, int width, int height)
@@ -88,6 +89,7 @@ class CScratchBuffer {
   // False when the DC or the bitmap could not be made (a size too large).
   bool ready() const { return old_ != nullptr; }
   HDC dc() const { return dc_; }
+  HBITMAP bitmap() const { return bitmap_; }
 
  private:
   HDC dc_;
