@@ -170,6 +170,34 @@ TEST_F(HeadlessIdeTest, TheScrollRangesFollowTheContentSize) {
   EXPECT_EQ(range(SB_VERT), SRange({0, 0}));
 }
 
+// The program sizes a picture to its view's content: grown to it from a
+// size that needed both bars, the window shows the whole flow chart (whose
+// layout does not follow the window) with no bar.
+TEST_F(HeadlessIdeTest, AWindowAsLargeAsItsContentShowsItWholeWithoutBars) {
+  const std::string source = kSample + "/src/commands.cpp";
+  std::string error;
+  ide_->resize(200, 150);
+  ASSERT_TRUE(ide_->showView(3, source, headless::lineContaining(source, "int runScript(") + 1, error)) << error;
+  const int width = getTotalSizeX();
+  const int height = getTotalSizeY();
+  ASSERT_GT(width, 200);
+  ASSERT_GT(height, 150);
+  const HWND window = ide_->window();
+  EXPECT_NE(range(SB_HORZ), SRange({0, 0}));
+  EXPECT_NE(range(SB_VERT), SRange({0, 0}));
+
+  ide_->resize(width, height);
+  ASSERT_TRUE(ide_->waitUntilQuiet(error)) << error;
+  ASSERT_EQ(getTotalSizeX(), width);
+  ASSERT_EQ(getTotalSizeY(), height);
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, width);
+  EXPECT_EQ(client.bottom, height);
+  EXPECT_EQ(range(SB_HORZ), SRange({0, 0}));
+  EXPECT_EQ(range(SB_VERT), SRange({0, 0}));
+}
+
 // A view counts as painted only after several steps of the message loop of
 // at least 10 ms each, so a wait of a millisecond always runs out.
 class HeadlessIdeTimeoutTest : public HeadlessIdeTest {

@@ -191,26 +191,34 @@ void CDiagramToolWindow::updateScrollRanges() {
   updatingRanges_ = true;
   lastTotalWidth_ = engine_.getTotalSizeX();
   lastTotalHeight_ = engine_.getTotalSizeY();
-  // A bar shows only while the client is strictly smaller than the content.
-  // Each bar takes room from the client area, so each range is set from the
-  // client as it is then, and once more when a bar came or went meanwhile.
+  // A bar shows only while the room for the content is strictly smaller
+  // than the content. The room is the client area the window gives without
+  // bars, less the other bar where that one shows: bars already shown are
+  // not counted against the content, so that a window sized to its content
+  // loses the bars an earlier, smaller size needed. Each range is then set
+  // from the client the bars leave, and once more when the client changed
+  // meanwhile.
   int rounds = 0;
   do {
     rangesAgain_ = false;
-    for (int bar : {SB_HORZ, SB_VERT}) {
-      RECT client{};
-      GetClientRect(handle_, &client);
-      const int size = bar == SB_HORZ ? client.right - client.left : client.bottom - client.top;
-      const int total = bar == SB_HORZ ? lastTotalWidth_ : lastTotalHeight_;
-      if (size < total) {
-        ShowScrollBar(handle_, bar, TRUE);
-        GetClientRect(handle_, &client);
-        const int shown = bar == SB_HORZ ? client.right - client.left : client.bottom - client.top;
-        SetScrollRange(handle_, bar, 0, total - shown, TRUE);
-      } else {
-        ShowScrollBar(handle_, bar, FALSE);
-      }
+    RECT client{};
+    GetClientRect(handle_, &client);
+    const LONG style = GetWindowLong(handle_, GWL_STYLE);
+    const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
+    const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
+    const int roomX = client.right - client.left + ((style & WS_VSCROLL) != 0 ? barWidth : 0);
+    const int roomY = client.bottom - client.top + ((style & WS_HSCROLL) != 0 ? barHeight : 0);
+    bool horizontal = false;
+    bool vertical = false;
+    for (int pass = 0; pass < 2; ++pass) {
+      horizontal = roomX - (vertical ? barWidth : 0) < lastTotalWidth_;
+      vertical = roomY - (horizontal ? barHeight : 0) < lastTotalHeight_;
     }
+    ShowScrollBar(handle_, SB_HORZ, horizontal);
+    ShowScrollBar(handle_, SB_VERT, vertical);
+    GetClientRect(handle_, &client);
+    if (horizontal) SetScrollRange(handle_, SB_HORZ, 0, lastTotalWidth_ - (client.right - client.left), TRUE);
+    if (vertical) SetScrollRange(handle_, SB_VERT, 0, lastTotalHeight_ - (client.bottom - client.top), TRUE);
   } while (rangesAgain_ && ++rounds < 4);
   updatingRanges_ = false;
 }

@@ -223,6 +223,53 @@ TEST_F(ToolWindow, PaintSetsScrollRangesWhenTheContentSizeChanges) {
   EXPECT_EQ(engine.calls.back(), "resizeWindows");
 }
 
+// Whichever bars an earlier size showed, a size shows a bar only where the
+// room it gives, less the other bar where that one is needed, is short of
+// the content: a window as large as the content shows all of it.
+TEST_F(ToolWindow, EachSizeShowsTheBarsItsRoomNeedsWhateverShowedBefore) {
+  engine.totalX = 600;
+  engine.totalY = 300;
+  const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
+  const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
+  const struct {
+    const char* name;
+    int width;
+    int height;
+    bool horizontal;
+    bool vertical;
+  } cases[] = {
+      {"as large as the content", 600, 300, false, false},
+      {"larger", 700, 400, false, false},
+      {"a pixel narrower: the horizontal bar takes height too", 599, 300, true, true},
+      {"a pixel lower: the vertical bar takes width too", 600, 299, true, true},
+      {"a pixel lower with room for the vertical bar", 600 + barWidth, 299, false, true},
+      {"a pixel narrower with room for the horizontal bar", 599, 300 + barHeight, true, false},
+      {"smaller", 200, 100, true, true},
+  };
+  for (const auto& c : cases) {
+    for (const SIZE before : {SIZE{300, 150}, SIZE{2000, 2000}}) {
+      MoveWindow(window.handle(), 0, 0, before.cx, before.cy, TRUE);
+      platform::pumpMessages();
+      MoveWindow(window.handle(), 0, 0, c.width, c.height, TRUE);
+      platform::pumpMessages();
+      const std::string name = std::string(c.name) + " after " + std::to_string(before.cx);
+      const LONG style = GetWindowLong(window.handle(), GWL_STYLE);
+      EXPECT_EQ((style & WS_HSCROLL) != 0, c.horizontal) << name;
+      EXPECT_EQ((style & WS_VSCROLL) != 0, c.vertical) << name;
+      RECT client{};
+      GetClientRect(window.handle(), &client);
+      EXPECT_EQ(client.right, c.width - (c.vertical ? barWidth : 0)) << name;
+      EXPECT_EQ(client.bottom, c.height - (c.horizontal ? barHeight : 0)) << name;
+      int minimum = -1;
+      int maximum = -1;
+      GetScrollRange(window.handle(), SB_HORZ, &minimum, &maximum);
+      EXPECT_EQ(maximum, c.horizontal ? 600 - client.right : 0) << name;
+      GetScrollRange(window.handle(), SB_VERT, &minimum, &maximum);
+      EXPECT_EQ(maximum, c.vertical ? 300 - client.bottom : 0) << name;
+    }
+  }
+}
+
 TEST_F(ToolWindow, ScrollBarRequestsAndTheWheel) {
   const struct {
     WPARAM request;
