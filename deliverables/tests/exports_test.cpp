@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,11 +27,23 @@ const SExported kLibraries[] = {
 std::set<std::string> listedNames(const std::string& script) {
   std::ifstream in(script);
   std::set<std::string> names;
-  const std::regex quoted(R"re(^\s*"([^"]+)";\s*$)re");
-  const std::regex plain(R"(^\s*([A-Za-z_][A-Za-z0-9_]*);\s*$)");
-  std::smatch match;
-  for (std::string line; std::getline(in, line);)
-    if (std::regex_match(line, match, quoted) || std::regex_match(line, match, plain)) names.insert(match[1]);
+  auto isNameChar = [](char c, bool first) {
+    return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (!first && c >= '0' && c <= '9');
+  };
+  for (std::string line; std::getline(in, line);) {
+    const size_t begin = line.find_first_not_of(" \t");
+    const size_t end = line.find_last_not_of(" \t\r");
+    if (begin == std::string::npos || line[end] != ';') continue;
+    std::string entry = line.substr(begin, end - begin);
+    if (entry.size() >= 2 && entry.front() == '"' && entry.back() == '"' &&
+        entry.find('"', 1) == entry.size() - 1) {
+      names.insert(entry.substr(1, entry.size() - 2));
+      continue;
+    }
+    bool plain = !entry.empty() && isNameChar(entry[0], true);
+    for (char c : entry) plain = plain && isNameChar(c, false);
+    if (plain) names.insert(entry);
+  }
   return names;
 }
 
