@@ -86,7 +86,8 @@ struct ItemList {
 };
 
 void drawItemsOwnerDrawn(HWND window, HDC dc, const ItemList& list, UINT controlType, int top,
-                         int itemHeight, int left, int right, int first, int last, int focus) {
+                         int itemHeight, int left, int right, int first, int last, int focus,
+                         HWND drawnIn = nullptr) {
   for (int i = first; i < last && i < list.count(); ++i) {
     DRAWITEMSTRUCT item{};
     item.CtlType = controlType;
@@ -99,7 +100,7 @@ void drawItemsOwnerDrawn(HWND window, HDC dc, const ItemList& list, UINT control
     item.hDC = dc;
     item.rcItem = RECT{left, top + (i - first) * itemHeight, right, top + (i - first + 1) * itemHeight};
     item.itemData = list.items[static_cast<size_t>(i)].data;
-    sendDrawItem(window, item);
+    sendDrawItem(window, item, drawnIn);
   }
 }
 
@@ -381,6 +382,9 @@ struct ComboBoxState : ControlState {
   size_t limit = 30000;
   bool dropped = false;
   bool focused = false;
+  HWND dropList = nullptr;   // the dropped list's window, while dropped
+  int top = 0;               // the first item the dropped list shows
+  int rows = 1;              // the items it has room for
 };
 
 UINT comboType(HWND window) { return styleOf(window) & 3; }
@@ -393,6 +397,8 @@ std::string displayedText(const ComboBoxState& state) {
   return state.list.items[static_cast<size_t>(state.current)].text;
 }
 
+void redraw(HWND window, ComboBoxState& state);
+
 // The window text follows the selection (and, in an editable combo box,
 // what the user typed).
 void showSelection(HWND window, ComboBoxState& state) {
@@ -400,15 +406,92 @@ void showSelection(HWND window, ComboBoxState& state) {
     state.list.items[i].selected = static_cast<int>(i) == state.current;
   if (state.current >= 0 || comboType(window) == CBS_DROPDOWNLIST)
     DefWindowProc(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(displayedText(state).c_str()));
+  redraw(window, state);
+}
+
+// ---- The dropped list ----
+//
+// A combo box drops its list as a popup window of its own, owned by the
+// combo box, over the dialog and its other controls: below the field, or
+// above it when there is not room enough below. The list is as tall as its
+// items, at most the height the combo box was made with less the field, in
+// whole items, and stays within the top-level window that holds the combo
+// box (the screen, for a combo box of its own). A vertical scroll bar shows
+// when the items do not all fit, and the list scrolls so that the selected
+// item shows.
+
+HWND comboOfList(HWND list) { return reinterpret_cast<HWND>(GetWindowLongPtr(list, GWLP_USERDATA)); }
+
+// The list scrolled so that the selected item shows, as little as it takes.
+void revealCurrent(ComboBoxState& state) {
+  if (state.current >= 0) {
+    if (state.current < state.top) state.top = state.current;
+    if (state.current >= state.top + state.rows) state.top = state.current - state.rows + 1;
+  }
+  state.top = std::clamp(state.top, 0, std::max(0, state.list.count() - state.rows));
+}
+
+// Makes the list or brings its place, size, scroll bar and items up to date.
+void placeDropList(HWND window, ComboBoxState& state) {
+  RECT field;
+  GetWindowRect(window, &field);
+  RECT bounds{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  HWND topLevel = window;
+  while (HWND parent = GetParent(topLevel)) topLevel = parent;
+  if (topLevel != window) GetWindowRect(topLevel, &bounds);
+  const int item = std::max(1, state.itemHeight);
+  const int frame = 2 * GetSystemMetrics(SM_CYBORDER);
+  const int count = state.list.count();
+  int height = std::min(std::max(1, count) * item, std::max(item, state.droppedHeight - closedHeight(state))) + frame;
+  const int below = bounds.bottom - field.bottom, above = field.top - bounds.top;
+  const bool down = height <= below || below >= above;
+  height = std::max(std::min(height, down ? below : above), item + frame);
+  state.rows = std::max(1, (height - frame) / item);
+  height = state.rows * item + frame;
+  revealCurrent(state);
+  const int y = down ? field.bottom : field.top - height;
+  const int width = field.right - field.left;
+  if (state.dropList == nullptr) {
+    state.dropList = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kDropListClass, "", WS_POPUP | WS_BORDER,
+                                    field.left, y, width, height, nullptr, nullptr, nullptr, nullptr);
+    if (state.dropList == nullptr) return;
+    SetWindowLongPtr(state.dropList, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+    setWindowOwner(state.dropList, window);
+  } else {
+    SetWindowPos(state.dropList, nullptr, field.left, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  SCROLLINFO bar{sizeof bar, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, count - 1),
+                 static_cast<UINT>(state.rows), state.top, 0};
+  SetScrollInfo(state.dropList, SB_VERT, &bar, TRUE);
+  ShowWindow(state.dropList, SW_SHOWNA);
+  InvalidateRect(state.dropList, nullptr, TRUE);
+}
+
+void closeDropList(ComboBoxState& state) {
+  HWND list = state.dropList;
+  state.dropList = nullptr;
+  if (list != nullptr) DestroyWindow(list);
+}
+
+// The combo box repaints, and its list too while it is dropped.
+void redraw(HWND window, ComboBoxState& state) {
   InvalidateRect(window, nullptr, TRUE);
+  if (state.dropped) placeDropList(window, state);
+}
+
+void scrollDropList(ComboBoxState& state, int top) {
+  state.top = std::clamp(top, 0, std::max(0, state.list.count() - state.rows));
+  if (state.dropList == nullptr) return;
+  SetScrollPos(state.dropList, SB_VERT, state.top, TRUE);
+  InvalidateRect(state.dropList, nullptr, TRUE);
 }
 
 void resizeField(HWND window, ComboBoxState& state) {
   RECT rect;
   GetWindowRect(window, &rect);
-  int height = state.dropped ? std::max(state.droppedHeight, closedHeight(state)) : closedHeight(state);
-  SetWindowPos(window, nullptr, 0, 0, rect.right - rect.left, height,
+  SetWindowPos(window, nullptr, 0, 0, rect.right - rect.left, closedHeight(state),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (state.dropped) placeDropList(window, state);
 }
 
 void measureHeights(HWND window, ComboBoxState& state) {
@@ -465,27 +548,39 @@ void paintComboBox(HWND window) {
     RECT textRect{item.left + 1, item.top, item.right, item.bottom};
     drawControlText(dc, fontOf(window), text, textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, textColor);
   }
-  if (state->dropped && client.bottom > field) {
-    RECT listRect{0, field, client.right, client.bottom};
-    fillSolid(dc, listRect, GetSysColor(COLOR_WINDOW));
-    frameSolid(dc, listRect, RGB(100, 100, 100));
-    int visible = (listRect.bottom - listRect.top - 2) / std::max(1, state->itemHeight);
-    int first = std::clamp(state->current - visible + 1, 0, std::max(0, state->list.count() - visible));
-    if (ownerDrawn(window))
-      drawItemsOwnerDrawn(window, dc, state->list, ODT_COMBOBOX, field + 1, state->itemHeight, 1,
-                          client.right - 1, first, first + visible, state->current);
-    else
-      drawItemsText(window, dc, state->list, field + 1, state->itemHeight, 1, client.right - 1, first,
-                    first + visible, textColor);
-  }
   EndPaint(window, &paint);
+}
+
+void paintDropList(HWND list) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(list, &paint);
+  if (dc == nullptr) return;
+  HWND window = comboOfList(list);
+  if (auto* state = stateOf<ComboBoxState>(window)) {
+    RECT client;
+    GetClientRect(list, &client);
+    HBRUSH background = controlColors(window, dc, WM_CTLCOLORLISTBOX);
+    COLORREF textColor = IsWindowEnabled(window) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
+    FillRect(dc, &client, background);
+    const int item = std::max(1, state->itemHeight);
+    const int last = state->top + static_cast<int>(client.bottom) / item + 1;
+    if (ownerDrawn(window))
+      drawItemsOwnerDrawn(window, dc, state->list, ODT_COMBOBOX, 0, item, 0, client.right, state->top, last,
+                          state->current, list);
+    else
+      drawItemsText(window, dc, state->list, 0, item, 0, client.right, state->top, last, textColor);
+  }
+  EndPaint(list, &paint);
 }
 
 void setDropped(HWND window, ComboBoxState& state, bool dropped) {
   if (state.dropped == dropped) return;
   if (dropped) notifyParent(window, CBN_DROPDOWN);
   state.dropped = dropped;
-  resizeField(window, state);
+  if (dropped)
+    placeDropList(window, state);
+  else
+    closeDropList(state);
   InvalidateRect(window, nullptr, TRUE);
   if (!dropped) notifyParent(window, CBN_CLOSEUP);
 }
@@ -566,7 +661,7 @@ LRESULT comboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       int index = list.insert(at, lParam, CB_ERRSPACE);
       if (index >= 0 && state->current >= index) ++state->current;
       if (index == CB_ERRSPACE) notifyParent(window, static_cast<UINT>(CBN_ERRSPACE) & 0xFFFF);
-      InvalidateRect(window, nullptr, TRUE);
+      redraw(window, *state);
       return index;
     }
     case CB_DELETESTRING: {
@@ -579,14 +674,14 @@ LRESULT comboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       } else if (state->current > index) {
         --state->current;
       }
-      InvalidateRect(window, nullptr, TRUE);
+      redraw(window, *state);
       return list.count();
     }
     case CB_RESETCONTENT:
       list.items.clear();
       state->current = -1;
       DefWindowProc(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-      InvalidateRect(window, nullptr, TRUE);
+      redraw(window, *state);
       return CB_OKAY;
     case CB_GETCOUNT: return list.count();
     case CB_GETCURSEL: return state->current;
@@ -613,7 +708,7 @@ LRESULT comboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case CB_SETITEMDATA:
       if (!list.valid(wParam)) return CB_ERR;
       list.items[wParam].data = static_cast<ULONG_PTR>(lParam);
-      InvalidateRect(window, nullptr, TRUE);
+      redraw(window, *state);
       return CB_OKAY;
     case CB_SETITEMHEIGHT:
       if (static_cast<intptr_t>(wParam) == -1)
@@ -653,8 +748,51 @@ LRESULT comboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_PAINT:
       paintComboBox(window);
       return 0;
+    case WM_DESTROY:
+      closeDropList(*state);
+      return controlDefault(window, message, wParam, lParam);
     default:
       return controlDefault(window, message, wParam, lParam);
+  }
+}
+
+LRESULT dropListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND window = comboOfList(list);
+  auto* state = stateOf<ComboBoxState>(window);
+  if (state == nullptr || state->dropList != list) return DefWindowProc(list, message, wParam, lParam);
+  switch (message) {
+    case WM_PAINT:
+      paintDropList(list);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_VSCROLL: {
+      int top = state->top;
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP: --top; break;
+        case SB_LINEDOWN: ++top; break;
+        case SB_PAGEUP: top -= state->rows; break;
+        case SB_PAGEDOWN: top += state->rows; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: top = static_cast<short>(HIWORD(wParam)); break;
+        case SB_TOP: top = 0; break;
+        case SB_BOTTOM: top = state->list.count(); break;
+        default: break;
+      }
+      scrollDropList(*state, top);
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      scrollDropList(*state, state->top - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
+      return 0;
+    case WM_LBUTTONDOWN: {
+      // A click on an item picks it and closes the list.
+      int index = state->top + GET_Y_LPARAM(lParam) / std::max(1, state->itemHeight);
+      if (comboUserSelect(window, index) && IsWindow(window)) SendMessage(window, CB_SHOWDROPDOWN, FALSE, 0);
+      return 0;
+    }
+    default:
+      return DefWindowProc(list, message, wParam, lParam);
   }
 }
 

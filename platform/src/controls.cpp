@@ -82,14 +82,14 @@ HBRUSH controlColors(HWND window, HDC dc, UINT message) {
   return brush != nullptr ? brush : GetSysColorBrush(field ? COLOR_WINDOW : COLOR_3DFACE);
 }
 
-void sendDrawItem(HWND window, DRAWITEMSTRUCT& item) {
+void sendDrawItem(HWND window, DRAWITEMSTRUCT& item, HWND drawnIn) {
   HWND parent = GetParent(window);
   if (parent == nullptr) return;
   int saved = SaveDC(item.hDC);
   // The item draws within its columns: a long text stops before the combo
   // box's arrow (a text reaching below its row keeps its descenders).
   RECT client{};
-  GetClientRect(window, &client);
+  GetClientRect(drawnIn != nullptr ? drawnIn : window, &client);
   IntersectClipRect(item.hDC, item.rcItem.left, client.top, item.rcItem.right, client.bottom);
   SelectObject(item.hDC, fontOf(window));
   SetTextColor(item.hDC, GetSysColor(COLOR_WINDOWTEXT));
@@ -214,6 +214,14 @@ void ensureSystemClasses() {
       RegisterClass(&c);
       setClassOwnFrame(e.name);
     }
+    // The dropped list has a thin border and a scroll bar of its own round
+    // its items, drawn by the window manager.
+    WNDCLASS dropList{};
+    dropList.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    dropList.lpfnWndProc = dropListProcedure;
+    dropList.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    dropList.lpszClassName = kDropListClass;
+    RegisterClass(&dropList);
     WNDCLASS dialog{};
     dialog.style = CS_DBLCLKS;
     dialog.lpfnWndProc = DefDlgProc;

@@ -58,8 +58,10 @@ TEXTMETRIC metricsOf(HFONT font);
 HBRUSH controlColors(HWND window, HDC dc, UINT message);
 
 // Sends WM_DRAWITEM to the parent with the control's font and the window
-// colours selected in the DC, as the system does, and puts the DC back.
-void sendDrawItem(HWND window, DRAWITEMSTRUCT& item);
+// colours selected in the DC, as the system does, and puts the DC back. The
+// item is clipped to its columns within the client area of the window the DC
+// draws on: the control's own, or the list it dropped (drawnIn).
+void sendDrawItem(HWND window, DRAWITEMSTRUCT& item, HWND drawnIn = nullptr);
 
 // Shapes.
 void fillSolid(HDC dc, const RECT& rect, COLORREF color);
@@ -107,6 +109,9 @@ LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT progressProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT listBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT comboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The list a combo box drops: a popup window of its own (kDropListClass).
+LRESULT dropListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+constexpr LPCSTR kDropListClass = "ComboLBox";
 LRESULT listViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Button and list details the user actions reach.

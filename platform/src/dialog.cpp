@@ -289,6 +289,16 @@ void updateWindowTree(HWND window) {
   if (GetUpdateRect(window, &dirty, FALSE)) UpdateWindow(window);
   for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
     updateWindowTree(child);
+  // The popups it owns, such as a combo box's dropped list.
+  std::vector<HWND> owned{window};
+  EnumWindows(
+      [](HWND popup, LPARAM list) {
+        auto* found = reinterpret_cast<std::vector<HWND>*>(list);
+        if (GetWindow(popup, GW_OWNER) == found->front()) found->push_back(popup);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&owned));
+  for (size_t i = 1; i < owned.size(); ++i) updateWindowTree(owned[i]);
 }
 
 bool writeDialogPng(HWND dialog, const std::string& path) {

@@ -1698,6 +1698,40 @@ CSurface composeLocked(const CWindow& window) {
   return out;
 }
 
+// Whether a popup is owned by the window or by a window within it, through
+// owners and parents.
+bool ownedWithinLocked(const CWindow& popup, HWND window) {
+  HWND link = popup.owner;
+  for (int depth = 0; link != nullptr && depth < 64; ++depth) {
+    if (link == window) return true;
+    auto next = wm().find(link);
+    if (!next) return false;
+    link = next->parent != nullptr ? next->parent : next->owner;
+  }
+  return false;
+}
+
+// The shown popups owned by the window or its children (a combo box's
+// dropped list), drawn over its picture where they lie on the screen, in the
+// order they were made.
+void overlayOwnedPopupsLocked(const CWindow& window, CSurface& out) {
+  const RECT in = window.insets();
+  const POINT client = wm().clientOrigin(window);
+  const int64_t originX = client.x - in.left, originY = client.y - in.top;
+  for (const auto& popup : wm().all()) {
+    if (popup->parent != nullptr || popup.get() == &window || !popup->visible() || popup->destroying ||
+        !ownedWithinLocked(*popup, window.handle))
+      continue;
+    CSurface part = composeLocked(*popup);
+    for (int y = 0; y < part.height(); ++y)
+      for (int x = 0; x < part.width(); ++x) {
+        int64_t tx = popup->rect.left - originX + x, ty = popup->rect.top - originY + y;
+        if (tx >= 0 && ty >= 0 && tx < out.width() && ty < out.height())
+          out.setPixel(static_cast<int>(tx), static_cast<int>(ty), part.pixel(x, y));
+      }
+  }
+}
+
 }  // namespace
 
 bool composeWindowSurface(HWND handle, CSurface& out) {
@@ -1705,6 +1739,7 @@ bool composeWindowSurface(HWND handle, CSurface& out) {
   auto window = wm().find(handle);
   if (!window) return false;
   out = composeLocked(*window);
+  overlayOwnedPopupsLocked(*window, out);
   return true;
 }
 

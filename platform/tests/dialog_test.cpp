@@ -640,6 +640,136 @@ TEST_F(Dialogs, TheLayoutCheckFindsControlsOutOfPlaceAndTextsThatDoNotFit) {
   }
 }
 
+// A shown dialog with a drop-down list of `count` items above an OK button,
+// its field `y` units down; the last item is selected.
+HWND dropDialog(int y, int count) {
+  DialogTemplate t{"Drop", "MS Shell Dlg", 8, WS_POPUP | WS_CAPTION | WS_VISIBLE, 120, 120,
+                   {{kCombo, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL, 10, y, 70, 80},
+                    {IDOK, "BUTTON", "OK", BS_DEFPUSHBUTTON, 10, y + 20, 50, 14}}};
+  HWND dialog = CreateDialogIndirectParam(nullptr, &t, nullptr, CALLBACK_procedure, 0);
+  HWND combo = GetDlgItem(dialog, kCombo);
+  SendMessage(combo, CB_RESETCONTENT, 0, 0);
+  for (int i = 0; i < count; ++i)
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("item " + std::to_string(i)).c_str()));
+  SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(count - 1), 0);
+  return dialog;
+}
+
+// The shown popups a window owns.
+std::vector<HWND> ownedPopups(HWND owner) {
+  std::vector<HWND> found{owner};
+  EnumWindows(
+      [](HWND window, LPARAM list) {
+        auto* popups = reinterpret_cast<std::vector<HWND>*>(list);
+        if (GetWindow(window, GW_OWNER) == popups->front() && IsWindowVisible(window)) popups->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  found.erase(found.begin());
+  return found;
+}
+
+TEST_F(Dialogs, AComboBoxDropsItsListAsAWindowOfItsOwnOverTheDialog) {
+  const struct {
+    const char* name;
+    int y;
+    int count;
+    bool above;
+    bool scrolls;
+  } cases[] = {
+      {"many items below the field", 8, 40, false, true},
+      {"no room below: above the field", 100, 40, true, true},
+      {"few items: as tall as they are", 8, 3, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND dialog = dropDialog(c.y, c.count);
+    HWND combo = GetDlgItem(dialog, kCombo);
+    RECT field, window, dropped;
+    GetWindowRect(combo, &field);
+    GetWindowRect(dialog, &window);
+    SendMessage(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    seen.clear();
+    SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    std::vector<HWND> popups = ownedPopups(combo);
+    ASSERT_EQ(popups.size(), 1u);
+    HWND list = popups[0];
+    char name[32] = {};
+    GetClassName(list, name, sizeof name);
+    EXPECT_STREQ(name, "ComboLBox");
+    EXPECT_EQ(GetParent(list), nullptr);  // not clipped by the dialog
+    RECT now, rect;
+    GetWindowRect(combo, &now);
+    EXPECT_EQ(now.bottom, field.bottom);  // the field keeps its height
+    GetWindowRect(list, &rect);
+    EXPECT_EQ(rect.left, field.left);
+    EXPECT_EQ(rect.right, field.right);
+    EXPECT_EQ(c.above ? rect.bottom : rect.top, c.above ? field.top : field.bottom);
+    EXPECT_TRUE(rect.top >= window.top && rect.bottom <= window.bottom);
+    // Whole items, no more than the height the combo box was made with.
+    const int item = static_cast<int>(SendMessage(combo, CB_GETITEMHEIGHT, 0, 0));
+    const int inner = rect.bottom - rect.top - 2;
+    EXPECT_EQ(inner % item, 0);
+    EXPECT_LE(inner, (dropped.bottom - dropped.top) - (field.bottom - field.top));
+    if (!c.scrolls) EXPECT_EQ(inner, c.count * item);
+    EXPECT_EQ((GetWindowLong(list, GWL_STYLE) & WS_VSCROLL) != 0, c.scrolls);
+    SCROLLINFO bar{sizeof bar, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(list, SB_VERT, &bar);
+    if (c.scrolls) {
+      EXPECT_EQ(bar.nMax, c.count - 1);
+      EXPECT_EQ(static_cast<int>(bar.nPage), inner / item);
+      EXPECT_EQ(bar.nPos + static_cast<int>(bar.nPage), c.count);  // the selected last item shows
+    }
+
+    // In the dialog's picture the list lies over the controls: the selected
+    // row shows highlighted, and where it covers the OK button the list is seen.
+    platform::updateWindowTree(dialog);
+    platform::CSurface picture, alone;
+    ASSERT_TRUE(platform::composeWindowSurface(dialog, picture));
+    ASSERT_TRUE(platform::composeWindowSurface(list, alone));
+    auto seenAt = [&](POINT screen) {
+      return std::pair(picture.pixel(screen.x - window.left, screen.y - window.top),
+                       alone.pixel(screen.x - rect.left, screen.y - rect.top));
+    };
+    POINT selected{rect.left + 4, rect.bottom - 1 - item / 2};
+    EXPECT_EQ(seenAt(selected).first, GetSysColor(COLOR_HIGHLIGHT));
+    RECT ok;
+    GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
+    POINT button{(ok.left + ok.right) / 2, ok.top + 2};
+    if (!c.above) {
+      ASSERT_TRUE(button.x >= rect.left && button.x < rect.right && button.y >= rect.top && button.y < rect.bottom);
+      EXPECT_EQ(seenAt(button).first, seenAt(button).second);
+    }
+    SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    EXPECT_FALSE(IsWindow(list));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front().code, CBN_DROPDOWN);
+    EXPECT_EQ(seen.back().code, CBN_CLOSEUP);
+    DestroyWindow(dialog);
+  }
+}
+
+TEST_F(Dialogs, AClickInTheDroppedListPicksTheItemAndClosesIt) {
+  HWND dialog = dropDialog(8, 40);
+  HWND combo = GetDlgItem(dialog, kCombo);
+  SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  HWND list = ownedPopups(combo).at(0);
+  SCROLLINFO bar{sizeof bar, SIF_POS, 0, 0, 0, 0, 0};
+  GetScrollInfo(list, SB_VERT, &bar);
+  const int item = static_cast<int>(SendMessage(combo, CB_GETITEMHEIGHT, 0, 0));
+  seen.clear();
+  platform::postMouseMessage(list, WM_LBUTTONDOWN, 5, item + item / 2, MK_LBUTTON);
+  platform::pumpMessages();
+  EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), bar.nPos + 1);
+  EXPECT_FALSE(IsWindow(list));
+  EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front().code, CBN_SELCHANGE);
+  EXPECT_EQ(seen.front().state, bar.nPos + 1);
+  EXPECT_EQ(seen.back().code, CBN_CLOSEUP);
+  DestroyWindow(dialog);
+}
+
 TEST_F(Dialogs, ADialogPaintsEveryControl) {
   plotra_test::TempDir folder;
   bool written = false;

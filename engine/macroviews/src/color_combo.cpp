@@ -78,7 +78,11 @@ void CColorComboBox::DrawItem(LPDRAWITEMSTRUCT item) {
 
   int width = rect.right - rect.left;
   int textX = rect.left + width / 4 + 2;
-  int textY = rect.top + 2;
+  // The name stands in the middle of the item, descenders and all: an item
+  // of the list is only as tall as the font.
+  TEXTMETRIC metrics{};
+  GetTextMetrics(dc, &metrics);
+  int textY = rect.top + (rect.bottom - rect.top - metrics.tmHeight) / 2;
   RECT swatch{rect.left + 1, rect.top + 1, width / 4, rect.bottom - 1};
   if (item->itemID == static_cast<UINT>(-1)) return;
 

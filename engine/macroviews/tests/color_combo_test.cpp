@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "host/gdi_scope.h"
 #include "host/named_colors.h"
 #include "macroviews/color_combo.h"
 #include "platform/afx/dialog.h"
@@ -195,6 +196,45 @@ TEST_F(ColorComboTest, ItemsDrawASwatchAndTheName) {
       platform::writeDialogPng(dialog.m_hWnd, platform::toWindowsPath(std::string(folder) + "/color_combo.png"));
       dialog.second.ShowDropDown(FALSE);
     }
+  });
+}
+
+TEST_F(ColorComboTest, TheNameStandsWithinItsItemInTheMiddle) {
+  CColorsDialog dialog;
+  run(dialog, [&](CDialogUser&) {
+    const COLORREF outside = RGB(0, 200, 0), window = GetSysColor(COLOR_WINDOW);
+    plotra_test::Canvas canvas(120, 48, outside);
+    HGDIOBJ old = SelectObject(canvas.dc(), GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRIC metrics{};
+    GetTextMetrics(canvas.dc(), &metrics);
+    // Parentheses and a descender reach the font's full height.
+    const int item = dialog.first.FindStringExact(-1, "white(ghost)");
+    ASSERT_GE(item, 0);
+    // As tall as the font (a dropped list's item), and taller (the field).
+    for (int height : {static_cast<int>(metrics.tmHeight), static_cast<int>(metrics.tmHeight) + 8}) {
+      RECT whole{0, 0, 120, 48};
+      host_drawing::fillRect(canvas.dc(), whole, outside);
+      DRAWITEMSTRUCT d{};
+      d.CtlType = ODT_COMBOBOX;
+      d.itemID = static_cast<UINT>(item);
+      d.hDC = canvas.dc();
+      d.rcItem = RECT{0, 10, 120, 10 + height};
+      d.itemData = dialog.first.GetItemData(item);
+      dialog.first.DrawItem(&d);
+      // The ink of the name, right of the swatch.
+      int top = -1, bottom = -1;
+      for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 32; x < canvas.width(); ++x)
+          if (canvas.at(x, y) != window && canvas.at(x, y) != outside) {
+            if (top < 0) top = y;
+            bottom = y;
+          }
+      ASSERT_GE(top, 0) << height;
+      EXPECT_GE(top, d.rcItem.top) << height;
+      EXPECT_LT(bottom, d.rcItem.bottom) << height;
+      EXPECT_LE(std::abs((top - d.rcItem.top) - (d.rcItem.bottom - 1 - bottom)), 2) << height;
+    }
+    SelectObject(canvas.dc(), old);
   });
 }
 

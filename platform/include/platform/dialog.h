@@ -41,6 +41,16 @@
 // height with WM_MEASUREITEM when they are made and paint their selection
 // field through WM_DRAWITEM; owner-drawn list boxes and buttons do the same.
 //
+// A combo box keeps the height of its field; the height it was made with is
+// the most its list takes when dropped (CB_SHOWDROPDOWN), less the field. The
+// dropped list is a popup window of its own (class "ComboLBox", owned by the
+// combo box, GW_OWNER) over the dialog: below the field, or above it when
+// there is not room below, within the top-level window holding the combo box;
+// in whole items, with a vertical scroll bar when they do not all fit,
+// scrolled so that the selection shows. Its items are drawn as the field's
+// (WM_DRAWITEM to the combo box's parent); a click on one picks it and closes
+// the list.
+//
 // The modal loop. A modal dialog has no user here: when it has been made,
 // initialised and painted, its loop runs the next script queued with
 // platform::queueModalScript (else the modal hook, if any). The script acts as
@@ -632,9 +642,10 @@ struct ModalRun {
 std::vector<ModalRun> modalRuns();
 
 // Writes a dialog as PNG (a Windows-form path) as a user would see it: a
-// frame and caption bar around its client area with every control painted.
+// frame and caption bar around its client area with every control painted,
+// and a dropped combo box list over them.
 bool writeDialogPng(HWND dialog, const std::string& path);
-// Paints every invalid window of the tree now.
+// Paints every invalid window of the tree now, and of the popups they own.
 void updateWindowTree(HWND window);
 
 struct ColorChooserCall {

@@ -594,7 +594,8 @@ int cursorId(HCURSOR cursor);
 
 // A window's client surface, and a PNG of the whole window (a Windows-form
 // path): its frame, caption and scroll bars round the client surface, with
-// its visible children drawn over it.
+// its visible children drawn over it, and over them the shown popups owned
+// by it or by its children (a combo box's dropped list) where they lie.
 CSurface* windowSurface(HWND window);
 bool writeWindowPng(HWND window, const std::string& path);
 // The same picture as a surface; false for an invalid window.
