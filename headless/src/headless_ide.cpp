@@ -8,6 +8,7 @@
 #include "observed_engine.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/product.h"
 #include "platform/window.h"
 
 namespace headless {
@@ -30,7 +31,7 @@ constexpr int kLikelyPassGraceMs = 1500;
 // A wait that lasts says so this often.
 constexpr long kNoticeMs = 5000;
 
-constexpr char kCaption[] = "Corvexa";
+constexpr const char* kCaption = kProductName;
 
 long msSince(Clock::time_point start) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
