@@ -164,6 +164,45 @@ bool CHeadlessIde::showView(int type, const std::string& hostFile, int caretLine
 
 bool CHeadlessIde::waitUntilQuiet(std::string& error) { return waitFor(SExpected{}, error); }
 
+bool CHeadlessIde::saveFile(const std::string& hostFile, std::string& error) {
+  engine_->checkAnalysisRefresh();
+  engine_->clearSigns();
+  std::string path = platform::toWindowsPath(hostFile);
+  PlotraFileSave(path.data());
+  // The builder view analyses nothing; a stopped or paused engine ignores
+  // the save.
+  SExpected expected;
+  expected.pass = getCorvexaState() == 2 && familyOf(getActiveType()) != BUILDER_FAMILY;
+  if (!waitFor(expected, error)) return false;
+  // The pass made the function views forget which function holds the caret;
+  // the window tells them again at a later tick, the host at once.
+  if (expected.pass && familyOf(getActiveType()) == FUNCTION_FAMILY && caretLine_ > 0) {
+    setFunctionCurrentLine(caretLine_);
+    return waitUntilQuiet(error);
+  }
+  return true;
+}
+
+void CHeadlessIde::pause() {
+  pauseCorvexa();
+  familyFile_[familyOf(getActiveType())].clear();
+  toolWindow_.updateCaption();
+}
+
+void CHeadlessIde::start() {
+  startCorvexa();
+  toolWindow_.updateCaption();
+}
+
+bool CHeadlessIde::closeSolution(std::string& error) {
+  PlotraSolutionClose();
+  activeDocument_.clear();
+  for (std::string& file : familyFile_) file.clear();
+  macroPassDue_ = false;
+  toolWindow_.updateCaption();
+  return waitUntilQuiet(error);
+}
+
 void CHeadlessIde::step() {
   platform::pumpMessagesFor(kStepMs);
   if (HWND handle = window(); handle != nullptr) SendMessage(handle, WM_TIMER, toolWindow_.timerId(), 0);

@@ -3,6 +3,7 @@
 // an element clicked, and the scroll bars kept in line with the content.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -196,6 +197,41 @@ TEST_F(HeadlessIdeTest, AWindowAsLargeAsItsContentShowsItWholeWithoutBars) {
   EXPECT_EQ(client.bottom, height);
   EXPECT_EQ(range(SB_HORZ), SRange({0, 0}));
   EXPECT_EQ(range(SB_VERT), SRange({0, 0}));
+}
+
+// The window's picture, as one number.
+uint64_t pictureHash(HWND window) {
+  const platform::CSurface* surface = platform::windowSurface(window);
+  uint64_t hash = 1469598103934665603ull;
+  for (int y = 0; y < surface->height(); ++y)
+    for (int x = 0; x < surface->width(); ++x) hash = (hash ^ surface->pixel(x, y)) * 1099511628211ull;
+  return hash;
+}
+
+// Pausing makes the active view forget its file and closing the solution
+// makes every view forget theirs: shown again after a start or a reopen, the
+// file is waited for and painted as before, not left to the empty view.
+TEST_F(HeadlessIdeTest, AFileShownAgainAfterPauseOrReopenLooksAsBefore) {
+  for (int type : {0, 3}) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    const std::string file = kSample + "/src/commands.cpp";
+    const int line = type == 3 ? headless::lineContaining(file, "int runScript(") + 1 : 0;
+    std::string error;
+    ASSERT_TRUE(ide_->showView(type, file, line, error)) << error;
+    const uint64_t shown = pictureHash(ide_->window());
+
+    ide_->pause();
+    ASSERT_TRUE(ide_->waitUntilQuiet(error)) << error;
+    ide_->start();
+    ASSERT_TRUE(ide_->showView(type, file, line, error)) << error;
+    EXPECT_EQ(pictureHash(ide_->window()), shown);
+    EXPECT_EQ(ide_->caption(), "Corvexa - commands.cpp");
+
+    ASSERT_TRUE(ide_->closeSolution(error)) << error;
+    ASSERT_TRUE(ide_->openSolution(kSample + "/Warehouse.sln", error)) << error;
+    ASSERT_TRUE(ide_->showView(type, file, line, error)) << error;
+    EXPECT_EQ(pictureHash(ide_->window()), shown);
+  }
 }
 
 // A view counts as painted only after several steps of the message loop of

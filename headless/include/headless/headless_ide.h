@@ -60,6 +60,17 @@ class CHeadlessIde final : public IToolWindowHost {
   bool showView(int type, const std::string& hostFile, int caretLine, std::string& error);
   // Ticks until nothing is analysed or waiting to be painted.
   bool waitUntilQuiet(std::string& error);
+  // Saves a file (host path) as an IDE does after the user wrote it: the
+  // save event, then a wait for the pass it brings and the repaint.
+  bool saveFile(const std::string& hostFile, std::string& error);
+  // Pauses the engine: the active view forgets the file it shows, which the
+  // next showView after start hands it again.
+  void pause();
+  // Starts a paused or stopped engine.
+  void start();
+  // Closes the solution: every view forgets its files, and the documents
+  // are no longer active.
+  bool closeSolution(std::string& error);
   // The window's client area as a PNG (host path; its folders are made).
   bool savePicture(const std::string& hostPath, std::string& error);
   // A left click at a point of the client area: pressed, released and

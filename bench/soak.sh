@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The soak run: builds plotra-soak under each preset and runs it on copies of
+# the bundled sample solution and of the GoogleTest sources (as one project,
+# a Developer Studio project file written for the run), then prints the
+# resident memory at cycles 20, 100 and 200, how long each run took, and
+# every sanitizer report found in its log.
+#
+#   bash bench/soak.sh [--cycles N] [--files-per-view K] [--sanitizer-cycles N]
+#                      [--sanitizer-files-per-view K] [--presets "default asan tsan"]
+#                      [--projects "sample googletest"] [--keep]
+#
+# Each run's log and, with --keep, the pictures of the views it kept are in
+# the run's folder, which the script names at the end.
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cycles=200
+files_per_view=2
+sanitizer_cycles=""
+sanitizer_files_per_view=1
+presets="default asan tsan"
+projects="sample googletest"
+keep=0
+googletest=/usr/src/googletest
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --cycles) cycles="$2"; shift 2 ;;
+    --files-per-view) files_per_view="$2"; shift 2 ;;
+    --sanitizer-cycles) sanitizer_cycles="$2"; shift 2 ;;
+    --sanitizer-files-per-view) sanitizer_files_per_view="$2"; shift 2 ;;
+    --presets) presets="$2"; shift 2 ;;
+    --projects) projects="$2"; shift 2 ;;
+    --keep) keep=1; shift ;;
+    *) echo "soak.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+[ -n "$sanitizer_cycles" ] || sanitizer_cycles="$cycles"
+
+[ -f /work/wt/env.sh ] && source /work/wt/env.sh
+work="$(mktemp -d "${TMPDIR:-/tmp}/plotra-soak-run-XXXXXX")"
+
+# The projects, copied: the run changes and saves their sources.
+make_projects() {
+  mkdir -p "$work/projects"
+  cp -r "$root/samples/Warehouse" "$work/projects/Warehouse"
+  if [ -d "$googletest" ]; then
+    mkdir -p "$work/projects/GoogleTest"
+    cp -r "$googletest/googletest" "$googletest/googlemock" "$work/projects/GoogleTest/"
+    (
+      cd "$work/projects/GoogleTest"
+      printf '# Microsoft Developer Studio Project File - Name="GoogleTest" - Package Owner=<4>\r\n'
+      printf '# Begin Project\r\n# Begin Target\r\n'
+      find googletest googlemock -type f \( -name '*.cc' -o -name '*.cpp' -o -name '*.h' \) | sort |
+        while read -r file; do printf 'SOURCE=.\\%s\r\n' "${file//\//\\}"; done
+      printf '# End Target\r\n# End Project\r\n'
+    ) > "$work/projects/GoogleTest/GoogleTest.dsp"
+  fi
+}
+
+project_arguments() {
+  case "$1" in
+    sample)
+      local folder="$work/projects/Warehouse"
+      echo "--solution $folder/Warehouse.sln --file $folder/src/inventory.cpp --file $folder/src/geometry.cpp" \
+           "--file $folder/src/commands.cpp --file $folder/src/main.cpp" ;;
+    googletest)
+      local folder="$work/projects/GoogleTest"
+      echo "--solution $folder/GoogleTest.dsp --file $folder/googletest/src/gtest.cc" \
+           "--file $folder/googletest/src/gtest-port.cc --file $folder/googletest/src/gtest-filepath.cc" \
+           "--file $folder/googlemock/src/gmock-spec-builders.cc" ;;
+  esac
+}
+
+make_projects
+summary=()
+failed=0
+for preset in $presets; do
+  echo "=== building plotra-soak ($preset)"
+  if ! { cmake --preset "$preset" > "$work/configure-$preset.log" 2>&1 &&
+         cmake --build --preset "$preset" -j4 --target plotra-soak > "$work/build-$preset.log" 2>&1; }; then
+    echo "soak.sh: the $preset build failed; see $work/build-$preset.log" >&2
+    failed=1
+    continue
+  fi
+  program="$root/build/$preset/bin/plotra-soak"
+  run_cycles="$cycles"; run_files="$files_per_view"
+  if [ "$preset" != default ]; then run_cycles="$sanitizer_cycles"; run_files="$sanitizer_files_per_view"; fi
+  for project in $projects; do
+    if [ "$project" = googletest ] && [ ! -d "$googletest" ]; then
+      echo "soak.sh: $googletest is missing; the GoogleTest run is left out" >&2
+      continue
+    fi
+    name="$preset-$project"
+    pictures=()
+    [ "$keep" = 1 ] && pictures=(--pictures "$work/pictures-$name")
+    echo "=== $name: $run_cycles cycle(s), $run_files file(s) per view"
+    start=$(date +%s)
+    # shellcheck disable=SC2046
+    ASAN_OPTIONS="detect_leaks=1" \
+    LSAN_OPTIONS="suppressions=$root/cmake/lsan-suppressions.txt" \
+    UBSAN_OPTIONS="print_stacktrace=1" \
+    TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1" \
+      "$program" $(project_arguments "$project") --cycles "$run_cycles" --files-per-view "$run_files" \
+        "${pictures[@]}" > "$work/$name.out" 2> "$work/$name.log"
+    code=$?
+    seconds=$(( $(date +%s) - start ))
+    cat "$work/$name.out"
+    reports=$(grep -cE 'WARNING: ThreadSanitizer|ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:' \
+              "$work/$name.log")
+    if [ "$reports" -gt 0 ]; then
+      echo "--- sanitizer reports in $work/$name.log:"
+      grep -E -A12 'WARNING: ThreadSanitizer|ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:' \
+        "$work/$name.log" | head -80
+    fi
+    rss() { grep -oE "^cycle $1: VmRSS [0-9]+ KiB" "$work/$name.out" | grep -oE '[0-9]+ KiB' || echo "-"; }
+    summary+=("$(printf '%-8s %-10s %6s %8ss %12s %12s %12s %8s exit %s' "$preset" "$project" "$run_cycles" \
+      "$seconds" "$(rss 20)" "$(rss 100)" "$(rss 200)" "$reports" "$code")")
+    [ "$code" -eq 0 ] && [ "$reports" -eq 0 ] || failed=1
+  done
+done
+
+echo
+printf '%-8s %-10s %6s %9s %12s %12s %12s %8s\n' preset project cycles time "rss@20" "rss@100" "rss@200" reports
+for line in "${summary[@]}"; do echo "$line"; done
+echo "logs in $work"
+exit "$failed"

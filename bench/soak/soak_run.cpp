@@ -1,0 +1,342 @@
+// The soak run over the headless IDE host and the engine library, as an IDE
+// drives them for a long session. Each cycle opens the solution, shows files
+// in each of the seven views and clicks into each, saves a source it changed
+// (so that the engine analyses it again), switches to another view, pauses,
+// starts and closes the solution. The process's resident memory is printed
+// at cycles 20, 100 and 200 (and the last), and the run fails when the last
+// figure is more than 10% off the first, or when a view is left stale: the
+// window's picture of a view, of a file, in a run state, must be the one it
+// was the first time, and a view of one file must not show what it showed of
+// another.
+//
+//   plotra-soak --solution FILE --file SOURCE [--file SOURCE...] [--cycles N]
+//               [--files-per-view K] [--pictures FOLDER] [--timeout SECONDS]
+//               [--open-delay MS]
+//
+// The sources are changed and put back: give copies.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "headless/headless_ide.h"
+#include "host/plotra_api.h"
+#include "host/plotra_library.h"
+#include "platform/paths.h"
+#include "platform/surface.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr const char* kTypeNames[] = {"active-file", "macro-file",    "macro-project", "function-flow",
+                                      "function-nsd", "class-builder", "macro-relation"};
+constexpr int kTypeCount = 7;
+constexpr const char kTouchLine[] = "// touched by the soak run\n";
+constexpr double kRssTolerance = 0.10;
+constexpr size_t kMaxReported = 40;
+
+struct SOptions {
+  std::string solution;
+  std::vector<std::string> files;
+  int cycles = 200;
+  int filesPerView = 2;
+  std::string pictures;
+  int timeoutSeconds = 300;
+  int openDelay = 0;
+};
+
+bool parse(int argc, char** argv, SOptions& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (i + 1 >= argc) {
+      error = name + " needs a value";
+      return false;
+    }
+    const std::string value = argv[++i];
+    try {
+      if (name == "--solution") options.solution = value;
+      else if (name == "--file") options.files.push_back(value);
+      else if (name == "--cycles") options.cycles = std::stoi(value);
+      else if (name == "--files-per-view") options.filesPerView = std::stoi(value);
+      else if (name == "--pictures") options.pictures = value;
+      else if (name == "--timeout") options.timeoutSeconds = std::stoi(value);
+      else if (name == "--open-delay") options.openDelay = std::stoi(value);
+      else {
+        error = "unknown argument " + name;
+        return false;
+      }
+    } catch (const std::exception&) {
+      error = name + " needs a number, not " + value;
+      return false;
+    }
+  }
+  if (options.solution.empty() || options.files.empty()) error = "give --solution and at least one --file";
+  else if (options.cycles < 1 || options.filesPerView < 1) error = "--cycles and --files-per-view must be at least 1";
+  return error.empty();
+}
+
+long residentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeAll(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+// The line after the head of the first function defined at the left margin
+// ("int f(...) {", the brace on the head's line or the next) outside every
+// conditional block, which a configuration may leave out: a line of its
+// body, where the function views find the function. 0 when there is none.
+int lineInFirstFunction(const std::string& path) {
+  static const std::regex head(R"(^[A-Za-z_][^;=]*\)\s*(const)?\s*(override)?\s*\{?\s*$)");
+  static const std::regex notHead(R"(^(if|for|while|switch|namespace|class|struct|enum|union|else|do|return|#)\b)");
+  std::ifstream in(path);
+  std::string line;
+  int number = 0;
+  bool open = false;  // the previous line was a head without its brace
+  int depth = 0;  // of #if blocks
+  while (std::getline(in, line)) {
+    ++number;
+    if (open && line.rfind("{", 0) == 0) return number + 1;
+    open = false;
+    if (line.rfind("#if", 0) == 0) ++depth;
+    if (line.rfind("#endif", 0) == 0) --depth;
+    if (depth == 0 && std::regex_match(line, head) && !std::regex_search(line, notHead)) {
+      if (line.find('{') != std::string::npos) return number + 1;
+      open = true;
+    }
+  }
+  return 0;
+}
+
+// The window's picture, as one number.
+std::uint64_t pictureHash(HWND window) {
+  const platform::CSurface* surface = platform::windowSurface(window);
+  std::uint64_t hash = 1469598103934665603ull;
+  if (surface == nullptr) return 0;
+  auto mix = [&](std::uint64_t value) { hash = (hash ^ value) * 1099511628211ull; };
+  mix(static_cast<std::uint64_t>(surface->width()));
+  mix(static_cast<std::uint64_t>(surface->height()));
+  for (int y = 0; y < surface->height(); ++y)
+    for (int x = 0; x < surface->width(); ++x) mix(surface->pixel(x, y));
+  return hash;
+}
+
+class CSoak {
+ public:
+  CSoak(const SOptions& options, headless::CHeadlessIde& ide) : options_(options), ide_(ide) {
+    for (const std::string& file : options_.files) {
+      caretLines_[file] = lineInFirstFunction(file);
+      originals_[file] = readAll(file);
+    }
+  }
+  ~CSoak() {
+    for (const auto& [file, text] : originals_) writeAll(file, text);
+  }
+
+  int run() {
+    const auto start = std::chrono::steady_clock::now();
+    std::map<int, long> rss;
+    for (int cycle = 1; cycle <= options_.cycles; ++cycle) {
+      cycle_ = cycle;
+      runCycle();
+      const bool marked = cycle == 20 || cycle == 100 || cycle == 200 || cycle == options_.cycles;
+      if (marked) {
+        rss[cycle] = residentKiB();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("cycle %d: VmRSS %ld KiB (%.1f MiB), %.0f s, %zu fault(s)\n", cycle, rss[cycle],
+                    static_cast<double>(rss[cycle]) / 1024.0, seconds, faults_.size());
+        std::fflush(stdout);
+      }
+    }
+    if (rss.size() >= 2) {
+      const long first = rss.begin()->second;
+      const long last = rss.rbegin()->second;
+      const double change = static_cast<double>(last - first) / static_cast<double>(first);
+      std::printf("VmRSS at cycle %d against cycle %d: %+.1f%%\n", rss.rbegin()->first, rss.begin()->first,
+                  change * 100.0);
+      if (change > kRssTolerance || change < -kRssTolerance)
+        fault("resident memory at cycle " + std::to_string(rss.rbegin()->first) + " is " +
+              std::to_string(last) + " KiB, more than 10% off the " + std::to_string(first) + " KiB of cycle " +
+              std::to_string(rss.begin()->first));
+    }
+    std::printf("%zu picture(s) of views kept and compared, %ld comparison(s)\n", references_.size(), comparisons_);
+    for (size_t i = 0; i < faults_.size() && i < kMaxReported; ++i) std::printf("FAULT: %s\n", faults_[i].c_str());
+    if (faults_.size() > kMaxReported) std::printf("... and %zu more\n", faults_.size() - kMaxReported);
+    std::printf("%s\n", faults_.empty() ? "soak passed" : "soak FAILED");
+    return faults_.empty() ? 0 : 1;
+  }
+
+ private:
+  const std::string& fileFor(int index) const {
+    return options_.files[static_cast<size_t>(index) % options_.files.size()];
+  }
+  int filesPerView() const {
+    return std::min(options_.filesPerView, static_cast<int>(options_.files.size()));
+  }
+
+  void runCycle() {
+    std::string error;
+    if (!ide_.openSolution(options_.solution, error)) return fault("open: " + error);
+    // Each cycle saves in another view, and pauses in another.
+    const int savingType = (cycle_ - 1) % kTypeCount == 5 ? 0 : (cycle_ - 1) % kTypeCount;
+    const int pausingType = (cycle_ + 2) % kTypeCount;
+    const int firstFile = (cycle_ - 1) * filesPerView();
+    for (int type = 0; type < kTypeCount; ++type) {
+      for (int n = 0; n < filesPerView(); ++n) {
+        const std::string& file = fileFor(firstFile + n);
+        if (!show(type, file)) continue;
+        check("running", type, file);
+        if (n == 0) click();
+        if (n == 0 && type == savingType) save(type, file);
+      }
+    }
+    // Back to a view, then paused and started there.
+    const std::string& file = fileFor(firstFile);
+    if (show(pausingType, file)) {
+      check("running", pausingType, file);
+      ide_.pause();
+      if (!ide_.waitUntilQuiet(error)) fault("pause: " + error);
+      check("paused", pausingType, file);
+      ide_.start();
+      if (show(pausingType, file)) check("running", pausingType, file);
+    }
+    if (!ide_.closeSolution(error)) fault("close: " + error);
+    check("closed", pausingType, "");
+  }
+
+  bool show(int type, const std::string& file) {
+    std::string error;
+    const int line = type == 3 || type == 4 ? caretLines_[file] : 0;
+    if (ide_.showView(type, file, line, error)) return true;
+    fault(std::string(kTypeNames[type]) + " of " + file + ": " + error);
+    return false;
+  }
+
+  void click() {
+    RECT client{};
+    GetClientRect(ide_.window(), &client);
+    ide_.click(client.right / 3, client.bottom / 2);
+    std::string error;
+    if (!ide_.waitUntilQuiet(error)) fault("click: " + error);
+  }
+
+  // The source changed as a user's edit would change it, saved, and the view
+  // shown again after the pass: the change is a comment at the end, so the
+  // view must look as it did.
+  void save(int type, const std::string& file) {
+    std::string text = readAll(file);
+    const std::string touch = kTouchLine;
+    if (text.size() >= touch.size() && text.compare(text.size() - touch.size(), touch.size(), touch) == 0)
+      text.resize(text.size() - touch.size());
+    else
+      text += touch;
+    writeAll(file, text);
+    std::string error;
+    if (!ide_.saveFile(file, error)) return fault("save of " + file + ": " + error);
+    check("running", type, file);
+  }
+
+  // The view shown is the one of the active type, of the file, as it was
+  // the first time it was shown; a view of one file differs from the same
+  // view of any other file.
+  void check(const std::string& state, int type, const std::string& file) {
+    const std::string where = "cycle " + std::to_string(cycle_) + ", " + state + " " + kTypeNames[type] +
+                              (file.empty() ? "" : " of " + platform::fileNamePart(file));
+    if (getActiveType() != type)
+      fault(where + ": the active type is " + std::to_string(getActiveType()));
+    const bool showsFile = type == 0 || type == 1 || type == 3 || type == 4;
+    const std::string key = state + "/" + kTypeNames[type] + "/" + (showsFile ? file : "");
+    const std::uint64_t hash = pictureHash(ide_.window());
+    ++comparisons_;
+    auto found = references_.find(key);
+    if (found == references_.end()) {
+      references_[key] = hash;
+      if (showsFile && state == "running")
+        for (const auto& [other, otherHash] : references_)
+          if (other != key && otherHash == hash && other.rfind(state + "/" + kTypeNames[type] + "/", 0) == 0)
+            fault(where + ": shows the same picture as " + other);
+      keepPicture(key, "");
+      return;
+    }
+    if (found->second != hash) {
+      fault(where + ": the picture differs from the first one of " + key);
+      keepPicture(key, "-cycle" + std::to_string(cycle_));
+    }
+  }
+
+  void keepPicture(const std::string& key, const std::string& suffix) {
+    if (options_.pictures.empty()) return;
+    std::string name = key;
+    for (char& c : name)
+      if (c == '/' || c == '\\' || c == ':' || c == ' ') c = '_';
+    std::string error;
+    ide_.savePicture(options_.pictures + "/" + name + suffix + ".png", error);
+  }
+
+  void fault(const std::string& text) {
+    faults_.push_back(text);
+    if (faults_.size() <= kMaxReported) std::fprintf(stderr, "plotra-soak: %s\n", text.c_str());
+  }
+
+  const SOptions& options_;
+  headless::CHeadlessIde& ide_;
+  std::map<std::string, int> caretLines_;
+  std::map<std::string, std::string> originals_;
+  std::map<std::string, std::uint64_t> references_;
+  std::vector<std::string> faults_;
+  long comparisons_ = 0;
+  int cycle_ = 0;
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int plotraSoakRun(int argc, char** argv) {
+  SOptions options;
+  std::string error;
+  if (!parse(argc, argv, options, error)) {
+    std::cerr << "plotra-soak: " << error << "\n";
+    return 2;
+  }
+  for (std::string& file : options.files) file = std::filesystem::absolute(file).lexically_normal().string();
+  options.solution = std::filesystem::absolute(options.solution).lexically_normal().string();
+  // Standard output carries the soak's figures alone; the engine's console
+  // diagnostics go to standard error.
+  std::fflush(stdout);
+  std::streambuf* results = std::cout.rdbuf(std::cerr.rdbuf());
+  int result = 1;
+  {
+    headless::CHeadlessIde::SSettings settings;
+    settings.timeoutMs = options.timeoutSeconds * 1000;
+    headless::CHeadlessIde ide(settings);
+    setOpenDelay(options.openDelay);
+    {
+      CSoak soak(options, ide);
+      result = soak.run();
+    }
+    // The engine goes first: it keeps the address of the window's handle.
+    unloadEngineLibrary();
+  }
+  std::cout.rdbuf(results);
+  return result;
+}
