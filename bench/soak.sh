@@ -95,7 +95,11 @@ for preset in $presets; do
     echo "=== $name: $run_cycles cycle(s), $run_files file(s) per view"
     start=$(date +%s)
     # shellcheck disable=SC2046
-    ASAN_OPTIONS="detect_leaks=1" \
+    # The address sanitizer holds freed memory back (256 MiB by default)
+    # before it reuses it, which a run fills over its first cycles; a
+    # smaller hold fills before cycle 20, so that the resident figures
+    # compare what the program keeps.
+    ASAN_OPTIONS="detect_leaks=1 quarantine_size_mb=64" \
     LSAN_OPTIONS="suppressions=$root/cmake/lsan-suppressions.txt" \
     UBSAN_OPTIONS="print_stacktrace=1" \
     TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1" \

@@ -6,8 +6,9 @@
 // at cycles 20, 100 and 200 (and the last), and the run fails when the last
 // figure is more than 10% off the first, or when a view is left stale: the
 // window's picture of a view, of a file, in a run state, must be the one it
-// was the first time, and a view of one file must not show what it showed of
-// another.
+// was the first time (or become it within a second of the window's ticks,
+// which the run reports as late), and a view of one file must not show what
+// it showed of another.
 //
 //   plotra-soak --solution FILE --file SOURCE [--file SOURCE...] [--cycles N]
 //               [--files-per-view K] [--pictures FOLDER] [--timeout SECONDS]
@@ -42,6 +43,9 @@ constexpr int kTypeCount = 7;
 constexpr const char kTouchLine[] = "// touched by the soak run\n";
 constexpr double kRssTolerance = 0.10;
 constexpr size_t kMaxReported = 40;
+// How long a view that differs is watched before it counts as stale.
+constexpr int kLateTicks = 100;
+constexpr DWORD kTickMs = 10;
 
 struct SOptions {
   std::string solution;
@@ -180,7 +184,10 @@ class CSoak {
               std::to_string(last) + " KiB, more than 10% off the " + std::to_string(first) + " KiB of cycle " +
               std::to_string(rss.begin()->first));
     }
-    std::printf("%zu picture(s) of views kept and compared, %ld comparison(s)\n", references_.size(), comparisons_);
+    std::printf("%zu picture(s) of views kept and compared, %ld comparison(s), %zu view(s) right only at a later "
+                "tick\n",
+                references_.size(), comparisons_, late_.size());
+    for (size_t i = 0; i < late_.size() && i < kMaxReported; ++i) std::printf("late: %s\n", late_[i].c_str());
     for (size_t i = 0; i < faults_.size() && i < kMaxReported; ++i) std::printf("FAULT: %s\n", faults_[i].c_str());
     if (faults_.size() > kMaxReported) std::printf("... and %zu more\n", faults_.size() - kMaxReported);
     std::printf("%s\n", faults_.empty() ? "soak passed" : "soak FAILED");
@@ -279,10 +286,23 @@ class CSoak {
       keepPicture(key, "");
       return;
     }
-    if (found->second != hash) {
-      fault(where + ": the picture differs from the first one of " + key);
-      keepPicture(key, "-cycle" + std::to_string(cycle_));
+    if (found->second == hash) return;
+    keepPicture(key, "-cycle" + std::to_string(cycle_));
+    // A view that comes right at a later tick of the window was only late:
+    // the wait ended before the window's own follow-up (the caret handed to
+    // the function views again). One that does not is left stale.
+    for (int tick = 1; tick <= kLateTicks; ++tick) {
+      platform::pumpMessagesFor(kTickMs);
+      SendMessage(ide_.window(), WM_TIMER, ide_.toolWindow().timerId(), 0);
+      platform::pumpMessages();
+      if (pictureHash(ide_.window()) == found->second) {
+        late_.push_back(where + ": right after " + std::to_string(tick) + " more tick(s) of the window");
+        std::fprintf(stderr, "plotra-soak: late: %s\n", late_.back().c_str());
+        return;
+      }
     }
+    fault(where + ": the picture differs from the first one of " + key + ", and stays so for " +
+          std::to_string(kLateTicks) + " ticks");
   }
 
   void keepPicture(const std::string& key, const std::string& suffix) {
@@ -305,6 +325,7 @@ class CSoak {
   std::map<std::string, std::string> originals_;
   std::map<std::string, std::uint64_t> references_;
   std::vector<std::string> faults_;
+  std::vector<std::string> late_;
   long comparisons_ = 0;
   int cycle_ = 0;
 };
