@@ -35,7 +35,6 @@ while [ $# -gt 0 ]; do
 done
 [ -n "$sanitizer_cycles" ] || sanitizer_cycles="$cycles"
 
-[ -f /work/wt/env.sh ] && source /work/wt/env.sh
 work="$(mktemp -d "${TMPDIR:-/tmp}/plotra-soak-run-XXXXXX")"
 
 # The projects, copied: the run changes and saves their sources.
