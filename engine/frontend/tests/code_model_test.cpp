@@ -11,6 +11,7 @@
 #include "analysis/analysis_manager.h"
 #include "analysis/class_record.h"
 #include "analysis/class_relation_index.h"
+#include "analysis/statement_analyzer.h"
 #include "frontend/analysis_context.h"
 #include "frontend/include_registry.h"
 #include "frontend/unit_kind.h"
@@ -181,6 +182,57 @@ TEST(CodeModel, LinkageSpecificationsDeclareAtFileScope) {
     model.add("Z:\\l.cpp", code);
     EXPECT_EQ(model.build(c.filter), c.model) << c.filter;
   }
+}
+
+// A namespace head with more than the name before its brace (a call of a
+// macro the analysis does not know, attributes, inline, A::B) keeps its body;
+// a head that is none of these loses it as before, and so does the rest of
+// its line.
+TEST(CodeModel, NamespaceHeadsWithMoreThanTheirName) {
+  const std::string body = "\n{\nclass A { int x; };\nint f(int a) { return a; }\n}\nint g();\n";
+  const std::string inStd = "18 g\n8 std\n4 std::A\n12 std::A::x\n18 std::f\n";
+  struct Case {
+    const char* head;
+    std::string model;
+  } cases[] = {
+      {"namespace std", inStd},
+      {"namespace std _GLIBCXX_VISIBILITY(default)", inStd},
+      {"namespace std __attribute__((__visibility__(\"default\")))", inStd},
+      {"namespace std [[gnu::visibility(\"default\")]]", inStd},
+      {"namespace std [[deprecated]] M(a, (b)) [[x]][[y]]", inStd},
+      {"inline namespace std", inStd},
+      {"inline namespace std _GLIBCXX_VISIBILITY(default)", inStd},
+      {"namespace outer::std", "18 g\n8 outer\n8 outer::std\n4 outer::std::A\n12 outer::std::A::x\n18 outer::std::f\n"},
+      {"namespace a::b::std M(x)", "8 a\n8 a::b\n8 a::b::std\n4 a::b::std::A\n12 a::b::std::A::x\n18 a::b::std::f\n18 g\n"},
+      // Not a namespace head: the unit stays undecided and its body unread.
+      {"namespace std M(x) y", "18 g\n"},
+      {"namespace std M", "18 g\n"},
+      {"namespace std [[a] b]", "18 g\n"},
+      {"namespace std [x]", "18 g\n"},
+      {"namespace std::", "18 g\n"},
+      {"inline std", "18 g\n"},
+  };
+  for (const auto& c : cases) {
+    Model model;
+    model.add("Z:\\ns.cpp", std::string(c.head) + body);
+    EXPECT_EQ(model.build(), c.model) << c.head;
+  }
+  // The nested namespaces of A::B each hold the body's definition.
+  Model model;
+  model.add("Z:\\ns.cpp", "namespace a::b {\nint f() { return 0; }\n}\n");
+  model.build();
+  EXPECT_EQ(model.at("a").definitions.size(), 1u);
+  EXPECT_EQ(model.at("a::b").definitions.size(), 1u);
+  EXPECT_EQ(model.at("a::b::f").parent, &model.at("a::b"));
+  EXPECT_EQ(model_test::elementLine(model.at("a::b::f")), 2);
+
+  // A chain of names that would nest deeper than the analysis walks is no
+  // namespace head.
+  std::string chain = "namespace n";
+  for (int i = 1; i < CStatementAnalyzer::kMaxDepth; ++i) chain += "::n";
+  Model deep;
+  deep.add("Z:\\ns.cpp", chain + body);
+  EXPECT_EQ(deep.build(), "18 g\n");
 }
 
 TEST(CodeModel, ClassTemplateSpecialisationsAreTheirClasses) {

@@ -27,7 +27,10 @@ void CDeclarationWalk::walk(CStatementAnalyzer& analyzer, std::vector<CSourceUni
       tally_.tokens += unit.tokens.size();
       bool parsed = parse(unit, context);
       if (context != INENUM) {
-        if (!parsed && !unit.kindDecided) parsed = parse(unit, DECLARATION2);
+        // As in the analysis, a namespace head the grammar leaves out is
+        // decided before the second try.
+        if (!parsed && !unit.kindDecided && !(context == DECLARATION && analyzer.decideNamespaceHead(unit, depth)))
+          parsed = parse(unit, DECLARATION2);
         ++tally_.declarationUnits;
         if (!parsed) ++tally_.withError;
         if (unit.kindDecided) ++tally_.decided;

@@ -44,6 +44,12 @@ class CStatementAnalyzer {
   // exception ended it (the unit keeps what the actions set and is not tried
   // again); false after a syntax error.
   bool parseUnit(CSourceUnit& unit, int contextToken);
+  // A namespace head that failed as a declaration at file or namespace scope
+  // (inline namespace N, namespace A::B, or a name followed by unknown macro
+  // calls or attributes) is decided as the namespace, or as nested ones for
+  // A::B, whose body is walked as usual. False, the unit left as it was, for
+  // any other unit.
+  bool decideNamespaceHead(CSourceUnit& unit, int depth);
   // Class bodies: the labels set the level, members take it.
   static void trackAccess(CSourceUnit& unit, int& level);
   // Classifies body units and the statement units below them.
