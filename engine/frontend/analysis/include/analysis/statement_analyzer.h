@@ -4,9 +4,11 @@
 // namespace scope and in class, struct, union and enum bodies are parsed one
 // at a time by the declaration parser, which sets their kind and attaches
 // their detail record; a unit that fails as a declaration led by a keyword is
-// parsed once more as one led by its type. The units of a function body are
-// not parsed but classified by their leading tokens. In class bodies the
-// access level of each member is recorded as the walk passes the labels.
+// parsed once more as one led by its type, unless it is a namespace head that
+// the grammar turns down (inline, A::B, or unknown macro calls or attributes
+// after the name), which is decided as its namespace. The units of a function
+// body are not parsed but classified by their leading tokens. In class bodies
+// the access level of each member is recorded as the walk passes the labels.
 #pragma once
 
 #include <cstddef>
