@@ -711,7 +711,9 @@ TEST_F(Dialogs, AComboBoxDropsItsListAsAWindowOfItsOwnOverTheDialog) {
     const int inner = rect.bottom - rect.top - 2;
     EXPECT_EQ(inner % item, 0);
     EXPECT_LE(inner, (dropped.bottom - dropped.top) - (field.bottom - field.top));
-    if (!c.scrolls) EXPECT_EQ(inner, c.count * item);
+    if (!c.scrolls) {
+      EXPECT_EQ(inner, c.count * item);
+    }
     EXPECT_EQ((GetWindowLong(list, GWL_STYLE) & WS_VSCROLL) != 0, c.scrolls);
     SCROLLINFO bar{sizeof bar, SIF_ALL, 0, 0, 0, 0, 0};
     GetScrollInfo(list, SB_VERT, &bar);
