@@ -16,13 +16,14 @@
 //
 // The sources are changed and put back: give copies.
 #include <chrono>
+#include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -111,9 +112,38 @@ void writeAll(const std::string& path, const std::string& text) {
 // ("int f(...) {", the brace on the head's line or the next) outside every
 // conditional block, which a configuration may leave out: a line of its
 // body, where the function views find the function. 0 when there is none.
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// "name(...)" up to its last parenthesis, with nothing but "const",
+// "override" and an opening brace after it, and no statement keyword first.
+bool isFunctionHead(const std::string& line) {
+  if (line.empty() || !(std::isalpha(static_cast<unsigned char>(line[0])) != 0 || line[0] == '_')) return false;
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos || line.find_first_of(";=") < close) return false;
+  size_t at = close + 1;
+  auto blanks = [&] {
+    while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at])) != 0) ++at;
+  };
+  auto word = [&](const char* text) {
+    if (line.compare(at, std::strlen(text), text) == 0) at += std::strlen(text);
+  };
+  blanks();
+  word("const");
+  blanks();
+  word("override");
+  blanks();
+  if (at < line.size() && line[at] == '{') ++at;
+  blanks();
+  if (at != line.size()) return false;
+  for (const char* keyword : {"if", "for", "while", "switch", "namespace", "class", "struct", "enum", "union", "else",
+                              "do", "return"}) {
+    const size_t length = std::strlen(keyword);
+    if (line.compare(0, length, keyword) == 0 && (line.size() == length || !isWordChar(line[length]))) return false;
+  }
+  return true;
+}
+
 int lineInFirstFunction(const std::string& path) {
-  static const std::regex head(R"(^[A-Za-z_][^;=]*\)\s*(const)?\s*(override)?\s*\{?\s*$)");
-  static const std::regex notHead(R"(^(if|for|while|switch|namespace|class|struct|enum|union|else|do|return|#)\b)");
   std::ifstream in(path);
   std::string line;
   int number = 0;
@@ -125,7 +155,7 @@ int lineInFirstFunction(const std::string& path) {
     open = false;
     if (line.rfind("#if", 0) == 0) ++depth;
     if (line.rfind("#endif", 0) == 0) --depth;
-    if (depth == 0 && std::regex_match(line, head) && !std::regex_search(line, notHead)) {
+    if (depth == 0 && isFunctionHead(line)) {
       if (line.find('{') != std::string::npos) return number + 1;
       open = true;
     }
