@@ -8,6 +8,7 @@
 #include "frontend/token.h"
 #include "frontend/unit_kind.h"
 #include "nsd_fixture.h"
+#include "plotra_test/canvas.h"
 
 namespace {
 
@@ -143,11 +144,7 @@ TEST(NSDPaintTest, AWindowShowsWhatTheWholeDiagramShowsThere) {
   // Thin windows across and down the diagram, a pixel apart, so that a
   // window's edge meets every edge of every block and line.
   const int width = whole.width(), height = whole.height();
-  constexpr int kThin = 5;
-  std::vector<RECT> windows;
-  for (int y = -kThin; y < height; ++y) windows.push_back({0, y, width, y + kThin});
-  for (int x = -kThin; x < width; ++x) windows.push_back({x, 0, x + kThin, height});
-  for (const RECT& w : windows) {
+  for (const RECT& w : plotra_test::thinWindows(width, height)) {
     const int ww = static_cast<int>(w.right - w.left), wh = static_cast<int>(w.bottom - w.top);
     const platform::CSurface window = nsd.paintWindow(static_cast<int>(w.left), static_cast<int>(w.top), ww, wh);
     for (int j = std::max(0, -static_cast<int>(w.top)); j < wh && w.top + j < height; ++j)

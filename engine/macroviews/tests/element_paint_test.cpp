@@ -15,6 +15,7 @@
 #include "macroviews/macro_theme.h"
 #include "platform/gdi.h"
 #include "platform/surface.h"
+#include "plotra_test/canvas.h"
 
 namespace macroviews_test {
 namespace {
@@ -292,11 +293,7 @@ TEST(ElementPanels, AWindowShowsWhatTheWholePanelShowsThere) {
   panels.paint(whole.dc(), fonts, theme, RECT{0, 0, width, height}, false);
   // Thin windows across and down the panel, a pixel apart, so that a
   // window's edge meets every edge of every box and text.
-  constexpr int kThin = 5;
-  std::vector<RECT> windows;
-  for (int y = -kThin; y < height; ++y) windows.push_back({0, y, width, y + kThin});
-  for (int x = -kThin; x < width; ++x) windows.push_back({x, 0, x + kThin, height});
-  for (const RECT& w : windows) {
+  for (const RECT& w : plotra_test::thinWindows(width, height)) {
     const int ww = static_cast<int>(w.right - w.left), wh = static_cast<int>(w.bottom - w.top);
     CCanvas window(ww, wh);
     SetWindowOrgEx(window.dc(), static_cast<int>(w.left), static_cast<int>(w.top), nullptr);

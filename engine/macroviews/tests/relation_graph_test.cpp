@@ -427,11 +427,7 @@ TEST(RelationGraphPaint, AWindowShowsWhatTheWholeGraphShowsThere) {
   const int width = graph.contentWidth(), height = graph.contentHeight();
   ASSERT_LE(width, 600);
   ASSERT_LE(height, 700);
-  constexpr int kThin = 5;
-  std::vector<RECT> windows;
-  for (int y = -kThin; y < height; ++y) windows.push_back({0, y, width, y + kThin});
-  for (int x = -kThin; x < width; ++x) windows.push_back({x, 0, x + kThin, height});
-  for (const RECT& w : windows) {
+  for (const RECT& w : plotra_test::thinWindows(width, height)) {
     const int ww = static_cast<int>(w.right - w.left), wh = static_cast<int>(w.bottom - w.top);
     plotra_test::Canvas window(ww, wh);
     SetWindowOrgEx(window.dc(), static_cast<int>(w.left), static_cast<int>(w.top), nullptr);

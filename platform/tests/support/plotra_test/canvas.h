@@ -11,6 +11,16 @@
 
 namespace plotra_test {
 
+// Thin windows across and down a picture of the given size, a pixel apart,
+// so that a window's edge meets every edge of what the picture holds: a paint
+// of each window must give the whole picture's pixels.
+inline std::vector<RECT> thinWindows(int width, int height, int thin = 5) {
+  std::vector<RECT> windows;
+  for (int y = -thin; y < height; ++y) windows.push_back({0, y, width, y + thin});
+  for (int x = -thin; x < width; ++x) windows.push_back({x, 0, x + thin, height});
+  return windows;
+}
+
 class Canvas {
  public:
   Canvas(int width, int height, COLORREF background = 0xFFFFFF) : width_(width), height_(height) {
