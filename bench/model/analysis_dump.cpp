@@ -12,6 +12,7 @@
 //   --include  a folder searched for #include "..." after the includer's own
 //            folder
 //   --same-name-files  preprocesses a header again wherever it is included
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -83,16 +84,25 @@ class CDump {
         out_ << ' ' << child->definitionFiles[i] << '@' << child->definitions[i]->firstToken;
       out_ << "\n  files";
       for (int number : child->fileNumbers) out_ << ' ' << number;
+      // The user sets are ordered by address, which says nothing of the
+      // analysis: their names are written in byte order.
       out_ << "\n  value users";
-      for (const CClassRecord* user : child->valueUsers) out_ << ' ' << user->name;
+      users(child->valueUsers);
       out_ << "\n  pointer users";
-      for (const CClassRecord* user : child->pointerUsers) out_ << ' ' << user->name;
+      users(child->pointerUsers);
       out_ << "\n  parent " << (child->parent != nullptr ? child->parent->name : "-") << '\n';
       model(*child, name);
     }
   }
 
  private:
+  template <class Set>
+  void users(const Set& set) {
+    std::vector<std::string> names;
+    for (const CClassRecord* user : set) names.push_back(user->name);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) out_ << ' ' << name;
+  }
   void token_(const SToken& token) {
     out_ << token.line << ':' << token.type;
     if (token.text() != nullptr) out_ << ':' << token.text();
