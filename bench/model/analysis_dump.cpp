@@ -40,7 +40,8 @@ class CDump {
          << "\n  includes";
     for (int number : file.includeList) out_ << ' ' << number;
     out_ << '\n';
-    for (const auto& [name, macro] : file.macros) {
+    for (const auto& [name, shared] : file.macros) {
+      const SMacroDefinition& macro = *shared;
       out_ << "  macro " << name << (macro.functionLike ? " (" : "");
       for (const std::string& parameter : macro.parameters) out_ << parameter << ',';
       out_ << (macro.functionLike ? ")" : "") << " =";

@@ -77,7 +77,7 @@ int CDefineParser::appendExpanded(int index) {
     definition.body.push_back(name);
     return index;
   }
-  const SMacroDefinition& macro = macros.find(std::string_view(name.text()))->second;  // isMacro found it
+  const SMacroDefinition& macro = *macros.find(std::string_view(name.text()))->second;  // isMacro found it
   TokenVector& body = definition.body;
   if (!macro.functionLike) {
     if (body.size() + macro.body.size() > kMaxBodyTokens || (budget != nullptr && !budget->spend(macro.body.size()))) {
@@ -154,8 +154,9 @@ int defineDirective(const TokenVector& tokens, MacroTable& macros, MacroTable* o
   }
   CDefineParser parser(tokens, macros, console, budget);
   int next = parser.run(s);
-  if (parser.complete) macros[parser.definition.name] = parser.definition;
-  if (ownMacros != nullptr && !parser.definition.name.empty())
-    (*ownMacros)[parser.definition.name] = std::move(parser.definition);
+  if (!parser.complete && (ownMacros == nullptr || parser.definition.name.empty())) return next;
+  auto definition = std::make_shared<const SMacroDefinition>(std::move(parser.definition));
+  if (parser.complete) macros[definition->name] = definition;
+  if (ownMacros != nullptr && !definition->name.empty()) (*ownMacros)[definition->name] = std::move(definition);
   return next;
 }

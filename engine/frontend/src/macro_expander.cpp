@@ -25,7 +25,7 @@ const SMacroDefinition* CMacroExpander::macroNamed(int i) const {
   const SToken& name = tokens.at(i);
   if (name.text() == nullptr) return nullptr;
   auto found = macros.find(std::string_view(name.text()));
-  return found != macros.end() ? &found->second : nullptr;
+  return found != macros.end() ? found->second.get() : nullptr;
 }
 
 int CMacroExpander::collectArguments(int i, MacroArguments& arguments) const {

@@ -1,6 +1,7 @@
 #include "frontend/preprocessor.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -94,15 +95,17 @@ void CPreprocessor::run() {
 void CPreprocessor::process() {
   // The pass reads the file's tokens from the front and keeps what it keeps
   // in the same vector, behind where it reads: a removal skips tokens and a
-  // replacement writes its expansion in their place, so no token moves more
-  // than once and the pass needs no second vector. Handlers see the tokens
-  // from the current one on exactly as they would in a vector rewritten in
-  // place, since all they change starts at the current token. The tokens
-  // that need no handler are moved on in runs, just before the next handler
-  // or at the end; up to the first removal they stay where they are.
+  // replacement writes its expansion in their place. The first expansion
+  // longer than the room the pass has made so far moves what was kept to a
+  // second vector, where everything kept after it goes as well; that vector
+  // becomes the file's at the end. So no token moves more than twice, and
+  // none at all up to the first removal. Handlers see the tokens from the
+  // current one on exactly as they would in a vector rewritten in place,
+  // since all they change starts at the current token. The tokens that need
+  // no handler are moved on in runs, just before the next handler or at the
+  // end.
   kept = 0;
   next = 0;
-  openings_ = 0;
   try {
     int previous = -1;
     int i = 0;
@@ -135,16 +138,52 @@ void CPreprocessor::process() {
 void CPreprocessor::keepThrough(int last) {
   last = std::min(last, static_cast<int>(tokens.size()) - 1);
   if (last < next) return;
-  if (kept != static_cast<size_t>(next))
-    std::move(tokens.begin() + next, tokens.begin() + last + 1, tokens.begin() + static_cast<std::ptrdiff_t>(kept));
-  kept += static_cast<size_t>(last + 1 - next);
+  if (spilled_) {
+    appendKept(std::make_move_iterator(tokens.begin() + next), std::make_move_iterator(tokens.begin() + last + 1));
+  } else {
+    if (kept != static_cast<size_t>(next))
+      std::move(tokens.begin() + next, tokens.begin() + last + 1, tokens.begin() + static_cast<std::ptrdiff_t>(kept));
+    kept += static_cast<size_t>(last + 1 - next);
+  }
   next = last + 1;
+}
+
+template <class Iterator>
+void CPreprocessor::appendKept(Iterator first, Iterator last) {
+  const auto count = static_cast<size_t>(std::distance(first, last));
+  if (output_.size() + count > output_.capacity())
+    reserveLarge(output_, std::max(output_.size() + count, output_.capacity() + output_.capacity() / 2));
+  output_.insert(output_.end(), first, last);
+  kept = output_.size();
+}
+
+void CPreprocessor::spill(size_t expansion) {
+  // Room for what is kept so far, the expansion and the rest as it stands,
+  // and an eighth of the rest more for further expansions.
+  const size_t rest = tokens.size() - static_cast<size_t>(next);
+  output_ = CTokenStore::spareVector();
+  reserveLarge(output_, kept + expansion + rest + rest / 8 + 16);
+  spilled_ = true;
+  const size_t before = kept;
+  appendKept(std::make_move_iterator(tokens.begin()), std::make_move_iterator(tokens.begin() + static_cast<std::ptrdiff_t>(before)));
+}
+
+void CPreprocessor::dropKept() {
+  kept = 0;
+  output_.clear();
 }
 
 void CPreprocessor::finishPass() {
   // What the pass did not reach (after a stop or a failure) follows as it is.
   keepThrough(static_cast<int>(tokens.size()) - 1);
-  tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(kept), tokens.end());
+  if (spilled_) {
+    tokens.swap(output_);
+    CTokenStore::recycle(std::move(output_));
+    output_ = TokenVector();
+    spilled_ = false;
+  } else {
+    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(kept), tokens.end());
+  }
   // The file keeps its tokens as long as its analysis, in no more memory
   // than they take.
   file.tokenStore.settle();
@@ -158,25 +197,15 @@ int CPreprocessor::replaceMacro(int i) {
   const int last = expander.replaceMacro(i, expansion_, kept);
   if (last < 0) return i;  // the name stays
   next = last + 1;
-  // The expansion takes the place of the tokens it replaces. Where it is
-  // longer than the room the pass has made so far, the tokens still to come
-  // move up to make more: by an eighth of what is left the first time, and
-  // by twice as much each further time up to all that is left, so that a
-  // file of few replacements grows little and one of many moves each token
-  // a few times only.
-  const size_t room = static_cast<size_t>(next) - kept;
-  if (expansion_.size() > room) {
-    const size_t rest = tokens.size() - static_cast<size_t>(next);
-    const size_t share = rest >> (openings_ < 3 ? 3 - openings_ : 0);
-    const size_t grow = std::max(expansion_.size() - room, share + 16);
-    if (tokens.size() + grow > tokens.capacity())
-      reserveLarge(tokens, tokens.size() + std::max(grow, tokens.size() / 2));
-    tokens.insert(tokens.begin() + next, grow, SToken());
-    next += static_cast<int>(grow);
-    ++openings_;
+  // The expansion takes the place of the tokens it replaces, in the file's
+  // vector while it fits the room the pass has made so far.
+  if (!spilled_ && expansion_.size() > static_cast<size_t>(next) - kept) spill(expansion_.size());
+  if (spilled_) {
+    appendKept(std::make_move_iterator(expansion_.begin()), std::make_move_iterator(expansion_.end()));
+  } else {
+    std::move(expansion_.begin(), expansion_.end(), tokens.begin() + static_cast<std::ptrdiff_t>(kept));
+    kept += expansion_.size();
   }
-  std::move(expansion_.begin(), expansion_.end(), tokens.begin() + static_cast<std::ptrdiff_t>(kept));
-  kept += expansion_.size();
   return next - 1;
 }
 
@@ -288,7 +317,7 @@ int CPreprocessor::pragmaDirective(int s) {
       // Marked before: this file was included already under the project
       // file, and the whole vector goes.
       if (!pragmaOnceFiles.insert(path).second) {
-        kept = 0;
+        dropKept();
         next = size;
         return s - 1;
       }

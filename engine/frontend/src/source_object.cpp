@@ -44,7 +44,7 @@ CProjectFile::CProjectFile(const std::string& path, CAnalysisContext* context) :
       std::snprintf(value, sizeof value, "%ld", word.value);
       definition.body.emplace_back(0, INTEGERNUMBER, value);
     }
-    macros[word.name] = std::move(definition);
+    macros[word.name] = std::make_shared<const SMacroDefinition>(std::move(definition));
   }
 }
 

@@ -95,8 +95,26 @@ CTokenStore::SLoadBuffers& CTokenStore::loadBuffers() {
   return buffers;
 }
 
-void CTokenStore::settle() {
+TokenVector CTokenStore::spareVector() {
   std::vector<TokenVector>& spare = loadBuffers().spareTokens;
+  TokenVector vector;
+  if (!spare.empty()) {
+    vector.swap(spare.back());
+    spare.pop_back();
+  }
+  return vector;
+}
+
+void CTokenStore::recycle(TokenVector&& vector) {
+  std::vector<TokenVector>& spare = loadBuffers().spareTokens;
+  TokenVector recycled(std::move(vector));
+  recycled.clear();
+  if (recycled.capacity() != 0 && recycled.capacity() <= SLoadBuffers::kSpareTokens &&
+      spare.size() < SLoadBuffers::kSpareVectors)
+    spare.push_back(std::move(recycled));
+}
+
+void CTokenStore::settle() {
   const size_t size = tokens.size();
   if (tokens.capacity() > SLoadBuffers::kSpareTokens) {
     // A large file keeps its vector: the pages of its room beyond the
@@ -110,9 +128,8 @@ void CTokenStore::settle() {
   settled.reserve(size);
   populatePages(settled.data(), size * sizeof(SToken));
   settled.insert(settled.end(), std::make_move_iterator(tokens.begin()), std::make_move_iterator(tokens.end()));
-  tokens.clear();
-  if (spare.size() < SLoadBuffers::kSpareVectors) spare.push_back(std::move(tokens));
-  tokens = std::move(settled);
+  tokens.swap(settled);
+  recycle(std::move(settled));
 }
 
 void writeUnreadableFileLine(int message, const std::string& path) {

@@ -293,8 +293,8 @@ TEST(AnalysisManager, AHeaderTakenOverBringsItsMacros) {
   auto valueOf = [&](const char* file, const char* name) {
     const MacroTable& macros = project.projectFile(file)->macros;
     auto found = macros.find(name);
-    return found == macros.end() || found->second.body.empty() ? std::string("<none>")
-                                                               : std::string(found->second.body[0].text());
+    return found == macros.end() || found->second->body.empty() ? std::string("<none>")
+                                                               : std::string(found->second->body[0].text());
   };
   EXPECT_EQ(valueOf("a.cpp", "LEVEL"), "0");
   EXPECT_EQ(valueOf("b.cpp", "LEVEL"), "2");

@@ -70,7 +70,7 @@ struct Pass {
 
   std::string body(const std::string& name) const {
     auto found = macros.find(name);
-    return found == macros.end() ? "<none>" : spellAll(found->second.body);
+    return found == macros.end() ? "<none>" : spellAll(found->second->body);
   }
 };
 
@@ -148,8 +148,8 @@ TEST(MacroReplacement, WhatDefinitionsStore) {
     pass.run(c.source);
     EXPECT_EQ(pass.body(c.name), c.body) << c.source;
     if (pass.macros.count(c.name) == 0) continue;
-    EXPECT_EQ(pass.macros[c.name].functionLike, c.functionLike) << c.source;
-    EXPECT_EQ(pass.macros[c.name].parameters.size(), c.parameters) << c.source;
+    EXPECT_EQ(pass.macros.at(c.name)->functionLike, c.functionLike) << c.source;
+    EXPECT_EQ(pass.macros.at(c.name)->parameters.size(), c.parameters) << c.source;
   }
 }
 
@@ -210,7 +210,7 @@ TEST(MacroReplacement, DoublingBodiesAreBounded) {
   std::string code = pass.run(source);
   // A name whose expansion would pass the bound is kept as written, so the
   // body never holds more than the bound and the line's own tokens.
-  size_t body = pass.macros["X"].body.size();
+  size_t body = pass.macros.at("X")->body.size();
   EXPECT_LE(body, CDefineParser::kMaxBodyTokens + 2);
   EXPECT_EQ(code.size(), body * 2 - 1);  // "X X ... X"
 }

@@ -85,18 +85,18 @@ TEST(SourceObject, PredefinedWordsBecomeMacros) {
                              {"LEVEL", 3, true}};
   CProjectFile file("Z:\\a.cpp", &context);
   ASSERT_EQ(file.macros.size(), 3u);
-  EXPECT_TRUE(file.macros["WIN32"].body.empty());
-  EXPECT_FALSE(file.macros["WIN32"].functionLike);
-  const TokenVector& level = file.macros["LEVEL"].body;
+  EXPECT_TRUE(file.macros.at("WIN32")->body.empty());
+  EXPECT_FALSE(file.macros.at("WIN32")->functionLike);
+  const TokenVector& level = file.macros.at("LEVEL")->body;
   ASSERT_EQ(level.size(), 1u);  // a name met twice keeps the later definition
   EXPECT_EQ(level[0].type, INTEGERNUMBER);
   EXPECT_EQ(level[0].line, 0);
   EXPECT_STREQ(level[0].text(), "3");
-  EXPECT_STREQ(file.macros["BIG"].body[0].text(), "2147483647");
+  EXPECT_STREQ(file.macros.at("BIG")->body[0].text(), "2147483647");
 
   context.predefinedWords = {{"NEG", -5, true}};
   CProjectFile negative("Z:\\b.cpp", &context);
-  EXPECT_STREQ(negative.macros["NEG"].body[0].text(), "-5");
+  EXPECT_STREQ(negative.macros.at("NEG")->body[0].text(), "-5");
 
   CIncludedFile header("Z:\\a.h", &context, 1);
   EXPECT_TRUE(header.macros.empty());

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,7 @@ struct SMacroDefinition {
 // Macros by name (byte order, case-sensitive). While a project file is
 // preprocessed its table is the one in use for every file it includes, so
 // definitions made in headers reach the including file. A name's text is
-// looked up as it stands, without a copy.
-using MacroTable = std::map<std::string, SMacroDefinition, std::less<>>;
+// looked up as it stands, without a copy. A definition never changes once
+// made: the tables of a header, of the files whose pass read it and of
+// every later file that takes its analysis over share it.
+using MacroTable = std::map<std::string, std::shared_ptr<const SMacroDefinition>, std::less<>>;

@@ -95,6 +95,14 @@ class CPreprocessor {
   int replaceMacro(int i);
   // The pass keeps the tokens up to last (those it has not removed).
   void keepThrough(int last);
+  // Once the pass writes to its second vector: appends what it keeps there.
+  template <class Iterator>
+  void appendKept(Iterator first, Iterator last);
+  // What was kept so far moves to the second vector, with room for an
+  // expansion of the given length and more.
+  void spill(size_t expansion);
+  // Nothing of what the pass kept so far stays.
+  void dropKept();
   // The file's vector becomes what the pass kept and what it did not reach.
   void finishPass();
   void failed(const char* text);
@@ -102,12 +110,14 @@ class CPreprocessor {
 
   // The file's tokens. While the pass runs, those before `next` have been
   // dealt with: the first `kept` of them are those kept (and expansions),
-  // the rest until `next` wait to be written over or freed.
+  // the rest until `next` wait to be written over or freed. Once spilled_,
+  // what is kept is in output_ instead, `kept` tokens.
   TokenVector& tokens;
   size_t kept = 0;
   int next = 0;
   TokenVector expansion_;  // a replacement's tokens, before they take their place
-  int openings_ = 0;       // times the pass has moved its rest to make room
+  TokenVector output_;
+  bool spilled_ = false;
   std::list<int>& includeList;
   CAnalysisContext& context;
   CIncludeRegistry& includes;

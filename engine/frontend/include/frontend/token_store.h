@@ -25,6 +25,11 @@ class CTokenStore {
   // a vector of their size, and the larger one they were loaded into goes
   // back to the loader for the next file.
   void settle();
+  // An empty vector for tokens, with room from an earlier file when the
+  // loader has one spare; and a vector whose tokens are no longer needed,
+  // emptied and kept for the next file when its room is of a usual size.
+  static TokenVector spareVector();
+  static void recycle(TokenVector&& vector);
 
   std::string path;    // the path as given to loadFile
   // The file's tokens in source order. Tokens loaded from a file may refer
