@@ -11,9 +11,19 @@ CElementMeasurer::CElementMeasurer(HDC dc, CFontSet& fonts, CMacroTheme& theme, 
 }
 
 SIZE CElementMeasurer::textSize(CFontSpec& font, const std::string& text) const {
-  font.select();
-  SIZE size = font.textExtent(text);
-  font.unselect();
+  SIZE size;
+  if (measuring_) {
+    if (selected_ != &font) {
+      if (selected_ != nullptr) selected_->unselect();
+      font.select();
+      selected_ = &font;
+    }
+    size = font.textExtent(text);
+  } else {
+    font.select();
+    size = font.textExtent(text);
+    font.unselect();
+  }
   if (size.cx > 0 && size.cy > 0) {
     size.cx += 2 * inset_ + 2;
     size.cy += 2 * inset_ + 2;
@@ -22,7 +32,15 @@ SIZE CElementMeasurer::textSize(CFontSpec& font, const std::string& text) const 
 }
 
 void CElementMeasurer::measureTree(ElementTree& tree) {
+  if (measuring_) {
+    for (SElementBox& box : tree) measureBox(box);
+    return;
+  }
+  measuring_ = true;
   for (SElementBox& box : tree) measureBox(box);
+  measuring_ = false;
+  if (selected_ != nullptr) selected_->unselect();
+  selected_ = nullptr;
 }
 
 void CElementMeasurer::measureBox(SElementBox& box) {

@@ -16,7 +16,8 @@ class CElementMeasurer {
   // Gives the DC to every font of the set, as each measure pass does first.
   CElementMeasurer(HDC dc, CFontSet& fonts, CMacroTheme& theme, int inset = 1);
 
-  // Parents before children.
+  // Parents before children. A font stays selected from one text to the
+  // next of the same font until the whole tree is measured.
   void measureTree(ElementTree& tree);
   void measureBox(SElementBox& box);
   // The extent of the text in the font, each side grown by 2 x inset + 2
@@ -28,4 +29,6 @@ class CElementMeasurer {
   CFontSet& fonts_;
   CMacroTheme& theme_;
   int inset_;
+  bool measuring_ = false;          // within measureTree
+  mutable CFontSpec* selected_ = nullptr;  // the font left selected meanwhile
 };
