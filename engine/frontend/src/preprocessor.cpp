@@ -148,21 +148,31 @@ void CPreprocessor::keepThrough(int last) {
   next = last + 1;
 }
 
+size_t CPreprocessor::outputRoom(size_t needed, size_t capacity) const {
+  // What is kept grows with what is read at the rate it has so far; the
+  // rest of the file is taken to expand at that rate too, with an eighth
+  // more. Untouched room costs no memory, and each growth moves every token
+  // kept: the room at least doubles, and grows at most eightfold at once.
+  const size_t read = std::max<size_t>(static_cast<size_t>(next), 1);
+  const size_t rest = tokens.size() - static_cast<size_t>(next);
+  const double rate = std::max(1.0, static_cast<double>(needed) / static_cast<double>(read));
+  const auto expected = static_cast<size_t>(static_cast<double>(needed) + static_cast<double>(rest) * rate * 1.125) + 16;
+  const size_t least = std::max(needed, 2 * capacity);
+  return std::clamp(expected, least, 8 * std::max(needed, capacity));
+}
+
 template <class Iterator>
 void CPreprocessor::appendKept(Iterator first, Iterator last) {
   const auto count = static_cast<size_t>(std::distance(first, last));
   if (output_.size() + count > output_.capacity())
-    reserveLarge(output_, std::max(output_.size() + count, output_.capacity() + output_.capacity() / 2));
+    reserveLarge(output_, outputRoom(output_.size() + count, output_.capacity()));
   output_.insert(output_.end(), first, last);
   kept = output_.size();
 }
 
 void CPreprocessor::spill(size_t expansion) {
-  // Room for what is kept so far, the expansion and the rest as it stands,
-  // and an eighth of the rest more for further expansions.
-  const size_t rest = tokens.size() - static_cast<size_t>(next);
   output_ = CTokenStore::spareVector();
-  reserveLarge(output_, kept + expansion + rest + rest / 8 + 16);
+  reserveLarge(output_, outputRoom(kept + expansion, 0));
   spilled_ = true;
   const size_t before = kept;
   appendKept(std::make_move_iterator(tokens.begin()), std::make_move_iterator(tokens.begin() + static_cast<std::ptrdiff_t>(before)));

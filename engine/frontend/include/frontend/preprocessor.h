@@ -95,6 +95,9 @@ class CPreprocessor {
   int replaceMacro(int i);
   // The pass keeps the tokens up to last (those it has not removed).
   void keepThrough(int last);
+  // The room the second vector takes when it must hold needed tokens and
+  // has room for capacity.
+  size_t outputRoom(size_t needed, size_t capacity) const;
   // Once the pass writes to its second vector: appends what it keeps there.
   template <class Iterator>
   void appendKept(Iterator first, Iterator last);
