@@ -152,13 +152,15 @@ size_t CPreprocessor::outputRoom(size_t needed, size_t capacity) const {
   // What is kept grows with what is read at the rate it has so far; the
   // rest of the file is taken to expand at that rate too, with an eighth
   // more. Untouched room costs no memory, and each growth moves every token
-  // kept: the room at least doubles, and grows at most eightfold at once.
+  // kept: the room at least doubles, and grows at most eightfold at once,
+  // never past what the expander lets a file grow to.
   const size_t read = std::max<size_t>(static_cast<size_t>(next), 1);
   const size_t rest = tokens.size() - static_cast<size_t>(next);
   const double rate = std::max(1.0, static_cast<double>(needed) / static_cast<double>(read));
   const auto expected = static_cast<size_t>(static_cast<double>(needed) + static_cast<double>(rest) * rate * 1.125) + 16;
-  const size_t least = std::max(needed, 2 * capacity);
-  return std::clamp(expected, least, 8 * std::max(needed, capacity));
+  const size_t most = std::max(needed, CMacroExpander::kMaxFileTokens);
+  const size_t least = std::min(std::max(needed, 2 * capacity), most);
+  return std::clamp(expected, least, std::max(least, std::min(8 * std::max(needed, capacity), most)));
 }
 
 template <class Iterator>

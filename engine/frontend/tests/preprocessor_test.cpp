@@ -195,6 +195,12 @@ TEST(Preprocessor, ReplacementsOfAnyLengthKeepTheTokensAround) {
        "# define F ( p ) p p p p | | 1 1 1 1 F ( 2 |", ": Z:\\p\\main.cpp\n"},
       {many + "\n", manyOut + " |", ""},
       {large, largeOut, ""},
+      // Long texts, of the file and of a body, moved on after the pass has
+      // gone over to its second vector.
+      {"#define L aLongBodyName anotherLongName\nfirstLongName L L secondLongName\n",
+       "# define L aLongBodyName anotherLongName | firstLongName aLongBodyName anotherLongName aLongBodyName "
+       "anotherLongName secondLongName |",
+       ""},
   };
   for (const Case& c : cases) {
     Outcome run = preprocessText(c.source);
