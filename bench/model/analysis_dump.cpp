@@ -40,8 +40,15 @@ class CDump {
          << "\n  includes";
     for (int number : file.includeList) out_ << ' ' << number;
     out_ << '\n';
-    for (const auto& [name, shared] : file.macros) {
+    // The table keeps no order: its macros are written in byte order of
+    // their names.
+    std::vector<const SMacroDefinition*> macros;
+    for (const auto& entry : file.macros) macros.push_back(entry.second.get());
+    std::sort(macros.begin(), macros.end(),
+              [](const SMacroDefinition* a, const SMacroDefinition* b) { return a->name < b->name; });
+    for (const SMacroDefinition* shared : macros) {
       const SMacroDefinition& macro = *shared;
+      const std::string& name = macro.name;
       out_ << "  macro " << name << (macro.functionLike ? " (" : "");
       for (const std::string& parameter : macro.parameters) out_ << parameter << ',';
       out_ << (macro.functionLike ? ")" : "") << " =";

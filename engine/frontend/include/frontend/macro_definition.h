@@ -2,7 +2,8 @@
 #pragma once
 
 #include <functional>
-#include <map>
+#include <string_view>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +17,18 @@ struct SMacroDefinition {
   TokenVector body;                     // owned copies, without the line end
 };
 
-// Macros by name (byte order, case-sensitive). While a project file is
+// Hashes a macro's name as it stands, whatever holds its text.
+struct SMacroNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+};
+
+// Macros by name (case-sensitive), in no order: every name in code is
+// looked up, and most are no macro. While a project file is
 // preprocessed its table is the one in use for every file it includes, so
 // definitions made in headers reach the including file. A name's text is
 // looked up as it stands, without a copy. A definition never changes once
 // made: the tables of a header, of the files whose pass read it and of
 // every later file that takes its analysis over share it.
-using MacroTable = std::map<std::string, std::shared_ptr<const SMacroDefinition>, std::less<>>;
+using MacroTable =
+    std::unordered_map<std::string, std::shared_ptr<const SMacroDefinition>, SMacroNameHash, std::equal_to<>>;
