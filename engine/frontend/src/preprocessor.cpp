@@ -205,13 +205,25 @@ void CPreprocessor::finishPass() {
 
 int CPreprocessor::replaceMacro(int i) {
   if (removeMfcMacro(i)) return i - 1;
+  if (spilled_) {
+    // The expansion goes straight after what is kept, in room made ahead as
+    // appendKept makes it.
+    constexpr size_t kAhead = 4096;
+    if (output_.capacity() - output_.size() < kAhead)
+      reserveLarge(output_, outputRoom(output_.size() + kAhead, output_.capacity()));
+    const int last = expander.replaceMacro(i, output_, output_.size());
+    if (last < 0) return i;  // the name stays
+    kept = output_.size();
+    next = last + 1;
+    return last;
+  }
   expansion_.clear();
   const int last = expander.replaceMacro(i, expansion_, kept);
   if (last < 0) return i;  // the name stays
   next = last + 1;
   // The expansion takes the place of the tokens it replaces, in the file's
   // vector while it fits the room the pass has made so far.
-  if (!spilled_ && expansion_.size() > static_cast<size_t>(next) - kept) spill(expansion_.size());
+  if (expansion_.size() > static_cast<size_t>(next) - kept) spill(expansion_.size());
   if (spilled_) {
     appendKept(std::make_move_iterator(expansion_.begin()), std::make_move_iterator(expansion_.end()));
   } else {
