@@ -15,7 +15,7 @@ void CUnitTokenStream::arm(int contextToken, const CSourceUnit* unit) {
   contextToken_ = contextToken;
   next_ = 0;
   if (again) {
-    made_[0] = antlr::RefToken();  // the context token is the new one
+    armings_[0] = 0;  // the context token is the new one
     return;
   }
   checked_ = -1;
@@ -25,9 +25,33 @@ void CUnitTokenStream::arm(int contextToken, const CSourceUnit* unit) {
   file_ = unit->tokenVector;
   count_ = static_cast<int>(unit->tokens.size());
   hasBody_ = unit->hasBody;
-  made_.clear();
-  made_.resize(static_cast<size_t>(count_ + (hasBody_ ? 2 : 0) + 2));
+  eof_ = count_ + (hasBody_ ? 2 : 0) + 1;
+  if (made_.size() < static_cast<size_t>(eof_) + 1) {
+    made_.resize(static_cast<size_t>(eof_) + 1);
+    armings_.resize(made_.size(), 0);
+  }
+  // Arming 0 is none: after a wrap every slot counts as unset again.
+  if (++arming_ == 0) {
+    std::fill(armings_.begin(), armings_.end(), 0);
+    arming_ = 1;
+  }
 }
+
+namespace {
+
+// The line and column of a token the runtime makes without them.
+struct SDefaultPlace {
+  int line, column;
+};
+const SDefaultPlace& defaultPlace() {
+  static const SDefaultPlace place = [] {
+    const antlr::CommonToken token(antlr::Token::EOF_TYPE, "");
+    return SDefaultPlace{token.getLine(), token.getColumn()};
+  }();
+  return place;
+}
+
+}  // namespace
 
 void CUnitTokenStream::check(int position) {
   const int last = std::min(position, count_);
@@ -44,23 +68,32 @@ int CUnitTokenStream::addedTypeAt(int position) const {
 
 antlr::RefToken CUnitTokenStream::tokenAt(int position) {
   if (position > checked_) check(position);
-  const int eof = static_cast<int>(made_.size()) - 1;
-  antlr::RefToken& made = made_[static_cast<size_t>(std::min(position, eof))];
-  if (made) return made;
+  const auto slot = static_cast<size_t>(std::min(position, eof_));
+  antlr::RefToken& made = made_[slot];
+  if (armings_[slot] == arming_) return made;
+  armings_[slot] = arming_;
+  int type = antlr::Token::EOF_TYPE;
+  const char* text = "";
+  SDefaultPlace place = defaultPlace();
   if (position == 0) {
-    made = antlr::RefToken(new antlr::CommonToken(contextToken_, ""));
+    type = contextToken_;
   } else if (position <= count_) {
     const SToken& source = unit_->tokenAt(position - 1);
     const bool keepsText = (source.type == IDENTIFIER || source.type == STRINGS) && source.text() != nullptr;
-    auto* token = new antlr::CommonToken(source.type, keepsText ? source.text() : "");
-    token->setLine(position - 1);
-    token->setColumn((*tokens_)[position - 1]);
-    made = antlr::RefToken(token);
-  } else if (position < eof) {
-    made = antlr::RefToken(new antlr::CommonToken(position == count_ + 1 ? LC : RC, ""));
-  } else {
-    made = antlr::RefToken(new antlr::CommonToken(antlr::Token::EOF_TYPE, ""));
+    type = source.type;
+    text = keepsText ? source.text() : "";
+    place = {position - 1, (*tokens_)[position - 1]};
+  } else if (position < eof_) {
+    type = position == count_ + 1 ? LC : RC;
   }
+  if (!made) {
+    made = antlr::RefToken(new antlr::CommonToken(type, text));
+  } else {
+    made->setType(type);
+    made->setText(text);
+  }
+  made->setLine(place.line);
+  made->setColumn(place.column);
   return made;
 }
 

@@ -12,6 +12,9 @@
 // token object, and a token object is made once per position and arming. A
 // unit armed again with its token list unchanged (the second try under
 // another context token) keeps the token objects of its own positions.
+// Token objects outlive their arming: once a unit's parse is over nothing
+// else holds them, and the next arming sets them anew instead of making new
+// ones.
 #pragma once
 
 #include <vector>
@@ -65,6 +68,9 @@ class CUnitTokenStream : public antlr::TokenStream {
   const TokenVector* file_ = nullptr;  // the file's tokens the unit's list indexes
   const CSourceUnit* unit_ = nullptr;
   std::vector<int> armedTokens_;       // the unit's token list when it was armed
-  std::vector<antlr::RefToken> made_;  // by position; the last one is EOF
+  int eof_ = 0;                        // the position of EOF and every one after it
+  std::vector<antlr::RefToken> made_;  // by position, from this or an earlier arming
+  std::vector<unsigned> armings_;      // by position: the arming that set made_'s token
+  unsigned arming_ = 0;
   antlr::ParserSharedInputState inputState_;
 };
