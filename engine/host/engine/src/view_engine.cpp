@@ -165,6 +165,11 @@ void CViewEngine::runPass() {
       }
       if (!pending.empty() && !stop_) fileActive(pending);
     }
+  } else if (openDelay_) {
+    // A file opened after the loop looked for a delay: the delay is raised
+    // before the file is queued, so it is seen here, and the loop sleeps it
+    // before the pass.
+    return;
   } else {
     setStatus("Analysis started.");
     // An engine being destroyed holds the lock while it waits for this
