@@ -163,11 +163,13 @@ size_t CPreprocessor::outputRoom(size_t needed, size_t capacity) const {
   return std::clamp(expected, least, std::max(least, std::min(8 * std::max(needed, capacity), most)));
 }
 
+void CPreprocessor::roomForOutput(size_t needed) {
+  if (needed > output_.capacity()) reserveLarge(output_, outputRoom(needed, output_.capacity()));
+}
+
 template <class Iterator>
 void CPreprocessor::appendKept(Iterator first, Iterator last) {
-  const auto count = static_cast<size_t>(std::distance(first, last));
-  if (output_.size() + count > output_.capacity())
-    reserveLarge(output_, outputRoom(output_.size() + count, output_.capacity()));
+  roomForOutput(output_.size() + static_cast<size_t>(std::distance(first, last)));
   output_.insert(output_.end(), first, last);
   kept = output_.size();
 }
@@ -209,8 +211,7 @@ int CPreprocessor::replaceMacro(int i) {
     // The expansion goes straight after what is kept, in room made ahead as
     // appendKept makes it.
     constexpr size_t kAhead = 4096;
-    if (output_.capacity() - output_.size() < kAhead)
-      reserveLarge(output_, outputRoom(output_.size() + kAhead, output_.capacity()));
+    roomForOutput(output_.size() + kAhead);
     const int last = expander.replaceMacro(i, output_, output_.size());
     if (last < 0) return i;  // the name stays
     kept = output_.size();

@@ -213,10 +213,7 @@ void CTokenStore::scanPlain(SLoadBuffers& buffers) {
   CCppScanner scanner(&source);
   scanner.setConsole(console);
   const size_t first = tokens.size();
-  if (first == 0 && tokens.capacity() == 0 && !buffers.spareTokens.empty()) {
-    tokens.swap(buffers.spareTokens.back());
-    buffers.spareTokens.pop_back();
-  }
+  if (first == 0 && tokens.capacity() == 0) tokens = spareVector();
   // A token takes five bytes of text on average; the room beyond is left
   // for the preprocessor's replacements, and costs no memory untouched.
   reserveLarge(tokens, first + bytes.size() / 4);

@@ -32,12 +32,10 @@ SIZE CElementMeasurer::textSize(CFontSpec& font, const std::string& text) const 
 }
 
 void CElementMeasurer::measureTree(ElementTree& tree) {
-  if (measuring_) {
-    for (SElementBox& box : tree) measureBox(box);
-    return;
-  }
+  const bool outermost = !measuring_;
   measuring_ = true;
   for (SElementBox& box : tree) measureBox(box);
+  if (!outermost) return;
   measuring_ = false;
   if (selected_ != nullptr) selected_->unselect();
   selected_ = nullptr;

@@ -72,19 +72,15 @@ antlr::RefToken CUnitTokenStream::tokenAt(int position) {
   antlr::RefToken& made = made_[slot];
   if (armings_[slot] == arming_) return made;
   armings_[slot] = arming_;
-  int type = antlr::Token::EOF_TYPE;
+  int type = addedTypeAt(position);
   const char* text = "";
   SDefaultPlace place = defaultPlace();
-  if (position == 0) {
-    type = contextToken_;
-  } else if (position <= count_) {
+  if (position > 0 && position <= count_) {
     const SToken& source = unit_->tokenAt(position - 1);
     const bool keepsText = (source.type == IDENTIFIER || source.type == STRINGS) && source.text() != nullptr;
     type = source.type;
     text = keepsText ? source.text() : "";
     place = {position - 1, (*tokens_)[position - 1]};
-  } else if (position < eof_) {
-    type = position == count_ + 1 ? LC : RC;
   }
   if (!made) {
     made = antlr::RefToken(new antlr::CommonToken(type, text));

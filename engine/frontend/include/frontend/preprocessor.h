@@ -98,6 +98,8 @@ class CPreprocessor {
   // The room the second vector takes when it must hold needed tokens and
   // has room for capacity.
   size_t outputRoom(size_t needed, size_t capacity) const;
+  // The second vector gets room for at least needed tokens.
+  void roomForOutput(size_t needed);
   // Once the pass writes to its second vector: appends what it keeps there.
   template <class Iterator>
   void appendKept(Iterator first, Iterator last);
