@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,7 @@ class CDump {
     units(file.units, 1);
   }
 
-  void units(const std::vector<CSourceUnit>& units, int depth) {
+  void units(const UnitList& units, int depth) {
     for (const CSourceUnit& unit : units) {
       out_ << std::string(static_cast<size_t>(depth) * 2, ' ') << "unit " << unit.kind << (unit.kindDecided ? " d" : "")
            << (unit.hasBody ? " b" : "") << ' ' << unit.firstToken << '-' << unit.lastToken << " [";
@@ -115,7 +116,7 @@ class CDump {
     out_ << token.line << ':' << token.type;
     if (token.text() != nullptr) out_ << ':' << token.text();
   }
-  void indices(const std::vector<int>& list) {
+  void indices(std::span<const int> list) {
     for (size_t i = 0; i < list.size(); ++i) out_ << (i == 0 ? "" : " ") << list[i];
   }
   void name(const SQualifiedName& name) {

@@ -413,7 +413,7 @@ class CauseFinder {
       return;
     }
     bool removed = false;
-    std::vector<CSourceUnit> trial;
+    UnitList trial;
     trial.push_back(withoutMacroNames(unit, removed));
     if (removed) {
       CStatementAnalyzer analyzer(file, nullptr);
@@ -495,7 +495,7 @@ class CauseFinder {
     miss.cause = kIf;
   }
 
-  static bool findUnit(std::vector<CSourceUnit>& units, int index, std::vector<CSourceUnit*>& path) {
+  static bool findUnit(UnitList& units, int index, std::vector<CSourceUnit*>& path) {
     for (CSourceUnit& unit : units) {
       if (index < unit.firstToken || index > unit.lastToken) {
         // Extents are where the splitter put them; a unit split off later

@@ -16,7 +16,7 @@
 
 namespace {
 
-size_t depthOf(const std::vector<CSourceUnit>& units) {
+size_t depthOf(const UnitList& units) {
   size_t deepest = 0;
   for (const CSourceUnit& unit : units) deepest = std::max(deepest, 1 + depthOf(unit.children));
   return deepest;

@@ -33,7 +33,7 @@ class CRecordCheck {
       for (const SDeclaration& parameter : function->parameters) checkDeclaration(parameter);
     }
     if (const auto* head = unit_.detailAs<STemplateHead>()) checkList(head->parameterTokens);
-    if (const std::vector<int>* tokens = unit_.detailTokens()) checkList(*tokens);
+    if (const UnitTokenList* tokens = unit_.detailTokens()) checkList(*tokens);
   }
 
  private:
@@ -46,7 +46,7 @@ class CRecordCheck {
   }
 
   // A file index outside the unit's tokens is a fault of the actions.
-  void checkList(const std::vector<int>& indices) const {
+  void checkList(const UnitTokenList& indices) const {
     for (int index : indices)
       if (index < unit_.firstToken || index > unit_.lastToken) __builtin_trap();
   }

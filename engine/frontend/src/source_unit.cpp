@@ -33,14 +33,14 @@ int CSourceUnit::findType(int position, int type) const {
 int CSourceUnit::findSemi(int position) const { return findType(position, SEMI); }
 int CSourceUnit::findColon(int position) const { return findType(position, COLON); }
 
-void CSourceUnit::copySpan(int from, int to, std::vector<int>& out) const {
+void CSourceUnit::copySpan(int from, int to, UnitTokenList& out) const {
   if (from > to) return;
   if (from < 0 || to > lastPosition()) throw std::out_of_range("unit span out of range");
   out.reserve(out.size() + (to - from + 1));
   out.insert(out.end(), tokens.begin() + from, tokens.begin() + to + 1);
 }
 
-void CSourceUnit::copySpanToEnd(int from, std::vector<int>& out) const { copySpan(from, lastPosition(), out); }
+void CSourceUnit::copySpanToEnd(int from, UnitTokenList& out) const { copySpan(from, lastPosition(), out); }
 
 void CSourceUnit::wrapSpanAsChild(int from, int to) {
   CSourceUnit child(tokenVector);
@@ -78,7 +78,7 @@ const std::string* CSourceUnit::detailText() const {
   return record != nullptr ? &record->text : nullptr;
 }
 
-const std::vector<int>* CSourceUnit::detailTokens() const {
+const UnitTokenList* CSourceUnit::detailTokens() const {
   const auto* record = detailAs<STokenListDetail>();
   return record != nullptr ? &record->tokens : nullptr;
 }

@@ -20,7 +20,7 @@ enum class Mode { Normal, PreprocessingLine, AfterClosingBrace };
 // allocation of the size they need, wherever they are gathered.
 struct SLevelBuffers {
   std::vector<int> pending;
-  std::vector<CSourceUnit> units;
+  UnitList units;
 };
 
 class CSplitBuffers {
@@ -38,7 +38,7 @@ class CSplitBuffers {
     constexpr size_t kKept = size_t{1} << 16;
     for (SLevelBuffers& buffers : levels_) {
       if (buffers.pending.capacity() > kKept) std::vector<int>().swap(buffers.pending);
-      if (buffers.units.capacity() > kKept / 16) std::vector<CSourceUnit>().swap(buffers.units);
+      if (buffers.units.capacity() > kKept / 16) UnitList().swap(buffers.units);
     }
   }
 
@@ -54,14 +54,14 @@ CSplitBuffers& splitBuffers() {
 // The state of one brace level of the walk.
 struct Level {
   // units null: the level's units go straight to target.
-  Level(const TokenVector* tokens, int start, std::vector<CSourceUnit>* target, SLevelBuffers& buffers,
-        std::vector<CSourceUnit>* units)
+  Level(const TokenVector* tokens, int start, UnitList* target, SLevelBuffers& buffers,
+        UnitList* units)
       : unit(tokens), target(target), units(units), pending(buffers.pending), unitStart(start) {}
   CSourceUnit unit;  // the unit being collected, without its tokens
-  std::vector<CSourceUnit>* target;  // where its units go
+  UnitList* target;  // where its units go
   // Where its units are gathered until the level ends: target itself, or
   // the level's buffer, whose units then move to target in one piece.
-  std::vector<CSourceUnit>* units;
+  UnitList* units;
   // The unit's tokens so far: gathered here and handed to the unit in one
   // piece when it is closed, so that its list takes one allocation of the
   // size it needs.
@@ -85,7 +85,7 @@ CSourceUnit&& completed(Level& l) {
 // Appends a completed unit where the level gathers its units. The file's
 // own list grows as a large block may.
 void append(Level& l, CSourceUnit&& unit) {
-  std::vector<CSourceUnit>& units = *l.units;
+  UnitList& units = *l.units;
   if (units.size() == units.capacity()) reserveLarge(units, std::max<size_t>(16, 2 * units.size()));
   units.push_back(std::move(unit));
 }
@@ -101,7 +101,7 @@ void handOver(Level& l) {
 
 }  // namespace
 
-int CUnitSplitter::splitTokens(const TokenVector& tokens, std::vector<CSourceUnit>& out, int start) {
+int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int start) {
   const int count = static_cast<int>(tokens.size());
   // levels[0] fills out; every deeper level fills the children of the unit
   // collected one level up. A deque keeps those units in place as it grows.

@@ -35,7 +35,7 @@ std::string tokenText(const TokenVector& tokens, int index) {
   return token.text() != nullptr ? token.text() : "";
 }
 
-std::string joinTokenText(const TokenVector& tokens, const std::vector<int>& indices, bool withBlanks) {
+std::string joinTokenText(const TokenVector& tokens, std::span<const int> indices, bool withBlanks) {
   std::string out;
   for (size_t i = 0; i < indices.size(); ++i) {
     if (withBlanks && i > 0) out += ' ';
@@ -44,7 +44,7 @@ std::string joinTokenText(const TokenVector& tokens, const std::vector<int>& ind
   return out;
 }
 
-std::string joinTokenRange(const TokenVector& tokens, const std::vector<int>& indices, int first, int last,
+std::string joinTokenRange(const TokenVector& tokens, std::span<const int> indices, int first, int last,
                            bool withBlanks) {
   std::string out;
   for (int position = first < 0 ? 0 : first; position <= last && position < static_cast<int>(indices.size());

@@ -289,7 +289,7 @@ TEST(AnalysisManager, AHeaderTakenOverBringsItsMacros) {
   project.pass();
   const CClassRecord* b = findElement(*project.manager.root, "n::B");
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->definitionFiles, (std::vector<std::string>{project.dir.win("a.cpp"), project.dir.win("b.cpp")}));
+  EXPECT_EQ(b->definitionFiles, (PathList{project.dir.win("a.cpp"), project.dir.win("b.cpp")}));
   auto valueOf = [&](const char* file, const char* name) {
     const MacroTable& macros = project.projectFile(file)->macros;
     auto found = macros.find(name);

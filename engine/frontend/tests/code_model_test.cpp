@@ -71,8 +71,8 @@ TEST(CodeModel, HeaderDeclarationAndSourceDefinitionMeetInOneElement) {
   const CClassRecord& f = model.at("A::f");
   ASSERT_EQ(f.declarations.size(), 1u);
   ASSERT_EQ(f.definitions.size(), 1u);
-  EXPECT_EQ(f.declarationFiles, std::vector<std::string>{"Z:\\p\\a.h"});
-  EXPECT_EQ(f.definitionFiles, std::vector<std::string>{"Z:\\p\\a.cpp"});
+  EXPECT_EQ(f.declarationFiles, PathList{"Z:\\p\\a.h"});
+  EXPECT_EQ(f.definitionFiles, PathList{"Z:\\p\\a.cpp"});
   EXPECT_EQ(model_test::elementLine(f), 3);
   EXPECT_EQ(f.definitions.front()->tokenAt(0).line, 2);
   EXPECT_EQ(f.parent, &model.at("A"));

@@ -12,7 +12,7 @@ namespace {
 void describeDetail(const CSourceUnit& unit, std::string& out) {
   if (const std::string* text = unit.detailText()) {
     out += "(" + *text + ")";
-  } else if (const std::vector<int>* tokens = unit.detailTokens()) {
+  } else if (const UnitTokenList* tokens = unit.detailTokens()) {
     out += "(" + joinTokenText(*unit.tokenVector, *tokens, true) + ")";
   } else if (const auto* header = unit.detailAs<SForHeader>()) {
     const TokenVector& v = *unit.tokenVector;
@@ -43,7 +43,7 @@ std::unique_ptr<CProjectFile> analysedFile(const std::string& path, const std::s
   return file;
 }
 
-std::string describeUnits(const std::vector<CSourceUnit>& units) {
+std::string describeUnits(const UnitList& units) {
   std::string out;
   for (const CSourceUnit& unit : units) {
     if (!out.empty()) out += " / ";

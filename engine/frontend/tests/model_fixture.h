@@ -20,7 +20,7 @@ std::unique_ptr<CProjectFile> analysedFile(const std::string& path, const std::s
 
 // "kind:detail{child / child}" per unit: the kind, the text or token-list
 // detail, then the children.
-std::string describeUnits(const std::vector<CSourceUnit>& units);
+std::string describeUnits(const UnitList& units);
 
 // One line per element below the root, depth first in the model's order:
 // "<kind> <qualified name>".

@@ -54,12 +54,12 @@ TEST(SourceUnit, FindSemiAndColonIgnoreParentheses) {
 TEST(SourceUnit, CopySpanBoundaries) {
   Fixture f{{IDENTIFIER, "a"}, {IDENTIFIER, "b"}, {IDENTIFIER, "c"}, {IDENTIFIER, "d"},
             {IDENTIFIER, "e"}, {IDENTIFIER, "f"}};
-  std::vector<int> out;
+  UnitTokenList out;
   f.unit.copySpan(3, 2, out);
   f.unit.copySpan(5, 1, out);
   EXPECT_TRUE(out.empty());
   f.unit.copySpan(1, 3, out);
-  EXPECT_EQ(out, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(out, (UnitTokenList{1, 2, 3}));
   EXPECT_THROW(f.unit.copySpan(4, 6, out), std::out_of_range);
 
   Fixture empty{};
@@ -80,10 +80,10 @@ TEST(SourceUnit, TokenAtChecksBothIndices) {
 TEST(SourceUnit, SplitOffChildTakesTheRestAndTheBody) {
   Fixture doUnit{{WORD_DO, none}, {IDENTIFIER, "x"}, {SEMI, none}};
   doUnit.unit.splitOffChild(1);
-  EXPECT_EQ(doUnit.unit.tokens, std::vector<int>{0});
+  EXPECT_EQ(doUnit.unit.tokens, UnitTokenList{0});
   ASSERT_EQ(doUnit.unit.children.size(), 1u);
   const CSourceUnit& child = doUnit.unit.children[0];
-  EXPECT_EQ(child.tokens, (std::vector<int>{1, 2}));
+  EXPECT_EQ(child.tokens, (UnitTokenList{1, 2}));
   EXPECT_EQ(child.firstToken, 1);
   EXPECT_EQ(child.lastToken, 2);
   EXPECT_FALSE(doUnit.unit.hasBody);
@@ -111,7 +111,7 @@ TEST(SourceUnit, WrapSpanAsChildAdoptsTheChildren) {
   f.unit.wrapSpanAsChild(2, 3);
   EXPECT_EQ(f.unit.tokens.size(), 4u);
   ASSERT_EQ(f.unit.children.size(), 1u);
-  EXPECT_EQ(f.unit.children[0].tokens, (std::vector<int>{2, 3}));
+  EXPECT_EQ(f.unit.children[0].tokens, (UnitTokenList{2, 3}));
   EXPECT_EQ(f.unit.children[0].children.size(), 3u);
   EXPECT_EQ(destroyed, 0);  // moved, not copied or freed
 }
@@ -140,7 +140,7 @@ TEST(SourceUnit, DetailIsFreedOnceWhateverTheKind) {
     unit.kind = UNIT_UNKNOWN;  // the tree builder may clear the kind
     unit.makeDetail<SCountedRecord>(&destroyed);  // a second parse attaches another
     EXPECT_EQ(destroyed, 1);
-    std::vector<CSourceUnit> moved;
+    UnitList moved;
     moved.push_back(std::move(unit));
     for (int i = 0; i < 20; ++i) moved.emplace_back(&tokens);  // reallocation moves units
     EXPECT_EQ(destroyed, 1);

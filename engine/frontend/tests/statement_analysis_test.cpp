@@ -21,7 +21,7 @@ using model_test::describeUnits;
 // The units of a function body, split and classified.
 struct Body {
   TokenVector tokens;
-  std::vector<CSourceUnit> units;
+  UnitList units;
   explicit Body(const std::string& code) {
     scanText(code, tokens);
     CUnitSplitter::splitTokens(tokens, units, 0);
@@ -31,10 +31,10 @@ struct Body {
   std::string tokensOf(const CSourceUnit& unit) const { return joinTokenText(tokens, unit.tokens, true); }
 };
 
-int treeDepth(const std::vector<CSourceUnit>& units) {
+int treeDepth(const UnitList& units) {
   // Without recursion: the trees these tests build are as deep as allowed.
   int deepest = 0;
-  std::vector<std::pair<const std::vector<CSourceUnit>*, int>> pending{{&units, 1}};
+  std::vector<std::pair<const UnitList*, int>> pending{{&units, 1}};
   while (!pending.empty()) {
     auto [list, depth] = pending.back();
     pending.pop_back();
@@ -200,7 +200,7 @@ TEST(StatementAnalyzer, RecordsTheAccessLevelOfClassMembers) {
   // Members are decided here by hand, as the parser's rules decide them, so
   // that only the walk over the class body is under test.
   TokenVector tokens;
-  std::vector<CSourceUnit> body;
+  UnitList body;
   auto member = [&](int kind, bool function) {
     CSourceUnit& unit = body.emplace_back(&tokens);
     unit.tokens.push_back(0);
@@ -221,7 +221,7 @@ TEST(StatementAnalyzer, RecordsTheAccessLevelOfClassMembers) {
   CProjectFile file("", nullptr);
   CStatementAnalyzer analyzer(file, nullptr);
 
-  std::vector<CSourceUnit> classBody = std::move(body);
+  UnitList classBody = std::move(body);
   analyzer.analyseUnits(classBody, INCLASS);
   const int expected[] = {3, 0, 1, 1, 0, 2, 0, 3};
   for (size_t i = 0; i < classBody.size(); ++i) EXPECT_EQ(memberAccess(classBody[i]), expected[i]) << i;
@@ -237,7 +237,7 @@ TEST(StatementAnalyzer, ClassMembersTakeTheLevelOfTheLabelBeforeThem) {
   auto file = analysed("class A { int first; public: int a; void f(); protected: int b; private: int c; };\n"
                        "struct S { int d; };");
   ASSERT_EQ(file->units.size(), 2u);
-  const std::vector<CSourceUnit>& members = file->units[0].children;
+  const UnitList& members = file->units[0].children;
   const int expected[] = {3, 0, 1, 1, 0, 2, 0, 3};
   ASSERT_EQ(members.size(), std::size(expected));
   for (size_t i = 0; i < members.size(); ++i) EXPECT_EQ(memberAccess(members[i]), expected[i]) << i;

@@ -9,7 +9,7 @@ namespace {
 
 struct Split {
   TokenVector tokens;
-  std::vector<CSourceUnit> units;
+  UnitList units;
 };
 
 Split split(const std::string& text) {
@@ -20,7 +20,7 @@ Split split(const std::string& text) {
 }
 
 // "tokens|child;child" for a unit; children in braces.
-std::string describe(const TokenVector& tokens, const std::vector<CSourceUnit>& units) {
+std::string describe(const TokenVector& tokens, const UnitList& units) {
   std::string out;
   for (const CSourceUnit& unit : units) {
     if (!out.empty()) out += " / ";

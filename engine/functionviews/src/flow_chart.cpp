@@ -62,7 +62,7 @@ void sizeCells(SFlowCell& cell, int width, int height) {
   for (SFlowCell& child : cell.children) sizeCells(child, width, height);
 }
 
-const std::vector<int>* detailTokens(const CSourceUnit& unit) { return unit.detailTokens(); }
+const UnitTokenList* detailTokens(const CSourceUnit& unit) { return unit.detailTokens(); }
 
 // Measures lines in a font: the widest and the sum of the heights plus 2.
 std::pair<int, int> measureLines(CFontSpec& font, std::initializer_list<std::string> lines) {
@@ -204,19 +204,19 @@ SFlowMetrics::SFlowMetrics(const SFlowRatioStyle& ratio)
       arrowSize(clampTo(ratio.ArrowSize, 0, 200)) {}
 
 std::string conditionText(const CSourceUnit& unit) {
-  const std::vector<int>* tokens = detailTokens(unit);
+  const UnitTokenList* tokens = detailTokens(unit);
   return tokens != nullptr ? joinTokenText(*unit.tokenVector, *tokens, true) : std::string();
 }
 
 std::string caseText(const CSourceUnit& unit, bool withBlanks) {
-  const std::vector<int>* tokens = detailTokens(unit);
+  const UnitTokenList* tokens = detailTokens(unit);
   return tokens != nullptr ? joinTokenText(*unit.tokenVector, *tokens, withBlanks) : std::string();
 }
 
 std::string forHeaderText(const CSourceUnit& unit, int part) {
   const SForHeader* header = unit.detailAs<SForHeader>();
   if (header == nullptr) return "";
-  const std::vector<int>& tokens = part == 0 ? header->initTokens : part == 1 ? header->conditionTokens : header->stepTokens;
+  const UnitTokenList& tokens = part == 0 ? header->initTokens : part == 1 ? header->conditionTokens : header->stepTokens;
   return joinTokenText(*unit.tokenVector, tokens, true);
 }
 

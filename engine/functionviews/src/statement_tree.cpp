@@ -40,7 +40,7 @@ bool isThrowStatement(const CSourceUnit& unit) {
          (*unit.tokenVector)[static_cast<size_t>(first)].type == WORD_THROW;
 }
 
-void buildStatementTree(const std::vector<CSourceUnit>& units, std::vector<SStatementNode>& out) {
+void buildStatementTree(const UnitList& units, std::vector<SStatementNode>& out) {
   for (const CSourceUnit& unit : units) {
     if (unit.isPreprocessing()) continue;
     SStatementNode node;

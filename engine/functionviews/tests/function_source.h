@@ -27,7 +27,7 @@ class CFunctionSource {
   const TokenVector& tokens() const { return file_->tokenStore.tokens; }
 
  private:
-  static const CSourceUnit* find(const std::vector<CSourceUnit>& units, const std::string& name) {
+  static const CSourceUnit* find(const UnitList& units, const std::string& name) {
     for (const CSourceUnit& unit : units) {
       if (unit.kind == UNIT_FUNCTION && (name.empty() || functionName(unit) == name)) return &unit;
       if (unit.kind != UNIT_FUNCTION)

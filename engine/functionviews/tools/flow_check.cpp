@@ -289,7 +289,7 @@ std::vector<std::string> CChecker::run() {
   return std::move(faults_);
 }
 
-void collectFunctions(const std::vector<CSourceUnit>& units, std::vector<const CSourceUnit*>& out) {
+void collectFunctions(const UnitList& units, std::vector<const CSourceUnit*>& out) {
   for (const CSourceUnit& unit : units) {
     if (unit.kind == UNIT_FUNCTION) {
       if (unit.hasBody) out.push_back(&unit);

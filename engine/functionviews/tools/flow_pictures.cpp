@@ -54,7 +54,7 @@ struct SAnalysed {
   }
 };
 
-void collectFunctions(const std::vector<CSourceUnit>& units, std::vector<const CSourceUnit*>& out) {
+void collectFunctions(const UnitList& units, std::vector<const CSourceUnit*>& out) {
   for (const CSourceUnit& unit : units) {
     if (unit.kind == UNIT_FUNCTION) {
       if (unit.hasBody) out.push_back(&unit);

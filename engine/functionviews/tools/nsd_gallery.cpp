@@ -27,7 +27,7 @@ constexpr int kOriginX = 1;
 constexpr int kOriginY = 29;
 constexpr int kMaxSide = 8000;
 
-void collectFunctions(const std::vector<CSourceUnit>& units, std::vector<const CSourceUnit*>& out) {
+void collectFunctions(const UnitList& units, std::vector<const CSourceUnit*>& out) {
   for (const CSourceUnit& unit : units) {
     if (unit.kind == UNIT_FUNCTION)
       out.push_back(&unit);

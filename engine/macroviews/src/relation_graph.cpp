@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 
 #include "analysis/class_record.h"
@@ -25,7 +26,7 @@ const SFunctionDeclaration* functionRecord(const CClassRecord& member) {
 }
 
 // The type tokens' text; a list that points outside the file gives nothing.
-std::string typeText(const CSourceUnit& unit, const std::vector<int>& tokens) {
+std::string typeText(const CSourceUnit& unit, std::span<const int> tokens) {
   try {
     return joinTokenText(*unit.tokenVector, tokens, true);
   } catch (const std::out_of_range&) {

@@ -251,7 +251,7 @@ ptrOperator returns [int position = 0]
     | s:STAR { position = positionAfter(s); }
     ;
 
-arrayDeclaratorSuffix [std::vector<int>& bounds]
+arrayDeclaratorSuffix [UnitTokenList& bounds]
     : lb:LB ( constantExpression )? rb:RB
         { copySpan(positionOf(lb), positionOf(rb), bounds); }
     ;
@@ -349,12 +349,12 @@ typeSpecifierEnd returns [int position = 0]
     | position=cvQualifierEnd
     ;
 
-typeSpecifierItem [std::vector<int>& indices]
+typeSpecifierItem [UnitTokenList& indices]
 { int index = 0; }
     : index=typeSpecifier { indices.push_back(index); }
     ;
 
-typeSpecifierSeq returns [std::vector<int> indices]
+typeSpecifierSeq returns [UnitTokenList indices]
     : ( typeSpecifierItem[indices] )+
     ;
 
@@ -397,7 +397,7 @@ nestedNameSpecifier returns [std::vector<std::string> names]
         { names.push_back(last->getText()); }
     ;
 
-nestedNameQualifiers [std::vector<int>& indices]
+nestedNameQualifiers [UnitTokenList& indices]
     : ( id:IDENTIFIER c:CLCL
         {
             indices.push_back(indexOf(id));
@@ -436,7 +436,7 @@ declaratorPrefix returns [int position = 0]
 
 // The file indices of every token of one pointer operator, qualifiers
 // included, so that a caller can add them to a type's tokens.
-ptrOperatorTokens returns [std::vector<int> indices]
+ptrOperatorTokens returns [UnitTokenList indices]
 { antlr::RefToken first = LT(1); }
     : AND { indices.push_back(indexOf(first)); }
     | ( WORD__STDCALL | WORD___STDCALL ) { indices.push_back(indexOf(first)); }
@@ -453,8 +453,8 @@ ptrOperatorTokens returns [std::vector<int> indices]
     | STAR { indices.push_back(indexOf(first)); }
     ;
 
-appendPtrOperatorTokens [std::vector<int>& indices]
-{ std::vector<int> operatorTokens; }
+appendPtrOperatorTokens [UnitTokenList& indices]
+{ UnitTokenList operatorTokens; }
     : operatorTokens=ptrOperatorTokens
         { indices.insert(indices.end(), operatorTokens.begin(), operatorTokens.end()); }
     ;
@@ -464,7 +464,7 @@ appendPtrOperatorTokens [std::vector<int>& indices]
 // unexpanded macro leaves it) fails without the exception.
 variableDeclarator [SDeclaration& declaration]
 {
-    std::vector<int> pointers; std::vector<std::string> scopes;
+    UnitTokenList pointers; std::vector<std::string> scopes;
     if (inputState->guessing == 0 && quickFailures_ && LA(1) != LP &&
         (LA(1) != IDENTIFIER ||
          (LA(2) != LB && LA(2) != COLON && !variableDeclaratorFollow().member(LA(2))))) {
@@ -507,7 +507,7 @@ handlerDeclarator
 
 // The type's text joined without blanks: unsignedlong, constchar*, ns::Buffer*.
 conversionTypeId returns [std::string text]
-{ std::vector<int> indices; }
+{ UnitTokenList indices; }
     : ( typeSpecifierSeq ptrOperatorTokens ) => indices=typeSpecifierSeq
       ( appendPtrOperatorTokens[indices] )+
         { text = joinText(indices); }
@@ -520,7 +520,7 @@ conversionTypeId returns [std::string text]
     ;
 
 // At most two pointer operators after a named conversion type.
-conversionDeclarator [std::vector<int>& indices]
+conversionDeclarator [UnitTokenList& indices]
     : ( ptrOperatorTokens ptrOperatorTokens ) =>
         appendPtrOperatorTokens[indices] appendPtrOperatorTokens[indices]
     | ( ptrOperatorTokens ) => appendPtrOperatorTokens[indices]
@@ -607,7 +607,7 @@ usingDirective
 handler
     : WORD_CATCH lp:LP ( typeSpecifierSeq ( handlerDeclarator )? | ELLIPSIS ) rp:RP LC RC
         {
-            std::vector<int> parameter;
+            UnitTokenList parameter;
             copySpan(positionAfter(lp), positionOf(rp) - 1, parameter);
             decide(UNIT_CATCH, std::move(parameter));
         }
@@ -709,7 +709,7 @@ baseSpecifierList [std::vector<SBaseSpecifier>& bases]
 // virtual and the access keyword may come in either order. A template-id
 // base is named by its tokens joined without blanks (Base<int>).
 baseSpecifier [std::vector<SBaseSpecifier>& bases, int access, bool isVirtual]
-{ int level = 0; std::vector<std::string> scopes; std::vector<int> templateTokens; SBaseSpecifier base; }
+{ int level = 0; std::vector<std::string> scopes; UnitTokenList templateTokens; SBaseSpecifier base; }
     : WORD_VIRTUAL baseSpecifier[bases, access, true]
     | level=accessSpecifier baseSpecifier[bases, level, isVirtual]
     | ( CLCL { base.name.isRelative = false; } )? ( scopes=nestedNameSpecifier )?
@@ -750,8 +750,8 @@ usingDeclaration
 // the type, and whether cv qualifiers or pointers followed a named type.
 // Built-in types leave the type's text to the caller, who copies the
 // positions before the result.
-declarationSpecifiers [std::vector<int>& typeNameTokens, bool& hasDeclaratorPrefix] returns [int position = 0]
-{ std::vector<int> qualifiers; TokenSpan span; int inner = 0; int prefix = 0; int key = 0; }
+declarationSpecifiers [UnitTokenList& typeNameTokens, bool& hasDeclaratorPrefix] returns [int position = 0]
+{ UnitTokenList qualifiers; TokenSpan span; int inner = 0; int prefix = 0; int key = 0; }
     : key=classKeyPosition ( CLCL )? { if (templateIdAfterKey()) return position; }
       ( nestedNameSpecifier )? c:IDENTIFIER prefix=declaratorPrefix
         {
@@ -817,7 +817,7 @@ templateIdSpan returns [TokenSpan span]
     ;
 
 // The file indices of the whole template-id, name through >.
-templateId returns [std::vector<int> indices]
+templateId returns [UnitTokenList indices]
     : id:IDENTIFIER LT_ ( templateArgumentList )? gt:GT
         { copySpan(positionOf(id), positionOf(gt), indices); }
     ;
@@ -832,7 +832,7 @@ templateArgumentList
 // The name as the system shows it: Map<int,Foo>, ~Foo, the operator's
 // spelling (new []) or the conversion's type (int).
 unqualifiedId returns [std::string text]
-{ std::vector<int> indices; }
+{ UnitTokenList indices; }
     : ( IDENTIFIER LT_ ) => indices=templateId { text = joinText(indices); }
     | id:IDENTIFIER { text = id->getText(); }
     | { tokensFollow({NEGATE, IDENTIFIER, LT_}) }? NEGATE indices=templateId { text = "~" + joinText(indices); }
@@ -850,7 +850,7 @@ typeId
 // f(Foo) takes a Foo. What cannot follow the specifiers fails where the
 // decision on the name would fail it, without the exception.
 parameterDeclaration [SDeclaration& declaration, int start]
-{ std::vector<int> typeNames; bool prefix = false; int position = 0; std::vector<int> specifiers; int nameIndex = 0; }
+{ UnitTokenList typeNames; bool prefix = false; int position = 0; UnitTokenList specifiers; int nameIndex = 0; }
     : position=declarationSpecifiers[typeNames, prefix]
         {
             if (position > start + 1) copySpan(start + 1, position - 1, specifiers);
@@ -877,11 +877,11 @@ parameterDeclaration [SDeclaration& declaration, int start]
     ;
 
 templateParameterDeclaration
-{ std::vector<int> typeNames; bool prefix = false; }
+{ UnitTokenList typeNames; bool prefix = false; }
     : declarationSpecifiers[typeNames, prefix] templateParamDeclarator
     ;
 
-ctorInitializer [std::vector<int>& initializerTokens]
+ctorInitializer [UnitTokenList& initializerTokens]
     : COLON memInitializerList
     ;
 
@@ -960,7 +960,7 @@ declaration2
 
 // The specifier span is every token before the declarator.
 specifiedDeclaration
-{ std::vector<int> typeNames; bool prefix = false; std::vector<int> specifiers;
+{ UnitTokenList typeNames; bool prefix = false; UnitTokenList specifiers;
   std::vector<std::string> scopes; int position = 0; }
     : position=declarationSpecifiers[typeNames, prefix]
         { if (position > 0) copySpan(0, position - 1, specifiers); }
@@ -970,7 +970,7 @@ specifiedDeclaration
 // A qualified declarator's scopes come first (A::B::f); then a function is
 // told from a variable by the start of its declarator alone: a function's
 // name, or a parenthesised declarator that a guess finds to be a function's.
-functionOrVariableDeclaration [std::vector<int>* specifiers, std::vector<std::string> scopes, std::vector<int>* typeNames, bool* prefix]
+functionOrVariableDeclaration [UnitTokenList* specifiers, std::vector<std::string> scopes, UnitTokenList* typeNames, bool* prefix]
 {
     // No declarator follows: the decision fails, without the exception.
     if (inputState->guessing == 0 && quickFailures_ && !declaratorFollows()) {
@@ -991,7 +991,7 @@ functionOrVariableDeclaration [std::vector<int>* specifiers, std::vector<std::st
 // behind the specifiers and its scopes behind those written before it.
 // What else ends the declarators fails without the exception; the rule ends
 // the unit.
-variableDeclaration [std::vector<int>* specifiers, std::vector<std::string>* scopes, std::vector<int>* typeNames, bool* prefix]
+variableDeclaration [UnitTokenList* specifiers, std::vector<std::string>* scopes, UnitTokenList* typeNames, bool* prefix]
 { SDeclaration declaration; }
     : variableInitDeclarators[declaration]
         {
@@ -1035,7 +1035,7 @@ initDeclaratorList [SDeclaration& declaration]
 // A further declarator's own pointers and scopes go in front of what its
 // declarator recorded.
 furtherDeclarator [SDeclaration& declaration]
-{ std::vector<int> pointers; std::vector<std::string> scopes; }
+{ UnitTokenList pointers; std::vector<std::string> scopes; }
     : COMMA ( appendPtrOperatorTokens[pointers] )* ( scopes=nestedNameSpecifier )?
       variableDeclarator[declaration] optionalInitializer[declaration]
         {
@@ -1102,8 +1102,8 @@ continuedDeclarators
 // The rule ends every unit it stands in. What a declarator may not end
 // with (override, noexcept, = default) fails where the lookahead would fail
 // it, with the same report and recovery but without the exception.
-functionDeclaration [std::vector<int>* specifiers, std::vector<std::string>* scopes]
-{ SFunctionDeclaration function; std::vector<int> initializerTokens; bool isPure = false; }
+functionDeclaration [UnitTokenList* specifiers, std::vector<std::string>* scopes]
+{ SFunctionDeclaration function; UnitTokenList initializerTokens; bool isPure = false; }
     : functionDeclarator[function]
         {
             const int next = LA(1);
@@ -1144,7 +1144,7 @@ functionDeclaration [std::vector<int>* specifiers, std::vector<std::string>* sco
 // f(...), ~X(...), operator=(...), a conversion; or a parenthesised name,
 // (*p)(...), (name)(...), (*f(...)), whose pointers and scopes are dropped.
 functionDeclarator [SFunctionDeclaration& function]
-{ std::vector<int> pointers; std::string name; }
+{ UnitTokenList pointers; std::string name; }
     : name=unqualifiedId parametersAndQualifiers[function]
         { function.name.name = name; }
     | LP ( appendPtrOperatorTokens[pointers] )* ( nestedNameSpecifier )? name=unqualifiedId
@@ -1181,7 +1181,7 @@ parametersAndQualifiers [SFunctionDeclaration& function]
 
 // Each entry is told where the token before it stands, so that it knows
 // where its own tokens begin.
-parameterDeclarationList [std::vector<SDeclaration>* parameters, int position]
+parameterDeclarationList [DeclarationList* parameters, int position]
     : parameterListEntry[parameters, position]
       ( c:COMMA parameterListEntry[parameters, positionOf(c)] )*
     ;
@@ -1190,7 +1190,7 @@ parameterDeclarationList [std::vector<SDeclaration>* parameters, int position]
 // kept; ... is a parameter holding its own token. A macro's arguments in
 // place of parameters fail where the decisions would fail them, without
 // the exception.
-parameterListEntry [std::vector<SDeclaration>* parameters, int position]
+parameterListEntry [DeclarationList* parameters, int position]
 {
     SDeclaration parameter;
     if (inputState->guessing == 0 && quickFailures_ && cannotBeginParameter(LA(1))) {

@@ -14,11 +14,11 @@ void decideUnit(CSourceUnit& unit, int kind, std::string text) {
   decideUnit<STextDetail>(unit, kind, STextDetail(std::move(text)));
 }
 
-void decideUnit(CSourceUnit& unit, int kind, std::vector<int> tokens) {
+void decideUnit(CSourceUnit& unit, int kind, UnitTokenList tokens) {
   decideUnit<STokenListDetail>(unit, kind, STokenListDetail(std::move(tokens)));
 }
 
-std::string joinWithoutBlanks(const CSourceUnit& unit, const std::vector<int>& indices) {
+std::string joinWithoutBlanks(const CSourceUnit& unit, const UnitTokenList& indices) {
   return joinTokenText(*unit.tokenVector, indices, false);
 }
 

@@ -35,8 +35,8 @@ void expectChain(const SDeclaration& a) {
   ASSERT_EQ(a.moreDeclarators.size(), 1u);
   const SDeclaration& b = a.moreDeclarators.front();
   EXPECT_EQ(b.name.name, "b");
-  EXPECT_EQ(b.typeTokens, std::vector<int>{7});
-  EXPECT_EQ(b.initializerTokens, (std::vector<int>{8, 9}));
+  EXPECT_EQ(b.typeTokens, UnitTokenList{7});
+  EXPECT_EQ(b.initializerTokens, (UnitTokenList{8, 9}));
   ASSERT_EQ(b.moreDeclarators.size(), 1u);
   EXPECT_EQ(b.moreDeclarators.front().name.name, "c");
   EXPECT_TRUE(b.moreDeclarators.front().moreDeclarators.empty());

@@ -28,7 +28,7 @@ constexpr double kMaxErrorShare = 0.30;
 constexpr double kMinDecidedShare = 0.75;
 
 // Every unit's kind and whether it was decided, depth first, one file a line.
-void collectKinds(const std::vector<CSourceUnit>& units, std::string& out) {
+void collectKinds(const UnitList& units, std::string& out) {
   for (const CSourceUnit& unit : units) {
     out += std::to_string(unit.kind) + (unit.kindDecided ? "d " : " ");
     if (!unit.children.empty()) {

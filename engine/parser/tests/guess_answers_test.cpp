@@ -277,7 +277,7 @@ struct SComparison {
         if (quick == guess || (!c.countsOnNo && quick.answer == SAnswer::kNo && guess.answer == SAnswer::kNo)) continue;
         ++differing[i];
         if (examples.size() < 12) {
-          std::vector<int> rest;
+          UnitTokenList rest;
           unit.copySpan(static_cast<int>(position) - 1, static_cast<int>(unit.tokens.size()) - 1, rest);
           examples.push_back(c.helper + " at \"" + joinTokenText(*unit.tokenVector, rest, true).substr(0, 60) +
                              "\": helper " + quick.text() + "; guess " + guess.text());
@@ -299,7 +299,7 @@ struct SComparison {
 // The units the statement analysis gives the parser, found as it finds them
 // once the walk has decided their kinds: function bodies are classified
 // without the parser and are left out.
-void compareParsedUnits(std::vector<CSourceUnit>& units, int depth, SComparison& comparison) {
+void compareParsedUnits(UnitList& units, int depth, SComparison& comparison) {
   for (CSourceUnit& unit : units) {
     if (!unit.tokens.empty()) comparison.compareUnit(unit);
     if (unit.children.empty() || depth + 1 >= CStatementAnalyzer::kMaxDepth) continue;

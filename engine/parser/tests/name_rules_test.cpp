@@ -67,7 +67,7 @@ TEST(NameRules, DeclarationSpecifiersTellWhereTheDeclaratorBegins) {
   for (const Case& c : cases) {
     UnitSnippet snippet(c.code, 6);
     TestParser& parser = snippet.ruleParser(DECLARATION2);
-    std::vector<int> typeNames;
+    UnitTokenList typeNames;
     bool prefix = false;
     EXPECT_EQ(parser.declarationSpecifiers(typeNames, prefix), c.result) << c.code;
     EXPECT_EQ(snippet.text(typeNames), c.typeNames) << c.code;
@@ -80,7 +80,7 @@ TEST(NameRules, DeclarationSpecifiersReturnNothingWhileGuessing) {
   UnitSnippet snippet("static Foo * p", 2);
   TestParser& parser = snippet.ruleParser(DECLARATION2);
   parser.setGuessing(1);
-  std::vector<int> typeNames;
+  UnitTokenList typeNames;
   bool prefix = false;
   EXPECT_EQ(parser.declarationSpecifiers(typeNames, prefix), 0);
   EXPECT_TRUE(typeNames.empty());
@@ -189,7 +189,7 @@ TEST(NameRules, MemberInitialisersAreCheckedNotRecorded) {
   for (const SyntaxCase& c : cases) {
     UnitSnippet snippet(c.code);
     TestParser& parser = snippet.ruleParser(DECLARATION2);
-    std::vector<int> initializers;
+    UnitTokenList initializers;
     parser.ctorInitializer(initializers);
     EXPECT_EQ(!parser.errorFlag && parser.LA(1) == kEnd, c.accepted) << c.code;
     EXPECT_TRUE(initializers.empty()) << c.code;

@@ -130,7 +130,7 @@ TEST(ParserFrame, ContextTokenChoosesTheEntry) {
   };
   for (const EntryCase& c : cases) {
     UnitSnippet snippet(c.code);
-    const std::vector<int> before = snippet.unit().tokens;
+    const UnitTokenList before = snippet.unit().tokens;
     EXPECT_EQ(snippet.parse(c.context), c.parses) << c.code << " in " << kTokenNames[c.context];
     EXPECT_EQ(snippet.unit().kind, c.kind) << c.code;
     EXPECT_EQ(snippet.unit().kindDecided, c.kind != UNIT_UNKNOWN) << c.code;

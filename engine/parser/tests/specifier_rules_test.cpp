@@ -108,7 +108,7 @@ TEST(SpecifierRules, EveryKeywordSpellingIsAnAlternative) {
 TEST(SpecifierRules, TypeSpecifierSequences) {
   struct Case {
     const char* code;
-    std::vector<int> positions;  // of the keywords collected
+    UnitTokenList positions;  // of the keywords collected
     bool error;
     int next;
   };
@@ -122,7 +122,7 @@ TEST(SpecifierRules, TypeSpecifierSequences) {
   for (const Case& c : cases) {
     UnitSnippet snippet(c.code, 3);
     TestParser& parser = snippet.ruleParser();
-    std::vector<int> expected;
+    UnitTokenList expected;
     for (int position : c.positions) expected.push_back(snippet.unit().tokens[position]);
     EXPECT_EQ(parser.typeSpecifierSeq(), expected) << c.code;
     EXPECT_EQ(parser.errorFlag, c.error) << c.code;
@@ -177,7 +177,7 @@ TEST(SpecifierRules, PointerOperatorsReturnThePositionAfter) {
 TEST(SpecifierRules, PointerOperatorTokensKeepEveryToken) {
   struct Case {
     const char* code;
-    std::vector<int> positions;
+    UnitTokenList positions;
     int next;
   };
   const Case cases[] = {
@@ -192,7 +192,7 @@ TEST(SpecifierRules, PointerOperatorTokensKeepEveryToken) {
   for (const Case& c : cases) {
     UnitSnippet snippet(c.code, 2);
     TestParser& parser = snippet.ruleParser();
-    std::vector<int> expected;
+    UnitTokenList expected;
     for (int position : c.positions) expected.push_back(snippet.unit().tokens[position]);
     EXPECT_EQ(parser.ptrOperatorTokens(), expected) << c.code;
     EXPECT_EQ(parser.LA(1), c.next) << c.code;
@@ -252,9 +252,9 @@ TEST(SpecifierRules, QualifiedNames) {
   {
     UnitSnippet snippet("A :: B :: C", 4);
     TestParser& parser = snippet.ruleParser();
-    std::vector<int> indices = {99};
+    UnitTokenList indices = {99};
     parser.nestedNameQualifiers(indices);
-    EXPECT_EQ(indices, (std::vector<int>{99, 4, 5, 6, 7}));
+    EXPECT_EQ(indices, (UnitTokenList{99, 4, 5, 6, 7}));
     EXPECT_EQ(parser.LA(1), IDENTIFIER);
   }
   struct Case {

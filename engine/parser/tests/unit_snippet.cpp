@@ -105,13 +105,13 @@ UnitSnippet::UnitSnippet(const std::string& code, int filler) : tokens_(std::mak
   }
 }
 
-std::vector<int> UnitSnippet::indices(int from, int to) const {
-  std::vector<int> out;
+UnitTokenList UnitSnippet::indices(int from, int to) const {
+  UnitTokenList out;
   unit_->copySpan(from, to, out);
   return out;
 }
 
-std::string UnitSnippet::text(const std::vector<int>& list) const { return joinTokenText(*tokens_, list, true); }
+std::string UnitSnippet::text(std::span<const int> list) const { return joinTokenText(*tokens_, list, true); }
 
 namespace {
 

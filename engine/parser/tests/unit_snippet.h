@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,9 @@ class UnitSnippet {
   CSourceUnit& unit() { return *unit_; }
   const TokenVector& tokens() const { return *tokens_; }
   // The file indices of a position range of the unit, for expectations.
-  std::vector<int> indices(int from, int to) const;
+  UnitTokenList indices(int from, int to) const;
   // The source text of a list of file indices, blank-separated.
-  std::string text(const std::vector<int>& indices) const;
+  std::string text(std::span<const int> indices) const;
   // A declaration record as text: its type tokens, its qualified name, its
   // bounds and "= initialiser"; further declarators follow as
   // "-> [ ... ]", nested as they hang (int a, *b gives "int a -> [* b]").

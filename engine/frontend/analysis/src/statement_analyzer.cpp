@@ -153,7 +153,7 @@ void CStatementAnalyzer::trackAccess(CSourceUnit& unit, int& level) {
 
 bool CStatementAnalyzer::stopped() const { return context_ != nullptr && context_->stop.load(); }
 
-void CStatementAnalyzer::analyseUnits(std::vector<CSourceUnit>& units, int contextToken, int depth) {
+void CStatementAnalyzer::analyseUnits(UnitList& units, int contextToken, int depth) {
   int access = ACCESS_PRIVATE;
   for (CSourceUnit& unit : units) {
     if (stopped()) return;
@@ -172,7 +172,7 @@ void CStatementAnalyzer::analyseUnits(std::vector<CSourceUnit>& units, int conte
   }
 }
 
-void CStatementAnalyzer::classifyBody(std::vector<CSourceUnit>& units, int depth) {
+void CStatementAnalyzer::classifyBody(UnitList& units, int depth) {
   for (CSourceUnit& unit : units) {
     if (stopped()) return;
     CStatementClassifier(&unit, depth + 1 < kMaxDepth).analyse();

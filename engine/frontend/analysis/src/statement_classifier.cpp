@@ -17,7 +17,7 @@ void decide(CSourceUnit& unit, int kind) {
 
 // The file indices at positions from..to as the unit's token-list detail.
 void decideWithTokens(CSourceUnit& unit, int kind, int from, int to) {
-  std::vector<int> tokens;
+  UnitTokenList tokens;
   unit.copySpan(from, to, tokens);
   unit.makeDetail<STokenListDetail>(std::move(tokens));
   decide(unit, kind);

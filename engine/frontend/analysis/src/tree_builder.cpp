@@ -85,7 +85,7 @@ void CTreeBuilder::buildFromFile(CClassRecord& root, SModelBuildState& shared, b
 
 bool CTreeBuilder::matchesFilter(int kind) const { return matchesElementFilter(filter_, kind); }
 
-void CTreeBuilder::walk(std::vector<CSourceUnit>& units, ClassRecordSet& scope, int contextToken, bool topLevel) {
+void CTreeBuilder::walk(UnitList& units, ClassRecordSet& scope, int contextToken, bool topLevel) {
   // The unit tree is as deep as the analysis let it grow, which is bounded.
   for (size_t i = 0; i < units.size(); ++i) {
     CSourceUnit& unit = units[i];
@@ -183,7 +183,7 @@ void CTreeBuilder::addFunction(const CSourceUnit& unit, ClassRecordSet& scope) {
   const auto* function = unit.detailAs<SFunctionDeclaration>();
   if (function == nullptr || function->name.scopes.size() > kMaxScopes) return;
   const TokenVector& tokens = *unit.tokenVector;
-  const std::vector<SDeclaration>& parameters = function->parameters;
+  const auto& parameters = function->parameters;
   const bool onlyVoid = parameters.size() == 1 && parameters[0].typeTokens.size() == 1 &&
                         parameters[0].declaratorTokens.empty() && typeAt(tokens, parameters[0].typeTokens[0]) == WORD_VOID;
   if (!onlyVoid && !parameters.empty()) {
@@ -192,10 +192,10 @@ void CTreeBuilder::addFunction(const CSourceUnit& unit, ClassRecordSet& scope) {
     appendSignatureCount(signature_, parameters.size());
     for (const SDeclaration& parameter : parameters) {
       size_t count = 0;
-      for (const std::vector<int>* list : {&parameter.typeTokens, &parameter.declaratorTokens})
+      for (const UnitTokenList* list : {&parameter.typeTokens, &parameter.declaratorTokens})
         for (int index : *list) count += tokenAt(tokens, index) != nullptr ? 1 : 0;
       appendSignatureCount(signature_, count);
-      for (const std::vector<int>* list : {&parameter.typeTokens, &parameter.declaratorTokens})
+      for (const UnitTokenList* list : {&parameter.typeTokens, &parameter.declaratorTokens})
         for (int index : *list)
           if (const SToken* token = tokenAt(tokens, index)) appendSignatureToken(signature_, *token);
     }

@@ -6,13 +6,16 @@
 // record, can neither leak the old one nor delete it as the wrong type. The
 // parser's records (class heads, declarations, ...) are defined by the parser
 // and derive from this base; the front end needs only the hooks below from
-// them, so it never depends on their layout.
+// them, so it never depends on their layout. Records live on the unit heap
+// with the units that hold them.
 #pragma once
 
 #include <string>
 #include <vector>
 
-struct SDetailRecord {
+#include "frontend/unit_memory.h"
+
+struct SDetailRecord : SUnitHeapObject {
   SDetailRecord() = default;
   SDetailRecord(const SDetailRecord&) = default;
   SDetailRecord& operator=(const SDetailRecord&) = default;
@@ -39,6 +42,6 @@ struct STextDetail : SDetailRecord {
 // return, switch, case, catch, throw): file token indices.
 struct STokenListDetail : SDetailRecord {
   STokenListDetail() = default;
-  explicit STokenListDetail(std::vector<int> tokens) : tokens(std::move(tokens)) {}
-  std::vector<int> tokens;
+  explicit STokenListDetail(UnitTokenList tokens) : tokens(std::move(tokens)) {}
+  UnitTokenList tokens;
 };

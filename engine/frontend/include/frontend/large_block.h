@@ -27,10 +27,10 @@ void giveBackPages(const void* data, size_t bytes);
 // Gives the vector room for at least capacity elements, as reserve does,
 // the new block advised, and the part the elements move into mapped, before
 // they move.
-template <class T>
-void reserveLarge(std::vector<T>& vector, size_t capacity) {
+template <class T, class Allocator>
+void reserveLarge(std::vector<T, Allocator>& vector, size_t capacity) {
   if (capacity <= vector.capacity()) return;
-  std::vector<T> larger;
+  std::vector<T, Allocator> larger;
   larger.reserve(capacity);
   adviseHugePages(larger.data(), larger.capacity() * sizeof(T));
   populatePages(larger.data(), vector.size() * sizeof(T));

@@ -37,7 +37,7 @@ class CSourceObject {
   bool loadProbed(bool probed);
 
   CAnalysisContext* context;  // not owned
-  std::vector<CSourceUnit> units;
+  UnitList units;
   std::list<int> includeList;  // include registry numbers, in #include order
   std::string path;
   CTokenStore tokenStore;

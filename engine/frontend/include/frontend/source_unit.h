@@ -19,6 +19,7 @@
 #include "frontend/detail_record.h"
 #include "frontend/token.h"
 #include "frontend/unit_kind.h"
+#include "frontend/unit_memory.h"
 
 class CSourceUnit {
  public:
@@ -33,8 +34,8 @@ class CSourceUnit {
   bool kindDecided = false;  // the kind is final; the unit is not parsed again
   bool hasBody = false;      // the unit ended at an opening brace
   int kind = UNIT_UNKNOWN;   // a UnitKind
-  std::vector<CSourceUnit> children;
-  std::vector<int> tokens;   // file indices of the unit's own tokens
+  UnitList children;
+  UnitTokenList tokens;  // file indices of the unit's own tokens
   std::unique_ptr<SDetailRecord> detail;
   const TokenVector* tokenVector;  // not owned; outlives the unit tree
   int firstToken = 0;  // file index of the first token of the unit's extent
@@ -59,8 +60,8 @@ class CSourceUnit {
   // Appends the file indices at positions from..to (both included) to out;
   // nothing when from > to. A position outside the list throws
   // std::out_of_range.
-  void copySpan(int from, int to, std::vector<int>& out) const;
-  void copySpanToEnd(int from, std::vector<int>& out) const;
+  void copySpan(int from, int to, UnitTokenList& out) const;
+  void copySpanToEnd(int from, UnitTokenList& out) const;
   // Makes a new undecided unit of the positions from..to the only child; the
   // current children become its children. The token list stays.
   void wrapSpanAsChild(int from, int to);
@@ -107,7 +108,7 @@ class CSourceUnit {
   // The text of a text detail, or null.
   const std::string* detailText() const;
   // The file indices of a token-list detail, or null.
-  const std::vector<int>* detailTokens() const;
+  const UnitTokenList* detailTokens() const;
 
  private:
   int lastPosition() const { return static_cast<int>(tokens.size()) - 1; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/token_type.h"
+#include "frontend/unit_memory.h"
 
 struct SToken {
   // The scanner's line count when the token was matched (from 1). The count
@@ -106,4 +107,5 @@ struct SToken {
 
 static_assert(sizeof(SToken) == 16, "a token vector holds tokens by the million");
 
-using TokenVector = std::vector<SToken>;
+// A file's tokens; on the unit heap with the units that refer to them.
+using TokenVector = std::vector<SToken, CUnitAllocator<SToken>>;

@@ -33,7 +33,7 @@ class CUnitSplitter {
   // Appends the units found from start on to out; answers the index at which
   // the caller goes on (after a block: the index of the SEMI that follows its
   // closing brace, or the index before the next token).
-  static int splitTokens(const TokenVector& tokens, std::vector<CSourceUnit>& out, int start);
+  static int splitTokens(const TokenVector& tokens, UnitList& out, int start);
 
  private:
   // Splits what the file's include lists reach and is not split yet.

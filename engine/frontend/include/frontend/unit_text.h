@@ -2,8 +2,8 @@
 // end and the views share.
 #pragma once
 
+#include <span>
 #include <string>
-#include <vector>
 
 #include "frontend/token.h"
 
@@ -15,11 +15,11 @@
 std::string tokenText(const TokenVector& tokens, int index);
 // tokenText of every index in the list, with one blank between tokens when
 // asked.
-std::string joinTokenText(const TokenVector& tokens, const std::vector<int>& indices, bool withBlanks);
+std::string joinTokenText(const TokenVector& tokens, std::span<const int> indices, bool withBlanks);
 // The same for the list positions first..last; positions outside the list
 // are skipped. With blanks, a blank follows every token whose position is not
 // last.
-std::string joinTokenRange(const TokenVector& tokens, const std::vector<int>& indices, int first,
+std::string joinTokenRange(const TokenVector& tokens, std::span<const int> indices, int first,
                            int last, bool withBlanks);
 
 // Lower case byte by byte, as the C locale's tolower does.

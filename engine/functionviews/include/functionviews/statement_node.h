@@ -54,7 +54,7 @@ enum StatementTreeMode {
 class CStatementTree {
  public:
   // An empty tree over the function unit's children (its body's statements).
-  explicit CStatementTree(const std::vector<CSourceUnit>& bodyUnits) : bodyUnits(bodyUnits) {}
+  explicit CStatementTree(const UnitList& bodyUnits) : bodyUnits(bodyUnits) {}
 
   // Builds the root's children from the function unit's children and runs
   // the passes of the mode. Nothing happens for a missing unit, one that is
@@ -64,7 +64,7 @@ class CStatementTree {
   // text to the standard output as one line).
   void normaliseFunctionBody(const CSourceUnit* functionUnit, int mode);
 
-  const std::vector<CSourceUnit>& bodyUnits;  // not owned
+  const UnitList& bodyUnits;  // not owned
   // No units and no body; its children are the top-level statements.
   SStatementNode root;
 };
@@ -82,7 +82,7 @@ bool isThrowStatement(const CSourceUnit& unit);
 
 // Appends one node per unit (preprocessing lines are skipped), with the
 // units' children as the nodes' children.
-void buildStatementTree(const std::vector<CSourceUnit>& units, std::vector<SStatementNode>& out);
+void buildStatementTree(const UnitList& units, std::vector<SStatementNode>& out);
 
 // The passes, in the order they run. Each takes the vector of the root's
 // children and works down through every nested children vector.

@@ -16,7 +16,7 @@ void CDeclarationWalk::analyseFile(CSourceObject& file) {
 
 }
 
-void CDeclarationWalk::walk(CStatementAnalyzer& analyzer, std::vector<CSourceUnit>& units, int context, int depth) {
+void CDeclarationWalk::walk(CStatementAnalyzer& analyzer, UnitList& units, int context, int depth) {
   int access = ACCESS_PRIVATE;
   for (CSourceUnit& unit : units) {
     if (unit.tokens.empty()) {

@@ -143,18 +143,18 @@ class CCppParserSupport : public antlr::LLkParser {
 
   // A template-id's name; nothing when its rule failed before the name was
   // known, which would leave a span that names no token.
-  static void appendTemplateName(std::vector<int>& typeNameTokens, const TokenSpan& span) {
+  static void appendTemplateName(UnitTokenList& typeNameTokens, const TokenSpan& span) {
     if (span.second != 0) typeNameTokens.push_back(span.first);
   }
 
-  template <class Item>
-  static void prependTo(std::vector<Item>& list, const std::vector<Item>& front) {
+  template <class Item, class Allocator>
+  static void prependTo(std::vector<Item, Allocator>& list, const std::vector<Item, Allocator>& front) {
     list.insert(list.begin(), front.begin(), front.end());
   }
 
-  void copySpan(int from, int to, std::vector<int>& out) { currentUnit->copySpan(from, to, out); }
+  void copySpan(int from, int to, UnitTokenList& out) { currentUnit->copySpan(from, to, out); }
   void splitOffChild(int position) { currentUnit->splitOffChild(position); }
-  std::string joinText(const std::vector<int>& indices) const { return joinWithoutBlanks(*currentUnit, indices); }
+  std::string joinText(const UnitTokenList& indices) const { return joinWithoutBlanks(*currentUnit, indices); }
 
   // Passes over the rest of a template argument list whose < is consumed,
   // up to the > that closes it (>> closes two), without parsing the

@@ -50,32 +50,35 @@ struct SNamespaceAlias : SDetailRecord {
 // The record of UNIT_TEMPLATE.
 struct STemplateHead : SDetailRecord {
   bool isExported = false;
-  std::vector<int> parameterTokens;  // the tokens between < and >
+  UnitTokenList parameterTokens;  // the tokens between < and >
 };
 
 // The record of UNIT_VARIABLE, and one parameter of a function, and one
 // further declarator of a declaration list (int a, *b, c).
 struct SDeclaration : SDetailRecord {
-  std::vector<int> typeTokens;        // the declaration's specifier part
+  UnitTokenList typeTokens;        // the declaration's specifier part
   SQualifiedName name;
-  std::vector<int> declaratorTokens;  // each array bound, [ through ]
-  std::vector<int> initializerTokens;
+  UnitTokenList declaratorTokens;  // each array bound, [ through ]
+  UnitTokenList initializerTokens;
   int access = ACCESS_NONE;           // written by the statement analysis
   bool hasMoreDeclarators = false;
   std::list<SDeclaration> moreDeclarators;  // each further declarator owns its followers
   bool hasDeclaratorPrefix = false;   // cv qualifiers or pointers after a named type
-  std::vector<int> typeNameTokens;    // the tokens that name the declared type
+  UnitTokenList typeNameTokens;    // the tokens that name the declared type
 
   int accessLevel() const override { return access; }
   void setAccessLevel(int level) override { access = level; }
 };
 
+// A function's parameters.
+using DeclarationList = std::vector<SDeclaration, CUnitAllocator<SDeclaration>>;
+
 // The record of UNIT_FUNCTION.
 struct SFunctionDeclaration : SDetailRecord {
   SQualifiedName name;  // an operator's name is its spelling ("new []", "constchar*")
-  std::vector<int> typeTokens;
-  std::vector<SDeclaration> parameters;
-  std::vector<int> ctorInitializerTokens;
+  UnitTokenList typeTokens;
+  DeclarationList parameters;
+  UnitTokenList ctorInitializerTokens;
   int access = ACCESS_NONE;  // written by the statement analysis
   bool isPure = false;
 
@@ -86,7 +89,7 @@ struct SFunctionDeclaration : SDetailRecord {
 
 // The record of UNIT_FOR: the three parts of the header.
 struct SForHeader : SDetailRecord {
-  std::vector<int> initTokens;       // after ( up to and with the first ;
-  std::vector<int> conditionTokens;  // after it up to and with the second ;
-  std::vector<int> stepTokens;       // after that up to ) (not included)
+  UnitTokenList initTokens;       // after ( up to and with the first ;
+  UnitTokenList conditionTokens;  // after it up to and with the second ;
+  UnitTokenList stepTokens;       // after that up to ) (not included)
 };

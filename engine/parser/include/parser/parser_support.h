@@ -25,7 +25,7 @@ namespace plotra::parser {
 // without a record leaves the unit without one.
 void decideUnit(CSourceUnit& unit, int kind);
 void decideUnit(CSourceUnit& unit, int kind, std::string text);
-void decideUnit(CSourceUnit& unit, int kind, std::vector<int> tokens);
+void decideUnit(CSourceUnit& unit, int kind, UnitTokenList tokens);
 template <class Record>
 void decideUnit(CSourceUnit& unit, int kind, Record record) {
   unit.kind = kind;
@@ -34,7 +34,7 @@ void decideUnit(CSourceUnit& unit, int kind, Record record) {
 }
 
 // The source text of the listed tokens, without blanks between them.
-std::string joinWithoutBlanks(const CSourceUnit& unit, const std::vector<int>& indices);
+std::string joinWithoutBlanks(const CSourceUnit& unit, const UnitTokenList& indices);
 
 // Thrown when a unit's parse runs past the guard's bounds. It is not a
 // recognition error, so no rule and no guess catches it: the entry rule

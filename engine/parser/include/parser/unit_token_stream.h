@@ -23,6 +23,7 @@
 #include <antlr/TokenStream.hpp>
 
 #include "frontend/token.h"
+#include "frontend/unit_memory.h"
 
 class CSourceUnit;
 
@@ -64,10 +65,10 @@ class CUnitTokenStream : public antlr::TokenStream {
   int checked_ = -1;  // positions up to here have been read once
   int count_ = 0;
   bool hasBody_ = false;
-  const std::vector<int>* tokens_ = nullptr;
+  const UnitTokenList* tokens_ = nullptr;
   const TokenVector* file_ = nullptr;  // the file's tokens the unit's list indexes
   const CSourceUnit* unit_ = nullptr;
-  std::vector<int> armedTokens_;       // the unit's token list when it was armed
+  UnitTokenList armedTokens_;       // the unit's token list when it was armed
   int eof_ = 0;                        // the position of EOF and every one after it
   std::vector<antlr::RefToken> made_;  // by position, from this or an earlier arming
   std::vector<unsigned> armings_;      // by position: the arming that set made_'s token

@@ -18,9 +18,15 @@
 
 #include "analysis/sorted_set.h"
 #include "frontend/token.h"
+#include "frontend/unit_memory.h"
 
 class CClassRecord;
 class CSourceUnit;
+
+// The units of an element, in the order met.
+using UnitPointerList = std::vector<const CSourceUnit*, CUnitAllocator<const CSourceUnit*>>;
+// The paths of an element's units.
+using PathList = std::vector<std::string, CUnitAllocator<std::string>>;
 
 // A function's parameter types written as one byte string whose byte order
 // is the element order of the types: the number of parameters, then per
@@ -56,9 +62,10 @@ struct SClassRecordOrder {
   bool operator()(const SElementKey& a, const std::unique_ptr<CClassRecord>& b) const;
 };
 
-using ClassRecordSet = std::set<std::unique_ptr<CClassRecord>, SClassRecordOrder>;
+using ClassRecordSet =
+    std::set<std::unique_ptr<CClassRecord>, SClassRecordOrder, CUnitAllocator<std::unique_ptr<CClassRecord>>>;
 
-class CClassRecord {
+class CClassRecord : public SUnitHeapObject {
  public:
   CClassRecord() = default;
   // The Macro views' two group elements ("Global Variable(s)" and "Global
@@ -90,10 +97,10 @@ class CClassRecord {
   // namespaces and globals by whether they have shown members, and the
   // function views list the shown functions.
   bool shown = false;
-  std::vector<const CSourceUnit*> declarations;  // units without a body, in the order met
-  std::vector<const CSourceUnit*> definitions;   // units with a body
-  std::vector<std::string> declarationFiles;     // the path of each declaration
-  std::vector<std::string> definitionFiles;      // the path of each definition
+  UnitPointerList declarations;  // units without a body, in the order met
+  UnitPointerList definitions;   // units with a body
+  PathList declarationFiles;     // the path of each declaration
+  PathList definitionFiles;      // the path of each definition
   // The context's numbers of every file that declares or defines it: the
   // Macro File view puts a class into the active file's section when one of
   // its members is declared or defined there, so a file that only declares

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "frontend/unit_splitter.h"
+#include "frontend/unit_memory.h"
 #include "parser/unit_token_stream.h"
 
 class CAnalysisContext;
 class CSourceObject;
-class CSourceUnit;
 
 class CStatementAnalyzer {
  public:
@@ -40,7 +40,7 @@ class CStatementAnalyzer {
   void analyseFile();
   // Parses or classifies the units and walks their children; depth is the
   // units' depth in the tree (0 at the top).
-  void analyseUnits(std::vector<CSourceUnit>& units, int contextToken, int depth = 0);
+  void analyseUnits(UnitList& units, int contextToken, int depth = 0);
   // Parses one unit under the context token. True when the unit was decided
   // before, when the parse reported no syntax error, or when a standard
   // exception ended it (the unit keeps what the actions set and is not tried
@@ -55,7 +55,7 @@ class CStatementAnalyzer {
   // Class bodies: the labels set the level, members take it.
   static void trackAccess(CSourceUnit& unit, int& level);
   // Classifies body units and the statement units below them.
-  void classifyBody(std::vector<CSourceUnit>& units, int depth);
+  void classifyBody(UnitList& units, int depth);
   // How the children of a unit are walked, by the unit's kind.
   static int childContext(const CSourceUnit& unit);
 

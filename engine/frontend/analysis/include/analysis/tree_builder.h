@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "analysis/class_record.h"
+#include "frontend/unit_memory.h"
 
 class CIncludeRegistry;
 class CSourceObject;
-class CSourceUnit;
 struct SDeclaration;
 
 // What the builders of one model rebuild share.
@@ -51,7 +51,7 @@ class CTreeBuilder {
   void buildFileOnly(CClassRecord& root, SModelBuildState& shared, bool shown);
 
  private:
-  void walk(std::vector<CSourceUnit>& units, ClassRecordSet& scope, int contextToken, bool topLevel);
+  void walk(UnitList& units, ClassRecordSet& scope, int contextToken, bool topLevel);
   bool matchesFilter(int kind) const;
   // Adds the unit's elements; answers the scope its members go into.
   ClassRecordSet& add(CSourceUnit& unit, CSourceUnit* successor, ClassRecordSet& scope);

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "frontend/unit_memory.h"
 #include "parser/unit_token_stream.h"
 
 class CSourceObject;
-class CSourceUnit;
 class CStatementAnalyzer;
 
 struct SWalkTally {
@@ -49,7 +49,7 @@ class CDeclarationWalk {
   void setQuickFailures(bool on) { quickFailures_ = on; }
 
  private:
-  void walk(CStatementAnalyzer& analyzer, std::vector<CSourceUnit>& units, int context, int depth);
+  void walk(CStatementAnalyzer& analyzer, UnitList& units, int context, int depth);
   bool parse(CSourceUnit& unit, int context);
 
   SWalkTally& tally_;

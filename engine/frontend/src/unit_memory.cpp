@@ -1,0 +1,300 @@
+#include "frontend/unit_memory.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <mutex>
+
+#include "frontend/large_block.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PLOTRA_UNIT_HEAP_IS_GENERAL 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLOTRA_UNIT_HEAP_IS_GENERAL 1
+#endif
+#endif
+
+namespace {
+
+constexpr size_t kFineLimit = 256;  // classes 16 bytes apart up to here
+constexpr int kFineClasses = static_cast<int>(kFineLimit / 16);
+constexpr int kDoublingShift = 8;  // log2 of kFineLimit
+constexpr int kDoublings = 13;     // then four classes a doubling, up to
+constexpr size_t kLargest = kFineLimit << kDoublings;  // 2 MB
+constexpr int kClasses = kFineClasses + 4 * kDoublings;
+constexpr size_t kChunkBytes = kLargest;  // a huge page
+constexpr size_t kSpanBytes = size_t{256} << 10;  // what a thread takes at a time
+// Blocks larger than this come from the shared store, a lock each: a few a
+// file, such as its token vector.
+constexpr size_t kSharedFrom = kSpanBytes / 4;
+
+// The class of a size up to kLargest: 16, 32, ... 256, then 320, 384, 448,
+// 512, 640, ... 2 MB, at most a quarter more than asked.
+int sizeClass(size_t bytes) {
+  if (bytes <= kFineLimit) return bytes == 0 ? 0 : static_cast<int>((bytes + 15) / 16) - 1;
+  const int shift = std::bit_width(bytes - 1) - 1;  // 2^shift < bytes <= 2^(shift + 1)
+  const size_t step = size_t{1} << (shift - 2);
+  const int quarter = static_cast<int>((bytes - (size_t{1} << shift) + step - 1) / step) - 1;
+  return kFineClasses + 4 * (shift - kDoublingShift) + quarter;
+}
+
+size_t classBytes(int sizeClass) {
+  if (sizeClass < kFineClasses) return static_cast<size_t>(sizeClass + 1) * 16;
+  const int shift = kDoublingShift + (sizeClass - kFineClasses) / 4;
+  const int quarter = (sizeClass - kFineClasses) % 4;
+  return (size_t{1} << shift) + static_cast<size_t>(quarter + 1) * (size_t{1} << (shift - 2));
+}
+
+// A free block. The free lists of ended threads wait in a list of lists:
+// the first block of each list points to the next list.
+struct SFreeBlock {
+  SFreeBlock* next;
+  SFreeBlock* nextList;
+};
+
+struct SSpan {
+  char* next = nullptr;
+  char* end = nullptr;
+
+  void* take(size_t bytes) {
+    if (static_cast<size_t>(end - next) < bytes) return nullptr;
+    void* block = next;
+    next += bytes;
+    return block;
+  }
+};
+
+// The rest of a span an ended thread left, kept in the span itself.
+struct SLeftSpan {
+  char* end;
+  SLeftSpan* next;
+};
+
+// A 2 MB block aligned to 2 MB, which the kernel may back with one huge page.
+char* mapChunk() {
+  const size_t mapped = 2 * kChunkBytes;
+  void* area = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (area == MAP_FAILED) throw std::bad_alloc();
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(area);
+  const uintptr_t aligned = (begin + kChunkBytes - 1) & ~(kChunkBytes - 1);
+  if (aligned > begin) munmap(area, aligned - begin);
+  const uintptr_t end = begin + mapped;
+  if (end > aligned + kChunkBytes) munmap(reinterpret_cast<void*>(aligned + kChunkBytes), end - aligned - kChunkBytes);
+  adviseHugePages(reinterpret_cast<void*>(aligned), kChunkBytes);
+  return reinterpret_cast<char*>(aligned);
+}
+
+// What the threads share: the chunk being handed out in spans and large
+// blocks, the free lists and spans of the threads that have ended, the
+// large blocks and the blocks of threads whose own lists are gone. Nothing
+// in it allocates, so a block can be given back while a thread or the
+// process ends.
+class CSharedStore {
+ public:
+  // A fresh span for a thread, its pages mapped.
+  SSpan takeSpan() {
+    SSpan span;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      span = carveSpan();
+    }
+    populatePages(span.next, static_cast<size_t>(span.end - span.next));
+    return span;
+  }
+
+  // Takes the lists and the span of an ending thread.
+  void takeOver(SFreeBlock* (&lists)[kClasses], SSpan& span) noexcept {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (int c = 0; c < kClasses; ++c) {
+      if (lists[c] != nullptr) pushList(c, lists[c]);
+      lists[c] = nullptr;
+    }
+    keepLeft(span);
+    span = {};
+  }
+
+  // Whether lists of ended threads wait for the class; only a hint.
+  bool hasList(int sizeClass) const { return waiting_[sizeClass].load(std::memory_order_relaxed) > 0; }
+
+  // A whole waiting list of the class, or null.
+  SFreeBlock* takeList(int sizeClass) noexcept {
+    std::lock_guard<std::mutex> hold(lock_);
+    return popList(sizeClass);
+  }
+
+  // One block: a large one, or one for a thread whose own lists are gone.
+  void* allocate(int sizeClass) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (SFreeBlock* list = popList(sizeClass)) {
+      if (list->next != nullptr) pushList(sizeClass, list->next);
+      return list;
+    }
+    const size_t bytes = classBytes(sizeClass);
+    if (bytes > kSharedFrom) {
+      if (static_cast<size_t>(chunk_.end - chunk_.next) < bytes) {
+        keepLeft(chunk_);
+        newChunk();
+      }
+      return chunk_.take(bytes);
+    }
+    void* block = closedSpan_.take(bytes);
+    while (block == nullptr) {
+      closedSpan_ = carveSpan();
+      block = closedSpan_.take(bytes);
+    }
+    return block;
+  }
+
+  // One block of allocate.
+  void free(void* block, int sizeClass) noexcept {
+    auto* freed = static_cast<SFreeBlock*>(block);
+    freed->next = nullptr;
+    std::lock_guard<std::mutex> hold(lock_);
+    pushList(sizeClass, freed);
+  }
+
+ private:
+  SSpan carveSpan() {
+    if (leftSpans_ != nullptr) {
+      SLeftSpan* left = leftSpans_;
+      leftSpans_ = left->next;
+      return {reinterpret_cast<char*>(left), left->end};
+    }
+    if (chunk_.next == chunk_.end) newChunk();
+    const SSpan span{chunk_.next, std::min(chunk_.next + kSpanBytes, chunk_.end)};
+    chunk_.next = span.end;
+    return span;
+  }
+
+  void newChunk() {
+    char* chunk = mapChunk();
+    chunk_ = {chunk, chunk + kChunkBytes};
+  }
+
+  // Keeps what is left of a span for the next thread that needs one. Spans
+  // and blocks are carved in multiples of 16 bytes, which the note needs.
+  void keepLeft(const SSpan& span) noexcept {
+    if (span.next == span.end) return;
+    auto* left = reinterpret_cast<SLeftSpan*>(span.next);
+    *left = {span.end, leftSpans_};
+    leftSpans_ = left;
+  }
+
+  SFreeBlock* popList(int sizeClass) noexcept {
+    SFreeBlock* list = lists_[sizeClass];
+    if (list == nullptr) return nullptr;
+    lists_[sizeClass] = list->nextList;
+    waiting_[sizeClass].fetch_sub(1, std::memory_order_relaxed);
+    return list;
+  }
+
+  void pushList(int sizeClass, SFreeBlock* list) noexcept {
+    list->nextList = lists_[sizeClass];
+    lists_[sizeClass] = list;
+    waiting_[sizeClass].fetch_add(1, std::memory_order_relaxed);
+  }
+
+  std::mutex lock_;
+  SFreeBlock* lists_[kClasses] = {};
+  std::atomic<int> waiting_[kClasses] = {};
+  SLeftSpan* leftSpans_ = nullptr;
+  SSpan chunk_;
+  SSpan closedSpan_;
+};
+
+// Never destroyed: blocks may be freed while the process ends.
+CSharedStore& sharedStore() {
+  static CSharedStore* store = new CSharedStore;
+  return *store;
+}
+
+// A thread's own lists and span. Trivially destructible, so it stays usable
+// after the closer below has handed its contents over at the thread's end.
+struct SThreadHeap {
+  SFreeBlock* lists[kClasses] = {};
+  SSpan span;
+  bool started = false;
+  bool closed = false;
+};
+
+thread_local SThreadHeap threadHeap;
+
+// Hands the thread's lists and span to the shared store when the thread ends.
+struct SThreadHeapCloser {
+  ~SThreadHeapCloser() {
+    sharedStore().takeOver(threadHeap.lists, threadHeap.span);
+    threadHeap.closed = true;
+  }
+  void arm() {}
+};
+
+thread_local SThreadHeapCloser threadHeapCloser;
+
+[[gnu::noinline]] void* allocateSlowly(SThreadHeap& heap, int sizeClass) {
+  CSharedStore& store = sharedStore();
+  if (heap.closed) return store.allocate(sizeClass);
+  if (store.hasList(sizeClass)) {
+    if (SFreeBlock* list = store.takeList(sizeClass)) {
+      heap.lists[sizeClass] = list->next;
+      return list;
+    }
+  }
+  const size_t bytes = classBytes(sizeClass);
+  if (void* block = heap.span.take(bytes)) return block;
+  if (!heap.started) {
+    threadHeapCloser.arm();  // registers the closer with the thread
+    heap.started = true;
+  }
+  // What is left of the old span is too small for the block; a span left by
+  // an ended thread may be too.
+  void* block = nullptr;
+  while (block == nullptr) {
+    heap.span = store.takeSpan();
+    block = heap.span.take(bytes);
+  }
+  return block;
+}
+
+}  // namespace
+
+#ifdef PLOTRA_UNIT_HEAP_IS_GENERAL
+
+void* allocateUnitMemory(size_t bytes) { return ::operator new(bytes); }
+void freeUnitMemory(void* block, size_t) noexcept { ::operator delete(block); }
+
+#else
+
+void* allocateUnitMemory(size_t bytes) {
+  if (bytes > kLargest) return ::operator new(bytes);
+  const int sizeClass = ::sizeClass(bytes);
+  if (bytes > kSharedFrom) return sharedStore().allocate(sizeClass);
+  SThreadHeap& heap = threadHeap;
+  if (SFreeBlock* block = heap.lists[sizeClass]) {
+    heap.lists[sizeClass] = block->next;
+    return block;
+  }
+  return allocateSlowly(heap, sizeClass);
+}
+
+void freeUnitMemory(void* block, size_t bytes) noexcept {
+  if (block == nullptr) return;
+  if (bytes > kLargest) {
+    ::operator delete(block);
+    return;
+  }
+  const int sizeClass = ::sizeClass(bytes);
+  SThreadHeap& heap = threadHeap;
+  if (bytes > kSharedFrom || heap.closed) {
+    sharedStore().free(block, sizeClass);
+    return;
+  }
+  auto* freed = static_cast<SFreeBlock*>(block);
+  freed->next = heap.lists[sizeClass];
+  heap.lists[sizeClass] = freed;
+}
+
+#endif

@@ -1,0 +1,137 @@
+#include "frontend/unit_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct SBlock {
+  unsigned char* data;
+  size_t bytes;
+  unsigned char mark;
+};
+
+SBlock take(size_t bytes, unsigned char mark) {
+  auto* data = static_cast<unsigned char*>(allocateUnitMemory(bytes));
+  std::memset(data, mark, bytes);
+  return {data, bytes, mark};
+}
+
+// Whether every byte of the block still holds its mark: a block handed out
+// twice, or overlapping another, has been written over.
+bool intact(const SBlock& block) {
+  for (size_t i = 0; i < block.bytes; ++i)
+    if (block.data[i] != block.mark) return false;
+  return true;
+}
+
+// Sizes on both sides of every kind of class edge: the threads' own, the
+// shared store's (over 64 KB) and the general heap's (over 2 MB).
+const size_t kSizes[] = {1,    8,    15,   16,   17,   48,    255,   256,   257,   320,    321,     448,
+                         511,  512,  513,  1000, 1024, 1025,  4096,  9000,  16384, 65536,  65537,   100000,
+                         1572864, 1572865, 2097152, 2097153};
+
+}  // namespace
+
+TEST(UnitMemory, BlocksAreAlignedApartAndReusedWithoutOverlap) {
+  std::vector<SBlock> blocks;
+  unsigned char mark = 1;
+  for (int round = 0; round < 3; ++round) {
+    for (size_t bytes : kSizes)
+      for (int i = 0; i < (bytes > 65536 ? 3 : 20); ++i) blocks.push_back(take(bytes, mark++ | 1));
+    for (const SBlock& block : blocks) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(block.data) % 16, 0u) << block.bytes;
+      ASSERT_TRUE(intact(block)) << block.bytes;
+    }
+    // Every other block back, so the next round mixes freed and fresh ones.
+    std::vector<SBlock> kept;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      if (i % 2 == 0) freeUnitMemory(blocks[i].data, blocks[i].bytes);
+      else kept.push_back(blocks[i]);
+    }
+    blocks.swap(kept);
+  }
+  for (const SBlock& block : blocks) {
+    ASSERT_TRUE(intact(block)) << block.bytes;
+    freeUnitMemory(block.data, block.bytes);
+  }
+  freeUnitMemory(nullptr, 16);
+  EXPECT_THROW(CUnitAllocator<int>().allocate(SIZE_MAX / 2), std::bad_array_new_length);
+}
+
+// Threads allocate, hand blocks to each other and free what they are handed,
+// and end while others go on: every block stays whole until it is freed.
+TEST(UnitMemory, ThreadsAllocateAndFreeEachOthersBlocks) {
+  std::mutex lock;
+  std::vector<SBlock> handed;
+  auto work = [&](int seed) {
+    std::vector<SBlock> own;
+    uint32_t state = static_cast<uint32_t>(seed) * 2654435761u + 1;
+    for (int step = 0; step < 4000; ++step) {
+      state = state * 1103515245u + 12345u;
+      const size_t bytes = kSizes[(state >> 8) % 24];
+      own.push_back(take(bytes, static_cast<unsigned char>(seed * 16 + step % 16)));
+      if (step % 3 == 0) {
+        std::lock_guard<std::mutex> hold(lock);
+        handed.push_back(own.back());
+        own.pop_back();
+        if (handed.size() > 8) {
+          const SBlock other = handed.front();
+          handed.erase(handed.begin());
+          ASSERT_TRUE(intact(other));
+          freeUnitMemory(other.data, other.bytes);
+        }
+      }
+      if (own.size() > 50) {
+        ASSERT_TRUE(intact(own.front()));
+        freeUnitMemory(own.front().data, own.front().bytes);
+        own.erase(own.begin());
+      }
+    }
+    for (const SBlock& block : own) {
+      ASSERT_TRUE(intact(block));
+      freeUnitMemory(block.data, block.bytes);
+    }
+  };
+  for (int wave = 0; wave < 3; ++wave) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back(work, wave * 4 + t + 1);
+    for (std::thread& thread : threads) thread.join();
+  }
+  for (const SBlock& block : handed) {
+    EXPECT_TRUE(intact(block));
+    freeUnitMemory(block.data, block.bytes);
+  }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// What a thread freed is not lost when it ends: a later thread gets it back.
+TEST(UnitMemory, AnEndedThreadsBlocksGoToLaterThreads) {
+  constexpr size_t kBytes = 176;  // a class nothing else here uses
+  std::set<void*> freedByFirst;
+  std::thread([&] {
+    std::vector<void*> blocks;
+    for (int i = 0; i < 64; ++i) blocks.push_back(allocateUnitMemory(kBytes));
+    for (void* block : blocks) {
+      freedByFirst.insert(block);
+      freeUnitMemory(block, kBytes);
+    }
+  }).join();
+  int reused = 0;
+  std::thread([&] {
+    std::vector<void*> blocks;
+    for (int i = 0; i < 64; ++i) blocks.push_back(allocateUnitMemory(kBytes));
+    for (void* block : blocks) {
+      reused += freedByFirst.count(block) != 0 ? 1 : 0;
+      freeUnitMemory(block, kBytes);
+    }
+  }).join();
+  EXPECT_EQ(reused, 64);
+}
+#endif
