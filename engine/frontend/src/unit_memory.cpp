@@ -18,6 +18,13 @@
 #endif
 #endif
 
+#ifdef PLOTRA_UNIT_HEAP_IS_GENERAL
+
+void* allocateUnitMemory(size_t bytes) { return ::operator new(bytes); }
+void freeUnitMemory(void* block, size_t) noexcept { ::operator delete(block); }
+
+#else
+
 namespace {
 
 constexpr size_t kFineLimit = 256;  // classes 16 bytes apart up to here
@@ -84,7 +91,7 @@ char* mapChunk() {
   if (aligned > begin) munmap(area, aligned - begin);
   const uintptr_t end = begin + mapped;
   if (end > aligned + kChunkBytes) munmap(reinterpret_cast<void*>(aligned + kChunkBytes), end - aligned - kChunkBytes);
-  adviseHugePages(reinterpret_cast<void*>(aligned), kChunkBytes);
+  madvise(reinterpret_cast<void*>(aligned), kChunkBytes, MADV_HUGEPAGE);  // only advice: may fail
   return reinterpret_cast<char*>(aligned);
 }
 
@@ -261,12 +268,6 @@ thread_local SThreadHeapCloser threadHeapCloser;
 
 }  // namespace
 
-#ifdef PLOTRA_UNIT_HEAP_IS_GENERAL
-
-void* allocateUnitMemory(size_t bytes) { return ::operator new(bytes); }
-void freeUnitMemory(void* block, size_t) noexcept { ::operator delete(block); }
-
-#else
 
 void* allocateUnitMemory(size_t bytes) {
   if (bytes > kLargest) return ::operator new(bytes);
