@@ -89,13 +89,14 @@ void CMacroViewEngine::forgetModelViews() {
 }
 
 int CMacroViewEngine::preparePass() {
-  // Under the analysis lock, before the run replaces the model.
+  // Under the analysis lock, before the run replaces the model. The pass
+  // answers what was asked until now; a request made while it runs (a new
+  // project file list, a view shown anew) stays and asks for one more.
+  analysisNeeded_ = false;
   forgetModelViews();
   context_.console = false;
   return CViewEngine::preparePass();
 }
-
-void CMacroViewEngine::passFinished() { analysisNeeded_ = false; }
 
 void CMacroViewEngine::clearModelState() {
   memo_.clear();

@@ -51,6 +51,7 @@ class CMacroViewEngine final : public CViewEngine {
   // one from the model it holds. The Macro File view shows activeFile, the
   // file the IDE last activated, apart from the rest.
   void showTypeFromModel(const std::string& activeFile);
+  // A pass was asked for that has not yet started.
   bool isAnalysisNeeded() const { return analysisNeeded_.load(); }
   // Going inactive while a pass runs ends its "Parsing files." stage at the
   // next file.
@@ -110,7 +111,6 @@ class CMacroViewEngine final : public CViewEngine {
   bool passNeeded() override { return analysisNeeded_.load() || CViewEngine::passNeeded(); }
   int preparePass() override;
   std::string analyzingStatus(int fileCount) const override { return "Core engine analyzing files."; }
-  void passFinished() override;
   void clearModelState() override;
 
  private:
