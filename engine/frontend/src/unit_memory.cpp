@@ -2,7 +2,6 @@
 
 #include <sys/mman.h>
 
-#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -30,17 +29,14 @@ namespace {
 constexpr size_t kFineLimit = 256;  // classes 16 bytes apart up to here
 constexpr int kFineClasses = static_cast<int>(kFineLimit / 16);
 constexpr int kDoublingShift = 8;  // log2 of kFineLimit
-constexpr int kDoublings = 13;     // then four classes a doubling, up to
-constexpr size_t kLargest = kFineLimit << kDoublings;  // 2 MB
+constexpr int kDoublings = 8;      // then four classes a doubling, up to
+constexpr size_t kLargest = kFineLimit << kDoublings;  // 64 KB
 constexpr int kClasses = kFineClasses + 4 * kDoublings;
-constexpr size_t kChunkBytes = kLargest;  // a huge page
+constexpr size_t kChunkBytes = size_t{2} << 20;  // a huge page
 constexpr size_t kSpanBytes = size_t{256} << 10;  // what a thread takes at a time
-// Blocks larger than this come from the shared store, a lock each: a few a
-// file, such as its token vector.
-constexpr size_t kSharedFrom = kSpanBytes / 4;
 
 // The class of a size up to kLargest: 16, 32, ... 256, then 320, 384, 448,
-// 512, 640, ... 2 MB, at most a quarter more than asked.
+// 512, 640, ... 64 KB, at most a quarter more than asked.
 int sizeClass(size_t bytes) {
   if (bytes <= kFineLimit) return bytes == 0 ? 0 : static_cast<int>((bytes + 15) / 16) - 1;
   const int shift = std::bit_width(bytes - 1) - 1;  // 2^shift < bytes <= 2^(shift + 1)
@@ -95,11 +91,10 @@ char* mapChunk() {
   return reinterpret_cast<char*>(aligned);
 }
 
-// What the threads share: the chunk being handed out in spans and large
-// blocks, the free lists and spans of the threads that have ended, the
-// large blocks and the blocks of threads whose own lists are gone. Nothing
-// in it allocates, so a block can be given back while a thread or the
-// process ends.
+// What the threads share: the chunk being handed out in spans, the free
+// lists and spans of the threads that have ended, and the blocks of threads
+// whose own lists are gone. Nothing in it allocates, so a block can be
+// given back while a thread or the process ends.
 class CSharedStore {
  public:
   // A fresh span for a thread, its pages mapped.
@@ -133,7 +128,7 @@ class CSharedStore {
     return popList(sizeClass);
   }
 
-  // One block: a large one, or one for a thread whose own lists are gone.
+  // One block, for a thread whose own lists are gone.
   void* allocate(int sizeClass) {
     std::lock_guard<std::mutex> hold(lock_);
     if (SFreeBlock* list = popList(sizeClass)) {
@@ -141,13 +136,6 @@ class CSharedStore {
       return list;
     }
     const size_t bytes = classBytes(sizeClass);
-    if (bytes > kSharedFrom) {
-      if (static_cast<size_t>(chunk_.end - chunk_.next) < bytes) {
-        keepLeft(chunk_);
-        newChunk();
-      }
-      return chunk_.take(bytes);
-    }
     void* block = closedSpan_.take(bytes);
     while (block == nullptr) {
       closedSpan_ = carveSpan();
@@ -156,7 +144,7 @@ class CSharedStore {
     return block;
   }
 
-  // One block of allocate.
+  // One block, from a thread whose own lists are gone.
   void free(void* block, int sizeClass) noexcept {
     auto* freed = static_cast<SFreeBlock*>(block);
     freed->next = nullptr;
@@ -171,19 +159,17 @@ class CSharedStore {
       leftSpans_ = left->next;
       return {reinterpret_cast<char*>(left), left->end};
     }
-    if (chunk_.next == chunk_.end) newChunk();
-    const SSpan span{chunk_.next, std::min(chunk_.next + kSpanBytes, chunk_.end)};
+    if (chunk_.next == chunk_.end) {
+      char* chunk = mapChunk();
+      chunk_ = {chunk, chunk + kChunkBytes};
+    }
+    const SSpan span{chunk_.next, chunk_.next + kSpanBytes};
     chunk_.next = span.end;
     return span;
   }
 
-  void newChunk() {
-    char* chunk = mapChunk();
-    chunk_ = {chunk, chunk + kChunkBytes};
-  }
-
-  // Keeps what is left of a span for the next thread that needs one. Spans
-  // and blocks are carved in multiples of 16 bytes, which the note needs.
+  // Keeps what is left of a span for the next thread that needs one. Blocks
+  // are carved in multiples of 16 bytes, which the note needs.
   void keepLeft(const SSpan& span) noexcept {
     if (span.next == span.end) return;
     auto* left = reinterpret_cast<SLeftSpan*>(span.next);
@@ -272,7 +258,6 @@ thread_local SThreadHeapCloser threadHeapCloser;
 void* allocateUnitMemory(size_t bytes) {
   if (bytes > kLargest) return ::operator new(bytes);
   const int sizeClass = ::sizeClass(bytes);
-  if (bytes > kSharedFrom) return sharedStore().allocate(sizeClass);
   SThreadHeap& heap = threadHeap;
   if (SFreeBlock* block = heap.lists[sizeClass]) {
     heap.lists[sizeClass] = block->next;
@@ -289,7 +274,7 @@ void freeUnitMemory(void* block, size_t bytes) noexcept {
   }
   const int sizeClass = ::sizeClass(bytes);
   SThreadHeap& heap = threadHeap;
-  if (bytes > kSharedFrom || heap.closed) {
+  if (heap.closed) {
     sharedStore().free(block, sizeClass);
     return;
   }

@@ -107,5 +107,5 @@ struct SToken {
 
 static_assert(sizeof(SToken) == 16, "a token vector holds tokens by the million");
 
-// A file's tokens; on the unit heap with the units that refer to them.
+// A file's tokens; those of a small file on the unit heap with its units.
 using TokenVector = std::vector<SToken, CUnitAllocator<SToken>>;

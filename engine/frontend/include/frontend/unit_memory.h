@@ -5,13 +5,13 @@
 // is a fault of its own, a third of the analysis' time. The unit heap takes
 // them from 2 MB blocks the kernel is asked to back with huge pages, a fault
 // per 2 MB, and keeps them in size classes 16 bytes apart up to 256 bytes,
-// then four a doubling up to 2 MB. Each thread allocates its blocks up to
-// 64 KB from and frees them to its own lists, without a lock; what a thread
-// holds when it ends goes to a shared store the next threads take from.
-// Larger blocks up to 2 MB come from the shared store under its lock; still
-// larger ones, and every block in an address-sanitizer build (which must see
-// each block), from the general heap. The memory stays with the heap for
-// the next analysis; none goes back to the system.
+// then four a doubling up to 64 KB. Each thread allocates from and frees to
+// its own lists, without a lock; what a thread holds when it ends goes to a
+// shared store the next threads take from. The memory stays with the heap
+// for the next analysis; none goes back to the system. Larger blocks (a
+// large file's token vector), whose sizes vary from file to file and which
+// size classes would hold apart, and every block in an address-sanitizer
+// build (which must see each block), come from the general heap.
 #pragma once
 
 #include <cstddef>
