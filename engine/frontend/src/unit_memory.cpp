@@ -227,9 +227,17 @@ struct SThreadHeapCloser {
 
 thread_local SThreadHeapCloser threadHeapCloser;
 
+// Registers the closer with the thread at the thread's first block, taken
+// or given back: a thread that only frees what others made keeps lists too.
+[[gnu::noinline]] void startThreadHeap(SThreadHeap& heap) {
+  threadHeapCloser.arm();
+  heap.started = true;
+}
+
 [[gnu::noinline]] void* allocateSlowly(SThreadHeap& heap, int sizeClass) {
   CSharedStore& store = sharedStore();
   if (heap.closed) return store.allocate(sizeClass);
+  if (!heap.started) startThreadHeap(heap);
   if (store.hasList(sizeClass)) {
     if (SFreeBlock* list = store.takeList(sizeClass)) {
       heap.lists[sizeClass] = list->next;
@@ -238,10 +246,6 @@ thread_local SThreadHeapCloser threadHeapCloser;
   }
   const size_t bytes = classBytes(sizeClass);
   if (void* block = heap.span.take(bytes)) return block;
-  if (!heap.started) {
-    threadHeapCloser.arm();  // registers the closer with the thread
-    heap.started = true;
-  }
   // What is left of the old span is too small for the block; a span left by
   // an ended thread may be too.
   void* block = nullptr;
@@ -253,7 +257,6 @@ thread_local SThreadHeapCloser threadHeapCloser;
 }
 
 }  // namespace
-
 
 void* allocateUnitMemory(size_t bytes) {
   if (bytes > kLargest) return ::operator new(bytes);
@@ -278,6 +281,7 @@ void freeUnitMemory(void* block, size_t bytes) noexcept {
     sharedStore().free(block, sizeClass);
     return;
   }
+  if (!heap.started) startThreadHeap(heap);
   auto* freed = static_cast<SFreeBlock*>(block);
   freed->next = heap.lists[sizeClass];
   heap.lists[sizeClass] = freed;

@@ -111,24 +111,24 @@ TEST(UnitMemory, ThreadsAllocateAndFreeEachOthersBlocks) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-// What a thread freed is not lost when it ends: a later thread gets it back.
+// What a thread freed is not lost when it ends, also when the thread only
+// freed what another made: a later thread gets it back.
 TEST(UnitMemory, AnEndedThreadsBlocksGoToLaterThreads) {
   constexpr size_t kBytes = 176;  // a class nothing else here uses
-  std::set<void*> freedByFirst;
+  std::vector<void*> made;
   std::thread([&] {
-    std::vector<void*> blocks;
-    for (int i = 0; i < 64; ++i) blocks.push_back(allocateUnitMemory(kBytes));
-    for (void* block : blocks) {
-      freedByFirst.insert(block);
-      freeUnitMemory(block, kBytes);
-    }
+    for (int i = 0; i < 64; ++i) made.push_back(allocateUnitMemory(kBytes));
+  }).join();
+  const std::set<void*> freedByOther(made.begin(), made.end());
+  std::thread([&] {
+    for (void* block : made) freeUnitMemory(block, kBytes);
   }).join();
   int reused = 0;
   std::thread([&] {
     std::vector<void*> blocks;
     for (int i = 0; i < 64; ++i) blocks.push_back(allocateUnitMemory(kBytes));
     for (void* block : blocks) {
-      reused += freedByFirst.count(block) != 0 ? 1 : 0;
+      reused += freedByOther.count(block) != 0 ? 1 : 0;
       freeUnitMemory(block, kBytes);
     }
   }).join();
