@@ -69,6 +69,18 @@ struct SSpan {
     next += bytes;
     return block;
   }
+  // A block from the span; when it does not fit, what is left is dropped
+  // for a span from renew(), as often as needed (a span an ended thread
+  // left may be small).
+  template <class Renew>
+  void* takeRenewing(size_t bytes, Renew renew) {
+    void* block = take(bytes);
+    while (block == nullptr) {
+      *this = renew();
+      block = take(bytes);
+    }
+    return block;
+  }
 };
 
 // The rest of a span an ended thread left, kept in the span itself.
@@ -135,13 +147,7 @@ class CSharedStore {
       if (list->next != nullptr) pushList(sizeClass, list->next);
       return list;
     }
-    const size_t bytes = classBytes(sizeClass);
-    void* block = closedSpan_.take(bytes);
-    while (block == nullptr) {
-      closedSpan_ = carveSpan();
-      block = closedSpan_.take(bytes);
-    }
-    return block;
+    return closedSpan_.takeRenewing(classBytes(sizeClass), [this] { return carveSpan(); });
   }
 
   // One block, from a thread whose own lists are gone.
@@ -244,16 +250,7 @@ thread_local SThreadHeapCloser threadHeapCloser;
       return list;
     }
   }
-  const size_t bytes = classBytes(sizeClass);
-  if (void* block = heap.span.take(bytes)) return block;
-  // What is left of the old span is too small for the block; a span left by
-  // an ended thread may be too.
-  void* block = nullptr;
-  while (block == nullptr) {
-    heap.span = store.takeSpan();
-    block = heap.span.take(bytes);
-  }
-  return block;
+  return heap.span.takeRenewing(classBytes(sizeClass), [&store] { return store.takeSpan(); });
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ void CTreeBuilder::addFunction(const CSourceUnit& unit, ClassRecordSet& scope) {
   const auto* function = unit.detailAs<SFunctionDeclaration>();
   if (function == nullptr || function->name.scopes.size() > kMaxScopes) return;
   const TokenVector& tokens = *unit.tokenVector;
-  const auto& parameters = function->parameters;
+  const DeclarationList& parameters = function->parameters;
   const bool onlyVoid = parameters.size() == 1 && parameters[0].typeTokens.size() == 1 &&
                         parameters[0].declaratorTokens.empty() && typeAt(tokens, parameters[0].typeTokens[0]) == WORD_VOID;
   if (!onlyVoid && !parameters.empty()) {
