@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,8 +54,7 @@ int main(int argc, char** argv) {
     tokens = lexErrors = 0;
     auto start = std::chrono::steady_clock::now();
     for (const Source& source : sources) {
-      std::istringstream input(source.text);
-      CCppScanner scanner(&input, nullptr);
+      CCppScanner scanner(source.text);
       while (int code = scanner.nextToken()) {
         ++tokens;
         lexErrors += code == LEXERROR;

@@ -114,8 +114,7 @@ double scanning(const std::vector<std::string>& texts) {
   const double start = bench::threadSeconds();
   size_t tokens = 0;
   for (const std::string& text : texts) {
-    std::istringstream input(text);
-    CCppScanner scanner(&input, nullptr);
+    CCppScanner scanner(text);
     while (scanner.nextToken() != 0) ++tokens;
   }
   return bench::threadSeconds() - start;

@@ -159,7 +159,7 @@ bool CBufferedFileReader::readPlainBytes(std::string& bytes) {
   const int64_t length = file->length();
   const size_t expected = length > 0 ? static_cast<size_t>(length) : 0;
   if (expected > bytes.capacity()) {
-    bytes.reserve(expected);
+    bytes.reserve(expected + expected / 16);
     adviseHugePages(bytes.data(), bytes.capacity());
     populatePages(bytes.data(), expected);
   }

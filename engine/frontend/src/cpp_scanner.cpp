@@ -1,45 +1,455 @@
 #include "frontend/cpp_scanner.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <iostream>
-#include <string>
+
+// The rules, in priority order (for matches of equal length the first one
+// wins):
+//   1  one or more blanks (space, tab): nothing
+//   2  one or more of CR, VT, FF: nothing
+//   3  any run of blanks, CR, VT, FF, then LF: ENDLINE
+//   4  each keyword of the token table (codes WORD_AND to WORD___W64), as
+//      spelled: its code
+//   5  L? " (item | escape)* ", an item any byte but " \ LF, an escape a
+//      backslash and one of LF " ' ? \ a b f n r t v 0-7, or \x and hex digits:
+//      STRINGS, without L and quotes
+//   6  L? ' (item | escape)+ ' with ' for " and no escaped LF: CHARS
+//   7  " any bytes but " and LF ": H_CHAR, without quotes
+//   8  [A-Za-z_][A-Za-z0-9_]*: IDENTIFIER
+//   9  [1-9][0-9]* S: INTEGERNUMBER, S being ([uU][lL]?|[lL][uU]?)?
+//  10  0[0-7]* S: OCTALNUMBER
+//  11  0[xX][0-9a-fA-F]+ S: HEXNUMBER
+//  12  (([0-9]*\.[0-9]+|[0-9]+\.[0-9]*)E?|[0-9]+E)[fFlL]?, E being
+//      [eE][+-]?[0-9]+: FLOATNUMBER
+//  13  the punctuators of the token table, one and then two and three
+//      characters long: their codes
+//  14  /* up to the next */, its line ends counted: nothing; LEXERROR when
+//      the text ends first, and then the end
+//  15  // up to the next LF, which is left for rule 3: nothing
+//  16  include, blanks, <, any bytes but > and LF, >: Q_CHAR, the text
+//      between < and >
+//  17  any other single character but LF: LEXERROR, reported on the console
+//
+// Every match also has a reach: how far the rules had to look to decide it,
+// the byte that ended it included (for the longest rule still possible at
+// that byte). A reach of kLongestMatch bytes or more is the overflow.
 
 namespace {
 
-// Thrown by LexerError out of the generated code; caught in nextToken.
-struct ScannerFatal {};
+enum : uint16_t {
+  kWordStart = 1 << 0,   // [A-Za-z_]
+  kWordChar = 1 << 1,    // [A-Za-z0-9_]
+  kDigit = 1 << 2,       // [0-9]
+  kHexDigit = 1 << 3,    // [0-9a-fA-F]
+  kSpace = 1 << 4,       // blank, CR, VT, FF
+  kStringItem = 1 << 5,  // any byte but " \ LF NUL
+  kCharItem = 1 << 6,    // any byte but ' \ LF NUL
+  kEscaped = 1 << 7,     // what may follow a backslash: " ' ? \ a b f n r t v 0-7
+  kPunctuator = 1 << 8,  // the first byte of a punctuator
+};
 
-}  // namespace
+constexpr std::array<uint16_t, 256> kClasses = [] {
+  std::array<uint16_t, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    uint16_t k = 0;
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    const bool digit = c >= '0' && c <= '9';
+    if (letter || c == '_') k |= kWordStart | kWordChar;
+    if (digit) k |= kWordChar | kDigit;
+    if (digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) k |= kHexDigit;
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f') k |= kSpace;
+    if (c != '"' && c != '\\' && c != '\n' && c != 0) k |= kStringItem;
+    if (c != '\'' && c != '\\' && c != '\n' && c != 0) k |= kCharItem;
+    for (char e : std::string_view("\"'?\\abfnrtv01234567"))
+      if (c == e) k |= kEscaped;
+    for (char p : std::string_view("#\\{}[]();:?.+-*/%^&|~!=<>,"))
+      if (c == p) k |= kPunctuator;
+    classes[c] = k;
+  }
+  return classes;
+}();
 
-CCppScanner::CCppScanner(std::istream* input, std::ostream* output)
-    : yyFlexLexer(input, output != nullptr ? output : &std::cout) {
-  yylineno = 1;
+inline bool is(char c, uint16_t mask) { return (kClasses[static_cast<unsigned char>(c)] & mask) != 0; }
+
+// The keywords, found by a hash of their length and three of their bytes.
+struct SKeyword {
+  const char* spelling = nullptr;
+  size_t length = 0;
+  int code = 0;
+};
+
+constexpr size_t kKeywordSlots = 512;
+constexpr size_t kLongestKeyword = 16;
+
+constexpr size_t keywordHash(const char* s, size_t n) {
+  const auto b = [](char c) { return static_cast<size_t>(static_cast<unsigned char>(c)); };
+  return (n * 101 + b(s[0]) * 7 + b(s[n / 2]) * 3 + b(s[n - 1]) * 31) & (kKeywordSlots - 1);
 }
 
-CCppScanner::CCppScanner(CScanSource* source) : yyFlexLexer(nullptr, &std::cout), source_(source) { yylineno = 1; }
+constexpr std::array<SKeyword, kKeywordSlots> kKeywords = [] {
+  std::array<SKeyword, kKeywordSlots> table{};
+  for (int code = WORD_AND; code <= WORD___W64; ++code) {
+    const char* spelling = tokenSpelling(code);
+    size_t length = 0;
+    while (spelling[length] != '\0') ++length;
+    if (length < 2 || length > kLongestKeyword) throw "a keyword outside the lengths the scanner looks up";
+    size_t slot = keywordHash(spelling, length);
+    while (table[slot].code != 0) slot = (slot + 1) & (kKeywordSlots - 1);
+    table[slot] = {spelling, length, code};
+  }
+  return table;
+}();
 
-CCppScanner::~CCppScanner() = default;
-
-int CCppScanner::nextToken() {
-  if (failed_) return 0;
-  try {
-    return yylex();
-  } catch (const ScannerFatal&) {
-    failed_ = true;
-    return 0;
+// The keyword code of a word, 0 for a name.
+inline int keywordCode(const char* s, size_t n) {
+  if (n < 2 || n > kLongestKeyword) return 0;
+  for (size_t slot = keywordHash(s, n);; slot = (slot + 1) & (kKeywordSlots - 1)) {
+    const SKeyword& keyword = kKeywords[slot];
+    if (keyword.code == 0) return 0;
+    if (keyword.length == n && std::memcmp(keyword.spelling, s, n) == 0) return keyword.code;
   }
 }
 
-void CCppScanner::LexerError(const char* message) {
-  std::string line = std::string(message) + "\n";
-  std::cerr << line << std::flush;
-  throw ScannerFatal{};
+// The end of an integer suffix ([uU][lL]?|[lL][uU]?)? that starts at s.
+inline const char* integerSuffix(const char* s) {
+  if (*s == 'u' || *s == 'U') {
+    ++s;
+    if (*s == 'l' || *s == 'L') ++s;
+  } else if (*s == 'l' || *s == 'L') {
+    ++s;
+    if (*s == 'u' || *s == 'U') ++s;
+  }
+  return s;
 }
 
-void CCppScanner::reportUnknownCharacter(char c) {
-  if (!console_) return;
-  // One write, so lines of scanners on other threads cannot cut into it.
-  std::string text = "---------- Error Unkonwn Token  ---------- \n<";
-  text += c;
-  text += '>';
-  std::cout << text;
+}  // namespace
+
+CCppScanner::CCppScanner(const std::string& text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+int CCppScanner::nextToken() { return failed_ ? 0 : scan(); }
+
+bool CCppScanner::take(const char* end, const char* reach) {
+  if (reach - p_ >= kLongestMatch) {
+    // One write, so lines of scanners on other threads cannot cut into it.
+    std::cerr << std::string("input buffer overflow, can't enlarge buffer because scanner uses REJECT\n")
+              << std::flush;
+    failed_ = true;
+    return false;
+  }
+  p_ = end;
+  return true;
+}
+
+int CCppScanner::scan() {
+  for (;;) {
+    const char* q = p_;
+    const char c = *q;
+    const uint16_t k = kClasses[static_cast<unsigned char>(c)];
+    if (k & kWordStart) return word(q);
+    if (k & kSpace) {
+      if (int code = blanks(q)) return code;
+      if (failed_) return 0;
+      continue;
+    }
+    if (c == '\n') {
+      p_ = q + 1;
+      ++line_;
+      return ENDLINE;
+    }
+    if (k & kDigit) return number(q);
+    if (c == '"') return quoted(q, false);
+    if (c == '\'') return character(q, false);
+    if (c == '/' && q[1] == '/') {
+      // A line comment: up to its line end, which rule 3 takes.
+      const void* lf = std::memchr(q + 2, '\n', static_cast<size_t>(end_ - (q + 2)));
+      p_ = lf != nullptr ? static_cast<const char*>(lf) : end_;
+      continue;
+    }
+    if (c == '/' && q[1] == '*') {
+      if (int code = blockComment(q)) return code;
+      continue;
+    }
+    if (k & kPunctuator) return punctuator(q);
+    if (c == '\0') {
+      if (q == end_) return 0;
+      p_ = q + 1;  // no NUL is handed in; one would read as a blank
+      continue;
+    }
+    return unknown(q);
+  }
+}
+
+int CCppScanner::blanks(const char* q) {
+  const char* r = q + 1;
+  while (is(*r, kSpace)) ++r;
+  if (*r == '\n') {
+    if (!take(r + 1, r + 1)) return 0;
+    ++line_;
+    return ENDLINE;
+  }
+  // Blanks, and runs of CR, VT and FF, that no LF ends: nothing.
+  take(r, r);
+  return 0;
+}
+
+int CCppScanner::word(const char* q) {
+  const char* r = q + 1;
+  while (is(*r, kWordChar)) ++r;
+  const size_t length = static_cast<size_t>(r - q);
+  if (length == 1 && *q == 'L') {
+    if (*r == '"') return quoted(q, true);
+    if (*r == '\'') return character(q, true);
+  }
+  const int code = keywordCode(q, length);
+  const char* reach = r;
+  if (code == WORD_INCLUDE && (*r == ' ' || *r == '\t')) {
+    // A header name in angle brackets after include and blanks.
+    const char* open = r + 1;
+    while (*open == ' ' || *open == '\t') ++open;
+    reach = open;
+    if (*open == '<') {
+      const char* close = open + 1;
+      while (*close != '>' && *close != '\n' && *close != '\0') ++close;
+      if (*close == '>') {
+        if (!take(close + 1, close + 1)) return 0;
+        currentText_ = std::string_view(open + 1, static_cast<size_t>(close - (open + 1)));
+        return Q_CHAR;
+      }
+      reach = close;
+    }
+  }
+  if (!take(r, reach)) return 0;
+  if (code != 0) return code;
+  currentText_ = std::string_view(q, length);
+  return IDENTIFIER;
+}
+
+int CCppScanner::number(const char* q) {
+  // Every number rule that fits, the longest match (the first rule among
+  // equals) taken; reach is where the last rule still possible ended.
+  const char* best = nullptr;
+  int bestCode = 0;
+  const char* reach = q + 1;
+  const auto consider = [&](const char* end, int code) {
+    if (best == nullptr || end > best) {
+      best = end;
+      bestCode = code;
+    }
+    reach = std::max(reach, end);
+  };
+  const char* digits = q;
+  while (is(*digits, kDigit)) ++digits;
+  if (digits > q) {
+    if (*q != '0') {
+      consider(integerSuffix(digits), INTEGERNUMBER);
+    } else {
+      const char* octal = q + 1;
+      while (*octal >= '0' && *octal <= '7') ++octal;
+      consider(integerSuffix(octal), OCTALNUMBER);
+      if (q[1] == 'x' || q[1] == 'X') {
+        const char* hex = q + 2;
+        while (is(*hex, kHexDigit)) ++hex;
+        if (hex > q + 2) consider(integerSuffix(hex), HEXNUMBER);
+        else reach = std::max(reach, q + 2);
+      }
+    }
+  }
+  // A float: digits, a point and digits (not both empty), an exponent; or
+  // digits and an exponent; then an optional suffix.
+  const char* f = digits;
+  bool mantissa = false;
+  if (*f == '.') {
+    const char* fraction = f + 1;
+    while (is(*fraction, kDigit)) ++fraction;
+    if (digits > q || fraction > f + 1) {
+      mantissa = true;
+      f = fraction;
+    }
+  }
+  bool exponent = false;
+  if (*f == 'e' || *f == 'E') {
+    const char* sign = f + 1;
+    if (*sign == '+' || *sign == '-') ++sign;
+    const char* power = sign;
+    while (is(*power, kDigit)) ++power;
+    if (power > sign) {
+      exponent = true;
+      f = power;
+    } else {
+      reach = std::max(reach, sign);
+    }
+  }
+  if (mantissa || exponent) {
+    if (*f == 'f' || *f == 'F' || *f == 'l' || *f == 'L') ++f;
+    consider(f, FLOATNUMBER);
+  } else {
+    reach = std::max(reach, f);
+  }
+  if (!take(best, reach)) return 0;
+  currentText_ = std::string_view(q, static_cast<size_t>(best - q));
+  return bestCode;
+}
+
+namespace {
+
+// The items and escapes of a literal after its opening quote, up to its
+// closing quote: that quote, or null with death set to the byte where the
+// rule fails (a LF, a backslash and a byte that makes no escape, the end).
+// items is the class of the bytes that stand for themselves; an escaped LF
+// is counted in lineEnds when escapedLf allows one.
+const char* closingQuote(const char* open, uint16_t items, bool escapedLf, int& lineEnds, const char*& death) {
+  const char quote = *open;
+  for (const char* s = open + 1;;) {
+    while (is(*s, items)) ++s;
+    if (*s == quote) return s;
+    if (*s != '\\') {
+      death = s;  // LF, or the end
+      return nullptr;
+    }
+    const char next = s[1];
+    if (next == '\n' && escapedLf) {
+      ++lineEnds;
+      s += 2;
+    } else if (next != '\n' && is(next, kEscaped)) {
+      s += 2;
+    } else if (next == 'x' && is(s[2], kHexDigit)) {
+      s += 3;
+    } else {
+      death = next == 'x' ? s + 2 : s + 1;
+      return nullptr;
+    }
+  }
+}
+
+}  // namespace
+
+int CCppScanner::quoted(const char* q, bool wide) {
+  const char* open = wide ? q + 1 : q;
+  int lineEnds = 0;
+  const char* death = nullptr;
+  if (const char* close = closingQuote(open, kStringItem, true, lineEnds, death)) {
+    if (!take(close + 1, close + 1)) return 0;
+    line_ += lineEnds;
+    currentText_ = std::string_view(open + 1, static_cast<size_t>(close - (open + 1)));
+    return STRINGS;
+  }
+  if (wide) return lonePrefix(q, death);
+  // A header name in quotes: any bytes up to the first quote on the line.
+  const char* h = open + 1;
+  while (*h != '"' && *h != '\n' && *h != '\0') ++h;
+  if (*h == '"') {
+    if (!take(h + 1, std::max(death, h + 1))) return 0;
+    currentText_ = std::string_view(open + 1, static_cast<size_t>(h - (open + 1)));
+    return H_CHAR;
+  }
+  return unknown(q, std::max(death, h));
+}
+
+int CCppScanner::character(const char* q, bool wide) {
+  const char* open = wide ? q + 1 : q;
+  int lineEnds = 0;
+  const char* death = nullptr;
+  const char* close = closingQuote(open, kCharItem, false, lineEnds, death);
+  if (close == open + 1) {
+    death = close;  // no item
+    close = nullptr;
+  }
+  if (close != nullptr) {
+    if (!take(close + 1, close + 1)) return 0;
+    currentText_ = std::string_view(open + 1, static_cast<size_t>(close - (open + 1)));
+    return CHARS;
+  }
+  return wide ? lonePrefix(q, death) : unknown(q, death);
+}
+
+int CCppScanner::lonePrefix(const char* q, const char* reach) {
+  if (!take(q + 1, reach)) return 0;
+  currentText_ = std::string_view(q, 1);
+  return IDENTIFIER;
+}
+
+int CCppScanner::punctuator(const char* q) {
+  const char c = q[0];
+  const char d = q[1];
+  int length = 1;
+  int code = 0;
+  switch (c) {
+    case '#': code = d == '#' ? (length = 2, SHARPSHARP) : SHARP; break;
+    case '\\': code = SLASH; break;
+    case '{': code = LC; break;
+    case '}': code = RC; break;
+    case '[': code = LB; break;
+    case ']': code = RB; break;
+    case '(': code = LP; break;
+    case ')': code = RP; break;
+    case ';': code = SEMI; break;
+    case '?': code = QUESTION; break;
+    case ',': code = COMMA; break;
+    case '~': code = NEGATE; break;
+    case ':': code = d == ':' ? (length = 2, CLCL) : COLON; break;
+    case '.':
+      if (is(d, kDigit)) return number(q);
+      if (d == '.' && q[2] == '.') code = (length = 3, ELLIPSIS);
+      else if (d == '*') code = (length = 2, DOTSTAR);
+      else code = DOT;
+      break;
+    case '+': code = d == '=' ? (length = 2, PLUSASSIGN) : d == '+' ? (length = 2, ICR) : PLUS; break;
+    case '-':
+      if (d == '>') code = q[2] == '*' ? (length = 3, ARROWSTAR) : (length = 2, ARROW);
+      else code = d == '=' ? (length = 2, MINUSASSIGN) : d == '-' ? (length = 2, DECR) : MINUS;
+      break;
+    case '*': code = d == '=' ? (length = 2, MULTASSIGN) : STAR; break;
+    case '/': code = d == '=' ? (length = 2, DIVASSIGN) : DIV; break;
+    case '%': code = d == '=' ? (length = 2, MODASSIGN) : MOD; break;
+    case '^': code = d == '=' ? (length = 2, ERASSIGN) : XOR; break;
+    case '&': code = d == '=' ? (length = 2, ANDASSIGN) : d == '&' ? (length = 2, ANDAND) : AND; break;
+    case '|': code = d == '=' ? (length = 2, ORASSIGN) : d == '|' ? (length = 2, OROR) : OR; break;
+    case '!': code = d == '=' ? (length = 2, NE) : NOT; break;
+    case '=': code = d == '=' ? (length = 2, EQ) : ASSIGN; break;
+    case '<':
+      if (d == '<') code = q[2] == '=' ? (length = 3, LSASSIGN) : (length = 2, LS);
+      else code = d == '=' ? (length = 2, LE) : LT_;
+      break;
+    case '>':
+      if (d == '>') code = q[2] == '=' ? (length = 3, RSASSIGN) : (length = 2, RS);
+      else code = d == '=' ? (length = 2, GE) : GT;
+      break;
+    default: return unknown(q, q + 1);
+  }
+  p_ = q + length;
+  return code;
+}
+
+int CCppScanner::blockComment(const char* q) {
+  for (const char* r = q + 2;; ++r) {
+    const char c = *r;
+    if (c == '*') {
+      if (r[1] == '/') {
+        p_ = r + 2;
+        return 0;
+      }
+    } else if (c == '\n') {
+      ++line_;
+    } else if (c == '\0' && r == end_) {
+      p_ = end_;
+      return LEXERROR;
+    }
+  }
+}
+
+int CCppScanner::unknown(const char* q) { return unknown(q, q + 1); }
+
+int CCppScanner::unknown(const char* q, const char* reach) {
+  if (!take(q + 1, reach)) return 0;
+  if (console_) {
+    // One write, so lines of scanners on other threads cannot cut into it.
+    std::string text = "---------- Error Unkonwn Token  ---------- \n<";
+    text += *q;
+    text += '>';
+    std::cout << text;
+  }
+  return LEXERROR;
 }

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <istream>
 #include <iterator>
 #include <memory>
-#include <streambuf>
 
 #include "frontend/buffered_file_reader.h"
 #include "frontend/cpp_scanner.h"
@@ -17,55 +15,40 @@ namespace {
 
 constexpr int kMessageProjectFile = 3;
 
-// An input stream buffer over text that is already in memory, so the scanner
-// reads it without a copy.
-class CTextBuffer : public std::streambuf {
- public:
-  explicit CTextBuffer(const std::string& text) {
-    char* begin = const_cast<char*>(text.data());  // only ever read
-    setg(begin, begin, begin + text.size());
+// Makes every line end of the file's bytes (CR LF, a lone CR, a lone LF)
+// CR LF, as CBufferedFileReader::readAll makes them, in place: each lone CR
+// or LF gains its partner and the bytes after it move up.
+void makeLineEnds(std::string& bytes) {
+  const char* const begin = bytes.data();
+  const char* const end = begin + bytes.size();
+  size_t missing = 0;
+  for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
+    missing += p == begin || p[-1] != '\r';
+  for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\r', end - p))) != nullptr; ++p)
+    missing += p + 1 == end || p[1] != '\n';
+  if (missing == 0) return;
+  // From the last line end to the first one that lacks a partner: what
+  // follows a line end moves to its place, then the line end is written
+  // whole before it.
+  size_t read = bytes.size();
+  size_t write = read + missing;
+  bytes.resize(write);
+  char* const data = bytes.data();
+  while (write != read) {
+    const char* lf = static_cast<const char*>(memrchr(data, '\n', read));
+    const size_t afterLf = lf != nullptr ? static_cast<size_t>(lf - data) + 1 : 0;
+    const char* cr = static_cast<const char*>(memrchr(data + afterLf, '\r', read - afterLf));
+    // The last line end: a CR after the last LF stands alone.
+    const size_t at = cr != nullptr ? static_cast<size_t>(cr - data) : afterLf - 1;
+    const size_t tail = read - (at + 1);
+    write -= tail;
+    std::memmove(data + write, data + at + 1, tail);
+    write -= 2;
+    data[write] = '\r';
+    data[write + 1] = '\n';
+    read = cr == nullptr && at > 0 && data[at - 1] == '\r' ? at - 1 : at;
   }
-};
-
-// The file's text with every line end (CR LF, a lone CR, a lone LF) made
-// CR LF, as CBufferedFileReader::readAll makes it, handed to the scanner in
-// pieces as it reads them: the text itself is never held.
-class CLineEndSource : public CScanSource {
- public:
-  CLineEndSource(const char* begin, const char* end) : p_(begin), end_(end) {}
-
-  int read(char* buffer, int size) override {
-    char* out = buffer;
-    char* const outEnd = buffer + size;
-    if (pendingLf_ && out < outEnd) {
-      *out++ = '\n';
-      pendingLf_ = false;
-    }
-    while (out < outEnd && p_ < end_) {
-      // The bytes up to the next CR or LF go as they stand.
-      const size_t span = std::min(static_cast<size_t>(outEnd - out), static_cast<size_t>(end_ - p_));
-      const char* lf = static_cast<const char*>(std::memchr(p_, '\n', span));
-      const size_t beforeLf = lf != nullptr ? static_cast<size_t>(lf - p_) : span;
-      const char* cr = static_cast<const char*>(std::memchr(p_, '\r', beforeLf));
-      const size_t run = cr != nullptr ? static_cast<size_t>(cr - p_) : beforeLf;
-      std::memcpy(out, p_, run);
-      out += run;
-      p_ += run;
-      if (cr == nullptr && lf == nullptr) continue;
-      // A line end.
-      if (*p_++ == '\r' && p_ < end_ && *p_ == '\n') ++p_;
-      *out++ = '\r';
-      if (out < outEnd) *out++ = '\n';
-      else pendingLf_ = true;
-    }
-    return static_cast<int>(out - buffer);
-  }
-
- private:
-  const char* p_;
-  const char* end_;
-  bool pendingLf_ = false;  // a line end's LF that did not fit the last piece
-};
+}
 
 }  // namespace
 
@@ -137,9 +120,7 @@ void writeUnreadableFileLine(int message, const std::string& path) {
 }
 
 void scanText(const std::string& original, TokenVector& tokens, bool console) {
-  // The generated scanner cannot take a NUL inside a token (its backing-up
-  // state walk runs off its buffer); a NUL is no C/C++ text anyway, so it
-  // reads as a blank.
+  // A NUL is no C/C++ text: it reads as a blank.
   std::string withoutNul;
   const bool hasNul = original.find('\0') != std::string::npos;
   if (hasNul) {
@@ -147,9 +128,7 @@ void scanText(const std::string& original, TokenVector& tokens, bool console) {
     std::replace(withoutNul.begin(), withoutNul.end(), '\0', ' ');
   }
   const std::string& text = hasNul ? withoutNul : original;
-  CTextBuffer buffer(text);
-  std::istream input(&buffer);
-  CCppScanner scanner(&input, nullptr);
+  CCppScanner scanner(text);
   scanner.setConsole(console);
   tokens.reserve(tokens.size() + text.size() / 5);
   int previous = 0;
@@ -196,7 +175,7 @@ bool CTokenStore::loadFile(const std::string& filePath) {
 }
 
 void CTokenStore::scanPlain(SLoadBuffers& buffers) {
-  const std::string& bytes = buffers.bytes;
+  std::string& bytes = buffers.bytes;
   // The texts of more than a few bytes go to one block the store keeps,
   // made when the scan is done to the size they take. They are gathered
   // first where they cannot move while the tokens refer to them: they are
@@ -209,8 +188,8 @@ void CTokenStore::scanPlain(SLoadBuffers& buffers) {
     texts.reserve(textRoom);
     adviseHugePages(texts.data(), texts.capacity());
   }
-  CLineEndSource source(bytes.data(), bytes.data() + bytes.size());
-  CCppScanner scanner(&source);
+  makeLineEnds(bytes);
+  CCppScanner scanner(bytes);
   scanner.setConsole(console);
   const size_t first = tokens.size();
   if (first == 0 && tokens.capacity() == 0) tokens = spareVector();

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 #include <string>
 #include <vector>
@@ -18,8 +17,7 @@ struct Scanned {
 };
 
 std::vector<Scanned> scan(const std::string& source) {
-  std::istringstream input(source);
-  CCppScanner scanner(&input, nullptr);
+  CCppScanner scanner(source);
   std::vector<Scanned> out;
   while (int code = scanner.nextToken()) {
     out.push_back({code, carriesText(code) ? std::string(scanner.currentText()) : std::string(), scanner.lineNumber()});
@@ -158,8 +156,8 @@ TEST(CppScanner, LineCount) {
 }
 
 TEST(CppScanner, UnterminatedBlockCommentIsAnErrorThenTheEnd) {
-  std::istringstream input("a /* b\n c");
-  CCppScanner scanner(&input, nullptr);
+  const std::string text = "a /* b\n c";
+  CCppScanner scanner(text);
   EXPECT_EQ(scanner.nextToken(), IDENTIFIER);
   EXPECT_EQ(scanner.nextToken(), LEXERROR);
   EXPECT_EQ(scanner.lineNumber(), 2);
@@ -185,8 +183,7 @@ TEST(CppScanner, OverlongTokenEndsTheScanWithTheOverflowLine) {
   };
   for (const auto& c : cases) {
     testing::internal::CaptureStderr();
-    std::istringstream input(c.source);
-    CCppScanner scanner(&input, nullptr);
+    CCppScanner scanner(c.source);
     std::vector<Scanned> tokens;
     while (int code = scanner.nextToken())
       tokens.push_back({code, carriesText(code) ? std::string(scanner.currentText()) : std::string(), scanner.lineNumber()});
@@ -194,6 +191,45 @@ TEST(CppScanner, OverlongTokenEndsTheScanWithTheOverflowLine) {
     EXPECT_EQ(describe(tokens), c.tokens);
     EXPECT_EQ(err, c.overflows ? overflow : "");
     EXPECT_EQ(scanner.nextToken(), 0);  // and it stays at the end
+  }
+}
+
+TEST(CppScanner, OverflowCountsHowFarAMatchLooks) {
+  // A match may look at 16,383 bytes from its start, the byte that ends it
+  // included: a name of 16,382 bytes fits, one byte more does not, also at
+  // the end of the text. What counts is how far the rules had to look, not
+  // the token they found: a quote whose line runs on without a closing one
+  // is one LEXERROR, but its line is read to the end first.
+  const std::string fits(16382, 'n');
+  const std::string over(16383, 'n');
+  const struct {
+    std::string source;
+    size_t tokens;
+    bool overflows;
+  } cases[] = {
+      {fits + " x", 2, false},
+      {fits, 1, false},
+      {over + " x", 0, true},
+      {over, 0, true},
+      {"a" + std::string(16382, ' ') + "b", 2, false},
+      {"a" + std::string(16383, ' ') + "b", 1, true},
+      {"a \"" + std::string(16380, 's') + "\" b", 3, false},
+      {"a \"" + std::string(16381, 's') + "\" b", 1, true},
+      {"a \"" + std::string(16381, 's') + "\n", 4, false},
+      {"a \"" + std::string(16382, 's') + "\n", 1, true},
+      {"include <" + std::string(16373, 'h') + "\n", 4, false},
+      {"include <" + std::string(16374, 'h') + "\n", 0, true},
+      {"1" + std::string(16379, '0') + "e+x", 4, false},
+      {"1" + std::string(16380, '0') + "e+x", 0, true},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const size_t tokens = scan(c.source).size();
+    const bool overflowed = !testing::internal::GetCapturedStderr().empty();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(tokens, c.tokens) << c.source.substr(0, 12) << " " << c.source.size();
+    EXPECT_EQ(overflowed, c.overflows) << c.source.substr(0, 12) << " " << c.source.size();
   }
 }
 

@@ -53,6 +53,9 @@ class CBufferedFileReader {
   // bytes as it stands (its line ends unchanged): what readAll turns into
   // its text. False, with the reader rewound, when readAll would take the
   // line by line way instead (a mark, a read begun, a NUL in the file).
+  // A string that has to grow for the file gets room for a line end byte
+  // more every 16 bytes, unused until then, so that its line ends can be
+  // made CR LF in place.
   bool readPlainBytes(std::string& bytes);
   // A NUL-terminated UTF-16 text in the system code page. A character that
   // cannot be converted becomes defaultChar (or '?') and sets
