@@ -55,6 +55,10 @@ int CDefineParser::parseParameters(int position) {
 
 int CDefineParser::captureBody(int position) {
   const int size = static_cast<int>(tokens.size());
+  // Room for the body as written; only expansions of other macros need more.
+  int lineEnd = position;
+  while (lineEnd < size && tokens[lineEnd].type != ENDLINE) ++lineEnd;
+  definition.body.reserve(static_cast<size_t>(lineEnd - position));
   int i = position;
   for (; i < size; ++i) {
     const SToken& token = tokens[i];
