@@ -144,18 +144,20 @@ void CPreprocessor::keepThrough(int last) {
 }
 
 void CPreprocessor::openRoom(size_t needed) {
-  // The rest of the file is taken to grow at the rate the part read so far
-  // has (what is kept, the expansion in hand included, against what was
-  // read), with an eighth more, so that the tokens not read yet seldom move
-  // more than once or twice. The room is written before it is filled: it
-  // never exceeds what the rest of the file takes, so that an early
-  // estimate cannot take more memory than moving the rest costs anyway.
+  // Each time the tokens not read yet move, all of them do: the room must
+  // last. The rest of the file is taken to gain tokens by expansions at the
+  // rate the part read so far has (with an eighth more), the room is at
+  // least a sixteenth of the rest and at least twice the room opened last,
+  // so that the rest moves a few times at most. It never exceeds what the
+  // rest of the file takes: the room is written before it is filled.
   const size_t size = tokens.size();
   const size_t read = std::max<size_t>(static_cast<size_t>(next), 1);
   const size_t rest = size - static_cast<size_t>(next);
-  const double rate = static_cast<double>(kept + needed) / static_cast<double>(read);
-  const auto growth = static_cast<size_t>(std::max(0.0, rate - 1.0) * static_cast<double>(rest) * 1.125);
-  const size_t room = std::max(needed, std::min(growth, rest) + 1024);
+  const double rate = static_cast<double>(expansionGain_ + needed) / static_cast<double>(read);
+  const auto growth = static_cast<size_t>(rate * static_cast<double>(rest) * 1.125);
+  const size_t wanted = std::max({growth, rest / 16, 2 * lastRoom_});
+  const size_t room = std::max(needed, std::min(wanted, rest) + 1024);
+  lastRoom_ = room;
   if (size + room > tokens.capacity()) reserveLarge(tokens, std::max(size + room, tokens.capacity() + tokens.capacity() / 2));
   tokens.resize(size + room);
   std::move_backward(tokens.begin() + next, tokens.begin() + static_cast<std::ptrdiff_t>(size), tokens.end());
@@ -171,6 +173,8 @@ void CPreprocessor::finishPass() {
   file.tokenStore.settle();
   kept = 0;
   next = 0;
+  expansionGain_ = 0;
+  lastRoom_ = 0;
 }
 
 int CPreprocessor::replaceMacro(int i) {
@@ -178,6 +182,8 @@ int CPreprocessor::replaceMacro(int i) {
   expansion_.clear();
   const int last = expander.replaceMacro(i, expansion_, kept);
   if (last < 0) return i;  // the name stays
+  const size_t replaced = static_cast<size_t>(last + 1 - i);
+  if (expansion_.size() > replaced) expansionGain_ += expansion_.size() - replaced;
   next = last + 1;
   // The expansion takes the place of the tokens it replaces.
   const size_t room = static_cast<size_t>(next) - kept;

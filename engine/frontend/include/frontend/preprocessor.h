@@ -111,6 +111,8 @@ class CPreprocessor {
   size_t kept = 0;
   int next = 0;
   TokenVector expansion_;  // a replacement's tokens, before they take their place
+  size_t expansionGain_ = 0;  // tokens the expansions of the pass added
+  size_t lastRoom_ = 0;       // the room openRoom made last
   std::list<int>& includeList;
   CAnalysisContext& context;
   CIncludeRegistry& includes;
