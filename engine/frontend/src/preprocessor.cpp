@@ -95,14 +95,15 @@ void CPreprocessor::run() {
 void CPreprocessor::process() {
   // The pass reads the file's tokens from the front and keeps what it keeps
   // in the same vector, behind where it reads: a removal skips tokens and a
-  // replacement writes its expansion in their place. An expansion longer
-  // than the room the pass has made so far first moves the tokens not read
-  // yet further back (openRoom), so no token is ever copied to a second
-  // vector and none moves at all up to the first removal. Handlers see the
-  // tokens from the current one on exactly as they would in a vector
-  // rewritten in place, since all they change starts at the current token.
-  // The tokens that need no handler are moved on in runs, just before the
-  // next handler or at the end.
+  // replacement writes its expansion in their place. The first expansion
+  // longer than the room the pass has made so far moves what was kept to a
+  // second vector, where everything kept after it goes as well; that vector
+  // becomes the file's at the end. So no token moves more than twice, and
+  // none at all up to the first removal. Handlers see the tokens from the
+  // current one on exactly as they would in a vector rewritten in place,
+  // since all they change starts at the current token. The tokens that need
+  // no handler are moved on in runs, just before the next handler or at the
+  // end.
   kept = 0;
   next = 0;
   try {
@@ -137,59 +138,99 @@ void CPreprocessor::process() {
 void CPreprocessor::keepThrough(int last) {
   last = std::min(last, static_cast<int>(tokens.size()) - 1);
   if (last < next) return;
-  if (kept != static_cast<size_t>(next))
-    std::move(tokens.begin() + next, tokens.begin() + last + 1, tokens.begin() + static_cast<std::ptrdiff_t>(kept));
-  kept += static_cast<size_t>(last + 1 - next);
+  if (spilled_) {
+    appendKept(std::make_move_iterator(tokens.begin() + next), std::make_move_iterator(tokens.begin() + last + 1));
+  } else {
+    if (kept != static_cast<size_t>(next))
+      std::move(tokens.begin() + next, tokens.begin() + last + 1, tokens.begin() + static_cast<std::ptrdiff_t>(kept));
+    kept += static_cast<size_t>(last + 1 - next);
+  }
   next = last + 1;
 }
 
-void CPreprocessor::openRoom(size_t needed) {
-  // Each time the tokens not read yet move, all of them do: the room must
-  // last. The rest of the file is taken to gain tokens by expansions at the
-  // rate the part read so far has (with an eighth more), the room is at
-  // least a sixteenth of the rest and at least twice the room opened last,
-  // so that the rest moves a few times at most. It never exceeds what the
-  // rest of the file takes: the room is written before it is filled.
-  const size_t size = tokens.size();
+size_t CPreprocessor::outputRoom(size_t needed, size_t capacity) const {
+  // What is kept grows with what is read at the rate it has so far; the
+  // rest of the file is taken to expand at that rate too, with an eighth
+  // more. Untouched room costs no memory, and each growth moves every token
+  // kept: the room at least doubles, and grows at most eightfold at once,
+  // never past what the expander lets a file grow to.
   const size_t read = std::max<size_t>(static_cast<size_t>(next), 1);
-  const size_t rest = size - static_cast<size_t>(next);
-  const double rate = static_cast<double>(expansionGain_ + needed) / static_cast<double>(read);
-  const auto growth = static_cast<size_t>(rate * static_cast<double>(rest) * 1.125);
-  const size_t wanted = std::max({growth, rest / 16, 2 * lastRoom_});
-  const size_t room = std::max(needed, std::min(wanted, rest) + 1024);
-  lastRoom_ = room;
-  if (size + room > tokens.capacity()) reserveLarge(tokens, std::max(size + room, tokens.capacity() + tokens.capacity() / 2));
-  tokens.resize(size + room);
-  std::move_backward(tokens.begin() + next, tokens.begin() + static_cast<std::ptrdiff_t>(size), tokens.end());
-  next += static_cast<int>(room);
+  const size_t rest = tokens.size() - static_cast<size_t>(next);
+  const double rate = std::max(1.0, static_cast<double>(needed) / static_cast<double>(read));
+  const auto expected = static_cast<size_t>(static_cast<double>(needed) + static_cast<double>(rest) * rate * 1.125) + 16;
+  const size_t most = std::max(needed, CMacroExpander::kMaxFileTokens);
+  const size_t least = std::min(std::max(needed, 2 * capacity), most);
+  return std::clamp(expected, least, std::max(least, std::min(8 * std::max(needed, capacity), most)));
+}
+
+void CPreprocessor::roomForOutput(size_t needed) {
+  if (needed > output_.capacity()) reserveLarge(output_, outputRoom(needed, output_.capacity()));
+}
+
+template <class Iterator>
+void CPreprocessor::appendKept(Iterator first, Iterator last) {
+  roomForOutput(output_.size() + static_cast<size_t>(std::distance(first, last)));
+  output_.insert(output_.end(), first, last);
+  kept = output_.size();
+}
+
+void CPreprocessor::spill(size_t expansion) {
+  output_ = CTokenStore::spareVector();
+  reserveLarge(output_, outputRoom(kept + expansion, 0));
+  spilled_ = true;
+  const size_t before = kept;
+  appendKept(std::make_move_iterator(tokens.begin()), std::make_move_iterator(tokens.begin() + static_cast<std::ptrdiff_t>(before)));
+}
+
+void CPreprocessor::dropKept() {
+  kept = 0;
+  output_.clear();
 }
 
 void CPreprocessor::finishPass() {
   // What the pass did not reach (after a stop or a failure) follows as it is.
   keepThrough(static_cast<int>(tokens.size()) - 1);
-  tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(kept), tokens.end());
+  if (spilled_) {
+    tokens.swap(output_);
+    CTokenStore::recycle(std::move(output_));
+    output_ = TokenVector();
+    spilled_ = false;
+  } else {
+    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(kept), tokens.end());
+  }
   // The file keeps its tokens as long as its analysis, in no more memory
   // than they take.
   file.tokenStore.settle();
   kept = 0;
   next = 0;
-  expansionGain_ = 0;
-  lastRoom_ = 0;
 }
 
 int CPreprocessor::replaceMacro(int i) {
   if (removeMfcMacro(i)) return i - 1;
+  if (spilled_) {
+    // The expansion goes straight after what is kept, in room made ahead as
+    // appendKept makes it.
+    constexpr size_t kAhead = 4096;
+    roomForOutput(output_.size() + kAhead);
+    const int last = expander.replaceMacro(i, output_, output_.size());
+    if (last < 0) return i;  // the name stays
+    kept = output_.size();
+    next = last + 1;
+    return last;
+  }
   expansion_.clear();
   const int last = expander.replaceMacro(i, expansion_, kept);
   if (last < 0) return i;  // the name stays
-  const size_t replaced = static_cast<size_t>(last + 1 - i);
-  if (expansion_.size() > replaced) expansionGain_ += expansion_.size() - replaced;
   next = last + 1;
-  // The expansion takes the place of the tokens it replaces.
-  const size_t room = static_cast<size_t>(next) - kept;
-  if (expansion_.size() > room) openRoom(expansion_.size() - room);
-  std::move(expansion_.begin(), expansion_.end(), tokens.begin() + static_cast<std::ptrdiff_t>(kept));
-  kept += expansion_.size();
+  // The expansion takes the place of the tokens it replaces, in the file's
+  // vector while it fits the room the pass has made so far.
+  if (expansion_.size() > static_cast<size_t>(next) - kept) spill(expansion_.size());
+  if (spilled_) {
+    appendKept(std::make_move_iterator(expansion_.begin()), std::make_move_iterator(expansion_.end()));
+  } else {
+    std::move(expansion_.begin(), expansion_.end(), tokens.begin() + static_cast<std::ptrdiff_t>(kept));
+    kept += expansion_.size();
+  }
   return next - 1;
 }
 
@@ -301,7 +342,7 @@ int CPreprocessor::pragmaDirective(int s) {
       // Marked before: this file was included already under the project
       // file, and the whole vector goes.
       if (!pragmaOnceFiles.insert(path).second) {
-        kept = 0;
+        dropKept();
         next = size;
         return s - 1;
       }

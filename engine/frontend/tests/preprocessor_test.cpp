@@ -195,8 +195,8 @@ TEST(Preprocessor, ReplacementsOfAnyLengthKeepTheTokensAround) {
        "# define F ( p ) p p p p | | 1 1 1 1 F ( 2 |", ": Z:\\p\\main.cpp\n"},
       {many + "\n", manyOut + " |", ""},
       {large, largeOut, ""},
-      // Long texts, of the file and of a body, moved on after the tokens not
-      // read yet have moved back to make room.
+      // Long texts, of the file and of a body, moved on after the pass has
+      // gone over to its second vector.
       {"#define L aLongBodyName anotherLongName\nfirstLongName L L secondLongName\n",
        "# define L aLongBodyName anotherLongName | firstLongName aLongBodyName anotherLongName aLongBodyName "
        "anotherLongName secondLongName |",

@@ -95,10 +95,19 @@ class CPreprocessor {
   int replaceMacro(int i);
   // The pass keeps the tokens up to last (those it has not removed).
   void keepThrough(int last);
-  // The tokens not read yet move back by at least needed places, so that
-  // the room before them grows by as much, and by more as the file is
-  // expected to grow.
-  void openRoom(size_t needed);
+  // The room the second vector takes when it must hold needed tokens and
+  // has room for capacity.
+  size_t outputRoom(size_t needed, size_t capacity) const;
+  // The second vector gets room for at least needed tokens.
+  void roomForOutput(size_t needed);
+  // Once the pass writes to its second vector: appends what it keeps there.
+  template <class Iterator>
+  void appendKept(Iterator first, Iterator last);
+  // What was kept so far moves to the second vector, with room for an
+  // expansion of the given length and more.
+  void spill(size_t expansion);
+  // Nothing of what the pass kept so far stays.
+  void dropKept();
   // The file's vector becomes what the pass kept and what it did not reach.
   void finishPass();
   void failed(const char* text);
@@ -106,13 +115,14 @@ class CPreprocessor {
 
   // The file's tokens. While the pass runs, those before `next` have been
   // dealt with: the first `kept` of them are those kept (and expansions),
-  // the rest until `next` wait to be written over or freed.
+  // the rest until `next` wait to be written over or freed. Once spilled_,
+  // what is kept is in output_ instead, `kept` tokens.
   TokenVector& tokens;
   size_t kept = 0;
   int next = 0;
   TokenVector expansion_;  // a replacement's tokens, before they take their place
-  size_t expansionGain_ = 0;  // tokens the expansions of the pass added
-  size_t lastRoom_ = 0;       // the room openRoom made last
+  TokenVector output_;
+  bool spilled_ = false;
   std::list<int>& includeList;
   CAnalysisContext& context;
   CIncludeRegistry& includes;
