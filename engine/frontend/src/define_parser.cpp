@@ -124,7 +124,7 @@ bool CDefineParser::isParameter(int index) const {
 
 bool CDefineParser::isMacro(int index) const {
   const SToken& token = tokens.at(index);
-  return token.text() != nullptr && macros.count(token.text()) != 0;
+  return token.text() != nullptr && macros.mayDefine(token.text()) && macros.count(token.text()) != 0;
 }
 
 int CDefineParser::collectArguments(int index, MacroArguments& arguments) const {

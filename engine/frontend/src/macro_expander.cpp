@@ -23,7 +23,7 @@ const SToken& CMacroExpander::zeroToken() { return zero; }
 
 const SMacroDefinition* CMacroExpander::macroNamed(int i) const {
   const SToken& name = tokens.at(i);
-  if (name.text() == nullptr) return nullptr;
+  if (name.text() == nullptr || !macros.mayDefine(name.text())) return nullptr;
   auto found = macros.find(std::string_view(name.text()));
   return found != macros.end() ? found->second.get() : nullptr;
 }

@@ -263,4 +263,25 @@ TEST(MacroConditions, Table) {
   for (const auto& c : cases) EXPECT_EQ(condition(c.source), c.list) << c.source;
 }
 
+TEST(MacroTable, TheFilterKnowsEveryNameAddedBeforeOrAfterItIsMade) {
+  const auto definition = std::make_shared<const SMacroDefinition>();
+  MacroTable table;
+  EXPECT_FALSE(table.mayDefine("A"));
+  table["A"] = definition;
+  ASSERT_TRUE(table.mayDefine("A"));  // the filter is made here
+  table["LONG_NAME_THAT_DIFFERS_ONLY_IN_THE_MIDDLE_1"] = definition;
+  table.try_emplace("B", definition);
+  for (const char* name : {"A", "B", "LONG_NAME_THAT_DIFFERS_ONLY_IN_THE_MIDDLE_1"}) EXPECT_TRUE(table.mayDefine(name)) << name;
+  // A copy makes its own filter; a name taken out may still pass it, and
+  // the table then answers.
+  MacroTable copy = table;
+  copy.erase("A");
+  EXPECT_TRUE(copy.mayDefine("B"));
+  EXPECT_EQ(copy.count("A"), 0u);
+  // Names no macro has mostly stop at the filter.
+  int passed = 0;
+  for (int i = 0; i < 1000; ++i) passed += table.mayDefine(("name" + std::to_string(i)).c_str());
+  EXPECT_LT(passed, 10);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // One macro and a source object's table of macros by name.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
@@ -30,5 +31,55 @@ struct SMacroNameHash {
 // looked up as it stands, without a copy. A definition never changes once
 // made: the tables of a header, of the files whose pass read it and of
 // every later file that takes its analysis over share it.
-using MacroTable =
-    std::unordered_map<std::string, std::shared_ptr<const SMacroDefinition>, SMacroNameHash, std::equal_to<>>;
+//
+// The table in use is asked for every name: mayDefine answers most names
+// that no macro has from a small filter of hashed names, made at its first
+// call and kept up with every name added after it, without hashing the name
+// for the table itself. A name taken out stays in the filter, which only
+// costs the full lookup.
+class MacroTable {
+ public:
+  using Map =
+      std::unordered_map<std::string, std::shared_ptr<const SMacroDefinition>, SMacroNameHash, std::equal_to<>>;
+  using iterator = Map::iterator;
+  using const_iterator = Map::const_iterator;
+
+  MacroTable() = default;
+  MacroTable(const MacroTable& other) : map_(other.map_) {}
+  MacroTable& operator=(const MacroTable& other) {
+    map_ = other.map_;
+    filter_.reset();
+    return *this;
+  }
+  MacroTable(MacroTable&&) noexcept = default;
+  MacroTable& operator=(MacroTable&&) noexcept = default;
+
+  std::shared_ptr<const SMacroDefinition>& operator[](const std::string& name) {
+    note(name);
+    return map_[name];
+  }
+  template <class... Arguments>
+  std::pair<iterator, bool> try_emplace(const std::string& name, Arguments&&... arguments) {
+    note(name);
+    return map_.try_emplace(name, std::forward<Arguments>(arguments)...);
+  }
+  size_t erase(const std::string& name) { return map_.erase(name); }
+
+  const_iterator find(std::string_view name) const { return map_.find(name); }
+  size_t count(std::string_view name) const { return map_.count(name); }
+  const std::shared_ptr<const SMacroDefinition>& at(const std::string& name) const { return map_.at(name); }
+  const_iterator begin() const { return map_.begin(); }
+  const_iterator end() const { return map_.end(); }
+  bool empty() const { return map_.empty(); }
+  size_t size() const { return map_.size(); }
+
+  // False when no macro has the NUL-terminated name; true when one may.
+  bool mayDefine(const char* name) const;
+
+ private:
+  struct SFilter;
+  void note(std::string_view name);
+
+  Map map_;
+  mutable std::shared_ptr<SFilter> filter_;  // made by the first mayDefine
+};
