@@ -90,6 +90,7 @@ void CPreprocessor::run() {
   } catch (...) {
     if (console()) writeConsoleLine(logPrefix(1) + ": " + path);
   }
+  macros.releaseFilter();
 }
 
 void CPreprocessor::process() {

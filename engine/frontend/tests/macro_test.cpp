@@ -282,6 +282,10 @@ TEST(MacroTable, TheFilterKnowsEveryNameAddedBeforeOrAfterItIsMade) {
   int passed = 0;
   for (int i = 0; i < 1000; ++i) passed += table.mayDefine(("name" + std::to_string(i)).c_str());
   EXPECT_LT(passed, 10);
+  // Released after a pass, it is made again from the table.
+  table.releaseFilter();
+  table["C"] = definition;
+  for (const char* name : {"A", "B", "C"}) EXPECT_TRUE(table.mayDefine(name)) << name;
 }
 
 }  // namespace

@@ -75,6 +75,10 @@ class MacroTable {
 
   // False when no macro has the NUL-terminated name; true when one may.
   bool mayDefine(const char* name) const;
+  // The filter's memory goes, once a pass is done with the table: a table
+  // is kept with its file, the filter only while names are looked up. The
+  // next mayDefine makes it again.
+  void releaseFilter() { filter_.reset(); }
 
  private:
   struct SFilter;
