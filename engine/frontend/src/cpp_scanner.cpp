@@ -178,7 +178,7 @@ int CCppScanner::scan() {
       p_ = q + 1;  // no NUL is handed in; one would read as a blank
       continue;
     }
-    return unknown(q);
+    return unknown(q, q + 1);
   }
 }
 
@@ -439,8 +439,6 @@ int CCppScanner::blockComment(const char* q) {
     }
   }
 }
-
-int CCppScanner::unknown(const char* q) { return unknown(q, q + 1); }
 
 int CCppScanner::unknown(const char* q, const char* reach) {
   if (!take(q + 1, reach)) return 0;

@@ -56,7 +56,6 @@ class CCppScanner {
   int punctuator(const char* q);
   int blockComment(const char* q);
   // A character no rule takes, reported on the console; reach as in take.
-  int unknown(const char* q);
   int unknown(const char* q, const char* reach);
   // Takes the match [p_, end) that was decided by looking at the bytes up
   // to reach; false on an overflow.

@@ -1,7 +1,6 @@
 // One macro and a source object's table of macros by name.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
