@@ -1,9 +1,11 @@
-// How long the Macro Project and Macro Relation views of a large project
-// (the GoogleTest sources, analysed once as one project) take to arrange and
-// to paint into a 1920 x 1080 window at the top of the diagram.
+// How long the Macro Project, Macro File and Macro Relation views of a large
+// project (the GoogleTest sources, analysed once as one project) take to
+// arrange and to paint into a 1920 x 1080 window at the top of the diagram.
 //   arrange: the boxes built from the model, measured and placed (each new
-//            model, and each change of the element filter), or the graph
-//            built, grouped, measured and placed (each new model);
+//            model, and each change of the element filter), for Macro File
+//            split into the active file's (its largest file's) and the rest,
+//            or the graph built, grouped, measured and placed (each new
+//            model);
 //   place:   the boxes placed again (a resize or a roll);
 //   paint:   one paint of the window (every scroll and repaint).
 // The graph is measured with every node closed, as it first shows, and with
@@ -44,15 +46,21 @@ struct SProject {
     const char* folder = std::getenv("PLOTRA_BENCH_PROJECT");
     const fs::path root = folder != nullptr ? folder : "/usr/src/googletest";
     std::vector<std::string> files;
+    std::uintmax_t largest = 0;
     if (fs::exists(root)) {
       for (const auto& entry : fs::recursive_directory_iterator(root)) {
         const std::string ext = entry.path().extension().string();
-        if (entry.is_regular_file() && (ext == ".h" || ext == ".cc" || ext == ".cpp"))
-          files.push_back(platform::toWindowsPath(entry.path().string()));
+        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cc" && ext != ".cpp")) continue;
+        files.push_back(platform::toWindowsPath(entry.path().string()));
+        if (entry.file_size() > largest) {
+          largest = entry.file_size();
+          largestFile = files.back();
+        }
       }
     }
     std::sort(files.begin(), files.end());
     fileCount = static_cast<int>(files.size());
+
     context.console = false;
     context.addFiles(files);
     analyser.run(3);
@@ -65,6 +73,7 @@ struct SProject {
   ~SProject() { DeleteDC(dc); }
 
   int fileCount = 0;
+  std::string largestFile;
   CAnalysisContext context;
   CAnalyser analyser;
   const CClassRecord* root_ = nullptr;
@@ -100,6 +109,20 @@ void projectArrange(benchmark::State& state) {
   state.counters["content height"] = panels.contentHeight();
 }
 BENCHMARK(projectArrange)->Unit(benchmark::kMillisecond);
+
+void fileArrange(benchmark::State& state) {
+  SProject& p = project();
+  const int fileNumber = p.context.fileNumber(p.largestFile);
+  CElementPanels panels("( Contents of The File )", "( References )");
+  for (auto _ : state) {
+    panels.buildByFile(p.root_, 3, false, fileNumber);
+    panels.measure(p.dc, p.fonts, p.theme);
+    panels.place(settings(), kWidth, 28);
+  }
+  state.counters["boxes"] = countBoxes(panels.tree(0)) + countBoxes(panels.tree(1));
+  state.counters["content height"] = panels.contentHeight();
+}
+BENCHMARK(fileArrange)->Unit(benchmark::kMillisecond);
 
 void projectPlace(benchmark::State& state) {
   CElementPanels panels("( Contents of The Project )", "");

@@ -28,13 +28,10 @@ void CElementPanels::buildShown(const CClassRecord* root, int filter, bool defau
   clear();
   sections_ = 2;
   CElementTreeBuilder builder(filter, defaultRoll);
-  builder.buildTree(root, trees_[0], true);
-  builder.numberBoxes(trees_[0]);
-  keepShownElements(trees_[0]);
-  builder.resetCounter();
-  builder.buildTree(root, trees_[1], true);
-  builder.numberBoxes(trees_[1]);
-  dropShownElements(trees_[1]);
+  ElementTree whole;
+  builder.buildTree(root, whole, true);
+  builder.numberBoxes(whole);
+  splitByShownFiles(std::move(whole), trees_[0], trees_[1]);
   boxCount_ = builder.counter();
 }
 
@@ -42,13 +39,10 @@ void CElementPanels::buildByFile(const CClassRecord* root, int filter, bool defa
   clear();
   sections_ = 2;
   CElementTreeBuilder builder(filter, defaultRoll);
-  builder.buildTree(root, trees_[0], true);
-  builder.numberBoxes(trees_[0]);
-  keepActiveFile(trees_[0], fileNumber);
-  builder.resetCounter();
-  builder.buildTree(root, trees_[1], true);
-  builder.numberBoxes(trees_[1]);
-  dropActiveFile(trees_[1], fileNumber);
+  ElementTree whole;
+  builder.buildTree(root, whole, true);
+  builder.numberBoxes(whole);
+  splitByActiveFile(std::move(whole), fileNumber, trees_[0], trees_[1]);
   boxCount_ = builder.counter();
 }
 

@@ -1,6 +1,7 @@
 #include "macroviews/element_tree_builder.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "analysis/class_record.h"
 #include "frontend/unit_kind.h"
@@ -16,39 +17,48 @@ bool inFile(const CClassRecord* element, int fileNumber) {
   return element->fileNumbers.count(fileNumber) != 0;
 }
 
-// The one walk of the four split filters: keepClass says whether a class
-// box stays, filterFunctions filters the functions group and says whether
-// any are left.
-template <class KeepClass, class FilterFunctions>
-void splitTree(ElementTree& tree, bool keepVariables, const KeepClass& keepClass,
-               const FilterFunctions& filterFunctions) {
-  for (size_t i = 0; i < tree.size();) {
-    SElementBox& box = tree[i];
-    bool keep = true;
+// Splits a built tree into the boxes of the first panel and those of the
+// second in one walk, moving each box to the side it belongs to. A class box
+// goes whole to the side classFirst names for its members; the global
+// variables go to the second; the global functions are shared out one by
+// one, the group box going to each side that gets some; a namespace's
+// boxes are split the same way, the namespace shown on each side that gets
+// some; any other box shows on both.
+template <class ClassFirst, class FunctionFirst>
+void splitTree(ElementTree&& whole, ElementTree& first, ElementTree& second, const ClassFirst& classFirst,
+               const FunctionFirst& functionFirst) {
+  for (SElementBox& box : whole) {
     switch (box.kind()) {
       case UNIT_CLASS:
       case UNIT_STRUCT:
       case UNIT_UNION:
       case UNIT_PLACEHOLDER_SCOPE:
-        keep = keepClass(box.children);
-        break;
-      case UNIT_NAMESPACE:
-        splitTree(box.children, keepVariables, keepClass, filterFunctions);
-        keep = !box.children.empty();
+        (classFirst(box.children) ? first : second).push_back(std::move(box));
         break;
       case UNIT_GLOBAL_VARIABLE:
-        keep = keepVariables;
+        second.push_back(std::move(box));
         break;
-      case UNIT_GLOBAL_FUNCTION:
-        keep = filterFunctions(box.children);
+      case UNIT_NAMESPACE:
+      case UNIT_GLOBAL_FUNCTION: {
+        const bool functions = box.kind() == UNIT_GLOBAL_FUNCTION;
+        ElementTree children = std::move(box.children);
+        SElementBox firstBox = box;
+        SElementBox& secondBox = box;
+        if (functions) {
+          for (SElementBox& child : children)
+            (functionFirst(child) ? firstBox : secondBox).children.push_back(std::move(child));
+        } else {
+          splitTree(std::move(children), firstBox.children, secondBox.children, classFirst, functionFirst);
+        }
+        if (!firstBox.children.empty()) first.push_back(std::move(firstBox));
+        if (!secondBox.children.empty()) second.push_back(std::move(secondBox));
         break;
+      }
       default:
+        first.push_back(box);
+        second.push_back(std::move(box));
         break;
     }
-    if (keep)
-      ++i;
-    else
-      tree.erase(tree.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
 
@@ -89,46 +99,22 @@ void CElementTreeBuilder::numberBox(SElementBox& box) {
   numberBoxes(box.children);
 }
 
-bool hasMemberInFile(const ElementTree& children, int fileNumber) {
-  return std::any_of(children.begin(), children.end(),
-                     [fileNumber](const SElementBox& child) { return inFile(child.element, fileNumber); });
-}
-
-bool hasShownMember(const ElementTree& children) {
-  return std::any_of(children.begin(), children.end(),
-                     [](const SElementBox& child) { return child.element->shown; });
-}
-
-bool filterFileFunctions(ElementTree& children, int fileNumber, bool keep) {
-  std::erase_if(children, [&](const SElementBox& child) { return inFile(child.element, fileNumber) != keep; });
-  return !children.empty();
-}
-
-bool filterShownFunctions(ElementTree& children, bool keep) {
-  std::erase_if(children, [keep](const SElementBox& child) { return child.element->shown != keep; });
-  return !children.empty();
-}
-
-void keepActiveFile(ElementTree& tree, int fileNumber) {
+void splitByActiveFile(ElementTree&& whole, int fileNumber, ElementTree& contents, ElementTree& references) {
   splitTree(
-      tree, false, [fileNumber](const ElementTree& members) { return hasMemberInFile(members, fileNumber); },
-      [fileNumber](ElementTree& functions) { return filterFileFunctions(functions, fileNumber, true); });
+      std::move(whole), contents, references,
+      [fileNumber](const ElementTree& members) {
+        return std::any_of(members.begin(), members.end(),
+                           [fileNumber](const SElementBox& member) { return inFile(member.element, fileNumber); });
+      },
+      [fileNumber](const SElementBox& function) { return inFile(function.element, fileNumber); });
 }
 
-void dropActiveFile(ElementTree& tree, int fileNumber) {
+void splitByShownFiles(ElementTree&& whole, ElementTree& contents, ElementTree& references) {
   splitTree(
-      tree, true, [fileNumber](const ElementTree& members) { return !hasMemberInFile(members, fileNumber); },
-      [fileNumber](ElementTree& functions) { return filterFileFunctions(functions, fileNumber, false); });
-}
-
-void keepShownElements(ElementTree& tree) {
-  splitTree(
-      tree, false, [](const ElementTree& members) { return hasShownMember(members); },
-      [](ElementTree& functions) { return filterShownFunctions(functions, true); });
-}
-
-void dropShownElements(ElementTree& tree) {
-  splitTree(
-      tree, true, [](const ElementTree& members) { return !hasShownMember(members); },
-      [](ElementTree& functions) { return filterShownFunctions(functions, false); });
+      std::move(whole), contents, references,
+      [](const ElementTree& members) {
+        return std::any_of(members.begin(), members.end(),
+                           [](const SElementBox& member) { return member.element->shown; });
+      },
+      [](const SElementBox& function) { return function.element->shown; });
 }

@@ -1,5 +1,7 @@
 // Building box trees from the model, splitting them into two panels, sorting
 // and laying them out, and the hit zones of placed boxes.
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "element_model.h"
@@ -105,38 +107,57 @@ struct SSplitModel : CModel {
   }
 };
 
+// Calls visit for every box of the tree, a box before its children.
+template <class Visit>
+void forEachBox(const ElementTree& tree, const Visit& visit) {
+  for (const SElementBox& box : tree) {
+    visit(box);
+    forEachBox(box.children, visit);
+  }
+}
+
 TEST(ElementSplit, ContentsKeepWhatTheFileHoldsReferencesTheRest) {
   using Names = std::vector<std::string>;
-  using Split = void (*)(ElementTree&, bool keep);
+  using Split = void (*)(ElementTree&&, ElementTree&, ElementTree&);
   const struct {
     const char* name;
     Split split;
   } splits[] = {
-      {"file", [](ElementTree& tree, bool keep) { keep ? keepActiveFile(tree, 2) : dropActiveFile(tree, 2); }},
-      {"shown", [](ElementTree& tree, bool keep) { keep ? keepShownElements(tree) : dropShownElements(tree); }},
+      {"file", [](ElementTree&& whole, ElementTree& contents,
+                  ElementTree& references) { splitByActiveFile(std::move(whole), 2, contents, references); }},
+      {"shown", splitByShownFiles},
   };
   SSplitModel model;
   for (const auto& s : splits) {
+    ElementTree whole;
+    CElementTreeBuilder builder(UNIT_ALL, false);
+    builder.buildTree(model.root.get(), whole, true);
+    builder.numberBoxes(whole);
+    std::map<const CClassRecord*, int> numbers;
+    forEachBox(whole, [&](const SElementBox& box) { numbers[box.element] = box.sequence; });
     ElementTree contents;
     ElementTree references;
-    CElementTreeBuilder builder(UNIT_ALL, false);
-    builder.buildTree(model.root.get(), contents, true);
-    builder.buildTree(model.root.get(), references, true);
-    s.split(contents, true);
-    s.split(references, false);
+    s.split(std::move(whole), contents, references);
     // Global variables never show in the first panel, even the file's own.
     EXPECT_EQ(names(contents), (Names{"Shape", "Global Function(s)"})) << s.name;
     EXPECT_EQ(names(contents[1].children), (Names{"f"})) << s.name;
     EXPECT_EQ(names(references), (Names{"Other", "ns", "Global Variable(s)", "Global Function(s)"})) << s.name;
     EXPECT_EQ(names(references[2].children), (Names{"v"})) << s.name;
     EXPECT_EQ(names(references[3].children), (Names{"h"})) << s.name;
+    // Each box keeps the number it has in the whole tree, in both panels.
+    for (const ElementTree* panel : {&contents, &references})
+      forEachBox(*panel, [&](const SElementBox& box) { EXPECT_EQ(box.sequence, numbers[box.element]) << s.name; });
   }
 
   // A file the analysis does not know: everything is the rest.
-  ElementTree unknown;
-  CElementTreeBuilder(UNIT_ALL, false).buildTree(model.root.get(), unknown, true);
-  keepActiveFile(unknown, -1);
-  EXPECT_TRUE(unknown.empty());
+  ElementTree whole;
+  CElementTreeBuilder(UNIT_ALL, false).buildTree(model.root.get(), whole, true);
+  const size_t boxes = whole.size();
+  ElementTree contents;
+  ElementTree references;
+  splitByActiveFile(std::move(whole), -1, contents, references);
+  EXPECT_TRUE(contents.empty());
+  EXPECT_EQ(references.size(), boxes);
 }
 
 // Boxes laid out from given title sizes (the measure stage is bypassed).

@@ -20,7 +20,6 @@ class CElementTreeBuilder {
   // Numbers the boxes in pre-order (a box before its children) from the
   // running counter.
   void numberBoxes(ElementTree& tree);
-  void resetCounter() { counter_ = 0; }
   int counter() const { return counter_; }
 
   bool matchesFilter(const CClassRecord& element) const;
@@ -33,20 +32,11 @@ class CElementTreeBuilder {
   int counter_ = 0;
 };
 
-// The split of a built tree. Each filter erases boxes, with their subtrees,
-// at one level and recurses into namespaces; a namespace left empty goes.
+// The split of a built tree, numbered, into the boxes of a view's two
+// panels: its contents (global variables never among them) and the rest.
+// A class goes to the contents when one of its members does; a namespace
+// shows in each panel that gets some of its boxes.
 // By file number (the Macro File view): the elements of the active file.
-void keepActiveFile(ElementTree& tree, int fileNumber);
-void dropActiveFile(ElementTree& tree, int fileNumber);
+void splitByActiveFile(ElementTree&& whole, int fileNumber, ElementTree& contents, ElementTree& references);
 // By the shown-file flag (the Active File view's two panels).
-void keepShownElements(ElementTree& tree);
-void dropShownElements(ElementTree& tree);
-
-// At least one direct child's element is declared or defined in the file.
-bool hasMemberInFile(const ElementTree& children, int fileNumber);
-// At least one direct child's element belongs to a shown file.
-bool hasShownMember(const ElementTree& children);
-// Erase each child whose membership differs from keep; true when children
-// remain.
-bool filterFileFunctions(ElementTree& children, int fileNumber, bool keep);
-bool filterShownFunctions(ElementTree& children, bool keep);
+void splitByShownFiles(ElementTree&& whole, ElementTree& contents, ElementTree& references);
