@@ -1,5 +1,7 @@
-// Drawing throughput: a full-screen copy, a full-screen fill and many short
-// text runs, each printed in milliseconds. A plain program, not a test.
+// Drawing throughput: a full-screen copy, a full-screen fill, many short
+// text runs, and many of the small calls a diagram's paint is made of (text
+// extents, thin fills, selections), each printed in milliseconds. A plain
+// program, not a test.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -48,6 +50,29 @@ int main() {
               static_cast<int>(std::strlen(label)));
     }
   });
+  // What a diagram's paint is made of: many small calls, each a few
+  // pixels to a few hundred, where the cost of a call is more than its
+  // pixels'.
+  SIZE extent{};
+  double measures = millisecondsPerRun(5, [&] {
+    for (int i = 0; i < 10000; ++i) {
+      const char* label = labels[i % 5];
+      GetTextExtentPoint32(target.dc(), label, static_cast<int>(std::strlen(label)), &extent);
+    }
+  });
+  double bands = millisecondsPerRun(5, [&] {
+    for (int i = 0; i < 10000; ++i) {
+      const int left = (i * 37) % (kWidth - 100), top = (i * 13) % (kHeight - 4);
+      const RECT band{left, top, left + 100, top + 3};
+      FillRect(target.dc(), &band, brush);
+    }
+  });
+  double selects = millisecondsPerRun(5, [&] {
+    for (int i = 0; i < 10000; ++i) {
+      HGDIOBJ old = SelectObject(target.dc(), brush);
+      SelectObject(target.dc(), old);
+    }
+  });
   SelectObject(target.dc(), oldFont);
   DeleteObject(font);
   DeleteObject(brush);
@@ -55,5 +80,8 @@ int main() {
   std::printf("1920x1080 SRCCOPY blit: %.3f ms\n", blit);
   std::printf("1920x1080 fill:         %.3f ms\n", fill);
   std::printf("10,000 short text runs: %.3f ms\n", text);
+  std::printf("10,000 text extents:    %.3f ms\n", measures);
+  std::printf("10,000 100x3 fills:     %.3f ms\n", bands);
+  std::printf("10,000 select pairs:    %.3f ms\n", selects);
   return 0;
 }

@@ -317,6 +317,20 @@ bool CFontInstance::asciiGlyphs(const char* text, size_t count, std::vector<cons
   return true;
 }
 
+bool CFontInstance::asciiWidth(const char* text, size_t count, int64_t& width) {
+  for (size_t i = 0; i < count; ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  std::lock_guard<std::mutex> guard(CFontCache::instance().mutex);
+  int64_t sum = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (ascii_[c] == nullptr) ascii_[c] = &glyphLocked(c);
+    sum += ascii_[c]->advance;
+  }
+  width = sum;
+  return true;
+}
+
 void CFontInstance::glyphsLocked(const std::u32string& text, std::vector<const CGlyph*>& out) {
   out.clear();
   out.reserve(text.size());

@@ -52,6 +52,9 @@ class CFontInstance {
   // The same for text of ASCII bytes alone, which stand for themselves;
   // false, with out unchanged, for any other byte.
   bool asciiGlyphs(const char* text, size_t count, std::vector<const CGlyph*>& out);
+  // The width of such text, its glyphs' advances added, without listing
+  // them; false, with width unchanged, for any other byte.
+  bool asciiWidth(const char* text, size_t count, int64_t& width);
 
  private:
   friend class CFontCache;

@@ -192,8 +192,11 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR
 BOOL GetTextExtentPoint32(HDC handle, LPCSTR text, int count, LPSIZE size) {
   Selected s = selectedFont(handle);
   if (!s.font || size == nullptr || count < 0 || (text == nullptr && count > 0)) return FALSE;
-  Layout layout = layOut(*s.font, text, static_cast<size_t>(count), nullptr);
-  size->cx = static_cast<LONG>(layout.width);
+  // Most text is ASCII: its width without a list of its glyphs.
+  int64_t width = 0;
+  if (!s.font->asciiWidth(text, static_cast<size_t>(count), width))
+    width = layOut(*s.font, text, static_cast<size_t>(count), nullptr).width;
+  size->cx = static_cast<LONG>(width);
   size->cy = s.font->metrics().tmHeight;
   return TRUE;
 }
