@@ -303,30 +303,27 @@ void CFontInstance::glyphs(const std::u32string& text, std::vector<const CGlyph*
   glyphsLocked(text, out);
 }
 
+const CGlyph& CFontInstance::renderAscii(unsigned char c) {
+  std::lock_guard<std::mutex> guard(CFontCache::instance().mutex);
+  const CGlyph& glyph = glyphLocked(c);
+  ascii_[c].store(&glyph, std::memory_order_release);
+  return glyph;
+}
+
 bool CFontInstance::asciiGlyphs(const char* text, size_t count, std::vector<const CGlyph*>& out) {
   for (size_t i = 0; i < count; ++i)
     if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-  std::lock_guard<std::mutex> guard(CFontCache::instance().mutex);
   out.clear();
   out.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (ascii_[c] == nullptr) ascii_[c] = &glyphLocked(c);
-    out.push_back(ascii_[c]);
-  }
+  for (size_t i = 0; i < count; ++i) out.push_back(&asciiGlyph(static_cast<unsigned char>(text[i])));
   return true;
 }
 
 bool CFontInstance::asciiWidth(const char* text, size_t count, int64_t& width) {
   for (size_t i = 0; i < count; ++i)
     if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-  std::lock_guard<std::mutex> guard(CFontCache::instance().mutex);
   int64_t sum = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (ascii_[c] == nullptr) ascii_[c] = &glyphLocked(c);
-    sum += ascii_[c]->advance;
-  }
+  for (size_t i = 0; i < count; ++i) sum += asciiGlyph(static_cast<unsigned char>(text[i])).advance;
   width = sum;
   return true;
 }
@@ -335,12 +332,14 @@ void CFontInstance::glyphsLocked(const std::u32string& text, std::vector<const C
   out.clear();
   out.reserve(text.size());
   for (char32_t c : text) {
-    if (c < ascii_.size() && ascii_[c] != nullptr) {
-      out.push_back(ascii_[c]);
-      continue;
+    if (c < ascii_.size()) {
+      if (const CGlyph* known = ascii_[c].load(std::memory_order_relaxed)) {
+        out.push_back(known);
+        continue;
+      }
     }
     const CGlyph& glyph = glyphLocked(c);
-    if (c < ascii_.size()) ascii_[c] = &glyph;
+    if (c < ascii_.size()) ascii_[c].store(&glyph, std::memory_order_release);
     out.push_back(&glyph);
   }
 }

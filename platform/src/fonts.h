@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,6 +61,12 @@ class CFontInstance {
   friend class CFontCache;
   void glyphsLocked(const std::u32string& text, std::vector<const CGlyph*>& out);
   const CGlyph& glyphLocked(char32_t c);
+  // The glyph of an ASCII byte: once rendered, read without the lock.
+  const CGlyph& asciiGlyph(unsigned char c) {
+    if (const CGlyph* glyph = ascii_[c].load(std::memory_order_acquire)) return *glyph;
+    return renderAscii(c);
+  }
+  const CGlyph& renderAscii(unsigned char c);
   CGlyph render(CFontFace& face, void* size, uint32_t glyphIndex) const;
 
   std::shared_ptr<CFontFace> face_;
@@ -73,7 +80,8 @@ class CFontInstance {
   int underlinePosition_ = 1, underlineThickness_ = 1;
   int strikeoutPosition_ = 1, strikeoutThickness_ = 1;
   std::unordered_map<char32_t, CGlyph> glyphs_;
-  std::array<const CGlyph*, 128> ascii_{};
+  // The glyphs of the ASCII bytes once rendered, each set once under the lock.
+  std::array<std::atomic<const CGlyph*>, 128> ascii_{};
 };
 
 // The realised font for a description; null only when no face at all can be

@@ -5,6 +5,7 @@
 // call that is using it even when another thread deletes its handle meanwhile.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,6 +48,7 @@ struct CFontObject : CGdiObject {
   CFontObject() : CGdiObject(GdiKind::Font) {}
   LOGFONT description{};
   std::once_flag realized;
+  std::atomic<bool> ready{false};           // instance is set
   std::shared_ptr<CFontInstance> instance;  // realised on first use, once
 };
 

@@ -17,7 +17,12 @@ using platform::CRaster;
 namespace {
 
 std::shared_ptr<CFontInstance> instanceOf(CFontObject& font) {
-  std::call_once(font.realized, [&] { font.instance = platform::realizeFont(font.description); });
+  // The flag first: each call_once sets thread-local state before it looks.
+  if (!font.ready.load(std::memory_order_acquire))
+    std::call_once(font.realized, [&] {
+      font.instance = platform::realizeFont(font.description);
+      font.ready.store(true, std::memory_order_release);
+    });
   return font.instance;
 }
 
