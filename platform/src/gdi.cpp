@@ -62,11 +62,6 @@ std::shared_ptr<CDCObject> newDC() {
   return dc;
 }
 
-// The raster for drawing on a DC with its clip area and binary raster
-// operation.
-CRaster rasterOf(const CDCObject& dc, int rop2) {
-  return CRaster(dc.target(), platform::drawableArea(dc).rects(), rop2);
-}
 
 struct Offset {
   int64_t x, y;
@@ -141,10 +136,12 @@ bool brushColor(HBRUSH brush, COLORREF& color) {
     color = GetSysColor(static_cast<int>(value - 1));
     return true;
   }
-  auto object = objectOf<CBrushObject>(brush, GdiKind::Brush);
-  if (!object || object->style == BS_NULL) return false;
-  color = object->color;
-  return true;
+  bool solid = false;
+  table().read<CBrushObject>(brush, GdiKind::Brush, [&](const CBrushObject& object) {
+    solid = object.style != BS_NULL;
+    if (solid) color = object.color;
+  });
+  return solid;
 }
 
 // Ternary raster operations: bit (P * 4 + S * 2 + D) of the code is the result.
@@ -228,6 +225,19 @@ BOOL blit(const CDCObject& dst, int64_t x, int64_t y, int64_t w, int64_t h, cons
 }  // namespace
 
 namespace platform {
+
+CRaster rasterOf(const CDCObject& dc, int rop2) {
+  // Most drawing goes through no clip region or one of one rectangle: the
+  // area is then one rectangle, found without making a region.
+  CSurface* surface = dc.target();
+  auto simple = [](const std::optional<CRegion>& region) { return !region || region->rects().size() <= 1; };
+  if (surface == nullptr || !simple(dc.visible) || !simple(dc.state.clip))
+    return CRaster(surface, drawableArea(dc).rects(), rop2);
+  RECT area{0, 0, surface->width(), surface->height()};
+  for (const std::optional<CRegion>* region : {&dc.visible, &dc.state.clip})
+    if (*region) area = (*region)->empty() ? RECT{0, 0, 0, 0} : intersectRects(area, (*region)->rects().front());
+  return CRaster(surface, area, rop2);
+}
 
 CRegion drawableArea(const CDCObject& dc) {
   CSurface* surface = dc.target();
@@ -762,7 +772,7 @@ BOOL LineTo(HDC handle, int x, int y) {
   POINT points[2] = {dc->state.position, POINT{x, y}};
   dc->state.position = points[1];
   if (!hasPen(dc->state)) return TRUE;
-  CRaster raster = rasterOf(*dc, dc->state.rop2);
+  CRaster raster = platform::rasterOf(*dc, dc->state.rop2);
   strokePath(*dc, raster, devicePath(points, 2, offsetOf(*dc)), false, &dc->state.stylePosition);
   return TRUE;
 }
@@ -771,7 +781,7 @@ BOOL Polyline(HDC handle, const POINT* points, int count) {
   auto dc = dcOf(handle);
   if (!dc || points == nullptr || count < 2) return FALSE;
   if (!hasPen(dc->state)) return TRUE;
-  CRaster raster = rasterOf(*dc, dc->state.rop2);
+  CRaster raster = platform::rasterOf(*dc, dc->state.rop2);
   strokePath(*dc, raster, devicePath(points, count, offsetOf(*dc)), false, nullptr);
   return TRUE;
 }
@@ -779,7 +789,7 @@ BOOL Polyline(HDC handle, const POINT* points, int count) {
 BOOL Polygon(HDC handle, const POINT* points, int count) {
   auto dc = dcOf(handle);
   if (!dc || points == nullptr || count < 2) return FALSE;
-  CRaster raster = rasterOf(*dc, dc->state.rop2);
+  CRaster raster = platform::rasterOf(*dc, dc->state.rop2);
   std::vector<PointD> path = devicePath(points, count, offsetOf(*dc));
   if (hasBrush(dc->state))
     platform::fillContours(raster, {path}, dc->state.polyFillMode, dc->state.brush->color);
@@ -792,7 +802,7 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
   if (!dc) return FALSE;
   Box b;
   if (!deviceBox(left, top, right, bottom, offsetOf(*dc), b)) return TRUE;
-  CRaster raster = rasterOf(*dc, dc->state.rop2);
+  CRaster raster = platform::rasterOf(*dc, dc->state.rop2);
   bool pen = hasPen(dc->state);
   if (hasBrush(dc->state)) {
     int64_t inset = pen ? 1 : 0;
@@ -818,7 +828,7 @@ BOOL roundShape(HDC handle, int left, int top, int right, int bottom, bool ellip
   if (!dc) return FALSE;
   Box b;
   if (!deviceBox(left, top, right, bottom, offsetOf(*dc), b)) return TRUE;
-  CRaster raster = rasterOf(*dc, dc->state.rop2);
+  CRaster raster = platform::rasterOf(*dc, dc->state.rop2);
   bool pen = hasPen(dc->state);
   COLORREF fill = hasBrush(dc->state) ? dc->state.brush->color : 0;
   const COLORREF* inside = hasBrush(dc->state) ? &fill : nullptr;
@@ -860,7 +870,7 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
   RECT r = deviceRect(*dc, static_cast<int>(rect->left), static_cast<int>(rect->top),
                       static_cast<int>(rect->right), static_cast<int>(rect->bottom));
   if (rect->right <= rect->left || rect->bottom <= rect->top) return 1;
-  CRaster raster = rasterOf(*dc, R2_COPYPEN);
+  CRaster raster = platform::rasterOf(*dc, R2_COPYPEN);
   fillDeviceRect(raster, r.left, r.top, r.right, r.bottom, color);
   return 1;
 }
@@ -872,7 +882,7 @@ int FrameRect(HDC handle, const RECT* rect, HBRUSH brush) {
   if (rect->right <= rect->left || rect->bottom <= rect->top) return 1;
   RECT r = deviceRect(*dc, static_cast<int>(rect->left), static_cast<int>(rect->top),
                       static_cast<int>(rect->right), static_cast<int>(rect->bottom));
-  CRaster raster = rasterOf(*dc, R2_COPYPEN);
+  CRaster raster = platform::rasterOf(*dc, R2_COPYPEN);
   CRegion frame(r);
   frame.subtract(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1});
   for (const RECT& part : frame.rects())
@@ -885,7 +895,7 @@ BOOL InvertRect(HDC handle, const RECT* rect) {
   if (!dc || rect == nullptr) return FALSE;
   RECT r = deviceRect(*dc, static_cast<int>(rect->left), static_cast<int>(rect->top),
                       static_cast<int>(rect->right), static_cast<int>(rect->bottom));
-  CRaster raster = rasterOf(*dc, R2_NOT);
+  CRaster raster = platform::rasterOf(*dc, R2_NOT);
   fillDeviceRect(raster, r.left, r.top, r.right, r.bottom, 0);
   return TRUE;
 }
@@ -897,7 +907,7 @@ BOOL DrawFocusRect(HDC handle, const RECT* rect) {
                       static_cast<int>(rect->right), static_cast<int>(rect->bottom));
   if (platform::isEmptyRect(r)) return TRUE;
   // Every other pixel of the frame inverted, so a second call takes it away.
-  CRaster raster = rasterOf(*dc, R2_NOT);
+  CRaster raster = platform::rasterOf(*dc, R2_NOT);
   auto dot = [&](int64_t x, int64_t y) {
     if (((x + y) & 1) == 0) raster.pixel(x, y, 0);
   };

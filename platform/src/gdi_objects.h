@@ -14,6 +14,7 @@
 
 #include "platform/gdi.h"
 #include "platform/surface.h"
+#include "raster.h"
 #include "region.h"
 
 namespace platform {
@@ -112,6 +113,17 @@ class CGdiTable {
     if (!object || object->kind != kind) return nullptr;
     return std::static_pointer_cast<T>(object);
   }
+  // Calls read with the object of the handle under the table's lock, for a
+  // look at a field without sharing ownership; false when the handle is not
+  // one of that kind.
+  template <class T, class Read>
+  bool read(HGDIOBJ handle, GdiKind kind, const Read& read) const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto it = objects_.find(reinterpret_cast<uintptr_t>(handle));
+    if (it == objects_.end() || it->second->kind != kind) return false;
+    read(static_cast<const T&>(*it->second));
+    return true;
+  }
   std::shared_ptr<CDCObject> dc(HDC handle) const {
     return find<CDCObject>(reinterpret_cast<HGDIOBJ>(handle), GdiKind::DC);
   }
@@ -155,5 +167,8 @@ inline int64_t deviceOffsetY(const DcState& s) {
 // The device area a DC may draw on: its surface, narrowed by a paint's area
 // and the clip region. Empty without a surface.
 CRegion drawableArea(const CDCObject& dc);
+// The raster for drawing on the DC's drawable area with a binary raster
+// operation.
+CRaster rasterOf(const CDCObject& dc, int rop2);
 
 }  // namespace platform

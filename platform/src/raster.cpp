@@ -31,35 +31,69 @@ int64_t ceilWithin(double value) { return static_cast<int64_t>(std::ceil(value -
 }  // namespace
 
 CRaster::CRaster(CSurface* surface, std::vector<RECT> clip, int rop2)
-    : surface_(surface), clip_(std::move(clip)), rop2_(rop2) {
-  if (surface_ == nullptr) clip_.clear();
+    : surface_(surface), many_(std::move(clip)), count_(many_.size()), rop2_(rop2) {
+  if (surface_ == nullptr) count_ = 0;
   updateBounds();
 }
 
+CRaster::CRaster(CSurface* surface, const RECT& clip, int rop2)
+    : surface_(surface), one_(clip), count_(surface != nullptr ? 1 : 0), rop2_(rop2) {
+  updateBounds();
+}
+
+CRaster::CRaster(const CRaster& other)
+    : surface_(other.surface_),
+      many_(other.many_),
+      one_(other.one_),
+      count_(other.count_),
+      bounds_(other.bounds_),
+      rop2_(other.rop2_) {
+  pointAtRects();
+}
+
+CRaster& CRaster::operator=(const CRaster& other) {
+  surface_ = other.surface_;
+  many_ = other.many_;
+  one_ = other.one_;
+  count_ = other.count_;
+  bounds_ = other.bounds_;
+  rop2_ = other.rop2_;
+  pointAtRects();
+  return *this;
+}
+
+void CRaster::pointAtRects() { rects_ = many_.empty() ? &one_ : many_.data(); }
+
 void CRaster::updateBounds() {
-  clip_.erase(std::remove_if(clip_.begin(), clip_.end(), isEmptyRect), clip_.end());
-  if (clip_.empty()) {
+  pointAtRects();
+  count_ = static_cast<size_t>(std::remove_if(rects_, rects_ + count_, isEmptyRect) - rects_);
+  if (!many_.empty()) {
+    many_.resize(count_);
+    pointAtRects();
+  }
+  if (count_ == 0) {
     bounds_ = RECT{0, 0, 0, 0};
     return;
   }
-  bounds_ = clip_.front();
-  for (const RECT& r : clip_) {
-    bounds_.left = std::min(bounds_.left, r.left);
-    bounds_.top = std::min(bounds_.top, r.top);
-    bounds_.right = std::max(bounds_.right, r.right);
-    bounds_.bottom = std::max(bounds_.bottom, r.bottom);
+  bounds_ = *rects_;
+  for (const RECT *r = rects_, *stop = rects_ + count_; r != stop; ++r) {
+    bounds_.left = std::min(bounds_.left, r->left);
+    bounds_.top = std::min(bounds_.top, r->top);
+    bounds_.right = std::max(bounds_.right, r->right);
+    bounds_.bottom = std::max(bounds_.bottom, r->bottom);
   }
 }
 
 void CRaster::restrict(const RECT& rect) {
-  for (RECT& r : clip_) r = intersectRects(r, rect);
+  for (RECT *r = rects_, *stop = rects_ + count_; r != stop; ++r) *r = intersectRects(*r, rect);
   updateBounds();
 }
 
 void CRaster::span(int64_t y, int64_t x0, int64_t x1, COLORREF color) {
   if (y < bounds_.top || y >= bounds_.bottom || x0 >= x1 || rop2_ == R2_NOP) return;
   color &= 0x00FFFFFF;
-  for (const RECT& r : clip_) {
+  for (const RECT *clip = rects_, *stop = rects_ + count_; clip != stop; ++clip) {
+    const RECT& r = *clip;
     if (y < r.top || y >= r.bottom) continue;
     int64_t a = std::max<int64_t>(x0, r.left), b = std::min<int64_t>(x1, r.right);
     if (a >= b) continue;
@@ -76,8 +110,8 @@ void CRaster::span(int64_t y, int64_t x0, int64_t x1, COLORREF color) {
 void CRaster::pixel(int64_t x, int64_t y, COLORREF color) { span(y, x, x + 1, color); }
 
 bool CRaster::fillWhole(int64_t left, int64_t top, int64_t right, int64_t bottom, COLORREF color) {
-  if (rop2_ != R2_COPYPEN || clip_.size() != 1) return false;
-  const RECT& r = clip_.front();
+  if (rop2_ != R2_COPYPEN || count_ != 1) return false;
+  const RECT& r = *rects_;
   if (r.left != 0 || r.top != 0 || r.right != surface_->width() || r.bottom != surface_->height()) return false;
   if (left > 0 || top > 0 || right < r.right || bottom < r.bottom) return false;
   surface_->fill(color);
@@ -87,7 +121,8 @@ bool CRaster::fillWhole(int64_t left, int64_t top, int64_t right, int64_t bottom
 void CRaster::column(int64_t x, int64_t y0, int64_t y1, COLORREF color) {
   if (x < bounds_.left || x >= bounds_.right || y0 >= y1 || rop2_ == R2_NOP) return;
   color &= 0x00FFFFFF;
-  for (const RECT& r : clip_) {
+  for (const RECT *clip = rects_, *stop = rects_ + count_; clip != stop; ++clip) {
+    const RECT& r = *clip;
     if (x < r.left || x >= r.right) continue;
     const int64_t a = std::max<int64_t>(y0, r.top), b = std::min<int64_t>(y1, r.bottom);
     for (int64_t y = a; y < b; ++y) {

@@ -18,8 +18,12 @@ class CRaster {
  public:
   // clip: disjoint rectangles within the surface.
   CRaster(CSurface* surface, std::vector<RECT> clip, int rop2);
+  // One clip rectangle within the surface, the common case: kept in place.
+  CRaster(CSurface* surface, const RECT& clip, int rop2);
+  CRaster(const CRaster& other);
+  CRaster& operator=(const CRaster& other);
 
-  bool empty() const { return clip_.empty(); }
+  bool empty() const { return count_ == 0; }
   const RECT& bounds() const { return bounds_; }
   // Narrows the clip area to a rectangle.
   void restrict(const RECT& rect);
@@ -36,9 +40,15 @@ class CRaster {
 
  private:
   void updateBounds();
+  void pointAtRects();
 
   CSurface* surface_;
-  std::vector<RECT> clip_;
+  // The clip rectangles: in many_ when there are several, else in one_;
+  // rects_ points at the first.
+  std::vector<RECT> many_;
+  RECT one_{0, 0, 0, 0};
+  RECT* rects_ = &one_;
+  size_t count_ = 0;
   RECT bounds_{0, 0, 0, 0};
   int rop2_;
 };

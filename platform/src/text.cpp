@@ -154,7 +154,7 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR
   }
 
   int64_t ox = platform::deviceOffsetX(state), oy = platform::deviceOffsetY(state);
-  CRaster raster(s.dc->target(), platform::drawableArea(*s.dc).rects(), R2_COPYPEN);
+  CRaster raster = platform::rasterOf(*s.dc, R2_COPYPEN);
   RECT deviceRect{};
   if (rect != nullptr) {
     deviceRect = RECT{static_cast<LONG>(rect->left + ox), static_cast<LONG>(rect->top + oy),
