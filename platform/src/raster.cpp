@@ -97,11 +97,13 @@ void CRaster::span(int64_t y, int64_t x0, int64_t x1, COLORREF color) {
     if (y < r.top || y >= r.bottom) continue;
     int64_t a = std::max<int64_t>(x0, r.left), b = std::min<int64_t>(x1, r.right);
     if (a >= b) continue;
-    const bool wholeRow = rop2_ == R2_COPYPEN && a == 0 && b == surface_->width();
-    COLORREF* row = wholeRow ? surface_->rowToReplace(static_cast<int>(y)) : surface_->row(static_cast<int>(y));
     if (rop2_ == R2_COPYPEN) {
+      // The span's pixels are all written: a row not yet written gets its
+      // noted fill around them only.
+      COLORREF* row = surface_->rowToWrite(static_cast<int>(y), static_cast<int>(a), static_cast<int>(b));
       fillPixels(row + a, static_cast<size_t>(b - a), color);
     } else {
+      COLORREF* row = surface_->row(static_cast<int>(y));
       for (int64_t x = a; x < b; ++x) row[x] = applyRop2(rop2_, color, row[x]);
     }
   }

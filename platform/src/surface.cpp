@@ -128,6 +128,14 @@ void CSurface::writeRow(int y) const {
   --filledRows_;
 }
 
+void CSurface::writeRowAround(int y, int x0, int x1) {
+  COLORREF* row = pixels_.data() + static_cast<size_t>(y) * width_;
+  fillPixels(row, static_cast<size_t>(x0), fillColor_);
+  fillPixels(row + x1, static_cast<size_t>(width_ - x1), fillColor_);
+  filled_[static_cast<size_t>(y)] = 0;
+  --filledRows_;
+}
+
 void CSurface::settleAll() const {
   for (int y = 0; filledRows_ > 0 && y < height_; ++y) settleRow(y);
 }

@@ -219,4 +219,18 @@ TEST(Bitmaps, AWholeFillReadsWritesCopiesAndResizesAsPixels) {
   DeleteObject(red);
   EXPECT_EQ(surface.pixel(149, 100), RGB(255, 0, 0));
   EXPECT_EQ(surface.pixel(150, 100), RGB(0, 200, 0));
+  // A band drawn into rows that hold only a noted fill: the fill is written
+  // on both sides of it, to the rows' ends.
+  SelectClipRgn(canvas.dc(), nullptr);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 200));
+  FillRect(canvas.dc(), &all, blue);
+  DeleteObject(blue);
+  HBRUSH yellow = CreateSolidBrush(RGB(250, 250, 0));
+  const RECT band{100, 40, 180, 43};
+  FillRect(canvas.dc(), &band, yellow);
+  DeleteObject(yellow);
+  for (int x : {0, 99, 180, 299}) EXPECT_EQ(surface.row(41)[x], RGB(0, 0, 200)) << x;
+  for (int x : {100, 179}) EXPECT_EQ(surface.row(41)[x], RGB(250, 250, 0)) << x;
+  EXPECT_EQ(surface.row(39)[150], RGB(0, 0, 200));
+  EXPECT_EQ(surface.row(43)[150], RGB(0, 0, 200));
 }

@@ -61,6 +61,12 @@ class CSurface {
     }
     return pixels_.data() + static_cast<size_t>(y) * width_;
   }
+  // Row y for a caller that writes every pixel of [x0, x1) of it: a noted
+  // fill is written only around them.
+  COLORREF* rowToWrite(int y, int x0, int x1) {
+    if (rowFilled(y)) writeRowAround(y, x0, x1);
+    return pixels_.data() + static_cast<size_t>(y) * width_;
+  }
   COLORREF pixel(int x, int y) const {
     return rowFilled(y) ? fillColor_ : pixels_[static_cast<size_t>(y) * width_ + x];
   }
@@ -80,6 +86,7 @@ class CSurface {
     if (rowFilled(y)) writeRow(y);
   }
   void writeRow(int y) const;
+  void writeRowAround(int y, int x0, int x1);
   void settleAll() const;
 
   int width_ = 0;
