@@ -75,6 +75,9 @@ struct SRow {
   double peakMegabytes = 0;
   bool compared = false;  // Universal Ctags ran over the same files alongside
   double ctagsSeconds = 0;
+  // The median of each run's time over that of the Universal Ctags run
+  // beside it; 0 when the runs were not paired.
+  double pairedRatio = 0;
   double ctagsPeakMegabytes = 0;
   bool whole = false;  // a process of its own, whose peak memory is measured
   std::string note;
@@ -213,7 +216,10 @@ void printRows(const std::vector<SRow>& rows) {
     for (const SRow& other : rows)
       if (measured == nullptr && other.corpus == row.corpus && other.compared) measured = &other;
     std::string ratio, peak, peakRatio, ctags, ctagsPeak;
-    if (measured != nullptr) ratio = fixed(row.seconds / measured->ctagsSeconds, 2) + "x";
+    if (row.pairedRatio > 0)
+      ratio = fixed(row.pairedRatio, 2) + "x";
+    else if (measured != nullptr)
+      ratio = fixed(row.seconds / measured->ctagsSeconds, 2) + "x";
     if (row.whole) {
       peak = fixed(row.peakMegabytes, 1);
       peakRatio = fixed(row.peakMegabytes * 1.048576 / c.megabytes(), 1) + "x";
@@ -237,7 +243,7 @@ void printRows(const std::vector<SRow>& rows) {
 // through them are analysed as well.
 SRow wholeAnalysis(const SCorpus& corpus, const std::string& list, const std::vector<std::string>& includeFolders,
                    int runs, const std::string& ctags, double& rebuild) {
-  std::vector<double> cpu, wall, peak, rebuilds, ctagsCpu, ctagsPeak;
+  std::vector<double> cpu, wall, peak, rebuilds, ctagsCpu, ctagsPeak, ratios;
   bool analysed = true, compared = ctags != "none";
   for (int run = 0; run < runs; ++run) {
     std::vector<std::string> command = {bench::selfPath(), "--analyse", list + ".files"};
@@ -265,6 +271,7 @@ SRow wholeAnalysis(const SCorpus& corpus, const std::string& list, const std::ve
     tags.insert(tags.end(), {"--excmd=number", "-f", list + ".tags", "-L", list + ".files"});
     bench::SProcessRun theirs = bench::runProcess(tags);
     compared = theirs.ok;
+    if (theirs.cpuSeconds > 0) ratios.push_back(ours.cpuSeconds / theirs.cpuSeconds);
     ctagsCpu.push_back(theirs.cpuSeconds);
     ctagsPeak.push_back(theirs.peakMegabytes);
   }
@@ -279,6 +286,8 @@ SRow wholeAnalysis(const SCorpus& corpus, const std::string& list, const std::ve
     whole.compared = true;
     whole.ctagsSeconds = bench::median(ctagsCpu);
     whole.ctagsPeakMegabytes = bench::median(ctagsPeak);
+    // The machine's speed drifts between runs; each pair ran back to back.
+    whole.pairedRatio = bench::median(ratios);
   }
   return whole;
 }
@@ -370,7 +379,9 @@ int main(int argc, char** argv) {
   std::printf("Times are CPU seconds of the working thread (of the whole process for the whole analysis and\n"
               "Universal Ctags), each the median of %d runs; MB/s is source megabytes per such second. The\n"
               "whole analysis takes the files as one project, as the Macro Project view does; with the\n"
-              "project's include folders it also analyses the headers found through them.\n\n",
+              "project's include folders it also analyses the headers found through them. Each of its runs\n"
+              "is followed by one of Universal Ctags, and its ratio to Universal Ctags is the median of the\n"
+              "runs' ratios; the other rows' ratios are to the median Universal Ctags time.\n\n",
               runs);
   std::vector<SRow> rows;
   for (const SCorpus& corpus : corpora) {
