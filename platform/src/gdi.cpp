@@ -197,18 +197,15 @@ BOOL blit(const CDCObject& dst, int64_t x, int64_t y, int64_t w, int64_t h, cons
     source = &copy;
   }
   for (const RECT& r : region.rects()) {
-    // A copy over whole rows replaces them: what they held is not needed.
-    const bool wholeRows = rop == 0xCC && r.left == 0 && r.right == target->width();
     for (LONG row = r.top; row < r.bottom; ++row) {
-      COLORREF* d = (wholeRows ? target->rowToReplace(static_cast<int>(row)) : target->row(static_cast<int>(row))) +
-                    r.left;
-      LONG n = r.right - r.left;
-      if (rop == 0xCC && source != nullptr && source->rowFilled(static_cast<int>(row + sourceDY))) {
-        // A row of the source's whole fill, never written: the same pixels
-        // without reading them.
-        platform::fillPixels(d, static_cast<size_t>(n), source->fillColor());
+      if (rop == 0xCC && source != nullptr) {
+        // A copy takes the written part of each source row, and its fill.
+        target->copyRowPart(static_cast<int>(row), static_cast<int>(r.left), static_cast<int>(r.right), *source,
+                            static_cast<int>(row + sourceDY), static_cast<int>(sourceDX));
         continue;
       }
+      COLORREF* d = target->row(static_cast<int>(row)) + r.left;
+      LONG n = r.right - r.left;
       const COLORREF* s = source != nullptr
                               ? source->row(static_cast<int>(row + sourceDY)) + (r.left + sourceDX)
                               : nullptr;

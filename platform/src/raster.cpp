@@ -127,9 +127,14 @@ void CRaster::column(int64_t x, int64_t y0, int64_t y1, COLORREF color) {
     const RECT& r = *clip;
     if (x < r.left || x >= r.right) continue;
     const int64_t a = std::max<int64_t>(y0, r.top), b = std::min<int64_t>(y1, r.bottom);
+    const int column = static_cast<int>(x);
     for (int64_t y = a; y < b; ++y) {
-      COLORREF& at = surface_->row(static_cast<int>(y))[x];
-      at = rop2_ == R2_COPYPEN ? color : applyRop2(rop2_, color, at);
+      if (rop2_ == R2_COPYPEN) {
+        surface_->rowToWrite(static_cast<int>(y), column, column + 1)[column] = color;
+      } else {
+        COLORREF& at = surface_->row(static_cast<int>(y))[column];
+        at = applyRop2(rop2_, color, at);
+      }
     }
   }
 }

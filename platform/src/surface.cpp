@@ -69,24 +69,27 @@ void keepStore(std::vector<COLORREF>& store) {
 CSurface::CSurface(const CSurface& other)
     : width_(other.width_),
       height_(other.height_),
-      filled_(other.filled_),
-      filledRows_(other.filledRows_),
+      written_(other.written_),
+      partRows_(other.partRows_),
       fillColor_(other.fillColor_) {
   pixels_ = takeStore(other.pixels_.size());
-  for (int y = 0; y < height_; ++y)
-    if (!rowFilled(y)) std::copy_n(other.pixels_.data() + static_cast<size_t>(y) * width_, width_, row(y));
+  for (int y = 0; y < height_; ++y) {
+    const SRowPart part = partRows_ > 0 ? written_[static_cast<size_t>(y)] : SRowPart{0, width_};
+    if (part.left < part.right)
+      std::copy_n(other.rowStore(y) + part.left, part.right - part.left, rowStore(y) + part.left);
+  }
 }
 
 CSurface::CSurface(CSurface&& other) noexcept
     : width_(other.width_),
       height_(other.height_),
       pixels_(std::move(other.pixels_)),
-      filled_(std::move(other.filled_)),
-      filledRows_(other.filledRows_),
+      written_(std::move(other.written_)),
+      partRows_(other.partRows_),
       fillColor_(other.fillColor_) {
   other.pixels_.clear();
-  other.filled_.clear();
-  other.width_ = other.height_ = other.filledRows_ = 0;
+  other.written_.clear();
+  other.width_ = other.height_ = other.partRows_ = 0;
 }
 
 CSurface& CSurface::operator=(const CSurface& other) {
@@ -101,14 +104,14 @@ CSurface& CSurface::operator=(CSurface&& other) noexcept {
   if (this != &other) {
     keepStore(pixels_);
     pixels_ = std::move(other.pixels_);
-    filled_ = std::move(other.filled_);
+    written_ = std::move(other.written_);
     width_ = other.width_;
     height_ = other.height_;
-    filledRows_ = other.filledRows_;
+    partRows_ = other.partRows_;
     fillColor_ = other.fillColor_;
     other.pixels_.clear();
-    other.filled_.clear();
-    other.width_ = other.height_ = other.filledRows_ = 0;
+    other.written_.clear();
+    other.width_ = other.height_ = other.partRows_ = 0;
   }
   return *this;
 }
@@ -118,26 +121,79 @@ CSurface::~CSurface() { keepStore(pixels_); }
 void CSurface::fill(COLORREF color) {
   fillColor_ = color & 0x00FFFFFF;
   if (pixels_.empty()) return;
-  filled_.assign(static_cast<size_t>(height_), 1);
-  filledRows_ = height_;
+  written_.assign(static_cast<size_t>(height_), SRowPart{});
+  partRows_ = height_;
 }
 
 void CSurface::writeRow(int y) const {
-  fillPixels(pixels_.data() + static_cast<size_t>(y) * width_, static_cast<size_t>(width_), fillColor_);
-  filled_[static_cast<size_t>(y)] = 0;
-  --filledRows_;
+  SRowPart& part = written_[static_cast<size_t>(y)];
+  COLORREF* row = rowStore(y);
+  fillPixels(row, static_cast<size_t>(part.left), fillColor_);
+  fillPixels(row + part.right, static_cast<size_t>(width_ - part.right), fillColor_);
+  part = SRowPart{0, width_};
+  --partRows_;
 }
 
-void CSurface::writeRowAround(int y, int x0, int x1) {
-  COLORREF* row = pixels_.data() + static_cast<size_t>(y) * width_;
-  fillPixels(row, static_cast<size_t>(x0), fillColor_);
-  fillPixels(row + x1, static_cast<size_t>(width_ - x1), fillColor_);
-  filled_[static_cast<size_t>(y)] = 0;
-  --filledRows_;
+void CSurface::widenRow(int y, int x0, int x1) {
+  SRowPart& part = written_[static_cast<size_t>(y)];
+  if (part.left == part.right) {
+    part = SRowPart{x0, x1};
+  } else {
+    // The part grows by at least a stretch at a time, so that a row drawn
+    // on in many small pieces (text, nested boxes) is widened a few times,
+    // not once a piece; the fill goes between the pixels about to be
+    // written and those written before.
+    constexpr int kStretch = 256;
+    COLORREF* row = rowStore(y);
+    const int left = x0 < part.left ? std::max(0, std::min(x0, part.left - kStretch)) : part.left;
+    const int right = x1 > part.right ? std::min(width_, std::max(x1, part.right + kStretch)) : part.right;
+    if (left < part.left) {
+      fillPixels(row + left, static_cast<size_t>(std::max(0, x0 - left)), fillColor_);
+      if (x1 < part.left) fillPixels(row + x1, static_cast<size_t>(part.left - x1), fillColor_);
+    }
+    if (right > part.right) {
+      if (x0 > part.right) fillPixels(row + part.right, static_cast<size_t>(x0 - part.right), fillColor_);
+      fillPixels(row + x1, static_cast<size_t>(std::max(0, right - x1)), fillColor_);
+    }
+    part = SRowPart{left, right};
+  }
+  if (whole(part)) --partRows_;
+}
+
+void CSurface::copyRowPart(int y, int left, int right, const CSurface& source, int sourceY, int sourceDX) {
+  if (left >= right) return;
+  // The columns [from, to) of this row whose source pixels the source holds
+  // written; the source's other pixels are its fill.
+  int from = left, to = right;
+  if (source.partRows_ > 0) {
+    const SRowPart& part = source.written_[static_cast<size_t>(sourceY)];
+    from = std::clamp(part.left - sourceDX, left, right);
+    to = std::clamp(part.right - sourceDX, from, right);
+  }
+  const COLORREF fill = source.fillColor_;
+  COLORREF* row;
+  if (fill != fillColor_) {
+    row = rowToWrite(y, left, right);
+    fillPixels(row + left, static_cast<size_t>(from - left), fill);
+    fillPixels(row + to, static_cast<size_t>(right - to), fill);
+  } else {
+    // The fills agree: pixels left unwritten here read as the source's fill,
+    // and only those written here before are given it.
+    row = from < to ? rowToWrite(y, from, to) : rowStore(y);
+    const SRowPart written = partRows_ > 0 ? written_[static_cast<size_t>(y)] : SRowPart{0, width_};
+    auto giveFill = [&](int a, int b) {
+      a = std::max(a, written.left);
+      b = std::min(b, written.right);
+      if (a < b) fillPixels(row + a, static_cast<size_t>(b - a), fill);
+    };
+    giveFill(left, from);
+    giveFill(to, right);
+  }
+  if (from < to) std::copy_n(source.rowStore(sourceY) + from + sourceDX, to - from, row + from);
 }
 
 void CSurface::settleAll() const {
-  for (int y = 0; filledRows_ > 0 && y < height_; ++y) settleRow(y);
+  for (int y = 0; partRows_ > 0 && y < height_; ++y) settleRow(y);
 }
 
 void CSurface::resize(int width, int height, COLORREF fill) {
@@ -147,13 +203,16 @@ void CSurface::resize(int width, int height, COLORREF fill) {
   fill &= 0x00FFFFFF;
   std::vector<COLORREF> next = takeStore(static_cast<size_t>(width) * height);
   int keepW = std::min(width, width_), keepH = std::min(height, height_);
-  if ((filledRows_ == height_ && fillColor_ == fill) || keepW == 0 || keepH == 0) {
+  bool allFill = fillColor_ == fill;
+  for (int y = 0; allFill && y < height_; ++y) allFill = rowFilled(y);
+  if (allFill || keepW == 0 || keepH == 0) {
     // Nothing kept, or what is kept is of the new pixels' colour.
     pixels_.swap(next);
     keepStore(next);
     width_ = width;
     height_ = height;
-    filledRows_ = 0;
+    written_.clear();
+    partRows_ = 0;
     this->fill(fill);
     return;
   }
@@ -166,6 +225,8 @@ void CSurface::resize(int width, int height, COLORREF fill) {
   keepStore(next);
   width_ = width;
   height_ = height;
+  written_.clear();
+  partRows_ = 0;
 }
 
 namespace {

@@ -234,3 +234,63 @@ TEST(Bitmaps, AWholeFillReadsWritesCopiesAndResizesAsPixels) {
   EXPECT_EQ(surface.row(39)[150], RGB(0, 0, 200));
   EXPECT_EQ(surface.row(43)[150], RGB(0, 0, 200));
 }
+
+TEST(Bitmaps, PiecesDrawnIntoFilledRowsReadAndCopyAsOnAWrittenSurface) {
+  // Rows of a whole fill are written only where they are drawn on; whatever
+  // order and places the pieces come in, the pixels read, and copy to other
+  // surfaces, as if every row had been written whole.
+  constexpr int kWidth = 700;
+  constexpr int kRows = 120;
+  constexpr COLORREF kFill = RGB(240, 240, 250);
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % bound;
+  };
+  Canvas canvas(kWidth, kRows, kFill);
+  std::vector<std::vector<COLORREF>> model(kRows, std::vector<COLORREF>(kWidth, kFill));
+  for (int y = 0; y < kRows; ++y) {
+    const int pieces = static_cast<int>(next(9));
+    for (int p = 0; p < pieces; ++p) {
+      const COLORREF color = RGB(next(200), next(200), p);
+      const int left = static_cast<int>(next(kWidth));
+      const int width = 1 + static_cast<int>(next(p % 3 == 0 ? 40 : 400));
+      const int right = std::min(kWidth, left + width);
+      if (p % 4 == 3) {
+        SetPixel(canvas.dc(), left, y, color);
+        model[y][left] = color;
+        continue;
+      }
+      HBRUSH brush = CreateSolidBrush(color);
+      const RECT piece{left, y, right, y + 1};
+      FillRect(canvas.dc(), &piece, brush);
+      DeleteObject(brush);
+      std::fill(model[y].begin() + left, model[y].begin() + right, color);
+    }
+  }
+  const auto matches = [&](const Canvas& copy, int dx) {
+    for (int y = 0; y < kRows; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const int from = x - dx;
+        const COLORREF expected = from >= 0 && from < kWidth ? model[y][from] : copy.at(x, y);
+        if (copy.at(x, y) != expected) return ::testing::AssertionFailure() << x << "," << y;
+      }
+    return ::testing::AssertionSuccess();
+  };
+  EXPECT_TRUE(matches(canvas, 0));
+  // Copies onto surfaces of the same fill and of another, whole and moved.
+  for (COLORREF fill : {kFill, RGB(0, 0, 0)}) {
+    for (int dx : {0, 37, -150}) {
+      Canvas copy(kWidth, kRows, fill);
+      // Some rows of the target written before, in part or whole.
+      HBRUSH brush = CreateSolidBrush(RGB(9, 9, 9));
+      for (int y = 0; y < kRows; y += 3) {
+        const RECT before{(y * 13) % kWidth, y, std::min(kWidth, (y * 13) % kWidth + (y % 2 == 0 ? 50 : kWidth)), y + 1};
+        FillRect(copy.dc(), &before, brush);
+      }
+      DeleteObject(brush);
+      BitBlt(copy.dc(), dx, 0, kWidth, kRows, canvas.dc(), 0, 0, SRCCOPY);
+      EXPECT_TRUE(matches(copy, dx)) << "fill " << fill << ", moved by " << dx;
+    }
+  }
+}

@@ -25,11 +25,12 @@ inline void fillPixels(COLORREF* pixels, size_t count, COLORREF color) {
 //
 // Paints make buffers the size of a window many times a second, each filled
 // at once and often filled again with a background before anything else is
-// drawn. So a fill of the whole surface is only noted, and each row written
-// the first time it is asked for, when its memory is about to be drawn on
-// anyway; and the pixel stores of large surfaces are kept for a while when a
-// surface goes and handed to the next one made, as fresh memory from the
-// system costs a page fault per page.
+// drawn, and most diagrams are narrower than the window. So a fill of the
+// whole surface is only noted, and of each row only the part drawn on is
+// written (and copied), the rest reading as the fill; and the pixel stores
+// of large surfaces are kept for a while when a surface goes and handed to
+// the next one made, as fresh memory from the system costs a page fault per
+// page.
 class CSurface {
  public:
   CSurface() = default;
@@ -46,55 +47,73 @@ class CSurface {
 
   COLORREF* row(int y) {
     settleRow(y);
-    return pixels_.data() + static_cast<size_t>(y) * width_;
+    return rowStore(y);
   }
   const COLORREF* row(int y) const {
     settleRow(y);
-    return pixels_.data() + static_cast<size_t>(y) * width_;
+    return rowStore(y);
   }
   // Row y for a caller that writes every pixel of it: a noted fill is not
   // written first.
-  COLORREF* rowToReplace(int y) {
-    if (rowFilled(y)) {
-      filled_[static_cast<size_t>(y)] = 0;
-      --filledRows_;
-    }
-    return pixels_.data() + static_cast<size_t>(y) * width_;
-  }
-  // Row y for a caller that writes every pixel of [x0, x1) of it: a noted
-  // fill is written only around them.
+  COLORREF* rowToReplace(int y) { return rowToWrite(y, 0, width_); }
+  // Row y for a caller that writes every pixel of [x0, x1) of it (x0 < x1):
+  // a noted fill is written only between those pixels and the part of the
+  // row written before, if any.
   COLORREF* rowToWrite(int y, int x0, int x1) {
-    if (rowFilled(y)) writeRowAround(y, x0, x1);
-    return pixels_.data() + static_cast<size_t>(y) * width_;
+    if (partRows_ > 0) {
+      const SRowPart& part = written_[static_cast<size_t>(y)];
+      if (x0 < part.left || x1 > part.right) widenRow(y, x0, x1);
+    }
+    return rowStore(y);
   }
   COLORREF pixel(int x, int y) const {
-    return rowFilled(y) ? fillColor_ : pixels_[static_cast<size_t>(y) * width_ + x];
+    if (partRows_ > 0) {
+      const SRowPart& part = written_[static_cast<size_t>(y)];
+      if (x < part.left || x >= part.right) return fillColor_;
+    }
+    return pixels_[static_cast<size_t>(y) * width_ + x];
   }
-  void setPixel(int x, int y, COLORREF color) { row(y)[x] = color & 0x00FFFFFF; }
+  void setPixel(int x, int y, COLORREF color) { rowToWrite(y, x, x + 1)[x] = color & 0x00FFFFFF; }
   void fill(COLORREF color);
   // Whether every pixel of row y is in the colour of the last whole fill,
   // not yet written: a copy of the row can then be a fill of that colour.
-  bool rowFilled(int y) const { return filledRows_ > 0 && filled_[static_cast<size_t>(y)] != 0; }
+  bool rowFilled(int y) const {
+    return partRows_ > 0 && written_[static_cast<size_t>(y)].left == written_[static_cast<size_t>(y)].right;
+  }
   COLORREF fillColor() const { return fillColor_; }
+  // Copies the source's pixels [left + sourceDX, right + sourceDX) of row
+  // sourceY to [left, right) of row y. Where the source holds its noted fill
+  // and this surface's fill is the same colour, this row's unwritten pixels
+  // stay unwritten.
+  void copyRowPart(int y, int left, int right, const CSurface& source, int sourceY, int sourceDX);
 
   // Keeps the pixels that stay inside; new ones get the fill colour.
   void resize(int width, int height, COLORREF fill = 0);
 
  private:
-  // Writes a noted fill into the row's store.
+  // The pixels [left, right) of a row that the store holds; the others are
+  // in fillColor_. A row of the last whole fill, not yet written, has an
+  // empty part.
+  struct SRowPart {
+    int left = 0;
+    int right = 0;
+  };
+  bool whole(const SRowPart& part) const { return part.left == 0 && part.right == width_; }
+  COLORREF* rowStore(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  // Writes the noted fill around the row's written part.
   void settleRow(int y) const {
-    if (rowFilled(y)) writeRow(y);
+    if (partRows_ > 0 && !whole(written_[static_cast<size_t>(y)])) writeRow(y);
   }
   void writeRow(int y) const;
-  void writeRowAround(int y, int x0, int x1);
+  void widenRow(int y, int x0, int x1);
   void settleAll() const;
 
   int width_ = 0;
   int height_ = 0;
   mutable std::vector<COLORREF> pixels_;
-  // Rows whose pixels are all fillColor_, whatever the store holds.
-  mutable std::vector<unsigned char> filled_;
-  mutable int filledRows_ = 0;
+  // Each row's written part, while any row is not written whole.
+  mutable std::vector<SRowPart> written_;
+  mutable int partRows_ = 0;  // rows not written whole
   COLORREF fillColor_ = 0;
 };
 
