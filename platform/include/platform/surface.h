@@ -53,12 +53,9 @@ class CSurface {
     settleRow(y);
     return rowStore(y);
   }
-  // Row y for a caller that writes every pixel of it: a noted fill is not
-  // written first.
-  COLORREF* rowToReplace(int y) { return rowToWrite(y, 0, width_); }
   // Row y for a caller that writes every pixel of [x0, x1) of it (x0 < x1):
-  // a noted fill is written only between those pixels and the part of the
-  // row written before, if any.
+  // a noted fill is written only where the row's written part grows to hold
+  // them.
   COLORREF* rowToWrite(int y, int x0, int x1) {
     if (partRows_ > 0) {
       const SRowPart& part = written_[static_cast<size_t>(y)];
@@ -75,12 +72,6 @@ class CSurface {
   }
   void setPixel(int x, int y, COLORREF color) { rowToWrite(y, x, x + 1)[x] = color & 0x00FFFFFF; }
   void fill(COLORREF color);
-  // Whether every pixel of row y is in the colour of the last whole fill,
-  // not yet written: a copy of the row can then be a fill of that colour.
-  bool rowFilled(int y) const {
-    return partRows_ > 0 && written_[static_cast<size_t>(y)].left == written_[static_cast<size_t>(y)].right;
-  }
-  COLORREF fillColor() const { return fillColor_; }
   // Copies the source's pixels [left + sourceDX, right + sourceDX) of row
   // sourceY to [left, right) of row y. Where the source holds its noted fill
   // and this surface's fill is the same colour, this row's unwritten pixels
@@ -99,6 +90,10 @@ class CSurface {
     int right = 0;
   };
   bool whole(const SRowPart& part) const { return part.left == 0 && part.right == width_; }
+  // Whether no pixel of row y has been written since the last whole fill.
+  bool rowFilled(int y) const {
+    return partRows_ > 0 && written_[static_cast<size_t>(y)].left == written_[static_cast<size_t>(y)].right;
+  }
   COLORREF* rowStore(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
   // Writes the noted fill around the row's written part.
   void settleRow(int y) const {
