@@ -209,10 +209,6 @@ BOOL blit(const CDCObject& dst, int64_t x, int64_t y, int64_t w, int64_t h, cons
       const COLORREF* s = source != nullptr
                               ? source->row(static_cast<int>(row + sourceDY)) + (r.left + sourceDX)
                               : nullptr;
-      if (rop == 0xCC) {
-        std::copy(s, s + n, d);
-        continue;
-      }
       for (LONG i = 0; i < n; ++i) d[i] = applyRop3(rop, pattern, s != nullptr ? s[i] : 0, d[i]);
     }
   }

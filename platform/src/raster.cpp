@@ -51,17 +51,6 @@ CRaster::CRaster(const CRaster& other)
   pointAtRects();
 }
 
-CRaster& CRaster::operator=(const CRaster& other) {
-  surface_ = other.surface_;
-  many_ = other.many_;
-  one_ = other.one_;
-  count_ = other.count_;
-  bounds_ = other.bounds_;
-  rop2_ = other.rop2_;
-  pointAtRects();
-  return *this;
-}
-
 void CRaster::pointAtRects() { rects_ = many_.empty() ? &one_ : many_.data(); }
 
 void CRaster::updateBounds() {
@@ -98,8 +87,8 @@ void CRaster::span(int64_t y, int64_t x0, int64_t x1, COLORREF color) {
     int64_t a = std::max<int64_t>(x0, r.left), b = std::min<int64_t>(x1, r.right);
     if (a >= b) continue;
     if (rop2_ == R2_COPYPEN) {
-      // The span's pixels are all written: a row not yet written gets its
-      // noted fill around them only.
+      // The span's pixels are all written: of the row's noted fill, only
+      // what its written part grows by is written.
       COLORREF* row = surface_->rowToWrite(static_cast<int>(y), static_cast<int>(a), static_cast<int>(b));
       fillPixels(row + a, static_cast<size_t>(b - a), color);
     } else {

@@ -20,8 +20,9 @@ class CRaster {
   CRaster(CSurface* surface, std::vector<RECT> clip, int rop2);
   // One clip rectangle within the surface, the common case: kept in place.
   CRaster(CSurface* surface, const RECT& clip, int rop2);
+  // A copy points at its own rectangles.
   CRaster(const CRaster& other);
-  CRaster& operator=(const CRaster& other);
+  CRaster& operator=(const CRaster& other) = delete;
 
   bool empty() const { return count_ == 0; }
   const RECT& bounds() const { return bounds_; }
