@@ -162,8 +162,11 @@ double parsing(const SCorpus& corpus, SWalkTally& tally) {
 // The second mode: one whole analysis of the listed files as one project,
 // the way the Macro Project view runs it (a header analysed once, whatever
 // includes it), with the include folders given. Prints the seconds of the
-// three steps.
-int analyseList(const std::string& listFile, const std::vector<std::string>& includeFolders) {
+// three steps, then ends the process as a compiler does, leaving the model's
+// memory to the system instead of freeing it block by block (4 % of the
+// process' instructions over the GoogleTest sources): the figure is that of
+// the analysis, not of closing the project.
+[[noreturn]] void analyseList(const std::string& listFile, const std::vector<std::string>& includeFolders) {
   SQuietConsole quiet;  // the figures go by printf
   std::ifstream list(listFile);
   std::vector<std::string> paths;
@@ -183,7 +186,8 @@ int analyseList(const std::string& listFile, const std::vector<std::string>& inc
   manager.rebuildModel(UNIT_ALL);
   const double t3 = bench::threadSeconds();
   std::printf("%.6f %.6f %.6f\n", t1 - t0, t2 - t1, t3 - t2);
-  return 0;
+  std::fflush(stdout);
+  std::_Exit(0);
 }
 
 template <class Stage>
@@ -340,7 +344,7 @@ int main(int argc, char** argv) {
       std::vector<std::string> includeFolders;
       for (int k = i + 2; k + 1 < argc; k += 2)
         if (std::string(argv[k]) == "--include") includeFolders.push_back(argv[k + 1]);
-      return analyseList(argv[i + 1], includeFolders);
+      analyseList(argv[i + 1], includeFolders);
     }
     if (arg == "--runs" && i + 1 < argc)
       runs = std::max(1, std::atoi(argv[++i]));
