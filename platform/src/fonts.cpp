@@ -60,6 +60,12 @@ int scaled(long fontUnits, int ppem, int unitsPerEm) {
   return static_cast<int>(std::lround(static_cast<double>(fontUnits) * ppem / unitsPerEm));
 }
 
+bool allAscii(const char* text, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 // One per process, never destroyed: faces and glyphs stay valid for every
@@ -311,8 +317,7 @@ const CGlyph& CFontInstance::renderAscii(unsigned char c) {
 }
 
 bool CFontInstance::asciiGlyphs(const char* text, size_t count, std::vector<const CGlyph*>& out) {
-  for (size_t i = 0; i < count; ++i)
-    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  if (!allAscii(text, count)) return false;
   out.clear();
   out.reserve(count);
   for (size_t i = 0; i < count; ++i) out.push_back(&asciiGlyph(static_cast<unsigned char>(text[i])));
@@ -320,8 +325,7 @@ bool CFontInstance::asciiGlyphs(const char* text, size_t count, std::vector<cons
 }
 
 bool CFontInstance::asciiWidth(const char* text, size_t count, int64_t& width) {
-  for (size_t i = 0; i < count; ++i)
-    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  if (!allAscii(text, count)) return false;
   int64_t sum = 0;
   for (size_t i = 0; i < count; ++i) sum += asciiGlyph(static_cast<unsigned char>(text[i])).advance;
   width = sum;

@@ -62,7 +62,6 @@ std::shared_ptr<CDCObject> newDC() {
   return dc;
 }
 
-
 struct Offset {
   int64_t x, y;
 };
