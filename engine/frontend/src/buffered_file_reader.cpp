@@ -1,5 +1,6 @@
 #include "frontend/buffered_file_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "frontend/large_block.h"
@@ -111,7 +112,7 @@ void CBufferedFileReader::rewind() {
 // Both line readers: skip the line end that stopped the previous line, gather
 // characters up to the next CR or LF or the end of the file, and push back
 // the character that stopped the line. A NUL ends the text of its chunk, as
-// the lines are NUL-terminated texts.
+// the lines are NUL-terminated texts, unless it reads as a blank.
 template <class Text, class ReadChar>
 void CBufferedFileReader::gatherLine(Text& line, ReadChar readChar) {
   using Char = typename Text::value_type;
@@ -126,6 +127,10 @@ void CBufferedFileReader::gatherLine(Text& line, ReadChar readChar) {
   int count = 0;
   auto flush = [&] {
     int length = 0;
+    if (nulAsBlank) {
+      for (; length < count; ++length)
+        if (chunk[length] == 0) chunk[length] = static_cast<Char>(' ');
+    }
     while (length < count && chunk[length] != 0) ++length;
     line.append(chunk, length);
     count = 0;
@@ -179,6 +184,10 @@ bool CBufferedFileReader::readPlainBytes(std::string& bytes) {
     bytes.append(reinterpret_cast<const char*>(more), n);
   }
   if (std::memchr(bytes.data(), '\0', bytes.size()) != nullptr) {
+    if (nulAsBlank) {
+      std::replace(bytes.begin(), bytes.end(), '\0', ' ');
+      return true;
+    }
     rewind();
     return false;
   }

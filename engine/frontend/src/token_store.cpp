@@ -153,6 +153,7 @@ void scanText(const std::string& original, TokenVector& tokens, bool console) {
 bool CTokenStore::loadFile(const std::string& filePath) {
   path = filePath;
   CBufferedFileReader reader(filePath);
+  reader.nulAsBlank = true;  // as the scanner takes it
   if (!reader.isOpen()) {
     if (console) writeUnreadableFileLine(kMessageProjectFile, filePath);
     return false;

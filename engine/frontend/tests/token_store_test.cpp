@@ -150,6 +150,30 @@ TEST(TokenStore, AFileScansAsTheTextReadAllMakesOfIt) {
   }
 }
 
+TEST(TokenStore, NulBytesInAFileLoseNothingAfterThem) {
+  // A NUL reads as a blank wherever it stands: a comment with one in it
+  // still ends at its */, and a line goes on after it, in every encoding.
+  using namespace std::string_literals;
+  plotra_test::TempDir dir;
+  const std::string expected = "WORD_INT IDENTIFIER:a SEMI ENDLINE WORD_INT IDENTIFIER:b SEMI";
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"block comment", "int a; /* x\0y */\nint b;"s},
+      {"comment of many lines", "int a; /*\0\n\0 */\nint b;"s},
+      {"inside a line", "int a;\0\nint\0b;"s},
+      {"UTF-8 mark", "\xEF\xBB\xBFint a; /* \0 */\nint b;"s},
+      {"UTF-16 LE", utf16(u"int a; /* \0 */\nint b;"s, true)},
+  };
+  for (const auto& c : cases) {
+    dir.write("a.cpp", c.bytes);
+    CTokenStore store;
+    ASSERT_TRUE(store.loadFile(dir.win("a.cpp"))) << c.what;
+    EXPECT_EQ(describe(store.tokens), expected) << c.what;
+  }
+}
+
 TEST(TokenStore, UnreadableFileWritesItsLineAndKeepsTheTokens) {
   plotra_test::TempDir dir;
   ::mkfifo(dir.host("fifo.cpp").c_str(), 0600);

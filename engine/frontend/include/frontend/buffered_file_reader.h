@@ -52,7 +52,8 @@ class CBufferedFileReader {
   // The whole of a file without a byte-order mark, read from its start, into
   // bytes as it stands (its line ends unchanged): what readAll turns into
   // its text. False, with the reader rewound, when readAll would take the
-  // line by line way instead (a mark, a read begun, a NUL in the file).
+  // line by line way instead (a mark, a read begun, a NUL in the file that
+  // nulAsBlank does not make a blank).
   // A string that has to grow for the file gets room for a line end byte
   // more every 16 bytes, unused until then, so that its line ends can be
   // made CR LF in place.
@@ -73,6 +74,10 @@ class CBufferedFileReader {
   uint32_t codePage = 0;  // 0: the system code page
   bool hasPushedBack = false;
   bool firstLine = true;
+  // A NUL reads as a blank instead of ending the text of its line: source
+  // text loses nothing after a stray NUL (the end of a comment with one in
+  // it, say).
+  bool nulAsBlank = false;
   char16_t pushedBack = 0;  // the line end that stopped the previous line
 
  private:
