@@ -18,7 +18,9 @@
 //      STRINGS, without L and quotes
 //   6  L? ' (item | escape)+ ' with ' for " and no escaped LF: CHARS
 //   7  " any bytes but " and LF ": H_CHAR, without quotes
-//   8  [A-Za-z_][A-Za-z0-9_]*: IDENTIFIER
+//   8  [A-Za-z_][A-Za-z0-9_]*: IDENTIFIER, where a letter may also be a whole
+//      UTF-8 character that can stand in a name (every character beyond
+//      ASCII but spaces, punctuation, symbols and controls)
 //   9  [1-9][0-9]* S: INTEGERNUMBER, S being ([uU][lL]?|[lL][uU]?)?
 //  10  0[0-7]* S: OCTALNUMBER
 //  11  0[xX][0-9a-fA-F]+ S: HEXNUMBER
@@ -31,7 +33,9 @@
 //  15  // up to the next LF, which is left for rule 3: nothing
 //  16  include, blanks, <, any bytes but > and LF, >: Q_CHAR, the text
 //      between < and >
-//  17  any other single character but LF: LEXERROR, reported on the console
+//  17  any other single character but LF: LEXERROR, reported on the console;
+//      a whole UTF-8 character that cannot stand in a name is one such
+//      character, a byte that begins none is one too
 //
 // Every match also has a reach: how far the rules had to look to decide it,
 // the byte that ended it included (for the longest rule still possible at
@@ -49,6 +53,7 @@ enum : uint16_t {
   kCharItem = 1 << 6,    // any byte but ' \ LF NUL
   kEscaped = 1 << 7,     // what may follow a backslash: " ' ? \ a b f n r t v 0-7
   kPunctuator = 1 << 8,  // the first byte of a punctuator
+  kUtf8Lead = 1 << 9,    // the first byte of a UTF-8 character of two to four bytes
 };
 
 constexpr std::array<uint16_t, 256> kClasses = [] {
@@ -67,6 +72,7 @@ constexpr std::array<uint16_t, 256> kClasses = [] {
       if (c == e) k |= kEscaped;
     for (char p : std::string_view("#\\{}[]();:?.+-*/%^&|~!=<>,"))
       if (c == p) k |= kPunctuator;
+    if (c >= 0xC2 && c <= 0xF4) k |= kUtf8Lead;
     classes[c] = k;
   }
   return classes;
@@ -111,6 +117,50 @@ inline int keywordCode(const char* s, size_t n) {
     if (keyword.code == 0) return 0;
     if (keyword.length == n && std::memcmp(keyword.spelling, s, n) == 0) return keyword.code;
   }
+}
+
+// The length of the whole UTF-8 character of two to four bytes at s (a
+// lead byte and its continuation bytes, no overlong form, no surrogate,
+// nothing past U+10FFFF), 0 when none stands there; its code point in cp.
+inline int utf8Character(const char* s, char32_t& cp) {
+  const auto b = [s](int i) { return static_cast<unsigned char>(s[i]); };
+  const auto follows = [&](int i) { return (b(i) & 0xC0) == 0x80; };
+  const unsigned lead = b(0);
+  if (lead < 0xC2 || lead > 0xF4 || !follows(1)) return 0;
+  if (lead < 0xE0) {
+    cp = ((lead & 0x1Fu) << 6) | (b(1) & 0x3Fu);
+    return 2;
+  }
+  if (!follows(2)) return 0;
+  if (lead < 0xF0) {
+    cp = ((lead & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
+    return cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF) ? 3 : 0;
+  }
+  if (!follows(3)) return 0;
+  cp = ((lead & 0x07u) << 18) | ((b(1) & 0x3Fu) << 12) | ((b(2) & 0x3Fu) << 6) | (b(3) & 0x3Fu);
+  return cp >= 0x10000 && cp <= 0x10FFFF ? 4 : 0;
+}
+
+// Whether a character beyond ASCII may stand in a name: not a control, a
+// space, punctuation or a symbol of the blocks code and its comments use
+// (Latin-1's signs, general punctuation, arrows, mathematical and technical
+// signs, box drawing, shapes and dingbats, CJK punctuation, specials, emoji).
+inline bool mayStandInName(char32_t cp) {
+  if (cp <= 0xBF) return cp == 0xAA || cp == 0xB5 || cp == 0xB7 || cp == 0xBA;
+  if (cp == 0xD7 || cp == 0xF7) return false;
+  if (cp >= 0x2000 && cp <= 0x206F) return false;
+  if (cp >= 0x2190 && cp <= 0x23FF) return false;
+  if (cp >= 0x2500 && cp <= 0x27BF) return false;
+  if (cp >= 0x3000 && cp <= 0x3003) return false;
+  if (cp == 0xFEFF || (cp >= 0xFFF0 && cp <= 0xFFFF)) return false;
+  return cp < 0x1F000 || cp > 0x1FAFF;
+}
+
+// The length of a UTF-8 character at s that may stand in a name, else 0.
+inline int nameCharacter(const char* s) {
+  char32_t cp = 0;
+  const int length = utf8Character(s, cp);
+  return length != 0 && mayStandInName(cp) ? length : 0;
 }
 
 // The end of an integer suffix ([uU][lL]?|[lL][uU]?)? that starts at s.
@@ -178,6 +228,13 @@ int CCppScanner::scan() {
       p_ = q + 1;  // no NUL is handed in; one would read as a blank
       continue;
     }
+    if (k & kUtf8Lead) {
+      // A letter of a name, or one character no rule takes, however many
+      // bytes it has.
+      if (nameCharacter(q) != 0) return word(q);
+      char32_t cp = 0;
+      if (const int length = utf8Character(q, cp)) return unknown(q, q + length, length);
+    }
     return unknown(q, q + 1);
   }
 }
@@ -196,8 +253,14 @@ int CCppScanner::blanks(const char* q) {
 }
 
 int CCppScanner::word(const char* q) {
-  const char* r = q + 1;
-  while (is(*r, kWordChar)) ++r;
+  const char* r = q + (is(*q, kWordStart) ? 1 : nameCharacter(q));
+  for (;;) {
+    while (is(*r, kWordChar)) ++r;
+    if (!is(*r, kUtf8Lead)) break;
+    const int letter = nameCharacter(r);
+    if (letter == 0) break;
+    r += letter;
+  }
   const size_t length = static_cast<size_t>(r - q);
   if (length == 1 && *q == 'L') {
     if (*r == '"') return quoted(q, true);
@@ -440,12 +503,12 @@ int CCppScanner::blockComment(const char* q) {
   }
 }
 
-int CCppScanner::unknown(const char* q, const char* reach) {
-  if (!take(q + 1, reach)) return 0;
+int CCppScanner::unknown(const char* q, const char* reach, int length) {
+  if (!take(q + length, reach)) return 0;
   if (console_) {
     // One write, so lines of scanners on other threads cannot cut into it.
     std::string text = "---------- Error Unkonwn Token  ---------- \n<";
-    text += *q;
+    text.append(q, static_cast<size_t>(length));
     text += '>';
     std::cout << text;
   }

@@ -67,7 +67,7 @@ void CSourceUnit::foldBodyIntoTokens() {
   if (tokenVector == nullptr) return;
   int end = std::min(lastToken, static_cast<int>(tokenVector->size()) - 1);
   for (int index = std::max(firstToken, 0); index <= end; ++index)
-    if ((*tokenVector)[index].type != ENDLINE) tokens.push_back(index);
+    if ((*tokenVector)[index].type != ENDLINE && (*tokenVector)[index].type != LEXERROR) tokens.push_back(index);
 }
 
 CSourceUnit* CSourceUnit::lastChild() { return children.empty() ? nullptr : &children.back(); }

@@ -133,6 +133,12 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int sta
       returned = count;
     } else {
       const int t = tokens[static_cast<size_t>(i)].type;
+      if (t == LEXERROR) {
+        // A character the scanner took for none belongs to no unit: the
+        // declaration or statement it stands in or before keeps its tokens.
+        ++i;
+        continue;
+      }
       if (t == ENDLINE && l.mode != Mode::PreprocessingLine) {
         l.previous = t;
         ++i;

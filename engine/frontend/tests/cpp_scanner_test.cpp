@@ -105,7 +105,22 @@ TEST(CppScanner, RuleTable) {
       {"\f\v\n", "ENDLINE"},
       // characters no rule takes
       {"$ @ `", "LEXERROR LEXERROR LEXERROR"},
-      {"a\xC3\xA4", "IDENTIFIER:a LEXERROR LEXERROR"},
+      // UTF-8 letters stand in names, anywhere in them
+      {"int caf\xC3\xA9 = 1;", "WORD_INT IDENTIFIER:caf\xC3\xA9 ASSIGN INTEGERNUMBER:1 SEMI"},
+      {"\xC3\xA4x \xE5\x90\x8D\xE5\x89\x8D \xF0\x9D\x91\x8E_1", "IDENTIFIER:\xC3\xA4x IDENTIFIER:\xE5\x90\x8D\xE5\x89\x8D IDENTIFIER:\xF0\x9D\x91\x8E_1"},
+      {"if\xC3\xA4 L\xC3\xA4", "IDENTIFIER:if\xC3\xA4 IDENTIFIER:L\xC3\xA4"},
+      {"1\xC3\xA4", "INTEGERNUMBER:1 IDENTIFIER:\xC3\xA4"},
+      // a character that cannot stand in a name, or a byte that begins no
+      // character, is one error token, and what follows it scans as usual
+      {"a\xC2\xA0" "b", "IDENTIFIER:a LEXERROR IDENTIFIER:b"},            // no-break space
+      {"\xE2\x80\x9Cx\xE2\x80\x9D", "LEXERROR IDENTIFIER:x LEXERROR"},  // quotation marks
+      {"a\xE2\x86\x92" "b", "IDENTIFIER:a LEXERROR IDENTIFIER:b"},      // an arrow
+      {"\xEF\xBB\xBFint", "LEXERROR WORD_INT"},                       // a mark within the text
+      {"a\xE9 b", "IDENTIFIER:a LEXERROR IDENTIFIER:b"},               // Latin-1, not UTF-8
+      {"\x80\xBF\xFF;", "LEXERROR LEXERROR LEXERROR SEMI"},
+      {"\xC0\xAFx \xE0\x80\xAF \xED\xA0\x80", "LEXERROR LEXERROR IDENTIFIER:x LEXERROR LEXERROR LEXERROR LEXERROR LEXERROR LEXERROR"},
+      {"\xF4\x90\x80\x80", "LEXERROR LEXERROR LEXERROR LEXERROR"},  // past U+10FFFF
+      {"\xE5\x90", "LEXERROR LEXERROR"},                               // cut off by the end
   };
   for (const auto& c : cases) EXPECT_EQ(scanQuietly(c.source), c.tokens) << c.source;
 }
@@ -138,6 +153,11 @@ TEST(CppScanner, UnknownCharacterIsReportedOnTheConsole) {
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(describe(tokens), "IDENTIFIER:a LEXERROR");
   EXPECT_EQ(out, "---------- Error Unkonwn Token  ---------- \n<$>");
+
+  testing::internal::CaptureStdout();
+  tokens = scan("\xE2\x86\x92");
+  EXPECT_EQ(describe(tokens), "LEXERROR");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "---------- Error Unkonwn Token  ---------- \n<\xE2\x86\x92>");
 }
 
 TEST(CppScanner, LineCount) {

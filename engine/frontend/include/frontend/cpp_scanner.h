@@ -55,8 +55,9 @@ class CCppScanner {
   int lonePrefix(const char* q, const char* reach);
   int punctuator(const char* q);
   int blockComment(const char* q);
-  // A character no rule takes, reported on the console; reach as in take.
-  int unknown(const char* q, const char* reach);
+  // A character of length bytes that no rule takes, reported on the
+  // console; reach as in take.
+  int unknown(const char* q, const char* reach, int length = 1);
   // Takes the match [p_, end) that was decided by looking at the bytes up
   // to reach; false on an overflow.
   bool take(const char* end, const char* reach);
