@@ -215,10 +215,10 @@ const std::array<SClassOption, kClassOptionCount> kOptions = {{
      "void %s::operator delete(void *pData)\r\n{\r\n}\r\n"},
     // The stream types are the standard library's, declared by the header
     // through <iosfwd> (see headerText).
-    {1032, "ostream",
+    {1031, "ostream",
      "\tfriend std::ostream& operator <<(std::ostream& ros, %s& r%s);",
      "std::ostream& operator <<(std::ostream& ros, %s& r%s)\r\n{\r\n\treturn ros;\r\n}\r\n"},
-    {1031, "istream",
+    {1032, "istream",
      "\tfriend std::istream& operator >>(std::istream& ris, %s &r%s);",
      "std::istream& operator >>(std::istream& ris, %s &r%s)\r\n{\r\n\treturn ris;\r\n}\r\n"},
 }};

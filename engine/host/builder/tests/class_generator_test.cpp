@@ -32,7 +32,14 @@ TEST(ClassGeneratorTest, EveryOptionHasABoxAndAKeyOfItsOwn) {
   EXPECT_EQ(CClassGenerator::indexOf("DC"), 0);
   EXPECT_EQ(CClassGenerator::indexOf("istream"), 67);
   EXPECT_EQ(CClassGenerator::indexOf("=="), -1);
-  EXPECT_EQ(CClassGenerator::indexOfBox(1032), CClassGenerator::indexOf("ostream"));
+  // Each stream box writes the operator its caption names: "<< Stream" the
+  // insertion into an ostream, ">> Stream" the extraction from an istream.
+  EXPECT_EQ(CClassGenerator::indexOfBox(1031), CClassGenerator::indexOf("ostream"));
+  EXPECT_EQ(CClassGenerator::indexOfBox(1032), CClassGenerator::indexOf("istream"));
+  for (const auto& [box, op] : {std::pair{1031, "operator <<"}, std::pair{1032, "operator >>"}}) {
+    const SClassOption& option = CClassGenerator::options()[static_cast<size_t>(CClassGenerator::indexOfBox(box))];
+    EXPECT_NE(std::string(option.declaration).find(op), std::string::npos) << box;
+  }
   EXPECT_EQ(CClassGenerator::indexOfBox(1), -1);
 }
 
