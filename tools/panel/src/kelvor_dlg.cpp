@@ -28,16 +28,16 @@ platform::DialogTemplate makeTemplate() {
   t.cy = 193;
   t.items = {
       {CKelvorDlg::kGroupBox, WC_BUTTON, "Corvexa startup execution", BS_GROUPBOX, 7, 7, 256, 147},
-      label("Visual Studio 5 addin", 22),
+      label(CKelvorDlg::kAddinKeys[0].name, 22),
       box(1000, "On", kOnX, 22),
       box(1001, "Off", kOffX, 22),
-      label("Visual Studio 6 addin", 48),
+      label(CKelvorDlg::kAddinKeys[1].name, 48),
       box(1002, "On", kOnX, 48),
       box(1003, "Off", kOffX, 48),
-      label("Visual Studio .NET addin", 73),
+      label(CKelvorDlg::kAddinKeys[2].name, 73),
       box(1004, "On", kOnX, 73),
       box(1005, "Off", kOffX, 73),
-      label("Visual Studio .NET 2003 addin", 100),
+      label(CKelvorDlg::kAddinKeys[3].name, 100),
       box(1006, "On", kOnX, 100),
       box(1007, "Off", kOffX, 100),
       {-1, WC_STATIC, "Visual Studio 2005 and 2008 addin \r\n(These add-ins cannot control on this panel)",
@@ -79,27 +79,34 @@ int readSwitch(const CKelvorDlg::SAddinKey& key) {
   }
 }
 
-void writeSwitch(const CKelvorDlg::SAddinKey& key, bool on) {
+// Writes one add-in's switch; what went wrong, or an empty text when the
+// switch was written.
+std::string writeSwitch(const CKelvorDlg::SAddinKey& key, bool on) {
   CRegistryKey registryKey(key.subKey);
   try {
-    if (!registryKey.open(key.root)) return;
+    if (!registryKey.open(key.root)) return "its registry key cannot be opened for writing";
     if (key.developerStudio)
       registryKey.writeString("", on ? "1" : "0");
     else
       registryKey.writeDword("LoadBehavior", on ? 3 : 0);
     registryKey.close();
-  } catch (const std::string&) {
-    // A row that cannot be written keeps its old state; the others go on.
+    return "";
+  } catch (const std::string& message) {
+    return message.empty() ? "the registry refused the value" : message;
   }
 }
 
 }  // namespace
 
 const CKelvorDlg::SAddinKey CKelvorDlg::kAddinKeys[4] = {
-    {HKEY_CURRENT_USER, "Software\\Microsoft\\DevStudio\\5.0\\Addins\\CorvexaVC6.DSAddin.1", true, 1000},
-    {HKEY_CURRENT_USER, "Software\\Microsoft\\DevStudio\\6.0\\Addins\\CorvexaVC6.DSAddin.1", true, 1002},
-    {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\VisualStudio\\7.0\\Addins\\Corvexa.Connect", false, 1004},
-    {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\VisualStudio\\7.1\\Addins\\Corvexa.Connect", false, 1006},
+    {HKEY_CURRENT_USER, "Software\\Microsoft\\DevStudio\\5.0\\Addins\\CorvexaVC6.DSAddin.1", true, 1000,
+     "Visual Studio 5 addin"},
+    {HKEY_CURRENT_USER, "Software\\Microsoft\\DevStudio\\6.0\\Addins\\CorvexaVC6.DSAddin.1", true, 1002,
+     "Visual Studio 6 addin"},
+    {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\VisualStudio\\7.0\\Addins\\Corvexa.Connect", false, 1004,
+     "Visual Studio .NET addin"},
+    {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\VisualStudio\\7.1\\Addins\\Corvexa.Connect", false, 1006,
+     "Visual Studio .NET 2003 addin"},
 };
 
 const platform::DialogTemplate& CKelvorDlg::panelTemplate() {
@@ -167,10 +174,20 @@ void CKelvorDlg::onOff(int offBox) {
 }
 
 void CKelvorDlg::OnOK() {
+  std::string failures;
   for (const SAddinKey& key : kAddinKeys) {
     const CButton& on = boxes_[key.onBox - kFirstBox];
     if (!on.IsWindowEnabled()) continue;
-    writeSwitch(key, on.GetCheck() == BST_CHECKED);
+    std::string failure = writeSwitch(key, on.GetCheck() == BST_CHECKED);
+    if (!failure.empty()) failures += std::string("\r\n") + key.name + ": " + failure;
+  }
+  // A switch that could not be written is said, and the panel stays open so
+  // that the user sees which rows hold and can try again or cancel; the
+  // other rows are written all the same.
+  if (!failures.empty()) {
+    MessageBox(("These add-in switches could not be written:" + failures).c_str(), "Corvexa Control Panel",
+               MB_OK | MB_ICONEXCLAMATION);
+    return;
   }
   EndDialog(IDOK);
 }

@@ -193,6 +193,31 @@ TEST_F(Panel, LocalMachineKeysTheUserMayNotChangeStayDisabled) {
   EXPECT_EQ(stored(HKEY_CURRENT_USER, kDS6, ""), Stored(std::string("0")));
 }
 
+TEST_F(Panel, ASwitchThatCannotBeWrittenIsSaidAndThePanelStaysOpen) {
+  store(HKEY_CURRENT_USER, kDS6, "", std::string("1"));
+  store(HKEY_LOCAL_MACHINE, kNet70, "LoadBehavior", DWORD{3});
+  size_t boxesBefore = platform::messageBoxCalls().size();
+  EXPECT_EQ(run([&](CDialogUser& user) {
+              user.click(1003);
+              user.click(1005);
+              // The key became read-only after the panel read it: OK writes
+              // the row it can, says which it could not, and stays open.
+              platform::setLocalMachineWriteDenied(true);
+              user.click(1);
+              auto boxes = platform::messageBoxCalls();
+              ASSERT_EQ(boxes.size(), boxesBefore + 1);
+              EXPECT_NE(boxes.back().text.find("Visual Studio .NET addin"), std::string::npos) << boxes.back().text;
+              EXPECT_EQ(boxes.back().text.find("Visual Studio 6 addin"), std::string::npos) << boxes.back().text;
+              EXPECT_TRUE(user.checked(1005));
+              // Once the key may be written again, OK closes the panel.
+              platform::setLocalMachineWriteDenied(false);
+              user.click(1);
+            }),
+            IDOK);
+  EXPECT_EQ(stored(HKEY_CURRENT_USER, kDS6, ""), Stored(std::string("0")));
+  EXPECT_EQ(stored(HKEY_LOCAL_MACHINE, kNet70, "LoadBehavior"), Stored(DWORD{0}));
+}
+
 TEST_F(Panel, TheProgramShowsThePanelOnceAndEnds) {
   store(HKEY_CURRENT_USER, kDS5, "", std::string("1"));
   plotra_test::TempDir out;

@@ -26,6 +26,7 @@ class CKelvorDlg : public CDialog {
     const char* subKey;
     bool developerStudio;  // the key's default text "0"/"1"; else "LoadBehavior" 0 or 1-3
     int onBox;             // the row's "On"; its "Off" is the next id
+    const char* name;      // the row's label, which also names it when its switch cannot be written
   };
   static const SAddinKey kAddinKeys[4];
 
