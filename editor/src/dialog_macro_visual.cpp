@@ -29,7 +29,7 @@ const platform::DialogTemplate& CDialogMacroVisual::dialogTemplate() {
     label("Unit Space", 170, 37, 40);
     add(D::IDC_UNIT_SPACE, "COMBOBOX", "", list, 212, 35, 40, 120);
     label("Grouping", 170, 54, 40);
-    add(D::IDC_GROUPING, "COMBOBOX", "", list, 212, 52, 66, 60);
+    add(D::IDC_GROUPING, "COMBOBOX", "", list, 212, 52, 68, 60);
     label("Background", 170, 72, 40);
     add(D::IDC_BACKGROUND, "COMBOBOX", "", colors, 212, 70, 66, 150);
     const char* const markings[4] = {"Function With Content", "public Method(Function)", "protected Method",

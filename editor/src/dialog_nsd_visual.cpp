@@ -53,10 +53,10 @@ const platform::DialogTemplate& CDialogNSDVisual::dialogTemplate() {
     add(-1, "BUTTON", "Font and Color", BS_GROUPBOX, 170, 77, 420, 187);
 
     label("Shading ", 174, 20, 40);
-    add(IDC_SHADING, "COMBOBOX", "", list, 216, 18, 55, 80);
+    add(IDC_SHADING, "COMBOBOX", "", list, 216, 18, 63, 80);
     label("Background", 174, 38, 40);
     add(IDC_BACKGROUND, "COMBOBOX", "", colors, 216, 36, 55, 150);
-    label("Start Position", 280, 20, 44);
+    label("Start Position", 281, 20, 44);
     add(IDC_START_X, "COMBOBOX", "", metricBox, 326, 18, 31, 120);
     add(IDC_START_Y, "COMBOBOX", "", metricBox, 362, 18, 31, 120);
     label("Text Margin", 280, 37, 44);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "controls.h"
+#include "platform/combo_box_info.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -379,6 +380,7 @@ struct ComboBoxState : ControlState {
   int itemHeight = 13;       // the list's items
   int fieldHeight = 13;      // the selection field's item
   int droppedHeight = 100;   // the height the template gave, with the list
+  int droppedWidth = 0;      // the least width of the list (CB_SETDROPPEDWIDTH)
   size_t limit = 30000;
   bool dropped = false;
   bool focused = false;
@@ -432,6 +434,31 @@ void revealCurrent(ComboBoxState& state) {
 }
 
 // Makes the list or brings its place, size, scroll bar and items up to date.
+// The drop list is as wide as the combo box, or as its widest text (with
+// the list's frame, its texts' margins and, when it scrolls, its scroll bar)
+// when that is wider, or as the width its owner set when that is wider still:
+// a drop list cuts none of its items.
+int dropListWidth(HWND window, const ComboBoxState& state, bool scrolls) {
+  RECT field;
+  GetWindowRect(window, &field);
+  int width = std::max<int>(field.right - field.left, state.droppedWidth);
+  if (!ownerDrawn(window) && state.list.hasStrings) {
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, fontOf(window));
+    int widest = 0;
+    for (const ListItem& item : state.list.items) {
+      SIZE size{};
+      GetTextExtentPoint32(dc, item.text.c_str(), static_cast<int>(item.text.size()), &size);
+      widest = std::max<int>(widest, size.cx);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    const int frame = 2 * GetSystemMetrics(SM_CXBORDER);
+    width = std::max(width, widest + 4 + frame + (scrolls ? GetSystemMetrics(SM_CXVSCROLL) : 0));
+  }
+  return width;
+}
+
 void placeDropList(HWND window, ComboBoxState& state) {
   RECT field;
   GetWindowRect(window, &field);
@@ -450,15 +477,19 @@ void placeDropList(HWND window, ComboBoxState& state) {
   height = state.rows * item + frame;
   revealCurrent(state);
   const int y = down ? field.bottom : field.top - height;
-  const int width = field.right - field.left;
+  // A list wider than its box opens leftwards as far as it must to stay in
+  // the window that holds the box.
+  const int width = std::min<int>(dropListWidth(window, state, count > state.rows),
+                                  std::max<int>(field.right - field.left, bounds.right - bounds.left));
+  const int x = std::max<int>(bounds.left, std::min<int>(field.left, bounds.right - width));
   if (state.dropList == nullptr) {
     state.dropList = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kDropListClass, "", WS_POPUP | WS_BORDER,
-                                    field.left, y, width, height, nullptr, nullptr, nullptr, nullptr);
+                                    x, y, width, height, nullptr, nullptr, nullptr, nullptr);
     if (state.dropList == nullptr) return;
     SetWindowLongPtr(state.dropList, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
     setWindowOwner(state.dropList, window);
   } else {
-    SetWindowPos(state.dropList, nullptr, field.left, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(state.dropList, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   SCROLLINFO bar{sizeof bar, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, count - 1),
                  static_cast<UINT>(state.rows), state.top, 0};
@@ -730,6 +761,25 @@ LRESULT comboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       rect.bottom = rect.top + std::max(state->droppedHeight, closedHeight(*state));
       *reinterpret_cast<RECT*>(lParam) = rect;
       return CB_OKAY;
+    }
+    case CB_GETDROPPEDWIDTH: return std::max<int>(state->droppedWidth, 0);
+    case CB_SETDROPPEDWIDTH:
+      state->droppedWidth = std::max(0, static_cast<int>(wParam));
+      return state->droppedWidth;
+    case CB_GETCOMBOBOXINFO: {
+      auto* info = reinterpret_cast<COMBOBOXINFO*>(lParam);
+      if (info == nullptr || info->cbSize != sizeof(COMBOBOXINFO)) return FALSE;
+      RECT client;
+      GetClientRect(window, &client);
+      const int field = closedHeight(*state);
+      // The closed text starts one pixel into the item (see paintComboBox).
+      info->rcItem = RECT{3, 3, client.right - kArrowWidth - 1, field - 3};
+      info->rcButton = RECT{client.right - kArrowWidth, 1, client.right - 1, field - 1};
+      info->stateButton = 0;
+      info->hwndCombo = window;
+      info->hwndItem = nullptr;
+      info->hwndList = state->dropList;
+      return TRUE;
     }
     case CB_LIMITTEXT:
       state->limit = wParam == 0 ? 0x7FFFFFFE : static_cast<size_t>(wParam);

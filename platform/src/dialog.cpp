@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "controls.h"
+#include "platform/combo_box_info.h"
 #include "fonts.h"
 #include "platform/paths.h"
 #include "platform/surface.h"
@@ -438,6 +439,10 @@ LONG GetDialogBaseUnits() {
 UINT GetDlgItemText(HWND dialog, int id, LPSTR text, int maxCount) {
   if (text != nullptr && maxCount > 0) text[0] = '\0';
   return static_cast<UINT>(GetWindowText(GetDlgItem(dialog, id), text, maxCount));
+}
+
+BOOL GetComboBoxInfo(HWND combo, COMBOBOXINFO* info) {
+  return SendMessage(combo, CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(info)) != 0 ? TRUE : FALSE;
 }
 
 BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text) {

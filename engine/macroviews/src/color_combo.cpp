@@ -1,9 +1,13 @@
 // The colour combo box.
 #include "macroviews/color_combo.h"
 
+#include <algorithm>
+#include <string>
+
 #include "host/gdi_scope.h"
 #include "host/named_colors.h"
 #include "platform/afx/common_dialogs.h"
+#include "platform/combo_box_info.h"
 
 CColorComboBox::~CColorComboBox() { DestroyWindow(); }
 
@@ -17,10 +21,33 @@ void CColorComboBox::addNamedColors() {
   filled_ = true;
 }
 
+void CColorComboBox::fitDropList() {
+  HWND window = GetSafeHwnd();
+  if (window == nullptr) return;
+  HDC dc = ::GetDC(window);
+  auto font = reinterpret_cast<HFONT>(::SendMessage(window, WM_GETFONT, 0, 0));
+  HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
+  int widest = 0;
+  for (int i = 0; i < GetCount(); ++i) {
+    const std::string name = GetLBText(i);
+    SIZE size{};
+    GetTextExtentPoint32(dc, name.c_str(), static_cast<int>(name.size()), &size);
+    widest = std::max<int>(widest, size.cx);
+  }
+  SelectObject(dc, old);
+  ::ReleaseDC(window, dc);
+  // A row's name starts a quarter of the row and two pixels in (DrawItem);
+  // the list has a frame and scrolls.
+  const int row = (widest + 4) * 4 / 3 + 1;
+  const int width = row + 2 * GetSystemMetrics(SM_CXBORDER) + GetSystemMetrics(SM_CXVSCROLL);
+  ::SendMessage(window, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width), 0);
+}
+
 int CColorComboBox::OnCreate(LPCREATESTRUCT create) {
   if (CComboBox::OnCreate(create) == -1) return -1;
   addNamedColors();
   SetCurSel(0);
+  fitDropList();
   return 0;
 }
 
@@ -28,6 +55,7 @@ void CColorComboBox::PreSubclassWindow() {
   addNamedColors();
   CComboBox::PreSubclassWindow();
   SetCurSel(0);
+  fitDropList();
 }
 
 COLORREF CColorComboBox::getSelectedColor() const {
@@ -94,7 +122,11 @@ void CColorComboBox::DrawItem(LPDRAWITEMSTRUCT item) {
   }
   int oldMode = SetBkMode(dc, TRANSPARENT);
   COLORREF oldColor = SetTextColor(dc, textColor);
-  TextOut(dc, textX, textY, name.c_str(), static_cast<int>(name.size()));
+  // The closed box ends a name it has no room for with "..." rather than
+  // cutting a letter in half; the drop list is wide enough for every name.
+  RECT textRect{textX, textY, rect.right, textY + metrics.tmHeight};
+  DrawText(dc, name.c_str(), static_cast<int>(name.size()), &textRect,
+           DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP | ((item->itemState & ODS_COMBOBOXEDIT) ? DT_END_ELLIPSIS : 0));
   SetTextColor(dc, oldColor);
   SetBkMode(dc, oldMode);
   host_drawing::fillRect(dc, swatch, swatchColor);

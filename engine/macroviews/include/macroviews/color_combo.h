@@ -3,6 +3,9 @@
 // "custom" holds the colour the user chose last. A right click opens the
 // colour chooser; the chosen colour becomes the program's custom colour and
 // is reported to the parent as CBN_SELENDOK, exactly as a pick from the list.
+// The drop list is wide enough for every name beside its swatch; the closed
+// box, as wide as the dialog made it, ends a name that does not fit with
+// "...".
 //
 // Bound to a dialog's combo box (CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED |
 // CBS_HASSTRINGS, not sorted) with DDX_Control, or made by code with Create.
@@ -31,5 +34,8 @@ class CColorComboBox : public CComboBox {
   void DrawItem(LPDRAWITEMSTRUCT item) override;
 
  private:
+  // Widens the drop list to its widest name in the combo box's font.
+  void fitDropList();
+
   bool filled_ = false;
 };

@@ -2,8 +2,9 @@
 // inside its parent's client area and inside the group box around it (below
 // the box's caption), no two shown controls overlap unless one is a group box
 // around the other, and every text a control shows fits its box in the font
-// it is drawn with. Child dialogs (pages) and the windows in them are checked
-// the same way, inside their own client areas.
+// it is drawn with, the items of combo boxes included (in the closed box and
+// in the drop list). Child dialogs (pages) and the windows in them are
+// checked the same way, inside their own client areas.
 //
 // Also: pictures of dialogs for a look by eye, written when PLOTRA_PICTURES
 // names a folder.
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/combo_box_info.h"
 #include "platform/dialog.h"
 #include "platform/paths.h"
 
@@ -151,6 +153,101 @@ inline bool textRoom(HWND control, RECT& room, UINT& format) {
   return true;
 }
 
+// How far past the right edge of its item rectangle an owner-drawn item
+// draws, in pixels (0: it stays inside). The item is drawn as the combo box
+// draws it, but without the clip at the item's edge, into a wide bitmap
+// filled with a colour no item uses.
+inline int ownerDrawOverflow(HWND combo, int index, RECT item, UINT state) {
+  constexpr COLORREF kUnused = RGB(1, 2, 3);
+  constexpr int kSpare = 600;
+  const int width = item.right + kSpare, height = item.bottom + 1;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  HBRUSH unused = CreateSolidBrush(kUnused);
+  RECT all{0, 0, width, height};
+  FillRect(dc, &all, unused);
+  DeleteObject(unused);
+  HGDIOBJ oldFont = SelectObject(dc, fontOf(combo));
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+  DRAWITEMSTRUCT draw{};
+  draw.CtlType = ODT_COMBOBOX;
+  draw.CtlID = static_cast<UINT>(GetDlgCtrlID(combo));
+  draw.itemID = static_cast<UINT>(index);
+  draw.itemAction = ODA_DRAWENTIRE;
+  draw.itemState = state;
+  draw.hwndItem = combo;
+  draw.hDC = dc;
+  draw.rcItem = item;
+  draw.itemData = static_cast<ULONG_PTR>(SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+  SendMessage(GetParent(combo), WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+  int overflow = 0;
+  for (int x = width - 1; x >= item.right && overflow == 0; --x)
+    for (int y = 0; y < height; ++y)
+      if (GetPixel(dc, x, y) != kUnused) {
+        overflow = x - item.right + 1;
+        break;
+      }
+  SelectObject(dc, oldFont);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return overflow;
+}
+
+// The texts of a combo box fit: the chosen one in its closed box, and every
+// item in its drop list, measured as the list drops (the check drops it and
+// closes it again). An owner-drawn item is drawn to see where its ink ends.
+inline void checkComboTexts(HWND combo, const std::string& name, std::vector<std::string>& faults) {
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetComboBoxInfo(combo, &info)) return;
+  const int count = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0));
+  if (count <= 0) return;
+  const bool wasDropped = SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
+  SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  COMBOBOXINFO dropped{};
+  dropped.cbSize = sizeof dropped;
+  GetComboBoxInfo(combo, &dropped);
+  RECT list{};
+  if (dropped.hwndList != nullptr) GetClientRect(dropped.hwndList, &list);
+  if (!wasDropped) SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  const int itemHeight = std::max<int>(1, static_cast<int>(SendMessage(combo, CB_GETITEMHEIGHT, 0, 0)));
+  const int listWidth = static_cast<int>(list.right);
+  const int chosen = static_cast<int>(SendMessage(combo, CB_GETCURSEL, 0, 0));
+  const bool ownerDrawn = (styleOf(combo) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
+  for (int i = 0; i < count; ++i) {
+    const int length = static_cast<int>(SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0));
+    std::string text(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
+    if (length > 0) SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(std::max(length, 0)));
+    const std::string item = name + " item \"" + text + "\"";
+    if (ownerDrawn) {
+      if (i == chosen) {
+        const int past = ownerDrawOverflow(combo, i, info.rcItem, ODS_COMBOBOXEDIT);
+        if (past > 0) faults.push_back(item + " runs " + std::to_string(past) + " pixels past its closed box");
+      }
+      const int past = ownerDrawOverflow(combo, i, RECT{0, 0, listWidth, itemHeight}, 0);
+      if (past > 0) faults.push_back(item + " runs " + std::to_string(past) + " pixels past its drop list");
+      continue;
+    }
+    if (text.empty()) continue;
+    const int needed = measure(combo, text, DT_SINGLELINE | DT_NOPREFIX, 1).cx;
+    // The closed text starts one pixel into the item; list texts have two
+    // pixels on each side.
+    const int closedRoom = static_cast<int>(info.rcItem.right - info.rcItem.left) - 1;
+    if (i == chosen && needed > closedRoom)
+      faults.push_back(item + " needs " + std::to_string(needed) + ", has " + std::to_string(closedRoom) +
+                       " in its closed box");
+    if (needed > listWidth - 4)
+      faults.push_back(item + " needs " + std::to_string(needed) + ", has " + std::to_string(listWidth - 4) +
+                       " in its drop list");
+  }
+}
+
 inline void checkWindow(HWND parent, const std::string& where, std::vector<std::string>& faults) {
   std::vector<HWND> children;
   for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
@@ -193,6 +290,8 @@ inline void checkWindow(HWND parent, const std::string& where, std::vector<std::
           faults.push_back(name + " " + show(rect) + " covers the caption of " + describe(group) + " " + show(label));
       }
     }
+
+    if (classOf(child) == "combobox") checkComboTexts(child, name, faults);
 
     RECT room{};
     UINT format = 0;
