@@ -5,8 +5,8 @@
 #include <string>
 
 namespace {
-constexpr COLORREF kTitleColor = 0xED9564;
-constexpr COLORREF kLineColor = 0x6495ED;
+constexpr COLORREF kTitleColor = 0xB45028;  // dark cornflower, 7:1 on white
+constexpr COLORREF kLineColor = 0x1450AA;   // dark orange, 5:1 on white
 const char* const kLineFormats[] = {"- Active View : %s", "- Macro Views : %s", "- Function Views : %s",
                                     "- Dodir Ivarezu : %s"};
 }  // namespace

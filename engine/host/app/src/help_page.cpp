@@ -13,7 +13,7 @@ constexpr COLORREF kLinkText = 0xFF0000;
 constexpr COLORREF kLinkBullet = 0x00EB64;
 constexpr COLORREF kCaptionText = 0x000000;
 constexpr COLORREF kCopyFace = 0xFFCC66;
-constexpr COLORREF kCopyText = 0xFFFFFF;
+constexpr COLORREF kCopyText = 0x663300;  // dark blue, 7:1 on the button's light blue
 constexpr COLORREF kSampleBackground = 0xFFFFFF;
 const char kCopyCaption[] = "Copy Code";
 

@@ -218,7 +218,7 @@ void CPlotraApp::paintWindow(HDC dc, int scrollX, int scrollY, int width, int he
     closingPage_.paint(dc);
   } else if (welcomePage_.running()) {
     clearBackground(dc);
-    welcomePage_.paint(dc, *options_);
+    welcomePage_.paint(dc, *options_, width);
   } else if (getState() != RUN_STOPPED) {
     auto drawn = [&](auto* view) {
       totalWidth_ = view->contentWidth();

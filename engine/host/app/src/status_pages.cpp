@@ -1,5 +1,7 @@
 #include "host/status_pages.h"
 
+#include <algorithm>
+
 #include "host/engine_options.h"
 #include "host/painter.h"
 #include "platform/gdi.h"
@@ -12,9 +14,14 @@ constexpr int kWelcomeStep = 30;
 constexpr int kWelcomeTextX = 20;
 const char* const kWelcomeSlogans[] = {"Your code, drawn while you write it", "See the shape of your C++ code"};
 
-int cappedChannel(int value) { return value > 255 ? 255 : value; }
-COLORREF cappedRgb(int red, int green, int blue) {
-  return RGB(cappedChannel(red), cappedChannel(green), cappedChannel(blue));
+// A colour t per cent of the way from its settled shade back to white: the
+// welcome lines darken as t falls to 0. The settled shades are dark enough
+// to read on white (a contrast of 6:1 or more).
+constexpr COLORREF kSettledGreen = RGB(25, 105, 0);
+constexpr COLORREF kSettledBlue = RGB(0, 80, 200);
+COLORREF towardWhite(COLORREF settled, int t) {
+  auto channel = [t](int value) { return value + (255 - value) * t / 100; };
+  return RGB(channel(GetRValue(settled)), channel(GetGValue(settled)), channel(GetBValue(settled)));
 }
 
 void drawText(HDC dc, int x, int y, const std::string& text) {
@@ -25,7 +32,7 @@ void drawText(HDC dc, int x, int y, const std::string& text) {
 
 CWelcomePage::CWelcomePage() { font_.create("Tahoma", 22, true); }
 
-void CWelcomePage::paint(HDC dc, const CEngineOptions& options) {
+void CWelcomePage::paint(HDC dc, const CEngineOptions& options, int width) {
   const int n = counter_;
   std::string text;
   int y = 10;
@@ -34,26 +41,28 @@ void CWelcomePage::paint(HDC dc, const CEngineOptions& options) {
     const int t = (n - 900) / 3;
     text = "Welcome to";
     y = (n - 900) / 5 + 10;
-    color = cappedRgb((205 * t + 5000) / 100, 85 * (t + 200) / 100, 255 * t / 100);
+    color = towardWhite(kSettledGreen, t);
   } else if (n > 600) {
     const int t = (n - 600) / 3;
     text = kProductName;
     y = (n - 600) / 5 + 10;
-    color = cappedRgb((205 * t + 5000) / 100, 85 * (t + 200) / 100, 255 * t / 100);
+    color = towardWhite(kSettledGreen, t);
   } else if (n > 100) {
     const long pick = static_cast<long>(startTime_ % 3);
     if (pick == 0 && version_.empty()) version_ = CEngineOptions::welcomeVersionText(options.libraryVersion());
     text = pick == 0 ? "Version " + version_ : kWelcomeSlogans[pick - 1];
     const int t = n > 300 ? (n - 300) / 3 : (300 - n) / 2;
     y = n > 300 ? (n - 300) / 5 + 10 : 10;
-    color = cappedRgb(255 * t / 100, (127 * t + 12800) / 100, 255);
+    color = towardWhite(kSettledBlue, t);
   }
   if (!text.empty()) {
     font_.dc = dc;
     font_.select();
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColor = SetTextColor(dc, color);
-    drawText(dc, kWelcomeTextX, y, text);
+    // A line wider than the window goes on below rather than being cut.
+    RECT box{kWelcomeTextX, y, std::max(width - kWelcomeTextX, kWelcomeTextX + 1), y + 1000};
+    DrawText(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_WORDBREAK | DT_NOPREFIX | DT_NOCLIP);
     SetTextColor(dc, oldColor);
     SetBkMode(dc, oldMode);
     font_.unselect();

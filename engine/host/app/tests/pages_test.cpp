@@ -1,9 +1,14 @@
 // The help pages, their code samples and the closing page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "host/closing_page.h"
 #include "host/code_viewer.h"
+#include "host/engine_options.h"
 #include "host/help_page.h"
+#include "host/status_pages.h"
 #include "platform/window.h"
 #include "plotra_test/canvas.h"
 #include "plotra_test/temp_dir.h"
@@ -18,6 +23,29 @@ std::string classesOf(const std::string& text) {
   std::string digits;
   for (size_t i = 0; i + 2 < viewer.shownText().size(); ++i) digits += static_cast<char>('0' + viewer.classes()[i]);
   return digits;
+}
+
+// The contrast of two colours as readers' guidelines measure it: from 1 (the
+// same) to 21 (black on white).
+double contrast(COLORREF a, COLORREF b) {
+  auto luminance = [](COLORREF c) {
+    auto linear = [](int channel) {
+      const double v = channel / 255.0;
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(GetRValue(c)) + 0.7152 * linear(GetGValue(c)) + 0.0722 * linear(GetBValue(c));
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The least contrast to the background of any other colour in a box.
+double leastContrast(const plotra_test::Canvas& canvas, RECT box, COLORREF background) {
+  double least = 21;
+  for (int y = box.top; y < box.bottom; ++y)
+    for (int x = box.left; x < box.right; ++x)
+      if (canvas.at(x, y) != background) least = std::min(least, contrast(canvas.at(x, y), background));
+  return least;
 }
 
 TEST(CodeViewerTest, ColoursKeywordsCommentsAndLiterals) {
@@ -151,11 +179,40 @@ TEST(ClosingPageTest, ListsEachFamilyInItsColours) {
   bool lines = false;
   for (int y = 0; y < 150; ++y)
     for (int x = 0; x < 300; ++x) {
-      title = title || canvas.at(x, y) == 0xED9564;
-      lines = lines || canvas.at(x, y) == 0x6495ED;
+      title = title || canvas.at(x, y) == 0xB45028;
+      lines = lines || canvas.at(x, y) == 0x1450AA;
     }
   EXPECT_TRUE(title);
   EXPECT_TRUE(lines);
+}
+
+TEST_F(HelpPageTest, CopyCodeReadsOnItsButton) {
+  ASSERT_TRUE(page_.load("start.xml"));
+  page_.layoutIfNeeded(canvas_.dc());
+  page_.paint(canvas_.dc());
+  const SCodeSample& sample = page_.samples()[0];
+  const RECT caption{sample.buttonX + 5, sample.buttonY, sample.buttonX + 50, sample.buttonY + 10};
+  EXPECT_GE(leastContrast(canvas_, caption, canvas_.at(sample.buttonX + 3, sample.buttonY + 3)), 4.5);
+}
+
+TEST(ClosingPageTest, EveryLineReadsOnWhite) {
+  plotra_test::Canvas canvas(300, 150);
+  CClosingPage page;
+  page.paint(canvas.dc());
+  EXPECT_GE(leastContrast(canvas, RECT{0, 0, 300, 150}, 0xFFFFFF), 4.5);
+}
+
+TEST(WelcomePageTest, ASloganWiderThanTheWindowGoesOnBelow) {
+  CEngineOptions options("Z:\\nowhere\\", CEngineOptions::kNotStored);
+  CWelcomePage page;
+  page.setStartTime(1);  // the first slogan
+  plotra_test::Canvas canvas(800, 200);
+  // The slogan shows once "Welcome to" and the name have slid by.
+  for (int frame = 0; frame < 25; ++frame) page.paint(canvas.dc(), options, 300);
+  const RECT inked = canvas.inked();
+  ASSERT_NE(inked.top, -1);
+  EXPECT_LE(inked.right, 300);
+  EXPECT_GT(inked.bottom - inked.top, 30);  // two lines
 }
 
 }  // namespace

@@ -34,19 +34,19 @@ class ToolWindowTest : public app_test::CEngineLibraryTest {
 TEST_F(ToolWindowTest, TheWelcomeLinesSlideUpAndDarkenOverFortyPaintsWhileTheRefreshFlagStaysSet) {
   load();
   EXPECT_TRUE(refresh());
-  // Paint 5: "Welcome to" at y 46 in (173, 221, 153); paint 12: the name at
-  // y 64 in (234, 246, 229).
+  // Paint 5: "Welcome to" at y 46 in (163, 195, 153); paint 12: the name at
+  // y 64 in (232, 240, 229).
   for (int i = 1; i <= 12; ++i) {
     paint();
     refreshed();
     EXPECT_TRUE(refresh());
     if (i == 5) {
-      EXPECT_GE(topRowOf(RGB(173, 221, 153)), 46);
-      EXPECT_LT(topRowOf(RGB(173, 221, 153)), 46 + 10);
+      EXPECT_GE(topRowOf(RGB(163, 195, 153)), 46);
+      EXPECT_LT(topRowOf(RGB(163, 195, 153)), 46 + 10);
     }
   }
-  EXPECT_GE(topRowOf(RGB(234, 246, 229)), 64);
-  EXPECT_LT(topRowOf(RGB(234, 246, 229)), 64 + 10);
+  EXPECT_GE(topRowOf(RGB(232, 240, 229)), 64);
+  EXPECT_LT(topRowOf(RGB(232, 240, 229)), 64 + 10);
   for (int i = 13; i < 40; ++i) {
     paint();
     refreshed();

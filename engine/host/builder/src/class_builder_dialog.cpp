@@ -1,5 +1,6 @@
 #include "host/class_builder_dialog.h"
 
+#include <cctype>
 #include <mutex>
 
 #include "platform/com.h"
@@ -127,8 +128,33 @@ void CClassBuilderDialog::setBuilderSelection(const std::vector<SBuilderItem>& i
   selectedType_ = index;
 }
 
+CClassBuilderDialog::~CClassBuilderDialog() {
+  if (signFont_ != nullptr) DeleteObject(signFont_);
+}
+
+void CClassBuilderDialog::enlargeOperatorSigns() {
+  auto dialogFont = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+  LOGFONT face{};
+  if (dialogFont == nullptr || GetObject(dialogFont, sizeof face, &face) == 0) return;
+  face.lfHeight = face.lfHeight * 4 / 3;
+  face.lfWeight = FW_BOLD;
+  signFont_ = CreateFontIndirect(&face);
+  if (signFont_ == nullptr) return;
+  for (const SClassOption& option : CClassGenerator::options()) {
+    HWND box = ::GetDlgItem(m_hWnd, option.box);
+    char caption[32] = {};
+    ::GetWindowText(box, caption, sizeof caption);
+    // Signs only: "++(prefix)", "new" and "<< Stream" read well as they are.
+    bool signs = caption[0] != '\0';
+    for (const char* c = caption; *c != '\0'; ++c)
+      if (std::isalnum(static_cast<unsigned char>(*c))) signs = false;
+    if (signs) ::SendMessage(box, WM_SETFONT, reinterpret_cast<WPARAM>(signFont_), TRUE);
+  }
+}
+
 BOOL CClassBuilderDialog::OnInitDialog() {
   CDialog::OnInitDialog();
+  enlargeOperatorSigns();
   SetDlgItemText(m_hWnd, kFolderEdit, projectFolder_.c_str());
   for (const SClassType& type : classTypes_)
     SendDlgItemMessage(m_hWnd, kClassTypeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(type.name.c_str()));

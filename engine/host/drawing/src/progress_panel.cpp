@@ -6,7 +6,7 @@ namespace {
 constexpr COLORREF kBorder = 0x646464;
 constexpr COLORREF kBar = 0xFFBE96;
 constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr COLORREF kText = 0xED9564;
+constexpr COLORREF kText = 0xB45028;  // dark cornflower, 7:1 on white
 }  // namespace
 
 CProgressPanel::~CProgressPanel() { release(); }

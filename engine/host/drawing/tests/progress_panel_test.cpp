@@ -32,7 +32,7 @@ TEST(ProgressPanel, BarEndsFollowThePercent) {
       EXPECT_EQ(surface.at(end + 1, 15), kWhite);
     }
     // The status text below the bar.
-    EXPECT_GT(surface.count(8, 27, 200, 80, 0xED9564), 0);
+    EXPECT_GT(surface.count(8, 27, 200, 80, 0xB45028), 0);
   }
 }
 
@@ -43,7 +43,7 @@ TEST(ProgressPanel, WithoutStatusItAsksToWaitOnTwoLines) {
   panel.paint(surface.dc(), 300, 0, "");
   // Text on both lines: the second starts one "Processing..." height lower.
   int rows = 0;
-  for (int y = 27; y < 100; ++y) rows += surface.count(0, y, 300, y + 1, 0xED9564) > 0 ? 1 : 0;
+  for (int y = 27; y < 100; ++y) rows += surface.count(0, y, 300, y + 1, 0xB45028) > 0 ? 1 : 0;
   EXPECT_GT(rows, 20);
   CTestSurface narrow(20, 100, kRed);
   panel.paint(narrow.dc(), 20, 50, "x");

@@ -29,6 +29,7 @@ class CClassBuilderDialog : public CDialog {
   // The dialog is owned by the parent, or by the active window when there
   // is none.
   explicit CClassBuilderDialog(CWnd* parent = nullptr);
+  ~CClassBuilderDialog() override;
 
   // The class types (the catalogue category's items) and the one clicked.
   void setBuilderSelection(const std::vector<SBuilderItem>& items, int index);
@@ -61,7 +62,12 @@ class CClassBuilderDialog : public CDialog {
   std::string itemText(int id) const;
   ClassOptionTicks tickedOptions() const;
 
+  // The operators' check boxes show their signs larger and bold: a lone
+  // "-" or "," in the dialog's font is a mark of one or two pixels.
+  void enlargeOperatorSigns();
+
   std::vector<SClassType> classTypes_;
+  HFONT signFont_ = nullptr;
   int selectedType_ = 0;
   std::string projectFolder_;
   std::string sourcePath_;

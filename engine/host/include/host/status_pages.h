@@ -19,9 +19,10 @@ class CWelcomePage {
   void setStartTime(std::time_t startTime) { startTime_ = startTime; }
   // True while frames remain to be painted.
   bool running() const { return counter_ > 0; }
-  // One frame; the version text comes from the options on first use and is
+  // One frame in a window this wide (a line that does not fit goes on
+  // below); the version text comes from the options on first use and is
   // kept.
-  void paint(HDC dc, const CEngineOptions& options);
+  void paint(HDC dc, const CEngineOptions& options, int width);
 
  private:
   CFontSpec font_;

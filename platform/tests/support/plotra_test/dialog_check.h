@@ -3,7 +3,7 @@
 // the box's caption), no two shown controls overlap unless one is a group box
 // around the other, and every text a control shows fits its box in the font
 // it is drawn with, the items of combo boxes included (in the closed box and
-// in the drop list). Child dialogs (pages) and the windows in them are
+// in the drop list), and leaves a mark big enough to find. Child dialogs (pages) and the windows in them are
 // checked the same way, inside their own client areas.
 //
 // Also: pictures of dialogs for a look by eye, written when PLOTRA_PICTURES
@@ -101,6 +101,40 @@ inline SIZE measure(HWND window, const std::string& text, UINT format, int width
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
   return SIZE{box.right - box.left, box.bottom - box.top};
+}
+
+// The width and height of the ink a text leaves when drawn with these
+// DrawText flags (0 by 0 for a text that leaves none).
+inline SIZE inkOf(HWND window, const std::string& text, UINT format) {
+  const SIZE box = measure(window, text, format, 2000);
+  const int width = std::max<int>(box.cx, 1) + 4, height = std::max<int>(box.cy, 1) + 4;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  RECT all{0, 0, width, height};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  HGDIOBJ oldFont = SelectObject(dc, fontOf(window));
+  SetTextColor(dc, RGB(0, 0, 0));
+  SetBkMode(dc, TRANSPARENT);
+  RECT where{2, 2, width - 2, height - 2};
+  DrawText(dc, text.c_str(), -1, &where, format);
+  int left = width, top = height, right = -1, bottom = -1;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (GetPixel(dc, x, y) != RGB(255, 255, 255)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  SelectObject(dc, oldFont);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  if (right < 0) return SIZE{0, 0};
+  return SIZE{right - left + 1, bottom - top + 1};
 }
 
 inline int fontHeight(HWND window) {
@@ -306,6 +340,12 @@ inline void checkWindow(HWND parent, const std::string& where, std::vector<std::
                          std::to_string(measure(child, text, format & ~static_cast<UINT>(DT_WORDBREAK), 1).cx) +
                          "), has " + std::to_string(room.right - room.left) + " x " +
                          std::to_string(room.bottom - room.top));
+      // A caption of one small sign ("-", ",") is still a mark a reader can
+      // find: at least 4 pixels along one side.
+      const SIZE ink = inkOf(child, text, format & ~static_cast<UINT>(DT_WORDBREAK));
+      if (ink.cx > 0 && std::max(ink.cx, ink.cy) < 4)
+        faults.push_back(name + " shows its text as a mark of " + std::to_string(ink.cx) + " x " +
+                         std::to_string(ink.cy) + " pixels");
       // A label's text keeps 3 pixels clear of the controls beside it.
       if (classOf(child) == "static") {
         const int width = std::min<int>(needed.cx, room.right - room.left);
