@@ -23,44 +23,7 @@ using model_test::analysedFile;
 using model_test::describeModel;
 using model_test::findElement;
 
-// Files analysed from text and handed to a manager, whose rebuild is under
-// test. Every file added with add() is a project file; headers are
-// registered includes of the project file that names them.
-class Model {
- public:
-  Model() : manager(&context) { context.console = false; }
-
-  CProjectFile& add(const std::string& path, const std::string& code, bool shown = true) {
-    context.addFile(path, true, shown);
-    manager.projectFiles.push_back(analysedFile(path, code, &context));
-    return *manager.projectFiles.back();
-  }
-  // A header the project file includes.
-  void include(CProjectFile& includer, const std::string& path, const std::string& code) {
-    std::unique_ptr<CProjectFile> header = analysedFile(path, code, &context);
-    const int32_t count = static_cast<int32_t>(header->tokenStore.tokens.size());
-    const SIncludeKey key = CIncludeRegistry::keyOf(*header);
-    const int32_t number = manager.includes.add(key, count, header.release());
-    includer.includeList.push_back(number);
-  }
-  std::string build(int filter = UNIT_ALL) {
-    manager.rebuildModel(filter);
-    return describeModel(*manager.root);
-  }
-  const CClassRecord& at(const std::string& name) {
-    const CClassRecord* element = findElement(*manager.root, name);
-    if (element == nullptr) throw std::runtime_error("no element " + name);
-    return *element;
-  }
-  int count(const std::string& name) {
-    const auto& children = *manager.root->children;
-    return static_cast<int>(
-        std::count_if(children.begin(), children.end(), [&](const auto& e) { return e->name == name; }));
-  }
-
-  CAnalysisContext context{false};
-  CAnalysisManager manager;
-};
+using model_test::Model;
 
 TEST(CodeModel, HeaderDeclarationAndSourceDefinitionMeetInOneElement) {
   Model model;

@@ -56,7 +56,7 @@ public:
     // tokens: RP COMMA
     static const antlr::BitSet& parameterListEntryFollow() { return _tokenSet_84; }
     // tokens: RP ASSIGN COMMA
-    static const antlr::BitSet& parameterDeclarationFollow() { return _tokenSet_63; }
+    static const antlr::BitSet& parameterDeclarationFollow() { return _tokenSet_64; }
     // tokens: LB LP RP NEGATE ASSIGN COMMA IDENTIFIER WORD_OPERATOR
     static const antlr::BitSet& declarationSpecifiersFollow() { return _tokenSet_36; }
     // tokens: LP NEGATE IDENTIFIER WORD_OPERATOR WORD_TEMPLATE
@@ -71,7 +71,7 @@ public:
     static const antlr::BitSet& declaratorListEndFollow() { return _tokenSet_76; }
     // tokens: LB SEMI COLON STAR AND ASSIGN COMMA IDENTIFIER WORD__CDECL WORD___CDECL
     // tokens: WORD__FASTCALL WORD___FASTCALL WORD__STDCALL WORD___STDCALL
-    static const antlr::BitSet& variableDeclarationSecondTokens() { return _tokenSet_73; }
+    static const antlr::BitSet& variableDeclarationSecondTokens() { return _tokenSet_74; }
     // tokens: LC COLON IDENTIFIER WORD_CLASS WORD_STRUCT WORD_UNION
     static const antlr::BitSet& classDeclarationSecondTokens() { return _tokenSet_1; }
     // tokens: EOF LC LP STAR AND IDENTIFIER WORD__CDECL WORD___CDECL WORD__FASTCALL
@@ -690,6 +690,13 @@ classSpecifier
         }
     ;
 
+// A class template's scope, A<T>:: of a member defined outside its class:
+// the class A, its arguments passed over whatever they hold.
+templateScope returns [std::string name]
+    : id:IDENTIFIER LT_ { skipTemplateArguments() }? CLCL
+        { name = id->getText(); }
+    ;
+
 // A specialisation, class A<int> or class Action<R(A...)>, is the class A:
 // its arguments are passed over, whatever they hold. When they do not close,
 // the head fails at what follows the <.
@@ -780,7 +787,7 @@ declarationSpecifiers [UnitTokenList& typeNameTokens, bool& hasDeclaratorPrefix]
         ( position=storageClassSpecifierEnd | position=functionSpecifierEnd | position=cvQualifierEnd )
         inner=declarationSpecifiers[typeNameTokens, hasDeclaratorPrefix]
         { if (inner != 0) position = inner; }
-    | ( IDENTIFIER LT_ ) => span=templateIdSpan prefix=declaratorPrefix
+    | { tokensFollow({IDENTIFIER, LT_}) && !templateMemberFollows() }? span=templateIdSpan prefix=declaratorPrefix
         {
             appendTemplateName(typeNameTokens, span);
             position = declaratorStart(prefix, span.second, hasDeclaratorPrefix);
@@ -967,18 +974,27 @@ specifiedDeclaration
       functionOrVariableDeclaration[&specifiers, scopes, &typeNames, &prefix]
     ;
 
-// A qualified declarator's scopes come first (A::B::f); then a function is
+// A qualified declarator's scopes come first (A::B::f, A<T>::f of a member
+// defined outside its class template, each scope after those before it);
+// then a function is
 // told from a variable by the start of its declarator alone: a function's
 // name, or a parenthesised declarator that a guess finds to be a function's.
 functionOrVariableDeclaration [UnitTokenList* specifiers, std::vector<std::string> scopes, UnitTokenList* typeNames, bool* prefix]
 {
+    std::vector<std::string> inner; std::string scope;
     // No declarator follows: the decision fails, without the exception.
     if (inputState->guessing == 0 && quickFailures_ && !declaratorFollows()) {
         failToEndOfUnit();
         return;
     }
 }
-    : ( nestedNameSpecifier ) => scopes=nestedNameSpecifier
+    : ( nestedNameSpecifier ) => inner=nestedNameSpecifier
+        {
+            scopes.insert(scopes.end(), inner.begin(), inner.end());
+        }
+        functionOrVariableDeclaration[specifiers, scopes, typeNames, prefix]
+    | { templateScopeFollows() }? scope=templateScope
+        { scopes.push_back(scope); }
         functionOrVariableDeclaration[specifiers, scopes, typeNames, prefix]
     | { functionNameFollows() }? functionDeclaration[specifiers, &scopes]
     | { LA(1) == LP }? ( LP ( ptrOperatorTokens )* ( nestedNameSpecifier )? IDENTIFIER ( LP | RP LP ) ) =>

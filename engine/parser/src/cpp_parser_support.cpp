@@ -24,10 +24,10 @@ bool CCppParserSupport<Generated>::isLoneZero(const antlr::RefToken& number) con
 }
 
 template <class Generated>
-bool CCppParserSupport<Generated>::skipTemplateArguments() {
+unsigned CCppParserSupport<Generated>::templateArgumentsClose(unsigned first) {
   int angles = 1;
   int brackets = 0;
-  for (unsigned i = 1;; ++i) {
+  for (unsigned i = first;; ++i) {
     switch (LA(i)) {
       case LT_:
         if (brackets == 0) ++angles;
@@ -36,24 +36,69 @@ bool CCppParserSupport<Generated>::skipTemplateArguments() {
       case RS:
         if (brackets > 0) break;
         angles -= LA(i) == RS ? 2 : 1;
-        if (angles < 0) return false;
-        if (angles == 0) {
-          for (unsigned k = 0; k < i; ++k) consume();
-          return true;
-        }
+        if (angles < 0) return 0;
+        if (angles == 0) return i;
         break;
       case LP: case LB:
         ++brackets;
         break;
       case RP: case RB:
-        if (--brackets < 0) return false;
+        if (--brackets < 0) return 0;
         break;
       case LC: case RC: case SEMI: case antlr::Token::EOF_TYPE:
-        return false;
+        return 0;
       default:
         break;
     }
   }
+}
+
+template <class Generated>
+bool CCppParserSupport<Generated>::skipTemplateArguments() {
+  const unsigned close = templateArgumentsClose(1);
+  for (unsigned k = 0; k < close; ++k) consume();
+  return close != 0;
+}
+
+template <class Generated>
+unsigned CCppParserSupport<Generated>::templateScopesEnd() {
+  unsigned i = 1;
+  bool templated = false;
+  for (;;) {
+    if (LA(i) != IDENTIFIER) break;
+    if (LA(i + 1) == CLCL) {
+      i += 2;
+    } else if (LA(i + 1) == LT_) {
+      const unsigned close = templateArgumentsClose(i + 2);
+      if (close == 0 || LA(close + 1) != CLCL) break;
+      i = close + 2;
+      templated = true;
+    } else {
+      break;
+    }
+  }
+  return templated ? i : 1;
+}
+
+template <class Generated>
+bool CCppParserSupport<Generated>::templateScopeFollows() {
+  const unsigned next = templateScopesEnd();
+  if (next == 1) return false;
+  if (LA(next) == NEGATE || LA(next) == WORD_OPERATOR) return true;
+  if (LA(next) != IDENTIFIER) return false;
+  switch (LA(next + 1)) {
+    case LP: case LB: case SEMI: case COLON: case ASSIGN: case COMMA:
+      return true;
+    default:
+      return false;
+  }
+}
+
+template <class Generated>
+bool CCppParserSupport<Generated>::templateMemberFollows() {
+  const unsigned next = templateScopesEnd();
+  if (next == 1) return false;
+  return (LA(next) == IDENTIFIER && LA(next + 1) == LP) || LA(next) == NEGATE || LA(next) == WORD_OPERATOR;
 }
 
 template <class Generated>

@@ -104,6 +104,9 @@ void CTreeBuilder::walk(UnitList& units, ClassRecordSet& scope, int contextToken
     }
     const int childContext = CStatementAnalyzer::childContext(unit);
     if (!unit.children.empty() && addsElements(childContext)) walk(unit.children, *inner, childContext, false);
+    // A template head whose declaration added nothing (a concept, a form
+    // the grammar did not take) leaves no flag to the element after it.
+    if (unit.kind == UNIT_TEMPLATE) pendingTemplate_ = false;
   }
 }
 
@@ -114,9 +117,14 @@ ClassRecordSet& CTreeBuilder::add(CSourceUnit& unit, CSourceUnit* successor, Cla
     case UNIT_CLASS:
     case UNIT_STRUCT:
     case UNIT_UNION:
-    case UNIT_NAMESPACE:
+    case UNIT_NAMESPACE: {
       if (!nameScope(unit, successor)) return scope;
-      return enter(scope, unit, true);
+      // class A::B { ... } defined outside A is A's nested class.
+      const auto* head = unit.detailAs<SClassHead>();
+      ClassRecordSet* owner = head != nullptr ? scopeOf(scope, head->name.scopes) : &scope;
+      if (owner == nullptr) return scope;
+      return enter(*owner, unit, true);
+    }
     case UNIT_ENUM:
       if (nameScope(unit, successor)) enter(scope, unit, false);
       return scope;
@@ -174,14 +182,17 @@ void CTreeBuilder::addVariables(const CSourceUnit& unit, const SDeclaration& dec
     pending.pop_back();
     name_ = next->name.name;
     kind_ = UNIT_VARIABLE;
-    enter(scope, unit, false);
+    // int A::count = 0; defines A's member.
+    if (ClassRecordSet* owner = scopeOf(scope, next->name.scopes)) enter(*owner, unit, false);
     for (auto it = next->moreDeclarators.rbegin(); it != next->moreDeclarators.rend(); ++it) pending.push_back(&*it);
   }
 }
 
 void CTreeBuilder::addFunction(const CSourceUnit& unit, ClassRecordSet& scope) {
   const auto* function = unit.detailAs<SFunctionDeclaration>();
-  if (function == nullptr || function->name.scopes.size() > kMaxScopes) return;
+  if (function == nullptr) return;
+  ClassRecordSet* owner = scopeOf(scope, function->name.scopes);
+  if (owner == nullptr) return;
   const TokenVector& tokens = *unit.tokenVector;
   const DeclarationList& parameters = function->parameters;
   const bool onlyVoid = parameters.size() == 1 && parameters[0].typeTokens.size() == 1 &&
@@ -201,15 +212,20 @@ void CTreeBuilder::addFunction(const CSourceUnit& unit, ClassRecordSet& scope) {
     }
   }
   name_ = function->name.name;
+  enter(*owner, unit, false);
+}
+
+ClassRecordSet* CTreeBuilder::scopeOf(ClassRecordSet& scope, const std::vector<std::string>& scopes) {
+  if (scopes.size() > kMaxScopes) return nullptr;
   ClassRecordSet* inner = &scope;
-  for (const std::string& scopeName : function->name.scopes) {
+  for (const std::string& scopeName : scopes) {
     auto found = inner->find(SElementKey{scopeName, {}});
     if (found == inner->end()) found = inner->insert(std::make_unique<CClassRecord>(scopeName, UNIT_PLACEHOLDER_SCOPE)).first;
     CClassRecord& owner = **found;
     if (owner.children == nullptr) owner.children = std::make_unique<ClassRecordSet>();
     inner = owner.children.get();
   }
-  enter(*inner, unit, false);
+  return inner;
 }
 
 int CTreeBuilder::fileNumber() {

@@ -162,6 +162,24 @@ class CCppParserSupport : public antlr::LLkParser {
   // is consumed when the unit, a brace or a semicolon comes first. True
   // when it was passed.
   bool skipTemplateArguments();
+  // The lookahead index of the > (or >>) that closes a template argument
+  // list whose first argument token is at index first, told as
+  // skipTemplateArguments passes over it; 0 when it does not close.
+  unsigned templateArgumentsClose(unsigned first);
+  // The lookahead index after the scopes that stand next when one of them
+  // at least is a template-id (A<T>::B::, A<T>::B<U>::); 1 when none is.
+  unsigned templateScopesEnd();
+
+  // Whether a template-id scope stands next, IDENTIFIER < ... > ::, the
+  // class template of a member defined outside it: the scopes and then a
+  // declarator's name, a destructor or an operator. A name that another
+  // name or a pointer follows (A<T>::type x) is a type, which this is not.
+  bool templateScopeFollows();
+  // Whether template-id scopes and a declarator that needs no type before
+  // it follow: a constructor's name and its parameters (A<T>::A(), a
+  // destructor (A<T>::~A) or a conversion (A<T>::operator bool). Such a
+  // template-id names the member's class, not a type.
+  bool templateMemberFollows();
 
   // --- answers of guesses, told by tokens ----------------------------------
 
@@ -297,14 +315,16 @@ class CCppParserSupport : public antlr::LLkParser {
 
   // Whether functionOrVariableDeclaration's decision has an alternative for
   // the next tokens. A declarator begins with a name, "(", "~" or
-  // "operator"; a name goes on with "::" (a scope), "(" (a function) or
-  // what a variable's declarator goes on with. Anything else (a macro
+  // "operator"; a name goes on with "::" (a scope), "(" (a function),
+  // a template's arguments and "::" (a class template's scope) or what a
+  // variable's declarator goes on with. Anything else (a macro
   // before the type, the end of the unit) fails the rule's decision.
   bool declaratorFollows() {
     switch (LA(1)) {
       case IDENTIFIER: {
         const int next = LA(2);
-        return next == CLCL || next == LP || Generated::variableDeclarationSecondTokens().member(next);
+        return next == CLCL || next == LP || Generated::variableDeclarationSecondTokens().member(next) ||
+               (next == LT_ && templateScopeFollows());
       }
       case LP: case NEGATE: case WORD_OPERATOR:
         return true;

@@ -6,7 +6,8 @@
 // there) in the scope it stands in; function bodies, enum bodies and the
 // other statement units hold no elements and are not walked. Nameless scopes
 // are named by a typedef that follows them or numbered per rebuild; a
-// function written with its scopes (A::B::f) finds or makes those scopes.
+// function, variable or class written with its scopes (A::B::f,
+// int A::count, class A::B) finds or makes those scopes.
 #pragma once
 
 #include <set>
@@ -36,7 +37,7 @@ struct SModelBuildState {
 
 class CTreeBuilder {
  public:
-  // A qualified function name with more scopes than this is not entered:
+  // A qualified name with more scopes than this is not entered:
   // no written code comes near it, and the model's depth stays bounded.
   static constexpr size_t kMaxScopes = 64;
 
@@ -60,6 +61,10 @@ class CTreeBuilder {
   bool nameScope(CSourceUnit& unit, CSourceUnit* successor);
   void addVariables(const CSourceUnit& unit, const SDeclaration& declaration, ClassRecordSet& scope);
   void addFunction(const CSourceUnit& unit, ClassRecordSet& scope);
+  // The member set of the scopes a qualified name is written with (A::B
+  // of A::B::f), found or made as placeholders from the given scope on;
+  // the scope itself when there are none, null past kMaxScopes.
+  ClassRecordSet* scopeOf(ClassRecordSet& scope, const std::vector<std::string>& scopes);
   // Finds or inserts the prepared element and records the unit in it; for a
   // scope element answers its member set, else the enclosing scope.
   ClassRecordSet& enter(ClassRecordSet& scope, const CSourceUnit& unit, bool isScope);
