@@ -534,7 +534,8 @@ newTypeId
 // ---------------------------------------------------------------------------
 // Template heads and template arguments
 
-// The head decides the unit; the declaration after GT becomes its only child.
+// The head decides the unit; the declaration after GT, or after the
+// requires clause that follows it, becomes its only child.
 templateDeclaration
 { bool exported = false; }
     : ( WORD_EXPORT { exported = true; } )? WORD_TEMPLATE lt:LT_ ( templateParameterList )? gt:GT
@@ -543,7 +544,7 @@ templateDeclaration
             head.isExported = exported;
             copySpan(positionAfter(lt), positionOf(gt) - 1, head.parameterTokens);
             decide(UNIT_TEMPLATE, std::move(head));
-            splitOffChild(positionAfter(gt));
+            splitOffChild(requiresClauseEnd(positionAfter(gt)));
         }
     ;
 
@@ -1003,6 +1004,9 @@ functionOrVariableDeclaration [UnitTokenList* specifiers, std::vector<std::strin
     ;
 
 // = { ... } is the unit's brace body: the stream gives its braces alone.
+// So is the body of a lambda or a compound literal that ends the
+// initialiser (= [](int x) { ... }, = (int[]){ 1, 2 }): what stands
+// before it is passed over.
 // A parenthesised declarator, int (*Outer::table)[4], keeps its pointers
 // behind the specifiers and its scopes behind those written before it.
 // What else ends the declarators fails without the exception; the rule ends
@@ -1016,7 +1020,7 @@ variableDeclaration [UnitTokenList* specifiers, std::vector<std::string>* scopes
                 return;
             }
         }
-      ( SEMI | ASSIGN LC RC )
+      ( SEMI | ASSIGN { passInitializerToBody() }? LC RC )
         {
             prependTo(declaration.typeTokens, *specifiers);
             prependTo(declaration.name.scopes, *scopes);
@@ -1075,12 +1079,14 @@ declaratorListEnd
         }
     ;
 
-// = { ... } is the unit's brace body, left to variableDeclaration.
+// = { ... } is the unit's brace body, left to variableDeclaration, and so
+// is an initialiser that runs into it.
 // The alternatives are told by their tokens, as guesses over them would be.
 // Every one of them needs ;, = or , first, and after ; or , what may come
 // next (int a, const b): anything else fails without the exception.
 optionalInitializer [SDeclaration& declaration]
 {
+    if (initializerRunsIntoBody()) return;
     if (inputState->guessing == 0 && quickFailures_ &&
         (!optionalInitializerFollow().member(LA(1)) ||
          (LA(1) != ASSIGN && !optionalInitializerSecondTokens().member(LA(2))))) {

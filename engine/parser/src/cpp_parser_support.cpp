@@ -1,5 +1,7 @@
 #include "parser/cpp_parser_support.h"
 
+#include <cstring>
+
 #include <antlr/MismatchedTokenException.hpp>
 #include <antlr/NoViableAltException.hpp>
 
@@ -23,19 +25,26 @@ bool CCppParserSupport<Generated>::isLoneZero(const antlr::RefToken& number) con
   return text != nullptr && text[0] == '0' && text[1] == '\0';
 }
 
-template <class Generated>
-unsigned CCppParserSupport<Generated>::templateArgumentsClose(unsigned first) {
+namespace {
+
+// Where a template argument list whose first argument token is at first
+// closes: the index of its > (>> closes two), a > inside parentheses or
+// brackets closing nothing; 0 when a brace, a semicolon or the end comes
+// first. typeAt gives the token type at an index.
+template <class TypeAt>
+int templateArgumentsCloseAt(TypeAt typeAt, int first) {
   int angles = 1;
   int brackets = 0;
-  for (unsigned i = first;; ++i) {
-    switch (LA(i)) {
+  for (int i = first;; ++i) {
+    const int type = typeAt(i);
+    switch (type) {
       case LT_:
         if (brackets == 0) ++angles;
         break;
       case GT:
       case RS:
         if (brackets > 0) break;
-        angles -= LA(i) == RS ? 2 : 1;
+        angles -= type == RS ? 2 : 1;
         if (angles < 0) return 0;
         if (angles == 0) return i;
         break;
@@ -45,11 +54,69 @@ unsigned CCppParserSupport<Generated>::templateArgumentsClose(unsigned first) {
       case RP: case RB:
         if (--brackets < 0) return 0;
         break;
-      case LC: case RC: case SEMI: case antlr::Token::EOF_TYPE:
+      case LC: case RC: case SEMI: case antlr::Token::EOF_TYPE: case 0:
         return 0;
       default:
         break;
     }
+  }
+}
+
+// The type of the unit's token at a position; 0 outside the unit.
+int unitTypeAt(const CSourceUnit& unit, int position) {
+  return position >= 0 && static_cast<size_t>(position) < unit.tokens.size() ? unit.tokenAt(position).type : 0;
+}
+
+bool isWord(const CSourceUnit& unit, int position, const char* word) {
+  if (unitTypeAt(unit, position) != IDENTIFIER) return false;
+  const SToken& token = unit.tokenAt(position);
+  const char* text = token.text();
+  return token.type == IDENTIFIER && text != nullptr && std::strcmp(text, word) == 0;
+}
+
+}  // namespace
+
+template <class Generated>
+unsigned CCppParserSupport<Generated>::templateArgumentsClose(unsigned first) {
+  return static_cast<unsigned>(
+      templateArgumentsCloseAt([this](int i) { return LA(static_cast<unsigned>(i)); }, static_cast<int>(first)));
+}
+
+template <class Generated>
+int CCppParserSupport<Generated>::requiresClauseEnd(int position) const {
+  const CSourceUnit& unit = *currentUnit;
+  if (!isWord(unit, position, "requires")) return position;
+  const auto typeAt = [&unit](int p) { return unitTypeAt(unit, p); };
+  // A conjunction or disjunction of primaries: a parenthesised expression,
+  // true or false, or a concept's name with its scopes and arguments.
+  int p = position + 1;
+  for (;;) {
+    const int type = typeAt(p);
+    if (type == LP) {
+      const int close = unit.matchingParen(p + 1);
+      if (close == 0) return position;
+      p = close + 1;
+    } else if (type == WORD_TRUE || type == WORD_FALSE) {
+      ++p;
+    } else {
+      if (type == CLCL) ++p;
+      if (typeAt(p) != IDENTIFIER || isWord(unit, p, "requires")) return position;
+      ++p;
+      for (;;) {
+        if (typeAt(p) == CLCL && typeAt(p + 1) == IDENTIFIER) {
+          p += 2;
+        } else if (typeAt(p) == LT_) {
+          const int close = templateArgumentsCloseAt(typeAt, p + 1);
+          if (close == 0) return position;
+          p = close + 1;
+        } else {
+          break;
+        }
+      }
+    }
+    if (p >= static_cast<int>(unit.tokens.size())) return position;
+    if (typeAt(p) != ANDAND && typeAt(p) != OROR) return p;
+    ++p;
   }
 }
 

@@ -136,12 +136,12 @@ void CAnalysisManager::parseFile(CProjectFile& file) {
     if (context->stop.load()) return;
     CSourceObject* included = includes.file(number);
     if (included == nullptr || included->analysed) continue;
-    parseIncluded(*included);
+    parseIncluded(*included, CStatementAnalyzer::isCPath(file.path));
     included->analysed = true;
   }
 }
 
-void CAnalysisManager::parseIncluded(CSourceObject& file) {
+void CAnalysisManager::parseIncluded(CSourceObject& file, bool fromC) {
   // Depth first in #include order, without recursion.
   std::vector<CSourceObject*> pending{&file};
   while (!pending.empty()) {
@@ -151,7 +151,12 @@ void CAnalysisManager::parseIncluded(CSourceObject& file) {
     setStatus("Analyzing " + namePart(next->path));
     if (next->analysed) continue;
     next->analysed = true;
-    CStatementAnalyzer(*next, context).analyseFile();
+    CStatementAnalyzer analyzer(*next, context);
+    // A C file's .h headers are C.
+    const std::string& path = next->path;
+    if (fromC && path.size() > 2 && path[path.size() - 2] == '.' && (path.back() == 'h' || path.back() == 'H'))
+      analyzer.setCLanguage(true);
+    analyzer.analyseFile();
     for (auto it = next->includeList.rbegin(); it != next->includeList.rend(); ++it)
       if (CSourceObject* included = includes.file(*it)) pending.push_back(included);
   }

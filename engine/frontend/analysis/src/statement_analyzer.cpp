@@ -1,6 +1,7 @@
 #include "analysis/statement_analyzer.h"
 
 #include <exception>
+#include <string_view>
 
 #include "analysis/statement_classifier.h"
 #include "frontend/analysis_context.h"
@@ -8,6 +9,7 @@
 #include "frontend/source_unit.h"
 #include "frontend/token_type.h"
 #include "frontend/unit_kind.h"
+#include "parser/detail_records.h"
 #include "parser/parser_support.h"
 #include "parser/unit_parser.h"
 
@@ -57,12 +59,164 @@ std::vector<int> namespaceHeadNames(const CSourceUnit& unit) {
   return names;
 }
 
+// The type of the unit's token at a position; 0 outside the unit.
+int typeOrNone(const CSourceUnit& unit, int position) {
+  return position >= 0 && position < static_cast<int>(unit.tokens.size()) ? typeAt(unit, position) : 0;
+}
+
+bool isWord(const CSourceUnit& unit, int position, std::string_view word) {
+  if (typeOrNone(unit, position) != IDENTIFIER) return false;
+  const char* text = unit.tokenAt(position).text();
+  return text != nullptr && word == text;
+}
+
+// Whether the unit is a declaration that declares no element, which the
+// grammar would take for one: a static assertion (static_assert(...); or
+// C's _Static_assert, never a function), a concept's definition (concept
+// C = ...;, never a variable) and, at namespace scope, a deduction guide
+// (A(const char*) -> A<std::string>;, never a function).
+bool declaresNothing(const CSourceUnit& unit, int contextToken) {
+  const int first = typeOrNone(unit, 0);
+  if (first != IDENTIFIER && first != WORD_EXPLICIT) return false;
+  const int second = typeOrNone(unit, 1);
+  if (second == LP && (isWord(unit, 0, "static_assert") || isWord(unit, 0, "_Static_assert"))) return true;
+  if (second == IDENTIFIER && typeOrNone(unit, 2) == ASSIGN && isWord(unit, 0, "concept")) return true;
+  if (contextToken != DECLARATION || unit.hasBody) return false;
+  const int name = first == WORD_EXPLICIT ? 1 : 0;
+  if (typeOrNone(unit, name) != IDENTIFIER || typeOrNone(unit, name + 1) != LP) return false;
+  const int close = unit.matchingParen(name + 2);
+  return close > 0 && typeOrNone(unit, close + 1) == ARROW;
+}
+
+// The keywords of C++ that C does not reserve. bool, true, false and
+// wchar_t stay keywords: C code has them from its headers.
+bool isCppOnlyKeyword(int type) {
+  switch (type) {
+    case WORD_AND: case WORD_AND_EQ: case WORD_BITAND: case WORD_BITOR: case WORD_CATCH: case WORD_CLASS:
+    case WORD_COMPL: case WORD_CONST_CAST: case WORD_DELETE: case WORD_DYNAMIC_CAST: case WORD_EXPLICIT:
+    case WORD_EXPORT: case WORD_FRIEND: case WORD_MUTABLE: case WORD_NAMESPACE: case WORD_NEW: case WORD_NOT:
+    case WORD_NOT_EQ: case WORD_OPERATOR: case WORD_OR: case WORD_OR_EQ: case WORD_PRIVATE: case WORD_PROTECTED:
+    case WORD_PUBLIC: case WORD_REINTERPRET_CAST: case WORD_STATIC_CAST: case WORD_TEMPLATE: case WORD_THIS:
+    case WORD_THROW: case WORD_TRY: case WORD_TYPEID: case WORD_TYPENAME: case WORD_USING: case WORD_VIRTUAL:
+    case WORD_XOR: case WORD_XOR_EQ:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The position of the ) that ends an old-style head's list of parameter
+// names, f(a, b), when a parameter declaration follows it in the unit and
+// the unit ends with its semicolon; 0 for any other unit.
+int oldStyleListEnd(const CSourceUnit& unit) {
+  const int count = static_cast<int>(unit.tokens.size());
+  int p = 1;
+  while (p < count && !(typeAt(unit, p) == LP && typeAt(unit, p - 1) == IDENTIFIER)) {
+    if (typeAt(unit, p) == LP || typeAt(unit, p) == SEMI || typeAt(unit, p) == ASSIGN) return 0;
+    ++p;
+  }
+  for (++p; p < count; p += 2) {
+    if (typeAt(unit, p) != IDENTIFIER) return 0;
+    const int next = typeOrNone(unit, p + 1);
+    if (next == RP) break;
+    if (next != COMMA) return 0;
+  }
+  const int close = p + 1;
+  if (close + 2 >= count || typeAt(unit, count - 1) != SEMI) return 0;
+  const int first = typeAt(unit, close + 1);
+  return first == IDENTIFIER || (isKeyword(first) && first != WORD_ASM && first != WORD_TRY) ? close : 0;
+}
+
+// Gives each parameter of an old-style head that is only a name (which
+// the grammar takes for its type) the type its declaration gives it:
+// char *b, c; gives b char * and c char. A parameter not declared keeps
+// its name as its type.
+void typeOldStyleParameters(SFunctionDeclaration& function, const std::vector<const SDeclaration*>& declared,
+                            const TokenVector& tokens) {
+  for (SDeclaration& parameter : function.parameters) {
+    if (!parameter.name.name.empty() || parameter.typeTokens.size() != 1) continue;
+    const int index = parameter.typeTokens.front();
+    if (index < 0 || static_cast<size_t>(index) >= tokens.size() || tokens[index].type != IDENTIFIER) continue;
+    const char* text = tokens[index].text();
+    const std::string name = text != nullptr ? text : "";
+    for (const SDeclaration* declaration : declared) {
+      // The specifiers the further declarators share: the first one's type
+      // without its own pointers.
+      UnitTokenList shared = declaration->typeTokens;
+      while (!shared.empty() && (tokens[shared.back()].type == STAR || tokens[shared.back()].type == AND))
+        shared.pop_back();
+      const SDeclaration* match = declaration->name.name == name ? declaration : nullptr;
+      for (auto it = declaration->moreDeclarators.begin(); match == nullptr && it != declaration->moreDeclarators.end(); ++it)
+        if (it->name.name == name) match = &*it;
+      if (match == nullptr) continue;
+      UnitTokenList type = match == declaration ? match->typeTokens : shared;
+      if (match != declaration) type.insert(type.end(), match->typeTokens.begin(), match->typeTokens.end());
+      parameter.typeTokens = std::move(type);
+      parameter.declaratorTokens = match->declaratorTokens;
+      parameter.name.name = name;
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 CStatementAnalyzer::CStatementAnalyzer(CSourceObject& file, CAnalysisContext* context)
-    : file_(file), context_(context) {}
+    : file_(file), context_(context), cLanguage_(isCPath(file.path)) {}
 
-void CStatementAnalyzer::analyseFile() { analyseUnits(file_.units, DECLARATION, 0); }
+bool CStatementAnalyzer::isCPath(const std::string& path) {
+  return path.size() > 2 && path[path.size() - 2] == '.' && (path.back() == 'c' || path.back() == 'C');
+}
+
+void CStatementAnalyzer::analyseFile() {
+  if (cLanguage_) nameCppOnlyKeywords();
+  analyseUnits(file_.units, DECLARATION, 0);
+}
+
+void CStatementAnalyzer::nameCppOnlyKeywords() {
+  for (SToken& token : file_.tokenStore.tokens)
+    if (isCppOnlyKeyword(token.type)) token = SToken::referring(token.line, IDENTIFIER, tokenSpelling(token.type));
+}
+
+void CStatementAnalyzer::joinOldStyleDefinitions(UnitList& units) {
+  for (size_t i = 0; i < units.size(); ++i) {
+    CSourceUnit& head = units[i];
+    if (head.hasBody || head.kindDecided) continue;
+    const int close = oldStyleListEnd(head);
+    if (close == 0) continue;
+    // The declarations run up to the body, a block without tokens.
+    size_t body = i + 1;
+    while (body < units.size() && !units[body].hasBody && !units[body].tokens.empty() &&
+           typeAt(units[body], static_cast<int>(units[body].tokens.size()) - 1) == SEMI)
+      ++body;
+    if (body >= units.size() || !units[body].hasBody || !units[body].tokens.empty()) continue;
+    // The head's first declaration becomes a unit of its own, before the others.
+    CSourceUnit first(head.tokenVector);
+    first.tokens.assign(head.tokens.begin() + close + 1, head.tokens.end());
+    first.firstToken = first.tokens.front();
+    first.lastToken = first.tokens.back();
+    head.tokens.resize(static_cast<size_t>(close) + 1);
+    // Each declaration, parsed as at file scope, types the parameters it names.
+    std::vector<const SDeclaration*> declared;
+    auto parse = [this](CSourceUnit& unit) {
+      if (!parseUnit(unit, DECLARATION) && !unit.kindDecided) parseUnit(unit, DECLARATION2);
+    };
+    std::vector<CSourceUnit*> declarations{&first};
+    for (size_t d = i + 1; d < body; ++d) declarations.push_back(&units[d]);
+    for (CSourceUnit* declaration : declarations) {
+      parse(*declaration);
+      if (const auto* record = declaration->kind == UNIT_VARIABLE ? declaration->detailAs<SDeclaration>() : nullptr)
+        declared.push_back(record);
+    }
+    head.children = std::move(units[body].children);
+    head.hasBody = true;
+    head.lastToken = units[body].lastToken;
+    parse(head);
+    if (auto* function = head.kind == UNIT_FUNCTION ? head.detailAs<SFunctionDeclaration>() : nullptr)
+      typeOldStyleParameters(*function, declared, *head.tokenVector);
+    units.erase(units.begin() + static_cast<std::ptrdiff_t>(i) + 1, units.begin() + static_cast<std::ptrdiff_t>(body) + 1);
+  }
+}
 
 int CStatementAnalyzer::childContext(const CSourceUnit& unit) {
   switch (unit.kind) {
@@ -105,6 +259,7 @@ bool CStatementAnalyzer::parseUnit(CSourceUnit& unit, int contextToken) {
   stream_.arm(contextToken, &unit);
   CUnitParser parser(stream_);
   parser.currentUnit = &unit;
+  parser.setCLanguage(cLanguage_);
   try {
     parser.startRule();
   } catch (const std::exception&) {
@@ -154,12 +309,15 @@ void CStatementAnalyzer::trackAccess(CSourceUnit& unit, int& level) {
 bool CStatementAnalyzer::stopped() const { return context_ != nullptr && context_->stop.load(); }
 
 void CStatementAnalyzer::analyseUnits(UnitList& units, int contextToken, int depth) {
+  if (cLanguage_ && contextToken == DECLARATION) joinOldStyleDefinitions(units);
   int access = ACCESS_PRIVATE;
   for (CSourceUnit& unit : units) {
     if (stopped()) return;
     if (unit.tokens.empty()) {
       unit.kindDecided = true;
       unit.kind = unit.hasBody ? UNIT_JUST_BRACE : UNIT_NOTHING;
+    } else if (contextToken != INENUM && declaresNothing(unit, contextToken)) {
+      unit.kindDecided = true;  // left without a kind: it adds no element
     } else if (!parseUnit(unit, contextToken) && !unit.kindDecided &&
                (contextToken == DECLARATION || contextToken == INCLASS || contextToken == INSTRUCT)) {
       if (contextToken != DECLARATION || !decideNamespaceHead(unit, depth)) parseUnit(unit, DECLARATION2);

@@ -57,6 +57,9 @@ class CCppParserSupport : public antlr::LLkParser {
   // must end alike, report for report, which the tests compare.
   void setQuickFailures(bool on) { quickFailures_ = on; }
 
+  // The unit is C: a compound literal may end an initialiser.
+  void setCLanguage(bool c) { cLanguage_ = c; }
+
   // Over a unit token stream the parser reads the unit's tokens in place
   // by position, where the runtime would copy every token into its buffer
   // and make an object of it: lookahead, consuming, marking and rewinding
@@ -175,6 +178,42 @@ class CCppParserSupport : public antlr::LLkParser {
   // declarator's name, a destructor or an operator. A name that another
   // name or a pointer follows (A<T>::type x) is a type, which this is not.
   bool templateScopeFollows();
+  // The position after a requires clause that starts at the unit position
+  // (requires C<T> && (sizeof(T) > 4), after a template head), or the
+  // position itself when none starts there or its end cannot be told.
+  int requiresClauseEnd(int position) const;
+
+  // Whether = and an initialiser that runs into the unit's brace body
+  // stand next: the body is a lambda's (= [](int x) { ... }, which begins
+  // with [) or, in C, a compound literal's (= (int[]){ 1, 2 },
+  // = &(struct p){ 1 }, whose type's ) stands right before the body).
+  bool initializerRunsIntoBody() { return LA(1) == ASSIGN && runsIntoBody(2); }
+  // After the =: passes over such an initialiser up to the body, or over
+  // nothing when the body stands next (= { ... }); false, nothing passed,
+  // when neither stands next.
+  bool passInitializerToBody() {
+    if (!(LA(1) == LC && LA(2) == RC && LA(3) == antlr::Token::EOF_TYPE) && !runsIntoBody(1)) return false;
+    while (!(LA(1) == LC && LA(2) == RC && LA(3) == antlr::Token::EOF_TYPE)) consume();
+    return true;
+  }
+  // Whether the tokens from the lookahead index first on are a lambda, or a
+  // compound literal in C, that runs into the unit's brace body.
+  bool runsIntoBody(unsigned first) {
+    const bool lambda = LA(first) == LB;
+    if (!lambda && (!cLanguage_ || (LA(first) != LP && LA(first) != AND))) return false;
+    for (unsigned i = first;; ++i) {
+      switch (LA(i)) {
+        case LC:
+          if (LA(i + 1) == RC && LA(i + 2) == antlr::Token::EOF_TYPE) return lambda || LA(i - 1) == RP;
+          break;
+        case SEMI: case antlr::Token::EOF_TYPE:
+          return false;
+        default:
+          break;
+      }
+    }
+  }
+
   // Whether template-id scopes and a declarator that needs no type before
   // it follow: a constructor's name and its parameters (A<T>::A(), a
   // destructor (A<T>::~A) or a conversion (A<T>::operator bool). Such a
@@ -369,6 +408,7 @@ class CCppParserSupport : public antlr::LLkParser {
   void failToFollow(const antlr::BitSet& follow);
 
   bool quickFailures_ = true;
+  bool cLanguage_ = false;
 
  private:
   Generated& self() { return static_cast<Generated&>(*this); }

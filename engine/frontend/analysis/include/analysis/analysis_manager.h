@@ -50,7 +50,8 @@ class CAnalysisManager {
   // it reaches that are not analysed yet.
   void parseFile(CProjectFile& file);
   // Analyses a header and, depth first, the headers it reaches.
-  void parseIncluded(CSourceObject& file);
+  // fromC: the including project file is C, and so are its .h headers.
+  void parseIncluded(CSourceObject& file, bool fromC);
 
   // Every project file has its analyse and show flags set.
   bool allFilesShown() const;

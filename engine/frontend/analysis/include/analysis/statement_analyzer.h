@@ -9,9 +9,15 @@
 // after the name), which is decided as its namespace. The units of a function
 // body are not parsed but classified by their leading tokens. In class bodies
 // the access level of each member is recorded as the walk passes the labels.
+//
+// A C file is analysed as C: the words only C++ reserves (class, new,
+// template, this, ...) are names there, and an old-style definition,
+// int f(a, b) int a; char *b; { ... }, is one function whose parameters
+// take their declared types.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "frontend/unit_splitter.h"
@@ -38,6 +44,11 @@ class CStatementAnalyzer {
 
   // Walks the file's top-level units at file scope.
   void analyseFile();
+  // Whether a file is C by its name: it ends in .c (in any case).
+  static bool isCPath(const std::string& path);
+  // Analyses the file as C, or as C++; a file is analysed as isCPath tells
+  // unless this is called (the headers of a C file are C).
+  void setCLanguage(bool c) { cLanguage_ = c; }
   // Parses or classifies the units and walks their children; depth is the
   // units' depth in the tree (0 at the top).
   void analyseUnits(UnitList& units, int contextToken, int depth = 0);
@@ -63,6 +74,16 @@ class CStatementAnalyzer {
   CSourceObject& file_;
   bool stopped() const;
 
+  // In a C file: makes the words only C++ reserves names again.
+  void nameCppOnlyKeywords();
+  // In a C file: joins each old-style definition (its head, which the
+  // splitter ends with the first parameter declaration, the further
+  // parameter declarations, then its body, a bare block) into the head,
+  // whose parameters take the declared types. The declarations and the
+  // block leave the list.
+  void joinOldStyleDefinitions(UnitList& units);
+
   CAnalysisContext* context_;
   CUnitTokenStream stream_;  // re-armed for every unit parsed
+  bool cLanguage_ = false;
 };
