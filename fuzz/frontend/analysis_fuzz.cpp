@@ -1,5 +1,5 @@
-// Any text runs through the whole analysis of one file to a model: it is
-// preprocessed and split, its units are parsed or classified, and its
+// Any text runs through the whole analysis of one C or C++ file to a model:
+// it is preprocessed and split, its units are parsed or classified, and its
 // elements are merged into a model whose class relations are linked. Every
 // step ends with a defined outcome, whatever the text.
 #include <cstddef>
@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CAnalysisContext context(false);
   context.console = false;
   CIncludeRegistry registry;
-  CProjectFile file("Z:\\plotra-fuzz-none\\main.cpp", &context);
+  // A text whose last byte is odd is analysed as a C file, others as C++.
+  const bool c = size > 0 && (data[size - 1] & 1) != 0;
+  CProjectFile file(c ? "Z:\\plotra-fuzz-none\\main.c" : "Z:\\plotra-fuzz-none\\main.cpp", &context);
   scanText(std::string(reinterpret_cast<const char*>(data), size), file.tokenStore.tokens, false);
   CPreprocessor(file, context, registry).run();
   CUnitSplitter splitter;
