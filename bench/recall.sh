@@ -4,54 +4,116 @@
 # of C/C++ files which the code model holds as well (same name, matching
 # kind, same file), and every miss by cause: a conditional group the
 # preprocessor did not take, a macro the analysis does not know, a construct
-# the grammar does not know, or other (listed on the standard error stream,
-# one a line). Each folder is analysed as one project, as the Macro Project
-# view analyses one; see bench/model/model_recall.cpp.
+# the grammar does not know, or other. Each folder is analysed as one
+# project, as the Macro Project view analyses one, with the include folders
+# and predefined words its build uses; clang judges what ctags and the
+# analysis disagree on (lines its preprocessor leaves out too are counted
+# apart by condition, tags its syntax tree does not declare are ctags'
+# mistakes). See bench/model/model_recall.cpp.
 #
-#   bash bench/recall.sh [--others N] [folder...]
+#   bash bench/recall.sh [--others N] [--no-referee] [--large] [CORPUS...]
+#   CORPUS = FOLDER [-I FOLDER]... [-D NAME[=VALUE]]... [--c] [--label TEXT]
 #
-# By default: the GoogleTest sources, the C++ library headers, as a large C
-# code base the binary utilities of Debian's binutils-source (readelf,
-# objdump, nm, ar, ...), unpacked under build/corpora, and the single-file C
-# libraries of libstb-dev. Installs Universal Ctags, binutils-source and
-# libstb-dev when they are missing; builds what it needs (preset default)
-# and prints the table as markdown.
+# --c takes the corpus' headers as C. By default: the GoogleTest sources,
+# the C++ library headers with their configuration folder, as a large C code
+# base the binary utilities of Debian's binutils-source (readelf, objdump,
+# nm, ar, ...) unpacked under build/corpora with the binutils headers, the
+# single-file C libraries of libstb-dev, and the header libraries fmt,
+# nlohmann-json, spdlog, CLI11, range-v3 and Eigen, each with the system's
+# include folders; --large adds the Boost headers (15,000 files). Installs
+# what is missing (Universal Ctags, clang and the corpora's packages),
+# builds what it needs (preset default) and prints the tables as markdown;
+# the misses go to the standard error stream, one a line.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 others=40
-folders=()
+referee=1
+large=0
+args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --others) others="${2:?how many}"; shift 2 ;;
-    *) folders+=("$1"); shift ;;
+    --no-referee) referee=0; shift ;;
+    --large) large=1; shift ;;
+    *) args+=("$1"); shift ;;
   esac
 done
 install() {
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get install -y "$@" >&2
+  $sudo apt-get install -y "$@" >&2 || { $sudo apt-get update >&2 && $sudo apt-get install -y "$@" >&2; }
 }
+# A folder from the package that holds it.
+need() { [ -e "$1" ] || install "$2"; }
 if ! ctags --version 2>/dev/null | grep -q "Universal Ctags"; then install universal-ctags; fi
-if [ ${#folders[@]} -eq 0 ]; then
-  binutils=build/corpora/binutils-2.40/binutils
-  if [ ! -d "$binutils" ]; then
+if [ "$referee" = 1 ] && ! command -v clang++ > /dev/null; then install clang; fi
+
+cxx=(-I /usr/include/c++/12 -I /usr/include/x86_64-linux-gnu/c++/12 -I /usr/include/c++/12/backward)
+c=(-I /usr/lib/gcc/x86_64-linux-gnu/12/include -I /usr/include/x86_64-linux-gnu -I /usr/include)
+if [ ${#args[@]} -eq 0 ]; then
+  need /usr/include/c++/12 libstdc++-12-dev
+  need /usr/src/googletest googletest
+  binutils=build/corpora/binutils-2.40
+  if [ ! -d "$binutils/binutils" ] || [ ! -d "$binutils/include" ] || [ ! -d "$binutils/bfd" ]; then
     [ -f /usr/src/binutils/binutils-2.40.tar.xz ] || install binutils-source
     mkdir -p build/corpora
-    tar -xJf /usr/src/binutils/binutils-2.40.tar.xz -C build/corpora binutils-2.40/binutils
+    tar -xJf /usr/src/binutils/binutils-2.40.tar.xz -C build/corpora \
+      binutils-2.40/binutils binutils-2.40/include binutils-2.40/bfd
   fi
-  [ -d /usr/include/stb ] || install libstb-dev
-  folders=(/usr/src/googletest /usr/include/c++/12 "$binutils" /usr/include/stb)
+  need /usr/include/stb libstb-dev
+  need /usr/include/fmt libfmt-dev
+  need /usr/include/nlohmann nlohmann-json3-dev
+  need /usr/include/spdlog libspdlog-dev
+  need /usr/include/CLI libcli11-dev
+  need /usr/include/range librange-v3-dev
+  need /usr/include/eigen3 libeigen3-dev
+  gtest=/usr/src/googletest
+  args=(
+    "$gtest" -I "$gtest/googletest/include" -I "$gtest/googletest" -I "$gtest/googlemock/include"
+    -I "$gtest/googlemock" "${cxx[@]}" "${c[@]}"
+    /usr/include/c++/12 "${cxx[@]}" "${c[@]}"
+    "$binutils/binutils" --c -I "$binutils/binutils" -I "$binutils/include" -I "$binutils/bfd" "${c[@]}"
+    /usr/include/stb --c "${c[@]}"
+    /usr/include/fmt "${cxx[@]}" "${c[@]}"
+    /usr/include/nlohmann "${cxx[@]}" "${c[@]}"
+    /usr/include/spdlog -D SPDLOG_SHARED_LIB -D SPDLOG_COMPILED_LIB -D SPDLOG_FMT_EXTERNAL "${cxx[@]}" "${c[@]}"
+    /usr/include/CLI "${cxx[@]}" "${c[@]}"
+    /usr/include/range "${cxx[@]}" "${c[@]}"
+    /usr/include/eigen3 -I /usr/include/eigen3 "${cxx[@]}" "${c[@]}"
+  )
+  if [ "$large" = 1 ]; then
+    need /usr/include/boost libboost1.81-dev
+    args+=(/usr/include/boost "${cxx[@]}" "${c[@]}")
+  fi
 fi
+
+# The corpora: a folder, then its options.
+folders=()
+options=()
+for ((i = 0; i < ${#args[@]}; i++)); do
+  case "${args[$i]}" in
+    -I | -D | --label)
+      [ ${#folders[@]} -gt 0 ] || { echo "recall.sh: ${args[$i]} before a folder" >&2; exit 2; }
+      options[${#folders[@]} - 1]+="${args[$i]}"$'\n'"${args[$i + 1]}"$'\n'
+      i=$((i + 1)) ;;
+    --c) options[${#folders[@]} - 1]+=$'--c\n' ;;
+    *) folders+=("${args[$i]}"); options+=("") ;;
+  esac
+done
+
 cmake --preset default > /dev/null
 nice cmake --build --preset default --target model_recall >&2
 recall=build/default/bin/model_recall
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+: > "$work/summary"
 
-echo "| Files | Kind | ctags | Model holds | Share | Missed: #if not taken | Unknown macro | Grammar | Other |"
-echo "|---|---|---:|---:|---:|---:|---:|---:|---:|"
-for folder in "${folders[@]}"; do
+echo "| Files | Kind | ctags | Left out rightly | ctags' mistakes | Counted | Model holds | Share | Missed: #if | Unknown macro | Grammar | Other |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+for k in "${!folders[@]}"; do
+  folder="${folders[$k]}"
+  mapfile -t extra < <(printf '%s' "${options[$k]}")
   label=$(basename "$folder")
   # A version folder (c++/12) is named with its parent.
   case "$label" in *[!0-9.]*) ;; *) label="$(basename "$(dirname "$folder")")/$label" ;; esac
@@ -70,5 +132,11 @@ for folder in "${folders[@]}"; do
       ctags "${common[@]}" --language-force=C++ -L "$work/bare" >> "$work/tags" 2>/dev/null || true
     fi
   fi
-  "$recall" --tags "$work/tags" --label "$label" --others "$others" "$folder"
+  run=(--tags "$work/tags" --label "$label" --others "$others" --summary "$work/summary")
+  [ "$referee" = 1 ] && run+=(--referee)
+  "$recall" "${run[@]}" "${extra[@]}" "$folder"
 done
+echo
+echo "| Files | Grammar misses | Share of ctags' tags | Elements with an empty name | With a keyword for a name |"
+echo "|---|---:|---:|---:|---:|"
+cat "$work/summary"
