@@ -33,12 +33,25 @@ int CDefineParser::parseName(int s) {
 int CDefineParser::parseParameters(int position) {
   const int size = static_cast<int>(tokens.size());
   if (position >= size || tokens[position].type != LP) return position;
+  // (), (a, b), and lists that end in `...`: (...), (a, ...) and (a...),
+  // whose last parameter (__VA_ARGS__, or the name before the `...`) takes
+  // the rest of a call's arguments.
+  const auto endsAt = [&](int i) { return i < size && tokens[i].type == RP; };
+  if (endsAt(position + 1)) {
+    definition.functionLike = true;
+    return position + 2;
+  }
   bool afterName = false;
   for (int i = position + 1; i < size; ++i) {
     const SToken& token = tokens[i];
     if (token.type == IDENTIFIER && !afterName) {
       definition.parameters.push_back(token.text() != nullptr ? token.text() : "");
       afterName = true;
+    } else if (token.type == ELLIPSIS && endsAt(i + 1)) {
+      if (!afterName) definition.parameters.push_back("__VA_ARGS__");
+      definition.functionLike = true;
+      definition.variadic = true;
+      return i + 2;
     } else if (token.type == COMMA && afterName) {
       afterName = false;
     } else if (token.type == RP && afterName) {
@@ -48,7 +61,8 @@ int CDefineParser::parseParameters(int position) {
       break;
     }
   }
-  // No parameter list: F(), F(a,), F(a b) are object-like, body from the LP.
+  // No parameter list: F(a,), F(a b), F(,...) are object-like, body from
+  // the LP.
   definition.parameters.clear();
   return position;
 }
@@ -96,7 +110,13 @@ int CDefineParser::appendExpanded(int index) {
     return index;
   }
   MacroArguments arguments;
-  int close = collectArguments(index + 1, arguments);
+  int close = collectArguments(index + 1, arguments, macro.restFrom());
+  if (definition.variadic && passesRest(arguments)) {
+    // How many arguments the rest makes is known only where this macro is
+    // used: the call stays as written.
+    body.push_back(name);
+    return index;
+  }
   TokenVector expansion;
   // `#` before an argument that is one of this definition's own parameters
   // waits for this macro's use, where that argument is known.
@@ -127,8 +147,18 @@ bool CDefineParser::isMacro(int index) const {
   return token.text() != nullptr && macros.mayDefine(token.text()) && macros.count(token.text()) != 0;
 }
 
-int CDefineParser::collectArguments(int index, MacroArguments& arguments) const {
-  return collectMacroArguments(tokens, index, arguments, "#define get content parameter Error - End2");
+int CDefineParser::collectArguments(int index, MacroArguments& arguments, size_t restFrom) const {
+  return collectMacroArguments(tokens, index, arguments, "#define get content parameter Error - End2", restFrom);
+}
+
+bool CDefineParser::passesRest(const MacroArguments& arguments) const {
+  const std::string& rest = definition.parameters.back();
+  for (const MacroArgument& argument : arguments)
+    for (int index : argument) {
+      const SToken& token = tokens.at(static_cast<size_t>(index));
+      if (token.type == IDENTIFIER && token.text() != nullptr && rest == token.text()) return true;
+    }
+  return false;
 }
 
 namespace {

@@ -2,10 +2,12 @@
 
 #include <cctype>
 #include <cstring>
+#include <string_view>
 
 #include "frontend/unit_text.h"
 
-int collectMacroArguments(const TokenVector& tokens, int i, MacroArguments& arguments, const char* failureText) {
+int collectMacroArguments(const TokenVector& tokens, int i, MacroArguments& arguments, const char* failureText,
+                          size_t restFrom) {
   if (!startsArgumentList(tokens, i)) return i;
   const int size = static_cast<int>(tokens.size());
   arguments.clear();
@@ -15,9 +17,10 @@ int collectMacroArguments(const TokenVector& tokens, int i, MacroArguments& argu
     int type = tokens[j].type;
     if (type == RP && depth == 0) {
       arguments.push_back(std::move(current));
+      if (arguments.size() == restFrom) arguments.emplace_back();
       return j;
     }
-    if (type == COMMA && depth == 0) {
+    if (type == COMMA && depth == 0 && arguments.size() != restFrom) {
       arguments.push_back(std::move(current));
       current.clear();
       continue;
@@ -27,6 +30,42 @@ int collectMacroArguments(const TokenVector& tokens, int i, MacroArguments& argu
     current.push_back(j);
   }
   throw std::string(failureText);
+}
+
+bool isEmptyArgument(const TokenVector& tokens, const MacroArgument& argument) {
+  for (int index : argument)
+    if (tokens.at(static_cast<size_t>(index)).type != ENDLINE) return false;
+  return true;
+}
+
+namespace {
+
+bool isName(const SToken& token, std::string_view name) {
+  return token.type == IDENTIFIER && token.text() != nullptr && name == token.text();
+}
+
+}  // namespace
+
+size_t variadicSpecial(const SMacroDefinition& macro, size_t b, bool restEmpty, bool& keep, size_t& closeAt) {
+  const TokenVector& body = macro.body;
+  const size_t size = body.size();
+  const SToken& token = body[b];
+  if (token.type == COMMA) {
+    // , ## rest: the comma stays only before a rest that has tokens.
+    if (b + 2 >= size || body[b + 1].type != SHARPSHARP || !isName(body[b + 2], macro.parameters.back())) return 0;
+    keep = !restEmpty;
+    return restEmpty ? 3 : 2;
+  }
+  if (b + 1 >= size || body[b + 1].type != LP || !isName(token, "__VA_OPT__")) return 0;
+  size_t close = b + 2;
+  for (int depth = 0; close < size; ++close) {
+    if (body[close].type == LP) ++depth;
+    if (body[close].type == RP && depth-- == 0) break;
+  }
+  keep = false;
+  if (restEmpty || close >= size) return close >= size ? size - b : close + 1 - b;
+  closeAt = close;
+  return 2;
 }
 
 int parameterIndex(const SMacroDefinition& macro, const SToken& bodyToken) {

@@ -28,8 +28,8 @@ const SMacroDefinition* CMacroExpander::macroNamed(int i) const {
   return found != macros.end() ? found->second.get() : nullptr;
 }
 
-int CMacroExpander::collectArguments(int i, MacroArguments& arguments) const {
-  return collectMacroArguments(tokens, i, arguments, "#define get content parameter Error - End");
+int CMacroExpander::collectArguments(int i, MacroArguments& arguments, size_t restFrom) const {
+  return collectMacroArguments(tokens, i, arguments, "#define get content parameter Error - End", restFrom);
 }
 
 int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept) const {
@@ -44,7 +44,7 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept) const {
   }
   if (!startsArgumentList(tokens, i + 1)) return -1;
   MacroArguments arguments;
-  const int last = collectArguments(i + 1, arguments);
+  const int last = collectArguments(i + 1, arguments, macro->restFrom());
   // The expansion is built only as far as it may grow: a parameter used
   // thousands of times with a long argument must not take the memory first.
   const size_t limit = std::min(kMaxFileTokens, left());
@@ -109,7 +109,7 @@ int CMacroExpander::expandInList(int i, ConditionList& list) const {
     return i;
   }
   MacroArguments arguments;
-  int close = collectArguments(i + 1, arguments);
+  int close = collectArguments(i + 1, arguments, macro->restFrom());
   // The list points at tokens that outlive it, so a `#` stays as it is here;
   // the evaluator rejects it as it would a string.
   const size_t start = list.size();

@@ -92,8 +92,9 @@ TEST(MacroReplacement, Table) {
       {"#define F(a,b) a+b\nF(1,[2,3])", "1 + [ 2"},  // only parentheses nest
       {"#define F(a) [a]\nF F (x)", "F [ x ]"},
       {"#define F(a) [a]\nF(1\n+2)", "[ 1 | + 2 ]"},  // line ends stay in arguments
-      {"#define F() x\nF()", "( ) x ( )"},           // no parameter list
+      {"#define F() x\nF() F", "x F"},               // no parameters
       {"#define F (a)\nF(1) F", "F"},
+      {"#define F(a,) x\nF(1)", "( a , ) x ( 1 )"},  // no parameter list
       // nested
       {"#define SQ(x) ((x)*(x))\n#define TWICE(y) SQ(y)+SQ(y)\nTWICE(3)",
        "( ( 3 ) * ( 3 ) ) + ( ( 3 ) * ( 3 ) )"},
@@ -110,6 +111,26 @@ TEST(MacroReplacement, Table) {
       {"#define S(x) #x\nS(\"a\\n\" 'b')", "\"\\\"a\\\\n\\\"'b'\""},
       {"#define S(x) #x\n#define N S(k)\n#define X(y) S(y) S(y+1)\nN X(z)", "\"k\" \"z\" \"y+1\""},
       {"#define F(a) #b a\n#define H # x\nF(1) H", "# b 1 # x"},  // no parameter after it
+      // variadic: the last parameter takes the rest of the arguments
+      {"#define LOG(fmt, ...) printf(fmt, __VA_ARGS__)\nLOG(\"a\", 1, (2, 3)); next;",
+       "printf ( \"a\" , 1 , ( 2 , 3 ) ) ; next ;"},
+      {"#define V(...) [__VA_ARGS__]\nV() V(a) V(a,\nb)", "[ ] [ a ] [ a , | b ]"},
+      {"#define E(args...) g(args)\nE(1, 2) E()", "g ( 1 , 2 ) g ( )"},
+      {"#define S(...) #__VA_ARGS__\nS(a, b)", "\"a,b\""},
+      // the rest may be left out; `, ## rest` and __VA_OPT__ follow whether it is empty
+      {"#define L(f, ...) p(f, ##__VA_ARGS__)\nL(x) L(x,) L(x, y, z)", "p ( x ) p ( x ) p ( x , y , z )"},
+      {"#define L(f, a...) p(f, ## a)\nL(x) L(x, y)", "p ( x ) p ( x , y )"},
+      {"#define O(f, ...) p(f __VA_OPT__(, (__VA_ARGS__)) )\nO(x) O(x, y, z) O(x,\n)",
+       "p ( x ) p ( x , ( y , z ) ) p ( x )"},
+      {"#define O(...) __VA_OPT__(a __VA_OPT__ b\nO() O(1)", ""},  // unclosed: nothing
+      {"#define N(a, ...) a __VA_ARGS__\nN()", ""},
+      // a call that passes the rest on stays as written, its number of
+      // arguments being unknown until the macro is used
+      {"#define G(a, b) a+b\n#define F(...) G(__VA_ARGS__)\nF(1, 2)", "G ( 1 , 2 )"},
+      {"#define G(a, b) a+b\n#define F(x, ...) G(x, 0) __VA_ARGS__\nF(1, 2)", "1 + 0 2"},
+      // `...` elsewhere makes no parameter list
+      {"#define F(..., a) x\nF", "( ... , a ) x"},
+      {"#define F(, ...) x\nF", "( , ... ) x"},
       // recursion cannot loop
       {"#define A A\nA", "A"},
       {"#define A B\n#define B A\nA B", "B B"},
@@ -139,6 +160,10 @@ TEST(MacroReplacement, WhatDefinitionsStore) {
       {"#define F(a b) x\n", "F", false, 0, "( a b ) x"},
       {"#define F(a, b) a\n", "F", true, 2, "a"},
       {"#define F (a)\n", "F", true, 1, ""},
+      {"#define F() x\n", "F", true, 0, "x"},
+      {"#define L(fmt, ...) x\n", "L", true, 2, "x"},
+      {"#define L(...) x\n", "L", true, 1, "x"},
+      {"#define L(a, b...) x\n", "L", true, 2, "x"},
       {"#define X\n", "X", false, 0, ""},
       {"#define 12 x\n", "12", false, 0, "x"},  // a name that is no identifier: its spelling
       {"#define X 1", "X", false, 0, "<none>"},  // the vector ends before the line end

@@ -8,14 +8,17 @@
 #include <vector>
 
 #include "analysis/analysis_manager.h"
+#include "analysis/class_record.h"
 #include "frontend/analysis_context.h"
 #include "frontend/unit_kind.h"
+#include "frontend/unit_text.h"
 #include "model_fixture.h"
 #include "plotra_test/temp_dir.h"
 
 namespace {
 
 using model_test::describeModel;
+using model_test::findElement;
 
 // Files written to a fresh folder and analysed as one project.
 class Project {
@@ -35,6 +38,23 @@ class Project {
   std::string model(const std::string& name, const std::string& text) {
     write(name, text);
     return analyse({name});
+  }
+
+  // The statements of a function's body as the function views take them,
+  // one unit's tokens each, blank-separated, " / " between units, the
+  // statements a statement holds in braces after it.
+  std::string statements(const std::string& function) const {
+    const CClassRecord* element = findElement(*manager.root, function);
+    if (element == nullptr || element->definitions.empty()) return "<no " + function + ">";
+    return units(element->definitions.front()->children);
+  }
+  static std::string units(const UnitList& list) {
+    std::string out;
+    for (const CSourceUnit& unit : list) {
+      out += (out.empty() ? "" : " / ") + joinTokenText(*unit.tokenVector, unit.tokens, true);
+      if (!unit.children.empty()) out += " { " + units(unit.children) + " }";
+    }
+    return out;
   }
 
   plotra_test::TempDir dir;
@@ -69,6 +89,28 @@ TEST(PreprocessedModel, StrayCharactersTakeNoDeclarationDown) {
   for (const auto& c : cases) {
     Project project;
     EXPECT_EQ(names(project.model("a.cpp", c.code)), c.names) << c.code;
+  }
+}
+
+TEST(PreprocessedModel, VariadicMacrosAreCalledWithTheirArguments) {
+  const struct {
+    const char* code;
+    const char* names;
+    const char* statements;  // of f
+  } cases[] = {
+      {"#define LOG(fmt, ...) log_line(fmt, __VA_ARGS__)\nvoid f() { LOG(\"%d\", 1); }\nint after;\n", "after f",
+       "log_line ( \"%d\" , 1 ) ;"},
+      {"#define EACH(x, ...) for (auto x : {__VA_ARGS__})\nvoid f() { EACH(v, 1, 2) use(v); done(); }\n", "f",
+       "for ( auto v : { 1 , 2 } ) { use ( v ) ; } / done ( ) ;"},
+      {"#define FIELDS(type, names...) type names;\nstruct S { FIELDS(int, a, b) };\nint after;\nvoid f() {}\n",
+       "S S::a S::b after f", ""},
+      {"#define CHECK(c, ...) if (!(c)) fail(__VA_OPT__(__VA_ARGS__))\nvoid f() { CHECK(x); CHECK(y, \"m\"); }\n", "f",
+       "if ( ! ( x ) ) { fail ( ) ; } / if ( ! ( y ) ) { fail ( \"m\" ) ; }"},
+  };
+  for (const auto& c : cases) {
+    Project project;
+    EXPECT_EQ(names(project.model("a.cpp", c.code)), c.names) << c.code;
+    EXPECT_EQ(project.statements("f"), c.statements) << c.code;
   }
 }
 

@@ -36,7 +36,10 @@ class CDefineParser {
   int appendExpanded(int index);
   bool isParameter(int index) const;
   bool isMacro(int index) const;
-  int collectArguments(int index, MacroArguments& arguments) const;
+  int collectArguments(int index, MacroArguments& arguments, size_t restFrom = SIZE_MAX) const;
+  // Whether a call's arguments pass on the rest of this variadic
+  // definition's arguments.
+  bool passesRest(const MacroArguments& arguments) const;
 
   const TokenVector& tokens;
   const MacroTable& macros;

@@ -50,9 +50,11 @@ inline bool startsArgumentList(const TokenVector& tokens, int i) {
 // From index i: when no LP stands there, i (no argument list). Otherwise the
 // arguments, split at the commas outside inner parentheses (only parentheses
 // nest), and the index of the closing RP. When the vector ends first,
-// failureText is thrown as a std::string.
+// failureText is thrown as a std::string. The argument at index restFrom (a
+// variadic macro's last parameter) takes the rest of the list, its commas
+// included, and is there, empty, when the call ends before it.
 int collectMacroArguments(const TokenVector& tokens, int i, MacroArguments& arguments,
-                          const char* failureText);
+                          const char* failureText, size_t restFrom = SIZE_MAX);
 
 // The index of the parameter that a body token names, or -1.
 int parameterIndex(const SMacroDefinition& macro, const SToken& bodyToken);
@@ -70,20 +72,52 @@ inline int stringizedParameter(const SMacroDefinition& macro, size_t bodyIndex) 
   return parameterIndex(macro, macro.body[bodyIndex + 1]);
 }
 
+// Whether an argument holds no token but line ends.
+bool isEmptyArgument(const TokenVector& tokens, const MacroArgument& argument);
+
+// In a variadic macro's body, the number of body tokens from b on that
+// stand for what the rest of the arguments (`rest`) makes of them:
+// `__VA_OPT__ (` and its closing `)` when the rest has tokens, the whole of
+// `__VA_OPT__ ( ... )` when it has none, and in `, ## rest` the `##`, or all
+// three when the rest is empty; 0 for any other token. keep tells whether
+// the first of those tokens (the comma) stays; closeAt is where the `)` of
+// a `__VA_OPT__` kept stands.
+size_t variadicSpecial(const SMacroDefinition& macro, size_t b, bool restEmpty, bool& keep, size_t& closeAt);
+
 // Calls visit(token) for every token of the macro's expansion: body tokens,
 // and for each body name that is a parameter the tokens of the argument in
 // that parameter's place. A `#` before a parameter turns that argument into
 // one string literal (a STRINGS token on the line of the `#`), so that no
 // `#` of a body reaches the code, where it would read as a directive; it
 // does so when stringize(argument) answers true, and otherwise visits the
-// `#` and the argument as they stand. An argument missing for a parameter
-// the body uses throws std::out_of_range.
+// `#` and the argument as they stand. In a variadic macro's body,
+// `__VA_OPT__ ( ... )` gives what stands between its parentheses only when
+// the rest of the arguments holds tokens, and the comma of `, ## rest` goes
+// when it holds none. An argument missing for a parameter the body uses
+// throws std::out_of_range.
 template <class Visit, class Stringize>
 void forEachExpandedToken(const SMacroDefinition& macro, const MacroArguments& arguments,
                           const TokenVector& tokens, Visit visit, Stringize stringize) {
   const size_t size = macro.body.size();
+  const bool restEmpty = macro.variadic && (arguments.size() <= macro.restFrom() ||
+                                            isEmptyArgument(tokens, arguments[macro.restFrom()]));
+  size_t optionalClose = SIZE_MAX;  // the `)` of the __VA_OPT__ being expanded
   for (size_t b = 0; b < size; ++b) {
     const SToken& bodyToken = macro.body[b];
+    if (macro.variadic) {
+      if (b == optionalClose) {
+        optionalClose = SIZE_MAX;
+        continue;
+      }
+      bool keep = false;
+      size_t closeAt = SIZE_MAX;
+      if (const size_t special = variadicSpecial(macro, b, restEmpty, keep, closeAt)) {
+        if (keep) visit(bodyToken);
+        if (closeAt != SIZE_MAX) optionalClose = closeAt;
+        b += special - 1;
+        continue;
+      }
+    }
     const int stringized = stringizedParameter(macro, b);
     if (stringized >= 0) {
       const MacroArgument& argument = arguments.at(static_cast<size_t>(stringized));

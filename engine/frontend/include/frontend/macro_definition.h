@@ -1,6 +1,7 @@
 // One macro and a source object's table of macros by name.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
@@ -13,8 +14,15 @@
 struct SMacroDefinition {
   std::string name;
   bool functionLike = false;            // the definition has a parameter list
+  // The list ends in `...`: its last parameter (__VA_ARGS__, or the name
+  // before the `...`) takes the rest of a call's arguments, commas and all.
+  bool variadic = false;
   std::vector<std::string> parameters;  // in order
   TokenVector body;                     // owned copies, without the line end
+
+  // The index of the parameter that takes the rest of the arguments; no
+  // index (SIZE_MAX) for a macro that is not variadic.
+  size_t restFrom() const { return variadic ? parameters.size() - 1 : SIZE_MAX; }
 };
 
 // Hashes a macro's name as it stands, whatever holds its text.

@@ -42,7 +42,7 @@ class CMacroExpander {
   // Whether the token at i is a name the table defines.
   bool isMacro(int i) const { return !macros.empty() && macroNamed(i) != nullptr; }
   // As collectMacroArguments, with the failure text of code and conditions.
-  int collectArguments(int i, MacroArguments& arguments) const;
+  int collectArguments(int i, MacroArguments& arguments, size_t restFrom = SIZE_MAX) const;
   // The condition from index f up to the line's ENDLINE, whose index it
   // answers; throws "#if #elif no condition" when the vector ends first.
   int collectCondition(int f, ConditionList& list) const;
