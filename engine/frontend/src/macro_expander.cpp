@@ -169,6 +169,24 @@ int CMacroExpander::definedOperator(int i, ConditionList& list) const {
 }
 
 void CMacroExpander::zeroUnknownIdentifiers(ConditionList& list) {
-  for (const SToken*& token : list)
-    if (token->type == IDENTIFIER) token = &zeroToken();
+  size_t kept = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const SToken* token = list[i];
+    if (token->type == IDENTIFIER) {
+      // A name no macro has is 0, and so is a call of one with its
+      // arguments (__has_include(<x>), __has_builtin(f)): an answer not
+      // known is no.
+      if (i + 1 < list.size() && list[i + 1]->type == LP) {
+        size_t close = i + 2;
+        for (int depth = 0; close < list.size(); ++close) {
+          if (list[close]->type == LP) ++depth;
+          if (list[close]->type == RP && depth-- == 0) break;
+        }
+        i = close;
+      }
+      token = &zeroToken();
+    }
+    list[kept++] = token;
+  }
+  list.resize(kept);
 }

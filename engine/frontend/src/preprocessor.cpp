@@ -277,17 +277,26 @@ int CPreprocessor::ifDirective(int s, bool elif) {
     }
   }
   ConditionList list;
-  expander.collectCondition(s + 2, list);
-  CMacroExpander::zeroUnknownIdentifiers(list);
-  if (!elif && list.empty()) {
-    // Nothing after #if counts as true.
-    openGroups.push_back(1);
-    groupTaken.push_back(1);
-    eraseLine(s);
-    return s - 1;
+  bool taken = false;
+  try {
+    expander.collectCondition(s + 2, list);
+    CMacroExpander::zeroUnknownIdentifiers(list);
+    if (!elif && list.empty()) {
+      // Nothing after #if counts as true.
+      openGroups.push_back(1);
+      groupTaken.push_back(1);
+      eraseLine(s);
+      return s - 1;
+    }
+    taken = CConditionEvaluator(list, console()).evaluate() != 0;
+  } catch (const std::string&) {
+    // A condition that does not evaluate (an operator the evaluator does not
+    // know, a call left unclosed, no expression) counts as false, as a group
+    // no compiler would take, and the pass goes on.
+  } catch (const std::out_of_range&) {
+    // A macro call in the condition with too few arguments: likewise.
   }
   if (!elif) openGroups.push_back(1);
-  const bool taken = CConditionEvaluator(list, console()).evaluate() != 0;
   if (!elif) groupTaken.push_back(taken ? 1 : 0);
   if (taken) {
     eraseLine(s);

@@ -114,4 +114,15 @@ TEST(PreprocessedModel, VariadicMacrosAreCalledWithTheirArguments) {
   }
 }
 
+TEST(PreprocessedModel, ConditionsThatDoNotEvaluateLeaveOneSideOfTheirGroup) {
+  // Such a condition counts as false; the pass goes on, so the groups after
+  // it are chosen too and no two sides of one conditional reach the body.
+  Project project;
+  project.model("a.cpp",
+                "void f() {\n#if 1.5 > 1\n  one();\n#else\n  two();\n#endif\n"
+                "#ifdef X\n  three();\n#else\n  four();\n#endif\n}\nint after;\n");
+  EXPECT_EQ(project.statements("f"), "two ( ) ; / four ( ) ;");
+  EXPECT_NE(findElement(*project.manager.root, "after"), nullptr);
+}
+
 }  // namespace

@@ -113,10 +113,35 @@ TEST(Preprocessor, FailuresEndThePassWithTheirLines) {
             "cannot preprocessing Elif because there is no if or if(n)def.\n: Z:\\p\\main.cpp\n");
 
   // What comes before the failing line is preprocessed, what follows is not.
-  Outcome badCondition = preprocessText("#define A 1\nA\n#if 1 +\nA\n#endif\n");
-  EXPECT_EQ(badCondition.tokens, "# define A 1 | 1 | # if 1 + | A | # endif |");
-  EXPECT_EQ(badCondition.console, ": Z:\\p\\main.cpp\n");
+  Outcome elseAfter = preprocessText("#define A 1\nA\n#else\nA\n#endif\n");
+  EXPECT_EQ(elseAfter.tokens, "# define A 1 | 1 | # else | A | # endif |");
+}
 
+TEST(Preprocessor, ConditionsThatDoNotEvaluateCountAsFalse) {
+  // The group of such a condition goes, an #else group after it is kept,
+  // and the pass goes on over the rest of the file.
+  struct Case {
+    const char* source;
+    const char* tokens;
+    const char* console;
+  } cases[] = {
+      {"#if 1 +\na\n#else\nb\n#endif\nA\n", "b | | A |", ""},
+      {"#if 1.5 > 1\na\n#endif\nA\n", "| A |", "43  is not Allowed By Preprocessing Expression\n"},
+      {"#ifdef X\n#else\n#if true\na\n#endif\nb\n#endif\n", "| b | |",
+       "135  is not Allowed By Preprocessing Expression\n"},
+      {"#if 0\n#elif 1 2\na\n#else\nb\n#endif\n", "b | |", ""},
+      {"#define F(a, b) a b\n#if F(1)\na\n#else\nb\n#endif\n", "# define F ( a , b ) a b | b | |", ""},
+      {"#define F(a) a\n#if F(1\na\n#endif\nb\n", "# define F ( a ) a | | b |", ""},
+      {"#if 1 +", "", ""},
+      // a name that no macro has is 0, and so is a call of one
+      {"#if __has_include(<x.h>) || __has_builtin(f(1))\na\n#else\nb\n#endif\n", "b | |", ""},
+      {"#if !__has_include(\"x.h\") && 2\na\n#endif\n", "a | |", ""},
+  };
+  for (const Case& c : cases) {
+    Outcome run = preprocessText(c.source);
+    EXPECT_EQ(run.tokens, c.tokens) << c.source;
+    EXPECT_EQ(run.console, c.console) << c.source;
+  }
 }
 
 TEST(Preprocessor, UnterminatedGroupsRunToTheEndOfTheFile) {
@@ -322,7 +347,7 @@ TEST(Preprocessor, PrecompiledHeaderIsNeverPreprocessedTwice) {
 TEST(Preprocessor, FailingOrMissingHeaders) {
   Project project;
   project.write("main.cpp", "#include \"bad.h\"\n#include \"missing.h\"\n#define AFTER 3\nint v = AFTER;\n");
-  project.write("bad.h", "#if 1 +\n#endif\n");
+  project.write("bad.h", "#else\n#endif\n");
   project.run();
   // The failing header is dropped; the missing one counts as empty; the
   // project file goes on after both.
@@ -377,7 +402,8 @@ TEST(Preprocessor, SplitterReachesEveryIncludedFileOnce) {
 
 TEST(Preprocessor, ComplaintsFollowTheConsoleFlag) {
   // A character no rule takes, a header that cannot be read, a header whose
-  // condition holds a token no condition may hold, a definition that uses a
+  // condition holds a token no condition may hold (which counts as false
+  // and ends nothing), a definition that uses a
   // parameter its call does not give, and then that call in code, which
   // ends the pass: every complaint of loading and preprocessing.
   auto project = [](Project& p) {
@@ -390,7 +416,6 @@ TEST(Preprocessor, ComplaintsFollowTheConsoleFlag) {
   EXPECT_EQ(loud.console, "---------- Error Unkonwn Token  ---------- \n<$>"
                           ": " + loud.dir.win("gone.h") + " : \n"
                           "43  is not Allowed By Preprocessing Expression\n"
-                          ": " + loud.dir.win("bad.h") + "\n"
                           "#define Analysis - (Cannot Complete Analysis)\n"
                           ": " + loud.dir.win("main.cpp") + "\n");
 

@@ -52,7 +52,8 @@ class CMacroExpander {
   // `defined` at i: appends the constant 1 or 0; answers the last index
   // consumed. `defined` with no name before the line end gives 0.
   int definedOperator(int i, ConditionList& list) const;
-  // Every IDENTIFIER left in the list becomes the constant 0.
+  // Every IDENTIFIER left in the list becomes the constant 0, and with it
+  // the parenthesised list that follows one (a call no macro answers).
   static void zeroUnknownIdentifiers(ConditionList& list);
 
   // The constant tokens 1 and 0 (INTEGERNUMBER, line 0), shared and only read.
