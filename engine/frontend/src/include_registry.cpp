@@ -6,11 +6,11 @@
 CIncludeRegistry::~CIncludeRegistry() { clear(); }
 
 SIncludeKey CIncludeRegistry::normalised(const SIncludeKey& key) {
-  return SIncludeKey{platform::toLowerAscii(key.path), key.size, key.modifiedTime};
+  return SIncludeKey{platform::toLowerAscii(key.path), key.size, key.modifiedTime, key.language};
 }
 
 SIncludeKey CIncludeRegistry::keyOf(const CSourceObject& file) {
-  return SIncludeKey{file.path, file.size, file.modifiedTime};
+  return SIncludeKey{file.path, file.size, file.modifiedTime, file.language};
 }
 
 bool CIncludeRegistry::contains(const SIncludeKey& key) const {

@@ -544,6 +544,7 @@ void CPreprocessor::includeFile(const std::string& includePath, bool quoted, boo
     return;
 
   auto header = std::make_unique<CIncludedFile>(includePath, &context, quoted ? 1 : 0);
+  header->language = file.language;  // a header is read in its includer's language
   // A header whose earlier analysis is taken over as it stands needs only
   // its size and time, which the probe gives: its text is not read again.
   // One looked for and not found is not probed again.

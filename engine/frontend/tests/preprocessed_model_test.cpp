@@ -125,4 +125,36 @@ TEST(PreprocessedModel, ConditionsThatDoNotEvaluateLeaveOneSideOfTheirGroup) {
   EXPECT_NE(findElement(*project.manager.root, "after"), nullptr);
 }
 
+TEST(PreprocessedModel, TheLanguageOfAFileDecidesItsPredefinedMacros) {
+  // A C++ file has __cplusplus, a C file __STDC_VERSION__, both __STDC__;
+  // a header is read in the language of the file that includes it.
+  const char* header =
+      "#ifdef __cplusplus\nclass Cpp { int m; };\n#else\nstruct COnly { int m; };\n#endif\n"
+      "#if __cplusplus >= 201703L\nint cpp17;\n#endif\n"
+      "#if __STDC_VERSION__ >= 201112L\nint c11;\n#endif\n"
+      "#if __STDC__\nint stdc;\n#endif\n";
+  const struct {
+    std::vector<std::string> files;
+    const char* names;
+  } cases[] = {
+      {{"a.cpp"}, "Cpp Cpp::m a cpp17 stdc"},
+      {{"b.c"}, "COnly COnly::m b c11 stdc"},
+      {{"B.C"}, "B COnly COnly::m c11 stdc"},
+      {{"mixed.h"}, "Cpp Cpp::m cpp17 stdc"},
+      {{"a.cpp", "b.c"}, "COnly COnly::m Cpp Cpp::m a b c11 cpp17 stdc"},
+  };
+  for (const auto& c : cases) {
+    Project project;
+    project.write("mixed.h", header);
+    project.write("a.cpp", "#include \"mixed.h\"\nint a;\n");
+    project.write("b.c", "#include \"mixed.h\"\nint b;\n");
+    project.write("B.C", "#include \"mixed.h\"\nint B;\n");
+    EXPECT_EQ(names(project.analyse(c.files)), c.names) << c.files.front();
+  }
+  // A predefined word of the same name wins.
+  Project project;
+  project.context.predefinedWords.push_back({"__cplusplus", 199711, true});
+  EXPECT_EQ(names(project.model("a.cpp", "#if __cplusplus > 199711L\nint modern;\n#endif\nint any;\n")), "any");
+}
+
 }  // namespace

@@ -84,7 +84,7 @@ TEST(SourceObject, PredefinedWordsBecomeMacros) {
   context.predefinedWords = {{"WIN32", 0, false}, {"LEVEL", -5, true}, {"BIG", 2147483647, true},
                              {"LEVEL", 3, true}};
   CProjectFile file("Z:\\a.cpp", &context);
-  ASSERT_EQ(file.macros.size(), 3u);
+  ASSERT_EQ(file.macros.size(), 5u);  // and __STDC__ and __cplusplus
   EXPECT_TRUE(file.macros.at("WIN32")->body.empty());
   EXPECT_FALSE(file.macros.at("WIN32")->functionLike);
   const TokenVector& level = file.macros.at("LEVEL")->body;

@@ -1,7 +1,8 @@
 // The analysis manager's store of analysed included files.
 //
 // An included file is known by its path (without regard to the case of A to
-// Z), size and modification time, and one such file may have several
+// Z), size, modification time and the language it is read in (that of the
+// file including it), and one such file may have several
 // analyses told apart by their token count after preprocessing: the same
 // header under other macro settings can give another token vector. Each
 // analysis is one file, numbered by its index in the file vector; the include
@@ -15,15 +16,19 @@
 #include <tuple>
 #include <vector>
 
+#include "frontend/source_language.h"
+
 class CSourceObject;
 
 struct SIncludeKey {
   std::string path;
   int32_t size = 0;
   int32_t modifiedTime = 0;
+  SourceLanguage language = SourceLanguage::Cpp;
 
   bool operator<(const SIncludeKey& other) const {
-    return std::tie(path, size, modifiedTime) < std::tie(other.path, other.size, other.modifiedTime);
+    return std::tie(path, size, modifiedTime, language) <
+           std::tie(other.path, other.size, other.modifiedTime, other.language);
   }
 };
 

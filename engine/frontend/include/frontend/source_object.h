@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frontend/macro_definition.h"
+#include "frontend/source_language.h"
 #include "frontend/source_unit.h"
 #include "frontend/token_store.h"
 
@@ -47,6 +48,9 @@ class CSourceObject {
   int reusedFile = 0;
   bool split = false;
   bool analysed = false;
+  // A project file's by its name; a header's that of the project file whose
+  // pass first read it.
+  SourceLanguage language = SourceLanguage::Cpp;
   MacroTable macros;
 
  protected:
@@ -57,7 +61,10 @@ class CSourceObject {
 // A file of the project that a view engine asked to analyse.
 class CProjectFile : public CSourceObject {
  public:
-  // The context's predefined words become the file's first macros.
+  // The macros a compiler predefines for the file's language (__STDC__ 1,
+  // and __cplusplus 201703L for C++, __STDC_VERSION__ 201710L for C) and
+  // then the context's predefined words, which may redefine them, become
+  // the file's first macros.
   CProjectFile(const std::string& path, CAnalysisContext* context);
 
   // Files marked by #pragma once while this file and everything it includes
