@@ -122,7 +122,7 @@ int CDefineParser::appendExpanded(int index) {
   // waits for this macro's use, where that argument is known.
   forEachExpandedToken(
       macro, arguments, tokens,
-      [&](const SToken& token) {
+      [&](const SToken& token, bool) {
         if (body.size() + expansion.size() <= kMaxBodyTokens) expansion.push_back(token);
       },
       [&](const MacroArgument& argument) { return !(argument.size() == 1 && isParameter(argument.front())); });

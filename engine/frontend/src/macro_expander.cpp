@@ -36,10 +36,15 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept) const {
   const SMacroDefinition* macro = macroNamed(i);
   if (macro == nullptr) return -1;
   const size_t after = tokens.size() - static_cast<size_t>(i);  // from i to the end
+  // The body's tokens take the line of the use: that of the name, or of the
+  // argument before them when the call runs over several lines.
+  int line = tokens[static_cast<size_t>(i)].line;
   if (!macro->functionLike) {
     if (kept + after - 1 + macro->body.size() > kMaxFileTokens) return -1;
     if (!spend(macro->body.size())) return -1;
+    const size_t start = out.size();
     out.insert(out.end(), macro->body.begin(), macro->body.end());
+    for (size_t k = start; k < out.size(); ++k) out[k].line = line;
     return i;
   }
   if (!startsArgumentList(tokens, i + 1)) return -1;
@@ -53,9 +58,16 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept) const {
   try {
     forEachExpandedToken(
         *macro, arguments, tokens,
-        [&](const SToken& token) {
-          if (out.size() - start < limit) out.push_back(token);
-          else tooLong = true;
+        [&](const SToken& token, bool fromArgument) {
+          if (out.size() - start >= limit) {
+            tooLong = true;
+          } else if (fromArgument) {
+            out.push_back(token);
+            line = std::max(line, token.line);
+          } else {
+            out.push_back(token);
+            out.back().line = line;
+          }
         },
         [](const MacroArgument&) { return true; });
   } catch (...) {
@@ -117,7 +129,7 @@ int CMacroExpander::expandInList(int i, ConditionList& list) const {
   bool tooLong = false;
   forEachExpandedToken(
       *macro, arguments, tokens,
-      [&](const SToken& token) {
+      [&](const SToken& token, bool) {
         if (list.size() - start < limit) list.push_back(&token);
         else tooLong = true;
       },

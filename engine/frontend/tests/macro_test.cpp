@@ -178,9 +178,9 @@ TEST(MacroReplacement, WhatDefinitionsStore) {
   }
 }
 
-TEST(MacroReplacement, InsertedTokensKeepTheirLines) {
+TEST(MacroReplacement, InsertedTokensTakeTheLinesOfTheirUse) {
   TokenVector tokens;
-  scanText("#define A x y\n\n#define F(a) a z\nA\nF(w\n)", tokens);
+  scanText("#define A x y\n\n#define F(a) a z\nA\nF(w\n)\n#define G(a, b) g a h b k\nG(\n1,\n2) F(3)", tokens);
   MacroTable macros;
   CMacroExpander expander(tokens, macros);
   TokenVector out;
@@ -198,7 +198,9 @@ TEST(MacroReplacement, InsertedTokensKeepTheirLines) {
   std::string lines;
   for (const SToken& token : out)
     if (token.type == IDENTIFIER && token.line >= 1) lines += std::string(token.text()) + std::to_string(token.line) + " ";
-  EXPECT_EQ(lines, "A1 x1 y1 F3 a3 a3 z3 x1 y1 w5 z3 ");
+  // The body's tokens take the name's line, or that of the argument before
+  // them; the arguments keep theirs.
+  EXPECT_EQ(lines, "A1 x1 y1 F3 a3 a3 z3 x4 y4 w5 z6 G7 a7 b7 g7 a7 h7 b7 k7 g8 h9 k10 z10 ");
 }
 
 TEST(MacroReplacement, FailedDefinitionsWriteTheirLine) {

@@ -57,6 +57,16 @@ class Project {
     return out;
   }
 
+  // The first line of each statement of a function's body.
+  std::string statementLines(const std::string& function) const {
+    const CClassRecord* element = findElement(*manager.root, function);
+    if (element == nullptr || element->definitions.empty()) return "<no " + function + ">";
+    std::string out;
+    for (const CSourceUnit& unit : element->definitions.front()->children)
+      out += (out.empty() ? "" : " ") + std::to_string(unit.tokenAt(0).line);
+    return out;
+  }
+
   plotra_test::TempDir dir;
   CAnalysisContext context{false};
   CAnalysisManager manager{&context};
@@ -155,6 +165,30 @@ TEST(PreprocessedModel, TheLanguageOfAFileDecidesItsPredefinedMacros) {
   Project project;
   project.context.predefinedWords.push_back({"__cplusplus", 199711, true});
   EXPECT_EQ(names(project.model("a.cpp", "#if __cplusplus > 199711L\nint modern;\n#endif\nint any;\n")), "any");
+}
+
+TEST(PreprocessedModel, WhatMacrosMakeLiesOnTheLinesOfTheirUse) {
+  // The macros are defined far below the lines they are used on, in a
+  // header: a function made by them begins on the line of its first macro,
+  // and each statement lies on the line it is written on.
+  Project project;
+  project.write("m.h", std::string(40, '\n') +
+                           "#define BEGIN_FN(name) void name() {\n#define END_FN }\n#define STEP(x) step(x);\n"
+                           "#define CALL(f, ...) f(__VA_ARGS__);\n#define ZERO 0\n");
+  project.write("a.cpp",
+                "#include \"m.h\"\nBEGIN_FN(f)\n  STEP(1)\n  plain(ZERO);\n  CALL(g,\n       2,\n       3)\n"
+                "  STEP(__LINE__)\nEND_FN\nint after;\n");
+  project.analyse({"a.cpp"});
+  const CClassRecord* f = findElement(*project.manager.root, "f");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(model_test::elementLine(*f), 2);
+  EXPECT_EQ(project.statementLines("f"), "3 4 5 8");
+  EXPECT_EQ(project.statements("f"), "step ( 1 ) ; / plain ( 0 ) ; / g ( 2 , 3 ) ; / step ( __LINE__ ) ;");
+  // The call over three lines: its body's tokens after an argument take
+  // that argument's line.
+  const CSourceUnit& call = f->definitions.front()->children.at(2);
+  EXPECT_EQ(call.tokenAt(0).line, 5);
+  EXPECT_EQ(call.tokenAt(static_cast<int>(call.tokens.size()) - 1).line, 7);
 }
 
 }  // namespace

@@ -84,9 +84,10 @@ bool isEmptyArgument(const TokenVector& tokens, const MacroArgument& argument);
 // a `__VA_OPT__` kept stands.
 size_t variadicSpecial(const SMacroDefinition& macro, size_t b, bool restEmpty, bool& keep, size_t& closeAt);
 
-// Calls visit(token) for every token of the macro's expansion: body tokens,
-// and for each body name that is a parameter the tokens of the argument in
-// that parameter's place. A `#` before a parameter turns that argument into
+// Calls visit(token, fromArgument) for every token of the macro's
+// expansion: body tokens (fromArgument false), and for each body name that
+// is a parameter the tokens of the argument in that parameter's place
+// (fromArgument true). A `#` before a parameter turns that argument into
 // one string literal (a STRINGS token on the line of the `#`), so that no
 // `#` of a body reaches the code, where it would read as a directive; it
 // does so when stringize(argument) answers true, and otherwise visits the
@@ -112,7 +113,7 @@ void forEachExpandedToken(const SMacroDefinition& macro, const MacroArguments& a
       bool keep = false;
       size_t closeAt = SIZE_MAX;
       if (const size_t special = variadicSpecial(macro, b, restEmpty, keep, closeAt)) {
-        if (keep) visit(bodyToken);
+        if (keep) visit(bodyToken, false);
         if (closeAt != SIZE_MAX) optionalClose = closeAt;
         b += special - 1;
         continue;
@@ -123,16 +124,16 @@ void forEachExpandedToken(const SMacroDefinition& macro, const MacroArguments& a
       const MacroArgument& argument = arguments.at(static_cast<size_t>(stringized));
       if (stringize(argument)) {
         const SToken literal(bodyToken.line, STRINGS, stringizedArgument(tokens, argument).c_str());
-        visit(literal);
+        visit(literal, false);
         ++b;
         continue;
       }
     }
     int parameter = parameterIndex(macro, bodyToken);
     if (parameter < 0) {
-      visit(bodyToken);
+      visit(bodyToken, false);
       continue;
     }
-    for (int index : arguments.at(static_cast<size_t>(parameter))) visit(tokens.at(static_cast<size_t>(index)));
+    for (int index : arguments.at(static_cast<size_t>(parameter))) visit(tokens.at(static_cast<size_t>(index)), true);
   }
 }

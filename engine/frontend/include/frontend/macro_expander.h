@@ -3,8 +3,11 @@
 //
 // A replacement inserts the macro's body (with the arguments put in for the
 // parameters) and the pass goes on after it: inserted tokens are never
-// examined again, so no macro can expand without end. Inserted tokens keep
-// the line numbers they had in the definition or in the argument.
+// examined again, so no macro can expand without end. An argument's tokens
+// keep their lines; the body's tokens take the line of the use, so that
+// whatever a view shows or opens of an expansion lies where it was used:
+// the name's line, or, in a call over several lines, that of the argument
+// before them.
 #pragma once
 
 #include <vector>
