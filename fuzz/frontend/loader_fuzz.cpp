@@ -1,8 +1,8 @@
 // Any bytes in a file load into tokens: byte-order marks, UTF-16 of either
 // order, broken surrogates and anything the scanner cannot take end in a
 // token vector (maybe with LEXERROR tokens), never a crash or a hang. The
-// tokens are those of the text the reader's readAll makes of the file,
-// scanned as a whole.
+// tokens are those of the text the reader's readAll makes of the file, a
+// NUL read as a blank as the loader reads it, scanned as a whole.
 #include <unistd.h>
 
 #include <cstddef>
@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const SToken& token : store.tokens)
     if (token.type < 0 || token.type >= kTokenTypeCount) __builtin_trap();
   CBufferedFileReader reader(platform::toWindowsPath(inputPath()));
+  reader.nulAsBlank = true;
   std::string text;
   TokenVector expected;
   if (reader.readAll(text, "\r\n")) scanText(text, expected, false);
