@@ -120,7 +120,6 @@ std::string normalName(std::string name) {
     name.erase(0, 8);
   name.erase(std::remove_if(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) != 0; }),
              name.end());
-  if (name.rfind("operator", 0) == 0 && name.size() > 8) name.erase(0, 8);
   return name;
 }
 
@@ -173,12 +172,29 @@ bool isKeywordName(const std::string& name) {
   return words.count(name) != 0;
 }
 
+// The same for C, where the words C++ added (class, new, private, ...) are
+// names like any other.
+bool isCKeywordName(const std::string& name) {
+  static const std::set<std::string> words = {
+      "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else", "enum", "extern",
+      "float", "for", "goto", "if", "inline", "int", "long", "register", "restrict", "return", "short", "signed",
+      "sizeof", "static", "struct", "switch", "typedef", "union", "unsigned", "void", "volatile", "while",
+      "_Alignas", "_Atomic", "_Bool", "_Noreturn", "_Static_assert", "_Thread_local", "__attribute__",
+      "__extension__", "__restrict", "__restrict__", "__inline", "__inline__"};
+  return words.count(name) != 0;
+}
+
+bool isCFile(const std::string& path, bool headersAsC) {
+  const std::string extension = std::filesystem::path(path).extension().string();
+  return extension == ".c" || (headersAsC && (extension == ".h" || extension.empty()));
+}
+
 struct Nameless {
   size_t empty = 0, keyword = 0;
   std::vector<std::string> shown;  // kind, name, file:line
 };
 
-void collect(const CClassRecord& element, Held& held, PathForms& paths, Nameless& nameless) {
+void collect(const CClassRecord& element, Held& held, PathForms& paths, Nameless& nameless, bool headersAsC) {
   if (element.children == nullptr) return;
   for (const auto& child : *element.children) {
     const int group = groupOfElementKind(child->kind);
@@ -193,21 +209,22 @@ void collect(const CClassRecord& element, Held& held, PathForms& paths, Nameless
     const bool conversion =
         first != nullptr && std::any_of(first->tokens.begin(), first->tokens.end(),
                                         [&](int token) { return (*first->tokenVector)[token].type == WORD_OPERATOR; });
-    if ((empty || (isKeywordName(child->name) && !conversion)) && child->kind != UNIT_GLOBAL_VARIABLE &&
+    const std::string& home = !child->declarationFiles.empty() ? child->declarationFiles.front()
+                              : !child->definitionFiles.empty() ? child->definitionFiles.front()
+                                                                : std::string();
+    const bool keyword = isCFile(hostPathOf(home), headersAsC) ? isCKeywordName(child->name) : isKeywordName(child->name);
+    if ((empty || (keyword && !conversion)) && child->kind != UNIT_GLOBAL_VARIABLE &&
         child->kind != UNIT_GLOBAL_FUNCTION && child->kind != UNIT_NAMESPACE) {
       ++(empty ? nameless.empty : nameless.keyword);
       std::string where;
       if (const CSourceUnit* unit = child->firstUnit(); unit != nullptr && !unit->tokens.empty()) {
-        const std::string& file = !child->declarationFiles.empty() ? child->declarationFiles.front()
-                                  : !child->definitionFiles.empty() ? child->definitionFiles.front()
-                                                                    : std::string();
-        where = hostPathOf(file) + ":" + std::to_string(unit->tokenAt(0).line) + " " +
+        where = hostPathOf(home) + ":" + std::to_string(unit->tokenAt(0).line) + " " +
                 joinTokenText(*unit->tokenVector, std::span<const int>(unit->tokens.data(), unit->tokens.size()), true);
         if (where.size() > 200) where.resize(200);
       }
       nameless.shown.push_back("kind " + std::to_string(child->kind) + " '" + child->name + "' " + where);
     }
-    collect(*child, held, paths, nameless);
+    collect(*child, held, paths, nameless, headersAsC);
   }
 }
 
@@ -278,6 +295,7 @@ struct Declared {
 };
 struct SyntaxTree {
   bool ran = false;
+  bool clean = true;  // clang reported no error: a declaration it lacks is not there
   std::unordered_multimap<int, Declared> byLine;
 };
 
@@ -360,9 +378,9 @@ class Referee {
     SyntaxTree tree;
     std::string current;
     int line = 0;
-    tree.ran = run(file, "-fsyntax-only -Xclang -ast-dump", [&](const std::string& text) {
-      readTreeLine(text, file, current, line, tree);
-    });
+    tree.ran = run(
+        file, "-fsyntax-only -Xclang -ast-dump",
+        [&](const std::string& text) { readTreeLine(text, file, current, line, tree); }, &tree.clean);
     return tree;
   }
 
@@ -370,7 +388,7 @@ class Referee {
   // exists nowhere becomes an empty one among the stubs, and the run is
   // repeated, so that one missing header does not end it.
   template <class Reader>
-  bool run(const std::string& file, const std::string& what, Reader reader) {
+  bool run(const std::string& file, const std::string& what, Reader reader, bool* clean = nullptr) {
     const bool c = isC(file);
     std::string base = std::string(c ? "clang -x c -std=gnu17" : "clang++ -x c++ -std=c++17") +
                        " -nostdinc -fno-color-diagnostics -ferror-limit=0 -w " + what;
@@ -380,6 +398,7 @@ class Referee {
     static std::atomic<int> runs{0};
     const std::string errors = (stubs_.parent_path() / ("clang" + std::to_string(runs++) + ".err")).string();
     for (int attempt = 0; attempt < 40; ++attempt) {
+      if (clean != nullptr) *clean = true;
       std::vector<std::string> lines;
       runLines(base + " " + quoted(file) + " 2>" + quoted(errors), [&](const std::string& text) { lines.push_back(text); });
       std::ifstream err(errors);
@@ -388,6 +407,7 @@ class Referee {
         const size_t at = text.find("fatal error: '");
         const size_t end = text.find("' file not found");
         if (at != std::string::npos && end != std::string::npos) missing = text.substr(at + 14, end - at - 14);
+        if (clean != nullptr && text.find("error: ") != std::string::npos) *clean = false;
       }
       if (missing.empty() || missing.find("..") != std::string::npos || missing[0] == '/') {
         for (const std::string& text : lines) reader(text);
@@ -400,11 +420,7 @@ class Referee {
     return false;
   }
 
-  bool isC(const std::string& file) const {
-    const std::string extension = std::filesystem::path(file).extension().string();
-    if (extension == ".c") return true;
-    return headersAsC_ && (extension == ".h" || extension.empty());
-  }
+  bool isC(const std::string& file) const { return isCFile(file, headersAsC_); }
 
   // One line of the text dump of the syntax tree. Locations are written
   // relative to the one written before them (a file only when it changes, a
@@ -1107,7 +1123,18 @@ class CauseFinder {
       named = true;
       if (it->second.group == miss.tag.group) sameKind = true;
     }
-    if (!named) {
+    // A conversion operator: clang names it by the type the name stands for.
+    const bool conversion = miss.tag.name.rfind("operator ", 0) == 0 && miss.tag.name.size() > 9 &&
+                            (std::isalpha(static_cast<unsigned char>(miss.tag.name[9])) || miss.tag.name[9] == '_');
+    if (conversion)
+      for (auto it = from; it != to; ++it)
+        if (it->second.name.rfind("operator ", 0) == 0) {
+          named = true;
+          sameKind = sameKind || it->second.group == kFunction;
+        }
+    if (!named && !tree.clean) {
+      miss.detail += " (clang found errors in the file and could not judge)";
+    } else if (!named) {
       miss.cause = kCtagsWrong;
       miss.detail = "the compiler declares no " + std::string(kGroupNames[miss.tag.group]) + " of that name there";
     } else if (!sameKind) {
@@ -1308,7 +1335,7 @@ int main(int argc, char** argv) {
   PathForms forms;
   Held held;
   Nameless nameless;
-  collect(*manager.root, held, forms, nameless);
+  collect(*manager.root, held, forms, nameless, headersAsC);
   std::unique_ptr<Referee> referee;
   const std::filesystem::path scratch =
       std::filesystem::temp_directory_path() / ("model_recall." + std::to_string(static_cast<long>(getpid())));
