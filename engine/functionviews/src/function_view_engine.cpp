@@ -46,6 +46,12 @@ void collectFunctions(const CClassRecord& element, std::vector<SFunctionRecord>&
 
 }  // namespace
 
+std::pair<int, int> functionLineRange(const CSourceUnit& function) {
+  const CSourceUnit* last = &function;
+  while (!last->children.empty()) last = &last->children.back();
+  return {firstLineOf(function), lastLineOf(*last)};
+}
+
 CFunctionViewEngine::CFunctionViewEngine(EngineHostLinkPtr link, CEngineOptions& options, int engineParameter)
     : CViewEngine(std::move(link), options) {
   // A style file that does not read leaves the built-in style.
@@ -138,9 +144,7 @@ void CFunctionViewEngine::rebuildFunctionList() {
   const CAnalysisManager* manager = analyser_ != nullptr ? analyser_->manager() : nullptr;
   if (manager != nullptr && manager->root != nullptr) collectFunctions(*manager->root, records_);
   for (SFunctionRecord& record : records_) {
-    const CSourceUnit* last = record.unit;
-    while (!last->children.empty()) last = &last->children.back();
-    if (!record.unit->tokens.empty()) record.lastLine = lastLineOf(*last);
+    if (!record.unit->tokens.empty()) record.lastLine = functionLineRange(*record.unit).second;
   }
   fillLists();
   lastCaretLine_ = -1;

@@ -58,6 +58,10 @@ void CNSDDiagram::drawText(CFontSpec& font, COLORREF color, int x, int y, const 
   TextOut(dc_, x, y, text.c_str(), static_cast<int>(text.size()));
   SetBkMode(dc_, OPAQUE);
   font.unselect();
+  if (paintedTexts_ != nullptr) {
+    const SIZE size = extent(font, text);
+    paintedTexts_->push_back({RECT{x, y, x + size.cx, y + size.cy}, paintedShape_, text});
+  }
 }
 
 void CNSDDiagram::line(int x1, int y1, int x2, int y2, COLORREF color) {
@@ -81,6 +85,7 @@ void CNSDDiagram::paintBlocks(const SNSDBlock& block) {
 }
 
 void CNSDDiagram::paintBlock(const SNSDBlock& block) {
+  paintedShape_ = RECT{block.x, block.y, block.x + block.width, block.y + block.height};
   switch (block.kind) {
     case UNIT_ELSE:
     case UNIT_EXPRESSION_STATEMENT:
@@ -274,6 +279,8 @@ void CNSDDiagram::paintTitle() {
   const SNSDStyle& s = *style_;
   painter_->drawBox(m.startX + originX_, m.startY + originY_, titleWidth_, titleHeight_ - 4, s.TitleColor.Background,
                     s.TitleColor.Border, false);
+  paintedShape_ = RECT{m.startX + originX_, m.startY + originY_, m.startX + originX_ + titleWidth_,
+                       m.startY + originY_ + titleHeight_ - 4};
   drawText(style_->TitleFont, s.TitleColor.Text, m.startX + m.titleMarginWidth + originX_,
            m.startY + m.titleMarginHeight + originY_, title_);
 }

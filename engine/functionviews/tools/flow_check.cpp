@@ -310,47 +310,60 @@ int firstLine(const CSourceUnit& unit) {
 
 std::vector<std::string> findFlowFaults(const CFlowChart& chart) { return CChecker(chart).run(); }
 
+SAnalysedFile::SAnalysedFile(const std::string& hostPath) : context(false) {
+  context.console = false;
+  path = platform::toWindowsPath(std::filesystem::absolute(hostPath).string());
+  context.addFiles({path});
+  manager = std::make_unique<CAnalysisManager>(&context);
+  manager->parseFiles();
+  for (const auto& file : manager->projectFiles)
+    if (file->path == path) collectFunctions(file->units, functions);
+}
+
+SAnalysedFile::~SAnalysedFile() = default;
+
+int unitFirstLine(const CSourceUnit& unit) { return firstLine(unit); }
+
+int checkFlowCharts(HDC dc, const CSourceUnit& function, const std::string& where,
+                    const std::function<void(const std::string&)>& report) {
+  SFlowStyle style;
+  int faults = 0;
+  CStatementTree tree(function.children);
+  tree.normaliseFunctionBody(&function, STATEMENT_TREE_FLOW);
+  for (int ratio : {16, 4, 1})
+    for (bool full : {true, false}) {
+      const std::string setting = " ratio " + std::to_string(ratio) + " full " + (full ? "on" : "off") + ": ";
+      try {
+        CFlowChart chart(dc, tree.root, &style, ratio);
+        chart.setDC(dc);
+        if (full && chart.ratioStyle->ShowText) chart.fitCellsToText();
+        chart.layout();
+        for (const std::string& text : findFlowFaults(chart)) {
+          report(where + setting + text);
+          ++faults;
+        }
+      } catch (const std::exception& failure) {
+        report(where + setting + "the layout failed: " + failure.what());
+        ++faults;
+      }
+    }
+  return faults;
+}
+
 int checkFlowFile(const std::string& path, const std::function<void(const std::string&)>& report, int* functions) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) {
     report(path + ": not a file that can be read");
     return 1;
   }
-  CAnalysisContext context(false);
-  context.console = false;
-  const std::string windowsPath = platform::toWindowsPath(std::filesystem::absolute(path).string());
-  context.addFiles({windowsPath});
-  CAnalysisManager manager(&context);
-  manager.parseFiles();
-  std::vector<const CSourceUnit*> found;
-  for (const auto& file : manager.projectFiles)
-    if (file->path == windowsPath) collectFunctions(file->units, found);
-  if (functions != nullptr) *functions += static_cast<int>(found.size());
-  SFlowStyle style;
+  SAnalysedFile analysed(path);
+  if (functions != nullptr) *functions += static_cast<int>(analysed.functions.size());
   HDC dc = CreateCompatibleDC(nullptr);
   int faults = 0;
-  for (const CSourceUnit* function : found) {
-    const std::string where = path + ":" + std::to_string(firstLine(*function)) + " " + functionName(*function);
-    CStatementTree tree(function->children);
-    tree.normaliseFunctionBody(function, STATEMENT_TREE_FLOW);
-    for (int ratio : {16, 4, 1})
-      for (bool full : {true, false}) {
-        const std::string setting = " ratio " + std::to_string(ratio) + " full " + (full ? "on" : "off") + ": ";
-        try {
-          CFlowChart chart(dc, tree.root, &style, ratio);
-          chart.setDC(dc);
-          if (full && chart.ratioStyle->ShowText) chart.fitCellsToText();
-          chart.layout();
-          for (const std::string& text : findFlowFaults(chart)) {
-            report(where + setting + text);
-            ++faults;
-          }
-        } catch (const std::exception& failure) {
-          report(where + setting + "the layout failed: " + failure.what());
-          ++faults;
-        }
-      }
-  }
+  for (const CSourceUnit* function : analysed.functions)
+    faults += checkFlowCharts(dc, *function,
+                              path + ":" + std::to_string(firstLine(*function)) + " " + functionName(*function),
+                              report);
   DeleteDC(dc);
   return faults;
 }

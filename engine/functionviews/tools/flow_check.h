@@ -11,10 +11,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "frontend/analysis_context.h"
 #include "functionviews/flow_chart.h"
+
+class CAnalysisManager;
 
 // One line of text per fault of the chart's drawing (what, between which
 // shapes), in no particular order.
@@ -27,3 +31,22 @@ std::vector<std::string> findFlowFaults(const CFlowChart& chart);
 // fault. Adds the number of functions laid out to `functions` when given.
 int checkFlowFile(const std::string& path, const std::function<void(const std::string&)>& report,
                   int* functions = nullptr);
+
+// One file analysed on its own, as the function views analyse it, and the
+// functions defined in it (with a body) in file order.
+struct SAnalysedFile {
+  explicit SAnalysedFile(const std::string& hostPath);
+  ~SAnalysedFile();
+  std::string path;  // the Windows form
+  CAnalysisContext context;
+  std::unique_ptr<CAnalysisManager> manager;
+  std::vector<const CSourceUnit*> functions;
+};
+
+// The line of a unit's first token.
+int unitFirstLine(const CSourceUnit& unit);
+
+// Lays out the function's flow chart at every ratio with "Flow Full" on and
+// off and hands each fault to the report after where; answers how many.
+int checkFlowCharts(HDC dc, const CSourceUnit& function, const std::string& where,
+                    const std::function<void(const std::string&)>& report);

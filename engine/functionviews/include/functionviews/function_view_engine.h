@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ struct SFunctionRecord {
   int firstLine = -1;  // the line of the unit's first token
   int lastLine = -1;   // the line of the last token of its innermost last unit
 };
+
+// The lines a function definition's unit spans, as the caret finds it: from
+// its first token's to the last token of its innermost last unit; -1 for
+// an end that has no token.
+std::pair<int, int> functionLineRange(const CSourceUnit& function);
 
 // The pointer directions of the scroll navigator.
 enum ScrollDirection {

@@ -62,6 +62,16 @@ class CNSDDiagram {
   const std::string& noLabel() const { return noLabel_; }
   const std::string& defaultLabel() const { return defaultLabel_; }
 
+  // A text as painted: its box, the box of the shape it belongs to (the
+  // block, or the title), and the text. A check asks for them; painting
+  // keeps none otherwise.
+  struct SPaintedText {
+    RECT box;
+    RECT shape;
+    std::string text;
+  };
+  void recordTexts(std::vector<SPaintedText>* into) { paintedTexts_ = into; }
+
   // The style metrics the layout reads, each kept to a range in which the
   // arithmetic stays sound whatever a hand-edited file says.
   struct SMetrics {
@@ -103,6 +113,8 @@ class CNSDDiagram {
 
   HDC dc_ = nullptr;
   std::unique_ptr<CPainter> painter_;
+  std::vector<SPaintedText>* paintedTexts_ = nullptr;
+  RECT paintedShape_{};  // the shape whose texts are being painted
   int contentWidth_ = 10;
   int contentHeight_ = 10;
   SNSDBlock root_;

@@ -1,0 +1,170 @@
+#include "view_check.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <tuple>
+
+#include "flow_check.h"
+#include "frontend/source_unit.h"
+#include "functionviews/function_view_engine.h"
+#include "functionviews/nsd_holder.h"
+#include "functionviews/statement_node.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/surface.h"
+
+namespace {
+
+bool meets(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+std::string quoted(const std::string& text) {
+  return "\"" + (text.size() > 40 ? text.substr(0, 37) + "..." : text) + "\"";
+}
+
+int lineOf(const CSourceUnit& unit, int token) {
+  const TokenVector& tokens = *unit.tokenVector;
+  return token >= 0 && static_cast<size_t>(token) < tokens.size() ? tokens[static_cast<size_t>(token)].line : 0;
+}
+
+void collectCells(const SStatementNode& node, const CSourceUnit& function, SFunctionLines& lines) {
+  for (const CSourceUnit* unit : node.units) {
+    if (unit == nullptr) continue;
+    if (unit->tokenVector != function.tokenVector)
+      ++lines.cellsInOtherFiles;
+    else
+      lines.cellLines.push_back(lineOf(*unit, unit->firstToken));
+  }
+  for (const SStatementNode& child : node.children) collectCells(child, function, lines);
+}
+
+int countLines(const std::string& windowsPath) {
+  const std::optional<std::string> bytes = platform::readFileBytes(windowsPath);
+  if (!bytes) return 0;
+  int lines = 1;
+  for (size_t i = 0; i < bytes->size(); ++i)
+    if ((*bytes)[i] == '\n' || ((*bytes)[i] == '\r' && (i + 1 == bytes->size() || (*bytes)[i + 1] != '\n'))) ++lines;
+  return lines;
+}
+
+// Paints the diagram a tile at a time over a surface no larger than a tile,
+// so that a diagram of any size is painted whole; answers its texts.
+std::vector<CNSDDiagram::SPaintedText> paintedTexts(SNSDHolder& holder) {
+  constexpr int kTile = 2048;
+  const SIZE size = holder.contentSize();
+  platform::CSurface surface(kTile, kTile, 0xFFFFFF);
+  HDC dc = platform::createSurfaceDC(surface);
+  holder.setDC(dc);
+  std::vector<CNSDDiagram::SPaintedText> texts;
+  holder.diagram->recordTexts(&texts);
+  for (int y = 0; y < size.cy; y += kTile)
+    for (int x = 0; x < size.cx; x += kTile) {
+      SetWindowOrgEx(dc, x, y, nullptr);
+      holder.paint();
+    }
+  holder.diagram->recordTexts(nullptr);
+  DeleteDC(dc);
+  // A text on the edge of two tiles is painted in both.
+  std::set<std::tuple<LONG, LONG, LONG, LONG, std::string>> seen;
+  std::vector<CNSDDiagram::SPaintedText> once;
+  for (const auto& text : texts)
+    if (seen.insert({text.box.left, text.box.top, text.box.right, text.box.bottom, text.text}).second)
+      once.push_back(text);
+  return once;
+}
+
+}  // namespace
+
+std::vector<std::string> findNsdTextFaults(const std::vector<CNSDDiagram::SPaintedText>& texts) {
+  std::vector<std::string> faults;
+  std::vector<const CNSDDiagram::SPaintedText*> shown;
+  for (const auto& text : texts)
+    if (!blank(text.text)) shown.push_back(&text);
+  for (const auto* text : shown)
+    if (!inside(text->box, text->shape)) faults.push_back("the text " + quoted(text->text) + " runs out of its shape");
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j)
+      if (meets(shown[i]->box, shown[j]->box))
+        faults.push_back("the text " + quoted(shown[i]->text) + " is over the text " + quoted(shown[j]->text));
+  return faults;
+}
+
+std::vector<std::string> findLineFaults(const std::vector<SFunctionLines>& functions, int fileLines) {
+  std::vector<std::string> faults;
+  int lastEnd = 0;
+  for (const SFunctionLines& f : functions) {
+    const std::string range = " " + std::to_string(f.first) + ".." + std::to_string(f.last);
+    if (f.first < 1 || f.last < f.first || f.last > fileLines) {
+      faults.push_back(f.name + range + ": the range is not one of the file's " + std::to_string(fileLines) +
+                       " lines");
+      continue;
+    }
+    // Two functions may share the line where one ends and the next begins.
+    if (f.first < lastEnd)
+      faults.push_back(f.name + range + ": the range begins inside the function before it (to line " +
+                       std::to_string(lastEnd) + ")");
+    lastEnd = std::max(lastEnd, f.last);
+    for (int line : f.cellLines)
+      if (line < f.first || line > f.last)
+        faults.push_back(f.name + range + ": a cell opens line " + std::to_string(line));
+    if (f.cellsInOtherFiles > 0)
+      faults.push_back(f.name + range + ": " + std::to_string(f.cellsInOtherFiles) + " cells open another file");
+  }
+  return faults;
+}
+
+int checkFunctionViews(const std::string& path, const std::function<void(const std::string&)>& report,
+                       int* functions) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    report(path + ": not a file that can be read");
+    return 1;
+  }
+  SAnalysedFile analysed(path);
+  if (functions != nullptr) *functions += static_cast<int>(analysed.functions.size());
+  HDC dc = CreateCompatibleDC(nullptr);
+  SNSDStyle style;
+  int faults = 0;
+  std::vector<SFunctionLines> lines;
+  for (const CSourceUnit* function : analysed.functions) {
+    const std::string name = functionName(*function);
+    const std::string where = path + ":" + std::to_string(unitFirstLine(*function)) + " " + name;
+    faults += checkFlowCharts(dc, *function, where, report);
+
+    CStatementTree tree(function->children);
+    tree.normaliseFunctionBody(function, STATEMENT_TREE_NSD);
+    for (int ratio : {16, 4, 1}) {
+      SNSDHolder holder;
+      holder.create(tree.root, style, name, ratio, 0, 0);
+      holder.setDC(dc);
+      holder.layout();
+      for (const std::string& text : findNsdTextFaults(paintedTexts(holder))) {
+        report(where + " NSD ratio " + std::to_string(ratio) + ": " + text);
+        ++faults;
+      }
+    }
+
+    SFunctionLines own;
+    own.name = name;
+    std::tie(own.first, own.last) = functionLineRange(*function);
+    CStatementTree flowTree(function->children);
+    flowTree.normaliseFunctionBody(function, STATEMENT_TREE_FLOW);
+    collectCells(flowTree.root, *function, own);
+    lines.push_back(std::move(own));
+  }
+  for (const std::string& text : findLineFaults(lines, countLines(analysed.path))) {
+    report(path + ": " + text);
+    ++faults;
+  }
+  DeleteDC(dc);
+  return faults;
+}
