@@ -53,6 +53,9 @@ TEST(DeclarationModel, MembersDefinedOutsideTheirClass) {
       {"class A { class B; };\nclass A::B { int m; };", "4 A\n4 A::B\n12 A::B::m\n"},
       {"struct A::C : Base { void h(); };", "55 A\n5 A::C\n18 A::C::h\n"},
       {"namespace N { class O { struct I; }; }\nstruct N::O::I { };", "8 N\n4 N::O\n5 N::O::I\n"},
+      {"template<class T> class A<T>::B { int m; };", "55 A\n4 A::B\n12 A::B::m\n"},
+      {"template<class T> template<class U> struct O<T>::I<U*> : Base { void f(); };", "55 O\n5 O::I\n18 O::I::f\n"},
+      {"class A::B::C;", "55 A\n55 A::B\n4 A::B::C\n"},
   };
   expectModels("Z:\\m.cpp", std::begin(cases), std::end(cases));
 

@@ -52,11 +52,11 @@ public:
     // written before it, and the tests compare every quick failure with the
     // handler's way of taking it.
     // tokens: LC RP SEMI COLON ASSIGN WORD_TRY
-    static const antlr::BitSet& parametersAndQualifiersFollow() { return _tokenSet_83; }
+    static const antlr::BitSet& parametersAndQualifiersFollow() { return _tokenSet_82; }
     // tokens: RP COMMA
-    static const antlr::BitSet& parameterListEntryFollow() { return _tokenSet_84; }
+    static const antlr::BitSet& parameterListEntryFollow() { return _tokenSet_83; }
     // tokens: RP ASSIGN COMMA
-    static const antlr::BitSet& parameterDeclarationFollow() { return _tokenSet_64; }
+    static const antlr::BitSet& parameterDeclarationFollow() { return _tokenSet_63; }
     // tokens: LB LP RP NEGATE ASSIGN COMMA IDENTIFIER WORD_OPERATOR
     static const antlr::BitSet& declarationSpecifiersFollow() { return _tokenSet_36; }
     // tokens: LP NEGATE IDENTIFIER WORD_OPERATOR WORD_TEMPLATE
@@ -68,15 +68,15 @@ public:
     // tokens: SEMI ASSIGN COMMA
     static const antlr::BitSet& optionalInitializerFollow() { return _tokenSet_39; }
     // tokens: SEMI ASSIGN
-    static const antlr::BitSet& declaratorListEndFollow() { return _tokenSet_76; }
+    static const antlr::BitSet& declaratorListEndFollow() { return _tokenSet_75; }
     // tokens: LB SEMI COLON STAR AND ASSIGN COMMA IDENTIFIER WORD__CDECL WORD___CDECL
     // tokens: WORD__FASTCALL WORD___FASTCALL WORD__STDCALL WORD___STDCALL
-    static const antlr::BitSet& variableDeclarationSecondTokens() { return _tokenSet_74; }
+    static const antlr::BitSet& variableDeclarationSecondTokens() { return _tokenSet_73; }
     // tokens: LC COLON IDENTIFIER WORD_CLASS WORD_STRUCT WORD_UNION
     static const antlr::BitSet& classDeclarationSecondTokens() { return _tokenSet_1; }
     // tokens: EOF LC LP STAR AND IDENTIFIER WORD__CDECL WORD___CDECL WORD__FASTCALL
     // tokens: WORD___FASTCALL WORD__STDCALL WORD___STDCALL
-    static const antlr::BitSet& optionalInitializerSecondTokens() { return _tokenSet_77; }
+    static const antlr::BitSet& optionalInitializerSecondTokens() { return _tokenSet_76; }
     // What may stand after a * that ptrOperatorTokens takes alone, the
     // lookahead of that alternative, which namedTypeFollows asks as the
     // guess it stands in for does.
@@ -659,11 +659,13 @@ classDeclaration
     ;
 
 // The braces are the ones the stream adds for the unit's body; the body's
-// members are units of their own. A specialisation's head names its class.
+// members are units of their own. A specialisation's head names its class,
+// and a nested class defined outside its outer one (class A<T>::B) is B
+// with the scopes before it.
 // A head the lookahead does not take (a variable class A a;) is left to the
 // second try.
 classSpecifier
-{ int kind = UNIT_CLASS; std::vector<SBaseSpecifier> bases; std::vector<std::string> scopes; }
+{ int kind = UNIT_CLASS; std::vector<SBaseSpecifier> bases; std::vector<std::string> scopes; std::string name; }
     : kind=classKey ( baseClause[bases] )? LC RC
         {
             SClassHead head;
@@ -673,18 +675,22 @@ classSpecifier
     | kind=classKey
         {
             // A name followed by what no class head goes on with (a macro)
-            // fails without the exception; the rule ends the unit.
+            // fails at what follows it without the exception; the rule
+            // ends the unit.
             const int next = LA(2);
-            if (quickFailures_ && next != CLCL && next != LC && next != SEMI && next != COLON && next != LT_) {
+            if (quickFailures_ && LA(1) == IDENTIFIER && next != CLCL && next != LC && next != SEMI && next != COLON &&
+                next != LT_) {
+                consume();
                 failToEndOfUnit();
                 return;
             }
         }
-      ( scopes=nestedNameSpecifier )? id:IDENTIFIER ( specialisationArguments )?
+      id:IDENTIFIER { name = id->getText(); } ( specialisationArguments )?
+      ( CLCL { nestedClassName(name, scopes) }? )?
       ( baseClause[bases] )? ( LC RC | SEMI )
         {
             SClassHead head;
-            head.name.name = id->getText();
+            head.name.name = name;
             head.name.scopes = std::move(scopes);
             head.bases = std::move(bases);
             decide(kind, std::move(head));

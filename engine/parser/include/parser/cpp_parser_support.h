@@ -214,6 +214,26 @@ class CCppParserSupport : public antlr::LLkParser {
     }
   }
 
+  // After the :: that follows a class head's first name (class A::B,
+  // class A<T>::B<U>): takes the further names, each with its template
+  // arguments passed over. The name before each :: joins the scopes and
+  // the last one is the class's. False, at what fails, when no name
+  // follows a :: or the arguments do not close.
+  bool nestedClassName(std::string& name, std::vector<std::string>& scopes) {
+    for (;;) {
+      if (LA(1) != IDENTIFIER) return false;
+      scopes.push_back(name);
+      name = LT(1)->getText();
+      consume();
+      if (LA(1) == LT_) {
+        consume();
+        if (!skipTemplateArguments()) return false;
+      }
+      if (LA(1) != CLCL) return true;
+      consume();
+    }
+  }
+
   // Whether template-id scopes and a declarator that needs no type before
   // it follow: a constructor's name and its parameters (A<T>::A(), a
   // destructor (A<T>::~A) or a conversion (A<T>::operator bool). Such a
