@@ -40,7 +40,8 @@ TEST(ProjectCensusTest, SaysWhatAFileYieldsWhenItYieldsNoSource) {
        "names 1 project: " + dir.host("Old.vcproj") +
            " lists 2 C/C++ source files, none of which exists; its 1 .vcxproj project is not read, as it names "
            ".vcproj projects"},
-      {"Broken.sln", 0, "names 1 project: " + dir.host("B.vcxproj") + " cannot be read (file read end element error)"},
+      {"Broken.sln", 0,
+       "names 1 project: " + dir.host("B.vcxproj") + " cannot be read (file read end element error at line 3)"},
       {"Missing.vcproj", 0, "cannot be read"},
       {"Good.vcproj", 1, "lists 2 C/C++ source files, 1 of which exists"},
       {"Good.dsp", 1, "lists 1 C/C++ source file, 1 of which exists"},

@@ -1,6 +1,8 @@
 #include "host/xml_document.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "frontend/buffered_file_reader.h"
 #include "platform/files.h"
@@ -61,6 +63,25 @@ void CXmlDocument::load(const std::string& path) {
   parse(std::move(text));
 }
 
+void CXmlDocument::fail(const char* error) const {
+  // The line of the read position, and what stands there when it is a part
+  // of XML the dialect does not read.
+  const size_t at = std::min(position_, text_.size());
+  const auto line = 1 + std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+  std::string what;
+  // An element's name was expected behind its "<".
+  const std::string_view tag = error == kElementIdentifierError ? std::string_view(text_).substr(at) : "";
+  if (tag.substr(0, 3) == "!--")
+    what = " (a comment, which the reader does not take)";
+  else if (tag.substr(0, 8) == "![CDATA[")
+    what = " (a CDATA section, which the reader does not take)";
+  else if (tag.substr(0, 1) == "!")
+    what = " (a declaration, which the reader does not take)";
+  else if (tag.substr(0, 1) == "?")
+    what = " (a processing instruction, which the reader does not take)";
+  throw std::string(error) + " at line " + std::to_string(line) + what;
+}
+
 void CXmlDocument::parse(std::string text) {
   text_ = std::move(text);
   position_ = 0;
@@ -88,7 +109,7 @@ void CXmlDocument::skipBlanks() {
 std::string CXmlDocument::readIdentifier() {
   size_t start = position_;
   while (!atEnd() && isNameCharacter(text_[position_])) ++position_;
-  if (position_ > start && atEnd()) throw std::string(kEofAfterIdentifier);
+  if (position_ > start && atEnd()) fail(kEofAfterIdentifier);
   return text_.substr(start, position_ - start);
 }
 
@@ -102,19 +123,19 @@ bool CXmlDocument::readQuoted(std::string& value) {
 }
 
 void CXmlDocument::readHeader() {
-  if (!consumeMark("<?xml")) throw std::string(kHeaderError);
+  if (!consumeMark("<?xml")) fail(kHeaderError);
   // The pairs are read and dropped; a blank before "?>" is an error.
   while (!consumeMark("?>")) {
     skipBlanks();
     std::string value;
-    if (readIdentifier().empty() || !nextIs('=')) throw std::string(kHeaderError);
+    if (readIdentifier().empty() || !nextIs('=')) fail(kHeaderError);
     ++position_;
-    if (!readQuoted(value)) throw std::string(kHeaderError);
+    if (!readQuoted(value)) fail(kHeaderError);
   }
 }
 
 void CXmlDocument::readElement(CXmlElement& element, int depth) {
-  if (depth > kMaxDepth) throw std::string(kTooDeepError);
+  if (depth > kMaxDepth) fail(kTooDeepError);
   skipBlanks();
   if (!nextIs('<')) {
     // Character content runs to the next end tag, so it must be the last
@@ -127,21 +148,21 @@ void CXmlDocument::readElement(CXmlElement& element, int depth) {
   }
   ++position_;
   element.name = readIdentifier();
-  if (element.name.empty()) throw std::string(kElementIdentifierError);
+  if (element.name.empty()) fail(kElementIdentifierError);
   if (nextIs('=')) {
     ++position_;
-    if (!readQuoted(element.value)) throw std::string(kElementValueError);
+    if (!readQuoted(element.value)) fail(kElementValueError);
   }
   readAttributes(element);
   if (consumeMark("/>")) return;
-  if (!nextIs('>')) throw std::string(kUnknownTokenError);
+  if (!nextIs('>')) fail(kUnknownTokenError);
   ++position_;
   readChildren(element, depth);
-  if (!consumeMark("</")) throw std::string(kEndElementError);
+  if (!consumeMark("</")) fail(kEndElementError);
   std::string endName = readIdentifier();
-  if (endName.empty()) throw std::string(kEndIdentifierError);
-  if (endName != element.name) throw std::string(kNameMismatchError);
-  if (!nextIs('>')) throw std::string(kEndElementError);
+  if (endName.empty()) fail(kEndIdentifierError);
+  if (endName != element.name) fail(kNameMismatchError);
+  if (!nextIs('>')) fail(kEndElementError);
   ++position_;
 }
 
@@ -150,10 +171,10 @@ void CXmlDocument::readAttributes(CXmlElement& element) {
   while (!atMark(">") && !atMark("/>")) {
     CXmlAttribute attribute;
     attribute.name = readIdentifier();
-    if (attribute.name.empty()) throw std::string(kAttributeNameError);
+    if (attribute.name.empty()) fail(kAttributeNameError);
     if (nextIs('=')) {
       ++position_;
-      if (!readQuoted(attribute.value)) throw std::string(kAttributeValueError);
+      if (!readQuoted(attribute.value)) fail(kAttributeValueError);
     }
     element.attributes.push_back(std::move(attribute));
     skipBlanks();
@@ -164,7 +185,7 @@ void CXmlDocument::readChildren(CXmlElement& element, int depth) {
   skipBlanks();
   while (!atMark("</")) {
     // Text that ends inside an element's content has no end tag.
-    if (atEnd()) throw std::string(kEndElementError);
+    if (atEnd()) fail(kEndElementError);
     element.children.emplace_back();
     readElement(element.children.back(), depth + 1);
     skipBlanks();

@@ -68,6 +68,27 @@ TEST(XmlDocumentTest, BadTextsFailWithTheirOwnErrors) {
       {"<?xml?><a>cut off text", "file read end element error"},
       {"<?xml?><a b=\"1\"", "file read attribute name identifier error"},
   };
+  for (const auto& c : cases)
+    EXPECT_EQ(parseError(c.text).rfind(c.error, 0), 0u) << c.text << ": " << parseError(c.text);
+}
+
+TEST(XmlDocumentTest, AnErrorNamesItsLineAndWhatTheReaderDoesNotTake) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"<?xml?>\r\n<a>\r\n<!-- note -->\r\n</a>",
+       "file read element identifier error at line 3 (a comment, which the reader does not take)"},
+      {"<?xml?>\r\n<a>\r\n<b>\r\n<![CDATA[x]]></b></a>",
+       "file read element identifier error at line 4 (a CDATA section, which the reader does not take)"},
+      {"<?xml?>\n<!DOCTYPE a>\n<a/>",
+       "file read element identifier error at line 2 (a declaration, which the reader does not take)"},
+      {"<?xml?><a><?pi?></a>",
+       "file read element identifier error at line 1 (a processing instruction, which the reader does not take)"},
+      {"<?xml version=\"1.0\" ?><a/>", "file header read error at line 1"},
+      {"<?xml?>\r\n<a>\r\n\r\n</b>", "file read element start,end identifier not match error at line 4"},
+      {"<?xml?>\r\n<a>\r\n<b>", "file read end element error at line 3"},
+  };
   for (const auto& c : cases) EXPECT_EQ(parseError(c.text), c.error) << c.text;
 }
 
@@ -79,8 +100,8 @@ TEST(XmlDocumentTest, NestingDeeperThanTheLimitIsRefused) {
     return text;
   };
   EXPECT_EQ(parseError(nested(CXmlDocument::kMaxDepth)), "");
-  EXPECT_EQ(parseError(nested(CXmlDocument::kMaxDepth + 1)), "file read element nesting too deep error");
-  EXPECT_EQ(parseError("<?xml?>" + std::string(100000, '<') + "e"), "file read element identifier error");
+  EXPECT_EQ(parseError(nested(CXmlDocument::kMaxDepth + 1)), "file read element nesting too deep error at line 1");
+  EXPECT_EQ(parseError("<?xml?>" + std::string(100000, '<') + "e"), "file read element identifier error at line 1");
 }
 
 TEST(XmlDocumentTest, EveryCutOfAFileEnds) {

@@ -10,7 +10,8 @@
 // namespaces.
 //
 // Every failure is thrown as a text (a std::string), never as an exception
-// class; the callers give up on the file.
+// class; the callers give up on the file. A reading failure names the line
+// it stands on ("... error at line 3").
 #pragma once
 
 #include <string>
@@ -37,6 +38,8 @@ class CXmlDocument {
   CXmlElement root;
 
  private:
+  // Throws the error with the line of the read position.
+  [[noreturn]] void fail(const char* error) const;
   void readHeader();
   void readElement(CXmlElement& element, int depth);
   void readAttributes(CXmlElement& element);
