@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frontend/console_line.h"
+#include "frontend/log_prefix.h"
 #include "frontend/unit_text.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -33,7 +34,11 @@ void CAnalysisContext::addFile(const std::string& path, bool analyse, bool show)
     files.insert(path);
     fileFlags[path] = SFileFlags{analyse, show};
   }
-  if (console) writeConsoleLine(std::to_string(before) + " " + std::to_string(fileFlags.size()));
+  if (console)
+    writeConsoleLine(
+        logPrefix(1) + ": " + consolePath(path) +
+        (fileFlags.size() > before ? " added to the files to analyse (" : " already among the files to analyse (") +
+        std::to_string(before) + " -> " + std::to_string(fileFlags.size()) + ")");
 }
 
 void CAnalysisContext::addFiles(const std::vector<std::string>& paths) {

@@ -88,7 +88,7 @@ void CPreprocessor::run() {
   try {
     process();
   } catch (...) {
-    if (console()) writeConsoleLine(logPrefix(1) + ": " + path);
+    if (console()) writeConsoleLine(logPrefix(1) + ": preprocessing stopped in " + consolePath(path));
   }
   macros.releaseFilter();
 }
@@ -258,7 +258,7 @@ void CPreprocessor::reportSpentBudget() {
   // find it spent says so.
   if (budget.reported) return;
   budget.reported = true;
-  if (console()) writeConsoleLine("Macro expansion stopped at its budget: " + path);
+  if (console()) writeConsoleLine("Macro expansion stopped at its budget: " + consolePath(path));
 }
 
 void CPreprocessor::failed(const char* text) {
@@ -610,7 +610,7 @@ int32_t CPreprocessor::runIncluded() {
     takeOverMacros(number);
     return number;
   } catch (...) {
-    if (console()) writeConsoleLine(logPrefix(1) + ": " + path);
+    if (console()) writeConsoleLine(logPrefix(1) + ": preprocessing stopped in " + consolePath(path));
     return -1;
   }
 }

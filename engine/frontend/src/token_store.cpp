@@ -116,7 +116,7 @@ void CTokenStore::settle() {
 }
 
 void writeUnreadableFileLine(int message, const std::string& path) {
-  writeConsoleLine(logPrefix(message) + ": " + path + " : " + logPrefix(303));
+  writeConsoleLine(logPrefix(message) + ": " + consolePath(path) + " : " + logPrefix(303));
 }
 
 void scanText(const std::string& original, TokenVector& tokens, bool console) {

@@ -172,7 +172,7 @@ TEST(AnalysisManager, AnUnchangedProjectIsNotAnalysedAgain) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(project.pass(), "8 A\n8 B\n");
   // Only the end of the step is written: no file was analysed anew.
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), ": \n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Analysis: the files are parsed\n");
   EXPECT_EQ(project.projectFile("a.cpp"), a);
   EXPECT_EQ(project.projectFile("b.cpp"), b);
 }
@@ -239,7 +239,7 @@ TEST(AnalysisManager, StopIsHonouredBetweenFiles) {
   project.manager.parseFiles();
   // The first file was analysed; the step ended before the second, without
   // its closing line.
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), ": " + project.dir.win("a.cpp") + "\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Parsing : " + project.dir.host("a.cpp") + "\n");
   EXPECT_EQ(project.manager.projectFiles.size(), 1u);
   EXPECT_NE(project.projectFile("a.cpp"), nullptr);
   EXPECT_EQ(project.context.progress, 0);

@@ -105,12 +105,14 @@ TEST(Preprocessor, FailuresEndThePassWithTheirLines) {
   Outcome elseAlone = preprocessText("#else\nrest\n");
   EXPECT_EQ(elseAlone.tokens, "# else | rest |");
   EXPECT_EQ(elseAlone.console,
-            "cannot preprocessing Else because there is no if or if(n)def.\n: Z:\\p\\main.cpp\n");
+            "cannot preprocessing Else because there is no if or if(n)def.\nAnalysis: preprocessing stopped in "
+            "/p/main.cpp\n");
 
   Outcome elifAlone = preprocessText("#elif 1\nx\n");
   EXPECT_EQ(elifAlone.tokens, "# elif 1 | x |");
   EXPECT_EQ(elifAlone.console,
-            "cannot preprocessing Elif because there is no if or if(n)def.\n: Z:\\p\\main.cpp\n");
+            "cannot preprocessing Elif because there is no if or if(n)def.\nAnalysis: preprocessing stopped in "
+            "/p/main.cpp\n");
 
   // What comes before the failing line is preprocessed, what follows is not.
   Outcome elseAfter = preprocessText("#define A 1\nA\n#else\nA\n#endif\n");
@@ -176,7 +178,7 @@ TEST(Preprocessor, MacroExpansionHasABudget) {
   while (source.size() < 1024) source += "A7 ";
   source += "\nint after = A0;\n";
   Outcome outcome = preprocessText(source);
-  EXPECT_EQ(outcome.console, "Macro expansion stopped at its budget: Z:\\p\\main.cpp\n");
+  EXPECT_EQ(outcome.console, "Macro expansion stopped at its budget: /p/main.cpp\n");
   EXPECT_LT(outcome.tokens.size() / 2, 4u * CPreprocessor::kMinExpansionBudget);
   EXPECT_NE(outcome.tokens.find("int small = x x x x x x x x ;"), std::string::npos);
   EXPECT_NE(outcome.tokens.find("int after = A0 ;"), std::string::npos);
@@ -216,8 +218,8 @@ TEST(Preprocessor, ReplacementsOfAnyLengthKeepTheTokensAround) {
   } cases[] = {
       {"#define W a b c\nW W\n#if 0\nx\n#endif\nW y W", "# define W a b c | a b c a b c | | a b c y a b c", ""},
       {"#define E\n#define F(p) p p p\nF(1) E F(E) z E\n", "# define E | # define F ( p ) p p p | 1 1 1 E E E z |", ""},
-      {"#define F(p) p p p p\n#ifdef X\nq\n#endif\nF(1) F(2\n",
-       "# define F ( p ) p p p p | | 1 1 1 1 F ( 2 |", ": Z:\\p\\main.cpp\n"},
+      {"#define F(p) p p p p\n#ifdef X\nq\n#endif\nF(1) F(2\n", "# define F ( p ) p p p p | | 1 1 1 1 F ( 2 |",
+       "Analysis: preprocessing stopped in /p/main.cpp\n"},
       {many + "\n", manyOut + " |", ""},
       {large, largeOut, ""},
       // Long texts, of the file and of a body, moved on after the pass has
@@ -354,8 +356,12 @@ TEST(Preprocessor, FailingOrMissingHeaders) {
   ASSERT_EQ(project.includes(), (std::vector<int>{0}));
   EXPECT_EQ(project.tokensOf(0), "");
   EXPECT_NE(render(project.main->tokenStore.tokens).find("int v = 3 ;"), std::string::npos);
-  EXPECT_NE(project.console.find(": " + project.dir.win("bad.h") + "\n"), std::string::npos) << project.console;
-  EXPECT_NE(project.console.find(project.dir.win("missing.h") + " : "), std::string::npos) << project.console;
+  EXPECT_NE(project.console.find("Analysis: preprocessing stopped in " + project.dir.host("bad.h") + "\n"),
+            std::string::npos)
+      << project.console;
+  EXPECT_NE(project.console.find("Include file: " + project.dir.host("missing.h") + " : cannot be opened"),
+            std::string::npos)
+      << project.console;
 }
 
 TEST(Preprocessor, IncludeCyclesEnd) {
@@ -414,10 +420,10 @@ TEST(Preprocessor, ComplaintsFollowTheConsoleFlag) {
   Project loud;
   project(loud);
   EXPECT_EQ(loud.console, "---------- Error Unkonwn Token  ---------- \n<$>"
-                          ": " + loud.dir.win("gone.h") + " : \n"
+                          "Include file: " + loud.dir.host("gone.h") + " : cannot be opened\n"
                           "43  is not Allowed By Preprocessing Expression\n"
                           "#define Analysis - (Cannot Complete Analysis)\n"
-                          ": " + loud.dir.win("main.cpp") + "\n");
+                          "Analysis: preprocessing stopped in " + loud.dir.host("main.cpp") + "\n");
 
   Project quiet;
   quiet.context.console = false;
@@ -430,7 +436,8 @@ TEST(Preprocessor, ConsoleLinesOfConcurrentPassesStayWhole) {
   // line of another.
   constexpr int kThreads = 4;
   std::set<std::string> expected = {"cannot preprocessing Else because there is no if or if(n)def."};
-  for (int t = 0; t < kThreads; ++t) expected.insert(": Z:\\p\\file" + std::to_string(t) + ".cpp");
+  for (int t = 0; t < kThreads; ++t)
+    expected.insert("Analysis: preprocessing stopped in /p/file" + std::to_string(t) + ".cpp");
   testing::internal::CaptureStdout();
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {

@@ -38,7 +38,11 @@ TEST(AnalysisContext, KnownFilesAndTheirFlags) {
   context.addFile("Z:\\b.cpp", true, false);
   context.addFile("Z:\\b.cpp", false, true);  // known: keeps its flags, still writes its line
   context.addFiles({"Z:\\a.cpp", "Z:\\b.cpp"});
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "0 1\n1 1\n1 2\n2 2\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Analysis: /b.cpp added to the files to analyse (0 -> 1)\n"
+            "Analysis: /b.cpp already among the files to analyse (1 -> 1)\n"
+            "Analysis: /a.cpp added to the files to analyse (1 -> 2)\n"
+            "Analysis: /b.cpp already among the files to analyse (2 -> 2)\n");
 
   EXPECT_TRUE(context.knowsFile("Z:\\b.cpp"));
   EXPECT_FALSE(context.knowsFile("Z:\\B.cpp"));
@@ -129,7 +133,7 @@ TEST(SourceObject, FailedLoadChangesNothingAndWritesItsLine) {
     file.modifiedTime = 9;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(file.load()) << name;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), ": " + dir.win(name) + " : \n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Include file: " + dir.host(name) + " : cannot be opened\n");
     EXPECT_EQ(file.size, 7);
     EXPECT_EQ(file.modifiedTime, 9);
     EXPECT_TRUE(file.tokenStore.tokens.empty());
@@ -159,7 +163,7 @@ TEST(SourceObject, FileThatFailsAfterItsProbeIsNotKeptAsLoaded) {
   CVanishingFile file(dir.win("gone.cpp"), &context);
   testing::internal::CaptureStdout();
   EXPECT_FALSE(file.load());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), ": " + dir.win("gone.cpp") + " : \n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Source file: " + dir.host("gone.cpp") + " : cannot be opened\n");
   // Size and time 0: the next pass sees a change and reads the file again.
   EXPECT_EQ(file.size, 0);
   EXPECT_EQ(file.modifiedTime, 0);

@@ -183,7 +183,7 @@ TEST(TokenStore, UnreadableFileWritesItsLineAndKeepsTheTokens) {
     store.tokens.emplace_back(1, IDENTIFIER, "kept");
     testing::internal::CaptureStdout();
     EXPECT_FALSE(store.loadFile(dir.win(name))) << name;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), ": " + dir.win(name) + " : \n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Source file: " + dir.host(name) + " : cannot be opened\n");
     EXPECT_EQ(describe(store.tokens), "IDENTIFIER:kept");
   }
 }

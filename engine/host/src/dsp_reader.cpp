@@ -3,6 +3,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "frontend/console_line.h"
 #include "host/log_prefix.h"
 #include "project_files.h"
 
@@ -17,7 +18,7 @@ bool beginsWith(const std::string& line, const char* start) { return line.rfind(
 
 CDspReader::CDspReader(const std::string& path) : folder_(plotra_host::projectFolderOf(path)) {
   opened_ = plotra_host::readProjectLines(path, lines_);
-  if (!opened_) std::cout << logPrefix(kCannotOpenMessage) + "\n";
+  if (!opened_) std::cout << "Project: " + consolePath(path) + " : " + logPrefix(kCannotOpenMessage) + "\n";
 }
 
 void CDspReader::read() {

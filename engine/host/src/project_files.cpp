@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "frontend/buffered_file_reader.h"
+#include "frontend/console_line.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -37,7 +38,7 @@ void resolveSourcePaths(const std::string& folder, const std::vector<std::string
     if (file.open(candidate))
       full.push_back(candidate);
     else
-      reportMissing(path);
+      reportMissing(consolePath(candidate));
   }
 }
 
@@ -45,7 +46,7 @@ void printFullPaths(const std::vector<std::string>& full) {
   constexpr size_t kPiece = 64000;
   std::string log;
   for (const std::string& path : full) {
-    log += path + "\n";
+    log += "Project source: " + consolePath(path) + "\n";
     if (log.size() > kPiece) {
       std::cout << log << std::flush;
       log.clear();

@@ -22,13 +22,13 @@ std::string projectFolderOf(const std::string& projectPath);
 
 // Each path, joined to the folder when relative, that names a file which
 // opens is appended to full (in order); for each other one, reportMissing
-// is called with the path as written.
+// is called with the full path as the host writes it.
 void resolveSourcePaths(const std::string& folder, const std::vector<std::string>& relative,
                         std::vector<std::string>& full,
                         const std::function<void(const std::string&)>& reportMissing);
 
-// Writes the full paths to the standard output, one a line, in pieces of
-// about 64,000 characters.
+// Writes the full paths to the standard output as the host writes them, one
+// a line that says what it is, in pieces of about 64,000 characters.
 void printFullPaths(const std::vector<std::string>& full);
 
 // Adds a definition text of a project as the compiler takes it: without the

@@ -2,11 +2,13 @@
 
 #include <iostream>
 
+#include "frontend/console_line.h"
 #include "host/log_prefix.h"
 #include "project_files.h"
 
 namespace {
 
+constexpr int kSourceMessage = 3;
 constexpr int kMissingSourceMessage = 28;
 
 // Every piece between semicolons, handed to insert.
@@ -31,14 +33,15 @@ CVcxprojReader::CVcxprojReader(const std::string& path) : projectPath(path) {}
 void CVcxprojReader::read() {
   try {
     document.load(projectPath);
-  } catch (const std::string&) {
+  } catch (const std::string& error) {
+    std::cout << "Project: " + consolePath(projectPath) + " : cannot be read (" + error + ")\n";
     return;
   }
   readTree(document.root);
-  plotra_host::resolveSourcePaths(plotra_host::projectFolderOf(projectPath), relativeSourcePaths, fullSourcePaths,
-                                  [](const std::string& path) {
-                                    std::cout << path + " " + logPrefix(kMissingSourceMessage) + "\n";
-                                  });
+  plotra_host::resolveSourcePaths(
+      plotra_host::projectFolderOf(projectPath), relativeSourcePaths, fullSourcePaths, [](const std::string& path) {
+        std::cout << logPrefix(kSourceMessage) + ": " + path + " " + logPrefix(kMissingSourceMessage) + "\n";
+      });
 }
 
 void CVcxprojReader::readTree(const CXmlElement& element) {

@@ -21,6 +21,8 @@ class ProjectReadersTest : public ::testing::Test {
  protected:
   void SetUp() override { host_test::copyProjectFixtures(dir_); }
   std::string path(const std::string& relative) const { return dir_.win(relative); }
+  // A path as the console lines write it.
+  std::string shown(const std::string& relative) const { return dir_.host(relative); }
 
   plotra_test::TempDir dir_;
 };
@@ -42,8 +44,10 @@ TEST_F(ProjectReadersTest, DspGivesItsSourcesAndCompilerDefines) {
   EXPECT_EQ(reader.defines, (Texts{"LEVEL=2", "NDEBUG", "UTIL_ONLY", "WIN32", "_AFXDLL", "_DEBUG", "_MBCS", "_WINDOWS"}));
   EXPECT_EQ(reader.includeFolders, (Texts{"..\\common", "..\\include"}));
 
-  std::string expected = ": .\\MainFrm.cpp \n";
-  for (const std::string& p : full) expected += p + "\n";
+  std::string expected = "Source file: " + shown("Scribble/MainFrm.cpp") + " cannot be opened\n";
+  for (const char* p :
+       {"Scribble/Scribble.cpp", "Scribble/Scrib View.cpp", "Scribble/StdAfx.cpp", "common/util.c", "shared/shared.cc"})
+    expected += "Project source: " + shown(p) + "\n";
   EXPECT_EQ(console, expected);
 }
 
@@ -84,7 +88,9 @@ TEST_F(ProjectReadersTest, VcprojGivesItsFilesAndDefinesOfEveryConfiguration) {
   const Paths full{path("App\\app.cpp"), path("shared\\shared.cc"), path("App\\stdafx.cpp")};
   EXPECT_EQ(app.fullSourcePaths, full);
   EXPECT_EQ(app.defines, (Texts{"NDEBUG", "WIN32", "_CONSOLE", "_CRT_SECURE_NO_WARNINGS", "_DEBUG"}));
-  EXPECT_EQ(console, "Project File Open Error: .\\gone.cpp\n" + full[0] + "\n" + full[1] + "\n" + full[2] + "\n");
+  EXPECT_EQ(console, "Project File Open Error: " + shown("App/gone.cpp") + "\nProject source: " + shown("App/app.cpp") +
+                         "\nProject source: " + shown("shared/shared.cc") +
+                         "\nProject source: " + shown("App/stdafx.cpp") + "\n");
 
   // The older layout, with "," between defines and upper-case endings.
   CVcprojReader legacy(path("Legacy\\Legacy.vcproj"));
@@ -124,7 +130,8 @@ TEST_F(ProjectReadersTest, VcxprojGivesItsItemsDefinesAndFolders) {
   CVcxprojReader core(path("Core\\Core.vcxproj"));
   testing::internal::CaptureStdout();
   core.read();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "missing.cpp \n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Source file: " + shown("Core/missing.cpp") + " cannot be opened\n");
   EXPECT_EQ(core.fullSourcePaths, (Paths{path("Core\\core.cpp"), path("shared\\shared.cc"),
                                          path("abs\\absolute.cpp"), path("Core\\stdafx.cpp")}));
   // The reference to the inherited definitions is no word; the folders are
@@ -198,8 +205,8 @@ TEST_F(ProjectReadersTest, MissingProjectFilesReadNothing) {
   testing::internal::CaptureStdout();
   CDspReader dsp(path("Missing.dsp"));
   dsp.read();
-  // The message of a file that does not open: an empty text on its line.
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n");
+  // The line of a project file that does not open names it.
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Project: " + shown("Missing.dsp") + " : cannot be opened\n");
   EXPECT_FALSE(dsp.isOpened());
   EXPECT_TRUE(dsp.relativeSourcePaths.empty());
 

@@ -109,7 +109,7 @@ void CAnalysisManager::analyseFile(const std::string& path) {
     return;
   }
   auto file = std::make_unique<CProjectFile>(path, context);
-  if (console()) writeConsoleLine(logPrefix(10) + ": " + path);
+  if (console()) writeConsoleLine(logPrefix(10) + ": " + consolePath(path));
   const size_t registeredBefore = includes.fileCount();
   parseFile(*file);
   if (context->stop.load()) {

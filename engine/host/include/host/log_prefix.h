@@ -1,6 +1,5 @@
 // The engine's message lookup: console lines begin with the text of a message
-// number and failures are thrown as one. The engine keeps no message table,
-// so every number gives the empty text. Declared with the front end, which
+// number and failures are thrown as one. Declared with the front end, which
 // prints such lines too, and defined there.
 #pragma once
 
