@@ -108,9 +108,13 @@ int spawnAndWait(const std::string& program, const std::vector<std::string>& arg
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) {
+      std::cerr << "'" << program << "' was started but cannot be waited for: " << std::strerror(errno) << "\n";
+      return platform::kCannotStart;
+    }
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (WIFSIGNALED(status)) return platform::kEndedBySignal - WTERMSIG(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : platform::kCannotStart;
 }
 
 int dispatch(platform::CommandCall call, const platform::ParsedCommandLine& redirections) {

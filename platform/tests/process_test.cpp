@@ -110,13 +110,22 @@ TEST_F(Commands, ProgramsByPathMissingProgramsAndTheHook) {
   EXPECT_EQ(read("args.txt"), "/setup\ntwo words\n");
   EXPECT_EQ(platform::commandCalls().back().commandLine, "\"" + dir_.win("tool") + "\" \"/setup\" \"two words\"");
 
+  // A program that started and was killed is told from one that never
+  // started, with the signal.
+  dir_.write("killed", "#!/bin/sh\nkill -9 $$\n");
+  chmod(dir_.host("killed").c_str(), 0755);
+  const int killed = platform::runProgram(dir_.win("killed"), {});
+  EXPECT_EQ(platform::endingSignal(killed), 9);
+  EXPECT_EQ(platform::endingSignal(-1), 0);
+  EXPECT_EQ(platform::endingSignal(3), 0);
+
   EXPECT_EQ(platform::runCommandLine("no-such-program-here x"), -1);
   EXPECT_EQ(platform::runProgram(dir_.win("missing"), {}), -1);
   EXPECT_EQ(platform::runCommandLine(""), -1);
 
   platform::setCommandHook([](const platform::CommandCall& call) { return call.arguments.size() == 1 ? 7 : 0; });
   EXPECT_EQ(platform::runCommandLine("anything at-all"), 7);
-  EXPECT_EQ(platform::commandCalls().size(), 5u);
+  EXPECT_EQ(platform::commandCalls().size(), 6u);
 }
 
 }  // namespace

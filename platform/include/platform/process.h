@@ -33,8 +33,17 @@ struct CommandCall {
   std::string folder;          // the current folder at the time
 };
 
-// Runs a command line and waits for it: the program's exit code, or -1 when
-// it cannot be started (the reason goes to the standard error stream).
+// What a run answers besides the program's exit code (0 to 255): the
+// program could not be started (the reason goes to the standard error
+// stream), or a signal ended it (kEndedBySignal - the signal's number).
+constexpr int kCannotStart = -1;
+constexpr int kEndedBySignal = -1000;
+// The number of the signal that ended the program, for such an answer; 0
+// for any other.
+inline int endingSignal(int answer) { return answer < kEndedBySignal ? kEndedBySignal - answer : 0; }
+
+// Runs a command line and waits for it: the program's exit code, or one of
+// the answers above.
 int runCommandLine(const std::string& commandLine);
 // Runs a program (a Windows-form path) with its arguments as given, without
 // parsing them; its standard output goes to the file named (as after "> ",

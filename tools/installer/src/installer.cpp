@@ -30,6 +30,19 @@ constexpr DWORD kLongestPath = 32768;
 
 void fail(const std::string& message) { std::cerr << "error: " << message << std::endl; }
 
+// Says why a run of the program (as shown) did not end well; true when it
+// ended with exit code 0.
+bool ranWell(const std::string& program, const std::string& shown, int code) {
+  if (code == 0) return true;
+  if (const int signal = platform::endingSignal(code); signal != 0)
+    fail("\"" + shown + "\" was killed by signal " + std::to_string(signal));
+  else if (code == platform::kCannotStart)
+    fail("cannot start " + program);
+  else
+    fail("\"" + shown + "\" failed with exit code " + std::to_string(code));
+  return false;
+}
+
 // Runs one command line of the table: its program is the file of that name
 // in the program's folder, by its full path.
 bool runCommand(const std::string& folder, const std::string& commandLine) {
@@ -40,15 +53,7 @@ bool runCommand(const std::string& folder, const std::string& commandLine) {
   const int code = platform::runProgram(program, arguments, parsed.standardOutput);
   std::string shown = parsed.words.front();
   for (const std::string& argument : arguments) shown += " " + argument;
-  if (code == -1) {
-    fail("cannot start " + program);
-    return false;
-  }
-  if (code != 0) {
-    fail("\"" + shown + "\" failed with exit code " + std::to_string(code));
-    return false;
-  }
-  return true;
+  return ranWell(program, shown, code);
 }
 
 // The current folder, of any length; nullopt when it cannot be read.
@@ -92,16 +97,7 @@ bool runDevenvSetup(const SInstallerBuild& build) {
     return false;
   }
   const std::string program = tools.substr(0, tools.size() - 6) + "IDE\\devenv";
-  const int code = platform::runProgram(program, {"/setup"});
-  if (code == -1) {
-    fail("cannot start " + program);
-    return false;
-  }
-  if (code != 0) {
-    fail("\"" + program + " /setup\" failed with exit code " + std::to_string(code));
-    return false;
-  }
-  return true;
+  return ranWell(program, program + " /setup", platform::runProgram(program, {"/setup"}));
 }
 
 int runInstaller(const SInstallerBuild& build, const std::vector<std::string>& arguments,
