@@ -22,9 +22,11 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -120,9 +122,22 @@ int main(int argc, char** argv) {
   const double megabytes = bytes / 1e6;
   std::printf("%zu files, %.2f MB\n", files.size(), megabytes);
   if (files.empty()) return 0;
+  // The files asked for are opened before the analysis, so that one that
+  // cannot be written ends the run at once, and checked once written.
+  auto cannotWrite = [](const std::string& file) {
+    std::fprintf(stderr, "model_bench: cannot write %s: %s\n", file.c_str(), std::strerror(errno));
+    return 1;
+  };
+  std::ofstream model;
+  if (!modelFile.empty()) {
+    model.open(modelFile);
+    if (!model) return cannotWrite(modelFile);
+  }
   if (!listFile.empty()) {
     std::ofstream list(listFile);
     for (const std::string& file : files) list << file << '\n';
+    list.close();
+    if (!list) return cannotWrite(listFile);
   }
 
   const double baseline = peakMegabytes();
@@ -148,13 +163,13 @@ int main(int argc, char** argv) {
     rebuild = std::min(rebuild, seconds(t3 - t2));
     if (round + 1 < rounds) continue;
 
-    std::ofstream model;
-    if (!modelFile.empty()) {
-      model.open(modelFile);
-      walk.out = &model;
-    }
+    if (model.is_open()) walk.out = &model;
     walk.visit(*manager.root, "");
     std::printf("headers analysed through quoted includes: %zu\n", manager.includes.fileCount());
+  }
+  if (model.is_open()) {
+    model.close();
+    if (!model) return cannotWrite(modelFile);
   }
   const double total = parse + clear + rebuild;
   const double peak = peakMegabytes();
