@@ -112,6 +112,8 @@ bool CHeadlessIde::openSolution(const std::string& hostPath, std::string& error)
     return false;
   }
   census_ = takeProjectCensus(read);
+  // What the engine read is the workspace's project, which the census names.
+  if (read != path) census_.found = "names the project " + shownPath(read) + ", which " + census_.found;
   if (getCorvexaState() != 2) startCorvexa();
   // The project's files wait for the Macro views' next pass.
   macroPassDue_ = true;

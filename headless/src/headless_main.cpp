@@ -3,12 +3,15 @@
 // beside it (the engine library reads its settings as it loads), then loads its host part, which links the engine
 // library, and renders the views. See --help.
 #include <dlfcn.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "headless/headless_options.h"
@@ -25,6 +28,37 @@ std::string programFolder() {
   std::error_code failure;
   const fs::path self = fs::read_symlink("/proc/self/exe", failure);
   return failure ? std::string(".") : self.parent_path().string();
+}
+
+// The signals that end a run from outside (Ctrl+C, kill, a closed
+// terminal), but for those the run was started to ignore (as nohup and a
+// shell's background jobs do).
+sigset_t stopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action {};
+    if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) sigaddset(&signals, signal);
+  }
+  return signals;
+}
+
+// From here on a stop signal ends the run through one thread that takes it
+// and removes the run's temporary folder first. The signals are held back
+// in every thread, the engine's workers too, which inherit the mask, so
+// that only that thread takes them.
+void endRunOnStopSignals(const std::string& scratch) {
+  std::thread([scratch] {
+    const sigset_t signals = stopSignals();
+    int signal = 0;
+    if (sigwait(&signals, &signal) != 0) return;
+    if (!scratch.empty()) {
+      std::error_code ignored;
+      fs::remove_all(scratch, ignored);
+    }
+    std::cerr << kProgram << ": stopped by signal " << signal << "\n" << std::flush;
+    ::_exit(128 + signal);
+  }).detach();
 }
 
 }  // namespace
@@ -46,6 +80,18 @@ int main(int argc, char** argv) {
     std::cerr << kProgram << ": " << error << "\n";
     return 2;
   }
+  if (!headless::checkReadable(plan, error)) {
+    std::cerr << kProgram << ": " << error << "\n";
+    return 1;
+  }
+  // A registry named for the run must be one before anything is written
+  // beside it.
+  if (!plan.registry.empty() && plan.ratio == 0 && !headless::usableRegistry(plan.registry, error)) {
+    std::cerr << kProgram << ": " << plan.registry << " is not a settings store the engine can use (" << error << ")\n";
+    return 1;
+  }
+  const sigset_t signals = stopSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   // A registry of the run's own unless one is named, so that the run
   // neither reads nor changes the user's settings. A ratio is the run's
@@ -61,10 +107,13 @@ int main(int argc, char** argv) {
     scratch = pattern;
     plan.registry = scratch + "/registry.db";
   }
+  endRunOnStopSignals(scratch);
   std::error_code ignored;
-  if (!named.empty() && fs::exists(named, ignored) && !platform::copyRegistryFile(named, plan.registry, error))
-    std::cerr << kProgram << ": warning: cannot read the settings in " << named << " (" << error
-              << "); the run starts from the defaults\n";
+  if (!named.empty() && fs::exists(named, ignored) && !platform::copyRegistryFile(named, plan.registry, error)) {
+    std::cerr << kProgram << ": cannot read the settings in " << named << " (" << error << ")\n";
+    fs::remove_all(scratch, ignored);
+    return 1;
+  }
   ::setenv("PLOTRA_REGISTRY", plan.registry.c_str(), 1);
   // The engine's setting files go with its registry, never into the install
   // folder: into the temporary folder, or the folder beside the named

@@ -1,8 +1,14 @@
 #include "headless/headless_options.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +22,9 @@ constexpr int kMinimumSide = 100;
 constexpr int kMaximumSide = 8000;
 constexpr int kMaximumFitHeight = 4000;
 constexpr int kMaximumFitWidth = 4000;
+// A day: longer waits are a mistake, and the wait in milliseconds must fit
+// the host's counters.
+constexpr int kMaximumTimeout = 86400;
 
 // What the bundled sample shows in each view: the file, and for the
 // function views the function whose body holds the caret, one with a loop,
@@ -169,6 +178,12 @@ bool parseArguments(const std::vector<std::string>& arguments, SHeadlessOptions&
       value = arguments[++i];
     }
     const std::string& text = *value;
+    // An empty value names nothing: it would fall back on a default the
+    // user did not ask for (the sample, out/views, a temporary registry).
+    if (text.empty()) {
+      error = name + " needs a value, not an empty one";
+      return false;
+    }
     if (name == "--solution") {
       options.solution = text;
     } else if (name == "--view") {
@@ -200,14 +215,17 @@ bool parseArguments(const std::vector<std::string>& arguments, SHeadlessOptions&
       options.out = text;
     } else if (name == "--click") {
       options.click = numberPair(text, ',');
-      if (!options.click || options.click->first < 0 || options.click->second < 0) {
-        error = "--click takes X,Y in the window's pixels, not \"" + text + "\"";
+      if (!options.click || options.click->first < 0 || options.click->second < 0 ||
+          options.click->first >= kMaximumSide || options.click->second >= kMaximumSide) {
+        error = "--click takes X,Y in the window's pixels, each below " + std::to_string(kMaximumSide) + ", not \"" +
+                text + "\"";
         return false;
       }
     } else if (name == "--timeout") {
       std::optional<int> seconds = wholeNumber(text);
-      if (!seconds || *seconds < 1) {
-        error = "--timeout takes a whole number of seconds from 1 on, not \"" + text + "\"";
+      if (!seconds || *seconds < 1 || *seconds > kMaximumTimeout) {
+        error = "--timeout takes a whole number of seconds from 1 to " + std::to_string(kMaximumTimeout) + ", not \"" +
+                text + "\"";
         return false;
       }
       options.timeoutSeconds = *seconds;
@@ -248,7 +266,8 @@ std::string usageText(const std::string& program) {
          "                    (default: out/views)\n"
          "  --click X,Y       after painting, click at this point of the window and\n"
          "                    print what the IDE would open\n"
-         "  --timeout S       how long to wait for each view, in seconds (default 120)\n"
+         "  --timeout S       how long to wait for each view, in seconds, up to a day\n"
+         "                    (default 120)\n"
          "  --registry FILE   the engine's settings store (default: a temporary one);\n"
          "                    its predefined words and include folders are kept in\n"
          "                    the folder FILE.settings beside it\n"
@@ -279,7 +298,10 @@ bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution
   plan.solution = sample ? sampleSolution : absolute(options.solution, currentFolder);
   std::error_code failure;
   if (!fs::is_regular_file(plan.solution, failure)) {
-    error = (sample ? "the bundled sample solution is missing: " : "no such solution or project: ") + plan.solution;
+    error = (sample                               ? "the bundled sample solution is missing: "
+             : fs::exists(plan.solution, failure) ? "not a file: "
+                                                  : "no such solution or project: ") +
+            plan.solution;
     return false;
   }
   if (!endsWithNoCase(plan.solution, ".sln") && !endsWithNoCase(plan.solution, ".vcproj") &&
@@ -294,7 +316,7 @@ bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution
   if (!options.file.empty()) {
     file = absolute(options.file, currentFolder);
     if (!fs::is_regular_file(file, failure)) {
-      error = "no such file: " + file;
+      error = (fs::exists(file, failure) ? "not a file: " : "no such file: ") + file;
       return false;
     }
   }
@@ -346,6 +368,39 @@ bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution
   for (SViewJob& job : plan.jobs)
     job.picture = oneFile ? absolute(out, currentFolder)
                           : (fs::path(absolute(out, currentFolder)) / pictureName(job)).string();
+  return true;
+}
+
+namespace {
+
+// Why the file cannot be read; "" when its first byte reads (or it is
+// empty). A FIFO or device is not waited on.
+std::string unreadable(const std::string& path) {
+  const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return std::strerror(errno);
+  std::string problem;
+  struct stat status {};
+  char byte = 0;
+  if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode))
+    problem = "not a regular file";
+  else if (::read(file, &byte, 1) < 0)
+    problem = std::strerror(errno);
+  ::close(file);
+  return problem;
+}
+
+}  // namespace
+
+bool checkReadable(const SHeadlessPlan& plan, std::string& error) {
+  std::vector<std::string> files = {plan.solution};
+  for (const SViewJob& job : plan.jobs)
+    if (!job.file.empty()) files.push_back(job.file);
+  for (const std::string& file : files) {
+    if (const std::string problem = unreadable(file); !problem.empty()) {
+      error = "cannot read " + file + ": " + problem;
+      return false;
+    }
+  }
   return true;
 }
 

@@ -66,7 +66,7 @@ SProjectCensus projectCensus(const std::string& path) {
   } else {
     std::optional<std::vector<std::string>> lines = platform::readTextLines(path);
     if (!lines) {
-      census.found = "cannot be read";
+      census.found = platform::fileExists(path) ? "cannot be read" : "does not exist";
       return census;
     }
     if (endsWithNoCase(path, ".dsp")) {
@@ -97,7 +97,7 @@ SProjectCensus takeProjectCensus(const std::string& projectPath) {
   SProjectCensus census;
   CSolutionReader solution(projectPath);
   if (!solution.isOpened()) {
-    census.found = "cannot be read";
+    census.found = platform::fileExists(projectPath) ? "cannot be read" : "does not exist";
     return census;
   }
   solution.read();

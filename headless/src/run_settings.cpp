@@ -13,6 +13,13 @@ constexpr char kOptionsKey[] = "Software\\Corvexa";
 
 }  // namespace
 
+bool usableRegistry(const std::string& registryFile, std::string& error) {
+  platform::setRegistryFile(registryFile);
+  error = platform::registryProblem();
+  platform::setRegistryFile("");
+  return error.empty();
+}
+
 std::string settingFilesFolderOf(const std::string& registryFile) { return registryFile + ".settings"; }
 
 void copySettingFiles(const std::string& sourceFolder, const std::string& targetFolder) {

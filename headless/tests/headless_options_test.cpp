@@ -1,11 +1,14 @@
 // The headless host's command line: what it accepts, what it refuses (and
 // says why), and the plan of views it makes.
+#include "headless/headless_options.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "headless/headless_options.h"
+#include "plotra_test/temp_dir.h"
 
 namespace {
 
@@ -33,14 +36,27 @@ TEST(HeadlessOptionsTest, WrongCommandLinesAreRefusedWithWhatIsWrong) {
       {{"--size", "50x600"}, "--size takes WIDTHxHEIGHT"},
       {{"--click", "10;20"}, "--click takes X,Y"},
       {{"--timeout", "-3"}, "--timeout takes a whole number"},
+      // Numbers past what the host can count, and values that name nothing,
+      // are refused rather than taken for something else.
+      {{"--timeout", "2147484"}, "--timeout takes a whole number of seconds from 1 to 86400, not \"2147484\""},
+      {{"--timeout", "86401"}, "--timeout takes a whole number of seconds from 1 to 86400"},
+      {{"--line", "99999999999"}, "--line takes a line number from 1 on, not \"99999999999\""},
+      {{"--click", "8000,10"}, "--click takes X,Y in the window's pixels, each below 8000"},
+      {{"--out", ""}, "--out needs a value, not an empty one"},
+      {{"--registry="}, "--registry needs a value, not an empty one"},
+      {{"--solution", ""}, "--solution needs a value, not an empty one"},
+      {{"--file="}, "--file needs a value, not an empty one"},
+      {{"--file", kSample + "/src"}, "not a file: "},
       {{"--ratio", "8"}, "--ratio takes 1, 4 or 16, not \"8\""},
       {{"--ratio=16x"}, "--ratio takes 1, 4 or 16, not \"16x\""},
       {{"--solution", kSample + "/None.sln"}, "no such solution or project: "},
       {{"--solution", kSample + "/Warehouse.vcxproj"}, "(open the .sln that names it)"},
       {{"--solution", kSample + "/src/main.cpp"}, "not a solution or project the engine reads"},
       {{"--file", kSample + "/src/none.cpp"}, "no such file: "},
-      {{"--solution", kSolution, "--view", "Function Flow"}, "the Function Flow view shows one file: name it with --file"},
-      {{"--view", "0", "--file", kSample + "/src/geometry.h"}, "the Active File view shows C/C++ sources (.c, .cc, .cpp), not "},
+      {{"--solution", kSolution, "--view", "Function Flow"},
+       "the Function Flow view shows one file: name it with --file"},
+      {{"--view", "0", "--file", kSample + "/src/geometry.h"},
+       "the Active File view shows C/C++ sources (.c, .cc, .cpp), not "},
       {{"--out", "all.png"}, "--out names one picture, but 8 views are rendered"},
       {{"--click", "10,20"}, "--click needs one view"},
   };
@@ -119,6 +135,21 @@ TEST(HeadlessOptionsTest, OneViewTakesTheGivenFileLineSizeAndPicture) {
   ASSERT_TRUE(plan({"--solution", kSample + "/Warehouse.vcproj"}, made, error)) << error;
   EXPECT_EQ(made.jobs[0].type, 2);
   EXPECT_EQ(made.jobs[0].picture, "/work/here/out/views/2-macro-project.png");
+}
+
+// A file that is there but cannot be read is named with the reason, before
+// the engine would show it as an empty picture. The source links to a file
+// whose first byte fails to read whatever the reader's rights.
+TEST(HeadlessOptionsTest, AnUnreadableFileIsNamedWithItsReason) {
+  plotra_test::TempDir folder;
+  std::filesystem::create_symlink("/proc/self/mem", folder.host("broken.cpp"));
+  headless::SHeadlessPlan made;
+  std::string error;
+  ASSERT_TRUE(plan({"--view", "0", "--file", folder.host("broken.cpp")}, made, error)) << error;
+  EXPECT_FALSE(headless::checkReadable(made, error));
+  EXPECT_EQ(error, "cannot read " + folder.host("broken.cpp") + ": Input/output error");
+  ASSERT_TRUE(plan({"--view", "0", "--file", kSample + "/src/geometry.cpp"}, made, error)) << error;
+  EXPECT_TRUE(headless::checkReadable(made, error)) << error;
 }
 
 }  // namespace

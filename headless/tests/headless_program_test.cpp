@@ -1,15 +1,19 @@
 // The plotra-headless program as a user runs it: its exit codes and
 // messages, and a run that renders a view of the sample with a registry of
 // its own, leaving no file behind but the picture.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <map>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/registry.h"
@@ -28,6 +32,10 @@ struct SRun {
   std::string out;
   std::string err;
 };
+
+// The program that a run has started and not yet waited for; 0: none.
+std::atomic<pid_t> running{0};
+pid_t runningProgram() { return running.load(); }
 
 // Runs the program in the folder with the given additions to the
 // environment, its output kept in files of the folder.
@@ -51,14 +59,27 @@ SRun run(const std::vector<std::string>& arguments, const plotra_test::TempDir& 
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
+  // The program takes the stop signals as a user's shell gives them, even
+  // when the tests run where they are ignored (a background job).
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  posix_spawnattr_setsigdefault(&attributes, &stops);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   SRun result;
   pid_t child = 0;
-  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+  if (posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data()) == 0) {
+    running = child;
     int status = 0;
     waitpid(child, &status, 0);
+    running = 0;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   result.out = folder.read("stdout.txt");
   result.err = folder.read("stderr.txt");
   fs::remove(out);
@@ -168,9 +189,8 @@ TEST(HeadlessProgramTest, ARatioDrawsTheFunctionViewsLargerAndLeavesTheNamedRegi
 
 // A solution whose project keeps its items in a file it imports gives the
 // Macro views nothing: the program says so, names what it found, and fails
-// the views drawn from the project's sources; a registry file that is no
-// settings store is named and left as it is.
-TEST(HeadlessProgramTest, ASolutionWithoutSourcesAndASettingsFileThatIsNoStoreAreReported) {
+// the views drawn from the project's sources.
+TEST(HeadlessProgramTest, ASolutionWithoutSourcesIsReported) {
   plotra_test::TempDir folder;
   folder.write("App.sln", "Microsoft Visual Studio Solution File, Format Version 12.00\n"
                           "Project(\"{8BC9CEB8}\") = \"App\", \"App\\App.vcxproj\", \"{1}\"\nEndProject\n");
@@ -193,15 +213,94 @@ TEST(HeadlessProgramTest, ASolutionWithoutSourcesAndASettingsFileThatIsNoStoreAr
   EXPECT_FALSE(fs::exists(folder.host("macro.png")));
 
   // A view that needs no source is shown, with the warning.
-  result = run({"--solution", "App.sln", "--view", "Dodir Ivarezu", "--out", "builder.png", "--registry", "notes.txt"},
-               folder);
+  result = run({"--solution", "App.sln", "--view", "Dodir Ivarezu", "--out", "builder.png"}, folder);
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.err.find(warning), std::string::npos) << result.err;
-  EXPECT_NE(result.err.find("plotra-headless: warning: " + folder.host("notes.txt") +
-                            " is not a settings store the engine can use (file is not a database)"),
+}
+
+// Inputs that cannot serve end the run at once with code 1 and a message
+// that names the file and the reason, before anything is written: a source
+// that does not read, a registry that is a FIFO, a device or a file of
+// other content (nothing is made beside it), with or without a ratio.
+TEST(HeadlessProgramTest, InputsThatCannotServeEndTheRunAtOnceNamingTheFile) {
+  plotra_test::TempDir folder;
+  const std::vector<std::string> environment = ownFolders(folder);
+  folder.write("notes.txt", "x");
+  ASSERT_EQ(::mkfifo(folder.host("fifo").c_str(), 0600), 0);
+  fs::create_symlink("/proc/self/mem", folder.host("broken.cpp"));
+  const std::string geometry = kSample + "/src/geometry.cpp";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      {{"--view", "0", "--file", "broken.cpp"}, "cannot read " + folder.host("broken.cpp") + ": Input/output error"},
+      {{"--view", "0", "--file", geometry, "--registry", "notes.txt"},
+       folder.host("notes.txt") + " is not a settings store the engine can use (file is not a database)"},
+      {{"--view", "0", "--file", geometry, "--registry", "fifo"},
+       folder.host("fifo") + " is not a settings store the engine can use (it is a FIFO, not a file)"},
+      {{"--view", "0", "--file", geometry, "--registry", "/dev/null"},
+       "/dev/null is not a settings store the engine can use (it is a device, not a file)"},
+      {{"--view", "3", "--file", geometry, "--ratio", "4", "--registry", "fifo"},
+       "cannot read the settings in " + folder.host("fifo") + " (it is a FIFO, not a file)"},
+  };
+  for (const auto& c : cases) {
+    const SRun result = run(c.arguments, folder, environment);
+    EXPECT_EQ(result.exitCode, 1) << c.err;
+    EXPECT_EQ(result.err, "plotra-headless: " + c.err + "\n");
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_EQ(folder.read("notes.txt"), "x");
+  EXPECT_FALSE(fs::exists(folder.host("notes.txt.settings")));
+  EXPECT_FALSE(fs::exists(folder.host("fifo.settings")));
+  EXPECT_FALSE(fs::exists("/dev/null.settings"));
+  EXPECT_TRUE(fs::is_empty(folder.host("tmp")));
+}
+
+// A workspace whose project is missing names the project, not itself.
+TEST(HeadlessProgramTest, AWorkspaceWithAMissingProjectNamesTheProject) {
+  plotra_test::TempDir folder;
+  folder.write("W.dsw",
+               "Microsoft Developer Studio Workspace File, Format Version 6.00\r\n"
+               "Project: \"App\"=.\\App\\App.dsp - Package Owner=<4>\r\n");
+  const SRun result = run({"--solution", "W.dsw", "--view", "Dodir Ivarezu", "--out", "builder.png"}, folder);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("plotra-headless: warning: " + folder.host("W.dsw") +
+                            " yields no C/C++ source file: it names the project " + folder.host("App/App.dsp") +
+                            ", which does not exist\n"),
             std::string::npos)
       << result.err;
-  EXPECT_EQ(folder.read("notes.txt"), "x");
+  EXPECT_NE(result.err.find("Project: " + folder.host("App/App.dsp") + " : cannot be opened\n"), std::string::npos)
+      << result.err;
+}
+
+// A run stopped from outside leaves no temporary folder behind.
+TEST(HeadlessProgramTest, AnInterruptedRunRemovesItsTemporaryFolder) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    plotra_test::TempDir folder;
+    const std::vector<std::string> environment = ownFolders(folder);
+    // Every view of the sample: long enough to be stopped on the way.
+    SRun result;
+    std::thread runner([&] { result = run({}, folder, environment); });
+    // The run's registry is in its temporary folder once the folder holds
+    // a file; then the run is stopped.
+    const auto start = std::chrono::steady_clock::now();
+    auto started = [&] {
+      for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder.host("tmp")))
+        if (entry.is_regular_file()) return true;
+      return false;
+    };
+    while (!started() && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const pid_t pid = runningProgram();
+    ASSERT_GT(pid, 0);
+    ::kill(pid, signal);
+    runner.join();
+    EXPECT_EQ(result.exitCode, 128 + signal) << result.err;
+    EXPECT_NE(result.err.find("plotra-headless: stopped by signal " + std::to_string(signal) + "\n"), std::string::npos)
+        << result.err;
+    EXPECT_TRUE(fs::is_empty(folder.host("tmp")));
+  }
 }
 
 // Every file under a folder with its size and time of last change.

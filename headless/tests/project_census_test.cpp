@@ -42,7 +42,7 @@ TEST(ProjectCensusTest, SaysWhatAFileYieldsWhenItYieldsNoSource) {
            ".vcproj projects"},
       {"Broken.sln", 0,
        "names 1 project: " + dir.host("B.vcxproj") + " cannot be read (file read end element error at line 3)"},
-      {"Missing.vcproj", 0, "cannot be read"},
+      {"Missing.vcproj", 0, "does not exist"},
       {"Good.vcproj", 1, "lists 2 C/C++ source files, 1 of which exists"},
       {"Good.dsp", 1, "lists 1 C/C++ source file, 1 of which exists"},
   };

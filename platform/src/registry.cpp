@@ -1,10 +1,12 @@
 #include "platform/registry.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -96,16 +98,38 @@ int checkForeign(sqlite3* db, bool& foreign) {
   return rc;
 }
 
-// A file that is there must be empty or begin as an SQLite database does:
-// SQLite takes a file of a byte for an empty database and writes over it.
-bool isDatabaseOrEmpty(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return true;  // made, or refused, by SQLite
-  static const char kHeader[16] = "SQLite format 3";  // with its NUL
-  char header[sizeof kHeader] = {};
-  const size_t got = std::fread(header, 1, sizeof header, file);
-  std::fclose(file);
-  return got == 0 || (got == sizeof header && std::memcmp(header, kHeader, sizeof header) == 0);
+// What keeps a file that is there from being a registry: a registry is a
+// regular file, empty or beginning as an SQLite database does (SQLite takes a
+// file of a byte for an empty database and writes over it). A FIFO, a device
+// or a folder is refused before anything waits on it or reads from it. ""
+// when the file may be used, or is not there for SQLite to make.
+std::string storeFileProblem(const std::string& path) {
+  const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return "";  // made, or refused, by SQLite
+  struct stat status {};
+  std::string problem;
+  if (::fstat(file, &status) != 0) {
+    problem = std::strerror(errno);
+  } else if (!S_ISREG(status.st_mode)) {
+    problem = S_ISFIFO(status.st_mode)   ? "it is a FIFO, not a file"
+              : S_ISDIR(status.st_mode)  ? "it is a folder, not a file"
+              : S_ISSOCK(status.st_mode) ? "it is a socket, not a file"
+                                         : "it is a device, not a file";
+  } else {
+    static const char kHeader[16] = "SQLite format 3";  // with its NUL
+    char header[sizeof kHeader] = {};
+    size_t got = 0;
+    while (got < sizeof header) {
+      const ssize_t read = ::read(file, header + got, sizeof header - got);
+      if (read < 0 && errno == EINTR) continue;
+      if (read <= 0) break;
+      got += static_cast<size_t>(read);
+    }
+    if (got != 0 && (got != sizeof header || std::memcmp(header, kHeader, sizeof header) != 0))
+      problem = "file is not a database";
+  }
+  ::close(file);
+  return problem;
 }
 
 // Opens the connection on first use; dbMutex is held.
@@ -113,8 +137,8 @@ sqlite3* database() {
   if (dbHandle() != nullptr) return dbHandle();
   sqlite3* db = nullptr;
   std::string path = defaultDatabasePath();
-  if (!isDatabaseOrEmpty(path)) {
-    openProblem() = "file is not a database";
+  if (std::string problem = storeFileProblem(path); !problem.empty()) {
+    openProblem() = problem;
     return nullptr;
   }
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
@@ -558,6 +582,11 @@ std::string registryFile() {
 }
 
 bool copyRegistryFile(const std::string& from, const std::string& to, std::string& error) {
+  // A source that is no file would be waited on or read as one.
+  if (std::string problem = storeFileProblem(from); !problem.empty()) {
+    error = problem;
+    return false;
+  }
   sqlite3* source = nullptr;
   sqlite3* target = nullptr;
   // The source is only read, but opened as every user of the registry opens

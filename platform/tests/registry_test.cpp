@@ -1,12 +1,15 @@
+#include "platform/registry.h"
+
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <spawn.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstring>
+#include <filesystem>
 #include <set>
 
-#include "platform/registry.h"
 #include "plotra_test/temp_dir.h"
 
 extern char** environ;
@@ -83,7 +86,8 @@ TEST(Registry, ValuesRoundTripWithoutRegardToCase) {
 }
 
 // A file named as the database that is not one, or that is another
-// program's database, is said to be unusable and left as it is.
+// program's database, is said to be unusable and left as it is; a FIFO, a
+// device or a folder is refused at once, never waited on.
 TEST(Registry, AFileThatIsNoSettingsStoreIsNamedAndLeftAsItIs) {
   plotra_test::TempDir dir;
   dir.write("notes.txt", "my notes\n");
@@ -95,6 +99,8 @@ TEST(Registry, AFileThatIsNoSettingsStoreIsNamedAndLeftAsItIs) {
     sqlite3_close(db);
   }
   dir.write("empty.db", "");
+  ASSERT_EQ(::mkfifo(dir.host("fifo.db").c_str(), 0600), 0);
+  std::filesystem::create_directories(dir.host("folder.db"));
   const std::string people = dir.read("people.db");
   const struct {
     const char* file;
@@ -104,11 +110,14 @@ TEST(Registry, AFileThatIsNoSettingsStoreIsNamedAndLeftAsItIs) {
       {"x.txt", "file is not a database"},
       {"people.db", "it holds another program's tables"},
       {"no-folder/registry.db", "unable to open database file"},
+      {"fifo.db", "it is a FIFO, not a file"},
+      {"folder.db", "it is a folder, not a file"},
+      {"/dev/null", "it is a device, not a file"},
       {"empty.db", ""},
       {"new.db", ""},
   };
   for (const auto& c : cases) {
-    platform::setRegistryFile(dir.host(c.file));
+    platform::setRegistryFile(*c.file == '/' ? std::string(c.file) : dir.host(c.file));
     EXPECT_EQ(platform::registryProblem(), c.problem) << c.file;
     HKEY key = nullptr;
     const LONG created =
@@ -120,6 +129,13 @@ TEST(Registry, AFileThatIsNoSettingsStoreIsNamedAndLeftAsItIs) {
   EXPECT_EQ(dir.read("notes.txt"), "my notes\n");
   EXPECT_EQ(dir.read("x.txt"), "x");
   EXPECT_EQ(dir.read("people.db"), people);
+  // Nor is a FIFO or a device read as the source of a copy.
+  std::string error;
+  for (const char* source : {"fifo.db", "/dev/zero"}) {
+    EXPECT_FALSE(platform::copyRegistryFile(*source == '/' ? std::string(source) : dir.host(source),
+                                            dir.host("copy.db"), error));
+    EXPECT_NE(error.find(", not a file"), std::string::npos) << error;
+  }
 }
 
 TEST(Registry, MissingKeysAreNotCreatedByOpening) {

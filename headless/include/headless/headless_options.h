@@ -78,6 +78,11 @@ struct SHeadlessPlan {
 bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution, const std::string& currentFolder,
               SHeadlessPlan& plan, std::string& error);
 
+// Whether the plan's solution and the files its views show can be read: a
+// file that is there but cannot be read would give an empty picture and no
+// word. False with a message that names the file and the reason.
+bool checkReadable(const SHeadlessPlan& plan, std::string& error);
+
 // The line of the first line of a text file that contains the text, counted
 // from 1; 0 when none does.
 int lineContaining(const std::string& path, const std::string& text);

@@ -6,6 +6,12 @@
 
 namespace headless {
 
+// Whether a registry file named by the user can be the run's settings store:
+// a settings store, or a file SQLite can make into one. A FIFO, a device, a
+// folder and a file of other content are refused, so that nothing is written
+// beside them. False with the reason.
+bool usableRegistry(const std::string& registryFile, std::string& error);
+
 // The folder of the engine's setting files (predefined.ini, Include.ini)
 // that go with a registry file named by the user: beside it, named after it
 // ("user.db" gives "user.db.settings"), a host path.
