@@ -252,12 +252,14 @@ TEST(CodeModel, TheFilterChoosesTopLevelUnits) {
     const char* model;
   } cases[] = {
       {UNIT_ALL, "4 B\n12 B::n\n7 E\n4 H\n8 N\n4 N::A\n12 N::A::m\n5 S\n6 U\n18 f\n12 v\n"},
-      {UNIT_CLASS, "4 B\n12 B::n\n"},
-      {UNIT_STRUCT, "5 S\n"},
+      // A class filter finds classes inside namespaces (the namespace holds
+      // only what passes) and after template heads.
+      {UNIT_CLASS, "4 B\n12 B::n\n4 H\n8 N\n4 N::A\n12 N::A::m\n"},
+      {UNIT_STRUCT, "8 N\n5 S\n"},
       {UNIT_NAMESPACE, "8 N\n4 N::A\n12 N::A::m\n"},
       {UNIT_GLOBAL_VARIABLE, "7 E\n12 v\n"},
       {UNIT_GLOBAL_FUNCTION, "18 f\n"},
-      {UNIT_CLASS_STRUCT_UNION, "4 B\n12 B::n\n5 S\n6 U\n"},
+      {UNIT_CLASS_STRUCT_UNION, "4 B\n12 B::n\n4 H\n8 N\n4 N::A\n12 N::A::m\n5 S\n6 U\n"},
       {UNIT_ENUM, ""},
   };
   for (const auto& c : cases) {

@@ -75,9 +75,13 @@ void CElementTreeBuilder::buildTree(const CClassRecord* element, ElementTree& ou
   SElementBox variables(&globalVariablesElement(), defaultRoll_);
   SElementBox functions(&globalFunctionsElement(), defaultRoll_);
   for (const auto& child : *element->children) {
-    if (filterTop && !matchesFilter(*child)) continue;
+    // A class filter looks into namespaces: one shows with the boxes that
+    // pass inside it, and not at all when none does.
+    const bool scope = filterTop && child->kind == UNIT_NAMESPACE && filterLooksIntoScopes(filter_);
+    if (filterTop && !scope && !matchesFilter(*child)) continue;
     SElementBox box(child.get(), defaultRoll_);
-    buildTree(child.get(), box.children, false);
+    buildTree(child.get(), box.children, scope);
+    if (scope && box.children.empty()) continue;
     const int group = unitKindGroup(child->kind);
     if (grouped && (group == UNIT_VARIABLE || child->kind == UNIT_ENUM))
       variables.children.push_back(std::move(box));

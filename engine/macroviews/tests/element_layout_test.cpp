@@ -59,30 +59,35 @@ TEST(ElementTreeBuilder, GroupsVariablesAndFunctionsOfScopesButNotOfClasses) {
   EXPECT_FALSE(rolled[1].children[0].unrolled);
 }
 
-TEST(ElementTreeBuilder, FilterActsOnTheTopLevelOnly) {
+TEST(ElementTreeBuilder, FilterActsOnTheTopLevelAndInsideNamespaces) {
   using Names = std::vector<std::string>;
   const struct {
     int filter;
     Names top;
+    Names inApp;  // what the namespace app holds when it shows
   } cases[] = {
-      {UNIT_ALL, {"Top", "app", "Global Variable(s)", "Global Function(s)"}},
-      {UNIT_CLASS, {"Top"}},  // Box sits in a namespace
-      {UNIT_NAMESPACE, {"app"}},
-      {UNIT_CLASS_STRUCT_UNION, {"Top"}},
-      {UNIT_STRUCT, {}},
-      {UNIT_GLOBAL_VARIABLE, {"Global Variable(s)"}},
-      {UNIT_GLOBAL_FUNCTION, {"Global Function(s)"}},
-      {UNIT_FUNCTION, {}},  // not a filter value
+      {UNIT_ALL, {"Top", "app", "Global Variable(s)", "Global Function(s)"}, {"Box", "Global Variable(s)",
+                                                                              "Global Function(s)"}},
+      // A class filter shows the namespace with only its classes.
+      {UNIT_CLASS, {"Top", "app"}, {"Box"}},
+      {UNIT_NAMESPACE, {"app"}, {"Box", "Global Variable(s)", "Global Function(s)"}},
+      {UNIT_CLASS_STRUCT_UNION, {"Top", "app"}, {"Box"}},
+      {UNIT_STRUCT, {}, {}},  // a namespace without structs does not show
+      {UNIT_GLOBAL_VARIABLE, {"Global Variable(s)"}, {}},
+      {UNIT_GLOBAL_FUNCTION, {"Global Function(s)"}, {}},
+      {UNIT_FUNCTION, {}, {}},  // not a filter value
   };
   SBuildModel model;
   for (const auto& c : cases) {
     ElementTree tree;
     CElementTreeBuilder(c.filter, false).buildTree(model.root.get(), tree, true);
     EXPECT_EQ(names(tree), c.top) << c.filter;
+    for (const SElementBox& box : tree) {
+      if (box.element->name == "app") {
+        EXPECT_EQ(names(box.children), c.inApp) << c.filter;
+      }
+    }
   }
-  ElementTree namespaces;
-  CElementTreeBuilder(UNIT_NAMESPACE, false).buildTree(model.root.get(), namespaces, true);
-  EXPECT_EQ(namespaces[0].children.size(), 3u);  // the subtree is whole
 }
 
 // The same model seen by both splits: the file split by file number 2, the

@@ -97,6 +97,21 @@ void CTreeBuilder::walk(UnitList& units, ClassRecordSet& scope, int contextToken
         walk(unit.children, scope, DECLARATION, true);
         continue;
       }
+      if (unit.kind == UNIT_TEMPLATE && filterLooksIntoScopes(filter_)) {
+        // The declaration after a template head is its child: a class
+        // template is a class to the filter.
+        add(unit, successor, scope);
+        walk(unit.children, scope, DECLARATION, true);
+        pendingTemplate_ = false;  // a function template leaves it set
+        continue;
+      }
+      if (unit.kind == UNIT_NAMESPACE && filterLooksIntoScopes(filter_)) {
+        // Classes in namespaces pass a class filter too, inside the
+        // namespaces that hold them; the namespace keeps only what passes.
+        ClassRecordSet& inner = add(unit, successor, scope);
+        walk(unit.children, inner, CStatementAnalyzer::childContext(unit), true);
+        continue;
+      }
       if (!matchesFilter(unit.kind)) continue;
       inner = &add(unit, successor, scope);
     } else if (addsElements(contextToken)) {

@@ -107,3 +107,10 @@ constexpr bool matchesElementFilter(int filter, int kind) {
       return false;
   }
 }
+
+// Whether the element filter keeps classes, structs or unions: such a filter
+// finds them in namespaces and after template heads too, so a namespace
+// passes it as the scope of what it holds.
+constexpr bool filterLooksIntoScopes(int filter) {
+  return filter == UNIT_CLASS || filter == UNIT_STRUCT || filter == UNIT_UNION || filter == UNIT_CLASS_STRUCT_UNION;
+}

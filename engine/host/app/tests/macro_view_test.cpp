@@ -188,12 +188,13 @@ TEST_F(MacroViewTest, RollsMarkersAndTheFilterChangeTheBoxesAndRollsOutliveARean
   paint();
   EXPECT_FALSE(panels().tree(0)[0].unrolled);
 
-  // The filter keeps the classes of the global scope; widening it again
-  // brings every element back without a new analysis.
+  // The filter keeps the classes, those of a namespace inside it; widening
+  // it again brings every element back without a new analysis.
   setDrawingContents(3);
   redrawSelectionOnly();
   paint();
-  EXPECT_EQ(names(panels().tree(0)), Names{"Board"});
+  EXPECT_EQ(names(panels().tree(0)), (Names{"Board", "geo"}));
+  EXPECT_EQ(names(panels().tree(0)[1].children), (Names{"Shape", "Square"}));
   setDrawingContents(0);
   redrawSelectionOnly();
   paint();
@@ -216,7 +217,7 @@ TEST_F(MacroViewTest, ARedrawAndARollAskedWhileTheLockIsBusyAreDoneAtTheNextPain
   // The trees are built again for the filter, and the roll falls on them.
   lock.release();
   paint();
-  EXPECT_EQ(names(panels().tree(0)), Names{"Board"});
+  EXPECT_EQ(names(panels().tree(0)), (Names{"Board", "geo"}));
   EXPECT_FALSE(panels().tree(0)[0].unrolled);
 }
 

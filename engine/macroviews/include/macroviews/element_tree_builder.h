@@ -15,7 +15,8 @@ class CElementTreeBuilder {
   CElementTreeBuilder(int filter, bool defaultRoll) : filter_(filter), defaultRoll_(defaultRoll) {}
 
   // Appends to out one box per child element of the element; the filter
-  // acts on these children only (filterTop), their subtrees are whole.
+  // acts on these children only (filterTop), their subtrees are whole,
+  // except that a class, struct or union filter acts inside namespaces too.
   void buildTree(const CClassRecord* element, ElementTree& out, bool filterTop);
   // Numbers the boxes in pre-order (a box before its children) from the
   // running counter.
