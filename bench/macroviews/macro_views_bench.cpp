@@ -9,7 +9,9 @@
 //   place:   the boxes placed again (a resize or a roll);
 //   paint:   one paint of the window (every scroll and repaint).
 // The graph is measured with every node closed, as it first shows, and with
-// every node open. Another folder can be given with PLOTRA_BENCH_PROJECT.
+// every node open; its lines are checked against its nodes once, and once
+// more placed for a window 300 pixels wide. Another folder can be given
+// with PLOTRA_BENCH_PROJECT.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include "host/font_set.h"
 #include "macroviews/element_panels.h"
 #include "macroviews/macro_theme.h"
+#include "macroviews/relation_check.h"
 #include "macroviews/relation_graph.h"
 #include "platform/gdi.h"
 #include "platform/paths.h"
@@ -175,7 +178,13 @@ void relationArrange(benchmark::State& state) {
   const bool open = state.range(0) != 0;
   for (auto _ : state) arrangeGraph(graph, open);
   state.counters["nodes"] = static_cast<double>(graph.nodes().size());
+  state.counters["lines"] = static_cast<double>(graph.routes().size());
   state.counters["content height"] = graph.contentHeight();
+  // Lines that pass behind a node or along another bundle's line; 0 when
+  // the routing holds.
+  state.counters["line faults"] = static_cast<double>(checkRelationRoutes(graph).size());
+  graph.placeNodes(300 - 16);
+  state.counters["line faults at 300"] = static_cast<double>(checkRelationRoutes(graph).size());
 }
 BENCHMARK(relationArrange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

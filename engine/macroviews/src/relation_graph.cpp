@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "analysis/class_record.h"
 #include "frontend/source_unit.h"
@@ -70,6 +71,8 @@ bool CMacroRelationGraph::grouping() const { return options_ == nullptr || optio
 bool CMacroRelationGraph::build() {
   if (modelRoot_ == nullptr || built_) return false;
   createNodes(*modelRoot_);
+  for (SRelationNode& node : nodes_) nodeOf_.emplace(node.model.element, &node);
+  nameSharedTitles();
   built_ = true;
   setAllRolled(true);
   for (SRelationNode& node : nodes_) buildNodeMembers(node.model);
@@ -79,6 +82,8 @@ bool CMacroRelationGraph::build() {
 
 void CMacroRelationGraph::reset() {
   placement_.clear();
+  routes_.clear();
+  nodeOf_.clear();
   nodes_.clear();
   built_ = false;
   contentWidth_ = 0;
@@ -93,6 +98,30 @@ void CMacroRelationGraph::createNodes(const CClassRecord& element) {
       nodes_.back().model.element = child.get();
     }
     createNodes(*child);
+  }
+}
+
+const std::string& SRelationNodeModel::shownName() const {
+  static const std::string none;
+  if (!scopedName.empty()) return scopedName;
+  return element != nullptr ? element->name : none;
+}
+
+void CMacroRelationGraph::nameSharedTitles() {
+  // Classes of one name in different scopes would be boxes of one title:
+  // each of them shows the scopes it stands in, "::" alone for the file
+  // scope.
+  std::unordered_map<std::string, int> count;
+  for (const SRelationNode& node : nodes_) ++count[node.model.element->name];
+  for (SRelationNode& node : nodes_) {
+    const CClassRecord& element = *node.model.element;
+    if (count[element.name] < 2) continue;
+    std::string title = element.name;
+    for (const CClassRecord* scope = element.parent; scope != nullptr && scope->parent != nullptr;
+         scope = scope->parent)
+      title = scope->name + "::" + title;
+    if (element.parent == nullptr || element.parent->parent == nullptr) title = "::" + title;
+    node.model.scopedName = std::move(title);
   }
 }
 
@@ -196,6 +225,10 @@ void CMacroRelationGraph::addReferenceLinks(SRelationNode& node, const CClassRec
 }
 
 SRelationNode* CMacroRelationGraph::findNode(const CClassRecord* element) {
+  if (!nodeOf_.empty()) {
+    auto found = nodeOf_.find(element);
+    return found != nodeOf_.end() ? found->second : nullptr;
+  }
   for (SRelationNode& node : nodes_)
     if (node.model.element == element) return &node;
   return nullptr;

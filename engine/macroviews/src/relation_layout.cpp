@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr int kMargin = 20;
-constexpr int kGapX = 30;
-constexpr int kGapY = 30;
-
 // Sizes in the fonts of the graph: the attributes (variable kind), methods
 // (function kind) and "Etc." (enum kind) sections, and the section titles.
 class CRelationMeasurer {
@@ -114,11 +110,12 @@ void CRelationMeasurer::measureNode(SRelationNodeModel& model) {
   const CClassRecord* element = model.element;
   const bool hasUnits = element != nullptr && (!element->declarations.empty() || !element->definitions.empty());
   CFontSpec& titleFont = hasUnits ? fonts_.fontFor(unitKindGroup(element->kind)) : fonts_.defaultFont;
-  const SIZE name = titleSize(titleFont, element != nullptr ? element->name : std::string());
+  const SIZE name = titleSize(titleFont, model.shownName());
   SRelationBlock& title = model.title;
   title.height = name.cy;
   title.markerSize = model.anySectionLines() ? title.height - 2 : 0;
-  title.width = std::max(static_cast<int>(title.markerSize + name.cx), inner) + 2;
+  // A closed node is its title alone, as wide as the title needs.
+  title.width = std::max(static_cast<int>(title.markerSize + name.cx), title.open ? inner : 0) + 2;
   title.widest = title.width;
   title.linesHeight = attributes.height + methods.height + etc.height;
   if (attributes.open) title.linesHeight += attributes.linesHeight;
@@ -196,28 +193,108 @@ void CMacroRelationGraph::groupNodes() {
     if (!lists[g].empty()) groups.push_back(std::move(lists[g]));
   if (!lists[0].empty()) groups.push_back(std::move(lists[0]));
 
+  // Each group in rows by depth along its links, so that every line runs
+  // down from a base or a used class to the classes below; in a row, each
+  // class comes near the middle of the classes it hangs from.
+  const std::vector<int> depth = linkDepths();
+  std::vector<double> position(nodes_.size(), 0.0);
+  std::vector<std::vector<const SRelationNode*>> usedBy(nodes_.size());
+  for (const SRelationNode& node : nodes_)
+    for (const SReferenceLink& link : node.references) usedBy[static_cast<size_t>(link.user->index)].push_back(&node);
   placement_.clear();
-  static constexpr int kRoles[] = {50, 25, 0, -25};
   for (const auto& group : groups) {
-    std::vector<SRelationNode*> rows[5];
-    rows[0].reserve(128);
-    rows[1].reserve(128);
-    rows[2].reserve(320);
-    rows[3].reserve(128);
-    rows[4].reserve(128);
-    for (SRelationNode* node : group) {
-      const int* role = std::find(std::begin(kRoles), std::end(kRoles), node->role);
-      rows[role - std::begin(kRoles)].push_back(node);
-    }
-    bool any = false;
-    for (const auto& row : rows) {
+    int deepest = 0;
+    for (const SRelationNode* node : group) deepest = std::max(deepest, depth[static_cast<size_t>(node->index)]);
+    std::vector<std::vector<SRelationNode*>> rows(static_cast<size_t>(deepest) + 1);
+    for (SRelationNode* node : group)
+      rows[static_cast<size_t>(depth[static_cast<size_t>(node->index)])].push_back(node);
+    for (size_t d = 0; d < rows.size(); ++d) {
+      std::vector<SRelationNode*>& row = rows[d];
+      if (d > 0) {
+        std::vector<std::pair<double, SRelationNode*>> keyed;
+        keyed.reserve(row.size());
+        for (SRelationNode* node : row) {
+          double sum = 0;
+          int count = 0;
+          auto above = [&](const SRelationNode& other) {
+            if (depth[static_cast<size_t>(other.index)] >= static_cast<int>(d)) return;
+            sum += position[static_cast<size_t>(other.index)];
+            ++count;
+          };
+          if (showInheritance())
+            for (const SRelationLink& link : node->inheritance) above(*link.base);
+          if (showReference())
+            for (const SRelationNode* used : usedBy[static_cast<size_t>(node->index)]) above(*used);
+          keyed.emplace_back(count > 0 ? sum / count : 2.0, node);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < row.size(); ++i) row[i] = keyed[i].second;
+      }
+      for (size_t i = 0; i < row.size(); ++i)
+        position[static_cast<size_t>(row[i]->index)] = (static_cast<double>(i) + 0.5) / static_cast<double>(row.size());
       if (row.empty()) continue;
       placement_.insert(placement_.end(), row.begin(), row.end());
       placement_.push_back(nullptr);
-      any = true;
     }
-    if (any) placement_.push_back(nullptr);
+    placement_.push_back(nullptr);
   }
+}
+
+std::vector<int> CMacroRelationGraph::linkDepths() const {
+  // The links as arcs from a base to the class derived from it and from a
+  // used class to its user; a depth-first walk leaves out the arcs that
+  // close a cycle, and a node's depth is the longest path of arcs to it.
+  const size_t n = nodes_.size();
+  std::vector<std::vector<int>> out(n);
+  if (showInheritance())
+    for (const SRelationNode& node : nodes_)
+      for (const SRelationLink& link : node.inheritance)
+        out[static_cast<size_t>(link.base->index)].push_back(node.index);
+  if (showReference())
+    for (const SRelationNode& node : nodes_)
+      for (const SReferenceLink& link : node.references)
+        out[static_cast<size_t>(node.index)].push_back(link.user->index);
+  std::vector<char> state(n, 0);  // 0 not met, 1 on the walk's path, 2 done
+  std::vector<std::vector<char>> closes(n);
+  std::vector<int> finished;
+  finished.reserve(n);
+  std::vector<std::pair<int, size_t>> stack;
+  for (size_t start = 0; start < n; ++start) {
+    if (state[start] != 0) continue;
+    stack.emplace_back(static_cast<int>(start), 0);
+    state[start] = 1;
+    closes[start].assign(out[start].size(), 0);
+    while (!stack.empty()) {
+      auto& [v, next] = stack.back();
+      const size_t at = static_cast<size_t>(v);
+      if (next == out[at].size()) {
+        state[at] = 2;
+        finished.push_back(v);
+        stack.pop_back();
+        continue;
+      }
+      const size_t i = next++;
+      const size_t w = static_cast<size_t>(out[at][i]);
+      if (state[w] == 1) {
+        closes[at][i] = 1;
+      } else if (state[w] == 0) {
+        state[w] = 1;
+        closes[w].assign(out[w].size(), 0);
+        stack.emplace_back(static_cast<int>(w), 0);
+      }
+    }
+  }
+  std::vector<int> depth(n, 0);
+  for (auto it = finished.rbegin(); it != finished.rend(); ++it) {
+    const size_t v = static_cast<size_t>(*it);
+    for (size_t i = 0; i < out[v].size(); ++i)
+      if (!closes[v][i]) {
+        const size_t w = static_cast<size_t>(out[v][i]);
+        depth[w] = std::max(depth[w], depth[v] + 1);
+      }
+  }
+  return depth;
 }
 
 void CMacroRelationGraph::measureAll(HDC dc) {
@@ -225,35 +302,6 @@ void CMacroRelationGraph::measureAll(HDC dc) {
   fonts_->setDC(dc);
   CRelationMeasurer measurer(*fonts_, spacing_);
   for (SRelationNode& node : nodes_) measurer.measureNode(node.model);
-}
-
-void CMacroRelationGraph::placeNodes(int width) {
-  int x = kMargin;
-  int y = top_ + kMargin;
-  int rowHeight = 0;
-  int right = kMargin;
-  auto endRow = [&] {
-    y += kGapY + rowHeight;
-    x = kMargin;
-    rowHeight = 0;
-  };
-  for (SRelationNode* node : placement_) {
-    if (node == nullptr) {
-      endRow();
-      continue;
-    }
-    SRelationNodeModel& model = node->model;
-    // A node too wide for what is left of the row starts the next one; one
-    // wider than the window takes a row of its own.
-    if (x + model.width > width && x > kMargin) endRow();
-    positionNode(model, x, y);
-    x += spacing_;
-    x += model.width + kGapX;
-    right = std::max(right, x);
-    rowHeight = std::max(rowHeight, model.height);
-  }
-  contentWidth_ = right + kMargin;
-  contentHeight_ = y + rowHeight + kMargin;
 }
 
 void CMacroRelationGraph::positionNode(SRelationNodeModel& model, int x, int y) {

@@ -51,9 +51,11 @@ class CRelationPainter {
   CRelationPainter(const CRelationPainter&) = delete;
   CRelationPainter& operator=(const CRelationPainter&) = delete;
 
-  void drawLink(const SRelationNodeModel& from, const SRelationNodeModel& to, int type, bool dotted, bool diamond);
-  // Whether anything of a link between the two nodes can fall in the area.
-  static bool linkMeets(const SRelationNodeModel& from, const SRelationNodeModel& to, const RECT& area);
+  // A link's line: the arrow head under the node it leaves, the line, and
+  // for a reference the diamond over the node it ends at.
+  void drawRoute(const SRelationRoute& route);
+  // Whether anything of the line can fall in the area.
+  static bool routeMeets(const SRelationRoute& route, const RECT& area);
   void paintNode(const SRelationNodeModel& model);
 
  private:
@@ -91,43 +93,41 @@ COLORREF linkColor(int type) {
   }
 }
 
-void CRelationPainter::drawLink(const SRelationNodeModel& from, const SRelationNodeModel& to, int type, bool dotted,
-                                bool diamond) {
-  const int fromX = from.x + from.width / 2;
-  int toX = to.x + to.width / 2;
-  if (toX - fromX < 3 && fromX - toX < 3) toX = fromX;
-  const int startY = from.y + from.height;
-  const int endY = to.y;
-  const COLORREF color = graphic(linkColor(type), theme_.BackGroundColor);
-  const int bendY = endY - 10;
+void CRelationPainter::drawRoute(const SRelationRoute& route) {
+  const std::vector<POINT>& points = route.points;
+  if (points.size() < 2) return;
+  const COLORREF color = graphic(linkColor(route.type), theme_.BackGroundColor);
   {
     host_drawing::CScopedSelect pen = host_drawing::scopedPen(dc_, PS_SOLID, 2, color);
     host_drawing::CScopedSelect brush = host_drawing::scopedBrush(dc_, color);
-    painter_->drawArrowHead(fromX, startY, 0, kArrowHalfSize, true);
+    painter_->drawArrowHead(points[0].x, points[0].y, 0, kArrowHalfSize, true);
     std::optional<host_drawing::CScopedSelect> dottedPen;
-    if (dotted) dottedPen.emplace(dc_, CreatePen(PS_DOT, 1, color), true);
-    if (fromX != toX) {
-      painter_->drawLine(fromX, startY + 6, fromX, startY + 16);
-      painter_->drawLine(fromX, startY + 16, toX, bendY);
-      painter_->drawLine(toX, bendY, toX, endY);
-    } else {
-      painter_->drawLine(fromX, startY + 6, fromX, endY);
+    if (route.dotted) dottedPen.emplace(dc_, CreatePen(PS_DOT, 1, color), true);
+    // The line starts under the arrow head.
+    POINT last{points[0].x, points[0].y + kArrowHalfSize};
+    for (size_t i = 1; i < points.size(); ++i) {
+      painter_->drawLine(last.x, last.y, points[i].x, points[i].y);
+      last = points[i];
     }
   }
-  if (diamond) painter_->drawDiamond(toX - 5, bendY, 10, 10, graphic(kBlack, theme_.BackGroundColor));
+  if (route.diamond)
+    painter_->drawDiamond(points.back().x - 5, points.back().y - 10, 10, 10, graphic(kBlack, theme_.BackGroundColor));
 }
 
-bool CRelationPainter::linkMeets(const SRelationNodeModel& from, const SRelationNodeModel& to, const RECT& area) {
+bool CRelationPainter::routeMeets(const SRelationRoute& route, const RECT& area) {
   // The arrow head, the lines (two pixels wide) and the diamond all lie
-  // within a few pixels of the box through the link's ends and bend.
+  // within a few pixels of the box through the route's points.
   constexpr int kMargin = kArrowHalfSize + 4;
-  const int fromX = from.x + from.width / 2;
-  const int toX = to.x + to.width / 2;
-  const int startY = from.y + from.height;
-  const int endY = to.y;
-  const int bendY = endY - 10;
-  return std::min(fromX, toX) - kMargin <= area.right && std::max(fromX, toX) + kMargin >= area.left &&
-         std::min(startY, bendY) - kMargin <= area.bottom && std::max(startY + 16, endY) + kMargin >= area.top;
+  if (route.points.empty()) return false;
+  long left = route.points[0].x, right = left, top = route.points[0].y, bottom = top;
+  for (const POINT& p : route.points) {
+    left = std::min(left, static_cast<long>(p.x));
+    right = std::max(right, static_cast<long>(p.x));
+    top = std::min(top, static_cast<long>(p.y));
+    bottom = std::max(bottom, static_cast<long>(p.y));
+  }
+  return left - kMargin <= area.right && right + kMargin >= area.left && top - kMargin <= area.bottom &&
+         bottom + kMargin >= area.top;
 }
 
 int CRelationPainter::titleKind(const CClassRecord& element) const {
@@ -186,7 +186,7 @@ void CRelationPainter::paintTexts(const SRelationNodeModel& model) {
   CFontSpec& titleFont = kind != 0 ? fonts_.fontFor(kind) : fonts_.defaultFont;
   titleFont.select();
   SetTextColor(dc_, theme_.getColor(kind).Text);
-  drawText(dc_, title.x + title.markerSize + 1, title.y + 1, element.name);
+  drawText(dc_, title.x + title.markerSize + 1, title.y + 1, model.shownName());
   titleFont.unselect();
   if (title.open) {
     auto sectionTitle = [&](const SRelationBlock& block, int sectionKind, const char* text) {
@@ -269,19 +269,11 @@ void CMacroRelationGraph::paint(HDC dc, int x, int y, int width, int height) {
   visible_ = {x, y, x + width, y + height};
   CRelationPainter painter(dc, *fonts_, *theme_, spacing_);
   fonts_->setDC(dc);
-  // Links and nodes outside the window are passed over before anything of
+  // Lines and nodes outside the window are passed over before anything of
   // them is made or measured.
-  if (showInheritance()) {
-    for (const SRelationNode& node : nodes_)
-      for (const SRelationLink& link : node.inheritance)
-        if (CRelationPainter::linkMeets(link.base->model, node.model, visible_))
-          painter.drawLink(link.base->model, node.model, link.type, link.isVirtual, false);
-  }
-  if (showReference()) {
-    for (const SRelationNode& node : nodes_)
-      for (const SReferenceLink& link : node.references)
-        if (CRelationPainter::linkMeets(node.model, link.user->model, visible_))
-          painter.drawLink(node.model, link.user->model, 0, link.secondSet != 0, true);
+  for (const SRelationRoute& route : routes_) {
+    if (!(route.diamond ? showReference() : showInheritance())) continue;
+    if (CRelationPainter::routeMeets(route, visible_)) painter.drawRoute(route);
   }
   for (const SRelationNode& node : nodes_) {
     // A node's texts, bands and nested nodes lie inside it.

@@ -19,7 +19,9 @@
 #include "host/engine_options.h"
 #include "host/font_set.h"
 #include "host/painter.h"
+#include "frontend/unit_kind.h"
 #include "macroviews/macro_theme.h"
+#include "macroviews/relation_check.h"
 #include "macroviews/relation_graph.h"
 #include "platform/gdi.h"
 #include "platform/paths.h"
@@ -173,6 +175,19 @@ TEST(RelationGraphModel, MemberLinesShowAccessParameterTypesAndReturnType) {
   EXPECT_FALSE(a.showParameters);
 }
 
+TEST(RelationGraphModel, ClassesOfOneNameShowTheirScopes) {
+  CGraphFixture fixture(
+      "namespace net { class Poller { }; namespace v2 { class Poller { }; } }\n"
+      "class Poller { };\n"
+      "class Outer { class Poller { }; class Lone { }; };\n");
+  std::vector<std::string> titles;
+  for (const SRelationNode& node : fixture.graph.nodes()) titles.push_back(node.model.shownName());
+  std::sort(titles.begin(), titles.end());
+  // A name no other class has stays as it is.
+  EXPECT_EQ(titles, (std::vector<std::string>{"::Poller", "Lone", "Outer", "Outer::Poller", "net::Poller",
+                                              "net::v2::Poller"}));
+}
+
 TEST(RelationGraphModel, RolesFollowTheShownLinks) {
   CGraphFixture fixture(
       "class Base { };\n"
@@ -203,7 +218,7 @@ TEST(RelationGraphModel, RolesFollowTheShownLinks) {
   }
 }
 
-TEST(RelationGraphLayout, GroupsAreRowsByRoleTheUnconnectedClassesLast) {
+TEST(RelationGraphLayout, GroupsAreRowsByLinkDepthTheUnconnectedClassesLast) {
   CGraphFixture fixture(
       "class Lone { };\n"
       "class Base { };\n"
@@ -262,6 +277,152 @@ TEST(RelationGraphLayout, NodesArePlacedInRowsThatWrapAtTheWidth) {
   EXPECT_EQ(at("C"), std::make_pair(20, 48 + 70 + 70));
 }
 
+// Node sizes by hand: each class as wide as its name asks, 40 high.
+void sizeNodes(CMacroRelationGraph& graph) {
+  for (SRelationNode& node : graph.nodes()) {
+    node.model.width = 60 + 8 * static_cast<int>(node.model.shownName().size());
+    node.model.height = 40;
+  }
+}
+
+TEST(RelationGraphLayout, LinesPassNoNodeAndNoOtherLineAtAnyWidth) {
+  struct SCase {
+    const char* name;
+    const char* source;
+    bool acyclic;  // every line can run down
+  } cases[] = {
+      {"three derived from one base",
+       "class Base { }; class First : public Base { }; class Second : public Base { };"
+       "class Third : public Base { };",
+       true},
+      {"a diamond and a chain below it",
+       "class Root { }; class Left : public virtual Root { }; class Right : protected virtual Root { };"
+       "class Join : public Left, private Right { }; class Leaf : public Join { }; class Tip : public Leaf { };",
+       true},
+      {"uses that close cycles, and a class that holds itself",
+       "class Tree; class Node { Node* next; Tree* owner; }; class Tree { Node root; Node* cursor; };"
+       "class View { Tree shown; }; class Model : public Tree { View* view; };",
+       false},
+      {"a wide family",
+       "class Test { }; class A1 : public Test { }; class A2 : public Test { }; class A3 : public Test { };"
+       "class A4 : public Test { }; class A5 : public Test { }; class A6 : public Test { };"
+       "class A7 : public Test { }; class A8 : public Test { }; class A9 : public Test { };"
+       "class B1 : public A1 { }; class B2 : public A1 { }; class B3 : public A9 { Test t; A2 a; };"
+       "class Lone { }; class Other { };",
+       true},
+  };
+  for (const SCase& c : cases) {
+    CGraphFixture fixture(c.source);
+    CMacroRelationGraph& graph = fixture.graph;
+    sizeNodes(graph);
+    graph.setTop(28);
+    for (bool grouping : {true, false}) {
+      fixture.options.relationGrouping = grouping;
+      graph.arrangeGroups();
+      for (int width : {1920, 1000, 300, 100}) {
+        SCOPED_TRACE(std::string(c.name) + (grouping ? ", grouped, " : ", in model order, ") +
+                     std::to_string(width));
+        graph.placeNodes(width);
+        EXPECT_EQ(checkRelationRoutes(graph), std::vector<std::string>{});
+        if (!grouping || !c.acyclic) continue;
+        // Grouped, a base stands above the classes derived from it.
+        for (const SRelationRoute& route : graph.routes())
+          EXPECT_LT(route.from->model.y, route.to->model.y) << route.to->model.shownName();
+      }
+    }
+  }
+}
+
+TEST(RelationGraphLayout, InANarrowWindowSiblingLinesPassBesideEachOther) {
+  // Three classes of one base, one above the other: the lines to the lower
+  // two pass the first to its right, each down a lane of its own, so none
+  // reads as a line from the class above it.
+  CGraphFixture fixture(
+      "class Base { }; class First : public Base { }; class Second : public Base { };"
+      "class Third : public Base { };");
+  CMacroRelationGraph& graph = fixture.graph;
+  sizeNodes(graph);
+  graph.arrangeGroups();
+  graph.placeNodes(200);
+  std::vector<int> tops;
+  for (const char* name : {"First", "Second", "Third"}) tops.push_back(fixture.node(name).model.y);
+  ASSERT_LT(tops[0], tops[1]);
+  ASSERT_LT(tops[1], tops[2]);
+  const SRelationNodeModel& first = fixture.node("First").model;
+  std::vector<int> lanes;
+  for (const SRelationRoute& route : graph.routes()) {
+    if (route.to->model.element == first.element) continue;
+    int beside = 0;
+    for (size_t i = 1; i < route.points.size(); ++i) {
+      const POINT a = route.points[i - 1], b = route.points[i];
+      if (a.x != b.x || std::max(a.y, b.y) < first.y || std::min(a.y, b.y) > first.y + first.height) continue;
+      EXPECT_GT(a.x, first.x + first.width) << route.to->model.shownName();
+      lanes.push_back(a.x);
+      ++beside;
+    }
+    EXPECT_EQ(beside, 1) << route.to->model.shownName();
+  }
+  ASSERT_EQ(lanes.size(), 2u);
+  EXPECT_GE(std::abs(lanes[0] - lanes[1]), 5);
+  EXPECT_EQ(checkRelationRoutes(graph), std::vector<std::string>{});
+}
+
+TEST(RelationGraphLayout, TheCheckFindsEachPlantedFault) {
+  CGraphFixture fixture(
+      "class Base { }; class First : public Base { }; class Second : public Base { };"
+      "class Third : public Base { Second s; }; class Other { First* f; };");
+  CMacroRelationGraph& graph = fixture.graph;
+  sizeNodes(graph);
+  graph.setTop(28);
+  graph.arrangeGroups();
+  struct SPlant {
+    const char* fault;
+    void (*plant)(CMacroRelationGraph&);
+  } plants[] = {
+      {"runs behind",
+       [](CMacroRelationGraph& g) {
+         // A node moved onto the middle of a line's longest stretch.
+         SRelationRoute& route = g.routes().front();
+         const POINT a = route.points[route.points.size() - 2], b = route.points.back();
+         SRelationNodeModel& other = g.nodes().back().model;
+         other.x = (a.x + b.x) / 2 - other.width / 2;
+         other.y = (a.y + b.y) / 2 - other.height / 2;
+       }},
+      {"runs along",
+       [](CMacroRelationGraph& g) {
+         SRelationRoute copy = g.routes().front();
+         copy.bundle = -1;
+         g.routes().push_back(copy);
+       }},
+      {"outside the diagram", [](CMacroRelationGraph& g) { g.routes().front().points[1].y = g.top() - 5; }},
+      {"does not end on the top", [](CMacroRelationGraph& g) { g.routes().front().points.back().y -= 3; }},
+      {"does not leave the bottom", [](CMacroRelationGraph& g) { g.routes().front().points.front().x = -50; }},
+      {"askew", [](CMacroRelationGraph& g) { g.routes().front().points[1].x += 7; }},
+      {"between the nodes of a row",
+       [](CMacroRelationGraph& g) {
+         // A line down past a row, in the gap between two of its nodes.
+         const auto& order = g.placement();
+         size_t i = 0;
+         while (order[i] == nullptr || order[i + 1] == nullptr || order[i]->model.y != order[i + 1]->model.y) ++i;
+         const SRelationNodeModel& a = order[i]->model;
+         SRelationRoute& route = g.routes().front();
+         const int x = a.x + a.width + 15;
+         route.points = {route.points.front(), {route.points.front().x, a.y - 8}, {x, a.y - 8},
+                         {x, a.y + a.height + 8}, {route.points.back().x, a.y + a.height + 8}, route.points.back()};
+       }},
+  };
+  for (const SPlant& p : plants) {
+    SCOPED_TRACE(p.fault);
+    graph.placeNodes(2000);
+    ASSERT_EQ(checkRelationRoutes(graph), std::vector<std::string>{});
+    p.plant(graph);
+    const std::vector<std::string> faults = checkRelationRoutes(graph);
+    EXPECT_TRUE(std::any_of(faults.begin(), faults.end(),
+                            [&](const std::string& f) { return f.find(p.fault) != std::string::npos; }))
+        << (faults.empty() ? "no fault" : faults.front());
+  }
+}
+
 // The built-in theme's colours of the kinds the graph paints, and Arial.
 void styleGraph(CMacroRelationGraph& graph, CMacroTheme& theme, CFontSet& fonts) {
   theme.DefaultColor = {0x000000, 0xFFFFFF, 0xFFFFFF};
@@ -307,19 +468,21 @@ TEST(RelationGraphPaint, LinesUnderNodesInTheirColoursAndNodesWithTheirBands) {
   EXPECT_LT(shape.y + shape.height, square.y);
   EXPECT_LT(shape.y + shape.height, board.y);
 
-  // Both lines start with an arrow head under Shape (the reference line,
-  // drawn last, in black); the inheritance line (public: green) comes down
-  // to the derived class, the reference line (a pointer member: dotted)
-  // ends in a black diamond above its user.
-  const int shapeX = shape.x + shape.width / 2;
-  const int shapeBottom = shape.y + shape.height;
-  EXPECT_EQ(canvas.at(shapeX, shapeBottom + 4), RGB(0, 0, 0));
-  EXPECT_EQ(canvas.at(shapeX - 6, shapeBottom + 8), RGB(255, 255, 255));
-  EXPECT_EQ(canvas.at(board.x + board.width / 2, board.y - 10 + 5), RGB(0, 0, 0));
-  int green = 0;
-  for (int y = shapeBottom + 8; y < square.y; ++y)
-    green += canvas.at(square.x + square.width / 2, y) == RGB(0, 130, 0);
-  EXPECT_GT(green, 0);
+  // Both lines start with an arrow head under Shape, each at a point of its
+  // own: the inheritance line (public: green) comes down to the derived
+  // class, the reference line (a pointer member: dotted, black) ends in a
+  // black diamond above its user.
+  ASSERT_EQ(graph.routes().size(), 2u);
+  for (const SRelationRoute& route : graph.routes()) {
+    SCOPED_TRACE(route.to->model.shownName());
+    const COLORREF ink = route.diamond ? RGB(0, 0, 0) : RGB(0, 130, 0);
+    const POINT start = route.points.front(), end = route.points.back();
+    EXPECT_EQ(start.y, shape.y + shape.height);
+    EXPECT_EQ(canvas.at(start.x, start.y + 4), ink);
+    EXPECT_EQ(canvas.at(end.x, end.y - 1), ink);
+    EXPECT_EQ(end.y, route.diamond ? board.y : square.y);
+  }
+  EXPECT_NE(graph.routes()[0].points.front().x, graph.routes()[1].points.front().x);
 
   // The node's outline, its title band in the class fill, the attributes
   // band in the variable fill, black member lines, blue parameters and a
@@ -341,10 +504,15 @@ TEST(RelationGraphPaint, LinesUnderNodesInTheirColoursAndNodesWithTheirBands) {
   EXPECT_GT(count(methods.x, linesTop, methods.x + square.title.width, linesBottom, RGB(0, 0, 255)), 0);
   EXPECT_GT(count(methods.x, linesTop, methods.x + square.title.width, linesBottom, RGB(255, 0, 0)), 0);
 
-  // Closed, a node is its title alone.
+  // Closed, a node is its title alone, as high and as wide as the title.
   graph.setAllRolled(true);
   graph.measureAll(canvas.dc());
   EXPECT_EQ(square.height, square.title.height + 4);
+  CFontSpec& titleFont = fonts.fontFor(UNIT_CLASS);
+  titleFont.select();
+  const SIZE name = titleFont.textExtent("Square");
+  titleFont.unselect();
+  EXPECT_EQ(square.title.width, square.title.markerSize + name.cx + 2 + 2);
 }
 
 TEST(RelationGraphPaint, InADarkThemeMemberTextsLinesAndMarkersStayReadable) {
@@ -402,10 +570,12 @@ TEST(RelationGraphPaint, InADarkThemeMemberTextsLinesAndMarkersStayReadable) {
             0);
   EXPECT_GE(least, 3.0);
   // The reference line's arrow head under Shape and its diamond above Board.
-  const SRelationNodeModel& shape = fixture.node("Shape").model;
-  const SRelationNodeModel& board = fixture.node("Board").model;
-  EXPECT_GE(contrastRatio(canvas.at(shape.x + shape.width / 2, shape.y + shape.height + 4), background), 3.0);
-  EXPECT_GE(contrastRatio(canvas.at(board.x + board.width / 2, board.y - 10 + 5), background), 3.0);
+  for (const SRelationRoute& route : graph.routes()) {
+    if (!route.diamond) continue;
+    const POINT start = route.points.front(), end = route.points.back();
+    EXPECT_GE(contrastRatio(canvas.at(start.x, start.y + 4), background), 3.0);
+    EXPECT_GE(contrastRatio(canvas.at(end.x, end.y - 5), background), 3.0);
+  }
 }
 
 TEST(RelationGraphPaint, AWindowShowsWhatTheWholeGraphShowsThere) {

@@ -4,14 +4,16 @@
 // from a class to the classes that hold a member of its type.
 //
 // The graph is built once per model root (relation_graph.cpp), grouped into
-// connected groups and rows by the role of each class, measured and placed
-// (relation_layout.cpp), and painted and hit-tested (relation_painter.cpp).
+// connected groups and rows by each class's depth along the links, measured
+// (relation_layout.cpp), placed with its links routed (relation_routing.cpp),
+// and painted and hit-tested (relation_painter.cpp).
 // Nodes and links point into the code model and at each other, so the graph
 // is used only while the view holds its analysis lock, and is reset before
 // the model goes.
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/win32.h"
@@ -73,6 +75,9 @@ struct SRelationNodeModel {
   explicit SRelationNodeModel(const CClassRecord* shown) : element(shown) {}
 
   const CClassRecord* element = nullptr;
+  // The name in the title: the element's, written with its scopes when
+  // another class of the graph has the same name; empty for the element's.
+  std::string scopedName;
   int width = 0;
   int height = 0;
   int x = 0;
@@ -88,6 +93,7 @@ struct SRelationNodeModel {
   std::vector<SRelationNodeModel> nested;
 
   bool anySectionLines() const { return !attributes.empty() || !methods.empty() || !nested.empty(); }
+  const std::string& shownName() const;
 };
 
 struct SRelationNode {
@@ -97,6 +103,22 @@ struct SRelationNode {
   int group = 0;  // label of its connected group; 0: unconnected
   int role = 0;   // 50 base, 25 derived base, 0, -25 used user, -50 user
   int index = 0;  // position in the graph's nodes
+};
+
+// A link's line as placed: from the arrow head's tip on the bottom of the
+// node it starts at, in pieces across and down, to the top of the node it
+// ends at. It runs across only in the gaps between rows and down only beside
+// the rows it passes, never behind a node. The lines of one bundle (the
+// links of one node in one style) leave the node at one point and run
+// together until they part; no two other lines share a stretch.
+struct SRelationRoute {
+  const SRelationNode* from = nullptr;
+  const SRelationNode* to = nullptr;
+  int type = 0;          // the access of an inheritance link; 0 a reference
+  bool dotted = false;   // a virtual base, or a use of the second user set
+  bool diamond = false;  // a reference: a diamond above its end
+  int bundle = 0;
+  std::vector<POINT> points;
 };
 
 class CMacroRelationGraph {
@@ -122,13 +144,13 @@ class CMacroRelationGraph {
   void computeRoles();
 
   // The placement order: every node in node order, or with grouping the
-  // groups in rows by role.
+  // groups in rows by depth along their links.
   void arrangeGroups();
   void groupNodes();
   // Sizes of every node and its bands, in the graph's fonts on the DC.
   void measureAll(HDC dc);
-  // Positions the nodes in rows no wider than the width; sets the content
-  // size.
+  // Positions the nodes in rows no wider than the width, routes the links
+  // between them and sets the content size.
   void placeNodes(int width);
   // Paints the links and the nodes that meet the rectangle (diagram
   // coordinates).
@@ -158,6 +180,10 @@ class CMacroRelationGraph {
   std::vector<SRelationNode>& nodes() { return nodes_; }
   // Null entries are row breaks.
   const std::vector<SRelationNode*>& placement() const { return placement_; }
+  // The lines of the shown links, as last placed.
+  const std::vector<SRelationRoute>& routes() const { return routes_; }
+  std::vector<SRelationRoute>& routes() { return routes_; }
+  int top() const { return top_; }
   int contentWidth() const { return contentWidth_; }
   int contentHeight() const { return contentHeight_; }
   int spacing() const { return spacing_; }
@@ -168,6 +194,9 @@ class CMacroRelationGraph {
   bool grouping() const;
 
   void createNodes(const CClassRecord& element);
+  void nameSharedTitles();
+  std::vector<int> linkDepths() const;
+  void routeLinks(const std::vector<std::vector<SRelationNode*>>& rows, std::vector<int>& gaps, int right);
   void buildNodeMembers(SRelationNodeModel& model);
   void buildLinks();
   void addBaseLinks(SRelationNode& node, const CClassRecord& element);
@@ -181,6 +210,8 @@ class CMacroRelationGraph {
   bool built_ = false;
   std::vector<SRelationNode> nodes_;
   std::vector<SRelationNode*> placement_;
+  std::vector<SRelationRoute> routes_;
+  std::unordered_map<const CClassRecord*, SRelationNode*> nodeOf_;
   const CClassRecord* modelRoot_ = nullptr;
   CEngineOptions* options_;
   CMacroTheme* theme_ = nullptr;

@@ -1,0 +1,15 @@
+// A check of the relation graph's lines against its node boxes, for tests
+// and tools. A sound line starts on the bottom of the node it leaves and
+// ends on the top of the node it enters, runs only across and down, stays
+// inside the diagram, passes behind no node, passes a row of nodes only
+// beside it (never between two of its nodes, where it would read as a line
+// of theirs), and shares no stretch with a line of another bundle.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CMacroRelationGraph;
+
+// One text per fault, in the order of the lines; none when all are sound.
+std::vector<std::string> checkRelationRoutes(const CMacroRelationGraph& graph);
