@@ -89,6 +89,7 @@ TEST(DeclarationModel, ConstraintsLambdasAndDeclarationsOfNoElement) {
       {"template<class T> requires void f(T x);", ""},
       // Concepts, static assertions, deduction guides.
       {"template<class T> concept Small = sizeof(T) < 4;", ""},
+      {"template<class T> concept HasF = requires(T t) { t.f(); };", ""},
       {"static_assert(sizeof(int) == 4, \"int\");", ""},
       {"static_assert(std::is_base_of<A, B>::value, \"x\");", ""},
       {"template<class T> struct S { static_assert(sizeof(T) > 0); int m; };", "5 S\n12 S::m\n"},

@@ -136,12 +136,12 @@ void CAnalysisManager::parseFile(CProjectFile& file) {
     if (context->stop.load()) return;
     CSourceObject* included = includes.file(number);
     if (included == nullptr || included->analysed) continue;
-    parseIncluded(*included, CStatementAnalyzer::isCPath(file.path));
+    parseIncluded(*included);
     included->analysed = true;
   }
 }
 
-void CAnalysisManager::parseIncluded(CSourceObject& file, bool fromC) {
+void CAnalysisManager::parseIncluded(CSourceObject& file) {
   // Depth first in #include order, without recursion.
   std::vector<CSourceObject*> pending{&file};
   while (!pending.empty()) {
@@ -151,12 +151,7 @@ void CAnalysisManager::parseIncluded(CSourceObject& file, bool fromC) {
     setStatus("Analyzing " + namePart(next->path));
     if (next->analysed) continue;
     next->analysed = true;
-    CStatementAnalyzer analyzer(*next, context);
-    // A C file's .h headers are C.
-    const std::string& path = next->path;
-    if (fromC && path.size() > 2 && path[path.size() - 2] == '.' && (path.back() == 'h' || path.back() == 'H'))
-      analyzer.setCLanguage(true);
-    analyzer.analyseFile();
+    CStatementAnalyzer(*next, context).analyseFile();
     for (auto it = next->includeList.rbegin(); it != next->includeList.rend(); ++it)
       if (CSourceObject* included = includes.file(*it)) pending.push_back(included);
   }

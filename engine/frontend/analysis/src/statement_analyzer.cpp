@@ -162,11 +162,7 @@ void typeOldStyleParameters(SFunctionDeclaration& function, const std::vector<co
 }  // namespace
 
 CStatementAnalyzer::CStatementAnalyzer(CSourceObject& file, CAnalysisContext* context)
-    : file_(file), context_(context), cLanguage_(isCPath(file.path)) {}
-
-bool CStatementAnalyzer::isCPath(const std::string& path) {
-  return path.size() > 2 && path[path.size() - 2] == '.' && (path.back() == 'c' || path.back() == 'C');
-}
+    : file_(file), context_(context), cLanguage_(file.language == SourceLanguage::C) {}
 
 void CStatementAnalyzer::analyseFile() {
   if (cLanguage_) nameCppOnlyKeywords();

@@ -50,8 +50,7 @@ class CAnalysisManager {
   // it reaches that are not analysed yet.
   void parseFile(CProjectFile& file);
   // Analyses a header and, depth first, the headers it reaches.
-  // fromC: the including project file is C, and so are its .h headers.
-  void parseIncluded(CSourceObject& file, bool fromC);
+  void parseIncluded(CSourceObject& file);
 
   // Every project file has its analyse and show flags set.
   bool allFilesShown() const;

@@ -10,14 +10,13 @@
 // body are not parsed but classified by their leading tokens. In class bodies
 // the access level of each member is recorded as the walk passes the labels.
 //
-// A C file is analysed as C: the words only C++ reserves (class, new,
+// A file read as C is analysed as C: the words only C++ reserves (class, new,
 // template, this, ...) are names there, and an old-style definition,
 // int f(a, b) int a; char *b; { ... }, is one function whose parameters
 // take their declared types.
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <vector>
 
 #include "frontend/unit_splitter.h"
@@ -44,11 +43,6 @@ class CStatementAnalyzer {
 
   // Walks the file's top-level units at file scope.
   void analyseFile();
-  // Whether a file is C by its name: it ends in .c (in any case).
-  static bool isCPath(const std::string& path);
-  // Analyses the file as C, or as C++; a file is analysed as isCPath tells
-  // unless this is called (the headers of a C file are C).
-  void setCLanguage(bool c) { cLanguage_ = c; }
   // Parses or classifies the units and walks their children; depth is the
   // units' depth in the tree (0 at the top).
   void analyseUnits(UnitList& units, int contextToken, int depth = 0);
