@@ -89,6 +89,13 @@ void CFlowColumns::fill(SFlowColumn& column) {
         }
       }
       if (before) held(k, true);
+      auto beforeColumn = held_.find(&k);
+      SFlowColumn* left = beforeColumn != held_.end() ? beforeColumn->second : nullptr;
+      for (SFlowCell& branch : k.children)
+        if (isCase(branch.kind)) {
+          leftOfCase_[&branch] = left;
+          left = held_[&branch];
+        }
     } else if (k.kind == UNIT_EXPRESSION_STATEMENT) {
       column.blocks.push_back(&k);
       blocks_[&k] = {&column, block};
@@ -110,6 +117,11 @@ int CFlowColumns::blockOf(const SFlowCell* cell) const {
 SFlowColumn* CFlowColumns::held(const SFlowCell* cell) const {
   auto found = held_.find(cell);
   return found == held_.end() ? nullptr : found->second;
+}
+
+SFlowColumn* CFlowColumns::leftOfCase(const SFlowCell* caseCell) const {
+  auto found = leftOfCase_.find(caseCell);
+  return found == leftOfCase_.end() ? nullptr : found->second;
 }
 
 SFlowCell* CFlowColumns::switchOf(const SFlowCell* caseCell) const {
@@ -142,7 +154,7 @@ class CPlacer {
 
  private:
   std::pair<int, int> measureHeld(const SFlowCell& owner);
-  void sizeChain(SFlowCell& element, const std::vector<SFlowCell*>& chain, size_t k);
+  void sizeChain(const std::vector<SFlowCell*>& chain);
   std::vector<SFlowCell*> chainOf(SFlowCell& first) const;
   // From the left edge of an if's or else if's block to its centre line.
   int centreOffset(const SFlowCell& element) const;
@@ -196,30 +208,34 @@ int CPlacer::centreOffset(const SFlowCell& element) const {
   return offset;
 }
 
-void CPlacer::sizeChain(SFlowCell& element, const std::vector<SFlowCell*>& chain, size_t k) {
-  const int w = element.width;
-  const int kw = element.childrenWidth;
-  const int kh = element.childrenHeight;
-  if (k + 1 == chain.size()) {
-    if (element.kind == UNIT_ELSE) {
-      element.blockWidth = kw;
-      element.blockHeight = kh;
-    } else {
-      element.blockWidth = centreOffset(element) + w / 2 + room_.noLabel;
-      element.blockHeight = element.height + (kh > 0 ? dY_ + kh : 0);
+void CPlacer::sizeChain(const std::vector<SFlowCell*>& chain) {
+  // From the chain's end back to its if: each element's block holds the
+  // rest of the chain beside its branch.
+  for (size_t k = chain.size(); k-- > 0;) {
+    SFlowCell& element = *chain[k];
+    const int w = element.width;
+    const int kw = element.childrenWidth;
+    const int kh = element.childrenHeight;
+    if (k + 1 == chain.size()) {
+      if (element.kind == UNIT_ELSE) {
+        element.blockWidth = kw;
+        element.blockHeight = kh;
+      } else {
+        element.blockWidth = centreOffset(element) + w / 2 + room_.noLabel;
+        element.blockHeight = element.height + (kh > 0 ? dY_ + kh : 0);
+      }
+      continue;
     }
-    return;
-  }
-  SFlowCell& next = *chain[k + 1];
-  sizeChain(next, chain, k + 1);
-  const int nw = next.blockWidth;
-  const int nh = next.blockHeight;
-  if (kh > 0 || nh > 0) {
-    element.blockWidth = centreOffset(element) + std::max(nw + dX_, w / 2 + room_.noLabel);
-    element.blockHeight = element.height + dY_ + std::max(nh, kh);
-  } else {
-    element.blockWidth = std::max(w, centreOffset(element) + w / 2 + room_.noLabel);
-    element.blockHeight = element.height;
+    const SFlowCell& next = *chain[k + 1];
+    const int nw = next.blockWidth;
+    const int nh = next.blockHeight;
+    if (kh > 0 || nh > 0) {
+      element.blockWidth = centreOffset(element) + std::max(nw + dX_, w / 2 + room_.noLabel);
+      element.blockHeight = element.height + dY_ + std::max(nh, kh);
+    } else {
+      element.blockWidth = std::max(w, centreOffset(element) + w / 2 + room_.noLabel);
+      element.blockHeight = element.height;
+    }
   }
 }
 
@@ -237,7 +253,7 @@ std::pair<int, int> CPlacer::measure(SFlowColumn& column) {
           element->childrenWidth = padded(columns_.held(element), kw);
           element->childrenHeight = kh;
         }
-        sizeChain(k, chain, 0);
+        sizeChain(chain);
         break;
       }
       case UNIT_FOR:

@@ -78,6 +78,10 @@ class CFlowColumns {
   // The switch block whose case row holds a case cell, and the case's index
   // among the switch's cases.
   SFlowCell* switchOf(const SFlowCell* caseCell) const;
+  // The column left of a case in its switch's row: the previous case's, or
+  // the statements' before the first case; null for a first case without
+  // them.
+  SFlowColumn* leftOfCase(const SFlowCell* caseCell) const;
 
  private:
   SFlowColumn* add(SFlowCell* owner, SFlowColumn* parent, int block);
@@ -87,6 +91,7 @@ class CFlowColumns {
   std::unordered_map<const SFlowCell*, std::pair<SFlowColumn*, int>> blocks_;
   std::unordered_map<const SFlowCell*, SFlowColumn*> held_;
   std::unordered_map<const SFlowCell*, SFlowCell*> switches_;
+  std::unordered_map<const SFlowCell*, SFlowColumn*> leftOfCase_;
 };
 
 // The sizes the layout keeps for the connectors.

@@ -83,18 +83,17 @@ void linkReturns(SFlowCell& cell, SFlowCell& end) {
   }
 }
 
-// The first sibling after index i that is neither an else if nor an else,
-// or the target when the chain ends its level.
-SFlowCell* firstAfterIfChain(SFlowCell& cell, size_t i, SFlowCell* target) {
-  for (size_t j = i + 1; j < cell.children.size(); ++j) {
-    const int kind = cell.children[j].kind;
-    if (kind != UNIT_ELSE_IF && kind != UNIT_ELSE) return &cell.children[j];
-  }
-  return target;
-}
-
 void linkSequence(SFlowCell& cell, SFlowCell* target) {
   std::vector<SFlowCell>& children = cell.children;
+  // For each child, the first sibling after it that is neither an else if
+  // nor an else: what follows an if chain, or the target when the chain
+  // ends its level.
+  std::vector<SFlowCell*> afterChain(children.size());
+  SFlowCell* following = target;
+  for (size_t j = children.size(); j-- > 0;) {
+    afterChain[j] = following;
+    if (children[j].kind != UNIT_ELSE_IF && children[j].kind != UNIT_ELSE) following = &children[j];
+  }
   for (size_t i = 0; i < children.size(); ++i) {
     SFlowCell& k = children[i];
     SFlowCell* p = i + 1 < children.size() ? &children[i + 1] : target;
@@ -102,14 +101,14 @@ void linkSequence(SFlowCell& cell, SFlowCell* target) {
     switch (k.kind) {
       case UNIT_IF:
       case UNIT_ELSE_IF: {
-        SFlowCell* after = firstAfterIfChain(cell, i, target);
+        SFlowCell* after = afterChain[i];
         k.branch = firstChild != nullptr ? firstChild : after;
         if (k.next == nullptr) k.next = p;
         linkSequence(k, after);
         break;
       }
       case UNIT_ELSE: {
-        SFlowCell* after = firstAfterIfChain(cell, i, target);
+        SFlowCell* after = afterChain[i];
         if (k.next == nullptr) k.next = firstChild != nullptr ? firstChild : after;
         linkSequence(k, after);
         break;

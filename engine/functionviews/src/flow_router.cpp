@@ -26,36 +26,54 @@ const char* labelOfJump(int jump) {
 int bottom(const SFlowCell& cell) { return cell.y + cell.height; }
 int centre(const SFlowCell& cell) { return cell.x + cell.width / 2; }
 
-// Where a point lies on a segment from a to b (both axis-parallel): the
-// distance from a along it, or nothing when it does not.
-std::optional<int> along(const POINT& a, const POINT& b, const POINT& p) {
-  if (a.x == b.x && p.x == a.x && p.y >= std::min(a.y, b.y) && p.y <= std::max(a.y, b.y))
-    return static_cast<int>(std::abs(p.y - a.y));
-  if (a.y == b.y && p.y == a.y && p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x))
-    return static_cast<int>(std::abs(p.x - a.x));
-  return std::nullopt;
+using SLine = CFlowJoinIndex::SLine;
+
+bool covers(const std::map<int64_t, int64_t>& covered, int64_t value) {
+  auto after = covered.upper_bound(value);
+  return after != covered.begin() && std::prev(after)->second >= value;
 }
 
-// The first point of segment a-b, from a, that lies on segment c-d.
-std::optional<POINT> firstMeeting(const POINT& a, const POINT& b, const POINT& c, const POINT& d) {
-  std::optional<POINT> best;
-  int bestAt = 0;
-  auto consider = [&](const POINT& p) {
-    const std::optional<int> onOurs = along(a, b, p);
-    if (!onOurs || !along(c, d, p)) return;
-    if (!best || *onOurs < bestAt) {
-      best = p;
-      bestAt = *onOurs;
+void addPiece(SLine& line, int64_t first, int64_t last) {
+  line.pieces.emplace_back(first, last);
+  std::map<int64_t, int64_t>& covered = line.covered;
+  auto it = covered.upper_bound(first);
+  if (it != covered.begin() && std::prev(it)->second >= first - 1) {
+    --it;
+    first = it->first;
+    last = std::max(last, it->second);
+    it = covered.erase(it);
+  }
+  while (it != covered.end() && it->first <= last + 1) {
+    last = std::max(last, it->second);
+    it = covered.erase(it);
+  }
+  covered.emplace(first, last);
+}
+
+// The first value from `from` towards `to` (both included) that a piece of
+// the line holds; with startExcluded, pieces that hold `from` are passed by.
+std::optional<int64_t> firstOnLine(const SLine& line, int64_t from, int64_t to, bool startExcluded) {
+  if (startExcluded && covers(line.covered, from)) {
+    std::optional<int64_t> best;
+    for (const auto& [first, last] : line.pieces) {
+      // A piece that holds no `from` lies wholly before or after it.
+      if (from <= to ? first <= from || first > to : last >= from || last < to) continue;
+      const int64_t end = from <= to ? first : last;  // the piece's end towards `from`
+      if (!best || std::abs(end - from) < std::abs(*best - from)) best = end;
     }
-  };
-  // Crossing: the corner of the one line's x and the other's y; running
-  // along: one of the four ends.
-  consider({a.x, c.y});
-  consider({c.x, a.y});
-  consider(a);
-  consider(c);
-  consider(d);
-  return best;
+    return best;
+  }
+  auto after = line.covered.upper_bound(from);
+  if (from <= to) {
+    if (after != line.covered.begin() && std::prev(after)->second >= from) return from;
+    if (after != line.covered.end() && after->first <= to) return after->first;
+    return std::nullopt;
+  }
+  if (after == line.covered.begin()) return std::nullopt;
+  const int64_t last = std::prev(after)->second;
+  if (last >= from) return from;
+  if (last >= to) return last;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -153,10 +171,17 @@ void CFlowRouter::collect(SFlowCell& cell) {
 }
 
 const SFlowCell* CFlowRouter::fallOut(const SFlowColumn& column) const {
-  if (column.parent == nullptr) return &chart_.end;
-  if (column.loop != nullptr) return column.loop->loopEnd.empty() ? nullptr : &column.loop->loopEnd.front();
-  if (column.freeBelow) return fallFrom(*column.parent, column.blockInParent);
-  return nullptr;
+  const SFlowColumn* c = &column;
+  // Out of each branch that ends its block, up to a column that goes on.
+  for (;;) {
+    if (c->parent == nullptr) return &chart_.end;
+    if (c->loop != nullptr) return c->loop->loopEnd.empty() ? nullptr : &c->loop->loopEnd.front();
+    if (!c->freeBelow) return nullptr;
+    const SFlowColumn& holder = *c->parent;
+    const int block = c->blockInParent;
+    if (block + 1 < static_cast<int>(holder.blocks.size())) return holder.blocks[static_cast<size_t>(block) + 1];
+    c = &holder;
+  }
 }
 
 const SFlowCell* CFlowRouter::fallFrom(const SFlowColumn& column, int block) const {
@@ -189,11 +214,7 @@ void CFlowRouter::findEntry(SLink& link) {
     SFlowCell* owner = columns_.switchOf(t);
     if (owner == nullptr) return;
     // From the strip of the column left of the case, or its own left strip.
-    SFlowColumn* previous = columns_.held(owner);  // the statements before the first case
-    for (const SFlowCell& branch : owner->children) {
-      if (&branch == t) break;
-      if (isCase(branch.kind)) previous = columns_.held(&branch);
-    }
+    SFlowColumn* previous = columns_.leftOfCase(t);
     link.entry = ENTRY_SIDE;
     if (previous != nullptr) {
       link.entryColumn = previous;
@@ -695,34 +716,58 @@ void CFlowRouter::addLabels(const SFlowCell& cell) {
   }
 }
 
+void CFlowJoinIndex::add(const SFlowRoute& route) {
+  for (size_t i = 1; i < route.points.size(); ++i) {
+    const POINT& a = route.points[i - 1];
+    const POINT& b = route.points[i];
+    if (a.y == b.y)
+      addPiece(rows_[a.y], std::min<int64_t>(a.x, b.x), std::max<int64_t>(a.x, b.x));
+    else
+      addPiece(columns_[a.x], std::min<int64_t>(a.y, b.y), std::max<int64_t>(a.y, b.y));
+  }
+}
+
+std::optional<POINT> CFlowJoinIndex::firstMeeting(const POINT& a, const POINT& b, bool startExcluded) const {
+  // Along the segment's own line, then across the lines that cross it, the
+  // nearest first.
+  const bool horizontal = a.y == b.y;
+  const std::map<int64_t, SLine>& same = horizontal ? rows_ : columns_;
+  const std::map<int64_t, SLine>& crossing = horizontal ? columns_ : rows_;
+  const int64_t level = horizontal ? a.y : a.x;
+  const int64_t from = horizontal ? a.x : a.y;
+  const int64_t to = horizontal ? b.x : b.y;
+  std::optional<int64_t> best;
+  if (auto line = same.find(level); line != same.end()) best = firstOnLine(line->second, from, to, startExcluded);
+  auto consider = [&](const std::pair<const int64_t, SLine>& line) {
+    if (startExcluded && line.first == from) return false;
+    if (best && std::abs(line.first - from) >= std::abs(*best - from)) return true;
+    if (!covers(line.second.covered, level)) return false;
+    best = line.first;
+    return true;
+  };
+  if (from <= to) {
+    for (auto it = crossing.lower_bound(from); it != crossing.end() && it->first <= to; ++it)
+      if (consider(*it)) break;
+  } else {
+    for (auto it = crossing.upper_bound(from); it != crossing.begin();) {
+      --it;
+      if (it->first < to || consider(*it)) break;
+    }
+  }
+  if (!best) return std::nullopt;
+  const LONG at = static_cast<LONG>(*best);
+  return horizontal ? POINT{at, a.y} : POINT{a.x, at};
+}
+
 // A route that meets one drawn before it towards the same cell ends where
 // it first meets it, and has no arrow head of its own.
-void CFlowRouter::joinEarlier(SFlowRoute& route, const std::vector<size_t>& earlierRoutes) {
+void CFlowRouter::joinEarlier(SFlowRoute& route, const CFlowJoinIndex& earlier) {
   if (route.points.size() < 2) return;
   std::optional<POINT> meeting;
   size_t segment = 0;
   for (size_t i = 1; i < route.points.size() && !meeting; ++i) {
-    const POINT& a = route.points[i - 1];
-    const POINT& b = route.points[i];
-    int best = 0;
-    const LONG left = std::min(a.x, b.x), right = std::max(a.x, b.x);
-    const LONG top = std::min(a.y, b.y), lower = std::max(a.y, b.y);
-    for (size_t r : earlierRoutes) {
-      const SFlowRoute& earlier = chart_.routes[r];
-      const RECT& box = earlier.bounds;
-      if (right < box.left || left >= box.right || lower < box.top || top >= box.bottom) continue;
-      for (size_t j = 1; j < earlier.points.size(); ++j) {
-        std::optional<POINT> p = firstMeeting(a, b, earlier.points[j - 1], earlier.points[j]);
-        // The source's own edge is no meeting.
-        if (!p || (i == 1 && p->x == a.x && p->y == a.y)) continue;
-        const int at = *along(a, b, *p);
-        if (!meeting || at < best) {
-          meeting = p;
-          best = at;
-          segment = i;
-        }
-      }
-    }
+    meeting = earlier.firstMeeting(route.points[i - 1], route.points[i], i == 1);
+    segment = i;
   }
   if (!meeting) return;
   route.points.resize(segment + 1);
@@ -740,7 +785,7 @@ void CFlowRouter::build() {
   chart_.labels.clear();
   const SFlowStyle& style = *chart_.style;
   // The plain connectors first: the sideways ones join them.
-  std::unordered_map<const SFlowCell*, std::vector<size_t>> byTarget;
+  std::unordered_map<const SFlowCell*, CFlowJoinIndex> byTarget;
   for (int pass = 0; pass < 2; ++pass)
     for (SLink& link : links_) {
       const bool strip = link.form == FORM_STRIP;
@@ -752,10 +797,10 @@ void CFlowRouter::build() {
         local(link, route);
       SFlowRoute built = route.take(metrics_.arrowSize);
       if (built.points.size() < 2) continue;
-      std::vector<size_t>& sameTarget = byTarget[built.target];
+      CFlowJoinIndex& sameTarget = byTarget[built.target];
       chart_.routes.push_back(std::move(built));
       joinEarlier(chart_.routes.back(), sameTarget);
-      sameTarget.push_back(chart_.routes.size() - 1);
+      sameTarget.add(chart_.routes.back());
     }
   // The labels of the jumps beside their sources: "R", "B", "T" above the
   // line that leaves to the right, "C", "G" below the one that leaves left.

@@ -18,10 +18,37 @@
 // along each other.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "flow_layout.h"
 #include "functionviews/flow_chart.h"
+
+// The lines of the connectors drawn so far towards one cell, kept by the row
+// or column each runs on, so that a new connector finds where it first meets
+// them without looking at every one.
+class CFlowJoinIndex {
+ public:
+  void add(const SFlowRoute& route);
+  // The first point of the segment from a to b (horizontal or vertical),
+  // counted from a, that lies on a line added before, or nothing. With
+  // startExcluded a line through a itself is passed by: a connector's first
+  // segment leaves its source's edge, which is no meeting.
+  std::optional<POINT> firstMeeting(const POINT& a, const POINT& b, bool startExcluded) const;
+
+  // The pieces of one row or column: as added, and merged where they touch.
+  struct SLine {
+    std::vector<std::pair<int64_t, int64_t>> pieces;
+    std::map<int64_t, int64_t> covered;  // first to last, disjoint
+  };
+
+ private:
+  std::map<int64_t, SLine> rows_;     // horizontal pieces by their y
+  std::map<int64_t, SLine> columns_;  // vertical pieces by their x
+};
 
 class CFlowRouter {
  public:
@@ -69,7 +96,7 @@ class CFlowRouter {
   void keepLabelRoom(const SLink& link);
   void addLabels(const SFlowCell& cell);
   void addLabel(const std::string& text, int x, int y, COLORREF color);
-  void joinEarlier(SFlowRoute& route, const std::vector<size_t>& earlierRoutes);
+  void joinEarlier(SFlowRoute& route, const CFlowJoinIndex& earlier);
 
   CFlowChart& chart_;
   CFlowColumns& columns_;

@@ -1,5 +1,6 @@
 #include "functionviews/statement_node.h"
 
+#include <algorithm>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -11,11 +12,38 @@ namespace {
 
 using Nodes = std::vector<SStatementNode>;
 
-// Replaces nodes[i] by copies of the given nodes, in order.
-void replaceByNodes(Nodes& nodes, size_t i, const Nodes& replacement) {
-  Nodes inserted = replacement;  // the replacement may live inside nodes[i]
-  nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(i));
-  nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(i), inserted.begin(), inserted.end());
+// The passes rebuild a list in one sweep: a node that goes, or gives way
+// to its children, costs no moving of every node after it.
+//
+// Replaces each node the test picks by its children, in order.
+template <class Picks>
+void replaceByChildren(Nodes& nodes, Picks picks) {
+  size_t picked = 0;
+  for (const SStatementNode& node : nodes) picked += picks(node) ? 1 : 0;
+  if (picked == 0) return;
+  Nodes out;
+  out.reserve(nodes.size());
+  for (SStatementNode& node : nodes) {
+    if (!picks(node)) {
+      out.push_back(std::move(node));
+      continue;
+    }
+    for (SStatementNode& child : node.children) out.push_back(std::move(child));
+  }
+  nodes = std::move(out);
+}
+
+// Keeps the nodes the test answers true for, in order; the test sees each
+// node once, with the nodes kept before it in place.
+template <class Keeps>
+void keepNodes(Nodes& nodes, Keeps keeps) {
+  size_t kept = 0;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (!keeps(i, kept)) continue;
+    if (kept != i) nodes[kept] = std::move(nodes[i]);
+    ++kept;
+  }
+  nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(kept), nodes.end());
 }
 
 bool isCaseLabel(int kind) { return kind == UNIT_CASE || kind == UNIT_DEFAULT; }
@@ -53,112 +81,103 @@ void buildStatementTree(const UnitList& units, std::vector<SStatementNode>& out)
 }
 
 void spliceBraceBlocks(Nodes& nodes) {
-  for (size_t i = 0; i < nodes.size();) {
-    spliceBraceBlocks(nodes[i].children);
-    if (nodes[i].unitKind() == UNIT_JUST_BRACE) {
-      // The block's statements take its place and are looked at in turn
-      // (they are already spliced).
-      replaceByNodes(nodes, i, nodes[i].children);
-      continue;
-    }
-    ++i;
-  }
+  // A block's statements (already spliced) take its place.
+  for (SStatementNode& node : nodes) spliceBraceBlocks(node.children);
+  replaceByChildren(nodes, [](const SStatementNode& node) { return node.unitKind() == UNIT_JUST_BRACE; });
 }
 
 void inlineTryBlocks(Nodes& nodes) {
-  for (size_t i = 0; i < nodes.size();) {
-    inlineTryBlocks(nodes[i].children);
-    const int kind = nodes[i].unitKind();
-    if (kind == UNIT_TRY) {
-      replaceByNodes(nodes, i, nodes[i].children);
-      continue;
-    }
-    if (kind == UNIT_CATCH) {
-      nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(i));
-      continue;
-    }
-    ++i;
-  }
+  for (SStatementNode& node : nodes) inlineTryBlocks(node.children);
+  keepNodes(nodes, [&nodes](size_t i, size_t) { return nodes[i].unitKind() != UNIT_CATCH; });
+  replaceByChildren(nodes, [](const SStatementNode& node) { return node.unitKind() == UNIT_TRY; });
 }
 
-int attachElse(SStatementNode& n, const SStatementNode& e) {
+// 0 when the else went deeper (it is moved there), else why not.
+int attachElse(SStatementNode& n, SStatementNode& e) {
   const CSourceUnit* u = n.units.at(0);
   if (u->hasBody) return isConditionKind(u->kind) ? 1 : 2;
   if (n.children.empty()) return 3;
   const int r = attachElse(n.children.back(), e);
   if (r == 0) return 0;
   if (r == 1) {
-    n.children.push_back(e);
+    n.children.push_back(std::move(e));
     return 0;
   }
   return isConditionKind(u->kind) ? 1 : r;
 }
 
 void attachElseBranches(Nodes& nodes) {
-  if (nodes.empty()) return;
-  attachElseBranches(nodes[0].children);
-  for (size_t i = 1; i < nodes.size();) {
+  keepNodes(nodes, [&nodes](size_t i, size_t kept) {
     attachElseBranches(nodes[i].children);
     const int kind = nodes[i].unitKind();
-    if ((kind == UNIT_ELSE_IF || kind == UNIT_ELSE) && attachElse(nodes[i - 1], nodes[i]) == 0) {
-      // A copy went deeper, after the innermost brace-less if.
-      nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(i));
-      continue;
-    }
-    ++i;
-  }
+    // An else that went deeper, after the innermost brace-less if, leaves
+    // its place.
+    return !(kept > 0 && (kind == UNIT_ELSE_IF || kind == UNIT_ELSE) && attachElse(nodes[kept - 1], nodes[i]) == 0);
+  });
 }
 
 void splitLabels(Nodes& nodes) {
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    if (nodes[i].unitKind() == UNIT_LABEL) {
-      SStatementNode label = nodes[i];
-      label.kind = UNIT_EXPRESSION_STATEMENT;
-      if (!label.children.empty()) {
-        // The labelled statement takes the label's place, and the label
-        // becomes a box of its own just before it; the statement is looked
-        // at next, so a label on a label is split in turn.
-        SStatementNode statement = label.children.front();
-        label.children.clear();
-        nodes[i] = std::move(statement);
-        nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(i), std::move(label));
-      } else {
-        // A label that ends its block has no statement: it is a box alone.
-        nodes[i] = std::move(label);
-      }
-    }
-    splitLabels(nodes[i].children);
+  bool any = false;
+  for (const SStatementNode& node : nodes) any = any || node.unitKind() == UNIT_LABEL;
+  if (!any) {
+    for (SStatementNode& node : nodes) splitLabels(node.children);
+    return;
   }
+  Nodes out;
+  out.reserve(nodes.size());
+  for (SStatementNode& each : nodes) {
+    SStatementNode node = std::move(each);
+    // The labelled statement follows the label, which becomes a box of its
+    // own (a label that ends its block has no statement: it is a box
+    // alone); a label on a label is split in turn.
+    while (node.unitKind() == UNIT_LABEL && !node.children.empty()) {
+      SStatementNode statement = std::move(node.children.front());
+      node.children.clear();
+      node.kind = UNIT_EXPRESSION_STATEMENT;
+      out.push_back(std::move(node));
+      node = std::move(statement);
+    }
+    if (node.unitKind() == UNIT_LABEL) node.kind = UNIT_EXPRESSION_STATEMENT;
+    splitLabels(node.children);
+    out.push_back(std::move(node));
+  }
+  nodes = std::move(out);
 }
 
 void groupSwitchCases(Nodes& statements) {
   // Stacked labels (case 1: case 2: x;) arrive nested, the inner label as
   // the outer one's first child: each level is lifted out, one at a time.
-  for (size_t i = 0; i < statements.size(); ++i) {
-    SStatementNode& node = statements[i];
-    if (isCaseLabel(node.unitKind()) && !node.children.empty() &&
-        isCaseLabel(node.children.front().unitKind())) {
-      SStatementNode outer = node;
-      SStatementNode inner = outer.children.front();
-      outer.children.clear();
-      statements[i] = std::move(inner);
-      statements.insert(statements.begin() + static_cast<std::ptrdiff_t>(i), std::move(outer));
+  auto stacked = [](const SStatementNode& node) {
+    return isCaseLabel(node.unitKind()) && !node.children.empty() && isCaseLabel(node.children.front().unitKind());
+  };
+  if (std::any_of(statements.begin(), statements.end(), stacked)) {
+    Nodes lifted;
+    lifted.reserve(statements.size());
+    for (SStatementNode& each : statements) {
+      SStatementNode node = std::move(each);
+      while (stacked(node)) {
+        SStatementNode inner = std::move(node.children.front());
+        node.children.clear();
+        lifted.push_back(std::move(node));
+        node = std::move(inner);
+      }
+      lifted.push_back(std::move(node));
     }
+    statements = std::move(lifted);
   }
   // Every statement after a label joins that label's children.
-  SStatementNode* current = nullptr;
-  for (size_t i = 0; i < statements.size();) {
+  size_t current = 0;
+  bool inCase = false;
+  keepNodes(statements, [&](size_t i, size_t kept) {
     if (isCaseLabel(statements[i].unitKind())) {
-      current = &statements[i];
-      ++i;
-    } else if (current == nullptr) {
-      ++i;
-    } else {
-      current->children.push_back(std::move(statements[i]));
-      statements.erase(statements.begin() + static_cast<std::ptrdiff_t>(i));
-      // Erasing behind the current case does not move it.
+      current = kept;
+      inCase = true;
+      return true;
     }
-  }
+    if (!inCase) return true;
+    statements[current].children.push_back(std::move(statements[i]));
+    return false;
+  });
 }
 
 void groupCaseBodies(Nodes& nodes) {
@@ -169,38 +188,36 @@ void groupCaseBodies(Nodes& nodes) {
 }
 
 void mergeDoWhile(Nodes& nodes) {
-  for (size_t i = 0; i < nodes.size();) {
+  keepNodes(nodes, [&nodes](size_t i, size_t kept) {
     mergeDoWhile(nodes[i].children);
-    if (i > 0 && nodes[i].unitKind() == UNIT_WHILE && nodes[i - 1].unitKind() == UNIT_DO &&
-        nodes[i - 1].units.size() == 1) {
-      nodes[i - 1].units.push_back(nodes[i].units.at(0));
-      nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(i));
-      continue;
+    if (kept > 0 && nodes[i].unitKind() == UNIT_WHILE && nodes[kept - 1].unitKind() == UNIT_DO &&
+        nodes[kept - 1].units.size() == 1) {
+      nodes[kept - 1].units.push_back(nodes[i].units.at(0));
+      return false;
     }
-    ++i;
-  }
+    return true;
+  });
 }
 
 void mergeStatementRuns(Nodes& nodes) {
-  // The run start is kept by index: erasing after it does not move it. A
-  // label begins a run of its own: a goto leads to the top of its box.
+  // A label begins a run of its own: a goto leads to the top of its box.
   size_t start = 0;
   bool inRun = false;
-  for (size_t i = 0; i < nodes.size();) {
+  keepNodes(nodes, [&](size_t i, size_t kept) {
     SStatementNode& node = nodes[i];
     if (node.kind != UNIT_EXPRESSION_STATEMENT) {
       mergeStatementRuns(node.children);
       inRun = false;
-      ++i;
-    } else if (!inRun || node.unitKind() == UNIT_LABEL) {
-      start = i;
-      inRun = true;
-      ++i;
-    } else {
-      nodes[start].units.push_back(node.units.at(0));
-      nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(i));
+      return true;
     }
-  }
+    if (!inRun || node.unitKind() == UNIT_LABEL) {
+      start = kept;
+      inRun = true;
+      return true;
+    }
+    nodes[start].units.push_back(node.units.at(0));
+    return false;
+  });
 }
 
 void mergeStatementRunsNsd(Nodes& nodes) {
@@ -210,27 +227,27 @@ void mergeStatementRunsNsd(Nodes& nodes) {
   };
   size_t start = 0;
   bool inRun = false;
-  for (size_t i = 0; i < nodes.size();) {
+  keepNodes(nodes, [&](size_t i, size_t kept) {
     SStatementNode& node = nodes[i];
     const int kind = node.kind;
     if (!mergeable(kind)) {
       mergeStatementRunsNsd(node.children);
       inRun = false;
-      ++i;
-    } else if (inRun) {
+      return true;
+    }
+    if (inRun) {
       nodes[start].units.push_back(node.units.at(0));
-      nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(i));
       // A jump ends the run it joined.
       if (kind != UNIT_EXPRESSION_STATEMENT) inRun = false;
-    } else {
-      // A jump that follows no statement keeps a box of its own.
-      if (kind == UNIT_EXPRESSION_STATEMENT) {
-        start = i;
-        inRun = true;
-      }
-      ++i;
+      return false;
     }
-  }
+    // A jump that follows no statement keeps a box of its own.
+    if (kind == UNIT_EXPRESSION_STATEMENT) {
+      start = kept;
+      inRun = true;
+    }
+    return true;
+  });
 }
 
 void CStatementTree::normaliseFunctionBody(const CSourceUnit* functionUnit, int mode) {
