@@ -218,8 +218,8 @@ bool CHeadlessIde::waitFor(SExpected expected, std::string& error) {
   long nextNotice = kNoticeMs;
   lastPercent_ = -1;
   for (;;) {
-    if (msSince(start) > settings_.timeoutMs) {
-      const int limit = settings_.timeoutMs;
+    if (msSince(made_) > settings_.timeoutMs) {
+      const long limit = settings_.timeoutMs;
       error = "timed out after " + (limit % 1000 == 0 ? std::to_string(limit / 1000) + " s" : std::to_string(limit) + " ms") +
               " waiting for the " +
               (engine_->isAnalysis() ? "analysis (" + std::to_string(getPercent()) + "%)" : std::string("view")) +

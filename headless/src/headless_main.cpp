@@ -8,8 +8,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +27,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kProgram[] = "plotra-headless";
+// How long past the timeout a run that has not come back is given.
+constexpr std::chrono::seconds kWatchdogGrace{5};
 
 std::string programFolder() {
   std::error_code failure;
@@ -60,6 +66,41 @@ void endRunOnStopSignals(const std::string& scratch) {
     ::_exit(128 + signal);
   }).detach();
 }
+
+// The run's timeout while the host's thread cannot look at the clock (a
+// paint that takes long): the host's waits report a timeout themselves and
+// end the run, which may take a few seconds more while the engine stops; a
+// run that has not come back by then ends here, its temporary folder
+// removed.
+class CWatchdog {
+ public:
+  CWatchdog(int seconds, std::string scratch)
+      : thread_([this, seconds, scratch = std::move(scratch)] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          const auto limit = std::chrono::seconds(seconds) + kWatchdogGrace;
+          if (finishedChanged_.wait_for(lock, limit, [this] { return finished_; })) return;
+          std::cerr << kProgram << ": timed out after " << seconds << " s, the window still busy" << std::endl;
+          std::error_code ignored;
+          if (!scratch.empty()) fs::remove_all(scratch, ignored);
+          std::_Exit(1);
+        }) {}
+  ~CWatchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      finished_ = true;
+    }
+    finishedChanged_.notify_all();
+    thread_.join();
+  }
+  CWatchdog(const CWatchdog&) = delete;
+  CWatchdog& operator=(const CWatchdog&) = delete;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable finishedChanged_;
+  bool finished_ = false;
+  std::thread thread_;
+};
 
 }  // namespace
 
@@ -131,6 +172,7 @@ int main(int argc, char** argv) {
   }
 
   int result = 1;
+  CWatchdog watchdog(plan.timeoutSeconds, scratch);
   const std::string module = programFolder() + "/" + PLOTRA_HEADLESS_MODULE;
   if (void* library = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL); library == nullptr) {
     std::cerr << kProgram << ": cannot load the engine: " << ::dlerror() << "\n";

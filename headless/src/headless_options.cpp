@@ -266,7 +266,7 @@ std::string usageText(const std::string& program) {
          "                    (default: out/views)\n"
          "  --click X,Y       after painting, click at this point of the window and\n"
          "                    print what the IDE would open\n"
-         "  --timeout S       how long to wait for each view, in seconds, up to a day\n"
+         "  --timeout S       how long the whole run may take, in seconds, up to a day\n"
          "                    (default 120)\n"
          "  --registry FILE   the engine's settings store (default: a temporary one);\n"
          "                    its predefined words and include folders are kept in\n"

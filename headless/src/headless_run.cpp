@@ -42,7 +42,7 @@ int renderPlan(const headless::SHeadlessPlan& plan, std::ostream& out) {
     headless::CHeadlessIde::SSettings settings;
     settings.width = plan.width;
     settings.height = plan.height;
-    settings.timeoutMs = plan.timeoutSeconds * 1000;
+    settings.timeoutMs = static_cast<long>(plan.timeoutSeconds) * 1000;
     settings.progress = &std::cerr;
     headless::CHeadlessIde ide(settings);
     // The engine read its settings as it loaded; a store it could not use

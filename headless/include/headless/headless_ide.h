@@ -12,6 +12,7 @@
 // address of the window's handle.
 #pragma once
 
+#include <chrono>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -38,7 +39,7 @@ class CHeadlessIde final : public IToolWindowHost {
   struct SSettings {
     int width = 1000;
     int height = 760;
-    int timeoutMs = 120000;  // for each wait
+    long timeoutMs = 120000;  // for the whole run, from the host's making
     std::ostream* progress = nullptr;  // where waiting reports; none when null
   };
 
@@ -118,6 +119,7 @@ class CHeadlessIde final : public IToolWindowHost {
   std::string shownPath(const std::string& windowsPath) const;
 
   SSettings settings_;
+  std::chrono::steady_clock::time_point made_ = std::chrono::steady_clock::now();
   std::unique_ptr<IDiagramEngine> library_;
   std::unique_ptr<CObservedEngine> engine_;
   CDiagramToolWindow toolWindow_;
