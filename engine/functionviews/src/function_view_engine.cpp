@@ -14,6 +14,12 @@ namespace {
 
 constexpr int kFlowType = 3;
 
+// A function of more tokens than this is laid out by the layout thread: its
+// diagram could take longer than a paint should.
+constexpr int kLayoutLaterTokens = 60000;
+// How long the layout thread waits between its tries at the analysis lock.
+constexpr DWORD kLayoutLockRetryMs = 5;
+
 // The line of a unit's first token, or -1 when it has none.
 int firstLineOf(const CSourceUnit& unit) {
   if (unit.tokens.empty()) return -1;
@@ -64,6 +70,9 @@ CFunctionViewEngine::CFunctionViewEngine(EngineHostLinkPtr link, CEngineOptions&
 }
 
 CFunctionViewEngine::~CFunctionViewEngine() {
+  // A layout under way ends first (one waiting for the lock gives up).
+  stop_ = true;
+  if (layoutThread_.joinable()) layoutThread_.join();
   shutdown();
   for (int i = 0; i < 9; ++i) {
     if (navigatorDcs_[i] != nullptr) {
@@ -134,6 +143,7 @@ void CFunctionViewEngine::onFileShown() {
 void CFunctionViewEngine::clearModelState() {
   // The records point into the model and the units that go now.
   records_.clear();
+  ++listGeneration_;
   flowBar_.clearFunctions();
   nsdBar_.clearFunctions();
   lastCaretLine_ = -1;
@@ -141,6 +151,7 @@ void CFunctionViewEngine::clearModelState() {
 
 void CFunctionViewEngine::rebuildFunctionList() {
   records_.clear();
+  ++listGeneration_;
   const CAnalysisManager* manager = analyser_ != nullptr ? analyser_->manager() : nullptr;
   if (manager != nullptr && manager->root != nullptr) collectFunctions(*manager->root, records_);
   for (SFunctionRecord& record : records_) {
@@ -308,6 +319,86 @@ void CFunctionViewEngine::draw(HDC dc, int x, int y, int width, int height) {
   if (navigatorActive_) drawNavigator(dc);
 }
 
+void CFunctionViewEngine::buildFlowChart(SFunctionRecord& record, HDC dc, int ratio, bool full) {
+  record.flowChart.reset();
+  record.flowTree = std::make_unique<CStatementTree>(record.unit->children);
+  record.flowTree->normaliseFunctionBody(record.unit, STATEMENT_TREE_FLOW);
+  record.flowChart = std::make_unique<CFlowChart>(dc, record.flowTree->root, &flowStyle_, ratio);
+  record.flowFull = full;
+  CFlowChart& chart = *record.flowChart;
+  chart.setDC(dc);
+  if (chart.ratioStyle->ShowText && full) chart.fitCellsToText();
+  chart.layout();
+}
+
+void CFunctionViewEngine::buildNsd(SFunctionRecord& record, HDC dc, int ratio, int originY) {
+  if (record.nsdTree == nullptr || record.nsdHolder == nullptr) {
+    record.nsdHolder.reset();
+    record.nsdTree = std::make_unique<CStatementTree>(record.unit->children);
+    record.nsdTree->normaliseFunctionBody(record.unit, STATEMENT_TREE_NSD);
+    record.nsdHolder = std::make_unique<SNSDHolder>();
+  }
+  SNSDHolder& holder = *record.nsdHolder;
+  holder.create(record.nsdTree->root, nsdStyle_, functionName(*record.unit), ratio, originX(), originY);
+  record.nsdOriginY = originY;
+  holder.setDC(dc);
+  holder.layout();
+  nsdRebuild_ = false;
+}
+
+bool CFunctionViewEngine::layOutLater(HDC dc, const SFunctionRecord& record, bool flow, int ratio, bool full,
+                                      int originY) {
+  if (record.unit->lastToken - record.unit->firstToken <= kLayoutLaterTokens) return false;
+  if (!layingOut_.exchange(true)) {
+    if (layoutThread_.joinable()) layoutThread_.join();
+    statusBeforeLayout_ = statusText();
+    setStatus(flow ? "Laying out the flow chart." : "Laying out the diagram.");
+    phaseProgress_ = 50;
+    analysing_ = true;
+    const size_t index = static_cast<size_t>(&record - records_.data());
+    layoutThread_ = std::thread(&CFunctionViewEngine::layOut, this, index, flow, ratio, full, originY, listGeneration_);
+  }
+  paintBusy(dc, clientWidth_);
+  return true;
+}
+
+void CFunctionViewEngine::layOut(size_t index, bool flow, int ratio, bool full, int originY, unsigned generation) {
+  // The paint that started the thread holds the lock until it ends; an
+  // engine being destroyed stops the wait.
+  while (analysisLock_.isHeld() || !analysisLock_.tryLock()) {
+    if (stop_) {
+      analysing_ = false;
+      layingOut_ = false;
+      return;
+    }
+    Sleep(kLayoutLockRetryMs);
+  }
+  finishClose();
+  analysing_ = true;
+  // A pass or a close since the paint made another list: the next paint
+  // asks again.
+  if (generation == listGeneration_ && index < records_.size()) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    try {
+      if (flow)
+        buildFlowChart(records_[index], dc, ratio, full);
+      else
+        buildNsd(records_[index], dc, ratio, originY);
+    } catch (const std::exception& error) {
+      std::cout << error.what() << std::endl;
+    } catch (...) {
+    }
+    // The paints give the diagram their own DC.
+    DeleteDC(dc);
+  }
+  setStatus(statusBeforeLayout_);
+  phaseProgress_ = 0;
+  analysing_ = false;
+  layingOut_ = false;
+  analysisLock_.release();
+  requestRefresh();
+}
+
 void CFunctionViewEngine::drawFlowChart(HDC dc) {
   SFunctionRecord* record = selectedRecord();
   if (record == nullptr) return;
@@ -316,15 +407,8 @@ void CFunctionViewEngine::drawFlowChart(HDC dc) {
   // built with.
   if (record->flowTree == nullptr || record->flowChart == nullptr || record->flowChart->zoomRatio != flowRatio_ ||
       record->flowFull != full) {
-    record->flowChart.reset();
-    record->flowTree = std::make_unique<CStatementTree>(record->unit->children);
-    record->flowTree->normaliseFunctionBody(record->unit, STATEMENT_TREE_FLOW);
-    record->flowChart = std::make_unique<CFlowChart>(dc, record->flowTree->root, &flowStyle_, flowRatio_);
-    record->flowFull = full;
-    CFlowChart& chart = *record->flowChart;
-    chart.setDC(dc);
-    if (chart.ratioStyle->ShowText && full) chart.fitCellsToText();
-    chart.layout();
+    if (layOutLater(dc, *record, true, flowRatio_, full, originY())) return;
+    buildFlowChart(*record, dc, flowRatio_, full);
   }
   CFlowChart& chart = *record->flowChart;
   contentWidth_ = chart.contentWidth;
@@ -355,18 +439,8 @@ void CFunctionViewEngine::drawNsd(HDC dc) {
                        record->nsdHolder->diagram != nullptr && record->nsdHolder->zoomRatio == nsdRatio_ &&
                        record->nsdOriginY == originY();
   if (!current || nsdRebuild_) {
-    if (record->nsdTree == nullptr || record->nsdHolder == nullptr) {
-      record->nsdHolder.reset();
-      record->nsdTree = std::make_unique<CStatementTree>(record->unit->children);
-      record->nsdTree->normaliseFunctionBody(record->unit, STATEMENT_TREE_NSD);
-      record->nsdHolder = std::make_unique<SNSDHolder>();
-    }
-    SNSDHolder& holder = *record->nsdHolder;
-    holder.create(record->nsdTree->root, nsdStyle_, functionName(*record->unit), nsdRatio_, originX(), originY());
-    record->nsdOriginY = originY();
-    holder.setDC(dc);
-    holder.layout();
-    nsdRebuild_ = false;
+    if (layOutLater(dc, *record, false, nsdRatio_, false, originY())) return;
+    buildNsd(*record, dc, nsdRatio_, originY());
   }
   SNSDHolder& holder = *record->nsdHolder;
   const SIZE size = holder.contentSize();

@@ -11,13 +11,17 @@
 // the end of a pass, under the analysis lock. Every operation of the
 // user-interface thread that reads the list, the bars' lists or the
 // diagrams holds the analysis lock, taken by one try: while a pass runs it
-// does nothing (a paint shows the progress panel).
+// does nothing (a paint shows the progress panel). A diagram of a function
+// too large to lay out within a paint is made by a layout thread of its
+// own, which holds the analysis lock as a pass does while the panel says
+// that the view is being laid out.
 #pragma once
 
 #include <atomic>
 #include <memory>
 #include <utility>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "functionviews/flow_chart.h"
@@ -150,6 +154,15 @@ class CFunctionViewEngine final : public CViewEngine {
   void resetScrollOrigin();
   void drawFlowChart(HDC dc);
   void drawNsd(HDC dc);
+  // The diagrams of a record, measured with the DC.
+  void buildFlowChart(SFunctionRecord& record, HDC dc, int ratio, bool full);
+  void buildNsd(SFunctionRecord& record, HDC dc, int ratio, int originY);
+  // For a function too large to lay out within a paint: starts the layout
+  // thread on the selected record's diagram (the flow chart, else the NSD)
+  // unless it runs, and paints the progress panel. False for a smaller
+  // function, whose diagram the paint makes itself.
+  bool layOutLater(HDC dc, const SFunctionRecord& record, bool flow, int ratio, bool full, int originY);
+  void layOut(size_t record, bool flow, int ratio, bool full, int originY, unsigned generation);
   void drawNavigator(HDC dc);
   void trackNavigator(int x, int y, bool lockHeld);
   // Sets up the bars and the navigator on the window setHWnd left, if any;
@@ -183,4 +196,10 @@ class CFunctionViewEngine final : public CViewEngine {
   std::atomic<bool> navigatorActive_{false};
   std::atomic<int> direction_{SCROLL_NONE};
   bool windowPending_ = false;  // setHWnd's window still to take (user-interface thread)
+  std::thread layoutThread_;
+  std::atomic<bool> layingOut_{false};
+  std::string statusBeforeLayout_;  // the status text the layout stands in for
+  // Counts the function lists made, so that a layout asked for a record of
+  // an earlier list is dropped; under the analysis lock.
+  unsigned listGeneration_ = 0;
 };
