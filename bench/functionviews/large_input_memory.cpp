@@ -1,11 +1,12 @@
 // The memory and time the Function views take for a generated function far
-// deeper or longer than written code: 1 MB of nested `if (a) {`, long
-// else-if chains and a long run of statements. Each row runs in a process of
+// deeper or longer than written code: 1 MB of nested `if (a) {` and of
+// brace-less `if (a)`, long else-if chains and a long run of statements. Each row runs in a process of
 // its own, which analyses the text, builds the statement trees and lays out
 // and paints the flow chart and the NSD at every ratio; it prints the source
 // size, the seconds and the peak memory, also as a multiple of the source.
 // A plain program:
-//   large_input_memory [ROW...]   rows: nested, chain50k, chain120k, statements
+//   large_input_memory [ROW...]   rows: nested, nested-bare, chain50k, chain120k,
+//                                 statements
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +41,10 @@ const SRow kRows[] = {
     {"nested", [] {
        const size_t levels = (1u << 20) / 9;
        return "void f(int a) {\n" + repeat("if (a) {", levels) + repeat("}", levels) + "\n}\n";
+     }},
+    {"nested-bare", [] {
+       const size_t levels = (1u << 20) / 7;
+       return "void f(int a) {\n" + repeat("if (a) ", levels) + "a++;\n}\n";
      }},
     {"chain50k", [] { return "void f() {\n" + repeat("if (1) {} else ", 50000) + "{}\n}\n"; }},
     {"chain120k", [] { return "void f() {\n" + repeat("if (1) {} else ", 120000) + "{}\n}\n"; }},

@@ -58,7 +58,11 @@ void CSourceUnit::splitOffChild(int position) {
   wrapSpanAsChild(position, lastPosition());
   children.front().hasBody = hasBody;
   hasBody = false;
-  if (position >= 0 && position < static_cast<int>(tokens.size())) tokens.resize(position);
+  // The tokens kept are few beside those handed on (a brace-less if keeps
+  // its head): the list is made to their size, or every level of a deep
+  // nest of such statements would keep the room of the whole rest.
+  if (position >= 0 && position < static_cast<int>(tokens.size()))
+    UnitTokenList(tokens.begin(), tokens.begin() + position).swap(tokens);
 }
 
 void CSourceUnit::foldBodyIntoTokens() {
