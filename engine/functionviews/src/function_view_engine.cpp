@@ -70,9 +70,6 @@ CFunctionViewEngine::CFunctionViewEngine(EngineHostLinkPtr link, CEngineOptions&
 }
 
 CFunctionViewEngine::~CFunctionViewEngine() {
-  // A layout under way ends first (one waiting for the lock gives up).
-  stop_ = true;
-  if (layoutThread_.joinable()) layoutThread_.join();
   shutdown();
   for (int i = 0; i < 9; ++i) {
     if (navigatorDcs_[i] != nullptr) {
@@ -138,6 +135,10 @@ void CFunctionViewEngine::passFinished() {
 void CFunctionViewEngine::onFileShown() {
   rebuildFunctionList();
   setContent("", 0);
+}
+
+void CFunctionViewEngine::endOwnThreads() {
+  if (layoutThread_.joinable()) layoutThread_.join();
 }
 
 void CFunctionViewEngine::clearModelState() {

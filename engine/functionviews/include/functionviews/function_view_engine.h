@@ -141,6 +141,8 @@ class CFunctionViewEngine final : public CViewEngine {
   void passFinished() override;
   void onFileShown() override;
   void clearModelState() override;
+  // Waits for a layout under way (one waiting for the lock gives up).
+  void endOwnThreads() override;
 
   bool isFlowType() const { return link_->activeType() == 3; }
   CFunctionViewBar& currentBar() { return isFlowType() ? flowBar_ : nsdBar_; }

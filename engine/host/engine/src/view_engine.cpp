@@ -419,6 +419,7 @@ bool CViewEngine::shutdown() {
     shutDown_ = true;
     stop_ = true;
     requestStop();
+    endOwnThreads();
     std::cout << (logPrefix(12) + "\n") << std::flush;
     if (worker_ != nullptr) {
       SetThreadPriority(worker_, THREAD_PRIORITY_NORMAL);

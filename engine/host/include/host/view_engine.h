@@ -98,6 +98,10 @@ class CViewEngine {
   virtual void fileActive(const std::string& path) = 0;
   // Frees what the engine built from the model; under the analysis lock.
   virtual void clearModelState() {}
+  // Ends the threads of the engine's own beside the worker, which may hold
+  // the analysis lock; shutdown calls it once, with the stop flag set,
+  // before it takes the lock and frees the model.
+  virtual void endOwnThreads() {}
 
   // The pipeline's stage texts ("Parsing files." and the rest) no longer
   // reach the status text, which then shows only the pass's own texts. A
