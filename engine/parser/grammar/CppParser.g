@@ -52,39 +52,41 @@ public:
     // written before it, and the tests compare every quick failure with the
     // handler's way of taking it.
     // tokens: LC RP SEMI COLON ASSIGN WORD_TRY
-    static const antlr::BitSet& parametersAndQualifiersFollow() { return _tokenSet_82; }
+    static const antlr::BitSet& parametersAndQualifiersFollow() { return _tokenSet_83; }
     // tokens: RP COMMA
-    static const antlr::BitSet& parameterListEntryFollow() { return _tokenSet_83; }
+    static const antlr::BitSet& parameterListEntryFollow() { return _tokenSet_84; }
     // tokens: RP ASSIGN COMMA
-    static const antlr::BitSet& parameterDeclarationFollow() { return _tokenSet_63; }
+    static const antlr::BitSet& parameterDeclarationFollow() { return _tokenSet_64; }
     // tokens: LB LP RP NEGATE ASSIGN COMMA IDENTIFIER WORD_OPERATOR
-    static const antlr::BitSet& declarationSpecifiersFollow() { return _tokenSet_36; }
+    static const antlr::BitSet& declarationSpecifiersFollow() { return _tokenSet_37; }
     // tokens: LP NEGATE IDENTIFIER WORD_OPERATOR WORD_TEMPLATE
-    static const antlr::BitSet& nestedNameSpecifierFollow() { return _tokenSet_31; }
+    static const antlr::BitSet& nestedNameSpecifierFollow() { return _tokenSet_32; }
     // tokens: SEMI ASSIGN COMMA
-    static const antlr::BitSet& variableDeclaratorFollow() { return _tokenSet_39; }
+    static const antlr::BitSet& variableDeclaratorFollow() { return _tokenSet_40; }
     // tokens: GT COMMA
-    static const antlr::BitSet& typeParameterFollow() { return _tokenSet_25; }
+    static const antlr::BitSet& typeParameterFollow() { return _tokenSet_26; }
     // tokens: SEMI ASSIGN COMMA
-    static const antlr::BitSet& optionalInitializerFollow() { return _tokenSet_39; }
+    static const antlr::BitSet& optionalInitializerFollow() { return _tokenSet_40; }
     // tokens: SEMI ASSIGN
-    static const antlr::BitSet& declaratorListEndFollow() { return _tokenSet_75; }
-    // tokens: LB SEMI COLON STAR AND ASSIGN COMMA IDENTIFIER WORD__CDECL WORD___CDECL
-    // tokens: WORD__FASTCALL WORD___FASTCALL WORD__STDCALL WORD___STDCALL
-    static const antlr::BitSet& variableDeclarationSecondTokens() { return _tokenSet_73; }
+    static const antlr::BitSet& declaratorListEndFollow() { return _tokenSet_76; }
+    // tokens: LB LP SEMI COLON STAR AND ASSIGN COMMA IDENTIFIER ANDAND WORD__CDECL
+    // tokens: WORD___CDECL WORD__FASTCALL WORD___FASTCALL WORD__STDCALL
+    // tokens: WORD___STDCALL
+    static const antlr::BitSet& variableDeclarationSecondTokens() { return _tokenSet_74; }
     // tokens: LC COLON IDENTIFIER WORD_CLASS WORD_STRUCT WORD_UNION
     static const antlr::BitSet& classDeclarationSecondTokens() { return _tokenSet_1; }
-    // tokens: EOF LC LP STAR AND IDENTIFIER WORD__CDECL WORD___CDECL WORD__FASTCALL
-    // tokens: WORD___FASTCALL WORD__STDCALL WORD___STDCALL
-    static const antlr::BitSet& optionalInitializerSecondTokens() { return _tokenSet_76; }
+    // tokens: EOF LC LP STAR AND IDENTIFIER ANDAND WORD__CDECL WORD___CDECL
+    // tokens: WORD__FASTCALL WORD___FASTCALL WORD__STDCALL WORD___STDCALL
+    static const antlr::BitSet& optionalInitializerSecondTokens() { return _tokenSet_77; }
     // What may stand after a * that ptrOperatorTokens takes alone, the
     // lookahead of that alternative, which namedTypeFollows asks as the
     // guess it stands in for does.
     // tokens: EOF LB RB LP RP SEMI COLON QUESTION DOT PLUS MINUS STAR DIV MOD XOR
     // tokens: AND OR NEGATE ASSIGN LT_ GT COMMA IDENTIFIER DOTSTAR ARROW ARROWSTAR
-    // tokens: ICR DECR LS RS LE GE EQ NE ANDAND OROR WORD_OPERATOR WORD__CDECL WORD___CDECL
-    // tokens: WORD__FASTCALL WORD___FASTCALL WORD__STDCALL WORD___STDCALL
-    static const antlr::BitSet& plainPointerSecondTokens() { return _tokenSet_37; }
+    // tokens: ICR DECR LS RS LE GE EQ NE ANDAND OROR WORD_OPERATOR WORD__CDECL
+    // tokens: WORD___CDECL WORD__FASTCALL WORD___FASTCALL WORD__STDCALL
+    // tokens: WORD___STDCALL
+    static const antlr::BitSet& plainPointerSecondTokens() { return _tokenSet_38; }
 }
 
 // ---------------------------------------------------------------------------
@@ -138,9 +140,17 @@ namespaceDefinition
         { decide(UNIT_NAMESPACE, std::string()); }
     ;
 
+// enum class and enum struct are scoped enums; an underlying type (: int)
+// is passed over. A declaration without the body (enum class E : int;)
+// declares the enum too, which a plain enum does only with its type.
 enumSpecifier
-{ std::string name; }
-    : ( WORD_TYPEDEF )? WORD_ENUM ( id:IDENTIFIER { name = id->getText(); } )? LC RC
+{ std::string name; bool scoped = false; bool typed = false; }
+    : ( WORD_TYPEDEF )? WORD_ENUM ( ( WORD_CLASS | WORD_STRUCT ) { scoped = true; } )?
+      ( id:IDENTIFIER { name = id->getText(); } )?
+      ( COLON { skipToBodyOrEnd() }? { typed = true; } )?
+      ( LC RC
+      | { scoped || typed }? SEMI
+      )
         { decide(UNIT_ENUM, name); }
     ;
 
@@ -233,9 +243,11 @@ declspecPropertyArguments
 // ---------------------------------------------------------------------------
 // Pointer operators, array bounds, operator names
 
-// Where the rest of the declarator starts. There is no C::* form.
+// Where the rest of the declarator starts. There is no C::* form; && is an
+// rvalue or forwarding reference.
 ptrOperator returns [int position = 0]
     : a:AND { position = positionAfter(a); }
+    | aa:ANDAND { position = positionAfter(aa); }
     | c1:WORD__CDECL { position = positionAfter(c1); }
     | c2:WORD___CDECL { position = positionAfter(c2); }
     | f1:WORD__FASTCALL { position = positionAfter(f1); }
@@ -439,6 +451,7 @@ declaratorPrefix returns [int position = 0]
 ptrOperatorTokens returns [UnitTokenList indices]
 { antlr::RefToken first = LT(1); }
     : AND { indices.push_back(indexOf(first)); }
+    | ANDAND { indices.push_back(indexOf(first)); }
     | ( WORD__STDCALL | WORD___STDCALL ) { indices.push_back(indexOf(first)); }
     | ( WORD__FASTCALL | WORD___FASTCALL ) { indices.push_back(indexOf(first)); }
     | ( WORD__CDECL | WORD___CDECL ) { indices.push_back(indexOf(first)); }
@@ -459,7 +472,9 @@ appendPtrOperatorTokens [UnitTokenList& indices]
         { indices.insert(indices.end(), operatorTokens.begin(), operatorTokens.end()); }
     ;
 
-// The parenthesised form keeps the pointer with the type and the name bare.
+// The parenthesised form keeps the pointer with the type and the name bare;
+// a pointer to a function passes over its parameters. A direct initialiser
+// a(5) is passed over as = 5 would be.
 // A name followed by what none of the forms goes on with (int a b, as an
 // unexpanded macro leaves it) fails without the exception.
 variableDeclarator [SDeclaration& declaration]
@@ -467,7 +482,7 @@ variableDeclarator [SDeclaration& declaration]
     UnitTokenList pointers; std::vector<std::string> scopes;
     if (inputState->guessing == 0 && quickFailures_ && LA(1) != LP &&
         (LA(1) != IDENTIFIER ||
-         (LA(2) != LB && LA(2) != COLON && !variableDeclaratorFollow().member(LA(2))))) {
+         (LA(2) != LB && LA(2) != COLON && LA(2) != LP && !variableDeclaratorFollow().member(LA(2))))) {
         failToFollow(variableDeclaratorFollow());
         return;
     }
@@ -476,9 +491,12 @@ variableDeclarator [SDeclaration& declaration]
         { declaration.name.name = plain->getText(); }
     | field:IDENTIFIER COLON constantExpression
         { declaration.name.name = field->getText(); }
+    | direct:IDENTIFIER LP { skipToClosingParenthesis() }?
+        { declaration.name.name = direct->getText(); }
     | LP ( appendPtrOperatorTokens[pointers] )* ( scopes=nestedNameSpecifier )? inner:IDENTIFIER
       ( arrayDeclaratorSuffix[declaration.declaratorTokens] )* RP
       ( arrayDeclaratorSuffix[declaration.declaratorTokens] )*
+      ( LP { skipToClosingParenthesis() }? )?
         {
             declaration.name.name = inner->getText();
             declaration.name.scopes.insert(declaration.name.scopes.end(), scopes.begin(), scopes.end());
@@ -505,10 +523,16 @@ handlerDeclarator
 // ---------------------------------------------------------------------------
 // Conversion and new-expression type-ids
 
-// The type's text joined without blanks: unsignedlong, constchar*, ns::Buffer*.
+// The type's text joined without blanks: unsignedlong, constchar*, ns::Buffer*,
+// constns::Buffer&.
 conversionTypeId returns [std::string text]
-{ UnitTokenList indices; }
-    : ( typeSpecifierSeq ptrOperatorTokens ) => indices=typeSpecifierSeq
+{ UnitTokenList indices; int cv = 0; }
+    : ( cvQualifier ( CLCL | IDENTIFIER ) ) => cv=cvQualifier { indices.push_back(cv); }
+      ( cl:CLCL { indices.push_back(indexOf(cl)); } )? ( nestedNameQualifiers[indices] )? named:IDENTIFIER
+        { indices.push_back(indexOf(named)); }
+      conversionDeclarator[indices]
+        { text = joinText(indices); }
+    | ( typeSpecifierSeq ptrOperatorTokens ) => indices=typeSpecifierSeq
       ( appendPtrOperatorTokens[indices] )+
         { text = joinText(indices); }
     | indices=typeSpecifierSeq
@@ -536,15 +560,18 @@ newTypeId
 
 // The head decides the unit; the declaration after GT, or after the
 // requires clause that follows it, becomes its only child.
+// The parameters are passed over to the > that closes them, as template
+// arguments are: packs, defaults of any form and template template
+// parameters alike.
 templateDeclaration
-{ bool exported = false; }
-    : ( WORD_EXPORT { exported = true; } )? WORD_TEMPLATE lt:LT_ ( templateParameterList )? gt:GT
+{ bool exported = false; int after = 0; }
+    : ( WORD_EXPORT { exported = true; } )? WORD_TEMPLATE lt:LT_ { (after = passTemplateArguments()) != 0 }?
         {
             STemplateHead head;
             head.isExported = exported;
-            copySpan(positionAfter(lt), positionOf(gt) - 1, head.parameterTokens);
+            copySpan(positionAfter(lt), after - 2, head.parameterTokens);
             decide(UNIT_TEMPLATE, std::move(head));
-            splitOffChild(requiresClauseEnd(positionAfter(gt)));
+            splitOffChild(requiresClauseEnd(after));
         }
     ;
 
@@ -740,7 +767,15 @@ baseSpecifier [std::vector<SBaseSpecifier>& bases, int access, bool isVirtual]
 
 usingDeclaration
 { std::vector<std::string> scopes; SQualifiedName prefix; std::string name; bool relative = true; }
-    : WORD_USING WORD_TYPENAME ( CLCL { relative = false; } )? scopes=nestedNameSpecifier name=unqualifiedId SEMI
+    : { tokensFollow({WORD_USING, IDENTIFIER, ASSIGN}) }? WORD_USING alias:IDENTIFIER a:ASSIGN
+      { skipToBodyOrEnd() }? s:SEMI
+        {
+            SDeclaration declaration;
+            declaration.name.name = alias->getText();
+            copySpan(positionAfter(a), positionOf(s) - 1, declaration.typeTokens);
+            decide(UNIT_VARIABLE, std::move(declaration));
+        }
+    | WORD_USING WORD_TYPENAME ( CLCL { relative = false; } )? scopes=nestedNameSpecifier name=unqualifiedId SEMI
         {
             SUsingDeclaration declaration;
             declaration.name.name = name;
@@ -762,6 +797,8 @@ usingDeclaration
 
 // Where the declarator begins (0 when nothing tells), the tokens that name
 // the type, and whether cv qualifiers or pointers followed a named type.
+// A type named through a template-id (std::vector<int>::iterator, typename
+// A<T>::B) is named by its last name.
 // Built-in types leave the type's text to the caller, who copies the
 // positions before the result.
 declarationSpecifiers [UnitTokenList& typeNameTokens, bool& hasDeclaratorPrefix] returns [int position = 0]
@@ -783,24 +820,24 @@ declarationSpecifiers [UnitTokenList& typeNameTokens, bool& hasDeclaratorPrefix]
         }
     | t:WORD_TYPEDEF inner=declarationSpecifiers[typeNameTokens, hasDeclaratorPrefix]
         { position = inner != 0 ? inner : positionAfter(t); }
-    | tn:WORD_TYPENAME ( CLCL )? { if (templateIdAfterKey()) return position; }
-      ( nestedNameSpecifier )? tid:IDENTIFIER prefix=declaratorPrefix
+    | tn:WORD_TYPENAME { passQualifiedTypeName(span) }? prefix=declaratorPrefix
         {
-            copySpan(positionOf(tn), positionOf(tid), typeNameTokens);
-            typeNameTokens.push_back(indexOf(tid));
-            position = declaratorStart(prefix, positionAfter(tid), hasDeclaratorPrefix);
+            copySpan(positionOf(tn), span.second - 1, typeNameTokens);
+            typeNameTokens.push_back(span.first);
+            position = declaratorStart(prefix, span.second, hasDeclaratorPrefix);
         }
     | ( storageClassSpecifier | functionSpecifier | cvQualifier ) =>
         ( position=storageClassSpecifierEnd | position=functionSpecifierEnd | position=cvQualifierEnd )
         inner=declarationSpecifiers[typeNameTokens, hasDeclaratorPrefix]
         { if (inner != 0) position = inner; }
-    | { tokensFollow({IDENTIFIER, LT_}) && !templateMemberFollows() }? span=templateIdSpan prefix=declaratorPrefix
+    | { tokensFollow({IDENTIFIER, LT_}) && !templateMemberFollows() }? span=templateIdSpan
+        { passScopedContinuation(span) }? prefix=declaratorPrefix
         {
             appendTemplateName(typeNameTokens, span);
             position = declaratorStart(prefix, span.second, hasDeclaratorPrefix);
         }
     | { scopedTemplateFollows() }? nestedNameQualifiers[qualifiers] span=templateIdSpan
-        prefix=declaratorPrefix
+        { passScopedContinuation(span) }? prefix=declaratorPrefix
         {
             typeNameTokens = qualifiers;
             appendTemplateName(typeNameTokens, span);
@@ -825,15 +862,19 @@ declarationSpecifiers [UnitTokenList& typeNameTokens, bool& hasDeclaratorPrefix]
     ;
 
 // The name's file index and the position after the closing >.
+// The arguments are passed over to the > that closes them, whatever they
+// hold (types, values, function types, pack expansions).
 templateIdSpan returns [TokenSpan span]
-    : id:IDENTIFIER LT_ ( templateArgumentList )? gt:GT
-        { span = TokenSpan(indexOf(id), positionAfter(gt)); }
+{ int after = 0; }
+    : id:IDENTIFIER LT_ { (after = passTemplateArguments()) != 0 }?
+        { span = TokenSpan(indexOf(id), after); }
     ;
 
 // The file indices of the whole template-id, name through >.
 templateId returns [UnitTokenList indices]
-    : id:IDENTIFIER LT_ ( templateArgumentList )? gt:GT
-        { copySpan(positionOf(id), positionOf(gt), indices); }
+{ int after = 0; }
+    : id:IDENTIFIER LT_ { (after = passTemplateArguments()) != 0 }?
+        { copySpan(positionOf(id), after - 1, indices); }
     ;
 
 templateArgumentList
@@ -851,7 +892,11 @@ unqualifiedId returns [std::string text]
     | id:IDENTIFIER { text = id->getText(); }
     | { tokensFollow({NEGATE, IDENTIFIER, LT_}) }? NEGATE indices=templateId { text = "~" + joinText(indices); }
     | NEGATE dtor:IDENTIFIER { text = "~" + dtor->getText(); }
-    | WORD_OPERATOR ( text=overloadableOperator | text=conversionTypeId )
+    | WORD_OPERATOR
+      ( text=overloadableOperator
+      | text=conversionTypeId
+      | STRINGS { text = "\"\""; } ( suffix:IDENTIFIER { text += suffix->getText(); } )?
+      )
     ;
 
 typeId
@@ -985,7 +1030,10 @@ specifiedDeclaration
 // defined outside its class template, each scope after those before it);
 // then a function is
 // told from a variable by the start of its declarator alone: a function's
-// name, or a parenthesised declarator that a guess finds to be a function's.
+// name, or a parenthesised declarator that is a function's ((name)(...),
+// (*f(...))(...)) and not a pointer to one ((*handler)(int)). A name whose
+// parentheses hold what no parameter begins with is a variable initialised
+// directly (int a(5)).
 functionOrVariableDeclaration [UnitTokenList* specifiers, std::vector<std::string> scopes, UnitTokenList* typeNames, bool* prefix]
 {
     std::vector<std::string> inner; std::string scope;
@@ -1003,16 +1051,16 @@ functionOrVariableDeclaration [UnitTokenList* specifiers, std::vector<std::strin
     | { templateScopeFollows() }? scope=templateScope
         { scopes.push_back(scope); }
         functionOrVariableDeclaration[specifiers, scopes, typeNames, prefix]
+    | { directInitializerFollows() }? variableDeclaration[specifiers, &scopes, typeNames, prefix]
     | { functionNameFollows() }? functionDeclaration[specifiers, &scopes]
-    | { LA(1) == LP }? ( LP ( ptrOperatorTokens )* ( nestedNameSpecifier )? IDENTIFIER ( LP | RP LP ) ) =>
-        functionDeclaration[specifiers, &scopes]
+    | { parenthesisedFunctionFollows() }? functionDeclaration[specifiers, &scopes]
     | variableDeclaration[specifiers, &scopes, typeNames, prefix]
     ;
 
-// = { ... } is the unit's brace body: the stream gives its braces alone.
-// So is the body of a lambda or a compound literal that ends the
-// initialiser (= [](int x) { ... }, = (int[]){ 1, 2 }): what stands
-// before it is passed over.
+// = { ... } is the unit's brace body: the stream gives its braces alone,
+// and a brace initialiser { ... } as = { ... }. So is the body of a lambda
+// or a compound literal that ends the initialiser (= [](int x) { ... },
+// = (int[]){ 1, 2 }): what stands before it is passed over.
 // A parenthesised declarator, int (*Outer::table)[4], keeps its pointers
 // behind the specifiers and its scopes behind those written before it.
 // What else ends the declarators fails without the exception; the rule ends
@@ -1028,6 +1076,9 @@ variableDeclaration [UnitTokenList* specifiers, std::vector<std::string>* scopes
         }
       ( SEMI | ASSIGN { passInitializerToBody() }? LC RC )
         {
+            // A declarator the recovery passed over leaves no name: there is
+            // no variable to record.
+            if (declaration.name.name.empty()) return;
             prependTo(declaration.typeTokens, *specifiers);
             prependTo(declaration.name.scopes, *scopes);
             declaration.hasDeclaratorPrefix = *prefix;
@@ -1170,14 +1221,18 @@ functionDeclaration [UnitTokenList* specifiers, std::vector<std::string>* scopes
     ;
 
 // f(...), ~X(...), operator=(...), a conversion; or a parenthesised name,
-// (*p)(...), (name)(...), (*f(...)), whose pointers and scopes are dropped.
+// (*p)(...), (name)(...), (*f(...)), whose pointers and scopes are dropped;
+// the parameters of a returned pointer to a function, (*f(int))(char), are
+// passed over.
 functionDeclarator [SFunctionDeclaration& function]
 { UnitTokenList pointers; std::string name; }
     : name=unqualifiedId parametersAndQualifiers[function]
         { function.name.name = name; }
     | LP ( appendPtrOperatorTokens[pointers] )* ( nestedNameSpecifier )? name=unqualifiedId
         { function.name.name = name; }
-      ( parametersAndQualifiers[function] RP | RP parametersAndQualifiers[function] )
+      ( parametersAndQualifiers[function] RP ( LP { skipToClosingParenthesis() }? )?
+      | RP parametersAndQualifiers[function]
+      )
     ;
 
 // What may not follow the parameters (override, noexcept, ->, &&, throw)
@@ -1185,12 +1240,12 @@ functionDeclarator [SFunctionDeclaration& function]
 // report and recovery but without the exception: such declarations are
 // common, and the function is still recorded after the recovery. So does
 // what no parameter list begins with: what cannot begin a parameter, and a
-// second token ## (a macro's parameters pasted into a name) or && (an
-// rvalue reference, T&&), which the list's decision never takes.
+// second token ## (a macro's parameters pasted into a name), which the
+// list's decision never takes.
 parametersAndQualifiers [SFunctionDeclaration& function]
     : lp:LP
         {
-            if (quickFailures_ && (LA(2) == SHARPSHARP || LA(2) == ANDAND || cannotBeginParameter(LA(1)))) {
+            if (quickFailures_ && (LA(2) == SHARPSHARP || cannotBeginParameter(LA(1)))) {
                 failToFollow(parametersAndQualifiersFollow());
                 return;
             }

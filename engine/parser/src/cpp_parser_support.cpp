@@ -14,9 +14,27 @@ int CCppParserSupport<Generated>::lastConsumedPosition() {
   const antlr::RefToken next = LT(1);
   const int line = next->getLine();
   const auto& tokens = currentUnit->tokens;
-  const bool ownToken = line >= 0 && line < static_cast<int>(tokens.size()) && tokens[line] == next->getColumn() &&
-                        currentUnit->tokenAt(line).type == next->getType();
+  const bool ownToken =
+      unitStream_ != nullptr
+          ? unitStream_->isOwnPosition(static_cast<int>(position_))
+          : line >= 0 && line < static_cast<int>(tokens.size()) && tokens[line] == next->getColumn() &&
+                currentUnit->tokenAt(line).type == next->getType();
   return ownToken ? line - 1 : static_cast<int>(tokens.size()) - 1;
+}
+
+template <class Generated>
+void CCppParserSupport<Generated>::copySpan(int from, int to, UnitTokenList& out) {
+  const std::vector<bool>* hidden = unitStream_ != nullptr ? unitStream_->spanHidden() : nullptr;
+  if (hidden == nullptr || from > to) {
+    currentUnit->copySpan(from, to, out);
+    return;
+  }
+  const size_t start = out.size();
+  currentUnit->copySpan(from, to, out);
+  size_t kept = start;
+  for (int p = from; p <= to; ++p)
+    if (static_cast<size_t>(p) >= hidden->size() || !(*hidden)[static_cast<size_t>(p)]) out[kept++] = out[start + static_cast<size_t>(p - from)];
+  out.resize(kept);
 }
 
 template <class Generated>
@@ -169,6 +187,121 @@ bool CCppParserSupport<Generated>::templateMemberFollows() {
 }
 
 template <class Generated>
+int CCppParserSupport<Generated>::passTemplateArguments() {
+  const unsigned close = templateArgumentsClose(1);
+  if (close == 0) return 0;
+  const int after = positionAfter(LT(close));
+  for (unsigned k = 0; k < close; ++k) consume();
+  return after;
+}
+
+template <class Generated>
+bool CCppParserSupport<Generated>::skipToBodyOrEnd() {
+  bool passed = false;
+  while (LA(1) != LC && LA(1) != SEMI && LA(1) != antlr::Token::EOF_TYPE) {
+    consume();
+    passed = true;
+  }
+  return passed;
+}
+
+template <class Generated>
+bool CCppParserSupport<Generated>::skipToClosingParenthesis() {
+  for (int depth = 1;;) {
+    const int type = LA(1);
+    if (type == LC || type == RC || type == antlr::Token::EOF_TYPE) return false;
+    consume();
+    if (type == LP) ++depth;
+    else if (type == RP && --depth == 0) return true;
+  }
+}
+
+template <class Generated>
+bool CCppParserSupport<Generated>::passQualifiedTypeName(TokenSpan& span) {
+  unsigned i = LA(1) == CLCL ? 2 : 1;
+  for (;;) {
+    if (LA(i) == WORD_TEMPLATE) ++i;
+    if (LA(i) != IDENTIFIER) return false;
+    const unsigned last = i++;
+    if (LA(i) == LT_) {
+      const unsigned close = templateArgumentsClose(i + 1);
+      if (close == 0) return false;
+      i = close + 1;
+    }
+    if (LA(i) != CLCL) {
+      span = TokenSpan(indexOf(LT(last)), positionAfter(LT(i - 1)));
+      for (unsigned k = 1; k < i; ++k) consume();
+      return true;
+    }
+    ++i;
+  }
+}
+
+template <class Generated>
+bool CCppParserSupport<Generated>::passScopedContinuation(TokenSpan& span) {
+  unsigned i = 1;
+  unsigned last = 0;
+  unsigned end = 0;  // lookahead index after the last whole name
+  while (LA(i) == CLCL) {
+    unsigned name = i + 1;
+    if (LA(name) == WORD_TEMPLATE) ++name;
+    if (LA(name) != IDENTIFIER) break;
+    i = name + 1;
+    last = name;
+    if (LA(i) == LT_) {
+      const unsigned close = templateArgumentsClose(i + 1);
+      if (close == 0) break;
+      i = close + 1;
+    }
+    end = i;
+  }
+  if (end == 0 || LA(end) == LP || LA(end) == CLCL) return true;
+  span = TokenSpan(indexOf(LT(last)), positionAfter(LT(end - 1)));
+  for (unsigned k = 1; k < end; ++k) consume();
+  return true;
+}
+
+template <class Generated>
+bool CCppParserSupport<Generated>::directInitializerFollows() {
+  if (LA(1) != IDENTIFIER || LA(2) != LP) return false;
+  switch (LA(3)) {
+    case STRINGS: case CHARS: case INTEGERNUMBER: case FLOATNUMBER: case HEXNUMBER: case OCTALNUMBER:
+    case WORD_TRUE: case WORD_FALSE: case WORD_THIS: case WORD_NEW: case WORD_SIZEOF:
+    case MINUS: case PLUS: case NOT: case AND: case STAR: case LC:
+      return true;
+    case IDENTIFIER:
+      switch (LA(4)) {
+        case DOT: case ARROW: case PLUS: case MINUS: case DIV: case MOD: case OROR: case STRINGS:
+          return true;
+        default:
+          return false;
+      }
+    default:
+      return false;
+  }
+}
+
+template <class Generated>
+bool CCppParserSupport<Generated>::parenthesisedFunctionFollows() {
+  if (LA(1) != LP) return false;
+  unsigned i = 2;
+  bool pointers = false;
+  for (;; ++i) {
+    const int type = LA(i);
+    if (type == STAR || type == AND || type == ANDAND || type == WORD__CDECL || type == WORD___CDECL ||
+        type == WORD__FASTCALL || type == WORD___FASTCALL || type == WORD__STDCALL || type == WORD___STDCALL) {
+      pointers = true;
+    } else if (!(pointers && (type == WORD_CONST || type == WORD_VOLATILE))) {
+      break;
+    }
+  }
+  while (LA(i) == IDENTIFIER && LA(i + 1) == CLCL) i += 2;
+  if (LA(i) != IDENTIFIER) return false;
+  if (LA(i + 1) == LP) return true;
+  return !pointers && LA(i + 1) == RP && LA(i + 2) == LP;
+}
+
+template <class Generated>
 bool CCppParserSupport<Generated>::scopedTemplateFollows() {
   return guessWith([this] {
     self().nestedNameSpecifier();
@@ -182,7 +315,7 @@ bool CCppParserSupport<Generated>::scopedTypeFollows() {
     if (LA(1) == CLCL) consume();
     else if (LA(1) != IDENTIFIER) return false;
     self().nestedNameSpecifier();
-    return LA(1) == IDENTIFIER && (LA(2) == STAR || LA(2) == AND || LA(2) == IDENTIFIER);
+    return LA(1) == IDENTIFIER && (LA(2) == STAR || LA(2) == AND || LA(2) == ANDAND || LA(2) == IDENTIFIER);
   });
 }
 

@@ -23,7 +23,8 @@ void CUnitTokenStream::arm(int contextToken, const CSourceUnit* unit) {
   tokens_ = &unit->tokens;
   armedTokens_ = unit->tokens;
   file_ = unit->tokenVector;
-  count_ = static_cast<int>(unit->tokens.size());
+  presented_ = presentUnit(*unit, presentation_);
+  count_ = presented_ ? static_cast<int>(presentation_.tokens.size()) : static_cast<int>(unit->tokens.size());
   hasBody_ = unit->hasBody;
   eof_ = count_ + (hasBody_ ? 2 : 0) + 1;
   if (made_.size() < static_cast<size_t>(eof_) + 1) {
@@ -55,7 +56,8 @@ const SDefaultPlace& defaultPlace() {
 
 void CUnitTokenStream::check(int position) {
   const int last = std::min(position, count_);
-  for (int p = std::max(checked_ + 1, 1); p <= last; ++p) unit_->tokenAt(p - 1);
+  for (int p = std::max(checked_ + 1, 1); p <= last; ++p)
+    unit_->tokenAt(presented_ ? presentation_.tokens[static_cast<size_t>(p) - 1].source : p - 1);
   checked_ = position;
 }
 
@@ -76,11 +78,18 @@ antlr::RefToken CUnitTokenStream::tokenAt(int position) {
   const char* text = "";
   SDefaultPlace place = defaultPlace();
   if (position > 0 && position <= count_) {
-    const SToken& source = unit_->tokenAt(position - 1);
+    int own = position - 1;
+    int from = own;
+    if (presented_) {
+      const SPresentedToken& shown = presentation_.tokens[static_cast<size_t>(position) - 1];
+      own = shown.position;
+      from = shown.source;
+    }
+    const SToken& source = unit_->tokenAt(from);
     const bool keepsText = (source.type == IDENTIFIER || source.type == STRINGS) && source.text() != nullptr;
-    type = source.type;
+    type = presented_ ? presentation_.tokens[static_cast<size_t>(position) - 1].type : source.type;
     text = keepsText ? source.text() : "";
-    place = {position - 1, (*tokens_)[position - 1]};
+    place = {own, (*tokens_)[from]};
   }
   if (!made) {
     made = antlr::RefToken(new antlr::CommonToken(type, text));

@@ -261,12 +261,13 @@ TEST(DeclarationRules, TemplateHeadDecidesAndSplitsOffTheDeclaration) {
        false},
       {DECLARATION, "template < > class Stack < bool > {}", true, false, "", "class Stack < bool >", true},
       {INCLASS, "template < class U > void g ( U ) ;", true, false, "class U", "void g ( U ) ;", false},
-      {DECLARATION, "template < int N = 3 > 2 > class X ;", true, false, "int N = 3 > 2", "class X ;", false},
+      {DECLARATION, "template < int N = ( 3 > 2 ) > class X ;", true, false, "int N = ( 3 > 2 )", "class X ;", false},
+      {DECLARATION, "template < class ... Ts , class T = V < W < int >> > struct P {}", true, false,
+       "class ... Ts , class T = V < W < int >>", "struct P", true},
       {DECLARATION, "template < class T , class = void , template < class > class C = Vec > struct P {}", true,
        false, "class T , class = void , template < class > class C = Vec", "struct P", true},
-      // An error in the first parameter: the list goes on after the comma and
-      // the head is still decided.
-      {DECLARATION, "template < int 3 , class U > class X ;", false, false, "int 3 , class U", "class X ;", false},
+      // The parameters are passed over to the > that closes them, unchecked.
+      {DECLARATION, "template < int 3 , class U > class X ;", true, false, "int 3 , class U", "class X ;", false},
   };
   for (const Case& c : cases) {
     UnitSnippet snippet(c.code);
@@ -288,7 +289,7 @@ TEST(DeclarationRules, TemplateHeadDecidesAndSplitsOffTheDeclaration) {
 }
 
 TEST(DeclarationRules, TemplateHeadWithoutItsCloseStaysUndecided) {
-  const char* codes[] = {"template < class T", "template class X ;", "template < class T , > class X ;"};
+  const char* codes[] = {"template < class T", "template class X ;", "template < class T ; > class X ;"};
   for (const char* code : codes) {
     UnitSnippet snippet(code);
     EXPECT_FALSE(snippet.parse(DECLARATION)) << code;

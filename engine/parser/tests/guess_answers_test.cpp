@@ -71,7 +71,7 @@ bool namedTypeGuess(CProbe& p) {
     p.match(IDENTIFIER);
     switch (p.LA(1)) {
       case IDENTIFIER: p.match(IDENTIFIER); break;
-      case STAR: case AND:
+      case STAR: case AND: case ANDAND:
       case WORD__CDECL: case WORD___CDECL: case WORD__FASTCALL: case WORD___FASTCALL:
       case WORD__STDCALL: case WORD___STDCALL:
         p.ptrOperatorTokens();
@@ -111,7 +111,7 @@ bool scopedTemplateGuess(CProbe& p) {
   });
 }
 
-// ( ( CLCL )? nestedNameSpecifier IDENTIFIER ( STAR | AND | IDENTIFIER ) )
+// ( ( CLCL )? nestedNameSpecifier IDENTIFIER ( STAR | AND | ANDAND | IDENTIFIER ) )
 bool scopedTypeGuess(CProbe& p) {
   return p.guess([&] {
     switch (p.LA(1)) {
@@ -124,6 +124,7 @@ bool scopedTypeGuess(CProbe& p) {
     switch (p.LA(1)) {
       case STAR: p.match(STAR); break;
       case AND: p.match(AND); break;
+      case ANDAND: p.match(ANDAND); break;
       case IDENTIFIER: p.match(IDENTIFIER); break;
       default: p.noViableAlternative();
     }

@@ -61,8 +61,11 @@ TEST(NameRules, DeclarationSpecifiersTellWhereTheDeclaratorBegins) {
       {"A ( int )", 0, "", false, false},
       {"~ A ( )", 0, "", false, false},
       {"operator int ( )", 0, "", false, false},
-      // Template arguments must be types.
-      {"vector < 3 > v", 0, "", false, true},
+      // Template arguments of any form, and a type named through a
+      // template-id.
+      {"vector < 3 > v", 4, "vector", false, false},
+      {"std :: vector < int > :: iterator it", 8, "std :: iterator", false, false},
+      {"typename A < T > :: B * p", 8, "typename A < T > :: B B", true, false},
   };
   for (const Case& c : cases) {
     UnitSnippet snippet(c.code, 6);
@@ -159,8 +162,12 @@ TEST(NameRules, ParameterDeclarations) {
       {"( int a [ 10 ] [ ] )", "int", "a", false},
       {"( char * argv [ ] )", "char *", "argv", false},
       {"( map < int , Foo > & m )", "map < int , Foo > &", "m", false},
-      // A pointer to a function is no parameter of this grammar.
-      {"( void ( * fp ) ( int ) )", "", "", true},
+      // A pointer to a function is read as a pointer.
+      {"( void ( * fp ) ( int ) )", "void *", "fp", false},
+      // References to rvalues, packs and attributes.
+      {"( Foo && x )", "Foo &&", "x", false},
+      {"( T && ... args )", "T &&", "args", false},
+      {"( [[ maybe_unused ]] int a )", "int", "a", false},
       // An error after the name keeps the name and no type.
       {"( int a [ 3 )", "", "a", true},
   };

@@ -205,15 +205,11 @@ TEST(ParserFrame, QuickFailuresEndAsTheHandlersDo) {
       // Class heads and type specifiers naming a template-id or a macro.
       {DECLARATION, "class A < int > x {}"},
       {DECLARATION, "class A < int {}"},
-      {DECLARATION, "struct EXPORT B : C {}"},
       {DECLARATION, "class A < int > :: B x ;"},
       {INCLASS, "typename B < T > :: type x , y ;"},
       {DECLARATION, "class A < int , 2 > x ;"},
       {DECLARATION, "void f ( typename A < T > :: B x , int y ) ;"},
       {DECLARATION, "enum E < 1 > e = f ( g ) ;"},
-      // Qualified names that are none.
-      {DECLARATION, "using X = int ;"},
-      {INCLASS, "using Y = std :: vector < int > ;"},
       // Declarators a macro leaves behind.
       {DECLARATION, "int a b = 1 , c ;"},
       {DECLARATION, "int a * b ;"},
@@ -241,10 +237,6 @@ TEST(ParserFrame, QuickFailuresEndAsTheHandlersDo) {
       {DECLARATION, "typedef { } x ;"},
       // A keyword-led declaration's keyword in the second try.
       {DECLARATION, "namespace N = ;"},
-      // Parameter packs.
-      {DECLARATION, "template < typename ... Ts > class X ;"},
-      {DECLARATION, "template < class T , class ... Ts , int N = 2 > void f ( ) ;"},
-      {DECLARATION, "template < Ts ... > x ;"},
   };
   for (const auto& [context, code] : cases) {
     SCOPED_TRACE(std::string(code) + " in " + kTokenNames[context]);
@@ -344,12 +336,14 @@ TEST(ParserFrame, DeepNestingIsGivenUpAsAnError) {
   const std::pair<int, std::string> deep[] = {
       {DECLARATION2, "int x = " + nested("( ", "1", " )", 5000) + " ;"},
       {DECLARATION2, "int x = " + nested("- ", "1", "", 20000) + " ;"},
-      {DECLARATION2, "vector < " + nested("list < ", "int", " >", 3000) + " > v ;"},
       {INENUM, "A = " + nested("~ ", "1", "", 3000)},
-      {DECLARATION, nested("template < ", "class T", " > class", 2000)},
       {DECLARATION2, nested("static ", "int", "", 5000) + " x ;"},
   };
   for (const auto& [context, code] : deep) EXPECT_FALSE(parsesOnSmallStack(code, context)) << code.substr(0, 40);
+  // Template argument lists and template heads are passed over without
+  // rules, at any depth.
+  EXPECT_TRUE(parsesOnSmallStack("vector < " + nested("list < ", "int", " >", 3000) + " > v ;", DECLARATION2));
+  EXPECT_TRUE(parsesOnSmallStack(nested("template < ", "class T", " > class", 2000) + " X ;", DECLARATION));
 }
 
 TEST(ParserFrame, GuessesNestedPastTheWorkBoundAreGivenUp) {

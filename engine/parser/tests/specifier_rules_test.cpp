@@ -303,7 +303,8 @@ TEST(SpecifierRules, VariableDeclarators) {
       {"( * Outer :: table ) [ 4 ] ;", "table", {"Outer"}, "*", "[ 4 ]", false},
       {"( * const * grid [ 2 ] ) [ 3 ] ;", "grid", {}, "* const *", "[ 2 ] [ 3 ]", false},
       {"( * handler ;", "", {}, "", "", true},  // the closing RP is missing: no name
-      {"a ( 1 ) ;", "", {}, "", "", true},
+      {"a ( 1 ) ;", "a", {}, "", "", false},  // a direct initialiser is passed over
+      {"( * cb ) ( int , char ) ;", "cb", {}, "*", "", false},  // a pointer to a function
   };
   for (const Case& c : cases) {
     UnitSnippet snippet(c.code, 3);
@@ -384,7 +385,9 @@ TEST(SpecifierRules, NewTypeIds) {
   for (const SyntaxCase& c : cases) EXPECT_EQ(takesAll(c.code, &CppParser::newTypeId), c.accepted) << c.code;
 }
 
-TEST(SpecifierRules, TemplateArgumentsAreTypes) {
+// The arguments are passed over to the > that closes them, whatever they
+// hold; a list that does not close fails.
+TEST(SpecifierRules, TemplateArgumentsArePassedOver) {
   const SyntaxCase cases[] = {
       {"map < int , std :: string >", true},
       {"vector < Node * >", true},
@@ -393,10 +396,13 @@ TEST(SpecifierRules, TemplateArgumentsAreTypes) {
       {"set < class Item * >", true},
       {"A < const unsigned char * , enum E , :: N :: T & >", true},
       {"F < int __stdcall >", true},
-      {"F < int 3 >", false},
-      {"Array < int , 16 >", false},
-      {"vector < 3 >", false},
-      {"P < struct S < int > >", false},
+      {"Array < int , 16 >", true},
+      {"vector < 3 >", true},
+      {"P < struct S < int > >", true},
+      {"function < void ( int , char ) >", true},
+      {"A < ( 1 > 2 ) , B < C >> ", true},
+      {"A < int", false},
+      {"A < int ; >", false},
   };
   for (const SyntaxCase& c : cases) {
     UnitSnippet snippet(c.code);

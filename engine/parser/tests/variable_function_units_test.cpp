@@ -67,6 +67,16 @@ TEST(VariableUnits, DeclarationsGiveTheirRecords) {
       {DECLARATION, "int ( * Outer :: table ) [ 4 ] ;", true, "int * Outer::table [ 4 ]", "", false},
       {DECLARATION, "int a , ( * b ) [ 2 ] ;", true, "int a -> [* b [ 2 ]]", "", false},
       {DECLARATION, "int a , * ( * b ) ;", true, "int a -> [* * b]", "", false},
+      // A pointer to a function is a variable; its parameters are passed over.
+      {DECLARATION, "void ( * handler ) ( int ) ;", true, "void * handler", "", false},
+      {DECLARATION, "typedef void ( * Callback ) ( void * ) ;", true, "typedef void * Callback", "", false},
+      // A direct initialiser: parentheses holding what no parameter begins with.
+      {DECLARATION, "int a ( 5 ) ;", true, "int a", "", false},
+      {DECLARATION, "std :: vector < int > v ( 10 ) , w ( x . size ( ) ) ;", true,
+       "std :: vector < int > v -> [w]", "std :: vector", false},
+      // Brace initialisers are the unit's body, as = { } is.
+      {DECLARATION, "int n {}", true, "int n", "", false},
+      {INCLASS, "static constexpr Foo f {}", true, "static constexpr Foo f", "Foo", false},
       // Members, with the widths of bit fields checked and not kept.
       {INCLASS, "static int count ;", true, "static int count", "", false},
       {INCLASS, "mutable Foo * cache ;", true, "mutable Foo * cache", "Foo", true},
@@ -145,11 +155,10 @@ TEST(FunctionUnits, DeclarationsGiveTheirRecords) {
       {INCLASS, "virtual void g ( ) const = 0 ;", true, "virtual void g ( )", true},
       {INCLASS, "virtual void g ( ) = 07 ;", true, "virtual void g ( )", false},
       // A parenthesised name (as headers write it to keep macros away) and a
-      // pointer to a function: both are taken for functions, with the
-      // pointers and scopes inside the parentheses dropped.
+      // function returning a pointer to a function, with the pointers and
+      // scopes inside the parentheses dropped.
       {DECLARATION, "int ( max ) ( int a , int b ) ;", true, "int max ( int a , int b )", false},
-      {DECLARATION, "void ( * handler ) ( int ) ;", true, "void handler ( int )", false},
-      {DECLARATION, "typedef void ( * Callback ) ( void * ) ;", true, "typedef void Callback ( void * )", false},
+      {DECLARATION, "int ( * f ( int a ) ) ( char ) ;", true, "int f ( int a )", false},
       // A parameter that fails is skipped; the function is still decided.
       {DECLARATION, "void f ( int a , 3 , char c ) ;", false, "void f ( int a , char c )", false},
       // Anything else after the parameters is reported and skipped up to the
@@ -200,14 +209,21 @@ TEST(FunctionUnits, ParameterListsRecoverToTheDeclaratorsEnd) {
   const Case cases[] = {
       {"( ) const ;", true, SEMI},
       {"( int a ) volatile {}", true, LC},
-      {"( ) override ;", false, SEMI},
-      {"( ) noexcept x {}", false, LC},
-      {"( int a ) -> int = 0 ;", false, ASSIGN},
-      {"( ) noexcept : m ( 1 ) {}", false, COLON},
-      {"( ) noexcept try {}", false, WORD_TRY},
-      {"( ) throw ( ) ;", false, RP},
-      {"( ) override const volatile ;", false, SEMI},
-      {"( ) && noexcept", false, antlr::Token::EOF_TYPE},
+      {"( ) OVERRIDE ;", false, SEMI},
+      {"( ) NOEXCEPT x {}", false, LC},
+      {"( int a ) ATTRIBUTE = 0 ;", false, ASSIGN},
+      {"( ) NOEXCEPT : m ( 1 ) {}", false, COLON},
+      {"( ) NOEXCEPT try {}", false, WORD_TRY},
+      {"( ) THROW ( ) ;", false, RP},
+      {"( ) OVERRIDE const volatile ;", false, SEMI},
+      {"( ) && NOEXCEPT", false, antlr::Token::EOF_TYPE},
+      // What newer C++ writes there is passed over.
+      {"( ) override ;", true, SEMI},
+      {"( ) const noexcept ( sizeof ( T ) > 4 ) final {}", true, LC},
+      {"( int a ) -> decltype ( a ) = 0 ;", true, ASSIGN},
+      {"( ) noexcept : m ( 1 ) {}", true, COLON},
+      {"( ) throw ( ) ;", true, SEMI},
+      {"( ) const volatile && override = delete ;", true, SEMI},
       // ## second in the list: a macro's parameters pasted into a name.
       {"( a ## b , c ) ;", false, RP},
       {"( ) ## x ;", false, SEMI},
@@ -225,7 +241,7 @@ TEST(FunctionUnits, ParameterListsRecoverToTheDeclaratorsEnd) {
 
 // Inside a guess the same failures leave the rule, so that the guess fails.
 TEST(FunctionUnits, ParameterListFailuresLeaveAGuess) {
-  for (const char* code : {"( ) override ;", "( a ## b ) ;"}) {
+  for (const char* code : {"( ) OVERRIDE ;", "( a ## b ) ;"}) {
     SCOPED_TRACE(code);
     UnitSnippet snippet(code);
     parser_test::TestParser& parser = snippet.ruleParser();
@@ -250,9 +266,6 @@ TEST(SecondTry, UnitsLeftUndecided) {
       {DECLARATION2, ", b ;", true},
       {DECLARATION2, ", * p , q [ 2 ] = 3 ;", true},
       {DECLARATION2, ", N :: c ;", true},
-      // Taken for a function, whose parameter list then fails.
-      {DECLARATION, "int a ( 5 ) ;", false},
-      {DECLARATION, "std :: vector < int > v ( 10 ) ;", false},
       // No declaration starts so.
       {DECLARATION, "3 ;", false},
       {DECLARATION, "; ", false},

@@ -155,7 +155,9 @@ class CCppParserSupport : public antlr::LLkParser {
     list.insert(list.begin(), front.begin(), front.end());
   }
 
-  void copySpan(int from, int to, UnitTokenList& out) { currentUnit->copySpan(from, to, out); }
+  // The unit's file indices at positions from..to, less the attributes the
+  // stream passed over.
+  void copySpan(int from, int to, UnitTokenList& out);
   void splitOffChild(int position) { currentUnit->splitOffChild(position); }
   std::string joinText(const UnitTokenList& indices) const { return joinWithoutBlanks(*currentUnit, indices); }
 
@@ -239,6 +241,26 @@ class CCppParserSupport : public antlr::LLkParser {
   // destructor (A<T>::~A) or a conversion (A<T>::operator bool). Such a
   // template-id names the member's class, not a type.
   bool templateMemberFollows();
+  // A template-id's arguments after its <: passed over as
+  // skipTemplateArguments does; the position after the closing >, or 0
+  // when they do not close (nothing consumed then).
+  int passTemplateArguments();
+  // Passes over tokens up to the unit's body, a semicolon or the end (an
+  // enum's underlying type, an alias's type); true when any were passed.
+  bool skipToBodyOrEnd();
+  // With a ( consumed: passes over the tokens up to the ) that closes it,
+  // which it consumes too; false when the unit ends first.
+  bool skipToClosingParenthesis();
+  // After typename: a qualified name whose scopes may be template-ids
+  // (A<T>::B, ::std::vector<T>::template rebind<U>). Sets the span to the
+  // last name's file index and the position after the name; false when
+  // no name follows.
+  bool passQualifiedTypeName(TokenSpan& span);
+  // After a template-id that names a type: the rest of a qualified name
+  // (std::vector<int>::iterator), taken unless it goes on with ( (a
+  // declarator's name, A<T>::f(...)). Moves the span to the last name;
+  // always true.
+  bool passScopedContinuation(TokenSpan& span);
 
   // --- answers of guesses, told by tokens ----------------------------------
 
@@ -270,7 +292,7 @@ class CCppParserSupport : public antlr::LLkParser {
         guard_.leave(true);
         return false;
       }
-      case AND:
+      case AND: case ANDAND:
       case WORD__STDCALL: case WORD___STDCALL: case WORD__FASTCALL: case WORD___FASTCALL:
       case WORD__CDECL: case WORD___CDECL:
       case WORD_CONST: case WORD_VOLATILE:
@@ -293,6 +315,15 @@ class CCppParserSupport : public antlr::LLkParser {
   bool functionNameFollows() {
     return LA(1) == WORD_OPERATOR || LA(1) == NEGATE || (LA(1) == IDENTIFIER && LA(2) == LP);
   }
+
+  // A variable initialised directly, int a(5), std::string s("x"): a name
+  // before a parenthesis that holds what no parameter begins with.
+  bool directInitializerFollows();
+
+  // A parenthesised declarator that is a function's: (name)(...) or one
+  // whose name is followed by its parameters, (*f(int))(char); not a
+  // pointer to a function, (*handler)(int), nor an array of them.
+  bool parenthesisedFunctionFollows();
 
   // Stands in for a guess over tokens alone, ( T1 T2 ... ): whether the
   // next tokens are these, told without the guess's exception where they
@@ -330,7 +361,7 @@ class CCppParserSupport : public antlr::LLkParser {
   bool scopedTemplateFollows();
 
   // Stands in for the guess in declarationSpecifiers
-  //   ( ( CLCL )? nestedNameSpecifier IDENTIFIER ( STAR | AND | IDENTIFIER ) )
+  //   ( ( CLCL )? nestedNameSpecifier IDENTIFIER ( STAR | AND | ANDAND | IDENTIFIER ) )
   // a type named with its scopes before a declarator.
   bool scopedTypeFollows();
 

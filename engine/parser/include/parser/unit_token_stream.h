@@ -12,7 +12,10 @@
 // token object, and a token object is made once per position and arming. A
 // unit armed again with its token list unchanged (the second try under
 // another context token) keeps the token objects of its own positions.
-// Token objects outlive their arming: once a unit's parse is over nothing
+// When the unit holds what the grammar has no rule for but the model need
+// not keep (see unit_presentation.h), the positions are those of the
+// presented tokens, each of which still reports its own unit position and
+// file index. Token objects outlive their arming: once a unit's parse is over nothing
 // else holds them, and the next arming sets them anew instead of making new
 // ones.
 #pragma once
@@ -24,6 +27,7 @@
 
 #include "frontend/token.h"
 #include "frontend/unit_memory.h"
+#include "parser/unit_presentation.h"
 
 class CSourceUnit;
 
@@ -45,8 +49,18 @@ class CUnitTokenStream : public antlr::TokenStream {
   // would have thrown it.
   int typeAt(int position) {
     if (position > checked_) check(position);
-    if (position > 0 && position <= count_) return (*file_)[static_cast<size_t>((*tokens_)[position - 1])].type;
+    if (position > 0 && position <= count_) {
+      if (presented_) return presentation_.tokens[static_cast<size_t>(position) - 1].type;
+      return (*file_)[static_cast<size_t>((*tokens_)[position - 1])].type;
+    }
     return addedTypeAt(position);
+  }
+  // Whether a position holds one of the unit's own tokens (not the context
+  // token nor one the stream adds after them).
+  bool isOwnPosition(int position) const { return position > 0 && position <= count_; }
+  // Unit positions that no recorded span keeps (attributes); null when none.
+  const std::vector<bool>* spanHidden() const {
+    return presented_ && !presentation_.spanHidden.empty() ? &presentation_.spanHidden : nullptr;
   }
   antlr::RefToken tokenAt(int position);
   // The position nextToken reads next.
@@ -65,6 +79,8 @@ class CUnitTokenStream : public antlr::TokenStream {
   int checked_ = -1;  // positions up to here have been read once
   int count_ = 0;
   bool hasBody_ = false;
+  bool presented_ = false;  // the parser reads presentation_, not the unit's tokens
+  SUnitPresentation presentation_;
   const UnitTokenList* tokens_ = nullptr;
   const TokenVector* file_ = nullptr;  // the file's tokens the unit's list indexes
   const CSourceUnit* unit_ = nullptr;

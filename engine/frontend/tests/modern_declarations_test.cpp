@@ -1,0 +1,182 @@
+// Declarations of newer C and C++ land in the model as the element they
+// declare. Each is analysed alone with a canary declaration after it, which
+// must land too: a construct that is lost takes nothing else with it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "analysis/analysis_manager.h"
+#include "analysis/class_record.h"
+#include "frontend/analysis_context.h"
+#include "model_fixture.h"
+
+namespace {
+
+struct ProbeCase {
+  const char* code;
+  const char* model;  // describeModel without the canary's line
+};
+
+int emptyNames(const CClassRecord& element) {
+  int count = 0;
+  if (element.children == nullptr) return 0;
+  for (const auto& child : *element.children) count += (child->name.empty() ? 1 : 0) + emptyNames(*child);
+  return count;
+}
+
+// The model of the code followed by the canary, less the canary's line,
+// which must be there.
+std::string probe(const std::string& path, const std::string& code) {
+  CAnalysisContext context(false);
+  context.console = false;
+  CAnalysisManager manager(&context);
+  context.addFile(path, true, true);
+  manager.projectFiles.push_back(model_test::analysedFile(path, code + "\nint canary;\n", &context));
+  manager.rebuildModel(UNIT_ALL);
+  std::string model = model_test::describeModel(*manager.root);
+  EXPECT_EQ(emptyNames(*manager.root), 0) << code;
+  const size_t canary = model.find("12 canary\n");
+  EXPECT_NE(canary, std::string::npos) << code;
+  if (canary != std::string::npos) model.erase(canary, 10);
+  return model;
+}
+
+void expectModels(const ProbeCase* begin, const ProbeCase* end, const char* path = "Z:\\probe.cpp") {
+  for (const ProbeCase* c = begin; c != end; ++c) EXPECT_EQ(probe(path, c->code), c->model) << c->code;
+}
+
+#define EXPECT_MODELS(cases, ...) expectModels(std::begin(cases), std::end(cases) __VA_OPT__(, ) __VA_ARGS__)
+
+TEST(ModernDeclarations, TemplateListsClosedByShiftAndRvalueReferences) {
+  const ProbeCase cases[] = {
+      {"std::vector<std::vector<int>> v;", "12 v\n"},
+      {"void f(std::map<int, std::vector<int>> m);", "18 f\n"},
+      {"template <class T = std::vector<std::vector<int>>> class C {};", "4 C\n"},
+      {"class D : public Base<std::vector<int>> { int m; };", "4 D\n12 D::m\n"},
+      {"class X { X(X&&) noexcept; X& operator=(X&&); };", "4 X\n18 X::=\n18 X::X\n"},
+      {"template <class... T> void f(T&&... args);", "18 f\n"},
+      {"A<B<C<int>>> deep;", "12 deep\n"},
+  };
+  EXPECT_MODELS(cases);
+}
+
+TEST(ModernDeclarations, ScopedAndTypedEnums) {
+  const ProbeCase cases[] = {
+      {"enum class Color { red, green };", "7 Color\n"},
+      {"enum struct Mode : unsigned char { a };", "7 Mode\n"},
+      {"enum Flags : int { f1 = 1 << 0 };", "7 Flags\n"},
+      {"enum class Opaque : long;", "7 Opaque\n"},
+      {"enum class Plain;", "7 Plain\n"},
+      {"struct S { enum class Inner : int { x }; };", "5 S\n7 S::Inner\n"},
+  };
+  EXPECT_MODELS(cases);
+}
+
+TEST(ModernDeclarations, SpecifiersAfterTheDeclarator) {
+  const ProbeCase cases[] = {
+      {"class A final { int m; };", "4 A\n12 A::m\n"},
+      {"class B final : public A { void g() const override; void h() final; };", "4 B\n18 B::g\n18 B::h\n"},
+      {"struct C { C() = default; C(const C&) = delete; ~C() noexcept = default; };", "5 C\n18 C::C\n18 C::C\n18 C::~C\n"},
+      {"C::C() = default;", "55 C\n18 C::C\n"},
+      {"void f() noexcept(sizeof(int) > 2);", "18 f\n"},
+      {"struct D { int g() const noexcept; void t() throw(); void u() const volatile; void r() &&; };",
+       "5 D\n18 D::g\n18 D::r\n18 D::t\n18 D::u\n"},
+      {"auto f() -> decltype(x);", "18 f\n"},
+      {"struct E { auto g() const -> int override; };", "5 E\n18 E::g\n"},
+      // final as a name stays a name.
+      {"int final = 1;", "12 final\n"},
+  };
+  EXPECT_MODELS(cases);
+}
+
+TEST(ModernDeclarations, NewerSpecifierKeywords) {
+  const ProbeCase cases[] = {
+      {"constexpr int N = 3;", "12 N\n"},
+      {"consteval int f() { return 1; }", "18 f\n"},
+      {"constinit int n = 1;", "12 n\n"},
+      {"static thread_local int t;", "12 t\n"},
+      {"struct S { static constexpr int N = 4; static constexpr double D{1.0}; };", "5 S\n12 S::D\n12 S::N\n"},
+      {"inline constexpr auto k = 2;", "12 k\n"},
+  };
+  EXPECT_MODELS(cases);
+  const ProbeCase inC[] = {
+      {"_Thread_local int n;", "12 n\n"},
+      {"_Atomic int a;", "12 a\n"},
+      {"_Atomic(int) b;", "12 b\n"},
+      {"_Noreturn void quit(void);", "18 quit\n"},
+      {"_Alignas(16) int aligned;", "12 aligned\n"},
+      {"static __attribute__((unused)) int u;", "12 u\n"},
+  };
+  EXPECT_MODELS(inC, "Z:\\probe.c");
+}
+
+TEST(ModernDeclarations, AttributesWhereverTheyStand) {
+  const ProbeCase cases[] = {
+      {"[[nodiscard]] int f();", "18 f\n"},
+      {"__attribute__((unused)) static int n;", "12 n\n"},
+      {"struct [[deprecated]] A { int m; };", "5 A\n12 A::m\n"},
+      {"class __declspec(dllexport) B { int m; };", "4 B\n12 B::m\n"},
+      {"struct alignas(16) C { alignas(8) int m; };", "5 C\n12 C::m\n"},
+      {"namespace [[deprecated]] ns { int n; }", "8 ns\n12 ns::n\n"},
+      {"enum [[nodiscard]] E { e };", "7 E\n"},
+      {"int f(int a) __attribute__((pure));", "18 f\n"},
+      {"int v [[maybe_unused]] = 2;", "12 v\n"},
+      // The declaration and the definition are one member.
+      {"struct D { void g([[maybe_unused]] int a); };\nvoid D::g([[maybe_unused]] int a) {}", "5 D\n18 D::g\n"},
+  };
+  EXPECT_MODELS(cases);
+}
+
+TEST(ModernDeclarations, InitialisersTypesAndNames) {
+  const ProbeCase cases[] = {
+      {"int n{6};", "12 n\n"},
+      {"Foo f{};", "12 f\n"},
+      {"int a(5);", "12 a\n"},
+      {"bool less = a < b;", "12 less\n"},
+      {"std::string s(\"x\");", "12 s\n"},
+      {"decltype(n) copy;", "12 copy\n"},
+      {"decltype(auto) g();", "18 g\n"},
+      {"using Alias = std::vector<int>;", "12 Alias\n"},
+      {"template <class T> using Vec = std::vector<T>;", "12 Vec\n"},
+      {"struct S { using size_type = unsigned; };", "5 S\n12 S::size_type\n"},
+      {"struct C { operator const std::string&() const; operator bool() const; };",
+       "5 C\n18 C::bool\n18 C::conststd::string&\n"},
+      {"long double operator\"\" _km(long double);", "18 \"\"_km\n"},
+      {"typename A<T>::B member;", "12 member\n"},
+      {"std::vector<int>::iterator it;", "12 it\n"},
+      {"Array<int, 16> fixed;", "12 fixed\n"},
+      {"std::function<void(int)> callback;", "12 callback\n"},
+  };
+  EXPECT_MODELS(cases);
+}
+
+TEST(ModernDeclarations, PointersToFunctions) {
+  const ProbeCase cases[] = {
+      {"void f(Ctx*, void (*cb)(int));", "18 f\n"},
+      {"void g(Foo (*make)(int), int n);", "18 g\n"},
+      {"void (*handler)(int);", "12 handler\n"},
+      {"int (*table[4])(char);", "12 table\n"},
+      {"int (*pick(int n))(char);", "18 pick\n"},
+      {"struct S { void (*on)(S*); };", "5 S\n12 S::on\n"},
+  };
+  EXPECT_MODELS(cases);
+  const ProbeCase inC[] = {
+      {"void (*handler)(int);", "12 handler\n"},
+      {"void f(struct ctx *c, int (*cmp)(const void *, const void *));", "18 f\n"},
+  };
+  EXPECT_MODELS(inC, "Z:\\probe.c");
+}
+
+TEST(ModernDeclarations, MacroWordsBeforeTheClassName) {
+  const ProbeCase cases[] = {
+      {"class EXPORT_API Connection : public Base { int m; };", "4 Connection\n12 Connection::m\n"},
+      {"class EXPORT_API Tail final { int m; };", "4 Tail\n12 Tail::m\n"},
+      {"struct A B C Last { int m; };", "5 Last\n12 Last::m\n"},
+      {"struct DLL __attribute__((packed)) Packed { int m; };", "5 Packed\n12 Packed::m\n"},
+      // An elaborated type before a variable is no class head.
+      {"struct stat info;", "12 info\n"},
+  };
+  EXPECT_MODELS(cases);
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// What the declaration parser sees of a unit's tokens when newer C and C++
+// writes something the grammar has no rule for but that names nothing the
+// model keeps: attributes, exception specifications, virt-specifiers,
+// = default and = delete, trailing return types, a macro word between a
+// class key and the class name, the newer specifier keywords (read as the
+// older ones that stand where they stand), >> closing two template argument
+// lists, and decltype(...) read as one type name.
+//
+// The unit itself is left as it is: every presented token still carries its
+// own position in the unit and its file index, so the spans the actions
+// record cover the unit's tokens, less the attributes.
+#pragma once
+
+#include <vector>
+
+class CSourceUnit;
+
+struct SPresentedToken {
+  int position;  // the unit position the token reports as its own
+  int source;    // the unit position whose file index and text it carries
+  int type;      // the code the parser reads
+};
+
+struct SUnitPresentation {
+  std::vector<SPresentedToken> tokens;
+  // By unit position: tokens no recorded span keeps (attributes); empty
+  // when there are none.
+  std::vector<bool> spanHidden;
+};
+
+// Fills the presentation and returns true when the parser should see the
+// unit differently from its own tokens; false (and the unit read as it is)
+// otherwise, and whenever a file index lies outside the file's vector.
+bool presentUnit(const CSourceUnit& unit, SUnitPresentation& out);

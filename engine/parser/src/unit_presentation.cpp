@@ -1,0 +1,437 @@
+#include "parser/unit_presentation.h"
+
+#include <cstring>
+
+#include "frontend/source_unit.h"
+#include "frontend/token_type.h"
+
+namespace {
+
+// The words the presentation looks for among the unit's names.
+enum Word {
+  kNoWord,
+  kAttribute,     // __attribute__((...)), alignas(...): passed over
+  kFinal,         // final, after a class name or a function declarator
+  kOverride,      // override, after a function declarator
+  kNoexcept,      // noexcept, noexcept(...)
+  kFunctionLike,  // constexpr, consteval, _Noreturn: read as inline
+  kStorageLike,   // constinit, thread_local: read as static
+  kAtomic,        // _Atomic: a qualifier, or _Atomic(T) the type T
+  kTypeOf,        // decltype(...), typeof(...): one type name
+};
+
+Word wordOf(const char* text) {
+  if (text == nullptr) return kNoWord;
+  auto is = [text](const char* word) { return std::strcmp(text, word) == 0; };
+  switch (text[0]) {
+    case '_':
+      if (is("__attribute__") || is("__attribute") || is("_Alignas")) return kAttribute;
+      if (is("_Noreturn")) return kFunctionLike;
+      if (is("_Thread_local") || is("__thread")) return kStorageLike;
+      if (is("_Atomic")) return kAtomic;
+      if (is("__typeof__") || is("__typeof") || is("__decltype")) return kTypeOf;
+      return kNoWord;
+    case 'a': return is("alignas") ? kAttribute : kNoWord;
+    case 'c':
+      if (is("constexpr") || is("consteval")) return kFunctionLike;
+      return is("constinit") ? kStorageLike : kNoWord;
+    case 'd': return is("decltype") ? kTypeOf : kNoWord;
+    case 'f': return is("final") ? kFinal : kNoWord;
+    case 'n': return is("noexcept") ? kNoexcept : kNoWord;
+    case 'o': return is("override") ? kOverride : kNoWord;
+    case 't':
+      if (is("thread_local")) return kStorageLike;
+      return is("typeof") ? kTypeOf : kNoWord;
+    default: return kNoWord;
+  }
+}
+
+bool isClassKey(int type) { return type == WORD_CLASS || type == WORD_STRUCT || type == WORD_UNION; }
+
+bool isPointerOperator(int type) {
+  switch (type) {
+    case STAR: case AND: case ANDAND:
+    case WORD__CDECL: case WORD___CDECL: case WORD__FASTCALL: case WORD___FASTCALL: case WORD__STDCALL:
+    case WORD___STDCALL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether a token may end the type in front of a declarator.
+bool endsType(int type) {
+  switch (type) {
+    case IDENTIFIER: case GT: case STAR: case AND: case ANDAND: case WORD_CONST: case WORD_VOLATILE:
+    case WORD_BOOL: case WORD_CHAR: case WORD_DOUBLE: case WORD_FLOAT: case WORD_INT: case WORD_LONG:
+    case WORD_SHORT: case WORD_SIGNED: case WORD_UNSIGNED: case WORD_VOID: case WORD_WCHAR_T:
+    case WORD__INT8: case WORD___INT8: case WORD__INT16: case WORD___INT16: case WORD__INT32: case WORD___INT32:
+    case WORD__INT64: case WORD___INT64:
+      return true;
+    default:
+      return false;
+  }
+}
+
+class CPresenter {
+ public:
+  CPresenter(const CSourceUnit& unit, SUnitPresentation& out) : unit_(unit), out_(out) {}
+
+  // Reads every type and word once; false when an index lies outside the
+  // file or nothing in the unit asks for a presentation.
+  bool read() {
+    const TokenVector* file = unit_.tokenVector;
+    count_ = static_cast<int>(unit_.tokens.size());
+    if (file == nullptr) return false;
+    types_.resize(static_cast<size_t>(count_));
+    words_.assign(static_cast<size_t>(count_), kNoWord);
+    bool wanted = false;
+    int previous = 0;
+    int beforePrevious = 0;
+    for (int p = 0; p < count_; ++p) {
+      const int index = unit_.tokens[static_cast<size_t>(p)];
+      if (index < 0 || static_cast<size_t>(index) >= file->size()) return false;
+      const SToken& token = (*file)[static_cast<size_t>(index)];
+      types_[p] = token.type;
+      switch (token.type) {
+        case IDENTIFIER:
+          words_[p] = wordOf(token.text());
+          wanted |= words_[p] != kNoWord;
+          break;
+        case RS: case ELLIPSIS:
+          wanted = true;
+          break;
+        case LB:
+          wanted |= previous == LB;
+          break;
+        case ARROW: case WORD_THROW: case AND: case ANDAND: case WORD_VOLATILE: case WORD_CONST:
+          wanted |= previous == RP || (previous == WORD_CONST && token.type != WORD_CONST) || previous == WORD_VOLATILE;
+          break;
+        case WORD_DEFAULT: case WORD_DELETE:
+          wanted |= previous == ASSIGN;
+          break;
+        case WORD__DECLSPEC: case WORD___DECLSPEC:
+          wanted |= isClassKey(previous) || previous == WORD_ENUM;
+          break;
+        default: break;
+      }
+      // A parameter that is a pointer to a function: T (*name)(...).
+      wanted |= isPointerOperator(token.type) && previous == LP && endsType(beforePrevious);
+      beforePrevious = previous;
+      previous = token.type;
+    }
+    macroWords_ = classHeadMacroWords(0);
+    if (macroWords_.empty() && count_ > 1 && types_[0] == WORD_TYPEDEF) macroWords_ = classHeadMacroWords(1);
+    return wanted || !macroWords_.empty() || braceInitialised();
+  }
+
+  void present() {
+    int angles = 0;               // template argument lists open at this depth of parentheses
+    std::vector<int> outerAngles;  // the counts outside the open parentheses
+    std::vector<int> hiddenCloses;  // closing parentheses of _Atomic( to pass over
+    bool afterParameters = false;   // right after a function declarator's parameters
+    size_t nextMacroWord = 0;
+    for (int p = 0; p < count_; ++p) {
+      const int type = types_[p];
+      const Word word = words_[p];
+      if (!hiddenCloses.empty() && hiddenCloses.back() == p) {
+        hiddenCloses.pop_back();
+        continue;
+      }
+      if (!skipped_.empty() && skipped_[p]) continue;
+      // A parameter that is a pointer to a function, void (*cb)(int), is
+      // read as a pointer, void *cb.
+      if (type == LP && !outerAngles.empty() && endsType(lastType()) && functionPointerParameter(p)) continue;
+      // Attributes, wherever they stand.
+      if (type == LB && p + 1 < count_ && types_[p + 1] == LB) {
+        const int close = closing(p, LB, RB);
+        if (close > 0 && closing(p + 1, LB, RB) == close - 1) {
+          hideFromSpans(p, close);
+          p = close;
+          continue;
+        }
+      }
+      if ((word == kAttribute ||
+           ((type == WORD__DECLSPEC || type == WORD___DECLSPEC) && lastType() != 0 &&
+            (isClassKey(lastType()) || lastType() == WORD_ENUM))) &&
+          p + 1 < count_ && types_[p + 1] == LP) {
+        const int close = closing(p + 1, LP, RP);
+        if (close > 0) {
+          hideFromSpans(p, close);
+          p = close;
+          continue;
+        }
+      }
+      // What may follow a function declarator's parameters.
+      if (afterParameters) {
+        if (word == kFinal || word == kOverride) {
+          if (endsDeclarator(p + 1)) continue;
+        } else if (word == kNoexcept || type == WORD_THROW) {
+          if (p + 1 < count_ && types_[p + 1] == LP) {
+            const int close = closing(p + 1, LP, RP);
+            if (close > 0 && endsDeclarator(close + 1)) {
+              p = close;
+              continue;
+            }
+          } else if (word == kNoexcept && endsDeclarator(p + 1)) {
+            continue;
+          }
+        } else if (type == AND || type == ANDAND) {
+          if (endsDeclarator(p + 1)) continue;
+        } else if (type == WORD_CONST || type == WORD_VOLATILE) {
+          // const volatile: the grammar takes one qualifier there.
+          if (lastType() != WORD_CONST && lastType() != WORD_VOLATILE) push(p, p, type);
+          continue;
+        } else if (type == ASSIGN && p + 1 < count_ && (types_[p + 1] == WORD_DEFAULT || types_[p + 1] == WORD_DELETE) &&
+                   (p + 2 == count_ || types_[p + 2] == SEMI)) {
+          ++p;
+          continue;
+        } else if (type == ARROW) {
+          p = trailingReturnEnd(p + 1) - 1;
+          continue;
+        }
+      }
+      // The class name is the name before the body, a base clause or final.
+      if (nextMacroWord < macroWords_.size() && macroWords_[nextMacroWord] == p) {
+        ++nextMacroWord;
+        continue;
+      }
+      if (word == kFinal && isClassHeadName() && (p + 1 == count_ || types_[p + 1] == COLON)) continue;
+      if (type == ELLIPSIS && packEllipsis(p)) continue;
+      afterParameters = false;
+      switch (word) {
+        case kFunctionLike: push(p, p, WORD_INLINE); continue;
+        case kStorageLike: push(p, p, WORD_STATIC); continue;
+        case kAtomic:
+          if (p + 1 < count_ && types_[p + 1] == LP) {
+            const int close = closing(p + 1, LP, RP);
+            if (close > 0) {
+              hiddenCloses.push_back(close);
+              ++p;
+              continue;
+            }
+          }
+          push(p, p, WORD_VOLATILE);
+          continue;
+        case kTypeOf:
+          if (p + 1 < count_ && types_[p + 1] == LP) {
+            const int close = closing(p + 1, LP, RP);
+            if (close > 0) {
+              push(close, p, IDENTIFIER);
+              p = close;
+              continue;
+            }
+          }
+          break;
+        default: break;
+      }
+      switch (type) {
+        case LT_:
+          if (lastType() == IDENTIFIER || lastType() == WORD_TEMPLATE) ++angles;
+          break;
+        case GT:
+          if (angles > 0) --angles;
+          break;
+        case RS:
+          if (angles >= 2) {
+            angles -= 2;
+            push(p, p, GT);
+            push(p, p, GT);
+            continue;
+          }
+          break;
+        case LP:
+          outerAngles.push_back(angles);
+          angles = 0;
+          break;
+        case RP:
+          if (!outerAngles.empty()) {
+            angles = outerAngles.back();
+            outerAngles.pop_back();
+          }
+          afterParameters = true;
+          push(p, p, type);
+          continue;
+        default: break;
+      }
+      push(p, p, type);
+    }
+    // The body of int n{6}; or Foo f{}; is a brace initialiser: read as = {.
+    if (braceInitialised() && !out_.tokens.empty() &&
+        (lastType() == IDENTIFIER || lastType() == RB) && namesTypeBefore(out_.tokens.size() - 1))
+      push(out_.tokens.back().position, out_.tokens.back().source, ASSIGN);
+  }
+
+ private:
+  int lastType() const { return out_.tokens.empty() ? 0 : out_.tokens.back().type; }
+
+  void push(int position, int source, int type) { out_.tokens.push_back({position, source, type}); }
+
+  void hideFromSpans(int from, int to) {
+    if (out_.spanHidden.empty()) out_.spanHidden.assign(static_cast<size_t>(count_), false);
+    for (int p = from; p <= to; ++p) out_.spanHidden[p] = true;
+  }
+
+  // From an opening token: the position of the token that closes it; 0
+  // when the unit ends first.
+  int closing(int position, int open, int close) const {
+    int depth = 0;
+    for (int p = position; p < count_; ++p) {
+      if (types_[p] == open) ++depth;
+      else if (types_[p] == close && --depth == 0) return p;
+    }
+    return 0;
+  }
+
+  // Whether the unit's body may be a brace initialiser: the unit ends in a
+  // name or an array bound and begins with no keyword of a declaration
+  // that has a body of its own.
+  bool braceInitialised() const {
+    if (!unit_.hasBody || count_ < 2 || (types_[count_ - 1] != IDENTIFIER && types_[count_ - 1] != RB)) return false;
+    switch (types_[0]) {
+      case WORD_CLASS: case WORD_STRUCT: case WORD_UNION: case WORD_ENUM: case WORD_NAMESPACE: case WORD_EXTERN:
+      case WORD_TEMPLATE: case WORD_USING: case WORD_TYPEDEF: case WORD_ASM: case WORD__ASM: case WORD___ASM:
+      case WORD_CATCH: case WORD_EXPORT:
+        return false;
+      default:
+        return true;
+    }
+  }
+
+  // Whether a presented token before the given one names a type (inline
+  // std { is no variable) and none opens a parameter list.
+  bool namesTypeBefore(size_t end) const {
+    for (size_t i = 0; i < end; ++i)
+      if (out_.tokens[i].type == LP || out_.tokens[i].type == ASSIGN) return false;
+    for (size_t i = 0; i < end; ++i) {
+      const int type = out_.tokens[i].type;
+      if (type == WORD_AUTO ||
+          (endsType(type) && !isPointerOperator(type) && type != WORD_CONST && type != WORD_VOLATILE))
+        return true;
+    }
+    return false;
+  }
+
+  // At the ( of T (*name)(...) inside a parameter list: hides that
+  // parenthesis, the one after the name and the parameters that follow,
+  // and tells whether it did.
+  bool functionPointerParameter(int open) {
+    int p = open + 1;
+    if (p >= count_ || !isPointerOperator(types_[p])) return false;
+    while (p < count_ && (isPointerOperator(types_[p]) || types_[p] == WORD_CONST || types_[p] == WORD_VOLATILE)) ++p;
+    if (p < count_ && types_[p] == IDENTIFIER) ++p;
+    if (p + 1 >= count_ || types_[p] != RP || types_[p + 1] != LP) return false;
+    const int close = closing(p + 1, LP, RP);
+    if (close == 0) return false;
+    if (skipped_.empty()) skipped_.assign(static_cast<size_t>(count_), false);
+    for (int q = p; q <= close; ++q) skipped_[q] = true;
+    hideFromSpans(open, open);
+    hideFromSpans(p, close);
+    return true;
+  }
+
+  // Whether a function declarator may end before the position: the end of
+  // the unit, or what goes on after the declarator.
+  bool endsDeclarator(int p) const {
+    if (p >= count_) return true;
+    switch (types_[p]) {
+      case SEMI: case ASSIGN: case COLON: case ARROW: case WORD_THROW: case WORD_CONST: case WORD_VOLATILE:
+      case AND: case ANDAND: case LB: case WORD_TRY:
+        return true;
+      case IDENTIFIER:
+        return words_[p] == kFinal || words_[p] == kOverride || words_[p] == kNoexcept || words_[p] == kAttribute;
+      default:
+        return false;
+    }
+  }
+
+  // The position after a trailing return type that begins at the position:
+  // the unit's end, or ;, = or a virt-specifier outside brackets.
+  int trailingReturnEnd(int p) const {
+    int depth = 0;
+    for (; p < count_; ++p) {
+      switch (types_[p]) {
+        case LP: case LB: ++depth; break;
+        case RP: case RB: --depth; break;
+        case SEMI: case ASSIGN:
+          if (depth <= 0) return p;
+          break;
+        case IDENTIFIER:
+          if (depth <= 0 && (words_[p] == kFinal || words_[p] == kOverride)) return p;
+          break;
+        default: break;
+      }
+    }
+    return count_;
+  }
+
+  // Whether the tokens presented so far are a class head up to its name
+  // (class A, class A::B, class A<int>).
+  bool isClassHeadName() const {
+    const size_t n = out_.tokens.size();
+    const size_t key = n > 0 && out_.tokens[0].type == WORD_TYPEDEF ? 1 : 0;
+    if (n < key + 2 || !isClassKey(out_.tokens[key].type)) return false;
+    for (size_t i = key + 1; i < n; ++i)
+      if (out_.tokens[i].type == COLON || out_.tokens[i].type == LP) return false;
+    return out_.tokens[n - 1].type == IDENTIFIER || out_.tokens[n - 1].type == GT;
+  }
+
+  // After a class key at the position: the positions of the names that
+  // stand before the class name, which is the last name of the run before
+  // the body, a base clause or final (class EXPORT_API Connection : Base {).
+  std::vector<int> classHeadMacroWords(int key) const {
+    if (key >= count_ || !isClassKey(types_[key])) return {};
+    std::vector<int> names;
+    int p = key + 1;
+    for (; p < count_; ++p) {
+      if (types_[p] == LB || (types_[p] == IDENTIFIER && words_[p] == kAttribute) || types_[p] == WORD__DECLSPEC ||
+          types_[p] == WORD___DECLSPEC) {
+        const int open = types_[p] == LB ? p : p + 1;
+        const int close = open < count_ ? closing(open, types_[open], types_[open] == LB ? RB : RP) : 0;
+        if (close == 0) return {};
+        p = close;
+        continue;
+      }
+      if (types_[p] != IDENTIFIER || (words_[p] == kFinal && !names.empty())) break;
+      names.push_back(p);
+    }
+    const bool ends = p == count_ ? unit_.hasBody : types_[p] == COLON || types_[p] == LT_ || words_[p] == kFinal;
+    if (!ends || names.size() < 2) return {};
+    names.pop_back();
+    return names;
+  }
+
+  // A pack's ellipsis (class... Ts, T&&... args, Ts... args), which the
+  // grammar reads as if it were not there; the ellipsis of a C parameter
+  // list stays.
+  bool packEllipsis(int p) const {
+    switch (lastType()) {
+      case WORD_CLASS: case WORD_TYPENAME: case IDENTIFIER: case AND: case ANDAND: case STAR: case GT:
+        break;
+      default:
+        return false;
+    }
+    if (p + 1 >= count_) return false;
+    const int next = types_[p + 1];
+    return next == IDENTIFIER || next == GT || next == COMMA || next == RP || next == ASSIGN;
+  }
+
+  const CSourceUnit& unit_;
+  SUnitPresentation& out_;
+  int count_ = 0;
+  std::vector<int> types_;
+  std::vector<Word> words_;
+  std::vector<int> macroWords_;  // names before a class name, ascending
+  std::vector<bool> skipped_;    // by position: tokens a rule above has passed over
+};
+
+}  // namespace
+
+bool presentUnit(const CSourceUnit& unit, SUnitPresentation& out) {
+  out.tokens.clear();
+  out.spanHidden.clear();
+  CPresenter presenter(unit, out);
+  if (!presenter.read()) return false;
+  presenter.present();
+  return true;
+}
