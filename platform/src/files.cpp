@@ -40,6 +40,11 @@ std::optional<struct stat> statOf(const std::string& path) {
   return st;
 }
 
+FileStatus statusOf(const struct stat& st) {
+  return FileStatus{static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+                    static_cast<int32_t>(st.st_mtim.tv_nsec)};
+}
+
 std::mutex& installMutex() {
   static std::mutex m;
   return m;
@@ -85,7 +90,7 @@ bool writeAll(int fd, const char* data, size_t size) {
 std::optional<FileStatus> fileStatus(const std::string& path) {
   std::optional<struct stat> st = statOf(path);
   if (!st || !S_ISREG(st->st_mode)) return std::nullopt;
-  return FileStatus{static_cast<int64_t>(st->st_size), static_cast<int64_t>(st->st_mtime)};
+  return statusOf(*st);
 }
 
 bool fileExists(const std::string& path) {
@@ -176,7 +181,7 @@ bool ReadFile::open(const std::string& path) {
 std::optional<FileStatus> ReadFile::status() const {
   struct stat st;
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
-  return FileStatus{static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtime)};
+  return statusOf(st);
 }
 
 size_t ReadFile::read(void* buffer, size_t count) {

@@ -6,11 +6,12 @@
 CIncludeRegistry::~CIncludeRegistry() { clear(); }
 
 SIncludeKey CIncludeRegistry::normalised(const SIncludeKey& key) {
-  return SIncludeKey{platform::toLowerAscii(key.path), key.size, key.modifiedTime, key.language};
+  return SIncludeKey{platform::toLowerAscii(key.path), key.size, key.modifiedTime, key.language,
+                     key.modifiedNanoseconds};
 }
 
 SIncludeKey CIncludeRegistry::keyOf(const CSourceObject& file) {
-  return SIncludeKey{file.path, file.size, file.modifiedTime, file.language};
+  return SIncludeKey{file.path, file.size, file.modifiedTime, file.language, file.modifiedNanoseconds};
 }
 
 bool CIncludeRegistry::contains(const SIncludeKey& key) const {

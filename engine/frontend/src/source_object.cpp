@@ -15,6 +15,7 @@ bool CSourceObject::probeFile() {
   if (std::optional<platform::FileStatus> status = file.status()) {
     size = static_cast<int32_t>(status->size);
     modifiedTime = static_cast<int32_t>(status->modified);
+    modifiedNanoseconds = status->modifiedNanoseconds;
   }
   return true;
 }
@@ -29,6 +30,7 @@ bool CSourceObject::loadProbed(bool probed) {
   if (!tokenStore.loadFile(path)) {
     size = 0;
     modifiedTime = 0;
+    modifiedNanoseconds = 0;
     return false;
   }
   return true;

@@ -53,6 +53,11 @@ class Project {
     const std::filesystem::path host = dir.host(name);
     std::filesystem::last_write_time(host, std::filesystem::last_write_time(host) + std::chrono::seconds(seconds));
   }
+  // Sets the file's modification time to a moment of one second: offset
+  // milliseconds past its start.
+  void stamp(const std::string& name, std::filesystem::file_time_type second, int offset) {
+    std::filesystem::last_write_time(dir.host(name), second + std::chrono::milliseconds(offset));
+  }
   void list(const std::vector<std::string>& names) {
     for (const std::string& name : names) context.addFile(dir.win(name), true, true);
   }
@@ -195,6 +200,27 @@ TEST(AnalysisManager, AFileChangedOnDiskIsAnalysedAgain) {
   // A file that can no longer be read keeps its analysis.
   std::filesystem::remove(project.dir.host("a.cpp"));
   EXPECT_EQ(project.pass(), "8 Other\n8 Thirds\n");
+}
+
+TEST(AnalysisManager, ASecondSaveWithinOneSecondAtTheSameSizeIsAnalysedAgain) {
+  // Both saves fall in one second and leave the size as it was: only the
+  // part of the time below the second tells them apart, for the project
+  // file itself and for a header it includes.
+  for (const char* saved : {"a.cpp", "a.h"}) {
+    SCOPED_TRACE(saved);
+    Project project;
+    const bool header = std::string(saved) == "a.h";
+    const auto second = std::chrono::floor<std::chrono::seconds>(std::filesystem::file_time_type::clock::now());
+    project.write("a.cpp", header ? "#include \"a.h\"\n" : "namespace First { }\n");
+    project.write("a.h", "namespace Head1 { }\n");
+    project.stamp(saved, second, 100);
+    project.list({"a.cpp"});
+    EXPECT_EQ(project.pass(), header ? "8 Head1\n" : "8 First\n");
+
+    project.write(saved, header ? "namespace Head2 { }\n" : "namespace Again { }\n");
+    project.stamp(saved, second, 600);
+    EXPECT_EQ(project.pass(), header ? "8 Head2\n" : "8 Again\n");
+  }
 }
 
 TEST(AnalysisManager, AHeaderMissingInOnePassIsFoundInTheNext) {

@@ -8,10 +8,12 @@
 
 namespace platform {
 
-// Size and modification time (whole seconds since 1970, UTC) of a file.
+// Size and modification time (whole seconds since 1970, UTC, and the
+// nanoseconds past that second) of a file.
 struct FileStatus {
   int64_t size = 0;
   int64_t modified = 0;
+  int32_t modifiedNanoseconds = 0;
 };
 
 // Status of a regular file; nullopt when it is missing or not a regular file.

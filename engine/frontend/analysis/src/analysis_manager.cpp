@@ -17,19 +17,16 @@
 
 namespace {
 
-// Size and modification time of a file as the source objects store them;
-// both 0 when the file cannot be opened.
-std::pair<int32_t, int32_t> fileStatusOf(const std::string& path) {
-  const std::optional<platform::FileStatus> status = platform::fileStatus(path);
-  if (!status) return {0, 0};
-  return {static_cast<int32_t>(status->size), static_cast<int32_t>(status->modified)};
-}
-
-// Changed on disk since the file was loaded. A file that cannot be read now
-// keeps its analysis.
+// Changed on disk since the file was loaded: its size, or its time to the
+// nanosecond, so that a second save within the same second at the same size
+// counts. A file that cannot be read now keeps its analysis.
 bool changedOnDisk(const CSourceObject& file) {
-  const auto [size, time] = fileStatusOf(file.path);
-  return size != 0 && time != 0 && (size != file.size || time != file.modifiedTime);
+  const std::optional<platform::FileStatus> status = platform::fileStatus(file.path);
+  if (!status) return false;
+  const auto size = static_cast<int32_t>(status->size);
+  const auto time = static_cast<int32_t>(status->modified);
+  return size != 0 && time != 0 &&
+         (size != file.size || time != file.modifiedTime || status->modifiedNanoseconds != file.modifiedNanoseconds);
 }
 
 std::string namePart(const std::string& path) {

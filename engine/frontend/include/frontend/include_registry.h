@@ -25,10 +25,11 @@ struct SIncludeKey {
   int32_t size = 0;
   int32_t modifiedTime = 0;
   SourceLanguage language = SourceLanguage::Cpp;
+  int32_t modifiedNanoseconds = 0;
 
   bool operator<(const SIncludeKey& other) const {
-    return std::tie(path, size, modifiedTime, language) <
-           std::tie(other.path, other.size, other.modifiedTime, other.language);
+    return std::tie(path, size, modifiedTime, modifiedNanoseconds, language) <
+           std::tie(other.path, other.size, other.modifiedTime, other.modifiedNanoseconds, other.language);
   }
 };
 

@@ -44,6 +44,9 @@ class CSourceObject {
   CTokenStore tokenStore;
   int32_t size = 0;          // when last probed
   int32_t modifiedTime = 0;  // seconds, when last probed
+  // The nanoseconds past that second: two saves within one second at one
+  // size still differ.
+  int32_t modifiedNanoseconds = 0;
   bool reusesAnalysis = false;
   int reusedFile = 0;
   bool split = false;
