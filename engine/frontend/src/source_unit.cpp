@@ -69,7 +69,13 @@ void CSourceUnit::foldBodyIntoTokens() {
   children.clear();
   tokens.clear();
   if (tokenVector == nullptr) return;
-  int end = std::min(lastToken, static_cast<int>(tokenVector->size()) - 1);
+  const int count = static_cast<int>(tokenVector->size());
+  int end = std::min(lastToken, count - 1);
+  // The splitter ends a unit at its closing brace and passes over the
+  // semicolon after it: int n{6}; keeps it in its text.
+  int after = end + 1;
+  while (after < count && (*tokenVector)[after].type == ENDLINE) ++after;
+  if (after < count && (*tokenVector)[after].type == SEMI) end = after;
   for (int index = std::max(firstToken, 0); index <= end; ++index)
     if ((*tokenVector)[index].type != ENDLINE && (*tokenVector)[index].type != LEXERROR) tokens.push_back(index);
 }

@@ -56,6 +56,12 @@ TEST(StatementClassifier, DecidesBodyUnitsByTheirLeadingTokens) {
       {"else if (a) { y; }", "34(a){49}"},
       {"else if (a) y;", "34(a){49}"},
       {"else if", "49"},
+      // Compile-time ifs: the word stays in the condition.
+      {"if constexpr (sizeof(T) > 4) { a; } else { b; }", "33(constexpr sizeof ( T ) > 4){49} / 35(){49}"},
+      {"else if constexpr (N == 0) x;", "34(constexpr N == 0){49}"},
+      {"if consteval { a; } else { b; }", "33(consteval){49} / 35(){49}"},
+      {"if !consteval { a; }", "33(! consteval){49}"},
+      {"if constexpr x;", "49"},
       {"else x;", "35(){49}"},
       {"else { x; }", "35(){49}"},
       {"for (;;) { }", "36(;|;|)"},
@@ -105,10 +111,15 @@ TEST(StatementClassifier, KeepsTheTokensTheViewsRead) {
   Body braces("if (a) { x; }");
   EXPECT_TRUE(braces.units[0].hasBody);
 
-  Body list("int a[] = { 1, 2 };");
-  EXPECT_EQ(list.tokensOf(list.units[0]), "int a [ ] = { 1 , 2 }");
-  EXPECT_FALSE(list.units[0].hasBody);
-  EXPECT_TRUE(list.units[0].children.empty());
+  // An initialiser in braces keeps the semicolon after them.
+  for (const auto& [code, text] : {std::pair{"int a[] = { 1, 2 };", "int a [ ] = { 1 , 2 } ;"},
+                                   std::pair{"int n{6};", "int n { 6 } ;"},
+                                   std::pair{"std::vector<int> v{1, 2}\n;\nx;", "std :: vector < int > v { 1 , 2 } ;"}}) {
+    Body list(code);
+    EXPECT_EQ(list.tokensOf(list.units[0]), text);
+    EXPECT_FALSE(list.units[0].hasBody);
+    EXPECT_TRUE(list.units[0].children.empty());
+  }
 
   Body forBody("for (i = 0; i < n; i++) x++;");
   EXPECT_EQ(forBody.tokensOf(forBody.units[0]), "for ( i = 0 ; i < n ; i ++ )");

@@ -46,13 +46,34 @@ bool takesHeightShare(int kind) {
          kind == UNIT_EXPRESSION_STATEMENT;
 }
 
+void makeBlocks(const std::vector<SStatementNode>& nodes, std::vector<SNSDBlock>& blocks);
+
 SNSDBlock makeBlock(const SStatementNode& node) {
   SNSDBlock block;
   block.hasBody = node.hasBody;
   block.units.assign(node.units.begin(), node.units.end());
-  block.children.reserve(node.children.size());
-  for (const SStatementNode& child : node.children) block.children.push_back(makeBlock(child));
+  makeBlocks(node.children, block.children);
   return block;
+}
+
+// An else if or else is drawn in the no column of the if before it. Broken
+// code can leave one after no if: an else if then stands as an if of its
+// own and an else gives its statements its place, as in the flow chart, so
+// that no block is placed where the chain before it left off.
+void makeBlocks(const std::vector<SStatementNode>& nodes, std::vector<SNSDBlock>& blocks) {
+  blocks.reserve(nodes.size());
+  bool afterCondition = false;
+  for (const SStatementNode& node : nodes) {
+    const int kind = node.units.empty() ? 0 : node.units.front()->kind;
+    if (kind == UNIT_ELSE && !afterCondition) {
+      makeBlocks(node.children, blocks);
+    } else {
+      blocks.push_back(makeBlock(node));
+      if (kind == UNIT_ELSE_IF && !afterCondition) blocks.back().kind = UNIT_IF;
+    }
+    const int last = blocks.empty() || blocks.back().units.empty() ? 0 : blocks.back().units.front()->kind;
+    afterCondition = last == UNIT_IF || last == UNIT_ELSE_IF;
+  }
 }
 
 // value * numerator / denominator without overflowing on the way; a share of
@@ -155,12 +176,36 @@ void CNSDDiagram::layout() {
 void CNSDDiagram::buildCaptions(SNSDBlock& block) {
   if (!block.units.empty()) captionBlock(block);
   for (SNSDBlock& child : block.children) buildCaptions(child);
+  if (block.kind != UNIT_SWITCH) return;
+  // The default head slants into the switch's right edge: only the last
+  // column has one. A default before other cases has a case head with its
+  // label as caption.
+  SNSDBlock* last = nullptr;
+  for (SNSDBlock& child : block.children)
+    if (isCaseHead(child.kind)) last = &child;
+  for (SNSDBlock& child : block.children)
+    if (child.kind == UNIT_DEFAULT && &child != last) captionCaseHead(child, defaultLabel_);
+}
+
+void CNSDDiagram::captionCaseHead(SNSDBlock& block, const std::string& text) {
+  const SIZE size = extent(style_->CaseFont, text);
+  block.captions = {text};
+  block.textWidth = size.cx + 2 * metrics_.textMarginWidth + 2;
+  block.textHeight = size.cy + 2 * metrics_.textMarginHeight + 2;
+  // The head is a band of two caption heights, with room for the slant.
+  if (style_->MarkSimpleIf) {
+    block.textWidth += block.textHeight;
+  } else {
+    block.textWidth = 2 * block.textWidth - 2;
+  }
+  block.textHeight = 2 * block.textHeight - 2;
 }
 
 void CNSDDiagram::captionBlock(SNSDBlock& block) {
   const SMetrics& m = metrics_;
   const CSourceUnit& unit = *block.units.front();
-  block.kind = blockKindOf(unit.kind);
+  // An else if after no if was made an if.
+  if (block.kind != UNIT_IF) block.kind = blockKindOf(unit.kind);
   block.captions.clear();
   block.textWidth = block.textHeight = 0;
   block.x = block.y = block.width = block.height = 0;
@@ -217,14 +262,7 @@ void CNSDDiagram::captionBlock(SNSDBlock& block) {
       single(style_->TryCatchFont, "Catch: " + ratioText(nsd_text::unitRange(unit, 2, 1)));
       break;
     case UNIT_CASE:
-      single(style_->CaseFont, ratioText(nsd_text::unitRange(unit, 1, 1)));
-      // The head is a band of two caption heights, with room for the slant.
-      if (simpleIf) {
-        block.textWidth += block.textHeight;
-      } else {
-        block.textWidth = 2 * block.textWidth - 2;
-      }
-      block.textHeight = 2 * block.textHeight - 2;
+      captionCaseHead(block, ratioText(nsd_text::unitRange(unit, 1, 1)));
       break;
     case UNIT_DEFAULT:
       block.textWidth = simpleIf ? dflt.cy + 4 * m.textMarginWidth + dflt.cx + 2
@@ -237,7 +275,7 @@ void CNSDDiagram::captionBlock(SNSDBlock& block) {
       break;
     case UNIT_IF:
     case UNIT_ELSE_IF: {
-      const std::string condition = nsd_text::unitRange(unit, block.kind == UNIT_IF ? 2 : 3, 1);
+      const std::string condition = nsd_text::ifCondition(unit, unit.kind == UNIT_ELSE_IF ? 3 : 2);
       if (simpleIf) {
         block.captions = {condition};
       } else {
@@ -346,8 +384,12 @@ void CNSDDiagram::sizeIfChain(SNSDBlock& parent, size_t first, size_t last, cons
   // has a two-line header. They differ in the least room of the branches,
   // the room a caption takes and where the yes and no sides meet.
   const bool simpleIf = style_->MarkSimpleIf;
-  const int yesMin = simpleIf ? yes.cx + yes.cy + 2 : 2 * yes.cx;
-  const int noMin = simpleIf ? no.cx + no.cy + 2 : 2 * no.cx;
+  // The simple if's labels share one row with the V between them: each
+  // branch is wide enough for its label beside the V, with two pixels free
+  // on either side of it.
+  const int row = std::max(yes.cy, no.cy);
+  const int yesMin = simpleIf ? yes.cx + row + 4 : 2 * yes.cx;
+  const int noMin = simpleIf ? no.cx + row + 7 : 2 * no.cx;
   auto captionRoom = [&](const SNSDBlock& q) {
     if (!simpleIf) return q.textWidth;
     return zoomRatio_ == 1 ? 2 : q.textWidth + 2;
@@ -647,7 +689,7 @@ void CNSDDiagram::fitCaptions(SNSDBlock& block) {
       case UNIT_IF:
       case UNIT_ELSE_IF:
         if (simpleIf) {
-          block.captions = {nsd_text::unitRange(unit, block.kind == UNIT_IF ? 2 : 3, 1)};
+          block.captions = {nsd_text::ifCondition(unit, unit.kind == UNIT_ELSE_IF ? 3 : 2)};
           fitCaption(block, style_->IfFont);
         }
         break;

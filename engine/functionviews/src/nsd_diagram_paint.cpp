@@ -165,10 +165,24 @@ void CNSDDiagram::paintIf(const SNSDBlock& b) {
     drawText(style_->IfFont, s.IfColor.Text, x + m.textMarginWidth + (w - width) / 2 + 1, y + m.textMarginHeight + 1,
              b.captions.front());
   }
-  drawText(style_->IfYesFont, s.IfYesColor.Text, x + (sp - row - yesLabelSize_.cx) / 2, y + th - yesLabelSize_.cy,
-           yesLabel_);
-  drawText(style_->IfNoFont, s.IfNoColor.Text, x + sp + d + (w - noLabelSize_.cx - sp - d - 1) / 2,
-           y + th - noLabelSize_.cy, noLabel_);
+  // Each label is centred in the part of the row beside the V, inside the
+  // block's borders.
+  const SLabel yes = fitLabel(style_->IfYesFont, yesLabel_, sp - row);
+  drawText(style_->IfYesFont, s.IfYesColor.Text, x + (sp - row - yes.width) / 2, y + th - yesLabelSize_.cy, yes.text);
+  const SLabel no = fitLabel(style_->IfNoFont, noLabel_, w - sp - d - 1);
+  drawText(style_->IfNoFont, s.IfNoColor.Text, x + sp + d + (w - no.width - sp - d - 1) / 2, y + th - noLabelSize_.cy,
+           no.text);
+}
+
+CNSDDiagram::SLabel CNSDDiagram::fitLabel(CFontSpec& font, const std::string& label, int room) const {
+  // Two pixels stay free on either side, clear of the borders; a label
+  // without that room is written as the small zoom ratios write it, by its
+  // first letter, or not at all.
+  for (const std::string& text : {label, label.substr(0, 1)}) {
+    const int width = extent(font, text).cx;
+    if (width + 4 <= room) return {text, width};
+  }
+  return {"", 0};
 }
 
 void CNSDDiagram::paintIfWithoutMark(const SNSDBlock& b) {
@@ -193,10 +207,12 @@ void CNSDDiagram::paintIfWithoutMark(const SNSDBlock& b) {
     drawText(style_->IfFont, s.IfColor.Text, x + m.textMarginWidth + 1 + lean, lineY, text);
     lineY += size.cy;
   }
-  drawText(style_->IfYesFont, s.IfYesColor.Text, x + (sp - yesLabelSize_.cx) / 4 - 1, y + th - yesLabelSize_.cy,
-           yesLabel_);
-  drawText(style_->IfNoFont, s.IfNoColor.Text, x + sp + 1 + (w - noLabelSize_.cx - sp) * 3 / 4,
-           y + th - noLabelSize_.cy, noLabel_);
+  const SLabel yes = fitLabel(style_->IfYesFont, yesLabel_, sp);
+  drawText(style_->IfYesFont, s.IfYesColor.Text, x + std::max(1, (sp - yes.width) / 4 - 1), y + th - yesLabelSize_.cy,
+           yes.text);
+  const SLabel no = fitLabel(style_->IfNoFont, noLabel_, w - sp - 1);
+  drawText(style_->IfNoFont, s.IfNoColor.Text, x + sp + 1 + (w - no.width - sp - 2) * 3 / 4, y + th - noLabelSize_.cy,
+           no.text);
 }
 
 void CNSDDiagram::paintLoop(const SNSDBlock& b) {
@@ -242,7 +258,9 @@ void CNSDDiagram::paintCase(const SNSDBlock& b) {
   if (b.children.empty())
     painter_->drawBox(x, y + th, w, b.innerHeight, s.ProcessColor.Background, s.ProcessColor.Border, false);
   const COLORREF slant = s.SwitchColor.Border;
-  if (b.kind == UNIT_CASE) {
+  // A default before the last column was given its label as caption and
+  // has a case head.
+  if (b.kind == UNIT_CASE || !b.captions.empty()) {
     if (s.MarkSimpleIf) {
       line(x, y + th / 2, x + w - th / 2, y + th / 2, slant);
       line(x + w - th / 2, y + th / 2, x + w, y + th, slant);

@@ -23,6 +23,16 @@ std::string unitRange(const CSourceUnit& unit, int first, int fromEnd) {
   }
 }
 
+std::string ifCondition(const CSourceUnit& unit, int first) {
+  const UnitTokenList* condition = unit.detailTokens();
+  if (condition == nullptr || unit.tokenVector == nullptr) return unitRange(unit, first, 1);
+  try {
+    return joinTokenText(*unit.tokenVector, *condition, true);
+  } catch (const std::out_of_range&) {
+    return {};
+  }
+}
+
 size_t boundary(const std::string& text, size_t position) {
   if (position >= text.size()) return text.size();
   while (position > 0 && continuationByte(text[position])) --position;

@@ -83,7 +83,9 @@ TEST(NSDLayoutTest, AnIfChainHoldsTheRestOfTheChainInItsNoColumn) {
   // Sizes from the last element back: the labels "Yes" and "No" in the
   // fixed face, each header a caption line and a label row high.
   const int yes = 3 * cw, no = 2 * cw, rowHeight = ch;
-  const int yesMin = yes + ch + 2, noMin = no + ch + 2;
+  // Each branch has room for its label beside the V and two pixels either
+  // side of it.
+  const int yesMin = yes + rowHeight + 4, noMin = no + rowHeight + 7;
   const int headerWidth = std::max((cw + kMargins) * 15 / 10, yes + no + 2 * rowHeight);
   const int header = ch + kMargins + rowHeight;
   EXPECT_EQ(ifBlock.textWidth, headerWidth);
@@ -118,6 +120,41 @@ TEST(NSDLayoutTest, AnIfChainHoldsTheRestOfTheChainInItsNoColumn) {
   EXPECT_EQ(nsd.at({0, 0}).y, kTop + header);               // a, in the yes column
   EXPECT_EQ(nsd.at({0, 0}).height, ifBlock.height - header);  // down to the chain's bottom
   EXPECT_EQ(after.y, kTop + ifBlock.height);
+}
+
+TEST(NSDLayoutTest, AnElseIsPlacedOnlyInTheNoColumnOfItsIf) {
+  // A compile-time if is an if; an else or else if that follows no if
+  // (code the analysis could not read) gives its statements its place or
+  // stands as an if, so that no block lands on another.
+  struct Case {
+    const char* body;
+    std::vector<int> kinds;  // the root's blocks
+    const char* condition;   // the first if's caption
+  } cases[] = {
+      {"if constexpr (N > 4) { x; } else { y; }\nz;", {UNIT_IF, UNIT_ELSE, 49}, "constexpr N > 4"},
+      {"x; else { y; w; }\nz;", {49, 49, 49}, nullptr},
+      {"x; else if (c) y; else w;\nz;", {49, UNIT_IF, UNIT_ELSE, 49}, "c"},
+  };
+  for (const Case& c : cases) {
+    CNSDFixture nsd(inFunction(c.body));
+    SCOPED_TRACE(c.body + ("\n" + describe(nsd.root())));
+    std::vector<int> kinds;
+    for (const SNSDBlock& b : nsd.root().children) kinds.push_back(b.kind);
+    EXPECT_EQ(kinds, c.kinds);
+    const SNSDBlock* above = nullptr;
+    for (const SNSDBlock& b : nsd.root().children) {
+      if (b.kind == UNIT_IF && c.condition != nullptr) EXPECT_EQ(b.captions.front(), c.condition);
+      if (b.kind == UNIT_ELSE) {
+        // Right of the split of its if, below its header.
+        ASSERT_NE(above, nullptr);
+        EXPECT_EQ(b.x, above->x + above->split);
+        EXPECT_EQ(b.y, above->y + above->textHeight);
+        continue;
+      }
+      if (above != nullptr) EXPECT_EQ(b.y, above->y + above->height);
+      above = &b;
+    }
+  }
 }
 
 TEST(NSDLayoutTest, LoopsFrameTheirBodies) {

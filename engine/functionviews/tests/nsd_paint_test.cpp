@@ -59,13 +59,15 @@ TEST(NSDPaintTest, StatementBlocksThatEndWithAJumpTakeTheExceptionColour) {
 }
 
 TEST(NSDPaintTest, AnIfHeaderShowsItsConditionAndLabelsOverTwoColumns) {
-  for (int ratio : {16, 4}) {
+  for (int ratio : {16, 4, 1}) {
     CNSDFixture nsd(inFunction("if (condition) a; \nz;"), ratio, distinctTexts);
     const SNSDBlock& b = nsd.at({0});
     const SNSDStyle& style = nsd.style();
     const platform::CSurface s = nsd.paint();
     SCOPED_TRACE(std::to_string(ratio) + "\n" + describe(nsd.root()));
     EXPECT_EQ(nsd.diagram().yesLabel(), ratio == 16 ? "Yes" : "Y");
+    // The no column is as narrow as it gets: the label still keeps clear of
+    // the borders.
     EXPECT_EQ(nsd.diagram().noLabel(), ratio == 16 ? "No" : "N");
     const int row = nsd.lineHeight();  // the label row
     const int labelTop = b.y + b.textHeight - row;
@@ -73,10 +75,12 @@ TEST(NSDPaintTest, AnIfHeaderShowsItsConditionAndLabelsOverTwoColumns) {
     // split, in the label row.
     EXPECT_EQ(s.pixel(b.x + 1, b.y + 1), style.IfColor.Background);
     EXPECT_EQ(s.pixel(b.x, b.y), style.IfColor.Border);
-    EXPECT_GT(count(s, b.x, b.y, b.x + b.width, labelTop, style.IfColor.Text), 0);
-    EXPECT_GT(count(s, b.x, labelTop, b.x + b.split, b.y + b.textHeight, kYesText), 0);
+    if (ratio != 1) EXPECT_GT(count(s, b.x, b.y, b.x + b.width, labelTop, style.IfColor.Text), 0);
+    EXPECT_GT(count(s, b.x + 2, labelTop, b.x + b.split, b.y + b.textHeight, kYesText), 0);
     EXPECT_EQ(count(s, b.x + b.split, b.y, b.x + b.width, b.y + b.height, kYesText), 0);
-    EXPECT_GT(count(s, b.x + b.split, labelTop, b.x + b.width, b.y + b.textHeight, kNoText), 0);
+    EXPECT_EQ(count(s, b.x, b.y, b.x + 2, b.y + b.height, kYesText), 0);
+    EXPECT_GT(count(s, b.x + b.split, labelTop, b.x + b.width - 2, b.y + b.textHeight, kNoText), 0);
+    EXPECT_EQ(count(s, b.x + b.width - 2, b.y, b.x + b.width, b.y + b.height, kNoText), 0);
     EXPECT_EQ(count(s, b.x, b.y, b.x + b.split, b.y + b.height, kNoText), 0);
     EXPECT_EQ(s.pixel(b.x + 1, labelTop + 2), style.IfYesColor.Background);
     EXPECT_EQ(s.pixel(b.x + b.width - 2, labelTop + 2), style.IfNoColor.Background);
@@ -113,6 +117,30 @@ TEST(NSDPaintTest, CaseAndDefaultHeadsCarryTheirTextsAtOppositeCorners) {
   const int middle = dflt.x + dflt.width / 2;
   EXPECT_GT(count(s, middle, dflt.y + half, dflt.x + dflt.width, dflt.y + dflt.textHeight, kCaseText), 0);
   EXPECT_EQ(count(s, dflt.x, dflt.y, dflt.x + half, dflt.y + dflt.textHeight, kCaseText), 0);
+}
+
+TEST(NSDPaintTest, ADefaultBeforeOtherCasesHasACaseHead) {
+  // Only the last column's head slants into the switch's right edge.
+  for (const char* code : {"switch (v) { default: y; case 1: x; }", "switch (v) { case 1: x; default: y; case 2: z; }"}) {
+    CNSDFixture nsd(inFunction(code), 16, distinctTexts);
+    SCOPED_TRACE(code + ("\n" + describe(nsd.root())));
+    const SNSDStyle& style = nsd.style();
+    const platform::CSurface s = nsd.paint();
+    const SNSDBlock& sw = nsd.at({0});
+    const auto dflt = std::find_if(sw.children.begin(), sw.children.end(),
+                                   [](const SNSDBlock& b) { return b.kind == UNIT_DEFAULT; });
+    ASSERT_NE(dflt, sw.children.end());
+    const SNSDBlock& next = *(dflt + 1);
+    // The case head's line starts at the left at half height; the label
+    // stands at the lower left, clear of the next column's text.
+    const int half = dflt->textHeight / 2;
+    EXPECT_EQ(s.pixel(dflt->x + 1, dflt->y + half), style.SwitchColor.Border);
+    EXPECT_EQ(dflt->captions, std::vector<std::string>{"default"});
+    const int middle = dflt->x + dflt->width / 2;
+    EXPECT_GT(count(s, dflt->x, dflt->y + half, middle, dflt->y + dflt->textHeight, kCaseText), 0);
+    EXPECT_GE(dflt->width, dflt->textWidth);
+    EXPECT_GT(count(s, next.x, next.y + half, next.x + next.width / 2, next.y + next.textHeight, kCaseText), 0);
+  }
 }
 
 TEST(NSDPaintTest, LoopsDrawTheirBarAndCaptionOnTheSideOfTheirCondition) {

@@ -1,5 +1,6 @@
 #include "analysis/statement_classifier.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,39 @@ void decideWithTokens(CSourceUnit& unit, int kind, int from, int to) {
 }  // namespace
 
 int CStatementClassifier::typeAt(int position) const { return unit->tokenAt(position).type; }
+
+bool CStatementClassifier::wordAt(int position, const char* word) const {
+  if (position >= static_cast<int>(unit->tokens.size()) || typeAt(position) != IDENTIFIER) return false;
+  const char* text = unit->tokenAt(position).text();
+  return text != nullptr && std::strcmp(text, word) == 0;
+}
+
+bool CStatementClassifier::decideIf(int p, int kind) {
+  CSourceUnit& u = *unit;
+  const int n = static_cast<int>(u.tokens.size());
+  // if consteval and if ! consteval have no parenthesis: the word is the
+  // condition, and the block after it the branch.
+  const int bang = p < n && typeAt(p) == NOT ? 1 : 0;
+  if (wordAt(p + bang, "consteval")) {
+    if (!splitAt(p + bang + 1)) return false;
+    decideWithTokens(u, kind, p, p + bang);
+    return true;
+  }
+  // if constexpr ( c ): the word stays in the condition, so the branch reads
+  // as decided at compile time.
+  const int word = wordAt(p, "constexpr") ? 1 : 0;
+  const int open = p + word;
+  // After else if the token is taken to be the opening parenthesis.
+  if (n < open + 2 || ((kind == UNIT_IF || word != 0) && typeAt(open) != LP)) return false;
+  const int r = u.matchingParen(open + 1);
+  if (r <= open || !splitAt(r + 1)) return false;
+  UnitTokenList tokens;
+  if (word != 0) u.copySpan(p, p, tokens);
+  u.copySpan(open + 1, r - 1, tokens);
+  u.makeDetail<STokenListDetail>(std::move(tokens));
+  decide(u, kind);
+  return true;
+}
 
 int CStatementClassifier::rangeColon(int from, int end) const {
   // The first colon outside inner parentheses, brackets and braces.
@@ -71,22 +105,10 @@ bool CStatementClassifier::applyRule() {
   CSourceUnit& u = *unit;
   const int n = static_cast<int>(u.tokens.size());
   switch (typeAt(0)) {
-    case WORD_IF: {
-      if (n < 3 || typeAt(1) != LP) return false;
-      const int r = u.matchingParen(2);
-      if (r < 2 || !splitAt(r + 1)) return false;
-      decideWithTokens(u, UNIT_IF, 2, r - 1);
-      return true;
-    }
+    case WORD_IF:
+      return decideIf(1, UNIT_IF);
     case WORD_ELSE: {
-      if (n >= 2 && typeAt(1) == WORD_IF) {
-        // The token after if is taken to be the opening parenthesis.
-        if (n < 4) return false;
-        const int r = u.matchingParen(3);
-        if (r < 3 || !splitAt(r + 1)) return false;
-        decideWithTokens(u, UNIT_ELSE_IF, 3, r - 1);
-        return true;
-      }
+      if (n >= 2 && typeAt(1) == WORD_IF) return decideIf(2, UNIT_ELSE_IF);
       if (n >= 2 && !splitAt(1)) return false;
       u.makeDetail<STokenListDetail>();
       decide(u, UNIT_ELSE);

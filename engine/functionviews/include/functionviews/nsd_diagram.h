@@ -83,6 +83,8 @@ class CNSDDiagram {
   // Layout steps.
   void buildCaptions(SNSDBlock& block);
   void captionBlock(SNSDBlock& block);
+  // The caption and head size of a case, or of a default drawn as one.
+  void captionCaseHead(SNSDBlock& block, const std::string& text);
   SIZE measure(SNSDBlock& block);
   void sizeIfChain(SNSDBlock& parent, size_t first, size_t last, const std::vector<SIZE>& inner);
   void widths(SNSDBlock& block, int available);
@@ -104,6 +106,12 @@ class CNSDDiagram {
   void paintTryCatch(const SNSDBlock& block);
   void paintTitle();
   void drawText(CFontSpec& font, COLORREF color, int x, int y, const std::string& text);
+  struct SLabel {
+    std::string text;
+    int width;
+  };
+  // A yes or no label as it fits a room of that many pixels.
+  SLabel fitLabel(CFontSpec& font, const std::string& label, int room) const;
   void line(int x1, int y1, int x2, int y2, COLORREF color);
 
   SIZE extent(CFontSpec& font, const std::string& text) const;

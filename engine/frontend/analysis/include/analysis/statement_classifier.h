@@ -41,6 +41,11 @@ class CStatementClassifier : public CUnitAnalyzer {
   // false when a child would be needed but may not be made.
   bool splitAt(int p);
   int typeAt(int position) const;
+  // The word (a name the scanner does not keep as a keyword) at a position.
+  bool wordAt(int position, const char* word) const;
+  // if or else if whose if stands at position p - 1: the condition, with
+  // constexpr or consteval kept in it, and the branch split off.
+  bool decideIf(int p, int kind);
   // The colon of a range-based for header between from and end (excluded),
   // outside any inner bracket; 0 when there is none.
   int rangeColon(int from, int end) const;
