@@ -34,6 +34,7 @@ class CObservedEngine final : public IDiagramEngine {
     return reset;
   }
   void resetScrollbar(bool value) override { engine_.resetScrollbar(value); }
+  int getResetScrollX() override { return engine_.getResetScrollX(); }
   bool isAnalysis() override {
     const bool analysing = engine_.isAnalysis();
     passSign = passSign || analysing;

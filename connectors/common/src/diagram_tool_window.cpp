@@ -172,7 +172,7 @@ void CDiagramToolWindow::onPaint(HDC given) {
       // A click on empty space keeps the view where it is, whatever the
       // engine asks.
     } else if (engine_.isResetScrollbar()) {
-      SetScrollPos(handle_, SB_HORZ, 0, TRUE);
+      SetScrollPos(handle_, SB_HORZ, engine_.getResetScrollX(), TRUE);
       SetScrollPos(handle_, SB_VERT, 0, TRUE);
       engine_.resetScrollbar(false);
     }

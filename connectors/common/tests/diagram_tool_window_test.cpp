@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "connectors/diagram_tool_window.h"
@@ -21,6 +22,7 @@ class CFakeEngine : public IDiagramEngine {
   bool refresh() override { return log("refresh", refreshFlag); }
   void refreshed() override { log("refreshed", true); }
   bool isResetScrollbar() override { return resetFlag; }
+  int getResetScrollX() override { return resetX; }
   void resetScrollbar(bool value) override {
     resetFlag = value;
     log("resetScrollbar", value);
@@ -61,6 +63,7 @@ class CFakeEngine : public IDiagramEngine {
   int totalY = 1;
   bool refreshFlag = false;
   bool resetFlag = false;
+  int resetX = 0;
   bool analysis = false;
   bool analysisRefresh = false;
   int direction = 0;
@@ -206,6 +209,22 @@ TEST_F(ToolWindow, PaintSetsScrollRangesWhenTheContentSizeChanges) {
   platform::pumpMessages();
   EXPECT_EQ(position(SB_HORZ), 0);
   EXPECT_FALSE(engine.resetFlag);
+  // Or where the engine asks the horizontal bar to go (a flow chart's
+  // Start), within its range.
+  for (const auto& [asked, total, expected] : {std::tuple{250, 700, 250}, std::tuple{5000, 800, 600}}) {
+    engine.resetX = asked;
+    engine.resetFlag = true;
+    engine.totalX = total;
+    InvalidateRect(window.handle(), nullptr, FALSE);
+    platform::pumpMessages();
+    EXPECT_EQ(position(SB_HORZ), expected) << asked;
+    EXPECT_EQ(engine.draws.back()[0], expected) << asked;
+  }
+  engine.resetX = 0;
+  engine.resetFlag = true;
+  engine.totalX = 600;
+  InvalidateRect(window.handle(), nullptr, FALSE);
+  platform::pumpMessages();
 
   // Larger both ways: both bars, each range from the client area that the
   // other bar leaves.

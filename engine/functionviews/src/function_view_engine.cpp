@@ -1,5 +1,6 @@
 #include "functionviews/function_view_engine.h"
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 
@@ -305,6 +306,7 @@ void CFunctionViewEngine::draw(HDC dc, int x, int y, int width, int height) {
   // Nothing selected, nothing drawn: no content size is left over from the
   // other view or another function.
   contentWidth_ = contentHeight_ = 0;
+  resetScrollX_ = 0;
   // A diagram that cannot be built or drawn is left out; the bar still
   // shows, so another function can be chosen.
   try {
@@ -418,6 +420,7 @@ void CFunctionViewEngine::drawFlowChart(HDC dc) {
     contentWidth_ += originX();
     contentHeight_ += originY();
   }
+  resetScrollX_ = std::max(0, originX() + chart.start.x + chart.start.width / 2 - clientWidth_ / 2);
   chart.setDC(dc);
   chart.paint(originX(), originY());
   chart.paintDetails(false);

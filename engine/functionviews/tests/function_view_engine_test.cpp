@@ -148,6 +148,35 @@ TEST_F(FunctionViewEngineTest, ListsOverloadsApartAndTheCaretTakesTheOneThatHold
   EXPECT_EQ(engine.getContentLine(), 1);
 }
 
+TEST_F(FunctionViewEngineTest, AWideChartOpensWithItsStartInTheWindow) {
+  // Start stands above the switch, in the middle of its hundred cases: a
+  // reset of the scroll bars puts it in the window, whatever the ratio and
+  // the window's width.
+  std::string source = "int wide(int v) {\n  switch (v) {\n";
+  for (int i = 0; i < 100; ++i) source += "    case " + std::to_string(i) + ": v = " + std::to_string(i) + "; break;\n";
+  dir_.write("wide.cpp", source + "  }\n  return v;\n}\n");
+  CFunctionViewEngine engine(link_, host_.options(), 1);
+  engine.setHWnd(nullptr);
+  engine.setActiveFlag(true);
+  engine.fileActive(dir_.win("wide.cpp"));
+  ASSERT_TRUE(waitUntil([&] { return engine.functionNames().size() == 1; }));
+  engine.setFunctionCurrentLine(2);
+  for (int ratio : {1, 4, 16}) {
+    for (int width : {300, 1000}) {
+      SCOPED_TRACE("ratio " + std::to_string(ratio) + ", width " + std::to_string(width));
+      engine.setZoomRatio(ratio);
+      engine.draw(canvas_.dc(), 0, 0, width, 300);
+      const CFlowChart* chart = engine.selectedFlowChart();
+      ASSERT_NE(chart, nullptr);
+      ASSERT_GT(chart->contentWidth, 2 * width);
+      const int start = 1 + chart->start.x + chart->start.width / 2;
+      EXPECT_GT(engine.resetScrollX(), 0);
+      EXPECT_LE(engine.resetScrollX() + width / 4, start);
+      EXPECT_LE(start, engine.resetScrollX() + width * 3 / 4);
+    }
+  }
+}
+
 TEST_F(FunctionViewEngineTest, PaintsTheSelectedChartBelowItsBarAndNavigatesByClick) {
   auto engine = shownEngine();
   paint(*engine);

@@ -18,6 +18,7 @@ class IDiagramEngine {
   virtual void refreshed() = 0;
   virtual bool isResetScrollbar() = 0;
   virtual void resetScrollbar(bool value) = 0;
+  virtual int getResetScrollX() = 0;
   virtual bool isAnalysis() = 0;
   virtual bool checkAnalysisRefresh() = 0;
   virtual int getScrollDirection() = 0;

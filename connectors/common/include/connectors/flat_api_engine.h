@@ -21,6 +21,7 @@ class CFlatApiEngine final : public IConnectorEngine {
   void refreshed() override { ::refreshed(); }
   bool isResetScrollbar() override { return ::isResetScrollbar(); }
   void resetScrollbar(bool value) override { ::resetScrollbar(value); }
+  int getResetScrollX() override { return ::getResetScrollX(); }
   bool isAnalysis() override { return ::isAnalysis(); }
   bool checkAnalysisRefresh() override { return ::checkAnalysisRefresh(); }
   int getScrollDirection() override { return ::getScrollDirection(); }

@@ -108,6 +108,11 @@ class CFunctionViewEngine final : public CViewEngine {
   // The size of the content the last paint drew.
   int contentWidth() const { return contentWidth_; }
   int contentHeight() const { return contentHeight_; }
+  // Where the horizontal bar goes when the view shows other content: the
+  // flow chart's Start in the middle of the window, whatever the chart's
+  // width (its Start stands above the chart's first statement); 0 for the
+  // NSD, which begins at the left.
+  int resetScrollX() const { return resetScrollX_; }
 
   // The bars' commands; they run inside the mouse handlers, which hold the
   // analysis lock.
@@ -186,6 +191,7 @@ class CFunctionViewEngine final : public CViewEngine {
   int clientHeight_ = 0;
   int contentWidth_ = 0;
   int contentHeight_ = 0;
+  int resetScrollX_ = 0;
   std::atomic<int> lastCaretLine_{-1};
   // The last mouse point over the NSD in diagram coordinates; (0, 0) none.
   POINT nsdHover_{0, 0};

@@ -69,6 +69,7 @@ int getTotalSizeX() { return theApp().getTotalSizeX(); }
 int getTotalSizeY() { return theApp().getTotalSizeY(); }
 bool isResetScrollbar() { return theApp().isResetScrollbar(); }
 void resetScrollbar(bool value) { theApp().setResetScrollbar(value); }
+int getResetScrollX() { return theApp().getResetScrollX(); }
 void resizeWindows() { theApp().resizeWindows(); }
 void redrawSelectionOnly() { theApp().redrawSelectionOnly(); }
 

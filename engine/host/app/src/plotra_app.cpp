@@ -533,6 +533,11 @@ int CPlotraApp::getScrollDirection() const {
                                                             : 0;
 }
 
+int CPlotraApp::getResetScrollX() const {
+  const View view = activeView();
+  return std::holds_alternative<CFunctionViewEngine*>(view) ? std::get<CFunctionViewEngine*>(view)->resetScrollX() : 0;
+}
+
 bool CPlotraApp::isFunctionAutoMove() const { return options_->functionAutoMove; }
 
 void CPlotraApp::setFunctionAutoMove(bool value) { functionEngine_->setFunctionAutoMove(value); }

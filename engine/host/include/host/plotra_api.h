@@ -41,6 +41,8 @@ int getTotalSizeX();
 int getTotalSizeY();
 bool isResetScrollbar();
 void resetScrollbar(bool value);
+// The horizontal position the bars go to on a reset (the vertical one is 0).
+int getResetScrollX();
 void resizeWindows();
 void redrawSelectionOnly();
 

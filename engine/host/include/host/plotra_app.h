@@ -156,6 +156,8 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuil
   bool isResetScrollbar() const { return resetScrollbar_.load(); }
   void setResetScrollbar(bool value) override { resetScrollbar_ = value; }
   int getTotalSizeX() const { return totalWidth_; }
+  // The horizontal scroll position a reset of the bars moves to.
+  int getResetScrollX() const;
   int getTotalSizeY() const { return totalHeight_; }
 
   CEngineOptions& options() override { return *options_; }

@@ -35,6 +35,7 @@ class CRecordingEngine : public IConnectorEngine {
   int totalY = 1;
   bool refreshFlag = false;
   bool resetFlag = false;
+  int resetX = 0;  // where a reset puts the horizontal bar
   bool analysis = false;
   bool analysisRefresh = false;
   int scrollDirection = 0;
@@ -85,6 +86,7 @@ class CRecordingEngine : public IConnectorEngine {
   bool refresh() override { return poll("refresh"), refreshFlag; }
   void refreshed() override { record("refreshed"); }
   bool isResetScrollbar() override { return resetFlag; }
+  int getResetScrollX() override { return resetX; }
   void resetScrollbar(bool value) override {
     resetFlag = value;
     record(std::string("resetScrollbar ") + (value ? "true" : "false"));
