@@ -5,38 +5,102 @@
 // flow charts as flow_check does, the texts of its Nassi-Shneiderman
 // diagrams at ratios 16, 4 and 1 (none outside its shape or over another),
 // and where the views send the caret (each function's line range within its
-// file and clear of the others', each cell's line inside its function). It
-// prints one line for each fault, then the counts, and last "faults: N". The
-// exit code is 0 without faults, 1 with faults and 2 for a wrong command
-// line.
+// file and clear of the others', each cell's line inside its function); then
+// the files of each argument as one project, as Macro Relation shows it at
+// 1920, 1000 and 300 pixels wide, its nodes closed and open: the lines of
+// the relation graph against its node boxes. It prints one line for each
+// fault, then the counts, and last "faults: N". The exit code is 0 without
+// faults, 1 with faults and 2 for a wrong command line.
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_manager.h"
+#include "frontend/analysis_context.h"
+#include "host/analyser.h"
+#include "host/engine_options.h"
+#include "host/font_set.h"
+#include "macroviews/macro_theme.h"
+#include "macroviews/relation_check.h"
+#include "macroviews/relation_graph.h"
 #include "parser_corpus/source_corpus.h"
+#include "platform/paths.h"
+#include "platform/surface.h"
 #include "view_check.h"
+
+namespace {
+
+// The relation graph of the files as one project, at each width with its
+// nodes closed and open; answers the faults and adds the classes shown.
+int checkRelationGraph(const std::string& label, const std::vector<std::string>& files,
+                       const std::function<void(const std::string&)>& report, int& classes) {
+  CAnalysisContext context(false);
+  context.console = false;
+  std::vector<std::string> paths;
+  for (const std::string& file : files)
+    paths.push_back(platform::toWindowsPath(std::filesystem::absolute(file).string()));
+  context.addFiles(paths);
+  CAnalyser analyser(&context);
+  analyser.run(3);
+  const CClassRecord* root = analyser.manager()->root.get();
+  if (root == nullptr) return 0;
+  CEngineOptions options(platform::toWindowsPath(std::filesystem::temp_directory_path().string()) + "\\",
+                         CEngineOptions::kNotStored);
+  CMacroTheme theme;
+  CFontSet fonts;
+  setBuiltInMacroTheme(theme);
+  setBuiltInMacroFonts(fonts);
+  platform::CSurface surface(16, 16, 0xFFFFFF);
+  HDC dc = platform::createSurfaceDC(surface);
+  int faults = 0;
+  for (bool open : {false, true}) {
+    CMacroRelationGraph graph(&options);
+    graph.setModelRoot(root);
+    graph.build();
+    graph.setStyle(2, &theme, &fonts);
+    if (open) graph.setAllRolled(false);
+    graph.arrangeGroups();
+    graph.setTop(28);
+    graph.measureAll(dc);
+    if (!open) classes += static_cast<int>(graph.nodes().size());
+    for (int width : {1920, 1000, 300}) {
+      graph.placeNodes(width - 16);
+      for (const std::string& fault : checkRelationRoutes(graph)) {
+        report(label + " Macro Relation " + std::to_string(width) + " px" + (open ? " open" : "") + ": " + fault);
+        ++faults;
+      }
+    }
+  }
+  DeleteDC(dc);
+  return faults;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s FILE|FOLDER...\n", argv[0]);
     return 2;
   }
-  std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    std::error_code error;
-    if (std::filesystem::is_directory(argv[i], error)) {
-      const std::vector<std::string> found = CSourceCorpus::findFiles({argv[i]});
-      files.insert(files.end(), found.begin(), found.end());
-    } else {
-      files.push_back(argv[i]);
-    }
-  }
   const auto print = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
   int faults = 0;
   int functions = 0;
-  for (const std::string& file : files) faults += checkFunctionViews(file, print, &functions);
-  std::printf("files: %zu, functions: %d\n", files.size(), functions);
+  int classes = 0;
+  size_t fileCount = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::vector<std::string> files;
+    std::error_code error;
+    if (std::filesystem::is_directory(argv[i], error))
+      files = CSourceCorpus::findFiles({argv[i]});
+    else
+      files.push_back(argv[i]);
+    fileCount += files.size();
+    for (const std::string& file : files) faults += checkFunctionViews(file, print, &functions);
+    faults += checkRelationGraph(argv[i], files, print, classes);
+  }
+  std::printf("files: %zu, functions: %d, classes: %d\n", fileCount, functions, classes);
   std::printf("faults: %d\n", faults);
   return faults == 0 ? 0 : 1;
 }
