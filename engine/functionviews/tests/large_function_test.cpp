@@ -82,9 +82,13 @@ TEST(LargeFunction, BothViewsDrawLongChainsAndDeepNestsInASmallStack) {
         chart.fitCellsToText();
         chart.layout();
         chart.paint(1, 29);
-        if (each.shapes >= 0) EXPECT_EQ(static_cast<int>(chart.shapes.size()), each.shapes) << "ratio " << ratio;
+        if (each.shapes >= 0) {
+          EXPECT_EQ(static_cast<int>(chart.shapes.size()), each.shapes) << "ratio " << ratio;
+        }
         for (const SFlowShape& shape : chart.shapes)
-          if (shape.cell != &chart.end) EXPECT_LT(shape.box.bottom, chart.end.y) << "ratio " << ratio;
+          if (shape.cell != &chart.end) {
+            EXPECT_LT(shape.box.bottom, chart.end.y) << "ratio " << ratio;
+          }
         // Every line towards End but one joins another before it gets there.
         int arrowsIntoEnd = 0;
         for (const SFlowRoute& route : chart.routes) arrowsIntoEnd += route.target == &chart.end && route.arrow;

@@ -143,7 +143,9 @@ TEST(NSDLayoutTest, AnElseIsPlacedOnlyInTheNoColumnOfItsIf) {
     EXPECT_EQ(kinds, c.kinds);
     const SNSDBlock* above = nullptr;
     for (const SNSDBlock& b : nsd.root().children) {
-      if (b.kind == UNIT_IF && c.condition != nullptr) EXPECT_EQ(b.captions.front(), c.condition);
+      if (b.kind == UNIT_IF && c.condition != nullptr) {
+        EXPECT_EQ(b.captions.front(), c.condition);
+      }
       if (b.kind == UNIT_ELSE) {
         // Right of the split of its if, below its header.
         ASSERT_NE(above, nullptr);
@@ -151,7 +153,9 @@ TEST(NSDLayoutTest, AnElseIsPlacedOnlyInTheNoColumnOfItsIf) {
         EXPECT_EQ(b.y, above->y + above->textHeight);
         continue;
       }
-      if (above != nullptr) EXPECT_EQ(b.y, above->y + above->height);
+      if (above != nullptr) {
+        EXPECT_EQ(b.y, above->y + above->height);
+      }
       above = &b;
     }
   }

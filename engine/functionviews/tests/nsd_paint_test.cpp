@@ -75,7 +75,9 @@ TEST(NSDPaintTest, AnIfHeaderShowsItsConditionAndLabelsOverTwoColumns) {
     // split, in the label row.
     EXPECT_EQ(s.pixel(b.x + 1, b.y + 1), style.IfColor.Background);
     EXPECT_EQ(s.pixel(b.x, b.y), style.IfColor.Border);
-    if (ratio != 1) EXPECT_GT(count(s, b.x, b.y, b.x + b.width, labelTop, style.IfColor.Text), 0);
+    if (ratio != 1) {
+      EXPECT_GT(count(s, b.x, b.y, b.x + b.width, labelTop, style.IfColor.Text), 0);
+    }
     EXPECT_GT(count(s, b.x + 2, labelTop, b.x + b.split, b.y + b.textHeight, kYesText), 0);
     EXPECT_EQ(count(s, b.x + b.split, b.y, b.x + b.width, b.y + b.height, kYesText), 0);
     EXPECT_EQ(count(s, b.x, b.y, b.x + 2, b.y + b.height, kYesText), 0);
