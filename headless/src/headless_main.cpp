@@ -5,12 +5,15 @@
 #include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
@@ -49,39 +52,59 @@ sigset_t stopSignals() {
   return signals;
 }
 
-// From here on a stop signal ends the run through one thread that takes it
-// and removes the run's temporary folder first. The signals are held back
-// in every thread, the engine's workers too, which inherit the mask, so
-// that only that thread takes them.
-void endRunOnStopSignals(const std::string& scratch) {
-  std::thread([scratch] {
-    const sigset_t signals = stopSignals();
+// The run goes on in a child process while this one waits for it, so that
+// the run's temporary folder is removed only once nothing can write into it
+// any more: after the run ended, or after a stop signal made this process
+// kill it and wait for its end. Returns the run's exit code.
+int superviseRun(pid_t run, const sigset_t& stops, const std::string& scratch) {
+  sigset_t awaited = stops;
+  sigaddset(&awaited, SIGCHLD);
+  int status = 0;
+  int stoppedBy = 0;
+  for (;;) {
     int signal = 0;
-    if (sigwait(&signals, &signal) != 0) return;
-    if (!scratch.empty()) {
-      std::error_code ignored;
-      fs::remove_all(scratch, ignored);
+    if (sigwait(&awaited, &signal) != 0) continue;
+    if (signal == SIGCHLD) {
+      const pid_t ended = ::waitpid(run, &status, WNOHANG);
+      if (ended == run || (ended < 0 && errno != EINTR)) break;
+      continue;
     }
-    std::cerr << kProgram << ": stopped by signal " << signal << "\n" << std::flush;
-    ::_exit(128 + signal);
-  }).detach();
+    stoppedBy = signal;
+    ::kill(run, SIGKILL);
+    while (::waitpid(run, &status, 0) < 0 && errno == EINTR) {
+    }
+    break;
+  }
+  if (!scratch.empty()) {
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+  }
+  // A stop signal sent to the run itself (a terminal's Ctrl+C reaches the
+  // whole process group) ends it as one sent here does.
+  if (stoppedBy == 0 && WIFSIGNALED(status) && sigismember(&stops, WTERMSIG(status)) == 1) stoppedBy = WTERMSIG(status);
+  if (stoppedBy != 0) {
+    std::cerr << kProgram << ": stopped by signal " << stoppedBy << "\n" << std::flush;
+    return 128 + stoppedBy;
+  }
+  if (WIFSIGNALED(status)) {
+    std::cerr << kProgram << ": the run was killed by signal " << WTERMSIG(status) << "\n" << std::flush;
+    return 128 + WTERMSIG(status);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 // The run's timeout while the host's thread cannot look at the clock (a
 // paint that takes long): the host's waits report a timeout themselves and
 // end the run, which may take a few seconds more while the engine stops; a
-// run that has not come back by then ends here, its temporary folder
-// removed.
+// run that has not come back by then ends here.
 class CWatchdog {
  public:
-  CWatchdog(int seconds, std::string scratch)
-      : thread_([this, seconds, scratch = std::move(scratch)] {
+  explicit CWatchdog(int seconds)
+      : thread_([this, seconds] {
           std::unique_lock<std::mutex> lock(mutex_);
           const auto limit = std::chrono::seconds(seconds) + kWatchdogGrace;
           if (finishedChanged_.wait_for(lock, limit, [this] { return finished_; })) return;
           std::cerr << kProgram << ": timed out after " << seconds << " s, the window still busy" << std::endl;
-          std::error_code ignored;
-          if (!scratch.empty()) fs::remove_all(scratch, ignored);
           std::_Exit(1);
         }) {}
   ~CWatchdog() {
@@ -131,8 +154,14 @@ int main(int argc, char** argv) {
     std::cerr << kProgram << ": " << plan.registry << " is not a settings store the engine can use (" << error << ")\n";
     return 1;
   }
-  const sigset_t signals = stopSignals();
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  // The stop signals and the run's end are taken by the supervisor alone;
+  // the run itself takes them as it was started to.
+  const sigset_t stops = stopSignals();
+  sigset_t held = stops;
+  sigaddset(&held, SIGCHLD);
+  ::signal(SIGCHLD, SIG_DFL);
+  sigset_t original;
+  pthread_sigmask(SIG_BLOCK, &held, &original);
 
   // A registry of the run's own unless one is named, so that the run
   // neither reads nor changes the user's settings. A ratio is the run's
@@ -148,11 +177,22 @@ int main(int argc, char** argv) {
     scratch = pattern;
     plan.registry = scratch + "/registry.db";
   }
-  endRunOnStopSignals(scratch);
+  std::cout << std::flush;
+  std::cerr << std::flush;
+  const pid_t child = ::fork();
+  if (child < 0) {
+    std::cerr << kProgram << ": cannot start the run (" << std::strerror(errno) << ")\n";
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+    return 1;
+  }
+  if (child > 0) return superviseRun(child, stops, scratch);
+  pthread_sigmask(SIG_SETMASK, &original, nullptr);
+
+  // The run. Its supervisor removes the temporary folder once it has ended.
   std::error_code ignored;
   if (!named.empty() && fs::exists(named, ignored) && !platform::copyRegistryFile(named, plan.registry, error)) {
     std::cerr << kProgram << ": cannot read the settings in " << named << " (" << error << ")\n";
-    fs::remove_all(scratch, ignored);
     return 1;
   }
   ::setenv("PLOTRA_REGISTRY", plan.registry.c_str(), 1);
@@ -167,12 +207,11 @@ int main(int argc, char** argv) {
   ::setenv("PLOTRA_SETTINGS_DIR", settings.c_str(), 1);
   if (plan.ratio != 0 && !headless::writeFunctionViewRatio(plan.ratio, error)) {
     std::cerr << kProgram << ": " << error << "\n";
-    fs::remove_all(scratch, ignored);
     return 1;
   }
 
   int result = 1;
-  CWatchdog watchdog(plan.timeoutSeconds, scratch);
+  CWatchdog watchdog(plan.timeoutSeconds);
   const std::string module = programFolder() + "/" + PLOTRA_HEADLESS_MODULE;
   if (void* library = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL); library == nullptr) {
     std::cerr << kProgram << ": cannot load the engine: " << ::dlerror() << "\n";
@@ -181,10 +220,6 @@ int main(int argc, char** argv) {
     std::cerr << kProgram << ": " << module << " has no entry point\n";
   } else {
     result = run(&plan);
-  }
-  if (!scratch.empty()) {
-    std::error_code ignored;
-    fs::remove_all(scratch, ignored);
   }
   return result;
 }

@@ -273,10 +273,9 @@ TEST(HeadlessProgramTest, AWorkspaceWithAMissingProjectNamesTheProject) {
       << result.err;
 }
 
-// A run stopped from outside leaves no temporary folder behind. Disabled:
-// a stop that lands while the engine writes its settings can leave a file
-// behind (seen once in a clean clone); the cleanup must wait for the writer.
-TEST(HeadlessProgramTest, DISABLED_AnInterruptedRunRemovesItsTemporaryFolder) {
+// A run stopped from outside leaves no temporary folder behind, even when
+// the stop lands while the engine writes its settings there.
+TEST(HeadlessProgramTest, AnInterruptedRunRemovesItsTemporaryFolder) {
   for (int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
     plotra_test::TempDir folder;
