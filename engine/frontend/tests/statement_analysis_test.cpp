@@ -82,6 +82,10 @@ TEST(StatementClassifier, DecidesBodyUnitsByTheirLeadingTokens) {
       {"continue;", "40"},
       {"return;", "41(;)"},
       {"return a + b;", "41(a + b ;)"},
+      // A braced value is the return's, not a block after it.
+      {"return std::vector<T>{a, b}; x;", "41(std :: vector < T > { a , b } ;) / 49"},
+      {"return {a, b};", "41({ a , b } ;)"},
+      {"return [] { f(); };", "41([ ] { f ( ) ; } ;)"},
       {"goto end;", "42(end)"},
       {"goto *p;", "49"},
       {"try { a(); } catch (E& e) { b(); }", "47{49} / 48(E & e){49}"},

@@ -727,27 +727,22 @@ void CNSDDiagram::fitCaption(SNSDBlock& block, CFontSpec& font) {
     block.textWidth = width + margins;
     return;
   }
-  // The longest prefix (of two characters at least, while there are two)
-  // that leaves room for "..": text widths grow with every character, so the
-  // prefix is searched by halves rather than cut a character at a time.
-  const int dots = extent(font, "..").cx;
+  // The longest prefix that leaves room for "..": the block was measured
+  // with a shorter one or none, so there is one. Text widths grow with every
+  // character, so the prefix is searched by halves rather than cut a
+  // character at a time.
   const std::vector<size_t> ends = nsd_text::characterEnds(line);
-  size_t keep = ends.size();  // characters kept
-  if (keep >= 2) {
-    size_t low = 2, high = keep;  // the answer lies in [low - 1, high]
-    if (extent(font, line.substr(0, ends[1])).cx >= room - dots) {
-      keep = 1;
-    } else {
-      while (low < high) {
-        const size_t mid = (low + high + 1) / 2;
-        if (extent(font, line.substr(0, ends[mid - 1])).cx < room - dots)
-          low = mid;
-        else
-          high = mid - 1;
-      }
-      keep = low;
-    }
+  auto fits = [&](size_t characters) {
+    return extent(font, line.substr(0, characters == 0 ? 0 : ends[characters - 1]) + "..").cx <= room;
+  };
+  size_t low = 0, high = ends.empty() ? 0 : ends.size() - 1;  // the answer lies in [low, high]
+  while (low < high) {
+    const size_t mid = (low + high + 1) / 2;
+    if (fits(mid))
+      low = mid;
+    else
+      high = mid - 1;
   }
-  line = line.substr(0, keep == 0 ? 0 : ends[keep - 1]) + "..";
-  block.textWidth = extent(font, line.substr(0, line.size() - 2)).cx + dots + margins;
+  line = line.substr(0, low == 0 ? 0 : ends[low - 1]) + "..";
+  block.textWidth = extent(font, line).cx + margins;
 }

@@ -42,7 +42,10 @@ TEST(NSDLayoutTest, StatementBlocksTakeTheirCaptionsByZoomRatio) {
       // the whole text is then cut to the block's final width: the longest
       // prefix that leaves room for "..".
       {"a; b; return;", 4, {"a..", "  :"}, 3, 3, 2},
-      {"alpha = beta + gamma;", 4, {"alph.."}, 6, 7, 1},
+      {"alpha = beta + gamma;", 4, {"alpha.."}, 7, 7, 1},
+      // A text too short for a quarter: ".." alone sized the block, and no
+      // character fits beside it.
+      {"a;", 4, {".."}, 2, 2, 1},
       {"a; b; return;", 1, {" "}, 1, 1, 1},
   };
   for (const Case& c : cases) {
@@ -282,8 +285,8 @@ TEST(NSDLayoutTest, AtRatioFourCaptionsAreCutToTheirBlocks) {
   // The longest prefix that leaves room for "..".
   const int room = statement.width - kMargins;
   const int kept = static_cast<int>(caption.size()) - 2;
-  EXPECT_LT(kept * cw, room - 2 * cw);
-  EXPECT_GE((kept + 1) * cw, room - 2 * cw);
+  EXPECT_LE(kept * cw, room - 2 * cw);
+  EXPECT_GT((kept + 1) * cw, room - 2 * cw);
   EXPECT_EQ(statement.textWidth, (kept + 2) * cw + kMargins);
   // The header's condition had room enough: it shows whole.
   EXPECT_EQ(nsd.at({0}).captions, std::vector<std::string>{"a"});

@@ -75,13 +75,17 @@ TEST(ViewCheck, ASoundFileHasNoFaultAndAMissingOneIsOne) {
     std::ofstream out(file);
     out << "int f(int a)\n{\n  if (a > 0) {\n    a = 1;\n  } else {\n    a = 2;\n  }\n"
            "  switch (a) {\n  default: break;\n  case 1: a = 3; break;\n  }\n  return a;\n}\n"
-           "void g() { for (int i = 0; i < 3; ++i) f(i); }\n";
+           "void g() { for (int i = 0; i < 3; ++i) f(i); }\n"
+           // A statement too short for a quarter of its text at ratio 4, and
+           // a return whose braced value holds what looks like statements.
+           "void h(int a) { a; }\n"
+           "V k(int a) { return V{a, 2}; }\n";
   }
   std::vector<std::string> faults;
   int functions = 0;
   EXPECT_EQ(checkFunctionViews(file.string(), [&](const std::string& f) { faults.push_back(f); }, &functions), 0)
       << joined(faults);
-  EXPECT_EQ(functions, 2);
+  EXPECT_EQ(functions, 4);
   std::filesystem::remove(file);
   EXPECT_EQ(checkFunctionViews(file.string(), [&](const std::string& f) { faults.push_back(f); }), 1);
 }

@@ -24,6 +24,14 @@ void decideWithTokens(CSourceUnit& unit, int kind, int from, int to) {
   decide(unit, kind);
 }
 
+// A statement that the splitter ended at a brace of an initialiser list
+// (int a[] = { 1, 2 };, return T{a};): its extent becomes its tokens again.
+void foldInitialiserBraces(CSourceUnit& unit) {
+  if (!unit.hasBody) return;
+  unit.foldBodyIntoTokens();
+  unit.hasBody = false;
+}
+
 }  // namespace
 
 int CStatementClassifier::typeAt(int position) const { return unit->tokenAt(position).type; }
@@ -92,13 +100,8 @@ void CStatementClassifier::analyse() {
   }
   if (u.kindDecided) return;
   if (applyRule()) return;
-  // An initialiser list such as int a[] = { 1, 2 }; ended at its brace: its
-  // extent becomes the statement's tokens again.
   decide(u, UNIT_EXPRESSION_STATEMENT);
-  if (u.hasBody) {
-    u.foldBodyIntoTokens();
-    u.hasBody = false;
-  }
+  foldInitialiserBraces(u);
 }
 
 bool CStatementClassifier::applyRule() {
@@ -157,8 +160,9 @@ bool CStatementClassifier::applyRule() {
       decide(u, typeAt(0) == WORD_BREAK ? UNIT_BREAK : UNIT_CONTINUE);
       return true;
     case WORD_RETURN:
-      if (n < 2) return false;
-      decideWithTokens(u, UNIT_RETURN, 1, n - 1);
+      foldInitialiserBraces(u);
+      if (u.tokens.size() < 2) return false;
+      decideWithTokens(u, UNIT_RETURN, 1, static_cast<int>(u.tokens.size()) - 1);
       return true;
     case WORD_GOTO: {
       if (n != 3 || typeAt(1) != IDENTIFIER || typeAt(2) != SEMI) return false;
