@@ -322,8 +322,6 @@ SAnalysedFile::SAnalysedFile(const std::string& hostPath) : context(false) {
 
 SAnalysedFile::~SAnalysedFile() = default;
 
-int unitFirstLine(const CSourceUnit& unit) { return firstLine(unit); }
-
 int checkFlowCharts(HDC dc, const CSourceUnit& function, const std::string& where,
                     const std::function<void(const std::string&)>& report) {
   SFlowStyle style;
@@ -350,7 +348,8 @@ int checkFlowCharts(HDC dc, const CSourceUnit& function, const std::string& wher
   return faults;
 }
 
-int checkFlowFile(const std::string& path, const std::function<void(const std::string&)>& report, int* functions) {
+int checkAnalysedFile(const std::string& path, const std::function<void(const std::string&)>& report,
+                      int* functions, const std::function<int(HDC, const SAnalysedFile&)>& check) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) {
     report(path + ": not a file that can be read");
@@ -359,11 +358,20 @@ int checkFlowFile(const std::string& path, const std::function<void(const std::s
   SAnalysedFile analysed(path);
   if (functions != nullptr) *functions += static_cast<int>(analysed.functions.size());
   HDC dc = CreateCompatibleDC(nullptr);
-  int faults = 0;
-  for (const CSourceUnit* function : analysed.functions)
-    faults += checkFlowCharts(dc, *function,
-                              path + ":" + std::to_string(firstLine(*function)) + " " + functionName(*function),
-                              report);
+  const int faults = check(dc, analysed);
   DeleteDC(dc);
   return faults;
+}
+
+std::string functionPlace(const std::string& path, const CSourceUnit& function) {
+  return path + ":" + std::to_string(firstLine(function)) + " " + functionName(function);
+}
+
+int checkFlowFile(const std::string& path, const std::function<void(const std::string&)>& report, int* functions) {
+  return checkAnalysedFile(path, report, functions, [&](HDC dc, const SAnalysedFile& analysed) {
+    int faults = 0;
+    for (const CSourceUnit* function : analysed.functions)
+      faults += checkFlowCharts(dc, *function, functionPlace(path, *function), report);
+    return faults;
+  });
 }

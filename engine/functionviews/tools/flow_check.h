@@ -43,8 +43,15 @@ struct SAnalysedFile {
   std::vector<const CSourceUnit*> functions;
 };
 
-// The line of a unit's first token.
-int unitFirstLine(const CSourceUnit& unit);
+// Analyses the file (a host path) on its own and answers the faults that
+// check finds in it, given a DC to measure in; a file that cannot be read is
+// one fault, told to the report. Adds the number of functions defined in the
+// file to `functions` when given.
+int checkAnalysedFile(const std::string& path, const std::function<void(const std::string&)>& report,
+                      int* functions, const std::function<int(HDC, const SAnalysedFile&)>& check);
+
+// Where a fault of one of the file's functions is: "FILE:LINE FUNCTION".
+std::string functionPlace(const std::string& path, const CSourceUnit& function);
 
 // Lays out the function's flow chart at every ratio with "Flow Full" on and
 // off and hands each fault to the report after where; answers how many.

@@ -1,7 +1,6 @@
 #include "view_check.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
 #include <tuple>
 
@@ -11,7 +10,6 @@
 #include "functionviews/nsd_holder.h"
 #include "functionviews/statement_node.h"
 #include "platform/files.h"
-#include "platform/paths.h"
 #include "platform/surface.h"
 
 namespace {
@@ -124,47 +122,40 @@ std::vector<std::string> findLineFaults(const std::vector<SFunctionLines>& funct
 
 int checkFunctionViews(const std::string& path, const std::function<void(const std::string&)>& report,
                        int* functions) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
-    report(path + ": not a file that can be read");
-    return 1;
-  }
-  SAnalysedFile analysed(path);
-  if (functions != nullptr) *functions += static_cast<int>(analysed.functions.size());
-  HDC dc = CreateCompatibleDC(nullptr);
-  SNSDStyle style;
-  int faults = 0;
-  std::vector<SFunctionLines> lines;
-  for (const CSourceUnit* function : analysed.functions) {
-    const std::string name = functionName(*function);
-    const std::string where = path + ":" + std::to_string(unitFirstLine(*function)) + " " + name;
-    faults += checkFlowCharts(dc, *function, where, report);
+  return checkAnalysedFile(path, report, functions, [&](HDC dc, const SAnalysedFile& analysed) {
+    SNSDStyle style;
+    int faults = 0;
+    std::vector<SFunctionLines> lines;
+    for (const CSourceUnit* function : analysed.functions) {
+      const std::string name = functionName(*function);
+      const std::string where = functionPlace(path, *function);
+      faults += checkFlowCharts(dc, *function, where, report);
 
-    CStatementTree tree(function->children);
-    tree.normaliseFunctionBody(function, STATEMENT_TREE_NSD);
-    for (int ratio : {16, 4, 1}) {
-      SNSDHolder holder;
-      holder.create(tree.root, style, name, ratio, 0, 0);
-      holder.setDC(dc);
-      holder.layout();
-      for (const std::string& text : findNsdTextFaults(paintedTexts(holder))) {
-        report(where + " NSD ratio " + std::to_string(ratio) + ": " + text);
-        ++faults;
+      CStatementTree tree(function->children);
+      tree.normaliseFunctionBody(function, STATEMENT_TREE_NSD);
+      for (int ratio : {16, 4, 1}) {
+        SNSDHolder holder;
+        holder.create(tree.root, style, name, ratio, 0, 0);
+        holder.setDC(dc);
+        holder.layout();
+        for (const std::string& text : findNsdTextFaults(paintedTexts(holder))) {
+          report(where + " NSD ratio " + std::to_string(ratio) + ": " + text);
+          ++faults;
+        }
       }
-    }
 
-    SFunctionLines own;
-    own.name = name;
-    std::tie(own.first, own.last) = functionLineRange(*function);
-    CStatementTree flowTree(function->children);
-    flowTree.normaliseFunctionBody(function, STATEMENT_TREE_FLOW);
-    collectCells(flowTree.root, *function, own);
-    lines.push_back(std::move(own));
-  }
-  for (const std::string& text : findLineFaults(lines, countLines(analysed.path))) {
-    report(path + ": " + text);
-    ++faults;
-  }
-  DeleteDC(dc);
-  return faults;
+      SFunctionLines own;
+      own.name = name;
+      std::tie(own.first, own.last) = functionLineRange(*function);
+      CStatementTree flowTree(function->children);
+      flowTree.normaliseFunctionBody(function, STATEMENT_TREE_FLOW);
+      collectCells(flowTree.root, *function, own);
+      lines.push_back(std::move(own));
+    }
+    for (const std::string& text : findLineFaults(lines, countLines(analysed.path))) {
+      report(path + ": " + text);
+      ++faults;
+    }
+    return faults;
+  });
 }
