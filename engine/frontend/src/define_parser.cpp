@@ -1,9 +1,11 @@
 #include "frontend/define_parser.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 
 #include "frontend/console_line.h"
+#include "frontend/macro_expander.h"
 #include "frontend/unit_text.h"
 
 std::string directiveName(const TokenVector& tokens, int index) {
@@ -78,6 +80,7 @@ int CDefineParser::captureBody(int position) {
     const SToken& token = tokens[i];
     if (token.type == ENDLINE) {
       complete = true;
+      finishBody();
       return i;
     }
     if (token.type == IDENTIFIER) {
@@ -118,20 +121,57 @@ int CDefineParser::appendExpanded(int index) {
     return index;
   }
   TokenVector expansion;
+  // A parameter name of this definition that the call's arguments pass in
+  // is marked: beside a `##` of the called body, it still takes its
+  // argument macro-expanded, as the call would have given it.
+  std::vector<size_t> passedParameters;
   // `#` before an argument that is one of this definition's own parameters
-  // waits for this macro's use, where that argument is known.
+  // waits for this macro's use, where that argument is known, and so does
+  // `##` beside one.
+  SPasting pasting;
+  pasting.expand = [this](TokenVector& list) { CMacroExpander::expandAll(list, macros, budget, 1); };
+  pasting.waits = [this](const SToken& token) { return isParameterName(token); };
   forEachExpandedToken(
       macro, arguments, tokens,
-      [&](const SToken& token, bool) {
-        if (body.size() + expansion.size() <= kMaxBodyTokens) expansion.push_back(token);
+      [&](const SToken& token, bool fromArgument) {
+        if (body.size() + expansion.size() > kMaxBodyTokens) return;
+        if (fromArgument && isParameterName(token)) passedParameters.push_back(body.size() + expansion.size());
+        expansion.push_back(token);
       },
-      [&](const MacroArgument& argument) { return !(argument.size() == 1 && isParameter(argument.front())); });
+      [&](const MacroArgument& argument) { return !(argument.size() == 1 && isParameter(argument.front())); },
+      &pasting);
   if (body.size() + expansion.size() > kMaxBodyTokens || (budget != nullptr && !budget->spend(expansion.size()))) {
     body.push_back(name);  // the arguments follow as written
     return index;
   }
   for (SToken& token : expansion) body.push_back(std::move(token));
+  if (!passedParameters.empty()) {
+    definition.expandsArgument.resize(body.size());
+    for (size_t at : passedParameters) definition.expandsArgument[at] = true;
+  }
   return close;
+}
+
+void CDefineParser::finishBody() {
+  TokenVector& body = definition.body;
+  definition.pastes = std::any_of(body.begin(), body.end(), [](const SToken& token) { return token.type == SHARPSHARP; });
+  if (!definition.expandsArgument.empty()) definition.expandsArgument.resize(body.size());
+  if (!definition.pastes || definition.functionLike) return;
+  // An object-like body knows all it joins: the joins are made now.
+  SPasting pasting;
+  pasting.expand = [this](TokenVector& list) { CMacroExpander::expandAll(list, macros, budget, 1); };
+  TokenVector joined;
+  std::vector<bool> fromArgument;
+  expandPasting(definition, {}, tokens, pasting, [](const MacroArgument&) { return false; }, joined, fromArgument);
+  body.swap(joined);
+  definition.pastes = std::any_of(body.begin(), body.end(), [](const SToken& token) { return token.type == SHARPSHARP; });
+}
+
+bool CDefineParser::isParameterName(const SToken& token) const {
+  if (token.type != IDENTIFIER || token.text() == nullptr) return false;
+  for (const std::string& parameter : definition.parameters)
+    if (parameter == token.text()) return true;
+  return false;
 }
 
 bool CDefineParser::isParameter(int index) const {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "frontend/token_store.h"
 #include "frontend/unit_text.h"
 
 int collectMacroArguments(const TokenVector& tokens, int i, MacroArguments& arguments, const char* failureText,
@@ -96,4 +97,135 @@ std::string stringizedArgument(const TokenVector& tokens, const MacroArgument& a
     }
   }
   return text;
+}
+
+namespace {
+
+std::string spelling(const SToken& token) {
+  TokenVector one;
+  one.push_back(token);
+  return tokenText(one, 0);
+}
+
+// The one token that the spellings of left and right make together; false
+// when they make none or more than one.
+bool joinTokens(const SToken& left, const SToken& right, SToken& joined) {
+  TokenVector scanned;
+  scanText(spelling(left) + spelling(right), scanned, false);
+  if (scanned.size() != 1 || scanned.front().type == LEXERROR || scanned.front().type == ENDLINE) return false;
+  joined = std::move(scanned.front());
+  joined.line = left.line;
+  return true;
+}
+
+}  // namespace
+
+void expandPasting(const SMacroDefinition& macro, const MacroArguments& arguments, const TokenVector& tokens,
+                   const SPasting& pasting, const std::function<bool(const MacroArgument&)>& stringize,
+                   TokenVector& out, std::vector<bool>& fromArgument) {
+  // First the pieces as forEachExpandedToken gives them, each marked when
+  // it joins the one before; then the joins.
+  TokenVector pieces;
+  std::vector<bool> pieceFromArgument;
+  std::vector<bool> joinsBefore;
+  const auto push = [&](const SToken& token, bool argument) {
+    pieces.push_back(token);
+    pieceFromArgument.push_back(argument);
+    joinsBefore.push_back(false);
+  };
+  const TokenVector& body = macro.body;
+  const size_t size = body.size();
+  const bool restEmpty = macro.variadic && (arguments.size() <= macro.restFrom() ||
+                                            isEmptyArgument(tokens, arguments[macro.restFrom()]));
+  size_t optionalClose = SIZE_MAX;
+  size_t chainStart = 0;    // the first piece of the operand being joined onto
+  bool afterPaste = false;  // the body token before is a `##`
+  for (size_t b = 0; b < size; ++b) {
+    const SToken& bodyToken = body[b];
+    if (macro.variadic) {
+      bool keep = false;
+      size_t closeAt = SIZE_MAX;
+      const size_t special = b == optionalClose ? 1 : variadicSpecial(macro, b, restEmpty, keep, closeAt);
+      if (special != 0) {
+        if (b == optionalClose) optionalClose = SIZE_MAX;
+        chainStart = pieces.size() + (keep ? 1 : 0);
+        afterPaste = false;
+        if (keep) push(bodyToken, false);
+        if (closeAt != SIZE_MAX) optionalClose = closeAt;
+        b += special - 1;
+        continue;
+      }
+    }
+    if (bodyToken.type == SHARPSHARP && b > 0 && b + 1 < size) {
+      afterPaste = true;
+      continue;
+    }
+    const bool operand = afterPaste || (b + 2 < size && body[b + 1].type == SHARPSHARP);
+    const size_t before = pieces.size();
+    const bool join = afterPaste && before > chainStart;
+    if (!afterPaste) chainStart = before;
+    afterPaste = false;
+    const int stringized = stringizedParameter(macro, b);
+    const int parameter = parameterIndex(macro, bodyToken);
+    if (stringized >= 0 && stringize(arguments.at(static_cast<size_t>(stringized)))) {
+      const MacroArgument& argument = arguments.at(static_cast<size_t>(stringized));
+      push(SToken(bodyToken.line, STRINGS, stringizedArgument(tokens, argument).c_str()), false);
+      ++b;
+    } else if (parameter >= 0) {
+      const MacroArgument& argument = arguments.at(static_cast<size_t>(parameter));
+      const bool expanded = !operand || (b < macro.expandsArgument.size() && macro.expandsArgument[b]);
+      if (operand && expanded && pasting.expand) {
+        TokenVector argumentTokens;
+        for (int index : argument)
+          if (tokens.at(static_cast<size_t>(index)).type != ENDLINE) argumentTokens.push_back(tokens[index]);
+        pasting.expand(argumentTokens);
+        for (const SToken& token : argumentTokens) push(token, true);
+      } else {
+        for (int index : argument) {
+          const SToken& token = tokens.at(static_cast<size_t>(index));
+          if (!operand || token.type != ENDLINE) push(token, true);
+        }
+      }
+    } else {
+      push(bodyToken, false);
+    }
+    if (join && pieces.size() > before) joinsBefore[before] = true;
+  }
+
+  out.clear();
+  fromArgument.clear();
+  std::vector<size_t> joinedNames;
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    if (joinsBefore[k] && !out.empty()) {
+      const bool waits = pasting.waits && (pasting.waits(out.back()) || pasting.waits(pieces[k]));
+      SToken joined;
+      if (!waits && joinTokens(out.back(), pieces[k], joined)) {
+        out.back() = std::move(joined);
+        fromArgument.back() = false;
+        if (joinedNames.empty() || joinedNames.back() != out.size() - 1) joinedNames.push_back(out.size() - 1);
+        continue;
+      }
+      if (waits) {
+        out.emplace_back(pieces[k].line, SHARPSHARP, nullptr);
+        fromArgument.push_back(false);
+      }
+    }
+    out.push_back(std::move(pieces[k]));
+    fromArgument.push_back(pieceFromArgument[k]);
+  }
+  if (!pasting.expand) return;
+  // A name a join made is looked at once more, as a compiler looks at it.
+  for (auto at = joinedNames.rbegin(); at != joinedNames.rend(); ++at) {
+    if (out[*at].type != IDENTIFIER) continue;
+    TokenVector name;
+    name.push_back(out[*at]);
+    pasting.expand(name);
+    if (name.size() == 1 && name.front().type == IDENTIFIER && std::string_view(name.front().text()) == out[*at].text())
+      continue;
+    const auto position = static_cast<std::ptrdiff_t>(*at);
+    out.erase(out.begin() + position);
+    fromArgument.erase(fromArgument.begin() + position);
+    out.insert(out.begin() + position, name.begin(), name.end());
+    fromArgument.insert(fromArgument.begin() + position, name.size(), false);
+  }
 }

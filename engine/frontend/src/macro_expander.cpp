@@ -55,6 +55,8 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept) const {
   const size_t limit = std::min(kMaxFileTokens, left());
   const size_t start = out.size();
   bool tooLong = false;
+  SPasting pasting;
+  pasting.expand = [this](TokenVector& list) { expandAll(list, macros, budget, depth + 1); };
   try {
     forEachExpandedToken(
         *macro, arguments, tokens,
@@ -69,7 +71,7 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept) const {
             out.back().line = line;
           }
         },
-        [](const MacroArgument&) { return true; });
+        [](const MacroArgument&) { return true; }, &pasting);
   } catch (...) {
     out.resize(start);
     throw;
@@ -86,6 +88,25 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept) const {
     return -1;
   }
   return last;
+}
+
+void CMacroExpander::expandAll(TokenVector& list, const MacroTable& macros, CExpansionBudget* budget, int depth) {
+  if (depth > kMaxJoinDepth || macros.empty()) return;
+  CMacroExpander inner(list, macros, budget, depth);
+  TokenVector out;
+  try {
+    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+      const int last = list[static_cast<size_t>(i)].type == IDENTIFIER ? inner.replaceMacro(i, out, out.size()) : -1;
+      if (last >= 0) {
+        i = last;
+      } else {
+        out.push_back(list[static_cast<size_t>(i)]);
+      }
+    }
+  } catch (...) {
+    return;
+  }
+  list.swap(out);
 }
 
 int CMacroExpander::collectCondition(int f, ConditionList& list) const {

@@ -148,6 +148,48 @@ TEST(MacroReplacement, Table) {
   }
 }
 
+TEST(MacroReplacement, PastingJoinsTokens) {
+  const struct {
+    const char* source;
+    const char* code;
+  } cases[] = {
+      // the two tokens beside `##` become the one their spellings make
+      {"#define CAT(a, b) a ## b\nCAT(x, y) CAT(x, 1) CAT(+, =) CAT(<, <)", "xy x1 += <<"},
+      {"#define NAME(s, n) s##_##n##_Test\nclass NAME(Suite, Name) {};", "class Suite_Name_Test { } ;"},
+      {"#define J(a, b) [a ## b]\nJ(p q, r s)", "[ p qr s ]"},  // only the tokens beside it
+      {"#define O x ## y ## 2\nO", "xy2"},                     // object-like: joined when defined
+      // an empty argument leaves the other side as it is
+      {"#define CAT(a, b) a ## b\nCAT(, y) CAT(x, ) CAT(,)", "y x"},
+      {"#define T(a, b, c) t ## a ## b ## c\nT(,,) T(1,,3) T(,,\n)", "t t13 t"},
+      {"#define P(a, b) a ## b z\nP(, ) P(x,)", "z x z"},
+      // spellings that make no one token stay two tokens
+      {"#define CAT(a, b) a ## b\nCAT(1, x.y) CAT(\"s\", t) CAT(., +)", "1 x . y \"s\" t . +"},
+      // an argument beside `##` goes in as written, and a call through
+      // another macro gives it expanded, as compilers do
+      {"#define V 3\n#define CAT(a, b) a ## b\nCAT(v, V)", "vV"},
+      {"#define V 3\n#define CAT_(a, b) a ## b\n#define CAT(a, b) CAT_(a, b)\nCAT(v, V)", "v3"},
+      {"#define E\n#define V 3\n#define CAT_(a, b) a ## b\n#define CAT(a, b) CAT_(a, b)\n"
+       "#define TAG CAT(abi, E)\n#define VER CAT_(_v, V)\n#define NS namespace CAT(TAG, VER) {\nNS }",
+       "namespace abi_vV { }"},
+      {"#define E\n#define M 3\n#define N 11\n#define VER_(x, y) _v ## x ## _ ## y\n#define VER(x, y) VER_(x, y)\n"
+       "#define CAT_(a, b) a ## b\n#define CAT(a, b) CAT_(a, b)\n#define TAGS CAT(json_abi, E)\n"
+       "#define NS inline namespace CAT(TAGS, VER(M, N)) {\nNS }",
+       "inline namespace json_abi_v3_11 { }"},
+      // a name a join made is replaced when it names a macro
+      {"#define ab 7\n#define CAT(a, b) a ## b\nCAT(a, b) CAT(a, c)", "7 ac"},
+      {"#define CAT(a, b) a ## b\nCAT(C, AT)(1, 2)", "CAT ( 1 , 2 )"},
+      // `#` and `##` together
+      {"#define S(a, b) #a ## b\nS(x, y)", "\"x\" y"},
+      // `##` at either end joins nothing
+      {"#define L(a) ## a\n#define R(a) a ##\nL(x) R(y)", "## x y ##"},
+  };
+  for (const auto& c : cases) {
+    Pass pass;
+    EXPECT_EQ(pass.run(c.source), c.code) << c.source;
+    EXPECT_EQ(pass.console, "") << c.source;
+  }
+}
+
 TEST(MacroReplacement, WhatDefinitionsStore) {
   const struct {
     const char* source;

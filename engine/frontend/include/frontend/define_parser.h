@@ -35,6 +35,10 @@ class CDefineParser {
   int captureBody(int position);
   int appendExpanded(int index);
   bool isParameter(int index) const;
+  bool isParameterName(const SToken& token) const;
+  // Marks whether the body pastes, and makes the joins of an object-like
+  // body.
+  void finishBody();
   bool isMacro(int index) const;
   int collectArguments(int index, MacroArguments& arguments, size_t restFrom = SIZE_MAX) const;
   // Whether a call's arguments pass on the rest of this variadic

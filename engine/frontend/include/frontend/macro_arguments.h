@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,30 @@ bool isEmptyArgument(const TokenVector& tokens, const MacroArgument& argument);
 // a `__VA_OPT__` kept stands.
 size_t variadicSpecial(const SMacroDefinition& macro, size_t b, bool restEmpty, bool& keep, size_t& closeAt);
 
+// What an expansion that joins tokens with `##` asks of the place it is
+// made in; either hook may be empty.
+struct SPasting {
+  // Replaces the macros in the tokens, in place: for an argument that goes
+  // in macro-expanded, and for a name that a paste made.
+  std::function<void(TokenVector&)> expand;
+  // Whether a token cannot be pasted yet: a parameter of a definition being
+  // made, whose argument is known only where that macro is used. The `##`
+  // then stays between the two tokens.
+  std::function<bool(const SToken&)> waits;
+};
+
+// The expansion of a macro whose body pastes, as forEachExpandedToken
+// visits it: the tokens, and for each whether it came from an argument.
+// `a ## b` joins the last token of a's side and the first of b's into the
+// one token their spellings make, an empty argument leaving the other side
+// as it is; arguments beside a `##` go in as written (unless the body marks
+// them expandsArgument). A join whose spelling makes no single token leaves
+// both tokens as they are; a name a join made that names a macro is
+// replaced through pasting.expand.
+void expandPasting(const SMacroDefinition& macro, const MacroArguments& arguments, const TokenVector& tokens,
+                   const SPasting& pasting, const std::function<bool(const MacroArgument&)>& stringize,
+                   TokenVector& out, std::vector<bool>& fromArgument);
+
 // Calls visit(token, fromArgument) for every token of the macro's
 // expansion: body tokens (fromArgument false), and for each body name that
 // is a parameter the tokens of the argument in that parameter's place
@@ -95,10 +120,19 @@ size_t variadicSpecial(const SMacroDefinition& macro, size_t b, bool restEmpty, 
 // `__VA_OPT__ ( ... )` gives what stands between its parentheses only when
 // the rest of the arguments holds tokens, and the comma of `, ## rest` goes
 // when it holds none. An argument missing for a parameter the body uses
-// throws std::out_of_range.
+// throws std::out_of_range. With pasting given, a body that pastes is
+// expanded by expandPasting; without, its `##` are visited as they stand.
 template <class Visit, class Stringize>
 void forEachExpandedToken(const SMacroDefinition& macro, const MacroArguments& arguments,
-                          const TokenVector& tokens, Visit visit, Stringize stringize) {
+                          const TokenVector& tokens, Visit visit, Stringize stringize,
+                          const SPasting* pasting = nullptr) {
+  if (pasting != nullptr && macro.pastes) {
+    TokenVector out;
+    std::vector<bool> fromArgument;
+    expandPasting(macro, arguments, tokens, *pasting, stringize, out, fromArgument);
+    for (size_t k = 0; k < out.size(); ++k) visit(out[k], fromArgument[k]);
+    return;
+  }
   const size_t size = macro.body.size();
   const bool restEmpty = macro.variadic && (arguments.size() <= macro.restFrom() ||
                                             isEmptyArgument(tokens, arguments[macro.restFrom()]));

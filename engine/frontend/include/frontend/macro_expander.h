@@ -26,9 +26,13 @@ class CMacroExpander {
   // macro name stays as written, so no file can exhaust memory.
   static constexpr size_t kMaxFileTokens = 16u << 20;
 
+  // Expansions made for a join (of an argument beside `##`, or of the name
+  // a join made) nest at most this deep.
+  static constexpr int kMaxJoinDepth = 8;
+
   // Without a budget, expansion is bounded only by kMaxFileTokens.
-  CMacroExpander(TokenVector& tokens, const MacroTable& macros, CExpansionBudget* budget = nullptr)
-      : tokens(tokens), macros(macros), budget(budget) {}
+  CMacroExpander(TokenVector& tokens, const MacroTable& macros, CExpansionBudget* budget = nullptr, int depth = 0)
+      : tokens(tokens), macros(macros), budget(budget), depth(depth) {}
 
   // The IDENTIFIER at i in code, when it names a macro (a function-like one
   // only when an argument list follows): appends the expansion (the body,
@@ -63,9 +67,15 @@ class CMacroExpander {
   static const SToken& oneToken();
   static const SToken& zeroToken();
 
+  // Replaces, in place, the macros named in a list of tokens as code
+  // replaces them; what a join needs expanded. A failure leaves the list as
+  // it was.
+  static void expandAll(TokenVector& list, const MacroTable& macros, CExpansionBudget* budget, int depth);
+
   TokenVector& tokens;
   const MacroTable& macros;
   CExpansionBudget* budget;  // not owned; may be null
+  int depth;                 // of expansions made for joins
 
  private:
   // Takes tokens from the budget; false when it is spent.
