@@ -21,11 +21,21 @@ bool isCase(int kind) { return kind == UNIT_CASE || kind == UNIT_DEFAULT; }
 }  // namespace
 
 int CFlowLanes::take(const SFlowCell* target) {
-  auto found = index_.find(target);
-  if (found != index_.end()) return found->second;
+  constexpr size_t kLookedThrough = 8;
+  if (index_ == nullptr) {
+    const auto found = std::find(targets_.begin(), targets_.end(), target);
+    if (found != targets_.end()) return static_cast<int>(found - targets_.begin());
+  } else if (auto found = index_->find(target); found != index_->end()) {
+    return found->second;
+  }
   const int lane = count();
-  index_.emplace(target, lane);
   targets_.push_back(target);
+  if (index_ == nullptr && targets_.size() > kLookedThrough) {
+    index_ = std::make_unique<std::unordered_map<const SFlowCell*, int>>();
+    for (size_t i = 0; i < targets_.size(); ++i) index_->emplace(targets_[i], static_cast<int>(i));
+  } else if (index_ != nullptr) {
+    index_->emplace(target, lane);
+  }
   return lane;
 }
 

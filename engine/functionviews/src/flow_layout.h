@@ -37,7 +37,9 @@ class CFlowLanes {
 
  private:
   std::vector<const SFlowCell*> targets_;
-  std::unordered_map<const SFlowCell*, int> index_;
+  // The lanes by target, made once there are many; most strips and bands
+  // have none or a few, looked through one by one.
+  std::unique_ptr<std::unordered_map<const SFlowCell*, int>> index_;
 };
 
 struct SFlowColumn {

@@ -28,14 +28,39 @@ int centre(const SFlowCell& cell) { return cell.x + cell.width / 2; }
 
 using SLine = CFlowJoinIndex::SLine;
 
-bool covers(const std::map<int64_t, int64_t>& covered, int64_t value) {
-  auto after = covered.upper_bound(value);
-  return after != covered.begin() && std::prev(after)->second >= value;
+// Of the merged pieces of a line, the last that begins at or before a value
+// and the first that begins after it.
+struct SAround {
+  std::optional<std::pair<int64_t, int64_t>> before;
+  std::optional<std::pair<int64_t, int64_t>> after;
+};
+
+SAround around(const SLine& line, int64_t value) {
+  SAround result;
+  if (line.merged == nullptr) {
+    const std::pair<int64_t, int64_t>& only = line.pieces.front();
+    (only.first <= value ? result.before : result.after) = only;
+    return result;
+  }
+  auto after = line.merged->upper_bound(value);
+  if (after != line.merged->begin()) result.before = *std::prev(after);
+  if (after != line.merged->end()) result.after = *after;
+  return result;
+}
+
+bool covers(const SLine& line, int64_t value) {
+  const SAround near = around(line, value);
+  return near.before && near.before->second >= value;
 }
 
 void addPiece(SLine& line, int64_t first, int64_t last) {
   line.pieces.emplace_back(first, last);
-  std::map<int64_t, int64_t>& covered = line.covered;
+  if (line.pieces.size() == 1) return;
+  if (line.merged == nullptr) {
+    line.merged = std::make_unique<std::map<int64_t, int64_t>>();
+    line.merged->insert(line.pieces.front());
+  }
+  std::map<int64_t, int64_t>& covered = *line.merged;
   auto it = covered.upper_bound(first);
   if (it != covered.begin() && std::prev(it)->second >= first - 1) {
     --it;
@@ -53,7 +78,7 @@ void addPiece(SLine& line, int64_t first, int64_t last) {
 // The first value from `from` towards `to` (both included) that a piece of
 // the line holds; with startExcluded, pieces that hold `from` are passed by.
 std::optional<int64_t> firstOnLine(const SLine& line, int64_t from, int64_t to, bool startExcluded) {
-  if (startExcluded && covers(line.covered, from)) {
+  if (startExcluded && covers(line, from)) {
     std::optional<int64_t> best;
     for (const auto& [first, last] : line.pieces) {
       // A piece that holds no `from` lies wholly before or after it.
@@ -63,14 +88,14 @@ std::optional<int64_t> firstOnLine(const SLine& line, int64_t from, int64_t to, 
     }
     return best;
   }
-  auto after = line.covered.upper_bound(from);
+  const SAround near = around(line, from);
   if (from <= to) {
-    if (after != line.covered.begin() && std::prev(after)->second >= from) return from;
-    if (after != line.covered.end() && after->first <= to) return after->first;
+    if (near.before && near.before->second >= from) return from;
+    if (near.after && near.after->first <= to) return near.after->first;
     return std::nullopt;
   }
-  if (after == line.covered.begin()) return std::nullopt;
-  const int64_t last = std::prev(after)->second;
+  if (!near.before) return std::nullopt;
+  const int64_t last = near.before->second;
   if (last >= from) return from;
   if (last >= to) return last;
   return std::nullopt;
@@ -119,6 +144,7 @@ void CFlowRouter::collect(SFlowCell& cell) {
     switch (k.kind) {
       case UNIT_IF:
       case UNIT_ELSE_IF:
+        cellLabels_ += 2;  // yes and no
         if (k.branch != nullptr) add(&k, k.branch, ROLE_YES, k.branchJump);
         if (k.next != nullptr) add(&k, k.next, ROLE_NO, k.nextJump);
         collect(k);
@@ -129,6 +155,7 @@ void CFlowRouter::collect(SFlowCell& cell) {
       case UNIT_FOR:
       case UNIT_WHILE:
       case UNIT_DO: {
+        ++cellLabels_;  // the way back's
         const SFlowCell* loopEnd = k.loopEnd.empty() ? nullptr : &k.loopEnd.front();
         // A while whose body is a continue alone leads to itself: as an
         // empty loop, on to its end.
@@ -617,17 +644,19 @@ void CFlowRouter::local(const SLink& link, CRouteBuilder& route) const {
 void CFlowRouter::plan() {
   planning_ = true;
   links_.clear();
+  cellLabels_ = 0;
   const SFlowCell* first =
       !chart_.body.children.empty() && chart_.start.next != nullptr ? chart_.start.next : &chart_.end;
   add(&chart_.start, first, ROLE_START, first == chart_.start.next ? chart_.start.nextJump : JUMP_NONE);
   collect(chart_.body);
+  links_.shrink_to_fit();
   for (SLink& link : links_) {
     classify(link);
     if (link.form != FORM_STRIP) continue;
     walk(link, nullptr);
   }
   for (const SLink& link : links_)
-    if (!link.label.empty() && link.form != FORM_NONE) keepLabelRoom(link);
+    if (*link.label != '\0' && link.form != FORM_NONE) keepLabelRoom(link);
 }
 
 // The label of a jump stands beside its source, in its column's strip; a
@@ -741,7 +770,7 @@ std::optional<POINT> CFlowJoinIndex::firstMeeting(const POINT& a, const POINT& b
   auto consider = [&](const std::pair<const int64_t, SLine>& line) {
     if (startExcluded && line.first == from) return false;
     if (best && std::abs(line.first - from) >= std::abs(*best - from)) return true;
-    if (!covers(line.second.covered, level)) return false;
+    if (!covers(line.second, level)) return false;
     best = line.first;
     return true;
   };
@@ -784,8 +813,24 @@ void CFlowRouter::build() {
   chart_.routes.clear();
   chart_.labels.clear();
   const SFlowStyle& style = *chart_.style;
-  // The plain connectors first: the sideways ones join them.
+  // How many routes lead to each cell, so that only a cell that more than
+  // one reaches keeps an index of those drawn, and only until its last one.
+  std::vector<std::pair<const SFlowCell*, size_t>> routesLeft;
+  for (const SLink& link : links_)
+    if (link.form != FORM_NONE) routesLeft.emplace_back(link.target, 1);
+  chart_.routes.reserve(routesLeft.size());
+  std::sort(routesLeft.begin(), routesLeft.end());
+  size_t targets = 0;
+  for (size_t i = 0; i < routesLeft.size(); ++i) {
+    if (targets > 0 && routesLeft[targets - 1].first == routesLeft[i].first)
+      ++routesLeft[targets - 1].second;
+    else
+      routesLeft[targets++] = routesLeft[i];
+  }
+  routesLeft.resize(targets);
+  routesLeft.shrink_to_fit();
   std::unordered_map<const SFlowCell*, CFlowJoinIndex> byTarget;
+  // The plain connectors first: the sideways ones join them.
   for (int pass = 0; pass < 2; ++pass)
     for (SLink& link : links_) {
       const bool strip = link.form == FORM_STRIP;
@@ -795,17 +840,28 @@ void CFlowRouter::build() {
         walk(link, &route);
       else
         local(link, route);
+      const auto left = std::lower_bound(routesLeft.begin(), routesLeft.end(),
+                                         std::pair<const SFlowCell*, size_t>(link.target, 0));
+      const size_t after = --left->second;
       SFlowRoute built = route.take(metrics_.arrowSize);
-      if (built.points.size() < 2) continue;
-      CFlowJoinIndex& sameTarget = byTarget[built.target];
-      chart_.routes.push_back(std::move(built));
-      joinEarlier(chart_.routes.back(), sameTarget);
-      sameTarget.add(chart_.routes.back());
+      auto sameTarget = byTarget.find(link.target);
+      if (built.points.size() >= 2) {
+        chart_.routes.push_back(std::move(built));
+        if (sameTarget != byTarget.end()) joinEarlier(chart_.routes.back(), sameTarget->second);
+        if (after > 0) {
+          if (sameTarget == byTarget.end()) sameTarget = byTarget.try_emplace(link.target).first;
+          sameTarget->second.add(chart_.routes.back());
+        }
+      }
+      if (after == 0 && sameTarget != byTarget.end()) byTarget.erase(sameTarget);
     }
   // The labels of the jumps beside their sources: "R", "B", "T" above the
   // line that leaves to the right, "C", "G" below the one that leaves left.
+  chart_.labels.reserve(cellLabels_ + static_cast<size_t>(std::count_if(links_.begin(), links_.end(), [](const SLink& link) {
+                                        return *link.label != '\0' && link.form != FORM_NONE;
+                                      })));
   for (const SLink& link : links_) {
-    if (link.label.empty() || link.form == FORM_NONE) continue;
+    if (*link.label == '\0' || link.form == FORM_NONE) continue;
     const SFlowCell& s = *link.source;
     const COLORREF color = link.jump == JUMP_THROW ? style.ThrowLineColor : style.ReturnLineColor;
     CFontSpec& font = chart_.ratioStyle->ExplainFont;
@@ -855,6 +911,7 @@ CRouteBuilder& CRouteBuilder::arrow(int x, int y, int direction) {
 }
 
 SFlowRoute CRouteBuilder::take(int arrowSize) {
+  route_.points.shrink_to_fit();
   route_.bounds = flowRouteBounds(route_, arrowSize);
   return std::move(route_);
 }

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -39,10 +40,11 @@ class CFlowJoinIndex {
   // segment leaves its source's edge, which is no meeting.
   std::optional<POINT> firstMeeting(const POINT& a, const POINT& b, bool startExcluded) const;
 
-  // The pieces of one row or column: as added, and merged where they touch.
+  // The pieces of one row or column: as added, and merged where they touch
+  // (first to last, disjoint), the merged ones only once there are two.
   struct SLine {
     std::vector<std::pair<int64_t, int64_t>> pieces;
-    std::map<int64_t, int64_t> covered;  // first to last, disjoint
+    std::unique_ptr<std::map<int64_t, int64_t>> merged;
   };
 
  private:
@@ -68,10 +70,10 @@ class CFlowRouter {
   struct SLink {
     const SFlowCell* source = nullptr;
     const SFlowCell* target = nullptr;
+    const char* label = "";  // "R", "B", "C", "G", "T" or none
     int role = ROLE_NEXT;
     int line = FLOW_LINE_NORMAL;
     int jump = JUMP_NONE;
-    std::string label;  // "R", "B", "C", "G", "T" or none
     int form = FORM_NONE;
     int side = FLOW_RIGHT;
     // Where a strip route enters its target.
@@ -103,6 +105,7 @@ class CFlowRouter {
   SFlowRoom room_;
   SFlowMetrics metrics_;
   std::vector<SLink> links_;
+  size_t cellLabels_ = 0;  // at most: those of the conditions and loops
   bool planning_ = true;
 };
 
