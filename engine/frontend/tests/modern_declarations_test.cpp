@@ -150,6 +150,34 @@ TEST(ModernDeclarations, InitialisersTypesAndNames) {
   EXPECT_MODELS(cases);
 }
 
+TEST(ModernDeclarations, NamesThroughTemplateIdsAndFriends) {
+  const ProbeCase cases[] = {
+      {"template <class M> class Diag : public internal::base<Diag<M>>::type { int m; };", "4 Diag\n12 Diag::m\n"},
+      {"struct S : A<T>::template R<int>, B { int m; };", "5 S\n12 S::m\n"},
+      {"struct M { operator Matcher<T>() const; operator Action<R(Args...)>() &&; };",
+       "5 M\n18 M::Action<R(Args...)>\n18 M::Matcher<T>\n"},
+      {"struct I { friend iterator operator+(const iterator& a, int n) { return a; } };", "5 I\n18 I::+\n"},
+      {"struct F { [[nodiscard]] friend constexpr flags& operator&=(flags& a, flags b) noexcept; };", "5 F\n18 F::&=\n"},
+      {"struct P { inline std::ptrdiff_t operator-(const P& r) const; };", "5 P\n18 P::-\n"},
+      {"struct Q { friend std::basic_istream<C, T>& operator>>(std::basic_istream<C, T>& in, Q& q); };",
+       "5 Q\n18 Q::>>\n"},
+  };
+  EXPECT_MODELS(cases);
+}
+
+TEST(ModernDeclarations, ExpressionsInInitialisersAndDefaults) {
+  const ProbeCase cases[] = {
+      {"struct H { H(int a) : data_(new HelperData(a, 2)), p_((Foo*) 0) {} };", "5 H\n18 H::H\n"},
+      {"bool near(const S& a, const S& tol = NumTraits<S>::dummy_precision());", "18 near\n"},
+      {"int k = A<T>::B::value + 1;", "12 k\n"},
+      {"Foo* p = new ns::Foo<int>(1, 2);", "12 p\n"},
+      {"int y = (Foo) x;", "12 y\n"},
+      {"int z = (x) + 1;", "12 z\n"},
+      {"int deep = ((((((((((((((((((((((((((((((1))))))))))))))))))))))))))))));", "12 deep\n"},
+  };
+  EXPECT_MODELS(cases);
+}
+
 TEST(ModernDeclarations, PointersToFunctions) {
   const ProbeCase cases[] = {
       {"void f(Ctx*, void (*cb)(int));", "18 f\n"},

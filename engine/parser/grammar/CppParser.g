@@ -52,11 +52,11 @@ public:
     // written before it, and the tests compare every quick failure with the
     // handler's way of taking it.
     // tokens: LC RP SEMI COLON ASSIGN WORD_TRY
-    static const antlr::BitSet& parametersAndQualifiersFollow() { return _tokenSet_83; }
+    static const antlr::BitSet& parametersAndQualifiersFollow() { return _tokenSet_86; }
     // tokens: RP COMMA
-    static const antlr::BitSet& parameterListEntryFollow() { return _tokenSet_84; }
+    static const antlr::BitSet& parameterListEntryFollow() { return _tokenSet_87; }
     // tokens: RP ASSIGN COMMA
-    static const antlr::BitSet& parameterDeclarationFollow() { return _tokenSet_64; }
+    static const antlr::BitSet& parameterDeclarationFollow() { return _tokenSet_67; }
     // tokens: LB LP RP NEGATE ASSIGN COMMA IDENTIFIER WORD_OPERATOR
     static const antlr::BitSet& declarationSpecifiersFollow() { return _tokenSet_37; }
     // tokens: LP NEGATE IDENTIFIER WORD_OPERATOR WORD_TEMPLATE
@@ -68,16 +68,16 @@ public:
     // tokens: SEMI ASSIGN COMMA
     static const antlr::BitSet& optionalInitializerFollow() { return _tokenSet_40; }
     // tokens: SEMI ASSIGN
-    static const antlr::BitSet& declaratorListEndFollow() { return _tokenSet_76; }
+    static const antlr::BitSet& declaratorListEndFollow() { return _tokenSet_79; }
     // tokens: LB LP SEMI COLON STAR AND ASSIGN COMMA IDENTIFIER ANDAND WORD__CDECL
     // tokens: WORD___CDECL WORD__FASTCALL WORD___FASTCALL WORD__STDCALL
     // tokens: WORD___STDCALL
-    static const antlr::BitSet& variableDeclarationSecondTokens() { return _tokenSet_74; }
+    static const antlr::BitSet& variableDeclarationSecondTokens() { return _tokenSet_77; }
     // tokens: LC COLON IDENTIFIER WORD_CLASS WORD_STRUCT WORD_UNION
     static const antlr::BitSet& classDeclarationSecondTokens() { return _tokenSet_1; }
     // tokens: EOF LC LP STAR AND IDENTIFIER ANDAND WORD__CDECL WORD___CDECL
     // tokens: WORD__FASTCALL WORD___FASTCALL WORD__STDCALL WORD___STDCALL
-    static const antlr::BitSet& optionalInitializerSecondTokens() { return _tokenSet_77; }
+    static const antlr::BitSet& optionalInitializerSecondTokens() { return _tokenSet_80; }
     // What may stand after a * that ptrOperatorTokens takes alone, the
     // lookahead of that alternative, which namedTypeFollows asks as the
     // guess it stands in for does.
@@ -528,19 +528,26 @@ handlerDeclarator
 conversionTypeId returns [std::string text]
 { UnitTokenList indices; int cv = 0; }
     : ( cvQualifier ( CLCL | IDENTIFIER ) ) => cv=cvQualifier { indices.push_back(cv); }
-      ( cl:CLCL { indices.push_back(indexOf(cl)); } )? ( nestedNameQualifiers[indices] )? named:IDENTIFIER
-        { indices.push_back(indexOf(named)); }
-      conversionDeclarator[indices]
+      ( cl:CLCL { indices.push_back(indexOf(cl)); } )? ( nestedNameQualifiers[indices] )?
+      conversionTypeName[indices] conversionDeclarator[indices]
         { text = joinText(indices); }
     | ( typeSpecifierSeq ptrOperatorTokens ) => indices=typeSpecifierSeq
       ( appendPtrOperatorTokens[indices] )+
         { text = joinText(indices); }
     | indices=typeSpecifierSeq
         { text = joinText(indices); }
-    | ( classKey | WORD_ENUM )? ( nestedNameQualifiers[indices] )? id:IDENTIFIER
-        { indices.push_back(indexOf(id)); }
+    | ( classKey | WORD_ENUM )? ( nestedNameQualifiers[indices] )? conversionTypeName[indices]
       conversionDeclarator[indices]
         { text = joinText(indices); }
+    ;
+
+// The named type of a conversion: a name or a template-id (operator
+// Matcher<T>, operator Action<R(Args...)>).
+conversionTypeName [UnitTokenList& indices]
+{ UnitTokenList templateTokens; }
+    : ( IDENTIFIER LT_ ) => templateTokens=templateId
+        { indices.insert(indices.end(), templateTokens.begin(), templateTokens.end()); }
+    | id:IDENTIFIER { indices.push_back(indexOf(id)); }
     ;
 
 // At most two pointer operators after a named conversion type.
@@ -553,6 +560,13 @@ conversionDeclarator [UnitTokenList& indices]
 
 newTypeId
     : typeSpecifierSeq ( ptrOperatorTokens )* ( directNewDeclarator )?
+    | classTypeId ( directNewDeclarator )?
+    ;
+
+// A type named by a class name or a template-id, with its pointers.
+classTypeId
+    : ( CLCL )? ( nestedNameSpecifier )? ( ( IDENTIFIER LT_ ) => templateId | IDENTIFIER )
+      ( options { greedy = true; } : ptrOperatorTokens )*
     ;
 
 // ---------------------------------------------------------------------------
@@ -748,7 +762,9 @@ baseSpecifierList [std::vector<SBaseSpecifier>& bases]
     ;
 
 // virtual and the access keyword may come in either order. A template-id
-// base is named by its tokens joined without blanks (Base<int>).
+// base is named by its tokens joined without blanks (Base<int>). A name
+// reached through a template-id (A<T>::type, A<T>::template B<U>) is that
+// name, with the class template among its scopes.
 baseSpecifier [std::vector<SBaseSpecifier>& bases, int access, bool isVirtual]
 { int level = 0; std::vector<std::string> scopes; UnitTokenList templateTokens; SBaseSpecifier base; }
     : WORD_VIRTUAL baseSpecifier[bases, access, true]
@@ -756,6 +772,11 @@ baseSpecifier [std::vector<SBaseSpecifier>& bases, int access, bool isVirtual]
     | ( CLCL { base.name.isRelative = false; } )? ( scopes=nestedNameSpecifier )?
       ( id:IDENTIFIER { base.name.name = id->getText(); }
       | templateTokens=templateId { base.name.name = joinText(templateTokens); }
+        ( CLCL { scopes.push_back(base.name.name.substr(0, base.name.name.find('<'))); } ( WORD_TEMPLATE )?
+          ( member:IDENTIFIER { base.name.name = member->getText(); }
+          | templateTokens=templateId { base.name.name = joinText(templateTokens); }
+          )
+        )*
       )
         {
             base.name.scopes = std::move(scopes);
@@ -826,8 +847,10 @@ declarationSpecifiers [UnitTokenList& typeNameTokens, bool& hasDeclaratorPrefix]
             typeNameTokens.push_back(span.first);
             position = declaratorStart(prefix, span.second, hasDeclaratorPrefix);
         }
-    | ( storageClassSpecifier | functionSpecifier | cvQualifier ) =>
-        ( position=storageClassSpecifierEnd | position=functionSpecifierEnd | position=cvQualifierEnd )
+    | ( storageClassSpecifier | functionSpecifier | cvQualifier | WORD_FRIEND ) =>
+        ( position=storageClassSpecifierEnd | position=functionSpecifierEnd | position=cvQualifierEnd
+        | fr:WORD_FRIEND { position = positionAfter(fr); }
+        )
         inner=declarationSpecifiers[typeNameTokens, hasDeclaratorPrefix]
         { if (inner != 0) position = inner; }
     | { tokensFollow({IDENTIFIER, LT_}) && !templateMemberFollows() }? span=templateIdSpan
@@ -948,8 +971,10 @@ memInitializerList
     : memInitializer ( COMMA memInitializer )*
     ;
 
+// The arguments are passed over, whatever they hold (new T(...), lambdas,
+// casts): nothing of them is recorded.
 memInitializer
-    : ( CLCL )? ( nestedNameSpecifier )? ( IDENTIFIER | templateId ) LP ( expressionList )? RP
+    : ( CLCL )? ( nestedNameSpecifier )? ( IDENTIFIER | templateId ) LP { skipToClosingParenthesis() }?
     ;
 
 // ---------------------------------------------------------------------------
@@ -959,8 +984,15 @@ pmExpression
     : castExpression ( ( DOTSTAR | ARROWSTAR ) castExpression )*
     ;
 
+// A cast to a named type, (Foo *) p, is told from a parenthesised
+// expression by what follows the ): what may begin an operand but not go on
+// with an expression.
 castExpression
     : ( LP typeId ) => LP typeId RP castExpression
+    | ( LP classTypeId RP
+        ( IDENTIFIER | LP | CLCL | STRINGS | CHARS | INTEGERNUMBER | FLOATNUMBER | HEXNUMBER | OCTALNUMBER
+        | WORD_THIS | WORD_TRUE | WORD_FALSE | NOT | NEGATE | WORD_SIZEOF | WORD_NEW ) ) =>
+      LP classTypeId RP castExpression
     | unaryExpression
     ;
 
@@ -1337,10 +1369,11 @@ shiftExpression
     ;
 
 // At most one relational operator: a < b < c leaves the second to the caller.
+// The first operand is parsed once: a guess over it would parse every
+// nested parenthesis twice, each level again, (((( ... taking time that
+// doubles with each (.
 relationalExpression
-    : { relationalOperatorFollows() }?
-        shiftExpression ( LT_ | GT | LE | GE ) shiftExpression
-    | shiftExpression
+    : shiftExpression ( options { greedy = true; } : ( LT_ | GT | LE | GE ) shiftExpression )?
     ;
 
 equalityExpression
@@ -1392,6 +1425,8 @@ primaryExpression
     | WORD_TRUE
     | WORD_FALSE
     | LP expression RP
+    | { (scopesEnd_ = templateScopesEnd()) != 1 }? IDENTIFIER ( LT_ | CLCL ) { passScopesTo(scopesEnd_) }?
+      unqualifiedId
     | nestedNameSpecifier unqualifiedId
     | unqualifiedId
     | ( CLCL IDENTIFIER CLCL ) => CLCL nestedNameSpecifier unqualifiedId

@@ -146,11 +146,8 @@ bool CCppParserSupport<Generated>::skipTemplateArguments() {
 }
 
 template <class Generated>
-unsigned CCppParserSupport<Generated>::templateScopesEnd() {
-  unsigned i = 1;
-  bool templated = false;
+unsigned CCppParserSupport<Generated>::scopesEnd(unsigned i, bool& templated) {
   for (;;) {
-    if (LA(i) != IDENTIFIER) break;
     if (LA(i + 1) == CLCL) {
       i += 2;
     } else if (LA(i + 1) == LT_) {
@@ -161,8 +158,16 @@ unsigned CCppParserSupport<Generated>::templateScopesEnd() {
     } else {
       break;
     }
+    if (LA(i) != IDENTIFIER) break;
   }
-  return templated ? i : 1;
+  return i;
+}
+
+template <class Generated>
+unsigned CCppParserSupport<Generated>::templateScopesEnd() {
+  bool templated = false;
+  const unsigned end = LA(1) == IDENTIFIER ? scopesEnd(1, templated) : 1;
+  return templated ? end : 1;
 }
 
 template <class Generated>
@@ -315,18 +320,8 @@ bool CCppParserSupport<Generated>::scopedTypeFollows() {
     if (LA(1) == CLCL) consume();
     else if (LA(1) != IDENTIFIER) return false;
     self().nestedNameSpecifier();
-    return LA(1) == IDENTIFIER && (LA(2) == STAR || LA(2) == AND || LA(2) == ANDAND || LA(2) == IDENTIFIER);
-  });
-}
-
-template <class Generated>
-bool CCppParserSupport<Generated>::relationalOperatorFollows() {
-  return guessWith([this] {
-    self().shiftExpression();
-    if (LA(1) != LT_ && LA(1) != GT && LA(1) != LE && LA(1) != GE) return false;
-    consume();
-    self().shiftExpression();
-    return true;
+    return LA(1) == IDENTIFIER && (LA(2) == STAR || LA(2) == AND || LA(2) == ANDAND || LA(2) == IDENTIFIER ||
+                                   LA(2) == WORD_OPERATOR);
   });
 }
 

@@ -346,6 +346,10 @@ TEST(DeclarationRules, ClassHeads) {
        {"private Base<R>"}},
       {INCLASS, "class N :: Hash < Pair < T , ( 1 > 2 ) > > ;", true, UNIT_CLASS, "Hash", {"N"}, {}},
       {DECLARATION, "union V < A < B >> {}", true, UNIT_UNION, "V", {}, {}},
+      // A base reached through a template-id is the name after it, with
+      // the class template among its scopes.
+      {DECLARATION, "class D : public N :: Base < D < T > > :: type , A < T > :: template R < int > :: X {}", true,
+       UNIT_CLASS, "D", {}, {"public N::Base::type", "private A::R::X"}},
       // An argument list that does not close, or a variable of class type,
       // is left to the second try.
       {DECLARATION, "class A < int {}", false, UNIT_UNKNOWN, "", {}, {}},

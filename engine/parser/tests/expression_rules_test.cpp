@@ -90,9 +90,11 @@ TEST(ExpressionRules, CastUnaryNewAndPostfixForms) {
                   {"( int ) x ;", false, SEMI},
                   {"( T < int > ) x ;", false, SEMI},
                   {"( const char * ) p + 1 ;", false, SEMI},
-                  // A cast to a plain name is a parenthesised expression, and
-                  // the operand after it is left over.
-                  {"( Foo ) x ;", true, kAnywhere},
+                  // A cast to a named type is told by the operand after it.
+                  {"( Foo ) x ;", false, SEMI},
+                  {"( ns :: Foo * ) p ;", false, SEMI},
+                  {"( x ) + 1 ;", false, SEMI},
+                  {"( x ) ;", false, SEMI},
                   {"sizeof ( int ) * 2 ;", false, SEMI},
                   {"sizeof x ;", false, SEMI},
                   {"sizeof ( x ) ;", false, SEMI},
@@ -105,7 +107,10 @@ TEST(ExpressionRules, CastUnaryNewAndPostfixForms) {
                   {"new ( buf ) int ;", false, SEMI},
                   {"new char ( 65 ) ;", false, SEMI},
                   {"new const int * [ n ] [ 4 ] ;", false, SEMI},
-                  {"new Foo ;", true, kAnywhere},
+                  {"new Foo ;", false, SEMI},
+                  {"new ns :: Foo < int > ( a , b ) ;", false, SEMI},
+                  {"A < T > :: f ( ) ;", false, SEMI},
+                  {"A < T > :: B :: c ;", false, SEMI},
                   {"new ( int ) ;", true, kAnywhere},
                   {"delete [ ] p ;", false, SEMI},
                   {"a . b -> c [ 1 ] ( 2 ) ++ ;", false, SEMI},

@@ -36,7 +36,6 @@ class CProbe : public CUnitParser {
   using CUnitParser::CUnitParser;
   using CUnitParser::functionNameFollows;
   using CUnitParser::namedTypeFollows;
-  using CUnitParser::relationalOperatorFollows;
   using CUnitParser::scopedTemplateFollows;
   using CUnitParser::scopedTypeFollows;
   using CUnitParser::tokensFollow;
@@ -111,7 +110,8 @@ bool scopedTemplateGuess(CProbe& p) {
   });
 }
 
-// ( ( CLCL )? nestedNameSpecifier IDENTIFIER ( STAR | AND | ANDAND | IDENTIFIER ) )
+// ( ( CLCL )? nestedNameSpecifier IDENTIFIER
+//   ( STAR | AND | ANDAND | IDENTIFIER | WORD_OPERATOR ) )
 bool scopedTypeGuess(CProbe& p) {
   return p.guess([&] {
     switch (p.LA(1)) {
@@ -126,20 +126,9 @@ bool scopedTypeGuess(CProbe& p) {
       case AND: p.match(AND); break;
       case ANDAND: p.match(ANDAND); break;
       case IDENTIFIER: p.match(IDENTIFIER); break;
+      case WORD_OPERATOR: p.match(WORD_OPERATOR); break;
       default: p.noViableAlternative();
     }
-  });
-}
-
-// ( shiftExpression ( LT_ | GT | LE | GE ) shiftExpression )
-bool relationalOperatorGuess(CProbe& p) {
-  return p.guess([&] {
-    p.shiftExpression();
-    switch (p.LA(1)) {
-      case LT_: case GT: case LE: case GE: p.match(p.LA(1)); break;
-      default: p.noViableAlternative();
-    }
-    p.shiftExpression();
   });
 }
 
@@ -186,8 +175,6 @@ const std::vector<SGuessCase>& helperCases() {
       {"functionNameFollows", [](CProbe& p) { return p.functionNameFollows(); }, functionNameGuess},
       {"scopedTemplateFollows", [](CProbe& p) { return p.scopedTemplateFollows(); }, scopedTemplateGuess},
       {"scopedTypeFollows", [](CProbe& p) { return p.scopedTypeFollows(); }, scopedTypeGuess},
-      {"relationalOperatorFollows", [](CProbe& p) { return p.relationalOperatorFollows(); },
-       relationalOperatorGuess},
       {"typedefOfNoKeywordDeclaration", [](CProbe& p) { return p.typedefOfNoKeywordDeclaration(); },
        typedefOfNoKeywordGuess, false},
   };

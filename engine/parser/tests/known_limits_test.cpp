@@ -26,9 +26,6 @@ TEST(KnownLimits, FormsTheGrammarDoesNotTake) {
       // Template-ids are not scopes of a declarator's name or of a using
       // declaration.
       {DECLARATION, "using std :: vector < int > :: size ;", UNIT_UNKNOWN, false},
-      // Expressions: new of a named type, a cast to a plain name.
-      {DECLARATION, "Foo * p = new Foo ;", UNIT_VARIABLE, false},
-      {DECLARATION, "int y = ( Foo ) x ;", UNIT_VARIABLE, false},
       // Handlers at declaration level take built-in types only.
       {DECLARATION, "catch ( std :: exception & e ) {}", UNIT_UNKNOWN, false},
       // Friend classes declare no member and stay undecided.

@@ -189,6 +189,9 @@ TEST(NameRules, MemberInitialisersAreCheckedNotRecorded) {
       {": base ( 1 ) , m_x ( )", true},
       {": Base < int > ( a , b ) , :: N :: m ( f ( x ) )", true},
       {": A :: B ( new int [ 3 ] )", true},
+      // The arguments are passed over, whatever they hold.
+      {": data_ ( new Data ( a , b ) ) , f_ ( static_cast < int > ( x ) )", true},
+      {": m_tol ( NumTraits < S > :: epsilon ( ) ) , m_p ( ( Foo * ) 0 )", true},
       {": m_x ( 1", false},
       {": 3 ( )", false},
       {": m_x", false},

@@ -346,20 +346,35 @@ TEST(ParserFrame, DeepNestingIsGivenUpAsAnError) {
   EXPECT_TRUE(parsesOnSmallStack(nested("template < ", "class T", " > class", 2000) + " X ;", DECLARATION));
 }
 
-TEST(ParserFrame, GuessesNestedPastTheWorkBoundAreGivenUp) {
-  // Each level of parentheses is guessed, then parsed again: thirty levels
-  // would take about a billion rule calls. The parse gives up instead.
-  UnitSnippet snippet("int x = " + nested("( ", "a", " )", 30) + " ;");
+// The rule calls one parse of the code took, and whether it reported an error.
+std::pair<long, bool> parseWork(const std::string& code) {
+  UnitSnippet snippet(code);
   CUnitTokenStream stream;
   stream.arm(DECLARATION2, &snippet.unit());
   CUnitParser parser(stream);
   parser.currentUnit = &snippet.unit();
   parser.startRule();
-  EXPECT_TRUE(parser.errorFlag);
+  return {parser.ruleGuard().work(), parser.errorFlag};
+}
+
+TEST(ParserFrame, GuessesNestedPastTheWorkBoundAreGivenUp) {
+  // Each level of ~ is guessed, then parsed again: thirty levels would take
+  // about a billion rule calls. The parse gives up instead.
+  const auto [work, error] = parseWork("int x = " + nested("~ ", "a", "", 30) + " ;");
+  EXPECT_TRUE(error);
   using plotra::parser::CRuleGuard;
   // What the last error costs on its way out comes on top of the bound.
-  EXPECT_LE(parser.ruleGuard().work(),
-            CRuleGuard::kDefaultMaxWork + CRuleGuard::kWorkPerUnwoundRule * CRuleGuard::kDefaultMaxDepth);
+  EXPECT_LE(work, CRuleGuard::kDefaultMaxWork + CRuleGuard::kWorkPerUnwoundRule * CRuleGuard::kDefaultMaxDepth);
+}
+
+TEST(ParserFrame, NestedParenthesesCostWorkInProportion) {
+  // Each level of parentheses is parsed once: twice the levels, about twice
+  // the rule calls, where a guess at each level would double them per level.
+  const auto [work20, error20] = parseWork("int x = " + nested("( ", "1 < 2", " )", 20) + " ;");
+  const auto [work40, error40] = parseWork("int x = " + nested("( ", "1 < 2", " )", 40) + " ;");
+  EXPECT_FALSE(error20);
+  EXPECT_FALSE(error40);
+  EXPECT_LT(work40, 3 * work20);
 }
 
 TEST(ParserFrame, FlatListsOfAnyLengthParse) {

@@ -380,7 +380,8 @@ TEST(SpecifierRules, ConversionTypeIds) {
 TEST(SpecifierRules, NewTypeIds) {
   const SyntaxCase cases[] = {
       {"int * [ n ]", true},   {"char [ n ] [ 4 ]", true}, {"unsigned long", true},
-      {"int * * const", true},  {"Foo", false},            {"int [ ]", false},
+      {"int * * const", true},  {"Foo", true},             {"ns :: Foo < int > *", true},
+      {"int [ ]", false},       {"Foo Bar", false},
   };
   for (const SyntaxCase& c : cases) EXPECT_EQ(takesAll(c.code, &CppParser::newTypeId), c.accepted) << c.code;
 }

@@ -174,6 +174,18 @@ class CCppParserSupport : public antlr::LLkParser {
   // The lookahead index after the scopes that stand next when one of them
   // at least is a template-id (A<T>::B::, A<T>::B<U>::); 1 when none is.
   unsigned templateScopesEnd();
+  // From a name at lookahead index i: the index after the scopes that
+  // follow it (A::, A<T>::), which is the name after the last ::, or i
+  // when no scope follows; templated tells whether one was a template-id.
+  unsigned scopesEnd(unsigned i, bool& templated);
+  // Template-id scopes in an expression (A<T>::f()): templateScopesEnd
+  // as it was asked before their first two tokens were matched, and the
+  // pass over the rest of them, up to the name after the last ::.
+  unsigned scopesEnd_ = 0;
+  bool passScopesTo(unsigned end) {
+    for (unsigned k = 3; k < end; ++k) consume();
+    return true;
+  }
 
   // Whether a template-id scope stands next, IDENTIFIER < ... > ::, the
   // class template of a member defined outside it: the scopes and then a
@@ -361,13 +373,10 @@ class CCppParserSupport : public antlr::LLkParser {
   bool scopedTemplateFollows();
 
   // Stands in for the guess in declarationSpecifiers
-  //   ( ( CLCL )? nestedNameSpecifier IDENTIFIER ( STAR | AND | ANDAND | IDENTIFIER ) )
+  //   ( ( CLCL )? nestedNameSpecifier IDENTIFIER
+  //     ( STAR | AND | ANDAND | IDENTIFIER | WORD_OPERATOR ) )
   // a type named with its scopes before a declarator.
   bool scopedTypeFollows();
-
-  // Stands in for the guess in relationalExpression
-  //   ( shiftExpression ( LT_ | GT | LE | GE ) shiftExpression )
-  bool relationalOperatorFollows();
 
   // --- failures taken without the exception ---------------------------------
 
