@@ -3,7 +3,8 @@
 // checks every function defined in each file (a folder: every C/C++ file
 // below it, and below an include folder every file without an ending): its
 // flow charts as flow_check does, the texts of its Nassi-Shneiderman
-// diagrams at ratios 16, 4 and 1 (none outside its shape or over another),
+// diagrams at ratios 16, 4 and 1, with the simple if's mark and without
+// (none outside its shape or over another),
 // and where the views send the caret (each function's line range within its
 // file and clear of the others', each cell's line inside its function); then
 // the files of each argument as one project, as Macro Relation shows it at

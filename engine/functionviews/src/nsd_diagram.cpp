@@ -46,27 +46,37 @@ bool takesHeightShare(int kind) {
          kind == UNIT_EXPRESSION_STATEMENT;
 }
 
-void makeBlocks(const std::vector<SStatementNode>& nodes, std::vector<SNSDBlock>& blocks);
+void makeBlocks(const std::vector<SStatementNode>& nodes, std::vector<SNSDBlock>& blocks, bool inSwitch);
 
 SNSDBlock makeBlock(const SStatementNode& node) {
   SNSDBlock block;
   block.hasBody = node.hasBody;
   block.units.assign(node.units.begin(), node.units.end());
-  makeBlocks(node.children, block.children);
+  const bool isSwitch = !node.units.empty() && node.units.front()->kind == UNIT_SWITCH;
+  makeBlocks(node.children, block.children, isSwitch);
   return block;
 }
 
 // An else if or else is drawn in the no column of the if before it. Broken
 // code can leave one after no if: an else if then stands as an if of its
 // own and an else gives its statements its place, as in the flow chart, so
-// that no block is placed where the chain before it left off.
-void makeBlocks(const std::vector<SStatementNode>& nodes, std::vector<SNSDBlock>& blocks) {
+// that no block is placed where the chain before it left off. A case or
+// default deeper in its switch (inside a loop of the switch, as a resumable
+// function jumps back into it) has no column of its own: its label is a
+// statement block, as a goto label is, and the statement it labels follows.
+void makeBlocks(const std::vector<SStatementNode>& nodes, std::vector<SNSDBlock>& blocks, bool inSwitch) {
   blocks.reserve(nodes.size());
   bool afterCondition = false;
   for (const SStatementNode& node : nodes) {
     const int kind = node.units.empty() ? 0 : node.units.front()->kind;
     if (kind == UNIT_ELSE && !afterCondition) {
-      makeBlocks(node.children, blocks);
+      makeBlocks(node.children, blocks, inSwitch);
+    } else if ((kind == UNIT_CASE || kind == UNIT_DEFAULT) && !inSwitch) {
+      SNSDBlock label;
+      label.kind = UNIT_EXPRESSION_STATEMENT;
+      label.units = {node.units.front()};
+      blocks.push_back(std::move(label));
+      makeBlocks(node.children, blocks, inSwitch);
     } else {
       blocks.push_back(makeBlock(node));
       if (kind == UNIT_ELSE_IF && !afterCondition) blocks.back().kind = UNIT_IF;
@@ -204,8 +214,9 @@ void CNSDDiagram::captionCaseHead(SNSDBlock& block, const std::string& text) {
 void CNSDDiagram::captionBlock(SNSDBlock& block) {
   const SMetrics& m = metrics_;
   const CSourceUnit& unit = *block.units.front();
-  // An else if after no if was made an if.
-  if (block.kind != UNIT_IF) block.kind = blockKindOf(unit.kind);
+  // An else if after no if was made an if, a case outside its switch's
+  // column a statement block.
+  if (block.kind == 0) block.kind = blockKindOf(unit.kind);
   block.captions.clear();
   block.textWidth = block.textHeight = 0;
   block.x = block.y = block.width = block.height = 0;

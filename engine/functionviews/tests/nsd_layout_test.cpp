@@ -234,6 +234,36 @@ TEST(NSDLayoutTest, CasesShareTheSwitchWidthByTheirMeasuredWidths) {
   EXPECT_EQ(widened.children[0].captions, std::vector<std::string>{"1"});
 }
 
+TEST(NSDLayoutTest, ACaseLabelDeeperThanItsSwitchIsAStatementBox) {
+  // A resumable function jumps back into a loop of its switch: the label
+  // has no column there. It is a box of its own, as a goto label is, with
+  // the statement it labels below it.
+  struct Case {
+    const char* body;
+    std::initializer_list<size_t> column;  // the path of the loop
+  } cases[] = {
+      {"switch (s) { case 1: for (;;) { x; default: y; } }", {0, 0, 0}},
+      {"while (c) { x; case 2: y; }", {0}},
+  };
+  for (const Case& c : cases) {
+    CNSDFixture nsd(inFunction(c.body));
+    SCOPED_TRACE(c.body + ("\n" + describe(nsd.root())));
+    const SNSDBlock& loop = nsd.at(c.column);
+    ASSERT_EQ(loop.children.size(), 3u);
+    const SNSDBlock& label = loop.children[1];
+    EXPECT_EQ(label.kind, UNIT_EXPRESSION_STATEMENT);
+    ASSERT_EQ(label.captions.size(), 1u);
+    EXPECT_EQ(label.captions.front().substr(label.captions.front().size() - 1), ":");
+    EXPECT_EQ(loop.children[2].captions, std::vector<std::string>{"y ;"});
+    // One below the other, each as wide as the loop's body.
+    for (size_t i = 1; i < 3; ++i) {
+      EXPECT_EQ(loop.children[i].y, loop.children[i - 1].y + loop.children[i - 1].height) << i;
+      EXPECT_EQ(loop.children[i].x, loop.children[0].x) << i;
+      EXPECT_EQ(loop.children[i].width, loop.innerWidth) << i;
+    }
+  }
+}
+
 TEST(NSDLayoutTest, TryAndCatchFrameTheirBodies) {
   CNSDFixture nsd(inFunction("try { a; } catch (E& e) { b; }"));
   SCOPED_TRACE(describe(nsd.root()));

@@ -123,7 +123,11 @@ std::vector<std::string> findLineFaults(const std::vector<SFunctionLines>& funct
 int checkFunctionViews(const std::string& path, const std::function<void(const std::string&)>& report,
                        int* functions) {
   return checkAnalysedFile(path, report, functions, [&](HDC dc, const SAnalysedFile& analysed) {
-    SNSDStyle style;
+    // The built-in style, with the simple if's mark and without it (a
+    // header of two lines, the labels in its corners).
+    SNSDStyle marked;
+    SNSDStyle unmarked;
+    unmarked.MarkSimpleIf = false;
     int faults = 0;
     std::vector<SFunctionLines> lines;
     for (const CSourceUnit* function : analysed.functions) {
@@ -133,16 +137,19 @@ int checkFunctionViews(const std::string& path, const std::function<void(const s
 
       CStatementTree tree(function->children);
       tree.normaliseFunctionBody(function, STATEMENT_TREE_NSD);
-      for (int ratio : {16, 4, 1}) {
-        SNSDHolder holder;
-        holder.create(tree.root, style, name, ratio, 0, 0);
-        holder.setDC(dc);
-        holder.layout();
-        for (const std::string& text : findNsdTextFaults(paintedTexts(holder))) {
-          report(where + " NSD ratio " + std::to_string(ratio) + ": " + text);
-          ++faults;
+      for (SNSDStyle* style : {&marked, &unmarked})
+        for (int ratio : {16, 4, 1}) {
+          SNSDHolder holder;
+          holder.create(tree.root, *style, name, ratio, 0, 0);
+          holder.setDC(dc);
+          holder.layout();
+          const std::string setting =
+              " NSD ratio " + std::to_string(ratio) + (style->MarkSimpleIf ? "" : " if unmarked") + ": ";
+          for (const std::string& text : findNsdTextFaults(paintedTexts(holder))) {
+            report(where + setting + text);
+            ++faults;
+          }
         }
-      }
 
       SFunctionLines own;
       own.name = name;

@@ -31,7 +31,8 @@ struct SFunctionLines {
 std::vector<std::string> findLineFaults(const std::vector<SFunctionLines>& functions, int fileLines);
 
 // Checks every function defined in the file (a host path): its flow charts
-// (as flow_check does), its diagrams at ratios 16, 4 and 1, and its lines;
+// (as flow_check does), its diagrams at ratios 16, 4 and 1 with the simple
+// if's mark and without, and its lines;
 // hands each fault to the report as "FILE:LINE FUNCTION WHAT" and answers
 // how many. A file that cannot be read is one fault. Adds the number of
 // functions checked to `functions`.
