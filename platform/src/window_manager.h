@@ -151,4 +151,42 @@ class CWindowManager {
   uintptr_t next_ = 0x20000;
 };
 
+// What the window functions' files (window_*.cpp) share.
+namespace window_detail {
+
+inline CWindowManager& wm() { return CWindowManager::instance(); }
+
+using Lock = std::unique_lock<std::mutex>;
+
+// One field of the window manager, read or exchanged under its lock.
+template <class T>
+T readField(T CWindowManager::*field) {
+  Lock lock(wm().mutex);
+  return wm().*field;
+}
+
+template <class T>
+T exchangeField(T CWindowManager::*field, T value) {
+  Lock lock(wm().mutex);
+  T old = wm().*field;
+  wm().*field = value;
+  return old;
+}
+
+// These expect the lock to be held.
+// Whether ancestor is a parent of handle, or a parent's parent and so on.
+bool isAncestor(HWND ancestor, HWND handle);
+// A message stamped with the time and the cursor's position.
+MSG makeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void postLocked(CMessageQueue& queue, const MSG& message, bool input);
+std::shared_ptr<CMessageQueue> myQueueLocked();
+// Adds the area to the window's update region and, with children, the whole
+// client area of every descendant to theirs.
+void invalidateTree(CWindow& window, const CRegion& area, bool erase, bool children);
+// Brings the client surface to the client area's size after the window, its
+// frame or its scroll bars changed; true when the client size changed (the
+// caller sends WM_SIZE with it, outside the lock).
+bool syncClientLocked(CWindow& window, bool redraw, SIZE& client);
+
+}  // namespace window_detail
 }  // namespace platform
