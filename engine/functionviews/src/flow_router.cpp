@@ -400,167 +400,183 @@ int CFlowRouter::bandY(SFlowColumn& column, int block, const SFlowCell* target) 
   return below->y - room_.bandLift - room_.laneGap * (lane + 1);
 }
 
-void CFlowRouter::walk(SLink& link, CRouteBuilder* route) {
-  const SFlowCell& s = *link.source;
-  const SFlowCell& t = *link.target;
-  const int side = link.side;
-  auto to = [route](int x, int y) {
-    if (route != nullptr) route->to(x, y);
-  };
-  // The entry line of a target entered from the band above it.
+// The entry line of a target entered from the band above it.
+void CFlowRouter::arriveTop(SWalk& w) const {
+  const SFlowCell& t = *w.link.target;
   const int entryY = t.y - room_.bandLift;
-  auto arriveTop = [&](int x) {
-    to(x, entryY);
-    to(centre(t), entryY);
-    to(centre(t), t.y);
-    if (route != nullptr) route->arrow(centre(t), t.y - 1, ARROW_DOWN);
-  };
-  // A case is entered from its left, from the strip beside it.
-  auto arriveSide = [&](int x) {
-    to(x, t.mid());
-    to(t.x, t.mid());
-    if (route != nullptr) route->arrow(t.x - 1, t.mid(), ARROW_RIGHT);
-  };
-  const SFlowCell* joined = link.entry == ENTRY_JOIN ? link.target : nullptr;
-  const int joinX = joined != nullptr ? joined->x - joined->loopLineOffset : 0;
+  w.route.to(w.x, entryY);
+  w.route.to(centre(t), entryY);
+  w.route.to(centre(t), t.y);
+  w.route.arrow(centre(t), t.y - 1, ARROW_DOWN);
+}
 
-  // Where the route leaves its source.
-  SFlowColumn* column = nullptr;
-  int sourceBlock = -1;
-  int x = 0;
-  int y = 0;
-  bool dropStraight = link.role == ROLE_CASE;
+// A case is entered from its left, from the strip beside it.
+void CFlowRouter::arriveSide(SWalk& w) const {
+  const SFlowCell& t = *w.link.target;
+  w.route.to(w.x, t.mid());
+  w.route.to(t.x, t.mid());
+  w.route.arrow(t.x - 1, t.mid(), ARROW_RIGHT);
+}
+
+// The join point of a continue: its while loop's way back.
+int CFlowRouter::joinX(const SLink& link) {
+  return link.entry == ENTRY_JOIN ? link.target->x - link.target->loopLineOffset : 0;
+}
+
+void CFlowRouter::walk(SLink& link, CRouteBuilder& route) {
+  SWalk w{link, route};
+  if (leaveSource(w) && climbOut(w)) enterTarget(w);
+}
+
+// Where the route leaves its source: the column it starts in and the first
+// points. False when the source lies in no column.
+bool CFlowRouter::leaveSource(SWalk& w) {
+  const SLink& link = w.link;
+  const SFlowCell& s = *link.source;
+  CRouteBuilder& route = w.route;
+  w.dropStraight = link.role == ROLE_CASE;
   switch (link.role) {
     case ROLE_YES:
-      column = columns_.held(&s);
-      x = s.x - 2;
-      y = s.mid();
-      to(s.x, y);
-      to(x, y);
+      w.column = columns_.held(&s);
+      w.x = s.x - 2;
+      w.y = s.mid();
+      route.to(s.x, w.y);
+      route.to(w.x, w.y);
       break;
     case ROLE_NO:
-      column = columns_.columnOf(&s);
-      sourceBlock = columns_.blockOf(&s);
-      x = s.x + s.width + 2;
-      y = s.mid();
-      to(s.x + s.width, y);
-      to(x, y);
+      w.column = columns_.columnOf(&s);
+      w.sourceBlock = columns_.blockOf(&s);
+      w.x = s.x + s.width + 2;
+      w.y = s.mid();
+      route.to(s.x + s.width, w.y);
+      route.to(w.x, w.y);
       break;
     case ROLE_START:
-      column = &columns_.root();
-      x = s.x + s.width;
-      y = s.mid();
-      to(x, y);
+      w.column = &columns_.root();
+      w.x = s.x + s.width;
+      w.y = s.mid();
+      route.to(w.x, w.y);
       break;
     case ROLE_CASE: {
       // Down through its empty column to the band below the switch; past
       // statements of its own (after a jump, never reached), through its
       // column's strip.
       const SFlowCell* owner = columns_.switchOf(&s);
-      column = owner != nullptr ? columns_.held(&s) : nullptr;
-      x = centre(s);
-      y = bottom(s);
-      to(x, y);
-      if (column != nullptr && !column->blocks.empty()) {
-        dropStraight = false;
-        y = column->blocks.front()->y - room_.bandLift - room_.laneGap;
-        to(x, y);
+      w.column = owner != nullptr ? columns_.held(&s) : nullptr;
+      w.x = centre(s);
+      w.y = bottom(s);
+      route.to(w.x, w.y);
+      if (w.column != nullptr && !w.column->blocks.empty()) {
+        w.dropStraight = false;
+        w.y = w.column->blocks.front()->y - room_.bandLift - room_.laneGap;
+        route.to(w.x, w.y);
       }
       break;
     }
     default:
-      column = columns_.columnOf(&s);
-      sourceBlock = columns_.blockOf(&s);
-      if (column == nullptr) return;
-      x = side == FLOW_RIGHT ? s.x + s.width : s.x;
-      y = s.mid();
-      to(x, y);
+      w.column = columns_.columnOf(&s);
+      w.sourceBlock = columns_.blockOf(&s);
+      if (w.column == nullptr) return false;
+      w.x = link.side == FLOW_RIGHT ? s.x + s.width : s.x;
+      w.y = s.mid();
+      route.to(w.x, w.y);
       break;
   }
-  if (column == nullptr) return;
+  return w.column != nullptr;
+}
 
+// Out of the columns that do not hold the target: down each one's strip
+// (or, for a case, down its empty column) to the band below the block that
+// holds it, past the ends of branches that end there. False when the route
+// ended on the way (at its target, at the way back it joins, or nowhere).
+bool CFlowRouter::climbOut(SWalk& w) {
+  const SLink& link = w.link;
+  const SFlowCell& t = *link.target;
   // The columns the target's entry lies in, from its own up to the body's.
   std::vector<SFlowColumn*> targetColumns;
   for (SFlowColumn* c = link.entryColumn; c != nullptr; c = c->parent) targetColumns.push_back(c);
   auto onTargetSide = [&targetColumns](const SFlowColumn* c) {
     return std::find(targetColumns.begin(), targetColumns.end(), c) != targetColumns.end();
   };
-
-  // Out of the columns that do not hold the target: down each one's strip
-  // (or, for a case, down its empty column) to the band below the block that
-  // holds it, past the ends of branches that end there.
-  bool inBand = false;
-  SFlowColumn* bandColumn = nullptr;
-  int bandBlock = -1;
   bool firstStep = true;
-  while (!onTargetSide(column)) {
-    if (!(firstStep && dropStraight)) {
-      x = laneX(*column, side, &t);
-      to(x, y);
+  while (!onTargetSide(w.column)) {
+    if (!(firstStep && w.dropStraight)) {
+      w.x = laneX(*w.column, link.side, &t);
+      w.route.to(w.x, w.y);
     }
     firstStep = false;
-    SFlowColumn* holder = column->parent;
-    int block = column->blockInParent;
-    if (holder == nullptr) return;
+    SFlowColumn* holder = w.column->parent;
+    int block = w.column->blockInParent;
+    if (holder == nullptr) return false;
     while (block + 1 == static_cast<int>(holder->blocks.size()) && holder->freeBelow && holder->parent != nullptr &&
            !onTargetSide(holder)) {
       block = holder->blockInParent;
       holder = holder->parent;
     }
     if (link.entry == ENTRY_TOP && link.entryColumn == holder && link.entryBand == block) {
-      arriveTop(x);
-      return;
+      arriveTop(w);
+      return false;
     }
-    y = bandY(*holder, block, &t);
-    to(x, y);
+    w.y = bandY(*holder, block, &t);
+    w.route.to(w.x, w.y);
     if (link.entry == ENTRY_JOIN && link.entryColumn == holder) {
-      to(joinX, y);
-      return;
+      w.route.to(joinX(link), w.y);
+      return false;
     }
-    column = holder;
-    inBand = true;
-    bandColumn = holder;
-    bandBlock = block;
+    w.column = holder;
+    w.inBand = true;
+    w.bandColumn = holder;
+    w.bandBlock = block;
   }
+  return true;
+}
 
-  // Into the target's column and on to its entry.
+// Into the target's column and on to its entry.
+void CFlowRouter::enterTarget(SWalk& w) {
+  const SLink& link = w.link;
+  const SFlowCell& s = *link.source;
+  const SFlowCell& t = *link.target;
+  const int side = link.side;
+  CRouteBuilder& route = w.route;
+  SFlowColumn* column = w.column;
   std::vector<SFlowColumn*> down;  // the columns below this one that hold the target, outermost first
   for (SFlowColumn* c = link.entryColumn; c != column && c != nullptr; c = c->parent) down.push_back(c);
   std::reverse(down.begin(), down.end());
   if (down.empty()) {
     switch (link.entry) {
       case ENTRY_TOP:
-        x = laneX(*column, side, &t);
+        w.x = laneX(*column, side, &t);
         // A statement whose target lies right below its block goes down
         // close beside it, when its column's strip lies further out.
-        if (!planning_ && !inBand && link.role == ROLE_NEXT && link.entryBand == sourceBlock) {
+        if (!w.inBand && link.role == ROLE_NEXT && link.entryBand == w.sourceBlock) {
           const int near = side == FLOW_RIGHT ? s.x + s.width + column->labelRoom[side] + room_.laneGap
                                               : s.x - column->labelRoom[side] - room_.laneGap;
-          if (side == FLOW_RIGHT ? s.x + s.width < column->stripBase[side] : s.x > column->stripBase[side]) x = near;
+          if (side == FLOW_RIGHT ? s.x + s.width < column->stripBase[side] : s.x > column->stripBase[side])
+            w.x = near;
         }
-        to(x, y);
-        arriveTop(x);
+        route.to(w.x, w.y);
+        arriveTop(w);
         return;
       case ENTRY_JOIN:
-        if (!inBand && side != FLOW_LEFT) {
-          x = laneX(*column, side, &t);
-          to(x, y);
-          y = bandY(*column, sourceBlock, &t);
-          to(x, y);
+        if (!w.inBand && side != FLOW_LEFT) {
+          w.x = laneX(*column, side, &t);
+          route.to(w.x, w.y);
+          w.y = bandY(*column, w.sourceBlock, &t);
+          route.to(w.x, w.y);
         }
-        to(joinX, y);
+        route.to(joinX(link), w.y);
         return;
       case ENTRY_SIDE:
-        if (!inBand && link.entrySide != side) {
-          if (sourceBlock < 0) return;
-          x = laneX(*column, side, &t);
-          to(x, y);
-          y = bandY(*column, sourceBlock, &t);
-          to(x, y);
+        if (!w.inBand && link.entrySide != side) {
+          if (w.sourceBlock < 0) return;
+          w.x = laneX(*column, side, &t);
+          route.to(w.x, w.y);
+          w.y = bandY(*column, w.sourceBlock, &t);
+          route.to(w.x, w.y);
         }
-        x = laneX(*column, link.entrySide, &t);
-        to(x, y);
-        arriveSide(x);
+        w.x = laneX(*column, link.entrySide, &t);
+        route.to(w.x, w.y);
+        arriveSide(w);
         return;
       default:
         return;
@@ -570,21 +586,21 @@ void CFlowRouter::walk(SLink& link, CRouteBuilder* route) {
     SFlowColumn* holder = l == 0 ? column : down[l - 1];
     SFlowColumn* inner = down[l];
     const int block = inner->blockInParent;
-    if (!(inBand && bandColumn == holder && bandBlock == block)) {
-      x = laneX(*holder, side, &t);
-      to(x, y);
-      y = bandY(*holder, block, &t);
-      to(x, y);
+    if (!(w.inBand && w.bandColumn == holder && w.bandBlock == block)) {
+      w.x = laneX(*holder, side, &t);
+      route.to(w.x, w.y);
+      w.y = bandY(*holder, block, &t);
+      route.to(w.x, w.y);
     }
     const bool last = l + 1 == down.size();
-    x = laneX(*inner, last && link.entry == ENTRY_SIDE ? link.entrySide : side, &t);
-    to(x, y);
-    inBand = false;
+    w.x = laneX(*inner, last && link.entry == ENTRY_SIDE ? link.entrySide : side, &t);
+    route.to(w.x, w.y);
+    w.inBand = false;
   }
   if (link.entry == ENTRY_SIDE)
-    arriveSide(x);
+    arriveSide(w);
   else if (link.entry == ENTRY_TOP)
-    arriveTop(x);
+    arriveTop(w);
 }
 
 // The plain shapes of the grid: down from the source, across in the band
@@ -653,7 +669,10 @@ void CFlowRouter::plan() {
   for (SLink& link : links_) {
     classify(link);
     if (link.form != FORM_STRIP) continue;
-    walk(link, nullptr);
+    // Only the lanes the walk takes count here: the points, made before
+    // the layout, are dropped.
+    CRouteBuilder scratch(link.line, link.source, link.target);
+    walk(link, scratch);
   }
   for (const SLink& link : links_)
     if (*link.label != '\0' && link.form != FORM_NONE) keepLabelRoom(link);
@@ -837,7 +856,7 @@ void CFlowRouter::build() {
       if (link.form == FORM_NONE || strip != (pass == 1)) continue;
       CRouteBuilder route(link.line, link.source, link.target);
       if (strip)
-        walk(link, &route);
+        walk(link, route);
       else
         local(link, route);
       const auto left = std::lower_bound(routesLeft.begin(), routesLeft.end(),

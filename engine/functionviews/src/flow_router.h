@@ -52,6 +52,8 @@ class CFlowJoinIndex {
   std::map<int64_t, SLine> columns_;  // vertical pieces by their x
 };
 
+class CRouteBuilder;
+
 class CFlowRouter {
  public:
   CFlowRouter(CFlowChart& chart, CFlowColumns& columns, const SFlowRoom& room);
@@ -89,9 +91,30 @@ class CFlowRouter {
   void findEntry(SLink& link);
   const SFlowCell* fallOut(const SFlowColumn& column) const;
   const SFlowCell* fallFrom(const SFlowColumn& column, int block) const;
-  // A strip route: walks its way, taking lanes (plan) or adding its points.
-  void walk(SLink& link, class CRouteBuilder* route);
-  void local(const SLink& link, class CRouteBuilder& route) const;
+  // A strip route, walked in three steps, each taking the lanes it passes
+  // and adding its points: out of its source, out of the columns that do
+  // not hold its target, into the target's column to its entry. Before the
+  // layout only the lanes count (laneX and bandY give no places yet).
+  struct SWalk {
+    SLink& link;
+    CRouteBuilder& route;
+    SFlowColumn* column = nullptr;  // the column the route is in
+    int sourceBlock = -1;
+    int x = 0;
+    int y = 0;
+    bool dropStraight = false;  // a case's first step goes straight down its empty column
+    bool inBand = false;        // the route runs in the band below bandBlock of bandColumn
+    SFlowColumn* bandColumn = nullptr;
+    int bandBlock = -1;
+  };
+  void walk(SLink& link, CRouteBuilder& route);
+  bool leaveSource(SWalk& w);
+  bool climbOut(SWalk& w);
+  void enterTarget(SWalk& w);
+  void arriveTop(SWalk& w) const;
+  void arriveSide(SWalk& w) const;
+  static int joinX(const SLink& link);
+  void local(const SLink& link, CRouteBuilder& route) const;
   int laneX(SFlowColumn& column, int side, const SFlowCell* target);
   int bandY(SFlowColumn& column, int block, const SFlowCell* target);
   int labelWidth(const std::string& text) const;
