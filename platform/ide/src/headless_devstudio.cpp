@@ -16,18 +16,11 @@ using State = CHeadlessDevStudio::SState;
 using SCommand = CHeadlessDevStudio::SCommand;
 using SToolbar = CHeadlessDevStudio::SToolbar;
 
+using headless_ide::answerObject;
 using headless_ide::answerText;
 using headless_ide::CNoDispatch;
 
 namespace {
-
-template <class T>
-HRESULT answerObject(T* object, IDispatch** out) {
-  if (out == nullptr) return E_POINTER;
-  *out = object;
-  if (object != nullptr) object->AddRef();
-  return S_OK;
-}
 
 long variantNumber(const VARIANT& v, long fallback) {
   if (v.vt == VT_ERROR || v.vt == VT_EMPTY) return fallback;
@@ -40,11 +33,8 @@ constexpr char kMainClass[] = "PlotraDevStudioMain";
 constexpr char kToolbarClass[] = "PlotraDevStudioToolbar";
 
 void registerClasses() {
-  static const bool registered = [] {
-    headless_ide::registerWindowClass(kMainClass, &DefWindowProc);
-    headless_ide::registerWindowClass(kToolbarClass, &DefWindowProc);
-    return true;
-  }();
+  static const bool registered =
+      headless_ide::registerWindowClasses({{kMainClass, &DefWindowProc}, {kToolbarClass, &DefWindowProc}});
   (void)registered;
 }
 
@@ -56,15 +46,13 @@ class CDsProjectObj;
 class CDsApplicationObj;
 class CDsDebuggerObj;
 
-struct CHeadlessDevStudio::SState {
+// The windows: one per document.
+struct CHeadlessDevStudio::SState : headless_ide::TOpenDocuments<CDsDocumentObj, CDsWindowObj> {
   std::string version;
   HWND mainWindow = nullptr;
   CComPtr<CDsApplicationObj> application;
   CComPtr<CDsDebuggerObj> debugger;
   bool debuggerPresent = true;
-  std::vector<CComPtr<CDsDocumentObj>> documents;  // in opening order
-  std::vector<CComPtr<CDsWindowObj>> windows;      // one per document
-  CComPtr<CDsWindowObj> activeWindow;
   std::string workspacePath;
   std::vector<CComPtr<CDsProjectObj>> projects;
   int activeProject = -1;
@@ -81,7 +69,6 @@ struct CHeadlessDevStudio::SState {
   std::vector<SCommand> commands;
   std::vector<SToolbar> toolbars;
   std::vector<std::string> applicationCalls;
-  std::vector<std::string> editorCalls;
   CFailureTable failures;
 
   bool injected(const std::string& member, HRESULT* result) const { return failures.injected(member, result); }
@@ -97,8 +84,6 @@ struct CHeadlessDevStudio::SState {
   }
 
   void fire(DISPID id, const std::vector<CComVariant>& arguments = {});
-  CDsDocumentObj* findDocument(const std::string& path) const;
-  CDsWindowObj* windowOf(CDsDocumentObj* document) const;
   void open(const std::string& path, bool textual, DISPID event);
   void activate(CDsWindowObj* window);
 };
@@ -175,9 +160,9 @@ class CDsDocumentObj : public CComObjectImpl<CDsDocumentObj, CNoDispatch<ITextDo
   bool textual_;
 };
 
-class CDsSelectionObj : public CComObjectImpl<CDsSelectionObj, CNoDispatch<ITextSelection>> {
+class CDsSelectionObj : public headless_ide::TTextSelectionObj<CDsSelectionObj, ITextSelection, CDsDocumentObj> {
  public:
-  explicit CDsSelectionObj(CDsDocumentObj* document) : document_(document) {}
+  using TTextSelectionObj::TTextSelectionObj;
   STDMETHODIMP get_CurrentLine(long* line) override {
     if (line == nullptr) return E_POINTER;
     HRESULT failure = S_OK;
@@ -185,22 +170,10 @@ class CDsSelectionObj : public CComObjectImpl<CDsSelectionObj, CNoDispatch<IText
     *line = document_->caretLine();
     return S_OK;
   }
-  STDMETHODIMP get_Text(BSTR* text) override { return answerText(document_->selectedText(), text); }
-  STDMETHODIMP put_Text(BSTR text) override {
-    const std::string narrow = platform::narrow(text);
-    log("Text " + narrow);
-    document_->replaceSelection(narrow);
-    return S_OK;
-  }
   STDMETHODIMP GoToLine(long line, VARIANT select) override {
     const long extend = variantNumber(select, 0);
     log("GoToLine " + std::to_string(line) + "," + std::to_string(extend));
     document_->goToLine(line, extend != 0);
-    return S_OK;
-  }
-  STDMETHODIMP SelectLine() override {
-    log("SelectLine");
-    document_->selectLine();
     return S_OK;
   }
   STDMETHODIMP NewLine(VARIANT) override {
@@ -214,10 +187,6 @@ class CDsSelectionObj : public CComObjectImpl<CDsSelectionObj, CNoDispatch<IText
     document_->unindent(steps);
     return S_OK;
   }
-
- private:
-  void log(const std::string& call) { document_->ide()->editorCalls.push_back(call); }
-  CComPtr<CDsDocumentObj> document_;
 };
 
 STDMETHODIMP CDsDocumentObj::get_Selection(IDispatch** selection) {
@@ -259,11 +228,8 @@ class CDsDocumentsObj : public CComObjectImpl<CDsDocumentsObj, CNoDispatch<IDocu
   explicit CDsDocumentsObj(State* ide) : ide_(ide) {}
   STDMETHODIMP Open(BSTR path, VARIANT, VARIANT, IDispatch** document) override {
     if (document != nullptr) *document = nullptr;
-    const std::string name = platform::narrow(path);
-    ide_->editorCalls.push_back("Open " + name);
-    HRESULT failure = S_OK;
-    if (ide_->injected("Documents.Open", &failure)) return failure;
-    if (name.empty()) return E_INVALIDARG;
+    std::string name;
+    if (const HRESULT refused = headless_ide::startDocumentOpen(*ide_, path, name); refused != S_OK) return refused;
     ide_->open(name, true, DISPID_DocumentOpen);
     return answerObject(static_cast<IGenericDocument*>(ide_->findDocument(name)), document);
   }
@@ -404,18 +370,6 @@ class CDsApplicationObj : public CDsEventSourceImpl<CDsApplicationObj, IApplicat
 
 void State::fire(DISPID id, const std::vector<CComVariant>& arguments) { application->fire(id, arguments); }
 
-CDsDocumentObj* State::findDocument(const std::string& path) const {
-  for (const auto& document : documents)
-    if (platform::equalsNoCase(document->path(), path)) return document;
-  return nullptr;
-}
-
-CDsWindowObj* State::windowOf(CDsDocumentObj* document) const {
-  for (const auto& window : windows)
-    if (window->document() == document) return window;
-  return nullptr;
-}
-
 void State::open(const std::string& path, bool textual, DISPID event) {
   if (CDsDocumentObj* known = findDocument(path)) {
     activate(windowOf(known));
@@ -456,9 +410,7 @@ CHeadlessDevStudio::~CHeadlessDevStudio() {
   if (!s.addIns.empty()) shutDown();
   for (const SToolbar& toolbar : s.toolbars)
     if (IsWindow(toolbar.window)) DestroyWindow(toolbar.window);
-  s.activeWindow.Release();
-  s.windows.clear();
-  s.documents.clear();
+  s.closeAll();
   s.projects.clear();
   s.debugger.Release();
   s.application.Release();
@@ -659,8 +611,7 @@ void CHeadlessDevStudio::closeDocument(const std::string& path) {
     s.fire(DISPID_WindowDeactivate, {CComVariant(static_cast<IDispatch*>(window.p))});
     s.activeWindow.Release();
   }
-  s.windows.erase(std::find(s.windows.begin(), s.windows.end(), window));
-  s.documents.erase(std::find(s.documents.begin(), s.documents.end(), document));
+  s.remove(document, window);
   if (wasActive && !s.windows.empty()) s.activate(s.windows.back());
 }
 
@@ -668,27 +619,15 @@ void CHeadlessDevStudio::moveCaret(const std::string& path, int line) {
   if (CDsDocumentObj* document = state_->findDocument(path)) document->goToLine(line, false);
 }
 
-std::vector<std::string> CHeadlessDevStudio::openDocuments() const {
-  std::vector<std::string> paths;
-  for (const auto& document : state_->documents) paths.push_back(document->path());
-  return paths;
-}
+std::vector<std::string> CHeadlessDevStudio::openDocuments() const { return state_->paths(); }
 
 std::optional<std::string> CHeadlessDevStudio::activeDocument() const {
   if (!state_->activeWindow) return std::nullopt;
   return state_->activeWindow->document()->path();
 }
 
-std::string CHeadlessDevStudio::documentText(const std::string& path) const {
-  CDsDocumentObj* document = state_->findDocument(path);
-  if (document == nullptr) return std::string();
-  return headless_ide::withCrLf(document->text());
-}
-
-int CHeadlessDevStudio::caretLine(const std::string& path) const {
-  CDsDocumentObj* document = state_->findDocument(path);
-  return document != nullptr ? document->caretLine() : 0;
-}
+std::string CHeadlessDevStudio::documentText(const std::string& path) const { return state_->textOf(path); }
+int CHeadlessDevStudio::caretLine(const std::string& path) const { return state_->caretLineOf(path); }
 
 const std::vector<std::string>& CHeadlessDevStudio::editorCalls() const { return state_->editorCalls; }
 void CHeadlessDevStudio::clearEditorCalls() { state_->editorCalls.clear(); }

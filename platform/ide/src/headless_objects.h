@@ -1,13 +1,17 @@
 // What the headless IDEs' objects share: their window classes, the IDispatch
 // part of interfaces called through their tables only, the answers of
-// property getters, and a text editor's buffer.
+// property getters, a text editor's buffer and the list of open documents.
 #pragma once
 
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "platform/com_dispatch.h"
 #include "platform/paths.h"
@@ -37,6 +41,21 @@ inline void registerWindowClass(const char* name, WNDPROC procedure) {
   windowClass.lpfnWndProc = procedure;
   windowClass.lpszClassName = name;
   RegisterClass(&windowClass);
+}
+
+// The IDE's window classes. Each IDE registers its own once per process.
+inline bool registerWindowClasses(std::initializer_list<std::pair<const char*, WNDPROC>> classes) {
+  for (const auto& [name, procedure] : classes) registerWindowClass(name, procedure);
+  return true;
+}
+
+// A getter's object, with a reference for the caller.
+template <class Out>
+HRESULT answerObject(std::type_identity_t<Out>* object, Out** out) {
+  if (out == nullptr) return E_POINTER;
+  *out = object;
+  if (object != nullptr) object->AddRef();
+  return S_OK;
 }
 
 inline HRESULT answerText(const std::string& text, BSTR* out) {
@@ -112,6 +131,88 @@ class CEditorText {
   std::string text_;
   size_t caret_ = 0;
   size_t anchor_ = 0;
+};
+
+// The IDE's open documents, in opening order, its windows and the active
+// one; what callers asked of the editor, as text. A document has a path(),
+// a text() and a caretLine(); a window shows a document() or none.
+template <class Document, class Window>
+struct TOpenDocuments {
+  std::vector<CComPtr<Document>> documents;
+  std::vector<CComPtr<Window>> windows;
+  CComPtr<Window> activeWindow;
+  std::vector<std::string> editorCalls;
+
+  Document* findDocument(const std::string& path) const {
+    for (const auto& document : documents)
+      if (platform::equalsNoCase(document->path(), path)) return document;
+    return nullptr;
+  }
+  Window* windowOf(Document* document) const {
+    for (const auto& window : windows)
+      if (window->document() == document) return window;
+    return nullptr;
+  }
+  // A closed document and its window leave the lists.
+  void remove(Document* document, Window* window) {
+    windows.erase(std::find(windows.begin(), windows.end(), window));
+    documents.erase(std::find(documents.begin(), documents.end(), document));
+  }
+  void closeAll() {
+    activeWindow.Release();
+    windows.clear();
+    documents.clear();
+  }
+  std::vector<std::string> paths() const {
+    std::vector<std::string> paths;
+    for (const auto& document : documents) paths.push_back(document->path());
+    return paths;
+  }
+  // The document's lines joined with "\r\n"; empty when it is not open.
+  std::string textOf(const std::string& path) const {
+    Document* document = findDocument(path);
+    return document != nullptr ? withCrLf(document->text()) : std::string();
+  }
+  int caretLineOf(const std::string& path) const {
+    Document* document = findDocument(path);
+    return document != nullptr ? document->caretLine() : 0;
+  }
+};
+
+// The start of Documents.Open: the call logged, then a failure injected
+// (its result), an empty path (E_INVALIDARG) or S_OK with the path in name.
+template <class Ide>
+HRESULT startDocumentOpen(Ide& ide, BSTR path, std::string& name) {
+  name = platform::narrow(path);
+  ide.editorCalls.push_back("Open " + name);
+  HRESULT failure = S_OK;
+  if (ide.injected("Documents.Open", &failure)) return failure;
+  return name.empty() ? E_INVALIDARG : S_OK;
+}
+
+// What the IDEs' text selections share: the selected text, a write over
+// it, selecting the caret's line, and each of those logged as an editor
+// call of the document's IDE.
+template <class Derived, class Selection, class Document>
+class TTextSelectionObj : public CComObjectImpl<Derived, CNoDispatch<Selection>> {
+ public:
+  explicit TTextSelectionObj(Document* document) : document_(document) {}
+  STDMETHODIMP get_Text(BSTR* text) override { return answerText(document_->selectedText(), text); }
+  STDMETHODIMP put_Text(BSTR text) override {
+    const std::string narrow = platform::narrow(text);
+    log("Text " + narrow);
+    document_->replaceSelection(narrow);
+    return S_OK;
+  }
+  STDMETHODIMP SelectLine() override {
+    log("SelectLine");
+    document_->selectLine();
+    return S_OK;
+  }
+
+ protected:
+  void log(const std::string& call) { document_->ide()->editorCalls.push_back(call); }
+  CComPtr<Document> document_;
 };
 
 }  // namespace headless_ide

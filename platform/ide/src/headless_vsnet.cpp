@@ -13,20 +13,13 @@
 #include "platform/window.h"
 
 using State = CHeadlessVsNet::SState;
+using headless_ide::answerObject;
 using headless_ide::answerText;
 using headless_ide::CNoDispatch;
 
 namespace {
 
 constexpr char kAllCommands[] = "{00000000-0000-0000-0000-000000000000}";
-
-template <class T>
-HRESULT answer(T* object, T** out) {
-  if (out == nullptr) return E_POINTER;
-  *out = object;
-  if (object != nullptr) object->AddRef();
-  return S_OK;
-}
 
 IUnknown* identityOf(IUnknown* object) {
   if (object == nullptr) return nullptr;
@@ -80,12 +73,10 @@ class CControlsObj;
 class CCommandBarObj;
 class CDteObj;
 
-struct CHeadlessVsNet::SState {
+// The windows: document and tool windows.
+struct CHeadlessVsNet::SState : headless_ide::TOpenDocuments<CDocumentObj, CWindowObj> {
   HWND mainWindow = nullptr;
   CComPtr<CDteObj> dte;
-  std::vector<CComPtr<CDocumentObj>> documents;  // in opening order
-  std::vector<CComPtr<CWindowObj>> windows;      // document and tool windows
-  CComPtr<CWindowObj> activeWindow;
   CComPtr<CDocumentObj> activeDocument;
   std::string solutionPath;
   std::vector<CComPtr<CProjectObj>> projects;
@@ -97,7 +88,6 @@ struct CHeadlessVsNet::SState {
   };
   std::vector<SCommand> commands;
   std::vector<CComPtr<CCommandBarObj>> bars;
-  std::vector<std::string> editorCalls;
   CFailureTable failures;
 
   CComPtr<CEventSource<_DTEEvents>> dteEvents;
@@ -113,8 +103,6 @@ struct CHeadlessVsNet::SState {
 
   bool injected(const char* member, HRESULT* result) const { return failures.injected(member, result); }
 
-  CDocumentObj* findDocument(const std::string& path) const;
-  CWindowObj* windowOf(CDocumentObj* document) const;
   CDocumentObj* open(const std::string& path);
   void activate(CWindowObj* window);
   CControlNode* findControl(const std::string& bar, const std::vector<std::string>& path) const;
@@ -147,19 +135,12 @@ class CDocumentObj : public CComObjectImpl<CDocumentObj, CNoDispatch<Document>>,
   std::string path_;
 };
 
-class CTextSelectionObj : public CComObjectImpl<CTextSelectionObj, CNoDispatch<TextSelection>> {
+class CTextSelectionObj : public headless_ide::TTextSelectionObj<CTextSelectionObj, TextSelection, CDocumentObj> {
  public:
-  explicit CTextSelectionObj(CDocumentObj* document) : document_(document) {}
+  using TTextSelectionObj::TTextSelectionObj;
   STDMETHODIMP get_CurrentLine(long* line) override {
     if (line == nullptr) return E_POINTER;
     *line = document_->caretLine();
-    return S_OK;
-  }
-  STDMETHODIMP get_Text(BSTR* text) override { return answerText(document_->selectedText(), text); }
-  STDMETHODIMP put_Text(BSTR text) override {
-    const std::string narrow = platform::narrow(text);
-    log("Text " + narrow);
-    document_->replaceSelection(narrow);
     return S_OK;
   }
   STDMETHODIMP NewLine(long count) override {
@@ -177,15 +158,6 @@ class CTextSelectionObj : public CComObjectImpl<CTextSelectionObj, CNoDispatch<T
     document_->moveTo(line, column, extend == VARIANT_TRUE);
     return S_OK;
   }
-  STDMETHODIMP SelectLine() override {
-    log("SelectLine");
-    document_->selectLine();
-    return S_OK;
-  }
-
- private:
-  void log(const std::string& call) { document_->ide()->editorCalls.push_back(call); }
-  CComPtr<CDocumentObj> document_;
 };
 
 class CTextDocumentObj : public CComObjectImpl<CTextDocumentObj, CNoDispatch<TextDocument>> {
@@ -290,11 +262,8 @@ LRESULT frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 void registerClasses() {
-  static const bool registered = [] {
-    headless_ide::registerWindowClass(kFrameClass, &frameProcedure);
-    headless_ide::registerWindowClass(kMainClass, &DefWindowProc);
-    return true;
-  }();
+  static const bool registered =
+      headless_ide::registerWindowClasses({{kFrameClass, &frameProcedure}, {kMainClass, &DefWindowProc}});
   (void)registered;
 }
 
@@ -343,7 +312,7 @@ class CProjectObj : public CComObjectImpl<CProjectObj, CNoDispatch<Project>> {
     std::string file = platform::fileNamePart(path_);
     return answerText(file.substr(0, file.rfind('.')), name);
   }
-  STDMETHODIMP get_ProjectItems(ProjectItems** items) override { return answer<ProjectItems>(items_, items); }
+  STDMETHODIMP get_ProjectItems(ProjectItems** items) override { return answerObject<ProjectItems>(items_, items); }
   CProjectItemsObj* items() const { return items_; }
 
  private:
@@ -518,7 +487,7 @@ class CPopupObj : public CControlImpl<CPopupObj, CommandBarPopup> {
  public:
   explicit CPopupObj(State* ide) { controls_.Attach(CControlsObj::createObject(ide)); }
   STDMETHODIMP get_Controls(CommandBarControls** controls) override {
-    return answer<CommandBarControls>(controls_, controls);
+    return answerObject<CommandBarControls>(controls_, controls);
   }
   CControlsObj* children() override { return controls_; }
   CHeadlessVsNet::SControlState state() const override {
@@ -566,7 +535,7 @@ STDMETHODIMP CControlsObj::Add(VARIANT type, VARIANT, VARIANT, VARIANT before, V
   CComPtr<CommandBarControl> held;
   held.Attach(made);
   controls_.insert(where, {held, node});
-  return answer(made, control);
+  return answerObject(made, control);
 }
 
 void CControlsObj::dropTemporary() {
@@ -584,7 +553,7 @@ class CCommandBarObj : public CComObjectImpl<CCommandBarObj, CNoDispatch<Command
   }
   STDMETHODIMP get_Name(BSTR* name) override { return answerText(name_, name); }
   STDMETHODIMP get_Controls(CommandBarControls** controls) override {
-    return answer<CommandBarControls>(controls_, controls);
+    return answerObject<CommandBarControls>(controls_, controls);
   }
   STDMETHODIMP get_Position(long* position) override {
     if (position == nullptr) return E_POINTER;
@@ -652,10 +621,10 @@ class CCommandBarsObj : public CComObjectImpl<CCommandBarsObj, CNoDispatch<Comma
     if (index.vt == VT_BSTR || index.vt == (VT_BYREF | VT_BSTR)) {
       const std::string name = variantText(index);
       for (const auto& candidate : ide_->bars)
-        if (platform::equalsNoCase(candidate->name(), name)) return answer<CommandBar>(candidate, bar);
+        if (platform::equalsNoCase(candidate->name(), name)) return answerObject<CommandBar>(candidate, bar);
     } else if (std::optional<long> at = variantNumber(index)) {
       if (*at >= 1 && *at <= static_cast<long>(ide_->bars.size()))
-        return answer<CommandBar>(ide_->bars[static_cast<size_t>(*at - 1)], bar);
+        return answerObject<CommandBar>(ide_->bars[static_cast<size_t>(*at - 1)], bar);
     }
     return E_INVALIDARG;
   }
@@ -746,7 +715,7 @@ class CEventsObj : public CComObjectImpl<CEventsObj, CNoDispatch<Events>> {
     CComPtr<CEventSource<_CommandEvents>> made;
     made.Attach(CEventSource<_CommandEvents>::createObject(DIID__dispCommandEvents, filter));
     ide_->commandEvents.push_back(made);
-    return answer<_CommandEvents>(made, events);
+    return answerObject<_CommandEvents>(made, events);
   }
   STDMETHODIMP get_CommandBarEvents(IDispatch* control, IDispatch** events) override {
     if (events == nullptr) return E_POINTER;
@@ -757,7 +726,7 @@ class CEventsObj : public CComObjectImpl<CEventsObj, CNoDispatch<Events>> {
     CComPtr<CEventSource<IDispatch>> made;
     made.Attach(CEventSource<IDispatch>::createObject(DIID__CommandBarControlEvents));
     ide_->clickEvents.emplace_back(identityOf(control), made);
-    return answer<IDispatch>(made, events);
+    return answerObject<IDispatch>(made, events);
   }
 
  private:
@@ -767,7 +736,7 @@ class CEventsObj : public CComObjectImpl<CEventsObj, CNoDispatch<Events>> {
     *out = nullptr;
     HRESULT failure = S_OK;
     if (ide_->injected(member, &failure)) return failure;
-    return answer<I>(events, out);
+    return answerObject<I>(events, out);
   }
   State* ide_;
 };
@@ -783,13 +752,10 @@ class CDocumentsObj : public CComObjectImpl<CDocumentsObj, CNoDispatch<Documents
   }
   STDMETHODIMP Open(BSTR path, BSTR, VARIANT_BOOL, Document** document) override {
     if (document != nullptr) *document = nullptr;
-    const std::string name = platform::narrow(path);
-    ide_->editorCalls.push_back("Open " + name);
-    HRESULT failure = S_OK;
-    if (ide_->injected("Documents.Open", &failure)) return failure;
-    if (name.empty()) return E_INVALIDARG;
+    std::string name;
+    if (const HRESULT refused = headless_ide::startDocumentOpen(*ide_, path, name); refused != S_OK) return refused;
     CDocumentObj* opened = ide_->open(name);
-    return answer<Document>(opened, document);
+    return answerObject<Document>(opened, document);
   }
 
  private:
@@ -812,7 +778,7 @@ class CWindowsObj : public CComObjectImpl<CWindowsObj, CNoDispatch<Windows>> {
       if (known->document() == nullptr && !position.empty() && platform::equalsNoCase(known->toolState().guid, position)) {
         if (docObj != nullptr && known->control() != nullptr)
           known->control()->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(docObj));
-        return answer<Window>(known, window);
+        return answerObject<Window>(known, window);
       }
     CLSID clsid{};
     HRESULT result = CLSIDFromProgID(progId, &clsid);
@@ -840,7 +806,7 @@ class CWindowsObj : public CComObjectImpl<CWindowsObj, CNoDispatch<Windows>> {
     made->makeTool(platform::narrow(progId), platform::narrow(guid), frame, control, controlWindow);
     ide_->windows.push_back(made);
     if (docObj != nullptr) control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(docObj));
-    return answer<Window>(made, window);
+    return answerObject<Window>(made, window);
   }
 
  private:
@@ -903,7 +869,7 @@ class CDteObj : public CComObjectImpl<CDteObj, CNoDispatch<_DTE>> {
     *out = nullptr;
     HRESULT failure = S_OK;
     if (ide_->injected(name, &failure)) return failure;
-    return answer<I>(object, out);
+    return answerObject<I>(object, out);
   }
 
   State* ide_;
@@ -915,21 +881,9 @@ class CDteObj : public CComObjectImpl<CDteObj, CNoDispatch<_DTE>> {
   CComPtr<CSolutionObj> solution_;
 };
 
-STDMETHODIMP CDocumentsObj::get_DTE(_DTE** dte) { return answer<_DTE>(ide_->dte, dte); }
+STDMETHODIMP CDocumentsObj::get_DTE(_DTE** dte) { return answerObject<_DTE>(ide_->dte, dte); }
 
 // ---------------------------------------------------------------- state operations
-
-CDocumentObj* State::findDocument(const std::string& path) const {
-  for (const auto& document : documents)
-    if (platform::equalsNoCase(document->path(), path)) return document;
-  return nullptr;
-}
-
-CWindowObj* State::windowOf(CDocumentObj* document) const {
-  for (const auto& window : windows)
-    if (window->document() == document) return window;
-  return nullptr;
-}
 
 CDocumentObj* State::open(const std::string& path) {
   if (CDocumentObj* known = findDocument(path)) {
@@ -1019,10 +973,8 @@ CHeadlessVsNet::~CHeadlessVsNet() {
   SState& s = *state_;
   if (s.addIn) unloadAddIn(ext_dm_HostShutdown);
   for (auto& window : s.windows) window->destroyFrame();
-  s.activeWindow.Release();
+  s.closeAll();
   s.activeDocument.Release();
-  s.windows.clear();
-  s.documents.clear();
   s.clickEvents.clear();
   s.commandEvents.clear();
   s.bars.clear();
@@ -1166,8 +1118,7 @@ void CHeadlessVsNet::closeDocument(const std::string& path) {
   CComPtr<CWindowObj> window = s.windowOf(document);
   s.windowEvents->fire(DISPID_WindowClosing, {CComVariant(static_cast<IDispatch*>(window.p))});
   s.documentEvents->fire(DISPID_DocumentClosing, {CComVariant(static_cast<IDispatch*>(document.p))});
-  s.windows.erase(std::find(s.windows.begin(), s.windows.end(), window));
-  s.documents.erase(std::find(s.documents.begin(), s.documents.end(), document));
+  s.remove(document, window);
   const bool wasActive = s.activeWindow == window;
   if (s.activeDocument == document) s.activeDocument.Release();
   if (wasActive) {
@@ -1180,27 +1131,15 @@ void CHeadlessVsNet::moveCaret(const std::string& path, int line) {
   if (CDocumentObj* document = state_->findDocument(path)) document->moveTo(line, 1, false);
 }
 
-std::vector<std::string> CHeadlessVsNet::openDocuments() const {
-  std::vector<std::string> paths;
-  for (const auto& document : state_->documents) paths.push_back(document->path());
-  return paths;
-}
+std::vector<std::string> CHeadlessVsNet::openDocuments() const { return state_->paths(); }
 
 std::optional<std::string> CHeadlessVsNet::activeDocument() const {
   if (!state_->activeDocument) return std::nullopt;
   return state_->activeDocument->path();
 }
 
-std::string CHeadlessVsNet::documentText(const std::string& path) const {
-  CDocumentObj* document = state_->findDocument(path);
-  if (document == nullptr) return std::string();
-  return headless_ide::withCrLf(document->text());
-}
-
-int CHeadlessVsNet::caretLine(const std::string& path) const {
-  CDocumentObj* document = state_->findDocument(path);
-  return document != nullptr ? document->caretLine() : 0;
-}
+std::string CHeadlessVsNet::documentText(const std::string& path) const { return state_->textOf(path); }
+int CHeadlessVsNet::caretLine(const std::string& path) const { return state_->caretLineOf(path); }
 
 const std::vector<std::string>& CHeadlessVsNet::editorCalls() const { return state_->editorCalls; }
 void CHeadlessVsNet::clearEditorCalls() { state_->editorCalls.clear(); }
