@@ -446,14 +446,25 @@ const char kShapes[] =
     " private:\n  int side;\n  enum Corner { A, B };\n};\n"
     "class Board { Shape* shapes; };\n";
 
-TEST(RelationGraphPaint, LinesUnderNodesInTheirColoursAndNodesWithTheirBands) {
-  CGraphFixture fixture(kShapes);
+// The shapes' graph, styled, every node unrolled and the groups arranged;
+// each test measures and places it itself.
+class ShapesGraph : public testing::Test {
+ protected:
+  ShapesGraph() {
+    styleGraph(graph, theme, fonts);
+    graph.setAllRolled(false);
+    graph.arrangeGroups();
+  }
+
+  CGraphFixture fixture{kShapes};
   CMacroRelationGraph& graph = fixture.graph;
   CMacroTheme theme;
   CFontSet fonts;
-  styleGraph(graph, theme, fonts);
-  graph.setAllRolled(false);
-  graph.arrangeGroups();
+};
+using RelationGraphPaint = ShapesGraph;
+using RelationGraphHit = ShapesGraph;
+
+TEST_F(RelationGraphPaint, LinesUnderNodesInTheirColoursAndNodesWithTheirBands) {
   plotra_test::Canvas canvas(600, 500);
   graph.measureAll(canvas.dc());
   graph.placeNodes(600);
@@ -515,17 +526,10 @@ TEST(RelationGraphPaint, LinesUnderNodesInTheirColoursAndNodesWithTheirBands) {
   EXPECT_EQ(square.title.width, square.title.markerSize + name.cx + 2 + 2);
 }
 
-TEST(RelationGraphPaint, InADarkThemeMemberTextsLinesAndMarkersStayReadable) {
-  CGraphFixture fixture(kShapes);
-  CMacroRelationGraph& graph = fixture.graph;
-  CMacroTheme theme;
-  CFontSet fonts;
-  styleGraph(graph, theme, fonts);
+TEST_F(RelationGraphPaint, InADarkThemeMemberTextsLinesAndMarkersStayReadable) {
   const COLORREF background = RGB(30, 30, 30), band = RGB(40, 60, 90);
   theme.BackGroundColor = background;
   for (int kind : {4, 7, 12, 18}) theme.setColor(kind, {0xFFFFFF, 0x606060, band});
-  graph.setAllRolled(false);
-  graph.arrangeGroups();
   plotra_test::Canvas canvas(600, 500);
   // The view fills the theme's background before the graph paints.
   RECT all{0, 0, 600, 500};
@@ -578,16 +582,9 @@ TEST(RelationGraphPaint, InADarkThemeMemberTextsLinesAndMarkersStayReadable) {
   }
 }
 
-TEST(RelationGraphPaint, AWindowShowsWhatTheWholeGraphShowsThere) {
+TEST_F(RelationGraphPaint, AWindowShowsWhatTheWholeGraphShowsThere) {
   // Links and nodes beside or above a window are passed over; what the
   // window shows must still be the whole graph's pixels.
-  CGraphFixture fixture(kShapes);
-  CMacroRelationGraph& graph = fixture.graph;
-  CMacroTheme theme;
-  CFontSet fonts;
-  styleGraph(graph, theme, fonts);
-  graph.setAllRolled(false);
-  graph.arrangeGroups();
   plotra_test::Canvas whole(600, 700);
   graph.measureAll(whole.dc());
   graph.placeNodes(260);
@@ -609,14 +606,7 @@ TEST(RelationGraphPaint, AWindowShowsWhatTheWholeGraphShowsThere) {
   }
 }
 
-TEST(RelationGraphHit, MarkersAndBandsToggleWhatTheyStandFor) {
-  CGraphFixture fixture(kShapes);
-  CMacroRelationGraph& graph = fixture.graph;
-  CMacroTheme theme;
-  CFontSet fonts;
-  styleGraph(graph, theme, fonts);
-  graph.setAllRolled(false);
-  graph.arrangeGroups();
+TEST_F(RelationGraphHit, MarkersAndBandsToggleWhatTheyStandFor) {
   plotra_test::Canvas canvas(600, 500);
   auto layout = [&] {
     graph.measureAll(canvas.dc());

@@ -1,6 +1,6 @@
 // The engine's message lookup, which console lines of the front end begin
-// with. It is defined once, by the engine host (the style editor's build
-// brings its own); a program that links the front end links one of them.
+// with. The front end defines it (log_prefix.cpp); the style editor's build
+// brings its own, from its language texts.
 #pragma once
 
 #include <string>
