@@ -8,70 +8,18 @@
 #include <vector>
 
 #include "connectors/diagram_tool_window.h"
+#include "connectors/testing/recording_engine.h"
 
 namespace {
 
-class CFakeEngine : public IDiagramEngine {
- public:
-  void setHWnd(HWND* window) override { windowAddress = window; }
-  void drawByHDC(HDC dc, int scrollX, int scrollY, int width, int height) override {
-    draws.push_back({scrollX, scrollY, width, height});
+// The connectors' recording engine with every poll recorded, showing line
+// 17 of a.cpp and element list 3.
+struct CToolWindowEngine : CRecordingEngine {
+  CToolWindowEngine() {
+    recordPolling = true;
+    contentLine = 17;
+    drawingContents = 3;
   }
-  int getTotalSizeX() override { return totalX; }
-  int getTotalSizeY() override { return totalY; }
-  bool refresh() override { return log("refresh", refreshFlag); }
-  void refreshed() override { log("refreshed", true); }
-  bool isResetScrollbar() override { return resetFlag; }
-  int getResetScrollX() override { return resetX; }
-  void resetScrollbar(bool value) override {
-    resetFlag = value;
-    log("resetScrollbar", value);
-  }
-  bool isAnalysis() override { return log("isAnalysis", analysis); }
-  bool checkAnalysisRefresh() override { return log("checkAnalysisRefresh", analysisRefresh); }
-  int getScrollDirection() override { return direction; }
-  int getCorvexaState() override { return log("getCorvexaState", state); }
-  int getActiveType() override { return log("getActiveType", type); }
-  bool isFunctionAutoMove() override { return log("isFunctionAutoMove", autoMove); }
-  void setFunctionCurrentLine(int line) override { log("setFunctionCurrentLine " + std::to_string(line), true); }
-  void resizeWindows() override { log("resizeWindows", true); }
-  int mouseMove(int x, int y) override { return point("mouseMove", x, y, 0); }
-  int mouseLButtonDown(int x, int y) override { return point("down", x, y, clickCode); }
-  int mouseLButtonUp(int x, int y) override { return point("up", x, y, releaseCode); }
-  int mouseLButtonDblClk(int x, int y) override { return point("double", x, y, clickCode); }
-  const char* getContentPathName() override { return "Z:\\w\\a.cpp"; }
-  int getContentLine() override { return 17; }
-  int getDrawingContents() override { return 3; }
-  bool isCPP(const char* path) override {
-    const std::string text(path);
-    return text.size() > 4 && text.compare(text.size() - 4, 4, ".cpp") == 0;
-  }
-
-  template <class T>
-  T log(const std::string& call, T value) {
-    calls.push_back(call);
-    return value;
-  }
-  int point(const std::string& call, int x, int y, int code) {
-    return log(call + " " + std::to_string(x) + "," + std::to_string(y), code);
-  }
-
-  HWND* windowAddress = nullptr;
-  std::vector<std::vector<int>> draws;
-  std::vector<std::string> calls;
-  int totalX = 1;
-  int totalY = 1;
-  bool refreshFlag = false;
-  bool resetFlag = false;
-  int resetX = 0;
-  bool analysis = false;
-  bool analysisRefresh = false;
-  int direction = 0;
-  int state = 2;
-  int type = 0;
-  bool autoMove = true;
-  int clickCode = 3;
-  int releaseCode = 0;
 };
 
 class CFakeHost : public IToolWindowHost {
@@ -120,7 +68,7 @@ class ToolWindow : public ::testing::Test {
   }
   int position(int bar) { return GetScrollPos(window.handle(), bar); }
 
-  CFakeEngine engine;
+  CToolWindowEngine engine;
   CFakeHost host;
   CDiagramToolWindow window{engine, host};
 };
@@ -163,8 +111,8 @@ TEST_F(ToolWindow, TickPollsInOrderAndStopsAtTheFirstStepThatActs) {
     engine.refreshFlag = c.refresh;
     engine.analysis = c.analysis;
     engine.analysisRefresh = c.analysisRefresh;
-    engine.state = c.state;
-    engine.type = c.type;
+    engine.runState = c.state;
+    engine.activeType = c.type;
     send(WM_TIMER, 1);
     EXPECT_EQ(engine.calls, c.calls) << c.name;
     EXPECT_EQ(invalid(), c.repaint) << c.name;
@@ -329,7 +277,7 @@ TEST_F(ToolWindow, DragScrollingRunsFromCode101UntilTheButtonIsReleased) {
     int direction, x, y;
   } steps[] = {{4, 124, 34}, {8, 100, 10}, {1, 100, 0}, {7, 76, 0}, {0, 76, 0}, {9, 76, 0}};
   for (const auto& s : steps) {
-    engine.direction = s.direction;
+    engine.scrollDirection = s.direction;
     send(WM_TIMER, 1);
     EXPECT_EQ(position(SB_HORZ), s.x) << s.direction;
     EXPECT_EQ(position(SB_VERT), s.y) << s.direction;
@@ -338,7 +286,7 @@ TEST_F(ToolWindow, DragScrollingRunsFromCode101UntilTheButtonIsReleased) {
   engine.calls.clear();
   send(WM_LBUTTONUP, MK_SHIFT, MAKELPARAM(1, 2));
   EXPECT_FALSE(window.isDragScrolling());
-  EXPECT_EQ(engine.calls, std::vector<std::string>{"up 77,2"});
+  EXPECT_EQ(engine.calls, std::vector<std::string>{"mouseLButtonUp 77,2"});
 }
 
 TEST_F(ToolWindow, ClickCodesBecomeHostOperations) {
@@ -366,7 +314,7 @@ TEST_F(ToolWindow, ClickCodesBecomeHostOperations) {
       {WM_LBUTTONDBLCLK, 1401, false, {}, false},
   };
   for (const auto& c : cases) {
-    CFakeEngine engine;
+    CToolWindowEngine engine;
     CFakeHost host;
     CDiagramToolWindow window(engine, host, {c.jumpFirstFor202, 24});
     window.create(nullptr, "Corvexa", WS_VISIBLE, 0, 0, 200, 100);
@@ -374,10 +322,11 @@ TEST_F(ToolWindow, ClickCodesBecomeHostOperations) {
     engine.totalY = 1000;
     SetScrollRange(window.handle(), SB_VERT, 0, 500, FALSE);
     SetScrollPos(window.handle(), SB_VERT, 40, FALSE);
-    engine.clickCode = c.code;
+    engine.clickCode = engine.doubleClickCode = c.code;
     engine.calls.clear();
     SendMessage(window.handle(), c.message, MK_LBUTTON, MAKELPARAM(10, 20));
-    EXPECT_EQ(engine.calls.front(), std::string(c.message == WM_LBUTTONDOWN ? "down" : "double") + " 10,60");
+    EXPECT_EQ(engine.calls.front(),
+              std::string(c.message == WM_LBUTTONDOWN ? "mouseLButtonDown" : "mouseLButtonDblClk") + " 10,60");
     EXPECT_EQ(host.calls, c.host) << c.message << " " << c.code;
     RECT rect{};
     EXPECT_EQ(GetUpdateRect(window.handle(), &rect, FALSE) != 0, c.repaint) << c.code;
@@ -397,7 +346,7 @@ TEST_F(ToolWindow, ClickCodesBecomeHostOperations) {
   engine.releaseCode = 1;
   send(WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
   engine.releaseCode = 1001;
-  engine.state = 1;
+  engine.runState = 1;
   send(WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
   EXPECT_EQ(host.calls, (Calls{"partner", "state 1"}));
 }
@@ -418,8 +367,8 @@ TEST_F(ToolWindow, CaptionNamesTheActiveSourceFile) {
       {0, 0, std::nullopt, "main.cpp", "Corvexa"},
   };
   for (const auto& c : cases) {
-    engine.type = c.type;
-    engine.state = c.state;
+    engine.activeType = c.type;
+    engine.runState = c.state;
     host.document = c.document;
     host.caption = "unchanged";
     window.updateCaption(c.given);
@@ -430,7 +379,7 @@ TEST_F(ToolWindow, CaptionNamesTheActiveSourceFile) {
 // A host's hook sees each message first: what it answers never reaches the
 // window, what it leaves does.
 TEST(ToolWindowHook, AnsweredMessagesNeverReachTheWindow) {
-  CFakeEngine engine;
+  CToolWindowEngine engine;
   CFakeHost host;
   std::vector<std::pair<HWND, UINT>> seen;
   CDiagramToolWindow::SOptions options;
@@ -445,7 +394,7 @@ TEST(ToolWindowHook, AnsweredMessagesNeverReachTheWindow) {
   engine.calls.clear();
   EXPECT_EQ(SendMessage(window.handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1)), 7);
   EXPECT_EQ(SendMessage(window.handle(), WM_LBUTTONUP, 0, MAKELPARAM(1, 1)), 0);
-  EXPECT_EQ(engine.calls, (std::vector<std::string>{"up 1,1"}));
+  EXPECT_EQ(engine.calls, (std::vector<std::string>{"mouseLButtonUp 1,1"}));
   EXPECT_EQ(seen, (std::vector<std::pair<HWND, UINT>>{{window.handle(), WM_LBUTTONDOWN}, {window.handle(), WM_LBUTTONUP}}));
 }
 

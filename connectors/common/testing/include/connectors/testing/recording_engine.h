@@ -28,6 +28,8 @@ class CRecordingEngine : public IConnectorEngine {
   }
   // Every path handed to the engine ended with its NUL within 260 bytes.
   bool pathsTerminated = true;
+  // Each drawByHDC's scroll position and size, recorded or not.
+  std::vector<std::vector<int>> draws;
 
   // ---- answers and stored values
   HWND* windowAddress = nullptr;
@@ -78,6 +80,7 @@ class CRecordingEngine : public IConnectorEngine {
     record("setHWnd");
   }
   void drawByHDC(HDC, int scrollX, int scrollY, int width, int height) override {
+    draws.push_back({scrollX, scrollY, width, height});
     poll("drawByHDC " + std::to_string(scrollX) + "," + std::to_string(scrollY) + " " + std::to_string(width) + "x" +
          std::to_string(height));
   }
