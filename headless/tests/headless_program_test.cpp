@@ -304,6 +304,29 @@ TEST(HeadlessProgramTest, AnInterruptedRunRemovesItsTemporaryFolder) {
   }
 }
 
+// The timeout is the whole run's, also while a large flow chart is made
+// after the analysis, when the host sees the clock only between long paints
+// and the engine stops only once a layout is made: the run ends, says what
+// it waited for (the analysis, the view, or the view being laid out: where
+// the limit falls depends on the machine) and leaves nothing behind.
+TEST(HeadlessProgramTest, ARunThatTimesOutEndsAndSaysWhatItWaitedFor) {
+  plotra_test::TempDir folder;
+  const std::vector<std::string> environment = ownFolders(folder);
+  std::string code = "void f(int a) {\n";
+  for (int i = 0; i < 150000; ++i) code += "if (a) ";
+  folder.write("deep.cpp", code + "a++;\n}\n");
+  const SRun result = run({"--view", "Function Flow", "--file", "deep.cpp", "--line", "2", "--timeout", "3", "--out",
+                           "flow.png"},
+                          folder, environment);
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  const std::string timedOut = "plotra-headless: Function Flow: timed out after 3 s ";
+  EXPECT_TRUE(result.err.find(timedOut + "while the view was being laid out\n") != std::string::npos ||
+              result.err.find(timedOut + "waiting for the ") != std::string::npos)
+      << result.err;
+  EXPECT_FALSE(fs::exists(folder.host("flow.png")));
+  EXPECT_TRUE(fs::is_empty(folder.host("tmp")));
+}
+
 // Every file under a folder with its size and time of last change.
 std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> filesUnder(const std::string& folder) {
   std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> files;
