@@ -163,16 +163,58 @@ inline int nameCharacter(const char* s) {
   return length != 0 && mayStandInName(cp) ? length : 0;
 }
 
-// The end of an integer suffix ([uU][lL]?|[lL][uU]?)? that starts at s.
+// The end of a long or long long suffix (l, L, ll, LL) at s.
+inline const char* longSuffix(const char* s) {
+  if (*s == 'l' || *s == 'L') return s[1] == *s ? s + 2 : s + 1;
+  return s;
+}
+
+// The end of an integer suffix ([uU]L?|L[uU]?)?, L a long or long long
+// suffix, that starts at s.
 inline const char* integerSuffix(const char* s) {
-  if (*s == 'u' || *s == 'U') {
+  if (*s == 'u' || *s == 'U') return longSuffix(s + 1);
+  const char* l = longSuffix(s);
+  if (l > s && (*l == 'u' || *l == 'U')) ++l;
+  return l;
+}
+
+// The end of a run of digits of the class at s, a single quote between two
+// digits (1'000'000) taken in.
+inline const char* digitRun(const char* s, uint16_t digit) {
+  for (;;) {
+    while (is(*s, digit)) ++s;
+    if (*s != '\'' || !is(s[-1], digit) || !is(s[1], digit)) return s;
     ++s;
-    if (*s == 'l' || *s == 'L') ++s;
-  } else if (*s == 'l' || *s == 'L') {
-    ++s;
-    if (*s == 'u' || *s == 'U') ++s;
+  }
+}
+
+// The end of a literal's user suffix at s (a name that starts with an
+// underscore, or one of the standard library's), or s when none stands
+// there. A name may follow a number only where it is one of these.
+inline const char* userSuffix(const char* s, bool number) {
+  if (!is(*s, kWordStart)) return s;
+  const char* e = s + 1;
+  while (is(*e, kWordChar)) ++e;
+  if (*s == '_') return e;
+  const std::string_view name(s, static_cast<size_t>(e - s));
+  static constexpr std::string_view kNumberSuffixes[] = {"h", "min", "s", "ms", "us", "ns", "d", "y", "i", "il", "if"};
+  static constexpr std::string_view kStringSuffixes[] = {"s", "sv"};
+  if (number) {
+    for (std::string_view suffix : kNumberSuffixes)
+      if (name == suffix) return e;
+  } else {
+    for (std::string_view suffix : kStringSuffixes)
+      if (name == suffix) return e;
   }
   return s;
+}
+
+// The length of a literal's encoding prefix (L, u8, u, U) that the word of
+// the given length at q is, or 0.
+inline size_t encodingPrefix(const char* q, size_t length) {
+  if (length == 1 && (*q == 'L' || *q == 'u' || *q == 'U')) return 1;
+  if (length == 2 && q[0] == 'u' && q[1] == '8') return 2;
+  return 0;
 }
 
 }  // namespace
@@ -210,8 +252,8 @@ int CCppScanner::scan() {
       return ENDLINE;
     }
     if (k & kDigit) return number(q);
-    if (c == '"') return quoted(q, false);
-    if (c == '\'') return character(q, false);
+    if (c == '"') return quoted(q, 0);
+    if (c == '\'') return character(q, 0);
     if (c == '/' && q[1] == '/') {
       // A line comment: up to its line end, which rule 3 takes.
       const void* lf = std::memchr(q + 2, '\n', static_cast<size_t>(end_ - (q + 2)));
@@ -262,9 +304,13 @@ int CCppScanner::word(const char* q) {
     r += letter;
   }
   const size_t length = static_cast<size_t>(r - q);
-  if (length == 1 && *q == 'L') {
-    if (*r == '"') return quoted(q, true);
-    if (*r == '\'') return character(q, true);
+  if (*r == '"' || *r == '\'') {
+    if (const size_t prefix = encodingPrefix(q, length)) {
+      return *r == '"' ? quoted(q, prefix) : character(q, prefix);
+    }
+    if (*r == '"' && q[length - 1] == 'R' && (length == 1 || encodingPrefix(q, length - 1) != 0)) {
+      if (const int code = rawString(q, r); code >= 0) return code;
+    }
   }
   const int code = keywordCode(q, length);
   const char* reach = r;
@@ -303,8 +349,7 @@ int CCppScanner::number(const char* q) {
     }
     reach = std::max(reach, end);
   };
-  const char* digits = q;
-  while (is(*digits, kDigit)) ++digits;
+  const char* digits = digitRun(q, kDigit);
   if (digits > q) {
     if (*q != '0') {
       consider(integerSuffix(digits), INTEGERNUMBER);
@@ -313,10 +358,14 @@ int CCppScanner::number(const char* q) {
       while (*octal >= '0' && *octal <= '7') ++octal;
       consider(integerSuffix(octal), OCTALNUMBER);
       if (q[1] == 'x' || q[1] == 'X') {
-        const char* hex = q + 2;
-        while (is(*hex, kHexDigit)) ++hex;
+        const char* hex = digitRun(q + 2, kHexDigit);
         if (hex > q + 2) consider(integerSuffix(hex), HEXNUMBER);
         else reach = std::max(reach, q + 2);
+      } else if ((q[1] == 'b' || q[1] == 'B') && (q[2] == '0' || q[2] == '1')) {
+        // A binary number (0b1010) reads as an integer of its spelling.
+        const char* binary = q + 2;
+        while (*binary == '0' || *binary == '1' || (*binary == '\'' && (binary[1] == '0' || binary[1] == '1'))) ++binary;
+        consider(integerSuffix(binary), INTEGERNUMBER);
       }
     }
   }
@@ -325,8 +374,7 @@ int CCppScanner::number(const char* q) {
   const char* f = digits;
   bool mantissa = false;
   if (*f == '.') {
-    const char* fraction = f + 1;
-    while (is(*fraction, kDigit)) ++fraction;
+    const char* fraction = is(f[1], kDigit) ? digitRun(f + 1, kDigit) : f + 1;
     if (digits > q || fraction > f + 1) {
       mantissa = true;
       f = fraction;
@@ -336,8 +384,7 @@ int CCppScanner::number(const char* q) {
   if (*f == 'e' || *f == 'E') {
     const char* sign = f + 1;
     if (*sign == '+' || *sign == '-') ++sign;
-    const char* power = sign;
-    while (is(*power, kDigit)) ++power;
+    const char* power = is(*sign, kDigit) ? digitRun(sign, kDigit) : sign;
     if (power > sign) {
       exponent = true;
       f = power;
@@ -351,8 +398,10 @@ int CCppScanner::number(const char* q) {
   } else {
     reach = std::max(reach, f);
   }
-  if (!take(best, reach)) return 0;
-  currentText_ = std::string_view(q, static_cast<size_t>(best - q));
+  // A user suffix (10_km, 5ms) belongs to the number.
+  const char* suffixed = userSuffix(best, true);
+  if (!take(suffixed, std::max(reach, suffixed))) return 0;
+  currentText_ = std::string_view(q, static_cast<size_t>(suffixed - q));
   return bestCode;
 }
 
@@ -389,17 +438,18 @@ const char* closingQuote(const char* open, uint16_t items, bool escapedLf, int& 
 
 }  // namespace
 
-int CCppScanner::quoted(const char* q, bool wide) {
-  const char* open = wide ? q + 1 : q;
+int CCppScanner::quoted(const char* q, size_t prefix) {
+  const char* open = q + prefix;
   int lineEnds = 0;
   const char* death = nullptr;
   if (const char* close = closingQuote(open, kStringItem, true, lineEnds, death)) {
-    if (!take(close + 1, close + 1)) return 0;
+    const char* end = userSuffix(close + 1, false);
+    if (!take(end, end)) return 0;
     line_ += lineEnds;
     currentText_ = std::string_view(open + 1, static_cast<size_t>(close - (open + 1)));
     return STRINGS;
   }
-  if (wide) return lonePrefix(q, death);
+  if (prefix != 0) return lonePrefix(q, prefix, death);
   // A header name in quotes: any bytes up to the first quote on the line.
   const char* h = open + 1;
   while (*h != '"' && *h != '\n' && *h != '\0') ++h;
@@ -411,8 +461,8 @@ int CCppScanner::quoted(const char* q, bool wide) {
   return unknown(q, std::max(death, h));
 }
 
-int CCppScanner::character(const char* q, bool wide) {
-  const char* open = wide ? q + 1 : q;
+int CCppScanner::character(const char* q, size_t prefix) {
+  const char* open = q + prefix;
   int lineEnds = 0;
   const char* death = nullptr;
   const char* close = closingQuote(open, kCharItem, false, lineEnds, death);
@@ -421,17 +471,43 @@ int CCppScanner::character(const char* q, bool wide) {
     close = nullptr;
   }
   if (close != nullptr) {
-    if (!take(close + 1, close + 1)) return 0;
+    const char* end = userSuffix(close + 1, false);
+    if (!take(end, end)) return 0;
     currentText_ = std::string_view(open + 1, static_cast<size_t>(close - (open + 1)));
     return CHARS;
   }
-  return wide ? lonePrefix(q, death) : unknown(q, death);
+  return prefix != 0 ? lonePrefix(q, prefix, death) : unknown(q, death);
 }
 
-int CCppScanner::lonePrefix(const char* q, const char* reach) {
-  if (!take(q + 1, reach)) return 0;
-  currentText_ = std::string_view(q, 1);
+int CCppScanner::lonePrefix(const char* q, size_t prefix, const char* reach) {
+  if (!take(q + prefix, reach)) return 0;
+  currentText_ = std::string_view(q, prefix);
   return IDENTIFIER;
+}
+
+int CCppScanner::rawString(const char* q, const char* quote) {
+  // R"delimiter( ... )delimiter": the delimiter is up to 16 bytes, none of
+  // them a blank, a parenthesis, a backslash or a line end; the text runs
+  // over lines as written, escapes and all.
+  const char* open = quote + 1;
+  const char* delimiterEnd = open;
+  while (delimiterEnd - open <= 16 && *delimiterEnd != '(' && *delimiterEnd != '\0' &&
+         std::strchr(" ()\\\t\v\f\r\n\"", *delimiterEnd) == nullptr)
+    ++delimiterEnd;
+  if (*delimiterEnd != '(' || delimiterEnd - open > 16) return -1;
+  const std::string_view delimiter(open, static_cast<size_t>(delimiterEnd - open));
+  const char* text = delimiterEnd + 1;
+  for (const char* r = text; r < end_; ++r) {
+    if (*r != ')' || static_cast<size_t>(end_ - (r + 1)) < delimiter.size() + 1) continue;
+    if (std::string_view(r + 1, delimiter.size()) != delimiter || r[1 + delimiter.size()] != '"') continue;
+    const char* close = r + 1 + delimiter.size();
+    const char* end = userSuffix(close + 1, false);
+    if (!take(end, end)) return 0;
+    line_ += static_cast<int>(std::count(text, r, '\n'));
+    currentText_ = std::string_view(text, static_cast<size_t>(r - text));
+    return STRINGS;
+  }
+  return -1;  // no end: the prefix is a name
 }
 
 int CCppScanner::punctuator(const char* q) {

@@ -59,7 +59,7 @@ TEST(CppScanner, RuleTable) {
       {"09", "OCTALNUMBER:0 INTEGERNUMBER:9"},
       {"0x", "OCTALNUMBER:0 IDENTIFIER:x"},
       {"0x1Ful 017", "HEXNUMBER:0x1Ful OCTALNUMBER:017"},
-      {"1LL", "INTEGERNUMBER:1L IDENTIFIER:L"},
+      {"1LL 2ull 3LLU 4uLL 5lL", "INTEGERNUMBER:1LL INTEGERNUMBER:2ull INTEGERNUMBER:3LLU INTEGERNUMBER:4uLL INTEGERNUMBER:5l IDENTIFIER:L"},
       {"10i32", "INTEGERNUMBER:10 IDENTIFIER:i32"},
       {"1e", "INTEGERNUMBER:1 IDENTIFIER:e"},
       {"1e5 1.e-3 .5", "FLOATNUMBER:1e5 FLOATNUMBER:1.e-3 FLOATNUMBER:.5"},
@@ -74,6 +74,19 @@ TEST(CppScanner, RuleTable) {
       {"'ab' L'x' '\\''", "CHARS:ab CHARS:x CHARS:\\'"},
       {"''", "LEXERROR LEXERROR"},
       {"\"a\xE4\"", "STRINGS:a\xE4"},
+      // today's literals: one token each
+      {"u8\"a\" u\"b\" U\"c\" L\"d\" u8'e' u'f' U'g'", "STRINGS:a STRINGS:b STRINGS:c STRINGS:d CHARS:e CHARS:f CHARS:g"},
+      {"u8 u U8\"x\"", "IDENTIFIER:u8 IDENTIFIER:u IDENTIFIER:U8 STRINGS:x"},
+      {"1'000'000 0x7f'ff 0.000'5 1e1'0 0b1010'0101u", "INTEGERNUMBER:1'000'000 HEXNUMBER:0x7f'ff FLOATNUMBER:0.000'5 FLOATNUMBER:1e1'0 INTEGERNUMBER:0b1010'0101u"},
+      {"1'a' 1''", "INTEGERNUMBER:1 CHARS:a INTEGERNUMBER:1 LEXERROR LEXERROR"},
+      {"0b 0b2", "OCTALNUMBER:0 IDENTIFIER:b OCTALNUMBER:0 IDENTIFIER:b2"},
+      {"10_km 1.5_m 2ms 3s 1i 0x10_u 7q", "INTEGERNUMBER:10_km FLOATNUMBER:1.5_m INTEGERNUMBER:2ms INTEGERNUMBER:3s INTEGERNUMBER:1i HEXNUMBER:0x10_u INTEGERNUMBER:7 IDENTIFIER:q"},
+      {"\"a\"_s \"b\"sv 'c'_ch \"d\"PRId64", "STRINGS:a STRINGS:b CHARS:c STRINGS:d IDENTIFIER:PRId64"},
+      {"R\"(a\\b\"c)\" LR\"x(1)\")x\" u8R\"()\"_s", "STRINGS:a\\b\"c STRINGS:1)\" STRINGS:"},
+      {"R\"(a\r\nb)\" x", "STRINGS:a\r\nb IDENTIFIER:x"},
+      {"R\"(no end", "IDENTIFIER:R LEXERROR LP IDENTIFIER:no IDENTIFIER:end"},
+      {"R\"abcdefghijklmnopq(x)abcdefghijklmnopq\"", "IDENTIFIER:R STRINGS:abcdefghijklmnopq(x)abcdefghijklmnopq"},
+      {"R \"a\" XR\"(b)\"", "IDENTIFIER:R STRINGS:a IDENTIFIER:XR STRINGS:(b)"},
       // punctuators
       {":::", "CLCL COLON"},
       {"..", "DOT DOT"},
@@ -169,6 +182,11 @@ TEST(CppScanner, LineCount) {
             "IDENTIFIER:e STRINGS:s\\\nt IDENTIFIER:f");
   const int lines[] = {1, 2, 4, 5, 5, 6, 6, 7, 7, 8, 8};
   for (size_t i = 0; i < tokens.size(); ++i) EXPECT_EQ(tokens[i].line, lines[i]) << i;
+
+  // A raw string runs over its lines as written.
+  std::vector<Scanned> raw = scan("R\"(a\n\nb)\" c");
+  ASSERT_EQ(raw.size(), 2u);
+  EXPECT_EQ(raw[1].line, 3);
 
   std::vector<Scanned> third = scan("x\ny\nz\n");
   EXPECT_EQ(third[5].code, ENDLINE);

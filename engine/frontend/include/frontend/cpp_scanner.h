@@ -49,10 +49,15 @@ class CCppScanner {
   int blanks(const char* q);
   int word(const char* q);
   int number(const char* q);
-  int quoted(const char* q, bool wide);
-  int character(const char* q, bool wide);
+  // A string or character literal at q after an encoding prefix of the
+  // given length.
+  int quoted(const char* q, size_t prefix);
+  int character(const char* q, size_t prefix);
+  // A raw string whose prefix starts at q and whose quote is at quote; -1
+  // when none stands there, 0 when the scan ends on it.
+  int rawString(const char* q, const char* quote);
   // The L before a quote that opens no literal: a name.
-  int lonePrefix(const char* q, const char* reach);
+  int lonePrefix(const char* q, size_t prefix, const char* reach);
   int punctuator(const char* q);
   int blockComment(const char* q);
   // A character of length bytes that no rule takes, reported on the
