@@ -20,7 +20,10 @@
 # nm, ar, ...) unpacked under build/corpora with the binutils headers, the
 # single-file C libraries of libstb-dev, and the header libraries fmt,
 # nlohmann-json, spdlog, CLI11, range-v3 and Eigen, each with the system's
-# include folders; --large adds the Boost headers (15,000 files). Installs
+# include folders; --large adds the Boost headers (15,000 files). Eigen's
+# headers under Eigen/src take their inline words from a header that only
+# Eigen/Core includes first: they are predefined empty, as a user of the
+# IDE sets them for those headers. Installs
 # what is missing (Universal Ctags, clang and the corpora's packages),
 # builds what it needs (preset default) and prints the tables as markdown;
 # the misses go to the standard error stream, one a line.
@@ -80,7 +83,8 @@ if [ ${#args[@]} -eq 0 ]; then
     /usr/include/spdlog -D SPDLOG_SHARED_LIB -D SPDLOG_COMPILED_LIB -D SPDLOG_FMT_EXTERNAL "${cxx[@]}" "${c[@]}"
     /usr/include/CLI "${cxx[@]}" "${c[@]}"
     /usr/include/range "${cxx[@]}" "${c[@]}"
-    /usr/include/eigen3 -I /usr/include/eigen3 "${cxx[@]}" "${c[@]}"
+    /usr/include/eigen3 -I /usr/include/eigen3 -D EIGEN_STRONG_INLINE -D EIGEN_ALWAYS_INLINE -D EIGEN_DEVICE_FUNC
+    "${cxx[@]}" "${c[@]}"
   )
   if [ "$large" = 1 ]; then
     need /usr/include/boost libboost1.81-dev

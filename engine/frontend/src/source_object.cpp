@@ -53,14 +53,48 @@ std::shared_ptr<const SMacroDefinition> numberMacro(const std::string& name, con
   return std::make_shared<const SMacroDefinition>(std::move(definition));
 }
 
+// The feature words a C++17 compiler predefines, with their values.
+constexpr struct {
+  const char* name;
+  const char* value;
+} kCpp17Features[] = {
+    {"__cpp_aggregate_bases", "201603L"}, {"__cpp_aggregate_nsdmi", "201304L"},
+    {"__cpp_alias_templates", "200704L"}, {"__cpp_aligned_new", "201606L"},
+    {"__cpp_attributes", "200809L"}, {"__cpp_binary_literals", "201304L"},
+    {"__cpp_capture_star_this", "201603L"}, {"__cpp_constexpr", "201603L"},
+    {"__cpp_decltype", "200707L"}, {"__cpp_decltype_auto", "201304L"},
+    {"__cpp_deduction_guides", "201703L"}, {"__cpp_delegating_constructors", "200604L"},
+    {"__cpp_enumerator_attributes", "201411L"}, {"__cpp_exceptions", "199711L"},
+    {"__cpp_fold_expressions", "201603L"}, {"__cpp_generic_lambdas", "201304L"},
+    {"__cpp_guaranteed_copy_elision", "201606L"}, {"__cpp_hex_float", "201603L"},
+    {"__cpp_if_constexpr", "201606L"}, {"__cpp_inheriting_constructors", "201511L"},
+    {"__cpp_init_captures", "201304L"}, {"__cpp_initializer_lists", "200806L"},
+    {"__cpp_inline_variables", "201606L"}, {"__cpp_lambdas", "200907L"},
+    {"__cpp_namespace_attributes", "201411L"}, {"__cpp_noexcept_function_type", "201510L"},
+    {"__cpp_nontype_template_args", "201411L"}, {"__cpp_nontype_template_parameter_auto", "201606L"},
+    {"__cpp_nsdmi", "200809L"}, {"__cpp_range_based_for", "201603L"},
+    {"__cpp_raw_strings", "200710L"}, {"__cpp_ref_qualifiers", "200710L"},
+    {"__cpp_return_type_deduction", "201304L"}, {"__cpp_rtti", "199711L"},
+    {"__cpp_rvalue_references", "200610L"}, {"__cpp_sized_deallocation", "201309L"},
+    {"__cpp_static_assert", "201411L"}, {"__cpp_structured_bindings", "201606L"},
+    {"__cpp_template_auto", "201606L"}, {"__cpp_threadsafe_static_init", "200806L"},
+    {"__cpp_unicode_characters", "201411L"}, {"__cpp_unicode_literals", "200710L"},
+    {"__cpp_user_defined_literals", "200809L"}, {"__cpp_variable_templates", "201304L"},
+    {"__cpp_variadic_templates", "200704L"}, {"__cpp_variadic_using", "201611L"},
+};
+
 }  // namespace
 
 CProjectFile::CProjectFile(const std::string& path, CAnalysisContext* context) : CSourceObject(path, context) {
   language = languageOfPath(path);
   if (context == nullptr) return;
   macros["__STDC__"] = numberMacro("__STDC__", "1");
-  if (language == SourceLanguage::Cpp) macros["__cplusplus"] = numberMacro("__cplusplus", "201703L");
-  else macros["__STDC_VERSION__"] = numberMacro("__STDC_VERSION__", "201710L");
+  if (language == SourceLanguage::Cpp) {
+    macros["__cplusplus"] = numberMacro("__cplusplus", "201703L");
+    for (const auto& feature : kCpp17Features) macros[feature.name] = numberMacro(feature.name, feature.value);
+  } else {
+    macros["__STDC_VERSION__"] = numberMacro("__STDC_VERSION__", "201710L");
+  }
   for (const SPredefinedWord& word : context->predefinedWords) {
     char value[32];
     if (word.hasValue) std::snprintf(value, sizeof value, "%ld", word.value);

@@ -142,16 +142,17 @@ TEST(PreprocessedModel, TheLanguageOfAFileDecidesItsPredefinedMacros) {
       "#ifdef __cplusplus\nclass Cpp { int m; };\n#else\nstruct COnly { int m; };\n#endif\n"
       "#if __cplusplus >= 201703L\nint cpp17;\n#endif\n"
       "#if __STDC_VERSION__ >= 201112L\nint c11;\n#endif\n"
-      "#if __STDC__\nint stdc;\n#endif\n";
+      "#if __STDC__\nint stdc;\n#endif\n"
+      "#if __cpp_if_constexpr >= 201606L && defined(__cpp_structured_bindings)\nint features;\n#endif\n";
   const struct {
     std::vector<std::string> files;
     const char* names;
   } cases[] = {
-      {{"a.cpp"}, "Cpp Cpp::m a cpp17 stdc"},
+      {{"a.cpp"}, "Cpp Cpp::m a cpp17 features stdc"},
       {{"b.c"}, "COnly COnly::m b c11 stdc"},
       {{"B.C"}, "B COnly COnly::m c11 stdc"},
-      {{"mixed.h"}, "Cpp Cpp::m cpp17 stdc"},
-      {{"a.cpp", "b.c"}, "COnly COnly::m Cpp Cpp::m a b c11 cpp17 stdc"},
+      {{"mixed.h"}, "Cpp Cpp::m cpp17 features stdc"},
+      {{"a.cpp", "b.c"}, "COnly COnly::m Cpp Cpp::m a b c11 cpp17 features stdc"},
   };
   for (const auto& c : cases) {
     Project project;

@@ -87,8 +87,8 @@ TEST(SourceObject, PredefinedWordsBecomeMacros) {
   CAnalysisContext context(false);
   context.predefinedWords = {{"WIN32", 0, false}, {"LEVEL", -5, true}, {"BIG", 2147483647, true},
                              {"LEVEL", 3, true}};
-  CProjectFile file("Z:\\a.cpp", &context);
-  ASSERT_EQ(file.macros.size(), 5u);  // and __STDC__ and __cplusplus
+  CProjectFile file("Z:\\a.c", &context);
+  ASSERT_EQ(file.macros.size(), 5u);  // and __STDC__ and __STDC_VERSION__
   EXPECT_TRUE(file.macros.at("WIN32")->body.empty());
   EXPECT_FALSE(file.macros.at("WIN32")->functionLike);
   const TokenVector& level = file.macros.at("LEVEL")->body;

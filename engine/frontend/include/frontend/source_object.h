@@ -65,7 +65,8 @@ class CSourceObject {
 class CProjectFile : public CSourceObject {
  public:
   // The macros a compiler predefines for the file's language (__STDC__ 1,
-  // and __cplusplus 201703L for C++, __STDC_VERSION__ 201710L for C) and
+  // and __cplusplus 201703L and the C++17 feature words such as
+  // __cpp_if_constexpr for C++, __STDC_VERSION__ 201710L for C) and
   // then the context's predefined words, which may redefine them, become
   // the file's first macros.
   CProjectFile(const std::string& path, CAnalysisContext* context);
