@@ -165,6 +165,21 @@ TEST(ModernDeclarations, NamesThroughTemplateIdsAndFriends) {
   EXPECT_MODELS(cases);
 }
 
+TEST(ModernDeclarations, SpecialisationsAndParameterDeclarators) {
+  const ProbeCase cases[] = {
+      {"template <> inline void put<short, P8>(short* to, const P8& from) {}", "18 put<short,P8>\n"},
+      {"template <> std::complex<float> first<P2>(const P2& a) { return 0; }", "18 first<P2>\n"},
+      {"template <> P4 gather<float, P4>(const float* from) { return 0; }", "18 gather<float,P4>\n"},
+      {"::testing::Matcher<F> Apply(int x);", "18 Apply\n"},
+      {"inline ::std::reference_wrapper<T> ByRef(T& v);", "18 ByRef\n"},
+      {"R Handle(T* object, R (T::*method)(), const char* where);", "18 Handle\n"},
+      {"int Property(P (C::*property)() const &, int m);", "18 Property\n"},
+      {"bool Validate(const char (&spec)[N]);", "18 Validate\n"},
+      {"bool Pointed(int (*rows)[4]);", "18 Pointed\n"},
+  };
+  EXPECT_MODELS(cases);
+}
+
 TEST(ModernDeclarations, ExpressionsInInitialisersAndDefaults) {
   const ProbeCase cases[] = {
       {"struct H { H(int a) : data_(new HelperData(a, 2)), p_((Foo*) 0) {} };", "5 H\n18 H::H\n"},

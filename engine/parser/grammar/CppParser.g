@@ -859,7 +859,8 @@ declarationSpecifiers [UnitTokenList& typeNameTokens, bool& hasDeclaratorPrefix]
             appendTemplateName(typeNameTokens, span);
             position = declaratorStart(prefix, span.second, hasDeclaratorPrefix);
         }
-    | { scopedTemplateFollows() }? nestedNameQualifiers[qualifiers] span=templateIdSpan
+    | { scopedTemplateFollows() }? ( gt:CLCL { qualifiers.push_back(indexOf(gt)); } )?
+        nestedNameQualifiers[qualifiers] span=templateIdSpan
         { passScopedContinuation(span) }? prefix=declaratorPrefix
         {
             typeNameTokens = qualifiers;

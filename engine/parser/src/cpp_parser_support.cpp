@@ -309,6 +309,7 @@ bool CCppParserSupport<Generated>::parenthesisedFunctionFollows() {
 template <class Generated>
 bool CCppParserSupport<Generated>::scopedTemplateFollows() {
   return guessWith([this] {
+    if (LA(1) == CLCL) consume();
     self().nestedNameSpecifier();
     return LA(1) == IDENTIFIER && LA(2) == LT_;
   });

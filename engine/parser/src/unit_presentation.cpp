@@ -115,8 +115,9 @@ class CPresenter {
           break;
         default: break;
       }
-      // A parameter that is a pointer to a function: T (*name)(...).
-      wanted |= isPointerOperator(token.type) && previous == LP && endsType(beforePrevious);
+      // A parameter that is a pointer to a function, T (*name)(...), to a
+      // member, T (C::*name)(...), or to an array, T (&name)[N].
+      wanted |= isPointerOperator(token.type) && ((previous == LP && endsType(beforePrevious)) || previous == CLCL);
       beforePrevious = previous;
       previous = token.type;
     }
@@ -139,8 +140,9 @@ class CPresenter {
         continue;
       }
       if (!skipped_.empty() && skipped_[p]) continue;
-      // A parameter that is a pointer to a function, void (*cb)(int), is
-      // read as a pointer, void *cb.
+      // A parameter that is a pointer to a function, void (*cb)(int), or to
+      // a member function, void (C::*m)() const, is read as a pointer,
+      // void *cb; a reference or pointer to an array, T (&a)[N], as T &a[N].
       if (type == LP && !outerAngles.empty() && endsType(lastType()) && functionPointerParameter(p)) continue;
       // Attributes, wherever they stand.
       if (type == LB && p + 1 < count_ && types_[p + 1] == LB) {
@@ -312,20 +314,32 @@ class CPresenter {
     return false;
   }
 
-  // At the ( of T (*name)(...) inside a parameter list: hides that
-  // parenthesis, the one after the name and the parameters that follow,
-  // and tells whether it did.
+  // At the ( of T (*name)(...), T (C::*name)(...) const or T (&name)[N]
+  // inside a parameter list: hides that parenthesis, the class scopes, the
+  // one after the name and the parameters and qualifiers that follow (an
+  // array's bounds stay), and tells whether it did.
   bool functionPointerParameter(int open) {
     int p = open + 1;
+    while (p + 1 < count_ && types_[p] == IDENTIFIER && types_[p + 1] == CLCL) p += 2;
+    const int scopesEnd = p;
     if (p >= count_ || !isPointerOperator(types_[p])) return false;
     while (p < count_ && (isPointerOperator(types_[p]) || types_[p] == WORD_CONST || types_[p] == WORD_VOLATILE)) ++p;
     if (p < count_ && types_[p] == IDENTIFIER) ++p;
-    if (p + 1 >= count_ || types_[p] != RP || types_[p + 1] != LP) return false;
-    const int close = closing(p + 1, LP, RP);
-    if (close == 0) return false;
+    if (p + 1 >= count_ || types_[p] != RP || (types_[p + 1] != LP && types_[p + 1] != LB)) return false;
+    int close = p;
+    if (types_[p + 1] == LP) {
+      close = closing(p + 1, LP, RP);
+      if (close == 0) return false;
+      while (close + 1 < count_ && (types_[close + 1] == WORD_CONST || types_[close + 1] == WORD_VOLATILE ||
+                                    types_[close + 1] == AND || types_[close + 1] == ANDAND))
+        ++close;
+    } else if (scopesEnd != open + 1) {
+      return false;
+    }
     if (skipped_.empty()) skipped_.assign(static_cast<size_t>(count_), false);
+    for (int q = open + 1; q < scopesEnd; ++q) skipped_[q] = true;
     for (int q = p; q <= close; ++q) skipped_[q] = true;
-    hideFromSpans(open, open);
+    hideFromSpans(open, scopesEnd - 1);
     hideFromSpans(p, close);
     return true;
   }

@@ -38,6 +38,7 @@ class CProbe : public CUnitParser {
   using CUnitParser::namedTypeFollows;
   using CUnitParser::scopedTemplateFollows;
   using CUnitParser::scopedTypeFollows;
+  using CUnitParser::skipTemplateArguments;
   using CUnitParser::tokensFollow;
   using CUnitParser::typedefOfNoKeywordDeclaration;
 
@@ -87,7 +88,7 @@ bool namedTypeGuess(CProbe& p) {
 }
 
 // The first three alternatives of
-// ( WORD_OPERATOR | NEGATE | IDENTIFIER LP
+// ( WORD_OPERATOR | NEGATE | IDENTIFIER ( LT_ ... GT )? LP
 // | LP ( ptrOperatorTokens )* ( nestedNameSpecifier )? IDENTIFIER ( LP | RP LP ) )
 // whose fourth the grammar still guesses.
 bool functionNameGuess(CProbe& p) {
@@ -95,15 +96,23 @@ bool functionNameGuess(CProbe& p) {
     switch (p.LA(1)) {
       case WORD_OPERATOR: p.match(WORD_OPERATOR); break;
       case NEGATE: p.match(NEGATE); break;
-      case IDENTIFIER: p.match(IDENTIFIER); p.match(LP); break;
+      case IDENTIFIER:
+        p.match(IDENTIFIER);
+        if (p.LA(1) == LT_) {
+          p.match(LT_);
+          if (!p.skipTemplateArguments()) p.noViableAlternative();
+        }
+        p.match(LP);
+        break;
       default: p.noViableAlternative();
     }
   });
 }
 
-// ( nestedNameSpecifier IDENTIFIER LT_ )
+// ( ( CLCL )? nestedNameSpecifier IDENTIFIER LT_ )
 bool scopedTemplateGuess(CProbe& p) {
   return p.guess([&] {
+    if (p.LA(1) == CLCL) p.match(CLCL);
     p.nestedNameSpecifier();
     p.match(IDENTIFIER);
     p.match(LT_);

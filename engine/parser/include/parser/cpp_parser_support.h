@@ -320,12 +320,18 @@ class CCppParserSupport : public antlr::LLkParser {
 
   // Stands in for the first three alternatives of the guess in
   // functionOrVariableDeclaration
-  //   ( WORD_OPERATOR | NEGATE | IDENTIFIER LP
+  //   ( WORD_OPERATOR | NEGATE | IDENTIFIER ( LT_ ... GT )? LP
   //   | LP ( ptrOperatorTokens )* ( nestedNameSpecifier )? IDENTIFIER ( LP | RP LP ) )
-  // a function's name next: "operator", "~" or a name before "(". The
-  // grammar keeps the guess for its fourth alternative, behind LA(1) == LP.
+  // a function's name next: "operator", "~" or a name before "(", or a
+  // specialisation's name with its arguments (f<int>(...)). The grammar
+  // keeps the guess for its fourth alternative, behind LA(1) == LP.
   bool functionNameFollows() {
-    return LA(1) == WORD_OPERATOR || LA(1) == NEGATE || (LA(1) == IDENTIFIER && LA(2) == LP);
+    if (LA(1) == WORD_OPERATOR || LA(1) == NEGATE) return true;
+    if (LA(1) != IDENTIFIER) return false;
+    if (LA(2) == LP) return true;
+    if (LA(2) != LT_) return false;
+    const unsigned close = templateArgumentsClose(3);
+    return close != 0 && LA(close + 1) == LP;
   }
 
   // A variable initialised directly, int a(5), std::string s("x"): a name
@@ -368,8 +374,8 @@ class CCppParserSupport : public antlr::LLkParser {
   }
 
   // Stands in for the guess in declarationSpecifiers
-  //   ( nestedNameSpecifier IDENTIFIER LT_ )
-  // a template named with its scopes.
+  //   ( ( CLCL )? nestedNameSpecifier IDENTIFIER LT_ )
+  // a template named with its scopes (::std::vector<T>).
   bool scopedTemplateFollows();
 
   // Stands in for the guess in declarationSpecifiers
@@ -415,15 +421,16 @@ class CCppParserSupport : public antlr::LLkParser {
   // Whether functionOrVariableDeclaration's decision has an alternative for
   // the next tokens. A declarator begins with a name, "(", "~" or
   // "operator"; a name goes on with "::" (a scope), "(" (a function),
-  // a template's arguments and "::" (a class template's scope) or what a
-  // variable's declarator goes on with. Anything else (a macro
-  // before the type, the end of the unit) fails the rule's decision.
+  // a template's arguments and "::" (a class template's scope) or "("
+  // (a specialisation, f<int>(...)), or what a variable's declarator goes
+  // on with. Anything else (a macro before the type, the end of the unit)
+  // fails the rule's decision.
   bool declaratorFollows() {
     switch (LA(1)) {
       case IDENTIFIER: {
         const int next = LA(2);
         return next == CLCL || next == LP || Generated::variableDeclarationSecondTokens().member(next) ||
-               (next == LT_ && templateScopeFollows());
+               (next == LT_ && (templateScopeFollows() || functionNameFollows()));
       }
       case LP: case NEGATE: case WORD_OPERATOR:
         return true;
