@@ -3,6 +3,7 @@
 // (flow_router) and what the chart draws.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "frontend/unit_text.h"
@@ -274,10 +275,10 @@ void CFlowChart::layout() {
   room.laneGap = std::max(4, dX / 3);
   room.bandLift = std::max(dX / 2, metrics.arrowSize + 2);
 
-  CFlowColumns columns(body);
-  CFlowRouter router(*this, columns, room);
-  router.plan();
-  const SFlowPlaced placed = placeFlowCells(columns, metrics, room, margins.left, margins.top + body.height + dY);
+  auto columns = std::make_unique<CFlowColumns>(body);
+  auto router = std::make_unique<CFlowRouter>(*this, *columns, room);
+  router->plan();
+  const SFlowPlaced placed = placeFlowCells(*columns, metrics, room, margins.left, margins.top + body.height + dY);
   const int w = placed.contentWidth;
   const int h = placed.height;
   const int c0 = placed.centre;
@@ -300,7 +301,10 @@ void CFlowChart::layout() {
     marker.width = marker.height = marker.source->height / 2;
   }
   placeReturnCells(body, end);
-  router.build();
+  router->build();
+  // The links and lanes are done with before the shapes are collected.
+  router.reset();
+  columns.reset();
   collectShapes();
   // Whatever reaches past the left margin moves the chart right; the width
   // takes in all that is drawn.
