@@ -5,7 +5,8 @@
 # single C file, with Universal Ctags over the same files beside the whole
 # analysis, and the paint time of each view at 1920x1080 over the sample, the
 # GoogleTest sources and the largest library header (with its ratio to the
-# sample's). Each figure is the median of several runs. The large C file is
+# sample's). The Boost headers, when installed, add a row of their whole
+# analysis with the system's include folders. Each figure is the median of several runs. The large C file is
 # the C files of binutils' programs and of its 32-bit ELF back ends (Debian's
 # binutils-source) one after another, made under build/corpora. Installs
 # Universal Ctags and binutils-source when they are missing, builds what the

@@ -1,7 +1,8 @@
 // Prints one table of what the analysis costs and how fast it runs, and one
 // of painting each view of the tool window at 1920x1080. Each figure is the
 // median of several runs. The corpora: the sample solution, the GoogleTest
-// sources, the standard library headers and a large single C file. The
+// sources, the standard library headers, a large single C file and, when
+// installed, the Boost headers with the system's include folders. The
 // whole analysis runs as a process of its own, as Universal Ctags does, over
 // the same list of files, so that both are measured alike (CPU time, wall
 // time and peak memory); the table gives every figure of a corpus as a ratio
@@ -61,6 +62,9 @@ struct SCorpus {
   // How Universal Ctags reads the files: C++ (the library headers have no
   // extension to go by) or C.
   bool readAsC = false;
+  // A large code base: only its whole analysis with its include folders is
+  // measured, the other rows would take minutes each.
+  bool wholeOnly = false;
   double megabytes() const { return double(bytes) / 1e6; }
 };
 
@@ -161,7 +165,8 @@ double parsing(const SCorpus& corpus, SWalkTally& tally) {
 
 // The second mode: one whole analysis of the listed files as one project,
 // the way the Macro Project view runs it (a header analysed once, whatever
-// includes it), with the include folders given. Prints the seconds of the
+// includes it), with the include folders given, searched for both forms of
+// #include. Prints the seconds of the
 // three steps, then ends the process as a compiler does, leaving the model's
 // memory to the system instead of freeing it block by block (4 % of the
 // process' instructions over the GoogleTest sources): the figure is that of
@@ -172,10 +177,13 @@ double parsing(const SCorpus& corpus, SWalkTally& tally) {
   std::vector<std::string> paths;
   for (std::string line; std::getline(list, line);)
     if (!line.empty()) paths.push_back(platform::toWindowsPath(line));
-  CAnalysisContext context(false);
+  CAnalysisContext context(true);
   context.console = false;
   context.reanalyseIncludes = false;
-  for (const std::string& folder : includeFolders) context.quotedIncludeFolders.push_back(platform::toWindowsPath(folder));
+  for (const std::string& folder : includeFolders) {
+    context.quotedIncludeFolders.push_back(platform::toWindowsPath(folder));
+    context.angleIncludeFolders.push_back(platform::toWindowsPath(folder));
+  }
   context.addFiles(paths);
   CAnalysisManager manager(&context);
   const double t0 = bench::threadSeconds();
@@ -300,6 +308,18 @@ SRow wholeAnalysis(const SCorpus& corpus, const std::string& list, const std::ve
 // comparison.
 void measureCorpus(const SCorpus& corpus, int runs, const std::string& ctags, std::vector<SRow>& rows) {
   std::fprintf(stderr, "measuring the %s\n", corpus.name.c_str());
+  const std::string list = (std::filesystem::temp_directory_path() / ("plotra-bench-" + std::to_string(getpid()))).string();
+  {
+    std::ofstream out(list + ".files");
+    for (const std::string& file : corpus.files) out << file << '\n';
+  }
+  double rebuild = 0;
+  if (corpus.wholeOnly) {
+    rows.push_back(wholeAnalysis(corpus, list, corpus.includeFolders, runs, ctags, rebuild));
+    std::filesystem::remove(list + ".files");
+    std::filesystem::remove(list + ".tags");
+    return;
+  }
   const std::vector<std::string> paths = windowsPaths(corpus);
   std::vector<std::string> texts;
   for (const std::string& path : paths) {
@@ -316,12 +336,6 @@ void measureCorpus(const SCorpus& corpus, int runs, const std::string& ctags, st
   parse.note = fixed(100.0 * tally.errorShare(), 1) + " % of declaration units with an error";
   rows.push_back(parse);
 
-  const std::string list = (std::filesystem::temp_directory_path() / ("plotra-bench-" + std::to_string(getpid()))).string();
-  {
-    std::ofstream out(list + ".files");
-    for (const std::string& file : corpus.files) out << file << '\n';
-  }
-  double rebuild = 0;
   rows.push_back(wholeAnalysis(corpus, list, {}, runs, ctags, rebuild));
   rows.push_back({"model rebuild, within the analysis", &corpus, rebuild});
   if (!corpus.includeFolders.empty())
@@ -379,6 +393,17 @@ int main(int argc, char** argv) {
   if (std::filesystem::is_regular_file(largeCFile, missing)) {
     corpora.push_back(makeCorpus("large C file", {largeCFile}));
     corpora.back().readAsC = true;
+  }
+  // A large modern C++ code base with the system's include folders, as a
+  // compiler would search them.
+  if (std::filesystem::is_directory("/usr/include/boost", missing)) {
+    const std::string library = bench::libraryHeaders();
+    const std::string version = std::filesystem::path(library).filename().string();
+    corpora.push_back(makeCorpus("Boost headers", {"/usr/include/boost"},
+                                 {library, "/usr/include/x86_64-linux-gnu/c++/" + version, library + "/backward",
+                                  "/usr/lib/gcc/x86_64-linux-gnu/" + version + "/include",
+                                  "/usr/include/x86_64-linux-gnu", "/usr/include"}));
+    corpora.back().wholeOnly = true;
   }
   std::printf("Times are CPU seconds of the working thread (of the whole process for the whole analysis and\n"
               "Universal Ctags), each the median of %d runs; MB/s is source megabytes per such second. The\n"
