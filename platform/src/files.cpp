@@ -108,21 +108,35 @@ bool pathExists(const std::string& path) {
   return st && (S_ISREG(st->st_mode) || S_ISDIR(st->st_mode));
 }
 
-std::vector<DirectoryEntry> listDirectory(const std::string& folder) {
-  std::vector<DirectoryEntry> entries;
-  std::optional<std::string> host = resolveHostPath(folder);
-  if (!host) return entries;
-  DIR* dir = opendir(host->c_str());
-  if (dir == nullptr) return entries;
+bool listFolder(const std::string& folder, std::vector<DirectoryEntry>& entries) {
+  entries.clear();
+  DIR* dir = nullptr;
+  const std::optional<std::string> host =
+      withHostPath(folder, [&](const std::string& path) { return (dir = opendir(path.c_str())) != nullptr; });
+  if (!host) return false;
   while (dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    struct stat st;
-    std::string full = *host + "/" + name;
-    bool isFolder = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    entries.push_back({name, isFolder});
+    // The kind the listing gives spares a look-up per entry; a link, or a
+    // file system that does not say, is asked.
+    bool isFolder = entry->d_type == DT_DIR;
+    bool isFile = entry->d_type == DT_REG;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat st;
+      const std::string full = *host + "/" + name;
+      const bool known = ::stat(full.c_str(), &st) == 0;
+      isFolder = known && S_ISDIR(st.st_mode);
+      isFile = known && S_ISREG(st.st_mode);
+    }
+    entries.push_back({std::move(name), isFolder, isFile});
   }
   closedir(dir);
+  return true;
+}
+
+std::vector<DirectoryEntry> listDirectory(const std::string& folder) {
+  std::vector<DirectoryEntry> entries;
+  listFolder(folder, entries);
   std::sort(entries.begin(), entries.end(),
             [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
   return entries;

@@ -2,7 +2,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
+#include <tuple>
 
 #include <filesystem>
 #include <functional>
@@ -52,6 +54,33 @@ TEST(Files, StatusAndListing) {
   EXPECT_EQ(entries[2].name, "sub");
   EXPECT_TRUE(entries[2].isFolder);
   EXPECT_TRUE(listDirectory(dir.win("none")).empty());
+}
+
+// A listing in the system's order gives each entry's kind, a link as what
+// it names, and finds its folder in any case.
+TEST(Files, ListFolderGivesKinds) {
+  plotra_test::TempDir dir;
+  dir.write("d/f.h", "");
+  dir.write("d/sub/x", "");
+  ASSERT_EQ(::mkfifo(dir.host("d/pipe").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(dir.host("d/sub").c_str(), dir.host("d/to-sub").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.host("d/none").c_str(), dir.host("d/dangling").c_str()), 0);
+  std::vector<DirectoryEntry> entries;
+  ASSERT_TRUE(listFolder(dir.win("D"), entries));
+  std::sort(entries.begin(), entries.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+  const std::vector<std::tuple<std::string, bool, bool>> expected = {
+      {"dangling", false, false}, {"f.h", false, true}, {"pipe", false, false},
+      {"sub", true, false},       {"to-sub", true, false}};
+  ASSERT_EQ(entries.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(entries[i].name, std::get<0>(expected[i]));
+    EXPECT_EQ(entries[i].isFolder, std::get<1>(expected[i])) << entries[i].name;
+    EXPECT_EQ(entries[i].isFile, std::get<2>(expected[i])) << entries[i].name;
+  }
+  EXPECT_FALSE(listFolder(dir.win("d\\f.h"), entries));
+  EXPECT_TRUE(entries.empty());
+  EXPECT_FALSE(listFolder(dir.win("none"), entries));
 }
 
 TEST(Files, ReadsLinesWithEitherLineEnd) {

@@ -1,5 +1,7 @@
 #include "frontend/analysis_context.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "frontend/console_line.h"
@@ -86,27 +88,72 @@ int CAnalysisContext::fileNumber(const std::string& path) const {
   return found != fileNumbers.end() ? found->second : -1;
 }
 
+namespace {
+
+enum : uint8_t { kOther = 0, kFile = 1, kFolder = 2 };
+
+// A name a folder listing can answer for: one part of a path, not a step.
+bool listedName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("\\/") == std::string::npos;
+}
+
+// A folder that a listing can stand for; the top of a drive is asked directly.
+bool listableFolder(const std::string& folder) {
+  return !folder.empty() && !(folder.size() == 2 && folder[1] == ':');
+}
+
+}  // namespace
+
+const CAnalysisContext::SFolderListing& CAnalysisContext::folderListing(const std::string& folder) {
+  auto found = folderListings_.find(folder);
+  if (found != folderListings_.end()) return found->second;
+  SFolderListing listing;
+  std::vector<platform::DirectoryEntry> entries;
+  listing.listed = platform::listFolder(folder, entries);
+  // A folder that may be entered but not read is asked name by name.
+  listing.exists = listing.listed || (errno == EACCES && platform::folderExists(folder));
+  listing.names.reserve(entries.size());
+  // The search without regard to case takes the first in byte order of the
+  // names that match.
+  std::sort(entries.begin(), entries.end(),
+            [](const platform::DirectoryEntry& a, const platform::DirectoryEntry& b) { return a.name < b.name; });
+  for (const platform::DirectoryEntry& entry : entries) {
+    const uint8_t kind = entry.isFile ? kFile : entry.isFolder ? kFolder : kOther;
+    listing.names.emplace(entry.name, kind);
+    listing.blindNames.emplace(platform::toLowerAscii(entry.name), kind);
+  }
+  return folderListings_.emplace(folder, std::move(listing)).first->second;
+}
+
+uint8_t CAnalysisContext::kindIn(const SFolderListing& listing, const std::string& name) {
+  auto exact = listing.names.find(name);
+  if (exact != listing.names.end()) return exact->second;
+  auto blind = listing.blindNames.find(platform::toLowerAscii(name));
+  return blind != listing.blindNames.end() ? blind->second : uint8_t{kOther};
+}
+
 bool CAnalysisContext::includePathExists(const std::string& path) {
   auto found = pathLookups_.find(path);
-  if (found == pathLookups_.end()) {
-    // Nothing lies in a folder that is not there: the answer for the folder,
-    // asked once a pass, spares a case-blind search of the disk for every
-    // header named under it.
-    const std::string folder = platform::folderPart(path);
-    const bool drive = folder.size() == 2 && folder[1] == ':';
-    const bool exists = (folder.empty() || drive || includeFolderExists(folder)) && platform::pathExists(path);
-    found = pathLookups_.emplace(path, exists).first;
+  if (found != pathLookups_.end()) return found->second;
+  const std::string folder = platform::folderPart(path);
+  const std::string name = platform::fileNamePart(path);
+  bool exists = false;
+  if (listableFolder(folder) && listedName(name)) {
+    const SFolderListing& listing = folderListing(folder);
+    if (listing.listed) exists = kindIn(listing, name) != kOther;
+    else exists = listing.exists && platform::pathExists(path);
+  } else {
+    exists = platform::pathExists(path);
   }
-  return found->second;
+  return pathLookups_.emplace(path, exists).first->second;
 }
 
 bool CAnalysisContext::includeFolderExists(const std::string& path) {
-  auto found = folderLookups_.find(path);
-  if (found == folderLookups_.end()) found = folderLookups_.emplace(path, platform::folderExists(path)).first;
-  return found->second;
+  if (!listableFolder(path)) return platform::folderExists(path);
+  return folderListing(path).exists;
 }
 
 void CAnalysisContext::forgetIncludeLookups() {
   pathLookups_.clear();
-  folderLookups_.clear();
+  folderListings_.clear();
 }

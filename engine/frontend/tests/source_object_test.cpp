@@ -83,6 +83,37 @@ TEST(AnalysisContext, FileNumbers) {
   EXPECT_EQ(context.fileNumber("Z:\\A.h"), -1);
 }
 
+// Include candidates are answered from one listing of their folder a pass:
+// names in any case, folders and links count as a compiler's search finds
+// them, a FIFO or a name added after the listing does not until the next
+// pass forgets the answers.
+TEST(AnalysisContext, IncludeLookupsComeFromFolderListings) {
+  plotra_test::TempDir dir;
+  dir.write("inc/Header.h", "");
+  dir.write("inc/sub/x.h", "");
+  ASSERT_EQ(::mkfifo(dir.host("inc/pipe.h").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(dir.host("inc/Header.h").c_str(), dir.host("inc/link.h").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.host("inc/gone.h").c_str(), dir.host("inc/dangling.h").c_str()), 0);
+  CAnalysisContext context(true);
+  const struct {
+    const char* path;
+    bool exists;
+  } cases[] = {
+      {"inc\\Header.h", true},  {"inc\\HEADER.H", true}, {"INC\\header.h", true},  {"inc\\sub", true},
+      {"inc\\link.h", true},    {"inc\\pipe.h", false},  {"inc\\dangling.h", false}, {"inc\\none.h", false},
+      {"none\\Header.h", false}, {"inc\\Sub\\X.H", true}, {"inc\\.", true},          {"inc\\sub\\..\\Header.h", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(context.includePathExists(dir.win(c.path)), c.exists) << c.path;
+  EXPECT_TRUE(context.includeFolderExists(dir.win("inc\\SUB")));
+  EXPECT_FALSE(context.includeFolderExists(dir.win("inc\\Header.h")));
+  EXPECT_FALSE(context.includeFolderExists(dir.win("none")));
+
+  dir.write("inc/late.h", "");
+  EXPECT_FALSE(context.includePathExists(dir.win("inc\\late.h")));
+  context.forgetIncludeLookups();
+  EXPECT_TRUE(context.includePathExists(dir.win("inc\\late.h")));
+}
+
 TEST(SourceObject, PredefinedWordsBecomeMacros) {
   CAnalysisContext context(false);
   context.predefinedWords = {{"WIN32", 0, false}, {"LEVEL", -5, true}, {"BIG", 2147483647, true},

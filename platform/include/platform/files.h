@@ -28,10 +28,16 @@ bool pathExists(const std::string& path);
 struct DirectoryEntry {
   std::string name;
   bool isFolder = false;
+  bool isFile = false;  // a regular file (a link counts as what it names)
 };
 // The entries of a folder, "." and ".." left out, sorted by name (byte order).
 // Empty when the folder cannot be read.
 std::vector<DirectoryEntry> listDirectory(const std::string& folder);
+// The entries of a folder as above, in the order the system gives them; the
+// folder is found without regard to case when it is missing as written.
+// False, with entries empty and errno set, when it is not a folder that can
+// be read.
+bool listFolder(const std::string& folder, std::vector<DirectoryEntry>& entries);
 
 // A file opened for reading. Only regular files open: a device, FIFO or
 // folder fails at once and never blocks.

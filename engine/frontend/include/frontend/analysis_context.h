@@ -11,10 +11,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "frontend/predefined_word.h"
@@ -85,16 +87,31 @@ class CAnalysisContext {
 
   // Whether an #include candidate names a file or folder (a folder), as the
   // disk answered when the pass first asked: projects include the same
-  // missing and present headers from file after file, and each answer costs
-  // look-ups and folder listings on the disk. Used by the worker's pass only.
+  // missing and present headers from file after file. Each folder is listed
+  // once a pass and every name in it answered from that listing, so a
+  // header that is not there costs no call to the system after its
+  // folder's first. Used by the worker's pass only.
   bool includePathExists(const std::string& path);
   bool includeFolderExists(const std::string& path);
   // Forgets those answers; a pass starts with this.
   void forgetIncludeLookups();
 
  private:
-  std::map<std::string, bool> pathLookups_;
-  std::map<std::string, bool> folderLookups_;
+  // What one folder held when it was listed: each name with its kind (1 a
+  // regular file, 2 a folder, 0 anything else), as written and lower-cased
+  // (the first in byte order of the names that differ only in case).
+  struct SFolderListing {
+    bool exists = false;
+    bool listed = false;  // false for a folder that cannot be read, only entered
+    std::unordered_map<std::string, uint8_t> names;
+    std::unordered_map<std::string, uint8_t> blindNames;
+  };
+  const SFolderListing& folderListing(const std::string& folder);
+  // The kind of a name in a folder, 0 when the listing has no such name.
+  static uint8_t kindIn(const SFolderListing& listing, const std::string& name);
+
+  std::unordered_map<std::string, SFolderListing> folderListings_;
+  std::unordered_map<std::string, bool> pathLookups_;
   char* statusText_ = nullptr;  // the engine's buffer; not owned
   mutable std::mutex statusLock_;
 };
