@@ -1,6 +1,7 @@
 #include "frontend/unit_splitter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <iterator>
 #include <list>
@@ -71,7 +72,21 @@ struct Level {
   int previous = -1;      // code of the previous token examined
   int unitStart;          // index where the unit being collected starts
   int flatBraces = 0;     // braces kept as tokens below the nesting limit
+  // The colon of a constructor's member initialisers (after the closing
+  // parenthesis of its parameters, or after noexcept); it belongs to the
+  // unit being collected while it lies at or after unitStart.
+  int initialiserColon = -1;
 };
+
+// A colon after the tokens pending ends a parameter list: ") :" or
+// ") noexcept :".
+bool opensMemberInitialisers(const TokenVector& tokens, const std::vector<int>& pending) {
+  if (pending.empty()) return false;
+  const SToken& before = tokens[static_cast<size_t>(pending.back())];
+  if (before.type == RP) return true;
+  const char* text = before.text();
+  return before.type == IDENTIFIER && text != nullptr && std::strcmp(text, "noexcept") == 0;
+}
 
 bool hasContent(const Level& l) { return !l.pending.empty() || !l.unit.children.empty(); }
 
@@ -173,10 +188,13 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int sta
             l.pending.push_back(i);
             break;
           case LC: {
-            if (depth > CUnitSplitter::kMaxNesting || l.flatBraces > 0 || l.depth > 0) {
+            const bool memberInitialiser =
+                l.initialiserColon >= l.unitStart && (l.previous == IDENTIFIER || l.previous == GT);
+            if (depth > CUnitSplitter::kMaxNesting || l.flatBraces > 0 || l.depth > 0 || memberInitialiser) {
               // Too deep: the rest of the nest stays in this unit as tokens.
               // So do braces inside parentheses (a lambda's body, a braced
-              // argument): they belong to the statement around them.
+              // argument) and a member's braced initialiser (a_{x} after a
+              // constructor's colon): they belong to the unit around them.
               ++l.flatBraces;
               l.pending.push_back(i);
               break;
@@ -195,6 +213,8 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int sta
             if (l.depth == 0 && l.flatBraces == 0) close(l, i, i + 1);
             break;
           case COLON:
+            if (l.depth == 0 && l.flatBraces == 0 && opensMemberInitialisers(tokens, l.pending))
+              l.initialiserColon = i;
             l.pending.push_back(i);
             if (l.depth == 0 && l.flatBraces == 0 &&
                 (l.previous == WORD_PUBLIC || l.previous == WORD_PRIVATE || l.previous == WORD_PROTECTED))

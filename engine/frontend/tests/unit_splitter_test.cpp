@@ -58,6 +58,13 @@ TEST(UnitSplitter, CutsUnitsAsTheSplitterRulesSay) {
        "std :: sort ( b , e , [ ] ( int x , int y ) { return x < y ; } ) ; / n = 1 ; / m = 2 ;"},
       {"f({1, {2}}); g();", "f ( { 1 , { 2 } } ) ; / g ( ) ;"},
       {"if (ok([] { a; })) { b; } c;", "if ( ok ( [ ] { a ; } ) ) { b ; } / c ;"},
+      // So do a constructor's braced member initialisers; a colon that opens
+      // none (a base class, a case) leaves the brace a block.
+      {"P(int x) : a_{x}, b_{x, {1}} { f(); }", "P ( int x ) : a_ { x } , b_ { x , { 1 } } { f ( ) ; }"},
+      {"P() noexcept : B<T>{} { }", "P ( ) noexcept : B < T > { } {  }"},
+      {"r = c() ? f() : T{1}; g();", "r = c ( ) ? f ( ) : T { 1 } ; / g ( ) ;"},
+      {"struct D : B { int x; };", "struct D : B { int x ; }"},
+      {"case k(): { a; }", "case k ( ) : { a ; }"},
   };
   for (const Case& c : cases) {
     Split s = split(c.source);

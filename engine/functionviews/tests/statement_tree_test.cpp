@@ -109,6 +109,29 @@ TEST(StatementTree, NormalisesFunctionBodies) {
   for (const Case& c : cases) EXPECT_EQ(normalised(c.body, c.mode), c.tree) << c.body << " mode " << c.mode;
 }
 
+TEST(StatementTree, AConstructorWithBracedMemberInitialisersKeepsItsBody) {
+  // The braces of a_{x} after a constructor's colon are an initialiser's,
+  // not its body: the body is the block after them.
+  struct Case {
+    const char* code;
+    const char* function;
+    const char* tree;
+  } cases[] = {
+      {"class P {\n P(int x, int y) : a_{x}, b_{y} { if (x > y) a_ = y; done(); }\n int a_, b_;\n};", "P",
+       "if ( x > y ){a_ = y ;} / done ( ) ;"},
+      {"Q::Q(int x) noexcept : base<int>{x}, b_(2) { for (;;) step(); }", "Q", "for ( ; ; ){step ( ) ;}"},
+      {"R::R() : a_{}, v_{1, {2}} {}\nvoid g() { h(); }", "R", ""},
+  };
+  for (const Case& c : cases) {
+    CFunctionSource source(c.code);
+    const CSourceUnit* function = source.function(c.function);
+    ASSERT_NE(function, nullptr) << c.code;
+    CStatementTree tree(function->children);
+    tree.normaliseFunctionBody(function, STATEMENT_TREE_FLOW);
+    EXPECT_EQ(describe(tree.root.children), c.tree) << c.code;
+  }
+}
+
 TEST(StatementTree, BuildsOnlyFromItsOwnFunction) {
   CFunctionSource source(inFunction("a; b;"));
   const CSourceUnit* function = source.function("f");

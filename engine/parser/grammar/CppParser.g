@@ -973,9 +973,11 @@ memInitializerList
     ;
 
 // The arguments are passed over, whatever they hold (new T(...), lambdas,
-// casts): nothing of them is recorded.
+// casts): nothing of them is recorded. Braces (a_{x}) hold them as
+// parentheses do.
 memInitializer
-    : ( CLCL )? ( nestedNameSpecifier )? ( IDENTIFIER | templateId ) LP { skipToClosingParenthesis() }?
+    : ( CLCL )? ( nestedNameSpecifier )? ( IDENTIFIER | templateId )
+      ( LP { skipToClosingParenthesis() }? | LC { skipToClosingBrace() }? )
     ;
 
 // ---------------------------------------------------------------------------

@@ -222,6 +222,17 @@ bool CCppParserSupport<Generated>::skipToClosingParenthesis() {
 }
 
 template <class Generated>
+bool CCppParserSupport<Generated>::skipToClosingBrace() {
+  for (int depth = 1;;) {
+    const int type = LA(1);
+    if (type == antlr::Token::EOF_TYPE) return false;
+    consume();
+    if (type == LC) ++depth;
+    else if (type == RC && --depth == 0) return true;
+  }
+}
+
+template <class Generated>
 bool CCppParserSupport<Generated>::passQualifiedTypeName(TokenSpan& span) {
   unsigned i = LA(1) == CLCL ? 2 : 1;
   for (;;) {

@@ -263,6 +263,9 @@ class CCppParserSupport : public antlr::LLkParser {
   // With a ( consumed: passes over the tokens up to the ) that closes it,
   // which it consumes too; false when the unit ends first.
   bool skipToClosingParenthesis();
+  // With a { consumed: passes over the tokens up to the } that closes it,
+  // which it consumes too; false when the unit ends first.
+  bool skipToClosingBrace();
   // After typename: a qualified name whose scopes may be template-ids
   // (A<T>::B, ::std::vector<T>::template rebind<U>). Sets the span to the
   // last name's file index and the position after the name; false when
