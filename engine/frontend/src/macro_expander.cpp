@@ -138,7 +138,8 @@ int CMacroExpander::expandInList(int i, ConditionList& list) const {
       list.push_back(&tokens[i]);
       return i;
     }
-    for (const SToken& token : macro->body) list.push_back(&token);
+    std::vector<const SMacroDefinition*> chain{macro};
+    for (const SToken& token : macro->body) appendRescanned(token, list, chain);
     return i;
   }
   MacroArguments arguments;
@@ -148,10 +149,11 @@ int CMacroExpander::expandInList(int i, ConditionList& list) const {
   const size_t start = list.size();
   const size_t limit = left();
   bool tooLong = false;
+  std::vector<const SMacroDefinition*> chain{macro};
   forEachExpandedToken(
       *macro, arguments, tokens,
       [&](const SToken& token, bool) {
-        if (list.size() - start < limit) list.push_back(&token);
+        if (list.size() - start < limit) appendRescanned(token, list, chain);
         else tooLong = true;
       },
       [](const MacroArgument&) { return false; });
@@ -161,6 +163,28 @@ int CMacroExpander::expandInList(int i, ConditionList& list) const {
     list.push_back(&tokens[i]);
   }
   return close;
+}
+
+void CMacroExpander::appendRescanned(const SToken& token, ConditionList& list,
+                                     std::vector<const SMacroDefinition*>& chain) const {
+  // A name in an expansion that names an object-like macro defined since
+  // (#define A B before #define B 1) is replaced too, as a compiler
+  // rescans; never by a macro it is already inside of.
+  const SMacroDefinition* macro = nullptr;
+  if (token.type == IDENTIFIER && token.text() != nullptr && chain.size() < kMaxRescanDepth &&
+      macros.mayDefine(token.text())) {
+    auto found = macros.find(std::string_view(token.text()));
+    if (found != macros.end() && !found->second->functionLike &&
+        std::find(chain.begin(), chain.end(), found->second.get()) == chain.end())
+      macro = found->second.get();
+  }
+  if (macro == nullptr || !spend(macro->body.size())) {
+    list.push_back(&token);
+    return;
+  }
+  chain.push_back(macro);
+  for (const SToken& inner : macro->body) appendRescanned(inner, list, chain);
+  chain.pop_back();
 }
 
 int CMacroExpander::definedOperator(int i, ConditionList& list) const {
@@ -197,7 +221,7 @@ int CMacroExpander::definedOperator(int i, ConditionList& list) const {
   } else {
     name = tokenText(tokens, i + 1);
   }
-  list.push_back(macros.count(name) != 0 ? &oneToken() : &zeroToken());
+  list.push_back(isDefined(name) ? &oneToken() : &zeroToken());
   return last;
 }
 
@@ -222,4 +246,34 @@ void CMacroExpander::zeroUnknownIdentifiers(ConditionList& list) {
     list[kept++] = token;
   }
   list.resize(kept);
+}
+
+bool hasIncludeOperand(const ConditionList& list, size_t i, bool& quoted, std::string& name, size_t& close) {
+  const SToken* word = list[i];
+  if (word->type != IDENTIFIER || word->text() == nullptr) return false;
+  const std::string_view text(word->text());
+  if (text != "__has_include" && text != "__has_include_next") return false;
+  if (i + 3 >= list.size() || list[i + 1]->type != LP) return false;
+  const SToken* first = list[i + 2];
+  if ((first->type == STRINGS || first->type == H_CHAR) && list[i + 3]->type == RP) {
+    quoted = true;
+    name = first->text() != nullptr ? first->text() : "";
+    close = i + 3;
+    return true;
+  }
+  if (first->type != LT_) return false;
+  // <a/b.h>: the spellings up to the `>`, as written.
+  name.clear();
+  for (size_t k = i + 3; k + 1 < list.size(); ++k) {
+    if (list[k]->type == GT) {
+      if (list[k + 1]->type != RP) return false;
+      quoted = false;
+      close = k + 1;
+      return !name.empty();
+    }
+    TokenVector one;
+    one.push_back(*list[k]);
+    name += tokenText(one, 0);
+  }
+  return false;
 }

@@ -280,6 +280,7 @@ int CPreprocessor::ifDirective(int s, bool elif) {
   bool taken = false;
   try {
     expander.collectCondition(s + 2, list);
+    CMacroExpander::answerHasInclude(list, [this](bool quoted, const std::string& name) { return headerExists(quoted, name); });
     CMacroExpander::zeroUnknownIdentifiers(list);
     if (!elif && list.empty()) {
       // Nothing after #if counts as true.
@@ -311,7 +312,7 @@ int CPreprocessor::ifDirective(int s, bool elif) {
 int CPreprocessor::ifdefDirective(int s, bool ifndef) {
   if (s + 3 >= static_cast<int>(tokens.size()) || tokens[static_cast<size_t>(s + 3)].type != ENDLINE) return s;
   const std::string name = directiveName(tokens, s + 2);
-  const bool defined = macros.count(name) != 0;
+  const bool defined = expander.isDefined(name);
   openGroups.push_back(1);
   if (ifndef == defined) {
     groupTaken.push_back(0);
@@ -516,6 +517,22 @@ void CPreprocessor::resolveInclude(bool quoted, std::string name) {
       return;
     }
   }
+}
+
+bool CPreprocessor::headerExists(bool quoted, std::string name) {
+  // The search an #include line of that form makes.
+  std::replace(name.begin(), name.end(), '/', '\\');
+  if (quoted) {
+    const std::string beside = relativeIncludePath(path, name, &context);
+    if (!beside.empty() && context.includePathExists(beside)) return true;
+    for (const std::string& folder : context.quotedIncludeFolders)
+      if (context.includePathExists(folder + "\\" + name)) return true;
+    return false;
+  }
+  if (!context.searchAngleFolders) return false;
+  for (const std::string& folder : context.angleIncludeFolders)
+    if (context.includePathExists(folder + "\\" + name)) return true;
+  return false;
 }
 
 std::string CPreprocessor::relativeIncludePath(const std::string& includer, const std::string& name,

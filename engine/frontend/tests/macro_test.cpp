@@ -321,6 +321,12 @@ TEST(MacroConditions, Table) {
       {"#define V 2\n#if V > 1\n", "2 > 1"},
       {"#define F(a) a+1\n#if F(2) > F\n", "2 + 1 > 0"},
       {"#define E\n#if E\n", ""},
+      // names in an expansion are looked at again, as compilers do
+      {"#define A B\n#define B 2\n#if A > 1\n", "2 > 1"},
+      {"#define A B + C\n#define B C\n#define C 3\n#if A\n", "3 + 3"},
+      {"#define F(x) x + G\n#define G 4\n#define K 5\n#if F(K)\n", "5 + 4"},
+      {"#define A B\n#define B A\n#if A\n", "0"},  // never inside itself
+      {"#define A A + 1\n#if A\n", "0 + 1"},
       {"#if defined(1)\n", "0"},
       {"#if defined(a b) + 1\n", "0 ) + 1"},
       // `defined` never reaches into the next line

@@ -316,6 +316,38 @@ TEST(Preprocessor, IncludeResolution) {
   EXPECT_NE(render(cased.main->tokenStore.tokens).find("int c = 3 ;"), std::string::npos);
 }
 
+TEST(Preprocessor, HasIncludeAnswersWhetherTheHeaderIsFound) {
+  const struct {
+    const char* condition;
+    bool angleSearch;
+    bool taken;
+  } cases[] = {
+      {"__has_include(\"sub/a.h\")", false, true},
+      {"__has_include(\"none.h\")", false, false},
+      {"__has_include(<sys/w.h>)", true, true},
+      {"__has_include(<sys/w.h>)", false, false},  // angle headers are not looked for
+      {"__has_include(<nothing/x.h>)", true, false},
+      {"__has_include_next(<sys/w.h>)", true, true},
+      {"HAS(<sys/w.h>) && HAS(\"sub/a.h\")", true, true},  // through a macro
+      {"defined(__has_include) && defined __has_include_next", false, true},
+      {"__has_include", false, false},    // no header name: no answer
+      {"__has_include(<>)", true, false},
+  };
+  for (const auto& c : cases) {
+    Project project;
+    project.write("p/main.cpp", std::string("#define HAS(x) __has_include(x)\n#if ") + c.condition +
+                                    "\nint taken;\n#endif\n#ifdef __has_include\nint known;\n#endif\n");
+    project.write("p/sub/a.h", "");
+    project.write("angle/sys/w.h", "");
+    project.context.searchAngleFolders = c.angleSearch;
+    project.context.angleIncludeFolders = {project.dir.win("angle")};
+    project.run("p/main.cpp");
+    const std::string tokens = render(project.main->tokenStore.tokens);
+    EXPECT_EQ(tokens.find("int taken") != std::string::npos, c.taken) << c.condition;
+    EXPECT_NE(tokens.find("int known"), std::string::npos) << c.condition;
+  }
+}
+
 TEST(Preprocessor, HeadersAreReusedPerDistinctResult) {
   Project project;
   project.write("main.cpp",

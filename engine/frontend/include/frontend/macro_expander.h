@@ -10,6 +10,8 @@
 // before them.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/macro_arguments.h"
@@ -63,6 +65,16 @@ class CMacroExpander {
   // the parenthesised list that follows one (a call no macro answers).
   static void zeroUnknownIdentifiers(ConditionList& list);
 
+  // Whether a name counts as defined: a macro of the table, or a word the
+  // condition answers itself (__has_include).
+  bool isDefined(std::string_view name) const {
+    return macros.count(name) != 0 || name == "__has_include" || name == "__has_include_next";
+  }
+  // Each `__has_include ( header )` in the list becomes the constant 1 when
+  // exists(quoted, name) finds the header, else 0.
+  template <class Exists>
+  static void answerHasInclude(ConditionList& list, Exists exists);
+
   // The constant tokens 1 and 0 (INTEGERNUMBER, line 0), shared and only read.
   static const SToken& oneToken();
   static const SToken& zeroToken();
@@ -82,4 +94,31 @@ class CMacroExpander {
   bool spend(size_t count) const { return budget == nullptr || budget->spend(count); }
   size_t left() const { return budget == nullptr ? SIZE_MAX : budget->left(); }
   const SMacroDefinition* macroNamed(int i) const;
+  // Appends a token of an expansion in a condition, or what the
+  // object-like macro it names expands to; chain holds the macros being
+  // expanded.
+  void appendRescanned(const SToken& token, ConditionList& list, std::vector<const SMacroDefinition*>& chain) const;
+  static constexpr size_t kMaxRescanDepth = 64;
 };
+
+// The header a `__has_include` at list position i names, its form (quoted),
+// and the position of its closing RP; false when no header name in
+// parentheses follows.
+bool hasIncludeOperand(const ConditionList& list, size_t i, bool& quoted, std::string& name, size_t& close);
+
+template <class Exists>
+void CMacroExpander::answerHasInclude(ConditionList& list, Exists exists) {
+  size_t kept = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    bool quoted = false;
+    std::string name;
+    size_t close = 0;
+    if (hasIncludeOperand(list, i, quoted, name, close)) {
+      list[kept++] = exists(quoted, name) ? &oneToken() : &zeroToken();
+      i = close;
+      continue;
+    }
+    list[kept++] = list[i];
+  }
+  list.resize(kept);
+}

@@ -83,6 +83,8 @@ class CPreprocessor {
                 std::vector<std::string>& includeChain, CExpansionBudget& budget, std::vector<bool>& macrosTaken);
 
   void resolveInclude(bool quoted, std::string name);
+  // Whether an #include of that form and name would find its header.
+  bool headerExists(bool quoted, std::string name);
   // found false: the header was looked for and not found.
   void includeFile(const std::string& path, bool quoted, bool found = true);
   int32_t runIncluded();
