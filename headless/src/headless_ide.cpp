@@ -220,10 +220,14 @@ bool CHeadlessIde::waitFor(SExpected expected, std::string& error) {
   for (;;) {
     if (msSince(made_) > settings_.timeoutMs) {
       const long limit = settings_.timeoutMs;
-      error = "timed out after " + (limit % 1000 == 0 ? std::to_string(limit / 1000) + " s" : std::to_string(limit) + " ms") +
-              " waiting for the " +
-              (engine_->isAnalysis() ? "analysis (" + std::to_string(getPercent()) + "%)" : std::string("view")) +
-              (expected.shown && !engine_->shownSign ? " to show the file" : "");
+      const bool analysing = engine_->isAnalysis();
+      error = "timed out after " + (limit % 1000 == 0 ? std::to_string(limit / 1000) + " s" : std::to_string(limit) + " ms");
+      if (analysing && engine_->layoutSign)
+        error += " while the view was being laid out";
+      else
+        error += " waiting for the " +
+                 (analysing ? "analysis (" + std::to_string(getPercent()) + "%)" : std::string("view")) +
+                 (expected.shown && !engine_->shownSign ? " to show the file" : "");
       if (settings_.progress != nullptr && lastPercent_ >= 0) *settings_.progress << "\n";
       return false;
     }

@@ -20,8 +20,13 @@ class CObservedEngine final : public IDiagramEngine {
   }
 
   void setHWnd(HWND* window) override { engine_.setHWnd(window); }
+  // A paint that leaves the engine analysing handed the layout of a large
+  // view to a worker (a paint starts no pass): the view is being laid out
+  // until the engine is quiet again.
   void drawByHDC(HDC dc, int scrollX, int scrollY, int width, int height) override {
+    const bool before = engine_.isAnalysis();
     engine_.drawByHDC(dc, scrollX, scrollY, width, height);
+    if (!before && engine_.isAnalysis()) layoutSign = true;
   }
   int getTotalSizeX() override { return engine_.getTotalSizeX(); }
   int getTotalSizeY() override { return engine_.getTotalSizeY(); }
@@ -38,6 +43,7 @@ class CObservedEngine final : public IDiagramEngine {
   bool isAnalysis() override {
     const bool analysing = engine_.isAnalysis();
     passSign = passSign || analysing;
+    layoutSign = layoutSign && analysing;
     return analysing;
   }
   // A pass, however short, leaves its progress changed since the last
@@ -64,6 +70,7 @@ class CObservedEngine final : public IDiagramEngine {
 
   bool shownSign = false;
   bool passSign = false;
+  bool layoutSign = false;
   int lastClickCode = 0;
   int lastReleaseCode = 0;
 
