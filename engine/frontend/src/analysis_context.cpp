@@ -104,23 +104,35 @@ bool listableFolder(const std::string& folder) {
 
 }  // namespace
 
-const CAnalysisContext::SFolderListing& CAnalysisContext::folderListing(const std::string& folder) {
+const CAnalysisContext::SFolderListing& CAnalysisContext::folderListing(const std::string& folder, bool askParent) {
   auto found = folderListings_.find(folder);
   if (found != folderListings_.end()) return found->second;
   SFolderListing listing;
-  std::vector<platform::DirectoryEntry> entries;
-  listing.listed = platform::listFolder(folder, entries);
-  // A folder that may be entered but not read is asked name by name.
-  listing.exists = listing.listed || (errno == EACCES && platform::folderExists(folder));
-  listing.names.reserve(entries.size());
-  // The search without regard to case takes the first in byte order of the
-  // names that match.
-  std::sort(entries.begin(), entries.end(),
-            [](const platform::DirectoryEntry& a, const platform::DirectoryEntry& b) { return a.name < b.name; });
-  for (const platform::DirectoryEntry& entry : entries) {
-    const uint8_t kind = entry.isFile ? kFile : entry.isFolder ? kFolder : kOther;
-    listing.names.emplace(entry.name, kind);
-    listing.blindNames.emplace(platform::toLowerAscii(entry.name), kind);
+  // The listing of the folder above says at no cost that a folder is not
+  // there: includes name many folders relative to the including file's,
+  // most of which are missing. Only one level is asked, made if need be.
+  const std::string parent = platform::folderPart(folder);
+  const std::string name = platform::fileNamePart(folder);
+  bool missing = false;
+  if (askParent && listableFolder(parent) && listedName(name)) {
+    const SFolderListing& above = folderListing(parent, false);  // stays in place: the map holds nodes
+    missing = !above.exists || (above.listed && kindIn(above, name) != kFolder);
+  }
+  if (!missing) {
+    std::vector<platform::DirectoryEntry> entries;
+    listing.listed = platform::listFolder(folder, entries);
+    // A folder that may be entered but not read is asked name by name.
+    listing.exists = listing.listed || (errno == EACCES && platform::folderExists(folder));
+    listing.names.reserve(entries.size());
+    // The search without regard to case takes the first in byte order of
+    // the names that match.
+    std::sort(entries.begin(), entries.end(),
+              [](const platform::DirectoryEntry& a, const platform::DirectoryEntry& b) { return a.name < b.name; });
+    for (const platform::DirectoryEntry& entry : entries) {
+      const uint8_t kind = entry.isFile ? kFile : entry.isFolder ? kFolder : kOther;
+      listing.names.emplace(entry.name, kind);
+      listing.blindNames.emplace(platform::toLowerAscii(entry.name), kind);
+    }
   }
   return folderListings_.emplace(folder, std::move(listing)).first->second;
 }
@@ -153,7 +165,17 @@ bool CAnalysisContext::includeFolderExists(const std::string& path) {
   return folderListing(path).exists;
 }
 
+const CAnalysisContext::SIncludeProbe* CAnalysisContext::includeProbe(const std::string& path) const {
+  auto found = includeProbes_.find(path);
+  return found != includeProbes_.end() ? &found->second : nullptr;
+}
+
+void CAnalysisContext::noteIncludeProbe(const std::string& path, const SIncludeProbe& probe) {
+  includeProbes_[path] = probe;
+}
+
 void CAnalysisContext::forgetIncludeLookups() {
   pathLookups_.clear();
+  includeProbes_.clear();
   folderListings_.clear();
 }

@@ -104,3 +104,18 @@ CProjectFile::CProjectFile(const std::string& path, CAnalysisContext* context) :
 
 CIncludedFile::CIncludedFile(const std::string& path, CAnalysisContext* context, int quoted)
     : CSourceObject(path, context), quoted(quoted) {}
+
+bool CIncludedFile::probeFile() {
+  if (context == nullptr) return CSourceObject::probeFile();
+  if (const CAnalysisContext::SIncludeProbe* known = context->includeProbe(path)) {
+    if (known->opens) {
+      size = known->size;
+      modifiedTime = known->modifiedTime;
+      modifiedNanoseconds = known->modifiedNanoseconds;
+    }
+    return known->opens;
+  }
+  const bool opens = CSourceObject::probeFile();
+  context->noteIncludeProbe(path, {opens, size, modifiedTime, modifiedNanoseconds});
+  return opens;
+}

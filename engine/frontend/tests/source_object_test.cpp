@@ -102,6 +102,7 @@ TEST(AnalysisContext, IncludeLookupsComeFromFolderListings) {
       {"inc\\Header.h", true},  {"inc\\HEADER.H", true}, {"INC\\header.h", true},  {"inc\\sub", true},
       {"inc\\link.h", true},    {"inc\\pipe.h", false},  {"inc\\dangling.h", false}, {"inc\\none.h", false},
       {"none\\Header.h", false}, {"inc\\Sub\\X.H", true}, {"inc\\.", true},          {"inc\\sub\\..\\Header.h", true},
+      {"none\\deeper\\x.h", false}, {"inc\\Header.h\\x.h", false}, {"inc\\pipe.h\\x.h", false},
   };
   for (const auto& c : cases) EXPECT_EQ(context.includePathExists(dir.win(c.path)), c.exists) << c.path;
   EXPECT_TRUE(context.includeFolderExists(dir.win("inc\\SUB")));
@@ -112,6 +113,32 @@ TEST(AnalysisContext, IncludeLookupsComeFromFolderListings) {
   EXPECT_FALSE(context.includePathExists(dir.win("inc\\late.h")));
   context.forgetIncludeLookups();
   EXPECT_TRUE(context.includePathExists(dir.win("inc\\late.h")));
+}
+
+// A header is probed once a pass: later probes of the pass answer as the
+// first did, the next pass looks again.
+TEST(SourceObject, IncludedFileIsProbedOnceAPass) {
+  plotra_test::TempDir dir;
+  dir.write("h.h", "int a;\n");
+  CAnalysisContext context(false);
+  const std::string path = dir.win("h.h");
+  const std::string missing = dir.win("none.h");
+  CIncludedFile first(path, &context, 1);
+  ASSERT_TRUE(first.probeFile());
+  EXPECT_EQ(first.size, 7);
+  EXPECT_FALSE(CIncludedFile(missing, &context, 1).probeFile());
+  dir.write("h.h", "int a, b;\n");
+  dir.write("none.h", "");
+  CIncludedFile again(path, &context, 1);
+  ASSERT_TRUE(again.probeFile());
+  EXPECT_EQ(again.size, 7);
+  EXPECT_EQ(again.modifiedNanoseconds, first.modifiedNanoseconds);
+  EXPECT_FALSE(CIncludedFile(missing, &context, 1).probeFile());
+  context.forgetIncludeLookups();
+  CIncludedFile next(path, &context, 1);
+  ASSERT_TRUE(next.probeFile());
+  EXPECT_EQ(next.size, 10);
+  EXPECT_TRUE(CIncludedFile(missing, &context, 1).probeFile());
 }
 
 TEST(SourceObject, PredefinedWordsBecomeMacros) {

@@ -93,6 +93,17 @@ class CAnalysisContext {
   // folder's first. Used by the worker's pass only.
   bool includePathExists(const std::string& path);
   bool includeFolderExists(const std::string& path);
+  // What the probe of an included file found, as the pass first made it: a
+  // header is probed at every #include of it, most of them by file after
+  // file. Null when the pass has not probed the path yet.
+  struct SIncludeProbe {
+    bool opens = false;
+    int32_t size = 0;
+    int32_t modifiedTime = 0;
+    int32_t modifiedNanoseconds = 0;
+  };
+  const SIncludeProbe* includeProbe(const std::string& path) const;
+  void noteIncludeProbe(const std::string& path, const SIncludeProbe& probe);
   // Forgets those answers; a pass starts with this.
   void forgetIncludeLookups();
 
@@ -106,12 +117,16 @@ class CAnalysisContext {
     std::unordered_map<std::string, uint8_t> names;
     std::unordered_map<std::string, uint8_t> blindNames;
   };
-  const SFolderListing& folderListing(const std::string& folder);
+  // The listing of a folder, made at its first ask; a folder that the
+  // listing of the one above it (asked when askParent) does not hold is
+  // missing without a look at the disk.
+  const SFolderListing& folderListing(const std::string& folder, bool askParent = true);
   // The kind of a name in a folder, 0 when the listing has no such name.
   static uint8_t kindIn(const SFolderListing& listing, const std::string& name);
 
   std::unordered_map<std::string, SFolderListing> folderListings_;
   std::unordered_map<std::string, bool> pathLookups_;
+  std::unordered_map<std::string, SIncludeProbe> includeProbes_;
   char* statusText_ = nullptr;  // the engine's buffer; not owned
   mutable std::mutex statusLock_;
 };

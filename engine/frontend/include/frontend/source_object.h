@@ -86,6 +86,10 @@ class CIncludedFile : public CSourceObject {
 
   int quoted;  // 1 when named in double quotes, 0 in angle brackets
 
+  // As a source object's, once a pass for each path: later probes of the
+  // pass take the first one's answer from the context.
+  bool probeFile() override;
+
  protected:
   int failureMessage() const override { return 2; }
 };
