@@ -161,6 +161,8 @@ TEST(ModernDeclarations, NamesThroughTemplateIdsAndFriends) {
       {"struct P { inline std::ptrdiff_t operator-(const P& r) const; };", "5 P\n18 P::-\n"},
       {"struct Q { friend std::basic_istream<C, T>& operator>>(std::basic_istream<C, T>& in, Q& q); };",
        "5 Q\n18 Q::>>\n"},
+      {"template <class... T> struct Flat : Base<T, I>... { int m; };", "5 Flat\n12 Flat::m\n"},
+      {"struct N::State<F, R(A...)> final : N::Base<R(A...)> { int m; };", "55 N\n5 N::State\n12 N::State::m\n"},
   };
   EXPECT_MODELS(cases);
 }
@@ -176,6 +178,7 @@ TEST(ModernDeclarations, SpecialisationsAndParameterDeclarators) {
       {"int Property(P (C::*property)() const &, int m);", "18 Property\n"},
       {"bool Validate(const char (&spec)[N]);", "18 Validate\n"},
       {"bool Pointed(int (*rows)[4]);", "18 Pointed\n"},
+      {"void apply(const D& e, T f(const T&), int n);", "18 apply\n"},
   };
   EXPECT_MODELS(cases);
 }
@@ -188,6 +191,7 @@ TEST(ModernDeclarations, ExpressionsInInitialisersAndDefaults) {
       {"Foo* p = new ns::Foo<int>(1, 2);", "12 p\n"},
       {"int y = (Foo) x;", "12 y\n"},
       {"int z = (x) + 1;", "12 z\n"},
+      {"int join(int outer, card c = static_cast<card>(0), const Foo* f = static_cast<const Foo*>(p));", "18 join\n"},
       {"int deep = ((((((((((((((((((((((((((((((1))))))))))))))))))))))))))))));", "12 deep\n"},
   };
   EXPECT_MODELS(cases);

@@ -563,6 +563,13 @@ newTypeId
     | classTypeId ( directNewDeclarator )?
     ;
 
+// The type of a named cast: built-in keywords, a class name, or both
+// (const Foo *), with their pointers.
+castTypeId
+    : typeSpecifierSeq ( classTypeId | ( options { greedy = true; } : ptrOperatorTokens )* )
+    | classTypeId
+    ;
+
 // A type named by a class name or a template-id, with its pointers.
 classTypeId
     : ( CLCL )? ( nestedNameSpecifier )? ( ( IDENTIFIER LT_ ) => templateId | IDENTIFIER )
@@ -1031,7 +1038,7 @@ postfixExpressionHead
     | WORD_TYPENAME ( CLCL )? nestedNameSpecifier ( IDENTIFIER | ( WORD_TEMPLATE )? templateId )
       LP ( expressionList )? RP
     | ( WORD_DYNAMIC_CAST | WORD_STATIC_CAST | WORD_REINTERPRET_CAST | WORD_CONST_CAST )
-      LT_ typeId GT LP expression RP
+      LT_ castTypeId GT LP expression RP
     | WORD_TYPEID LP ( expression | typeId ) RP
     ;
 

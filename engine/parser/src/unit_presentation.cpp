@@ -88,6 +88,7 @@ class CPresenter {
     bool wanted = false;
     int previous = 0;
     int beforePrevious = 0;
+    int depth = 0;  // parentheses open
     for (int p = 0; p < count_; ++p) {
       const int index = unit_.tokens[static_cast<size_t>(p)];
       if (index < 0 || static_cast<size_t>(index) >= file->size()) return false;
@@ -118,6 +119,10 @@ class CPresenter {
       // A parameter that is a pointer to a function, T (*name)(...), to a
       // member, T (C::*name)(...), or to an array, T (&name)[N].
       wanted |= isPointerOperator(token.type) && ((previous == LP && endsType(beforePrevious)) || previous == CLCL);
+      // A parameter of function type, T name(Args).
+      wanted |= token.type == LP && depth > 0 && previous == IDENTIFIER && endsType(beforePrevious);
+      if (token.type == LP) ++depth;
+      else if (token.type == RP && depth > 0) --depth;
       beforePrevious = previous;
       previous = token.type;
     }
@@ -144,6 +149,7 @@ class CPresenter {
       // a member function, void (C::*m)() const, is read as a pointer,
       // void *cb; a reference or pointer to an array, T (&a)[N], as T &a[N].
       if (type == LP && !outerAngles.empty() && endsType(lastType()) && functionPointerParameter(p)) continue;
+      if (type == LP && !outerAngles.empty() && functionTypeParameter(p)) continue;
       // Attributes, wherever they stand.
       if (type == LB && p + 1 < count_ && types_[p + 1] == LB) {
         const int close = closing(p, LB, RB);
@@ -344,6 +350,23 @@ class CPresenter {
     return true;
   }
 
+  // At the ( after the name of a parameter of function type, T name(Args),
+  // which is a pointer to such a function: hides the parameters when the
+  // parameter ends after them, and tells whether it did.
+  bool functionTypeParameter(int open) {
+    const size_t n = out_.tokens.size();
+    // (*f(int))(char) is a function returning a pointer, not a parameter.
+    if (n < 2 || out_.tokens[n - 1].type != IDENTIFIER || !endsType(out_.tokens[n - 2].type) ||
+        isPointerOperator(out_.tokens[n - 2].type))
+      return false;
+    const int close = closing(open, LP, RP);
+    if (close == 0 || close + 1 >= count_ || (types_[close + 1] != COMMA && types_[close + 1] != RP)) return false;
+    if (skipped_.empty()) skipped_.assign(static_cast<size_t>(count_), false);
+    for (int q = open; q <= close; ++q) skipped_[q] = true;
+    hideFromSpans(open, close);
+    return true;
+  }
+
   // Whether a function declarator may end before the position: the end of
   // the unit, or what goes on after the declarator.
   bool endsDeclarator(int p) const {
@@ -385,8 +408,13 @@ class CPresenter {
     const size_t n = out_.tokens.size();
     const size_t key = n > 0 && out_.tokens[0].type == WORD_TYPEDEF ? 1 : 0;
     if (n < key + 2 || !isClassKey(out_.tokens[key].type)) return false;
-    for (size_t i = key + 1; i < n; ++i)
-      if (out_.tokens[i].type == COLON || out_.tokens[i].type == LP) return false;
+    int angles = 0;  // parentheses in template arguments (A<R(Args...)>) are no declarator's
+    for (size_t i = key + 1; i < n; ++i) {
+      const int type = out_.tokens[i].type;
+      if (type == LT_) ++angles;
+      else if (type == GT && angles > 0) --angles;
+      else if (type == COLON || (type == LP && angles == 0)) return false;
+    }
     return out_.tokens[n - 1].type == IDENTIFIER || out_.tokens[n - 1].type == GT;
   }
 
@@ -425,7 +453,8 @@ class CPresenter {
       default:
         return false;
     }
-    if (p + 1 >= count_) return false;
+    // A pack expansion ends the base clause: struct X : Ts... {
+    if (p + 1 >= count_) return unit_.hasBody && (lastType() == IDENTIFIER || lastType() == GT);
     const int next = types_[p + 1];
     return next == IDENTIFIER || next == GT || next == COMMA || next == RP || next == ASSIGN;
   }
