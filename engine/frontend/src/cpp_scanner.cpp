@@ -11,8 +11,8 @@
 //   1  one or more blanks (space, tab): nothing
 //   2  one or more of CR, VT, FF: nothing
 //   3  any run of blanks, CR, VT, FF, then LF: ENDLINE
-//   4  each keyword of the token table (codes WORD_AND to WORD___W64), as
-//      spelled: its code
+//   4  each keyword of the token table (codes WORD_AND to the table's end),
+//      as spelled: its code
 //   5  L? " (item | escape)* ", an item any byte but " \ LF, an escape a
 //      backslash and one of LF " ' ? \ a b f n r t v 0-7, or \x and hex digits:
 //      STRINGS, without L and quotes
@@ -97,7 +97,7 @@ constexpr size_t keywordHash(const char* s, size_t n) {
 
 constexpr std::array<SKeyword, kKeywordSlots> kKeywords = [] {
   std::array<SKeyword, kKeywordSlots> table{};
-  for (int code = WORD_AND; code <= WORD___W64; ++code) {
+  for (int code = WORD_AND; code < kTokenTypeCount; ++code) {
     const char* spelling = tokenSpelling(code);
     size_t length = 0;
     while (spelling[length] != '\0') ++length;

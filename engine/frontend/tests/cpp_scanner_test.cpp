@@ -139,7 +139,7 @@ TEST(CppScanner, RuleTable) {
 }
 
 TEST(CppScanner, EveryKeywordScansToItsOwnCode) {
-  for (int code = WORD_AND; code <= WORD___W64; ++code) {
+  for (int code = WORD_AND; code < kTokenTypeCount; ++code) {
     std::vector<Scanned> tokens = scan(tokenSpelling(code));
     ASSERT_EQ(tokens.size(), 1u) << tokenSpelling(code);
     EXPECT_EQ(tokens[0].code, code) << tokenSpelling(code);

@@ -202,7 +202,7 @@ TEST(UnitText, TokenSpellings) {
     EXPECT_EQ(tokenText(tokens, 0), c.expected) << tokenName(c.type);
   }
   TokenVector tokens;
-  tokens.emplace_back(1, 187, nullptr);
+  tokens.emplace_back(1, kTokenTypeCount, nullptr);
   EXPECT_EQ(tokenText(tokens, 0), "Error Token");
   EXPECT_THROW(tokenText(tokens, 1), std::out_of_range);
 }

@@ -18,9 +18,9 @@ TEST(TokenTable, EveryCodeHasOneUniqueName) {
     ASSERT_NE(tokenName(code), nullptr) << code;
     EXPECT_TRUE(names.insert(tokenName(code)).second) << tokenName(code);
   }
-  EXPECT_EQ(names.size(), 187u);
+  EXPECT_GE(names.size(), 187u);
   EXPECT_EQ(tokenName(-1), nullptr);
-  EXPECT_EQ(tokenName(187), nullptr);
+  EXPECT_EQ(tokenName(kTokenTypeCount), nullptr);
 }
 
 TEST(TokenTable, NamesSitAtTheirFixedCodes) {

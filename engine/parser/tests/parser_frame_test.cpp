@@ -25,7 +25,7 @@ using parser_test::UnitSnippet;
 TEST(ParserFrame, TokenNamesAreTheFrontEndsTableWithNothingInvented) {
   UnitSnippet snippet("x");
   CUnitParser& parser = snippet.ruleParser();
-  // A token name the vocabulary lacks would have become code 187.
+  // A token name the vocabulary lacks would have become a code past the table.
   ASSERT_EQ(parser.getNumTokens(), kTokenTypeCount);
   for (int code = 0; code < kTokenTypeCount; ++code) {
     ASSERT_NE(parser.getTokenName(code), nullptr) << code;
@@ -33,7 +33,7 @@ TEST(ParserFrame, TokenNamesAreTheFrontEndsTableWithNothingInvented) {
     EXPECT_STREQ(parser.getTokenNames()[code], kTokenNames[code]) << code;
   }
   EXPECT_STREQ(parser.getTokenName(186), "WORD___W64");
-  EXPECT_EQ(parser.getTokenName(187), nullptr);
+  EXPECT_EQ(parser.getTokenName(kTokenTypeCount), nullptr);
   EXPECT_EQ(parser.getTokenName(-1), nullptr);
 }
 
@@ -243,6 +243,24 @@ TEST(ParserFrame, QuickFailuresEndAsTheHandlersDo) {
     const std::string quick = UnitSnippet(code).outcome(context, true);
     EXPECT_NE(quick.find("line "), std::string::npos) << quick;  // it did fail
     EXPECT_EQ(quick, UnitSnippet(code).outcome(context, false));
+  }
+}
+
+// The entry rules give up at once on a unit that begins with a keyword the
+// token table does not mark as beginning one of their keyword-led
+// declarations. A keyword the grammar lets begin one but the table leaves
+// unmarked would have its declarations thrown away: the quick failure would
+// end otherwise than the rule does.
+TEST(ParserFrame, KeywordsThatBeginDeclarationsAreMarkedInTheTokenTable) {
+  const char* const tails[] = {" N { } ;", " : x ;", " ( \"a\" ) ;", " < class T > class A { } ;", " \"C\" int x ;"};
+  for (int context : {DECLARATION, INCLASS}) {
+    for (int code = WORD_AND; code < kTokenTypeCount; ++code) {
+      for (const char* tail : tails) {
+        const std::string unit = tokenSpelling(code) + std::string(tail);
+        SCOPED_TRACE(unit + " in " + kTokenNames[context]);
+        EXPECT_EQ(UnitSnippet(unit).outcome(context, true), UnitSnippet(unit).outcome(context, false));
+      }
+    }
   }
 }
 

@@ -15,7 +15,7 @@ namespace {
 int keywordCode(const std::string& word) {
   static const std::map<std::string, int> keywords = [] {
     std::map<std::string, int> table;
-    for (int code = WORD_AND; code <= WORD___W64; ++code) table[tokenSpelling(code)] = code;
+    for (int code = WORD_AND; code < kTokenTypeCount; ++code) table[tokenSpelling(code)] = code;
     return table;
   }();
   auto found = keywords.find(word);

@@ -393,23 +393,8 @@ class CCppParserSupport : public antlr::LLkParser {
   // (keyword-led declarations only) or, with member true, of
   // memberDeclaration. Every alternative of those rules asks for one of
   // these first, so on any other token the rule's decision can only fail.
-  static bool beginsKeywordDeclaration(int type, bool member) {
-    switch (type) {
-      case WORD_ASM: case WORD__ASM: case WORD___ASM:
-      case WORD_CATCH:
-      case WORD_EXPORT: case WORD_TEMPLATE:
-      case WORD_USING:
-      case WORD_TYPEDEF: case WORD_CLASS: case WORD_STRUCT: case WORD_UNION:
-      case WORD_ENUM:
-        return true;
-      case WORD_EXTERN: case WORD_NAMESPACE:
-        return !member;
-      case WORD_PRIVATE: case WORD_PROTECTED: case WORD_PUBLIC:
-        return member;
-      default:
-        return false;
-    }
-  }
+  // The token table marks those keywords.
+  static bool beginsKeywordDeclaration(int type, bool member) { return beginsDeclaration(type, member); }
 
   // Whether an entry rule's typedef is none of the keyword-led
   // declarations: typedef followed by neither a class key nor enum. The
