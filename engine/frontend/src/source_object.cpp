@@ -91,7 +91,13 @@ CProjectFile::CProjectFile(const std::string& path, CAnalysisContext* context) :
   macros["__STDC__"] = numberMacro("__STDC__", "1");
   if (language == SourceLanguage::Cpp) {
     macros["__cplusplus"] = numberMacro("__cplusplus", "201703L");
-    for (const auto& feature : kCpp17Features) macros[feature.name] = numberMacro(feature.name, feature.value);
+    // Made once and shared by every C++ file: a definition never changes.
+    static const std::vector<std::shared_ptr<const SMacroDefinition>> features = [] {
+      std::vector<std::shared_ptr<const SMacroDefinition>> made;
+      for (const auto& feature : kCpp17Features) made.push_back(numberMacro(feature.name, feature.value));
+      return made;
+    }();
+    for (const auto& feature : features) macros[feature->name] = feature;
   } else {
     macros["__STDC_VERSION__"] = numberMacro("__STDC_VERSION__", "201710L");
   }
