@@ -320,8 +320,11 @@ TEST(HeadlessProgramTest, ARunThatTimesOutEndsAndSaysWhatItWaitedFor) {
                           folder, environment);
   EXPECT_EQ(result.exitCode, 1) << result.err;
   const std::string timedOut = "plotra-headless: Function Flow: timed out after 3 s ";
+  // Where the limit lands depends on the machine's speed: in the analysis, in
+  // the layout, or in a paint the watchdog has to end.
   EXPECT_TRUE(result.err.find(timedOut + "while the view was being laid out\n") != std::string::npos ||
-              result.err.find(timedOut + "waiting for the ") != std::string::npos)
+              result.err.find(timedOut + "waiting for the ") != std::string::npos ||
+              result.err.find("plotra-headless: timed out after 3 s, the window still busy\n") != std::string::npos)
       << result.err;
   EXPECT_FALSE(fs::exists(folder.host("flow.png")));
   EXPECT_TRUE(fs::is_empty(folder.host("tmp")));
