@@ -23,7 +23,9 @@
 # include folders; --large adds the Boost headers (15,000 files). Eigen's
 # headers under Eigen/src take their inline words from a header that only
 # Eigen/Core includes first: they are predefined empty, as a user of the
-# IDE sets them for those headers. Installs
+# IDE sets them for those headers; GoogleTest's port header decides its
+# platform by the words the compiler sets (__linux__, __GNUC__, __EXCEPTIONS),
+# which its user predefines as well. Installs
 # what is missing (Universal Ctags, clang and the corpora's packages),
 # builds what it needs (preset default) and prints the tables as markdown;
 # the misses go to the standard error stream, one a line.
@@ -74,7 +76,7 @@ if [ ${#args[@]} -eq 0 ]; then
   gtest=/usr/src/googletest
   args=(
     "$gtest" -I "$gtest/googletest/include" -I "$gtest/googletest" -I "$gtest/googlemock/include"
-    -I "$gtest/googlemock" "${cxx[@]}" "${c[@]}"
+    -I "$gtest/googlemock" -D __linux__ -D __GNUC__=12 -D __EXCEPTIONS "${cxx[@]}" "${c[@]}"
     /usr/include/c++/12 "${cxx[@]}" "${c[@]}"
     "$binutils/binutils" --c -I "$binutils/binutils" -I "$binutils/include" -I "$binutils/bfd" "${c[@]}"
     /usr/include/stb --c "${c[@]}"

@@ -200,8 +200,16 @@ void collect(const CClassRecord& element, Held& held, PathForms& paths, Nameless
     const int group = groupOfElementKind(child->kind);
     if (group >= 0) {
       const std::string name = normalName(child->name);
+      // An explicit specialisation keeps its arguments (pabsdiff<Packet2f>);
+      // ctags names it without them.
+      std::string bare = name;
+      if (!bare.empty() && bare.back() == '>' && (std::isalpha(static_cast<unsigned char>(bare[0])) != 0 || bare[0] == '_'))
+        if (const size_t open = bare.find('<'); open != std::string::npos) bare.erase(open);
       for (const auto* files : {&child->declarationFiles, &child->definitionFiles})
-        for (const std::string& file : *files) held.keys.insert(Held::key(group, name, paths.canonical(hostPathOf(file))));
+        for (const std::string& file : *files) {
+          held.keys.insert(Held::key(group, name, paths.canonical(hostPathOf(file))));
+          if (bare != name) held.keys.insert(Held::key(group, bare, paths.canonical(hostPathOf(file))));
+        }
     }
     const bool empty = child->name.empty();
     // A conversion operator is named by its type: operator bool is "bool".
