@@ -1,5 +1,7 @@
 #include "editor/style_files.h"
 
+#include <exception>
+
 #include "editor/language.h"
 #include "functionviews/flow_style.h"
 #include "functionviews/nsd_style.h"
@@ -16,7 +18,7 @@ bool readEditorFlowStyle(const std::string& path, SFlowStyle& style) {
   CXmlDocument document;
   try {
     document.load(path);
-  } catch (...) {
+  } catch (const std::exception&) {
     showReadFailure();
     return false;
   }

@@ -13,6 +13,7 @@
 #include "functionviews/flow_chart.h"
 #include "functionviews/flow_style.h"
 #include "host/xml_document.h"
+#include "platform/engine_error.h"
 #include "platform/gdi.h"
 
 namespace {
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CXmlDocument document;
   try {
     document.parse(std::string(reinterpret_cast<const char*>(data), size));
-  } catch (const std::string&) {
+  } catch (const CEngineError&) {
     return 0;
   }
   SFlowStyle style;

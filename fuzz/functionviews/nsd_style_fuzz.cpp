@@ -15,6 +15,7 @@
 #include "functionviews/nsd_style.h"
 #include "functionviews/statement_node.h"
 #include "host/xml_document.h"
+#include "platform/engine_error.h"
 #include "platform/gdi.h"
 #include "platform/surface.h"
 
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CXmlDocument document;
   try {
     document.parse(std::string(reinterpret_cast<const char*>(data), size));
-  } catch (const std::string&) {
+  } catch (const CEngineError&) {
     return 0;
   }
   applyNSDStyle(document.root, style, size % 2 == 0);

@@ -10,6 +10,7 @@
 #include "host/solution_reader.h"
 #include "host/vcproj_reader.h"
 #include "host/vcxproj_reader.h"
+#include "platform/engine_error.h"
 #include "platform/paths.h"
 
 namespace {
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CVcxprojReader vcxproj(emptyProject());
   try {
     vcxproj.document.parse(text);
-  } catch (const std::string&) {
+  } catch (const CEngineError&) {
   }
   vcxproj.readTree(vcxproj.document.root);
   return 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/xml_document.h"
+#include "platform/engine_error.h"
 #include "platform/paths.h"
 
 namespace {
@@ -32,18 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CXmlDocument document;
   try {
     document.parse(std::string(reinterpret_cast<const char*>(data), size));
-  } catch (const std::string&) {
+  } catch (const CEngineError&) {
     return 0;
   }
   try {
     document.save(written);
-  } catch (const std::string&) {
+  } catch (const CEngineError&) {
     return 0;  // a text the dialect cannot hold
   }
   CXmlDocument again;
   try {
     again.load(written);
-  } catch (const std::string&) {
+  } catch (const CEngineError&) {
     __builtin_trap();
   }
   if (!sameTree(again.root, document.root)) __builtin_trap();

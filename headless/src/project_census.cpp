@@ -7,6 +7,7 @@
 #include "host/solution_reader.h"
 #include "host/vcproj_reader.h"
 #include "host/vcxproj_reader.h"
+#include "platform/engine_error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -54,8 +55,8 @@ SProjectCensus projectCensus(const std::string& path) {
     CVcxprojReader reader(path);
     try {
       reader.document.load(path);
-    } catch (const std::string& error) {
-      census.found = "cannot be read (" + error + ")";
+    } catch (const CEngineError& error) {
+      census.found = "cannot be read (" + error.message() + ")";
       return census;
     }
     reader.readTree(reader.document.root);

@@ -143,11 +143,43 @@ TEST(Threads, WaitTimesOutAndAClosedHandleLeavesTheThreadRunning) {
   EXPECT_EQ(WaitForSingleObject(nullptr, 0), WAIT_FAILED);
 }
 
-TEST(Threads, LockMayBeDestroyedWhileHeld) {
-  auto* lock = new CSlotLock;
-  EXPECT_TRUE(lock->tryLock());
-  delete lock;
-  SUCCEED();
+TEST(Threads, WaitingTryLockTakesTheSlotWhenFreedOrGivesUp) {
+  // The other thread holds the slot; the waiting guard either outlasts its
+  // hold (the holder lets go after the guard's third ask) or gives up first.
+  struct Case {
+    bool holderLetsGo;
+    bool taken;
+  } cases[] = {{true, true}, {false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.holderLetsGo);
+    CSlotLock lock;
+    Holder holder{&lock};
+    HANDLE other = CreateThread(nullptr, 0, holdUntilLetGo, &holder, 0, nullptr);
+    ASSERT_NE(other, nullptr);
+    while (holder.step.load() == 0) Sleep(1);
+    ASSERT_EQ(holder.step.load(), 1);
+    int asks = 0;
+    auto giveUp = [&] {
+      if (++asks == 3 && c.holderLetsGo) {
+        holder.step = 2;
+        EXPECT_EQ(WaitForSingleObject(other, 5000), WAIT_OBJECT_0);
+      }
+      return asks >= 5;
+    };
+    {
+      platform::CTryLock guard(lock, giveUp, 1);
+      EXPECT_EQ(guard.held(), c.taken);
+      EXPECT_EQ(lock.isHeldByMe(), c.taken);
+      EXPECT_TRUE(lock.isHeld());  // by this thread, or still by the holder
+      EXPECT_EQ(asks, c.taken ? 3 : 5);
+    }
+    EXPECT_EQ(lock.isHeld(), !c.holderLetsGo);
+    if (!c.holderLetsGo) {
+      holder.step = 2;
+      EXPECT_EQ(WaitForSingleObject(other, 5000), WAIT_OBJECT_0);
+    }
+    CloseHandle(other);
+  }
 }
 
 namespace {

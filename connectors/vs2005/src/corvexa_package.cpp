@@ -6,6 +6,7 @@
 
 #include "connectors/engine_path.h"
 #include "platform/com_error.h"
+#include "platform/engine_error.h"
 #include "platform/product.h"
 #include "platform/resources.h"
 #include "vs2005/corvexa_ids.h"
@@ -204,6 +205,7 @@ STDMETHODIMP CCorvexaPackage::Exec(const GUID* group, DWORD id, DWORD, VARIANT*,
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   } catch (...) {
+    logCaught("Command " + std::to_string(id));
     return E_UNEXPECTED;
   }
   return S_OK;

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/engine_error.h"
 #include "platform/paths.h"
 #include "platform/registrar.h"
 #include "vs2005/corvexa_ids.h"
@@ -128,6 +129,7 @@ HRESULT updateCorvexaRegistry(bool registering, const OLECHAR* root, const std::
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   } catch (...) {
+    logCaught("Package registration");
     return E_UNEXPECTED;
   }
 }

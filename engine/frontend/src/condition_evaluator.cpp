@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontend/console_line.h"
+#include "platform/engine_error.h"
 
 // "#if, #elif문에 연산자만 있습니다." followed by the kind of operator.
 #define PLOTRA_ONLY_OPERATORS                                                         \
@@ -65,7 +66,7 @@ bool CConditionEvaluator::isOperator(const SToken* token) const {
       return true;
     default:
       if (console_) writeConsoleLine(std::to_string(token->type) + " " + " is not Allowed By Preprocessing Expression");
-      throw std::string(kUnknownOperator);
+      throw CEngineError(kUnknownOperator);
   }
 }
 
@@ -169,7 +170,7 @@ void CConditionEvaluator::toPostfix() {
 }
 
 void CConditionEvaluator::buildTree() {
-  if (postfix.empty()) throw std::string(kNoExpression);
+  if (postfix.empty()) throw CEngineError(kNoExpression);
   std::vector<int> stack;      // node indices
   std::vector<int> depthOf;    // depth of each node
   nodes.reserve(postfix.size());
@@ -185,24 +186,24 @@ void CConditionEvaluator::buildTree() {
     if (!isOperator(token)) {
       // a leaf
     } else if (isPrefix(token)) {
-      if (stack.empty()) throw std::string(kOnlyOperatorsUnary);
+      if (stack.empty()) throw CEngineError(kOnlyOperatorsUnary);
       take(node.left);
     } else if (ternaryOperators.count(token)) {
-      if (stack.size() < 3) throw std::string(kOnlyOperatorsTriple);
+      if (stack.size() < 3) throw CEngineError(kOnlyOperatorsTriple);
       take(node.right);
       take(node.middle);
       take(node.left);
     } else {
-      if (stack.size() < 2) throw std::string(kOnlyOperatorsBinary);
+      if (stack.size() < 2) throw CEngineError(kOnlyOperatorsBinary);
       take(node.right);
       take(node.left);
     }
-    if (depth > kMaxDepth) throw std::string(kTooDeep);
+    if (depth > kMaxDepth) throw CEngineError(kTooDeep);
     nodes.push_back(node);
     depthOf.push_back(depth);
     stack.push_back(static_cast<int>(nodes.size()) - 1);
   }
-  if (stack.size() != 1) throw std::string(kNoExpression);
+  if (stack.size() != 1) throw CEngineError(kNoExpression);
   root = stack.back();
 }
 

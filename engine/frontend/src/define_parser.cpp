@@ -7,6 +7,13 @@
 #include "frontend/console_line.h"
 #include "frontend/macro_expander.h"
 #include "frontend/unit_text.h"
+#include "platform/engine_error.h"
+
+namespace {
+
+const char* const kCannotComplete = "#define Analysis - (Cannot Complete Analysis)";
+
+}  // namespace
 
 std::string directiveName(const TokenVector& tokens, int index) {
   if (index < 0 || index >= static_cast<int>(tokens.size())) throw std::out_of_range("directive name");
@@ -18,10 +25,13 @@ std::string directiveName(const TokenVector& tokens, int index) {
 int CDefineParser::run(int s) {
   try {
     return captureBody(parseParameters(parseName(s)));
-  } catch (const std::string& text) {
-    if (console) writeConsoleLine(text);
+  } catch (const CEngineError& error) {
+    if (console) writeConsoleLine(error.what());
+  } catch (const std::out_of_range&) {
+    // The directive ends before the definition does: the line says so.
+    if (console) writeConsoleLine(kCannotComplete);
   } catch (...) {
-    if (console) writeConsoleLine("#define Analysis - (Cannot Complete Analysis)");
+    if (console) logCaught(kCannotComplete);
   }
   complete = false;
   return s;

@@ -6,6 +6,7 @@
 
 #include "frontend/token_store.h"
 #include "frontend/unit_text.h"
+#include "platform/engine_error.h"
 
 int collectMacroArguments(const TokenVector& tokens, int i, MacroArguments& arguments, const char* failureText,
                           size_t restFrom) {
@@ -30,7 +31,7 @@ int collectMacroArguments(const TokenVector& tokens, int i, MacroArguments& argu
     if (type == RP) --depth;
     current.push_back(j);
   }
-  throw std::string(failureText);
+  throw CEngineError(failureText);
 }
 
 bool isEmptyArgument(const TokenVector& tokens, const MacroArgument& argument) {

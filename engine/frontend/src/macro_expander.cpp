@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "frontend/unit_text.h"
+#include "platform/engine_error.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ int CMacroExpander::collectCondition(int f, ConditionList& list) const {
       list.push_back(&token);
     }
   }
-  throw std::string("#if #elif no condition");
+  throw CEngineError("#if #elif no condition");
 }
 
 int CMacroExpander::expandInList(int i, ConditionList& list) const {

@@ -15,10 +15,14 @@
 #include "frontend/log_prefix.h"
 #include "frontend/source_object.h"
 #include "frontend/unit_text.h"
+#include "platform/engine_error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
 namespace {
+
+// The prefix of the failures failed() throws, which wrote their own line.
+constexpr const char* kFailedPrefix = "Preprocessing";
 
 const char* const kElseWithoutIf = "cannot preprocessing Else because there is no if or if(n)def.";
 const char* const kElseWithoutEnd = "cannot handle preprocessing Else";
@@ -88,7 +92,7 @@ void CPreprocessor::run() {
   try {
     process();
   } catch (...) {
-    if (console()) writeConsoleLine(logPrefix(1) + ": preprocessing stopped in " + consolePath(path));
+    reportStop();
   }
   macros.releaseFilter();
 }
@@ -263,7 +267,28 @@ void CPreprocessor::reportSpentBudget() {
 
 void CPreprocessor::failed(const char* text) {
   if (console()) writeConsoleLine(text);
-  throw std::string(text);
+  throw CEngineError(text, kFailedPrefix);
+}
+
+void CPreprocessor::reportStop() const {
+  if (!console()) return;
+  const std::string line = logPrefix(1) + ": preprocessing stopped in " + consolePath(path);
+  // The pass's own failures wrote their line before they were thrown, and
+  // tokens that run out end a pass as a matter of course; anything else is
+  // named.
+  try {
+    throw;
+  } catch (const CEngineError& error) {
+    if (error.prefix() == kFailedPrefix) {
+      writeConsoleLine(line);
+      return;
+    }
+  } catch (const std::out_of_range&) {
+    writeConsoleLine(line);
+    return;
+  } catch (...) {
+  }
+  logCaught(line);
 }
 
 int CPreprocessor::ifDirective(int s, bool elif) {
@@ -290,7 +315,7 @@ int CPreprocessor::ifDirective(int s, bool elif) {
       return s - 1;
     }
     taken = CConditionEvaluator(list, console()).evaluate() != 0;
-  } catch (const std::string&) {
+  } catch (const CEngineError&) {
     // A condition that does not evaluate (an operator the evaluator does not
     // know, a call left unclosed, no expression) counts as false, as a group
     // no compiler would take, and the pass goes on.
@@ -627,7 +652,7 @@ int32_t CPreprocessor::runIncluded() {
     takeOverMacros(number);
     return number;
   } catch (...) {
-    if (console()) writeConsoleLine(logPrefix(1) + ": preprocessing stopped in " + consolePath(path));
+    reportStop();
     return -1;
   }
 }

@@ -1,4 +1,5 @@
 #include "frontend/condition_evaluator.h"
+#include "platform/engine_error.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,8 @@ int32_t evaluate(const std::string& text) { return evaluate(tokensOf(text)); }
 std::string failure(const std::string& text) {
   try {
     evaluate(text);
-  } catch (const std::string& message) {
-    return message;
+  } catch (const CEngineError& error) {
+    return error.message();
   }
   return "(no failure)";
 }
@@ -110,8 +111,8 @@ TEST(ConditionEvaluator, RejectedTokensAreReported) {
     std::string thrown;
     try {
       evaluate(c.tokens);
-    } catch (const std::string& message) {
-      thrown = message;
+    } catch (const CEngineError& error) {
+      thrown = error.message();
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
     EXPECT_EQ(thrown, "Unknown Operator");
@@ -125,7 +126,7 @@ TEST(ConditionEvaluator, SharedTokenObjectsCountByIdentity) {
   SToken one(0, INTEGERNUMBER, "1");
   SToken minus(0, MINUS, nullptr);
   std::vector<const SToken*> list = {&minus, &one, &one, &minus, &one};
-  EXPECT_THROW(CConditionEvaluator(list).evaluate(), std::string);
+  EXPECT_THROW(CConditionEvaluator(list).evaluate(), CEngineError);
 }
 
 TEST(ConditionEvaluator, DeepNestingIsRefusedNotOverflowed) {

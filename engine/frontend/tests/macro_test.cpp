@@ -7,6 +7,7 @@
 #include "frontend/macro_expander.h"
 #include "frontend/token_store.h"
 #include "frontend/unit_text.h"
+#include "platform/engine_error.h"
 
 namespace {
 
@@ -59,8 +60,8 @@ struct Pass {
       }
       if (!out.empty() && out.back().type == ENDLINE) out.pop_back();
       result = spellAll(out, codeStart);
-    } catch (const std::string& text) {
-      result = "!" + text;
+    } catch (const CEngineError& error) {
+      result = "!" + error.message();
     } catch (const std::out_of_range&) {
       result = "!range";
     }
@@ -296,8 +297,8 @@ std::string condition(const std::string& source) {
       try {
         int end = expander.collectCondition(i + 2, list);
         if (tokens[end].type != ENDLINE) return "no line end";
-      } catch (const std::string& text) {
-        return "!" + text;
+      } catch (const CEngineError& error) {
+        return "!" + error.message();
       }
       CMacroExpander::zeroUnknownIdentifiers(list);
       std::string out;

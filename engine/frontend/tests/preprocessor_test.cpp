@@ -219,7 +219,7 @@ TEST(Preprocessor, ReplacementsOfAnyLengthKeepTheTokensAround) {
       {"#define W a b c\nW W\n#if 0\nx\n#endif\nW y W", "# define W a b c | a b c a b c | | a b c y a b c", ""},
       {"#define E\n#define F(p) p p p\nF(1) E F(E) z E\n", "# define E | # define F ( p ) p p p | 1 1 1 E E E z |", ""},
       {"#define F(p) p p p p\n#ifdef X\nq\n#endif\nF(1) F(2\n", "# define F ( p ) p p p p | | 1 1 1 1 F ( 2 |",
-       "Analysis: preprocessing stopped in /p/main.cpp\n"},
+       "Analysis: preprocessing stopped in /p/main.cpp: #define get content parameter Error - End\n"},
       {many + "\n", manyOut + " |", ""},
       {large, largeOut, ""},
       // Long texts, of the file and of a body, moved on after the pass has

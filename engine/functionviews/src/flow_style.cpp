@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include "host/xml_document.h"
 
@@ -155,7 +156,7 @@ void readFlowStyle(const std::string& path, SFlowStyle& style) {
   CXmlDocument document;
   try {
     document.load(path);
-  } catch (...) {
+  } catch (const std::exception&) {
     return;
   }
   applyFlowStyle(document.root, style);
@@ -234,7 +235,7 @@ bool writeFlowStyle(const std::string& path, const SFlowStyle& style) {
   root.appendChild(writeRatioStyle("Ratio16x", style.Ratio16x));
   try {
     document.save(path);
-  } catch (...) {
+  } catch (const std::exception&) {
     return false;
   }
   return true;

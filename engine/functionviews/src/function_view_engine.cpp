@@ -1,13 +1,12 @@
 #include "functionviews/function_view_engine.h"
 
 #include <algorithm>
-#include <exception>
-#include <iostream>
 
 #include "analysis/analysis_manager.h"
 #include "analysis/class_record.h"
 #include "host/engine_options.h"
 #include "navigator_bitmaps.h"
+#include "platform/engine_error.h"
 #include "platform/gdi.h"
 #include "platform/threads.h"
 
@@ -314,9 +313,8 @@ void CFunctionViewEngine::draw(HDC dc, int x, int y, int width, int height) {
       drawFlowChart(dc);
     else
       drawNsd(dc);
-  } catch (const std::exception& error) {
-    std::cout << error.what() << std::endl;
   } catch (...) {
+    logCaught("Drawing the function view");
   }
   currentBar().paint(dc, width, height, x, y);
   if (navigatorActive_) drawNavigator(dc);
@@ -366,39 +364,41 @@ bool CFunctionViewEngine::layOutLater(HDC dc, const SFunctionRecord& record, boo
 }
 
 void CFunctionViewEngine::layOut(size_t index, bool flow, int ratio, bool full, int originY, unsigned generation) {
-  // The paint that started the thread holds the lock until it ends; an
-  // engine being destroyed stops the wait.
-  while (analysisLock_.isHeld() || !analysisLock_.tryLock()) {
-    if (stop_) {
+  {
+    // The paint that started the thread holds the lock until it ends; an
+    // engine being destroyed stops the wait.
+    platform::CTryLock lock(analysisLock_, [this] { return stop_.load(); }, kLayoutLockRetryMs);
+    if (!lock.held()) {
       analysing_ = false;
       layingOut_ = false;
       return;
     }
-    Sleep(kLayoutLockRetryMs);
-  }
-  finishClose();
-  analysing_ = true;
-  // A pass or a close since the paint made another list: the next paint
-  // asks again.
-  if (generation == listGeneration_ && index < records_.size()) {
-    HDC dc = CreateCompatibleDC(nullptr);
     try {
-      if (flow)
-        buildFlowChart(records_[index], dc, ratio, full);
-      else
-        buildNsd(records_[index], dc, ratio, originY);
-    } catch (const std::exception& error) {
-      std::cout << error.what() << std::endl;
+      finishClose();
     } catch (...) {
+      logCaught("Closing the solution");
     }
-    // The paints give the diagram their own DC.
-    DeleteDC(dc);
+    analysing_ = true;
+    // A pass or a close since the paint made another list: the next paint
+    // asks again.
+    if (generation == listGeneration_ && index < records_.size()) {
+      HDC dc = CreateCompatibleDC(nullptr);
+      try {
+        if (flow)
+          buildFlowChart(records_[index], dc, ratio, full);
+        else
+          buildNsd(records_[index], dc, ratio, originY);
+      } catch (...) {
+        logCaught("Laying out the function view");
+      }
+      // The paints give the diagram their own DC.
+      DeleteDC(dc);
+    }
+    setStatus(statusBeforeLayout_);
+    phaseProgress_ = 0;
+    analysing_ = false;
+    layingOut_ = false;
   }
-  setStatus(statusBeforeLayout_);
-  phaseProgress_ = 0;
-  analysing_ = false;
-  layingOut_ = false;
-  analysisLock_.release();
   requestRefresh();
 }
 

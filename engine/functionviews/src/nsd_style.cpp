@@ -1,5 +1,6 @@
 #include "functionviews/nsd_style.h"
 
+#include <exception>
 #include <utility>
 
 #include "frontend/unit_kind.h"
@@ -146,7 +147,7 @@ bool readNSDStyle(const std::string& path, SNSDStyle& style, bool readMarkSimple
   CXmlDocument document;
   try {
     document.load(path);
-  } catch (...) {
+  } catch (const std::exception&) {
     return false;
   }
   applyNSDStyle(document.root, style, readMarkSimpleIf);
@@ -168,7 +169,7 @@ bool writeNSDStyle(const std::string& path, const SNSDStyle& style) {
   for (const auto& [name, font] : kFonts) root.appendChild(writeFontElement(name, style.*font));
   try {
     document.save(path);
-  } catch (...) {
+  } catch (const std::exception&) {
     return false;
   }
   return true;

@@ -7,6 +7,7 @@
 
 #include "frontend/token_type.h"
 #include "frontend/unit_text.h"
+#include "platform/engine_error.h"
 
 namespace {
 
@@ -266,11 +267,8 @@ void CStatementTree::normaliseFunctionBody(const CSourceUnit* functionUnit, int 
       mergeStatementRuns(top);
     else
       mergeStatementRunsNsd(top);
-  } catch (const std::string& text) {
-    std::cout << text << std::endl;
-  } catch (const char* text) {
-    std::cout << text << std::endl;
   } catch (...) {
     // Left as the passes got it; the diagram draws that.
+    logCaught("Statement tree");
   }
 }

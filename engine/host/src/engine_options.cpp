@@ -7,6 +7,7 @@
 
 #include "frontend/analysis_context.h"
 #include "host/registry_key.h"
+#include "platform/engine_error.h"
 #include "platform/gdi.h"
 #include "platform/product.h"
 #include "platform/settings_folder.h"
@@ -136,7 +137,7 @@ void CEngineOptions::loadRegistryValues() {
   forEachRegistryValue([&](const char* name, auto& field) {
     try {
       reader(name, field);
-    } catch (const std::string&) {
+    } catch (const CEngineError&) {
     }
   });
   key.close();
@@ -148,7 +149,7 @@ bool CEngineOptions::saveRegistryValues() {
     key.create(HKEY_CURRENT_USER);
     const ValueWriter writer{key};
     forEachRegistryValue([&](const char* name, auto& field) { writer(name, field); });
-  } catch (const std::string&) {
+  } catch (const CEngineError&) {
     // The values after the one that failed are not written.
     return false;
   }

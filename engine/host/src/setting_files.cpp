@@ -9,6 +9,7 @@
 
 #include "host/engine_options.h"
 #include "host/registry_key.h"
+#include "platform/engine_error.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "text_numbers.h"
@@ -123,6 +124,6 @@ void CEngineOptions::writeAppPath() const {
     CRegistryKey key(kAppPathsKey);
     key.create(HKEY_LOCAL_MACHINE);
     key.writeString("Path", installFolder_);
-  } catch (const std::string&) {
+  } catch (const CEngineError&) {
   }
 }

@@ -4,6 +4,7 @@
 
 #include "frontend/console_line.h"
 #include "host/log_prefix.h"
+#include "platform/engine_error.h"
 #include "project_files.h"
 
 namespace {
@@ -33,8 +34,8 @@ CVcxprojReader::CVcxprojReader(const std::string& path) : projectPath(path) {}
 void CVcxprojReader::read() {
   try {
     document.load(projectPath);
-  } catch (const std::string& error) {
-    std::cout << "Project: " + consolePath(projectPath) + " : cannot be read (" + error + ")\n";
+  } catch (const CEngineError& error) {
+    std::cout << "Project: " + consolePath(projectPath) + " : cannot be read (" + error.message() + ")\n";
     return;
   }
   readTree(document.root);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "frontend/buffered_file_reader.h"
+#include "platform/engine_error.h"
 #include "platform/files.h"
 
 namespace {
@@ -58,7 +59,7 @@ bool isReadableValue(const std::string& value) {
 void CXmlDocument::load(const std::string& path) {
   std::string text;
   CBufferedFileReader reader(path);
-  if (!reader.readAll(text, "\r\n")) throw std::string(kOpenForReadingError);
+  if (!reader.readAll(text, "\r\n")) throw CEngineError(kOpenForReadingError, path);
   reader.close();
   parse(std::move(text));
 }
@@ -79,7 +80,7 @@ void CXmlDocument::fail(const char* error) const {
     what = " (a declaration, which the reader does not take)";
   else if (tag.substr(0, 1) == "?")
     what = " (a processing instruction, which the reader does not take)";
-  throw std::string(error) + " at line " + std::to_string(line) + what;
+  throw CEngineError(std::string(error) + " at line " + std::to_string(line) + what);
 }
 
 void CXmlDocument::parse(std::string text) {
@@ -196,16 +197,16 @@ void CXmlDocument::save(const std::string& path) const {
   checkWritable(root);
   std::string out = "<?xml version=\"1.0\"?>\n";
   writeXmlElement(root, out);
-  if (!platform::writeTextFile(path, out)) throw std::string(kOpenForWritingError);
+  if (!platform::writeTextFile(path, out)) throw CEngineError(kOpenForWritingError, path);
 }
 
 void CXmlDocument::checkWritable(const CXmlElement& element) {
   // A nameless text element has no written form either.
-  if (!isReadableName(element.name)) throw std::string(kWriteNameError);
-  if (!isReadableValue(element.value)) throw std::string(kWriteValueError);
+  if (!isReadableName(element.name)) throw CEngineError(kWriteNameError);
+  if (!isReadableValue(element.value)) throw CEngineError(kWriteValueError);
   for (const CXmlAttribute& attribute : element.attributes) {
-    if (!isReadableName(attribute.name)) throw std::string(kWriteAttributeNameError);
-    if (!isReadableValue(attribute.value)) throw std::string(kWriteValueError);
+    if (!isReadableName(attribute.name)) throw CEngineError(kWriteAttributeNameError);
+    if (!isReadableValue(attribute.value)) throw CEngineError(kWriteValueError);
   }
   for (const CXmlElement& child : element.children) checkWritable(child);
 }

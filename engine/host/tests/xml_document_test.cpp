@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "host/xml_document.h"
+#include "platform/engine_error.h"
 #include "plotra_test/temp_dir.h"
 
 namespace {
@@ -13,8 +14,8 @@ std::string parseError(const std::string& text, CXmlDocument* document = nullptr
   CXmlDocument& target = document != nullptr ? *document : local;
   try {
     target.parse(text);
-  } catch (const std::string& error) {
-    return error;
+  } catch (const CEngineError& error) {
+    return error.message();
   }
   return "";
 }
@@ -209,22 +210,23 @@ TEST(XmlDocumentTest, FilesWithAByteOrderMarkRead) {
 TEST(XmlDocumentTest, FileFailuresAreReported) {
   plotra_test::TempDir dir;
   CXmlDocument document;
+  // The file that failed is the error's prefix.
   std::string error;
   try {
     document.load(dir.win("missing.xml"));
-  } catch (const std::string& text) {
-    error = text;
+  } catch (const CEngineError& thrown) {
+    error = thrown.what();
   }
-  EXPECT_EQ(error, "file open error for reading.");
+  EXPECT_EQ(error, dir.win("missing.xml") + ": file open error for reading.");
 
   document.root = CXmlElement("Root");
   error.clear();
   try {
     document.save(dir.win("no-folder\\out.xml"));
-  } catch (const std::string& text) {
-    error = text;
+  } catch (const CEngineError& thrown) {
+    error = thrown.what();
   }
-  EXPECT_EQ(error, "file open error for writing.");
+  EXPECT_EQ(error, dir.win("no-folder\\out.xml") + ": file open error for writing.");
 }
 
 TEST(XmlDocumentTest, TheWriterRefusesWhatCouldNotBeReadBack) {
@@ -261,8 +263,8 @@ TEST(XmlDocumentTest, TheWriterRefusesWhatCouldNotBeReadBack) {
     std::string error;
     try {
       document.save(dir.win("theme.xml"));
-    } catch (const std::string& text) {
-      error = text;
+    } catch (const CEngineError& thrown) {
+      error = thrown.message();
     }
     EXPECT_EQ(error, c.error) << c.root.name;
   }

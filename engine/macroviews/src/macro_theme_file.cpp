@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <exception>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
@@ -106,7 +107,7 @@ bool loadThemeXml(const std::string& path, CMacroTheme& theme, CFontSet& fonts) 
   CXmlDocument document;
   try {
     document.load(path);
-  } catch (...) {
+  } catch (const std::exception&) {
     return false;
   }
   // Read into copies: a file with a value that is no number, or no colour,
@@ -162,7 +163,7 @@ bool saveThemeXml(const std::string& path, CMacroTheme& theme, CFontSet& fonts) 
     document.root.appendChild(writeThemeItem(name, theme.getColor(kind), fonts.fontFor(kind)));
   try {
     document.save(path);
-  } catch (...) {
+  } catch (const std::exception&) {
     return false;
   }
   return true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include "platform/win32.h"
 
@@ -57,12 +58,18 @@ class CSlotLock {
   std::atomic<DWORD> owner_{0};
 };
 
-// One try at a slot for the time of a scope: held() says whether the try took
-// it, and only a slot the try took is given back when the scope ends. A slot
+// A hold of a slot for the time of a scope: held() says whether it was taken,
+// and only a slot this guard took is given back when the scope ends. A slot
 // already held, by another thread or by this one, is left to its holder.
+// The one-argument form tries once; the waiting form tries again every
+// retryMs milliseconds until the slot is taken or giveUp, asked before each
+// wait, says to stop.
 class CTryLock {
  public:
   explicit CTryLock(CSlotLock& lock) : lock_(lock), held_(!lock.isHeld() && lock.tryLock()) {}
+  CTryLock(CSlotLock& lock, const std::function<bool()>& giveUp, DWORD retryMs) : lock_(lock), held_(false) {
+    while (!(held_ = !lock.isHeld() && lock.tryLock()) && !giveUp()) Sleep(retryMs);
+  }
   ~CTryLock() {
     if (held_) lock_.release();
   }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/registry_key.h"
+#include "platform/engine_error.h"
 #include "platform/icons.h"
 
 namespace {
@@ -74,7 +75,7 @@ int readSwitch(const CKelvorDlg::SAddinKey& key) {
     }
     registryKey.close();
     return state;
-  } catch (const std::string&) {
+  } catch (const CEngineError&) {
     return -1;
   }
 }
@@ -91,8 +92,8 @@ std::string writeSwitch(const CKelvorDlg::SAddinKey& key, bool on) {
       registryKey.writeDword("LoadBehavior", on ? 3 : 0);
     registryKey.close();
     return "";
-  } catch (const std::string& message) {
-    return message.empty() ? "the registry refused the value" : message;
+  } catch (const CEngineError& error) {
+    return error.prefix().empty() ? "the registry refused the value" : error.what();
   }
 }
 

@@ -5,7 +5,8 @@
 // and 0, and every other name turned into 0. The list is put into postfix
 // order with an operator-precedence pass, built into a tree of at most three
 // children per node, and evaluated in signed 32-bit arithmetic that wraps.
-// Every failure is thrown as a text (std::string).
+// Every failure is thrown as a CEngineError whose message is one of the
+// texts below.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,7 @@ struct SConditionNode {
 
 class CConditionEvaluator {
  public:
-  // The texts thrown. The first four are the system's own Korean texts.
+  // The messages thrown. The first four are the system's own Korean texts.
   static const char* const kOnlyOperatorsBinary;
   static const char* const kOnlyOperatorsTriple;
   static const char* const kOnlyOperatorsUnary;
@@ -44,7 +45,7 @@ class CConditionEvaluator {
   // console false: a rejected token is rejected without its console line.
   explicit CConditionEvaluator(std::vector<const SToken*> condition, bool console = true);
 
-  // The condition's value; throws a text on any error.
+  // The condition's value; throws a CEngineError on any error.
   int32_t evaluate();
 
   // True for an operator, false for an operand; a token that is neither is

@@ -51,7 +51,7 @@ inline bool startsArgumentList(const TokenVector& tokens, int i) {
 // From index i: when no LP stands there, i (no argument list). Otherwise the
 // arguments, split at the commas outside inner parentheses (only parentheses
 // nest), and the index of the closing RP. When the vector ends first,
-// failureText is thrown as a std::string. The argument at index restFrom (a
+// failureText is thrown as a CEngineError. The argument at index restFrom (a
 // variadic macro's last parameter) takes the rest of the list, its commas
 // included, and is there, empty, when the call ends before it.
 int collectMacroArguments(const TokenVector& tokens, int i, MacroArguments& arguments,

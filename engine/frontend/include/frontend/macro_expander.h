@@ -42,7 +42,7 @@ class CMacroExpander {
   // last index it replaces (i, or the call's closing RP). kept is the number
   // of the file's tokens before i that stay (the size the file has up to
   // there). -1 when the name stays as written (also once the expansion
-  // budget is spent). Throws the unclosed-argument text, or
+  // budget is spent). Throws a CEngineError with the unclosed-argument text, or
   // std::out_of_range when the body uses an argument the call lacks; out is
   // then unchanged.
   int replaceMacro(int i, TokenVector& out, size_t kept) const;
@@ -53,7 +53,8 @@ class CMacroExpander {
   // As collectMacroArguments, with the failure text of code and conditions.
   int collectArguments(int i, MacroArguments& arguments, size_t restFrom = SIZE_MAX) const;
   // The condition from index f up to the line's ENDLINE, whose index it
-  // answers; throws "#if #elif no condition" when the vector ends first.
+  // answers; throws a CEngineError ("#if #elif no condition") when the vector
+  // ends first.
   int collectCondition(int f, ConditionList& list) const;
   // As replaceMacro, appending pointers and leaving the vector unchanged;
   // answers the last index consumed.

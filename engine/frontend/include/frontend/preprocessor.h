@@ -113,6 +113,10 @@ class CPreprocessor {
   // The file's vector becomes what the pass kept and what it did not reach.
   void finishPass();
   void failed(const char* text);
+  // In a handler of what ended the pass: the line saying so, which names
+  // what was caught unless failed() wrote its own line already or the
+  // tokens ran out (std::out_of_range).
+  void reportStop() const;
   bool console() const;
 
   // The file's tokens. While the pass runs, those before `next` have been

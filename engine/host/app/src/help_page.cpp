@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "host/painter.h"
 #include "host/xml_document.h"
@@ -45,7 +46,7 @@ bool CHelpPage::load(std::string fileName) {
   CXmlDocument document;
   try {
     document.load(folder_ + fileName);
-  } catch (...) {
+  } catch (const std::exception&) {
     return false;
   }
   for (const SXmlListEntry& entry : document.root.listEntries("Title", {"Name", "File"}))

@@ -1,6 +1,7 @@
 #include "host/magic_builder_view.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "frontend/buffered_file_reader.h"
 #include "host/class_builder_dialog.h"
@@ -63,7 +64,7 @@ void CMagicBuilderView::loadCatalogue() {
   CXmlDocument document;
   try {
     document.load(folder_ + "builder.xml");
-  } catch (...) {
+  } catch (const std::exception&) {
     return;
   }
   for (const SXmlListEntry& entry : document.root.listEntries("Category", {"Name", "File"})) {
@@ -79,7 +80,7 @@ void CMagicBuilderView::loadCategory(SBuilderCategory& category) {
   CXmlDocument document;
   try {
     document.load(folder_ + category.file);
-  } catch (...) {
+  } catch (const std::exception&) {
     return;
   }
   for (const SXmlListEntry& entry : document.root.listEntries("Title", {"Name", "Image", "BigImage", "Code"})) {

@@ -4,6 +4,7 @@
 
 #include "frontend/analysis_context.h"
 #include "frontend/log_prefix.h"
+#include "platform/engine_error.h"
 
 #include "analysis/analysis_manager.h"
 
@@ -15,8 +16,8 @@ CAnalyser::~CAnalyser() = default;
 void CAnalyser::run(int diagramKind) {
   busy_ = true;
   // The front end reports its own failures on the console and keeps going;
-  // whatever still escapes a stage must not end the worker thread, and the
-  // pass ends as it always does.
+  // whatever still escapes a stage is logged, must not end the worker
+  // thread, and the pass ends as it always does.
   try {
     context_->setStatus("Parsing files.");
     manager_->parseFiles();
@@ -25,6 +26,7 @@ void CAnalyser::run(int diagramKind) {
     context_->setStatus("Recomposition objects.");
     if (manager_) manager_->rebuildModel(diagramKind);
   } catch (...) {
+    logCaught(logPrefix(1));
   }
   if (context_->stop.load()) std::cout << (logPrefix(1) + ": " + logPrefix(11) + "\n") << std::flush;
   busy_ = false;

@@ -1,12 +1,12 @@
 #include "host/view_engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <iterator>
 #include <list>
-#include <thread>
 #include <vector>
 
 #include "analysis/class_record.h"
@@ -14,33 +14,17 @@
 #include "frontend/source_unit.h"
 #include "host/cpp_source_file.h"
 #include "host/engine_options.h"
+#include "platform/engine_error.h"
 #include "platform/window.h"
 
 namespace {
 
 constexpr int kPollMs = 50;
-constexpr int kAnalysisLockRetryMs = 30;
-constexpr int kShortLockRetryMs = 1;
-constexpr int kWorkerQueueWaitMs = 10;
+constexpr DWORD kAnalysisLockRetryMs = 30;
 constexpr int kShutdownLockTries = 50;
-constexpr int kShutdownLockRetryMs = 20;
+constexpr DWORD kShutdownLockRetryMs = 20;
 constexpr DWORD kWorkerWaitAfterPassMs = 5000;
 constexpr DWORD kWorkerWaitIdleMs = 1000;
-
-// Takes the queue or the pending-file lock, which either thread holds only
-// for a few steps: the first tries only give the processor up, so that the
-// user-interface thread does not sleep a whole interval for a hold of
-// microseconds; a holder kept off the processor longer is waited for in
-// short sleeps.
-void takeByTrying(platform::CSlotLock& lock, int intervalMs) {
-  constexpr int kYieldingTries = 200;
-  for (int tries = 0; !lock.tryLock(); ++tries) {
-    if (tries < kYieldingTries)
-      std::this_thread::yield();
-    else
-      Sleep(static_cast<DWORD>(intervalMs));
-  }
-}
 
 }  // namespace
 
@@ -92,12 +76,17 @@ DWORD CViewEngine::workerEntry(LPVOID engine) {
 }
 
 void CViewEngine::sleepUnlessStopped(int milliseconds) {
-  // In slices, so that an engine being destroyed is not kept waiting.
-  while (milliseconds > 0 && !stop_) {
-    int slice = std::min(milliseconds, kPollMs);
-    Sleep(static_cast<DWORD>(slice));
-    milliseconds -= slice;
+  // Woken by the stop, so that an engine being destroyed is not kept waiting.
+  std::unique_lock<std::mutex> lock(queueMutex_);
+  workerWake_.wait_for(lock, std::chrono::milliseconds(std::max(milliseconds, 0)), [this] { return stop_.load(); });
+}
+
+void CViewEngine::stopWorker() {
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    stop_ = true;
   }
+  workerWake_.notify_all();
 }
 
 void CViewEngine::workerLoop() {
@@ -107,11 +96,20 @@ void CViewEngine::workerLoop() {
       openDelay_ = false;
     }
     if (!stop_ && link_->isRunning() && active_) {
-      while (queueLock_.isHeld() && !stop_) Sleep(kWorkerQueueWaitMs);
       progressFirstPaint_ = true;
-      runPass();
+      try {
+        runPass();
+      } catch (...) {
+        // A hook that threw left the pass half done; the guard gave the
+        // analysis lock back, and the model is not shown as ready.
+        logCaught("analysis pass");
+        analysing_ = false;
+        fullPass_ = false;
+        phaseProgress_ = 0;
+        link_->setRefresh(true);
+      }
     }
-    Sleep(kPollMs);
+    sleepUnlessStopped(kPollMs);
   }
 }
 
@@ -121,10 +119,11 @@ int CViewEngine::preparePass() {
   // The queue is taken whole under the lock and copied after it, so that a
   // file opened meanwhile waits for no copy.
   std::list<std::string> taken;
-  takeByTrying(queueLock_, kShortLockRetryMs);
-  taken.swap(queue_);
-  queuedCount_ = 0;
-  queueLock_.release();
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    taken.swap(queue_);
+    queuedCount_ = 0;
+  }
   std::vector<std::string> paths(std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
   context_.addFiles(paths);
   return static_cast<int>(paths.size());
@@ -174,44 +173,48 @@ void CViewEngine::runPass() {
     setStatus("Analysis started.");
     // An engine being destroyed holds the lock while it waits for this
     // thread, so the wait gives way to the stop flag.
-    while (analysisLock_.isHeld() || !analysisLock_.tryLock()) {
-      if (stop_) return;
-      Sleep(kAnalysisLockRetryMs);
+    std::string pending;
+    {
+      platform::CTryLock lock(analysisLock_, [this] { return stop_.load(); }, kAnalysisLockRetryMs);
+      if (!lock.held()) return;
+      pending = analysePass(firstRequest);
     }
-    // A solution closed before this pass took the lock: its model goes
-    // first, and the pass analyses what was queued since.
-    finishClose();
-    analysing_ = true;
-    modelReady_ = false;
-    link_->setRefresh(false);
-    // The next paint shows the progress panel.
-    if (HWND window = window_.load(); window != nullptr) InvalidateRect(window, nullptr, FALSE);
-    lastReportedProgress_ = -1;
-    phaseProgress_ = 40;
-    int fileCount = preparePass();
-    setStatus("Push files to queue.");
-    context_.searchAngleFolders = false;
-    resetStopSwitch(firstRequest);
-    context_.reanalyseIncludes = link_->preprocessingSameNameFile();
-    context_.progress = 0;
-    phaseProgress_ = 80;
-    setStatus(analyzingStatus(fileCount));
-    analyser_->run(modelFilter());
-    setStatus("Finished the analysis.");
-    passFinished();
-    phaseProgress_ = 100;
-    fullPass_ = false;
-    modelReady_ = true;
-    link_->setRefresh(true);
-    analysing_ = false;
-    // A solution closed during the pass: the stopped pass's model goes.
-    finishClose();
-    std::string pending = takePendingFile();
-    analysisLock_.release();
     if (!pending.empty() && !stop_) fileActive(pending);
     phaseProgress_ = 0;
   }
   if (refreshRequest_.exchange(false)) link_->setRefresh(true);
+}
+
+std::string CViewEngine::analysePass(unsigned firstRequest) {
+  // A solution closed before this pass took the lock: its model goes
+  // first, and the pass analyses what was queued since.
+  finishClose();
+  analysing_ = true;
+  modelReady_ = false;
+  link_->setRefresh(false);
+  // The next paint shows the progress panel.
+  if (HWND window = window_.load(); window != nullptr) InvalidateRect(window, nullptr, FALSE);
+  lastReportedProgress_ = -1;
+  phaseProgress_ = 40;
+  int fileCount = preparePass();
+  setStatus("Push files to queue.");
+  context_.searchAngleFolders = false;
+  resetStopSwitch(firstRequest);
+  context_.reanalyseIncludes = link_->preprocessingSameNameFile();
+  context_.progress = 0;
+  phaseProgress_ = 80;
+  setStatus(analyzingStatus(fileCount));
+  analyser_->run(modelFilter());
+  setStatus("Finished the analysis.");
+  passFinished();
+  phaseProgress_ = 100;
+  fullPass_ = false;
+  modelReady_ = true;
+  link_->setRefresh(true);
+  analysing_ = false;
+  // A solution closed during the pass: the stopped pass's model goes.
+  finishClose();
+  return takePendingFile();
 }
 
 void CViewEngine::paintBusy(HDC dc, int width) {
@@ -236,26 +239,22 @@ bool CViewEngine::checkAnalysisRefresh() {
 }
 
 void CViewEngine::setPendingFile(const std::string& path) {
-  takeByTrying(pendingLock_, kShortLockRetryMs);
+  std::lock_guard<std::mutex> lock(pendingMutex_);
   pendingFile_ = path;
   pendingSet_ = !path.empty();
-  pendingLock_.release();
 }
 
 std::string CViewEngine::takePendingFile() {
-  takeByTrying(pendingLock_, kShortLockRetryMs);
+  std::lock_guard<std::mutex> lock(pendingMutex_);
   std::string path;
   path.swap(pendingFile_);
   pendingSet_ = false;
-  pendingLock_.release();
   return path;
 }
 
-std::string CViewEngine::pendingFile() {
-  takeByTrying(pendingLock_, kShortLockRetryMs);
-  std::string path = pendingFile_;
-  pendingLock_.release();
-  return path;
+std::string CViewEngine::pendingFile() const {
+  std::lock_guard<std::mutex> lock(pendingMutex_);
+  return pendingFile_;
 }
 
 std::string CViewEngine::shownFile() const {
@@ -306,17 +305,15 @@ bool CViewEngine::showElementSource(const CClassRecord& element, bool doubleClic
 
 void CViewEngine::queueSourceFile(const std::string& path) {
   if (!isCppSourceFile(path)) return;
-  takeByTrying(queueLock_, kShortLockRetryMs);
+  std::lock_guard<std::mutex> lock(queueMutex_);
   queue_.push_back(path);
   queuedCount_ = static_cast<int>(queue_.size());
-  queueLock_.release();
 }
 
 void CViewEngine::queuePaths(const std::vector<std::string>& paths) {
-  takeByTrying(queueLock_, kShortLockRetryMs);
+  std::lock_guard<std::mutex> lock(queueMutex_);
   queue_.insert(queue_.end(), paths.begin(), paths.end());
   queuedCount_ = static_cast<int>(queue_.size());
-  queueLock_.release();
 }
 
 void CViewEngine::saveFile(const std::string& path) {
@@ -382,12 +379,10 @@ void CViewEngine::refreshWhenLockFree() {
 void CViewEngine::closeSolution(bool clearProject) {
   requestStop();
   // What the user-interface thread owns goes now, so that a solution opened
-  // next keeps the files, words and file it brings. Another thread holds the
-  // queue lock only while the worker moves the whole queue into a pass, which
-  // this close stops and whose files it drops: a busy queue needs no wait.
+  // next keeps the files, words and file it brings.
   if (clearProject) {
-    platform::CTryLock queue(queueLock_);
-    if (queue.held()) {
+    {
+      std::lock_guard<std::mutex> lock(queueMutex_);
       queue_.clear();
       queuedCount_ = 0;
     }
@@ -417,16 +412,14 @@ void CViewEngine::finishClose() {
 bool CViewEngine::shutdown() {
   if (!shutDown_) {
     shutDown_ = true;
-    stop_ = true;
+    stopWorker();
     requestStop();
     endOwnThreads();
     std::cout << (logPrefix(12) + "\n") << std::flush;
     if (worker_ != nullptr) {
       SetThreadPriority(worker_, THREAD_PRIORITY_NORMAL);
-      for (int i = 0; i < kShutdownLockTries; ++i) {
-        if (!analysisLock_.isHeld() && analysisLock_.tryLock()) break;
-        Sleep(kShutdownLockRetryMs);
-      }
+      int tries = 0;
+      shutdownHold_.emplace(analysisLock_, [&tries] { return ++tries >= kShutdownLockTries; }, kShutdownLockRetryMs);
       workerWaitMs_ = analysing_ ? kWorkerWaitAfterPassMs : kWorkerWaitIdleMs;
     }
   }
@@ -440,7 +433,7 @@ bool CViewEngine::shutdown() {
   if (!freed_) {
     freed_ = true;
     freeAnalysisState();
-    analysisLock_.release();
+    shutdownHold_.reset();
   }
   return true;
 }

@@ -1,5 +1,6 @@
 // A small wrapper around one registry key. Every failure but that of open is
-// thrown as a text (a std::string holding the message of its number).
+// thrown as a CEngineError: the text of its message number as the prefix,
+// the key's or the value's name as the message.
 #pragma once
 
 #include <string>

@@ -1,19 +1,38 @@
 // The machinery that the three analysing view engines (Active File, Macro,
 // Function) share: a worker thread that runs analysis passes in the
-// background, three one-slot locks that the worker and the user-interface
-// thread take only by trying, the file queue, the pending and shown files,
-// the analysis context with its analyser, the status text and the progress.
+// background, the analysis lock that the user-interface thread takes only by
+// trying, the file queue, the pending and shown files, the analysis context
+// with its analyser, the status text and the progress.
 //
 // Threads. The user-interface thread calls every public operation; the
-// worker polls every 50 ms and, while the library runs and its engine is
-// active, runs a pass: it holds the analysis lock for the whole pass, moves
-// the queue into the context, runs the analyser and asks for a repaint
-// through the application's refresh flag. The analysis lock is always taken
-// before the queue or pending-file lock. Flags and progress are atomics; the
-// status text is copied under the context's lock. No operation of the
-// user-interface thread waits for the analysis lock: each tries it once and,
-// when a pass holds it, leaves its work to the lock's next holder (the next
-// paint, or the worker at the end of its pass).
+// worker wakes every 50 ms (at once when the engine stops) and, while the
+// library runs and its engine is active, runs a pass: it holds the analysis
+// lock for the whole pass, moves the queue into the context, runs the
+// analyser and asks for a repaint through the application's refresh flag. No
+// operation of the user-interface thread waits for the analysis lock: each
+// tries it once and, when a pass holds it, leaves its work to the lock's next
+// holder (the next paint, or the worker at the end of its pass).
+//
+// Locks. Every hold is a guard object whose scope ends it, so that a hook
+// that throws (preparePass, passFinished, clearModelState under finishClose)
+// never leaves a lock held.
+//   analysisLock_  a one-slot lock (platform::CSlotLock), held through
+//                  platform::CTryLock: the context, the analyser, the model
+//                  and all that a derived engine builds from it (its trees,
+//                  lists and diagrams). The worker holds it for a pass and a
+//                  Function engine's layout thread for a layout, both waiting
+//                  for it in slices that give way to the stop flag; the
+//                  user-interface thread only tries it; shutdown keeps it
+//                  (shutdownHold_) until the engine's state is freed.
+//   queueMutex_    std::mutex: the file queue and the worker's wake-up
+//                  (workerWake_ waits on it).
+//   pendingMutex_  std::mutex: the pending file.
+//   shownMutex_    std::mutex: the shown file and the found content.
+//   statusMutex_   std::mutex: the status text once the stage texts are kept
+//                  out (before that, the context's own lock guards it).
+// Order: the analysis lock before any mutex; a mutex is held for a few steps,
+// never while another one is taken, and never across a virtual hook. Flags,
+// counts and progress are atomics, read without a lock.
 //
 // Lifetime. A derived engine starts the worker as the last step of its
 // constructor (startWorker) and the owner stops it with shutdown before it
@@ -22,9 +41,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,7 +86,7 @@ class CViewEngine {
   bool checkAnalysisRefresh();
   std::string statusText() const;
   std::string shownFile() const;
-  std::string pendingFile();
+  std::string pendingFile() const;
   // The lock a pass holds for its whole run (tests hold it to stand for a
   // pass).
   platform::CSlotLock& analysisLock() { return analysisLock_; }
@@ -161,8 +182,6 @@ class CViewEngine {
   CAnalysisContext context_;
   std::unique_ptr<CAnalyser> analyser_;
   platform::CSlotLock analysisLock_;
-  platform::CSlotLock queueLock_;
-  platform::CSlotLock pendingLock_;
 
   std::atomic<bool> stop_{false};
   std::atomic<bool> openDelay_{false};
@@ -186,6 +205,10 @@ class CViewEngine {
   static DWORD workerEntry(LPVOID engine);
   void workerLoop();
   void runPass();
+  // The steps of a pass under the analysis lock; gives the pending file.
+  std::string analysePass(unsigned firstRequest);
+  // Sets the stop flag and wakes the worker.
+  void stopWorker();
   // Clears the context's stop switch for a pass that began when the
   // requests counted firstRequest, unless a request came since.
   void resetStopSwitch(unsigned firstRequest);
@@ -198,15 +221,20 @@ class CViewEngine {
   // the engine does, under this lock.
   bool stageTexts_ = true;
   mutable std::mutex statusMutex_;
-  std::list<std::string> queue_;  // under queueLock_
+  std::mutex queueMutex_;
+  std::condition_variable workerWake_;  // the worker's sleeps; the stop wakes it
+  std::list<std::string> queue_;        // under queueMutex_
   std::atomic<int> queuedCount_{0};  // the queue's size, read without the lock
-  std::string pendingFile_;       // under pendingLock_
+  mutable std::mutex pendingMutex_;
+  std::string pendingFile_;       // under pendingMutex_
   std::atomic<bool> pendingSet_{false};  // pendingFile_ is not empty
   mutable std::mutex shownMutex_;  // the shown file and the found content
   std::string shownFile_;
   std::string contentPath_;
   int contentLine_ = 0;
   HANDLE worker_ = nullptr;
+  // The analysis lock as shutdown took it, kept until the state is freed.
+  std::optional<platform::CTryLock> shutdownHold_;
   bool shutDown_ = false;
   bool freed_ = false;
   DWORD workerWaitMs_ = 0;

@@ -9,9 +9,9 @@
 // any bytes but the double quote. There are no escapes, comments or
 // namespaces.
 //
-// Every failure is thrown as a text (a std::string), never as an exception
-// class; the callers give up on the file. A reading failure names the line
-// it stands on ("... error at line 3").
+// Every failure is thrown as a CEngineError; the callers give up on the
+// file. A reading failure names the line it stands on ("... error at line
+// 3"); a file that cannot be opened is the error's prefix.
 #pragma once
 
 #include <string>
