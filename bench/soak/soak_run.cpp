@@ -264,7 +264,7 @@ class CSoak {
 
   bool show(int type, const std::string& file) {
     std::string error;
-    const int line = type == 3 || type == 4 ? caretLines_[file] : 0;
+    const int line = type == FUNCTION_FLOW || type == FUNCTION_NSD ? caretLines_[file] : 0;
     if (ide_.showView(type, file, line, error)) return true;
     fault(std::string(kTypeNames[type]) + " of " + file + ": " + error);
     return false;
@@ -302,7 +302,7 @@ class CSoak {
                               (file.empty() ? "" : " of " + platform::fileNamePart(file));
     if (getActiveType() != type)
       fault(where + ": the active type is " + std::to_string(getActiveType()));
-    const bool showsFile = type == 0 || type == 1 || type == 3 || type == 4;
+    const bool showsFile = type == ACTIVE_FILE || type == MACRO_FILE || type == FUNCTION_FLOW || type == FUNCTION_NSD;
     const std::string key = state + "/" + kTypeNames[type] + "/" + (showsFile ? file : "");
     const std::uint64_t hash = pictureHash(ide_.window());
     ++comparisons_;

@@ -311,7 +311,7 @@ int paintViews(const std::string& sampleFolder, int runs, const std::string& pic
   for (size_t number = 0; number < scenes.size(); ++number) {
     const SScene& scene = scenes[number];
     const int caretLine = lineInLongestFunction(platform::toWindowsPath(scene.activeFile));
-    setActiveType(0);
+    setActiveType(ACTIVE_FILE);
     PlotraSolutionClose();
     PlotraSolutionOpen();
     scene.open();
@@ -320,7 +320,7 @@ int paintViews(const std::string& sampleFolder, int runs, const std::string& pic
     PlotraFileActive(active.data());
     for (const SView& view : kViews) {
       setActiveType(view.type);
-      if (view.type == 3 || view.type == 4)
+      if (view.type == FUNCTION_FLOW || view.type == FUNCTION_NSD)
         settleFunctionView(canvas, caretLine);
       else
         settle(canvas);

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "connectors/flat_api_engine.h"
+#include "host/plotra_api.h"
 #include "observed_engine.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -114,7 +115,7 @@ bool CHeadlessIde::openSolution(const std::string& hostPath, std::string& error)
   census_ = takeProjectCensus(read);
   // What the engine read is the workspace's project, which the census names.
   if (read != path) census_.found = "names the project " + shownPath(read) + ", which " + census_.found;
-  if (getCorvexaState() != 2) startCorvexa();
+  if (getCorvexaState() != RUN_RUNNING) startCorvexa();
   // The project's files wait for the Macro views' next pass.
   macroPassDue_ = true;
   return true;
@@ -123,7 +124,7 @@ bool CHeadlessIde::openSolution(const std::string& hostPath, std::string& error)
 bool CHeadlessIde::showView(int type, const std::string& hostFile, int caretLine, std::string& error) {
   SExpected expected;
   const Family family = familyOf(type);
-  const bool running = getCorvexaState() == 2;
+  const bool running = getCorvexaState() == RUN_RUNNING;
   caretLine_ = caretLine;
   if (getActiveType() != type) {
     setActiveType(type);
@@ -132,7 +133,7 @@ bool CHeadlessIde::showView(int type, const std::string& hostFile, int caretLine
     // made active; a Macro type analyses the project again.
     if (running && !activeDocument_.empty() && family != BUILDER_FAMILY && familyFile_[family] != activeDocument_) {
       familyFile_[family] = activeDocument_;
-      expected.shown = family != MACRO_FAMILY || type == 1;
+      expected.shown = family != MACRO_FAMILY || type == MACRO_FILE;
     }
     if (running && family == MACRO_FAMILY) expected.pass = true;
   }
@@ -148,7 +149,7 @@ bool CHeadlessIde::showView(int type, const std::string& hostFile, int caretLine
     if (running && isCPP(path.data())) {
       activeDocument_ = path;
       // Only the Macro File type shows the file it is given.
-      if (family != BUILDER_FAMILY && familyFile_[family] != path && (family != MACRO_FAMILY || type == 1))
+      if (family != BUILDER_FAMILY && familyFile_[family] != path && (family != MACRO_FAMILY || type == MACRO_FILE))
         expected.shown = true;
       familyFile_[family] = path;
     }
@@ -174,7 +175,7 @@ bool CHeadlessIde::saveFile(const std::string& hostFile, std::string& error) {
   // The builder view analyses nothing; a stopped or paused engine ignores
   // the save.
   SExpected expected;
-  expected.pass = getCorvexaState() == 2 && familyOf(getActiveType()) != BUILDER_FAMILY;
+  expected.pass = getCorvexaState() == RUN_RUNNING && familyOf(getActiveType()) != BUILDER_FAMILY;
   if (!waitFor(expected, error)) return false;
   // The pass made the function views forget which function holds the caret;
   // the window tells them again at a later tick, the host at once.

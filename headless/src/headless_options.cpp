@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host/plotra_api.h"
+
 namespace headless {
 
 namespace fs = std::filesystem;
@@ -36,14 +38,14 @@ struct SSampleView {
   const char* head;  // the text of the function's first line
 };
 const SSampleView kSampleViews[] = {
-    {0, "inventory.cpp", nullptr, nullptr},
-    {0, "geometry.cpp", nullptr, nullptr},
-    {1, "inventory.cpp", nullptr, nullptr},
-    {2, "main.cpp", nullptr, nullptr},
-    {3, "commands.cpp", "runScript", "int runScript("},
-    {4, "commands.cpp", "runScript", "int runScript("},
-    {5, "main.cpp", nullptr, nullptr},
-    {6, "geometry.cpp", nullptr, nullptr},
+    {ACTIVE_FILE, "inventory.cpp", nullptr, nullptr},
+    {ACTIVE_FILE, "geometry.cpp", nullptr, nullptr},
+    {MACRO_FILE, "inventory.cpp", nullptr, nullptr},
+    {MACRO_PROJECT, "main.cpp", nullptr, nullptr},
+    {FUNCTION_FLOW, "commands.cpp", "runScript", "int runScript("},
+    {FUNCTION_NSD, "commands.cpp", "runScript", "int runScript("},
+    {DODIR_IVAREZU, "main.cpp", nullptr, nullptr},
+    {MACRO_RELATION, "geometry.cpp", nullptr, nullptr},
 };
 
 // The sample's view: its file, and the caret on the first line of its
@@ -60,9 +62,11 @@ SViewJob sampleJob(const SSampleView& view, const std::string& sampleSources) {
   return job;
 }
 
-bool isFileView(int type) { return type == 0 || type == 1 || type == 3 || type == 4; }
+bool isFileView(int type) {
+  return type == ACTIVE_FILE || type == MACRO_FILE || type == FUNCTION_FLOW || type == FUNCTION_NSD;
+}
 // The views that show the project, whose pictures need no file in their name.
-bool isProjectView(int type) { return type == 2 || type == 5 || type == 6; }
+bool isProjectView(int type) { return type == MACRO_PROJECT || type == DODIR_IVAREZU || type == MACRO_RELATION; }
 
 std::string folded(const std::string& text) {
   std::string out;
@@ -127,10 +131,10 @@ std::string pictureName(const SViewJob& job) {
 
 const std::vector<SViewName>& viewNames() {
   static const std::vector<SViewName> names = {
-      {0, "Active File", "active-file"},     {1, "Macro File", "macro-file"},
-      {2, "Macro Project", "macro-project"}, {3, "Function Flow", "function-flow"},
-      {4, "Function NSD", "function-nsd"},   {5, "Dodir Ivarezu", "dodir-ivarezu"},
-      {6, "Macro Relation", "macro-relation"}};
+      {ACTIVE_FILE, "Active File", "active-file"},       {MACRO_FILE, "Macro File", "macro-file"},
+      {MACRO_PROJECT, "Macro Project", "macro-project"}, {FUNCTION_FLOW, "Function Flow", "function-flow"},
+      {FUNCTION_NSD, "Function NSD", "function-nsd"},    {DODIR_IVAREZU, "Dodir Ivarezu", "dodir-ivarezu"},
+      {MACRO_RELATION, "Macro Relation", "macro-relation"}};
   return names;
 }
 
@@ -327,7 +331,7 @@ bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution
     for (const SSampleView& view : kSampleViews) plan.jobs.push_back(sampleJob(view, sampleSources));
   } else {
     SViewJob job;
-    job.type = options.view ? *options.view : (file.empty() && !sample ? 2 : 0);
+    job.type = options.view ? *options.view : (file.empty() && !sample ? MACRO_PROJECT : ACTIVE_FILE);
     job.file = file;
     if (job.file.empty() && sample) {
       for (const SSampleView& view : kSampleViews) {

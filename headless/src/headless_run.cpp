@@ -7,6 +7,7 @@
 
 #include "headless/headless_ide.h"
 #include "headless/headless_options.h"
+#include "host/plotra_api.h"
 #include "host/plotra_library.h"
 #include "platform/registry.h"
 
@@ -16,7 +17,7 @@ const char* viewName(int type) { return headless::viewNames()[static_cast<size_t
 
 // The Macro views, drawn from the project's sources, which show nothing
 // without them (the Macro File view too, even of a file it is given).
-bool showsProjectSources(int type) { return type == 1 || type == 2 || type == 6; }
+bool showsProjectSources(int type) { return type == MACRO_FILE || type == MACRO_PROJECT || type == MACRO_RELATION; }
 
 // Shows one view and writes its picture; with a fit size the window first
 // grows to the view's content.

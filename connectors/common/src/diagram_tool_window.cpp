@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/plotra_api.h"
 #include "platform/product.h"
 
 namespace {
@@ -141,10 +142,10 @@ void CDiagramToolWindow::onTimer() {
     engine_.refreshed();
   } else if (engine_.isAnalysis() && engine_.checkAnalysisRefresh()) {
     redraw();  // the progress of the running pass
-  } else if (engine_.getCorvexaState() == 2) {
+  } else if (engine_.getCorvexaState() == RUN_RUNNING) {
     // The function views follow the editor's caret.
     const int type = engine_.getActiveType();
-    if ((type == 3 || type == 4) && engine_.isFunctionAutoMove()) reportCaretLine();
+    if ((type == FUNCTION_FLOW || type == FUNCTION_NSD) && engine_.isFunctionAutoMove()) reportCaretLine();
   }
 }
 
@@ -350,7 +351,7 @@ void CDiagramToolWindow::updateCaption(const std::optional<std::string>& name) {
 void CDiagramToolWindow::updateCaption(IDiagramEngine& engine, IToolWindowHost& host,
                                        const std::optional<std::string>& name) {
   const int type = engine.getActiveType();
-  if (type == 2 || type == 6 || engine.getCorvexaState() == 0) {
+  if (type == MACRO_PROJECT || type == MACRO_RELATION || engine.getCorvexaState() == RUN_STOPPED) {
     host.setCaption(kProductName);
     return;
   }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "connectors/engine_path.h"
+#include "host/plotra_api.h"
 #include "platform/product.h"
 #include "vc6/vc6_resources.h"
 
@@ -199,7 +200,7 @@ std::optional<int> CAddInToolWindow::caretLine() {
 
 void CAddInToolWindow::refreshRunStateUi(int runState) {
   // The run state was changed from the diagram's own bar.
-  if (runState != 0)
+  if (runState != RUN_STOPPED)
     announceActiveDocument();
   else
     setCaption(kProductName);

@@ -1,6 +1,7 @@
 #include "vc6/application_events.h"
 
 #include "connectors/engine_path.h"
+#include "host/plotra_api.h"
 #include "platform/product.h"
 #include "vc6/addin_tool_window.h"
 #include "vc6/commands.h"
@@ -69,7 +70,7 @@ STDMETHODIMP CApplicationEvents::WindowActivate(IDispatch* window) {
   // Only a running engine hears of it; a paused or stopped one keeps its
   // view and the window its caption.
   IConnectorEngine& engine = commands_->engine();
-  if (engine.getCorvexaState() != 2) return S_OK;
+  if (engine.getCorvexaState() != RUN_RUNNING) return S_OK;
   engine.fileActive(path->c_str());
   if (CAddInToolWindow* tool = CAddInToolWindow::current()) tool->updateCaption();
   return S_OK;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "connectors/engine_path.h"
+#include "host/plotra_api.h"
 #include "platform/com_error.h"
 #include "platform/engine_error.h"
 #include "platform/product.h"
@@ -306,7 +307,7 @@ void CCorvexaPackage::refreshRunStateUi(int runState) {
 
 void CCorvexaPackage::refreshViewTypeUi(int activeType) {
   for (ULONG id = cmdidViewActiveFile; id <= cmdidViewMacroRelation; ++id) setChecked(id, false);
-  if (activeType < 0 || activeType > 6) return;
+  if (activeType < ACTIVE_FILE || activeType >= kActiveTypeCount) return;
   setChecked(cmdidViewActiveFile + static_cast<ULONG>(activeType), true);
   handler(cmdidViewTypeMenu).text = kViewTypeTexts[activeType];
 }
@@ -421,7 +422,7 @@ void CCorvexaPackage::announceActiveDocument() {
   std::optional<std::string> path = activeDocumentFullName();
   if (!path || !engine_.isCPP(path->c_str())) return;
   engine_.fileActive(path->c_str());
-  if (engine_.getActiveType() == 2) return;
+  if (engine_.getActiveType() == MACRO_PROJECT) return;
   if (std::optional<std::string> name = activeDocumentName()) setCaption(std::string(kProductName) + " - " + *name);
 }
 

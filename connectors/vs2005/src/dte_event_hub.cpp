@@ -3,6 +3,7 @@
 
 #include "connectors/diagram_tool_window.h"
 #include "connectors/engine_path.h"
+#include "host/plotra_api.h"
 #include "platform/product.h"
 #include "vs2005/corvexa_package.h"
 
@@ -85,7 +86,7 @@ HRESULT DocumentEventsSink::documentSaved(Document* document) {
   std::optional<std::string> path = fullNameOf(document);
   if (!path) return S_OK;
   hub->engine().fileSave(path->c_str());
-  if (hub->engine().getCorvexaState() == 2) hub->updateCaption();
+  if (hub->engine().getCorvexaState() == RUN_RUNNING) hub->updateCaption();
   return S_OK;
 }
 
@@ -106,7 +107,7 @@ HRESULT WindowEventsSink::windowCreated(Window* window) {
   std::optional<std::string> path = fullNameOf(documentOf(window));
   if (!path) return S_OK;
   hub->engine().fileCreate(path->c_str());
-  if (hub->engine().getCorvexaState() == 2) hub->updateCaption();
+  if (hub->engine().getCorvexaState() == RUN_RUNNING) hub->updateCaption();
   return S_OK;
 }
 

@@ -3,6 +3,7 @@
 // subscription, and kept in step with the engine.
 #include <array>
 
+#include "host/plotra_api.h"
 #include "platform/product.h"
 #include "vsnet/connect.h"
 
@@ -337,18 +338,18 @@ void Connect::syncCommandUi() {
   control_->getDrawingContents(&elements);
   markElements(static_cast<int>(elements));
   selectElementDropDown(static_cast<int>(elements));
-  unsigned long state = 2;
+  unsigned long state = RUN_RUNNING;
   control_->getCorvexaState(&state);
-  showRunState(state == 0 ? 0 : state == 1 ? 1 : 2);
+  showRunState(state == RUN_STOPPED ? RUN_STOPPED : state == RUN_PAUSED ? RUN_PAUSED : RUN_RUNNING);
 }
 
 void Connect::showRunState(int runState) {
   if (!ui_) return;
-  const bool running = runState == 2;
-  const bool paused = runState == 1;
+  const bool running = runState == RUN_RUNNING;
+  const bool paused = runState == RUN_PAUSED;
   const bool enabled[3] = {!running, running, running || paused};
   for (int i = 0; i < 6; ++i) setEnabled(ui_->startStop(i), enabled[i % 3]);
-  if (runState == 0) setCaption(kProductName);
+  if (runState == RUN_STOPPED) setCaption(kProductName);
 }
 
 void Connect::markViewType(int type) {

@@ -1,5 +1,6 @@
 #include "vsnet/connect.h"
 
+#include "host/plotra_api.h"
 #include "platform/product.h"
 #include "platform/registrar.h"
 
@@ -250,7 +251,7 @@ void Connect::onDocumentSaved(Document* document) {
   control_->fileSave(&name.m_str);
   unsigned long state = 0;
   control_->getCorvexaState(&state);
-  if (state == 2) control_->setActiveTitle(nullptr);
+  if (state == RUN_RUNNING) control_->setActiveTitle(nullptr);
 }
 
 void Connect::onDocumentOpened(Document* document) {
@@ -283,7 +284,7 @@ void Connect::onWindowCreated(Window* window) {
   control_->fileCreate(&fullName.m_str);
   unsigned long state = 0;
   control_->getCorvexaState(&state);
-  if (state == 2) control_->setActiveTitle(nullptr);
+  if (state == RUN_RUNNING) control_->setActiveTitle(nullptr);
 }
 
 void Connect::onSolutionOpened() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "connectors/engine_path.h"
+#include "host/plotra_api.h"
 #include "platform/envdte.h"
 #include "platform/office.h"
 #include "platform/product.h"
@@ -465,12 +466,12 @@ void CPlotraWindow::markGroup(IDispatch* comboBox, IDispatch* const* entries, in
 
 void CPlotraWindow::refreshElementUi(int drawingContents) { markGroup(elementComboBox_, elementEntries_, 8, drawingContents); }
 
-void CPlotraWindow::refreshViewTypeUi(int activeType) { markGroup(viewTypeComboBox_, viewTypeEntries_, 7, activeType); }
+void CPlotraWindow::refreshViewTypeUi(int activeType) { markGroup(viewTypeComboBox_, viewTypeEntries_, kActiveTypeCount, activeType); }
 
 void CPlotraWindow::refreshRunStateUi(int runState) {
   // Start, Pause and Stop, on the menu and on the toolbar alike.
-  const bool running = runState == 2;
-  const bool paused = runState == 1;
+  const bool running = runState == RUN_RUNNING;
+  const bool paused = runState == RUN_PAUSED;
   const bool enabled[3] = {!running, running, running || paused};
   for (int i = 0; i < 6; ++i) {
     CComQIPtr<CommandBarControl> control(startStop_[i]);
@@ -490,7 +491,7 @@ void CPlotraWindow::announceActiveDocument() {
   const std::optional<std::string> path = enginePath(fullName.m_str);
   if (!path || !engine_.isCPP(path->c_str())) return;
   engine_.fileActive(path->c_str());
-  if (engine_.getActiveType() == 2) return;
+  if (engine_.getActiveType() == MACRO_PROJECT) return;
   CComBSTR name;
   document->get_Name(&name);
   setCaption(std::string(kProductName) + " - " + name.narrow());

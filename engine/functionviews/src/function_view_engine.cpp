@@ -5,14 +5,13 @@
 #include "analysis/analysis_manager.h"
 #include "analysis/class_record.h"
 #include "host/engine_options.h"
+#include "host/plotra_api.h"
 #include "navigator_bitmaps.h"
 #include "platform/engine_error.h"
 #include "platform/gdi.h"
 #include "platform/threads.h"
 
 namespace {
-
-constexpr int kFlowType = 3;
 
 // A function of more tokens than this is laid out by the layout thread: its
 // diagram could take longer than a paint should.
@@ -273,7 +272,7 @@ void CFunctionViewEngine::setZoomRatio(int ratio) {
 }
 
 void CFunctionViewEngine::markNsdRebuild() {
-  if (link_->activeType() != kFlowType) nsdRebuild_ = true;
+  if (link_->activeType() != FUNCTION_FLOW) nsdRebuild_ = true;
 }
 
 void CFunctionViewEngine::solutionClose() {

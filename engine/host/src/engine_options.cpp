@@ -51,10 +51,10 @@ const SNumberRange kNumberRanges[] = {
     {"Include Directory", [](int value) { return value >= -1 && value < CEngineOptions::kIncludeListCount; }},
     {"Flow Sequence", isZoomRatio},
     {"Drawing Contents", isDrawingContentsKind},
-    {"RunState", [](int value) { return value >= 0 && value <= 2; }},
+    {"RunState", [](int value) { return value >= RUN_STOPPED && value <= RUN_RUNNING; }},
     {"OpenDelay", [](int value) { return value >= 0 && value <= CEngineOptions::kMaxOpenDelay; }},
     {"Show Main Control", [](int value) { return value >= 0 && value <= 2; }},
-    {"Active Type", [](int value) { return value >= 0 && value <= 6; }},
+    {"Active Type", [](int value) { return value >= ACTIVE_FILE && value < kActiveTypeCount; }},
     {"NSD Ratio", isZoomRatio},
 };
 

@@ -10,14 +10,12 @@
 #include "host/engine_options.h"
 #include "host/font_set.h"
 #include "host/painter.h"
+#include "host/plotra_api.h"
 #include "macroviews/macro_arranger.h"
 #include "macroviews/macro_theme.h"
 
 namespace {
 
-constexpr int kMacroFile = 1;
-constexpr int kMacroProject = 2;
-constexpr int kMacroRelation = 6;
 // The relation graph's spacing inside a node.
 constexpr int kGraphSpacing = 2;
 
@@ -54,7 +52,7 @@ void CMacroViewEngine::setHWnd(HWND window) {
 
 int CMacroViewEngine::viewIndex() const {
   const int type = link_->activeType();
-  return type == kMacroFile ? 0 : type == kMacroProject ? 1 : 2;
+  return type == MACRO_FILE ? 0 : type == MACRO_PROJECT ? 1 : 2;
 }
 
 int CMacroViewEngine::layoutWidth() const { return arrangeWidth(paint_.width); }
@@ -109,7 +107,7 @@ void CMacroViewEngine::clearModelState() {
 
 void CMacroViewEngine::fileActive(const std::string& path) {
   if (!isCppSourceFile(path)) return;
-  if (link_->activeType() != kMacroFile) {
+  if (link_->activeType() != MACRO_FILE) {
     setShownFile(path);
     return;
   }
@@ -131,7 +129,7 @@ void CMacroViewEngine::fileActive(const std::string& path) {
 }
 
 void CMacroViewEngine::showTypeFromModel(const std::string& activeFile) {
-  if (link_->activeType() == kMacroFile && isCppSourceFile(activeFile)) setShownFile(activeFile);
+  if (link_->activeType() == MACRO_FILE && isCppSourceFile(activeFile)) setShownFile(activeFile);
   modelReady_ = true;
   requestRefresh();
 }
@@ -159,7 +157,7 @@ void CMacroViewEngine::draw(HDC dc, int x, int y, int width, int height) {
   }
   paint_ = {x, y, width, height};
   fillBackground(dc);
-  if (link_->activeType() == kMacroRelation) {
+  if (link_->activeType() == MACRO_RELATION) {
     drawRelationGraph(dc);
   } else {
     const bool rebuilt = modelReady_.exchange(false);
@@ -198,7 +196,7 @@ void CMacroViewEngine::buildElementTrees(HDC dc) {
   // The boxes being replaced (those of the other Macro type, say) leave
   // their roll states to the new ones.
   if (treesBuilt_) memo_.save(panels_.tree(0), panels_.tree(1));
-  if (link_->activeType() == kMacroFile) {
+  if (link_->activeType() == MACRO_FILE) {
     panels_.setTitles("( Contents of Active C++ file )", "( Contents of The Rest )");
     panels_.buildByFile(root, filter, defaultRoll, context_.fileNumber(toLowerCopy(shownFile())));
   } else {
@@ -253,7 +251,7 @@ void CMacroViewEngine::drawRelationGraph(HDC dc) {
 // --- Mouse ----------------------------------------------------------------------
 
 bool CMacroViewEngine::findContent(int x, int y, bool doubleClick) {
-  if (link_->activeType() == kMacroRelation) return false;
+  if (link_->activeType() == MACRO_RELATION) return false;
   // The boxes belong to the model: only with the lock, and only while they
   // are the ones the last paint placed (a new model waits for the next).
   platform::CTryLock lock(analysisLock_);
@@ -281,7 +279,7 @@ void CMacroViewEngine::hitGraph(int x, int y, bool doubleClick) {
 
 int CMacroViewEngine::mouseLButtonDown(int x, int y) {
   if (link_->isAnalysis()) return 0;
-  if (link_->activeType() == kMacroRelation) {
+  if (link_->activeType() == MACRO_RELATION) {
     if (int code = relationBar_.mouseDown(x, y); code > 0) return code;
     // A hit changes only the graph.
     hitGraph(x, y, false);
@@ -293,7 +291,7 @@ int CMacroViewEngine::mouseLButtonDown(int x, int y) {
 
 int CMacroViewEngine::mouseLButtonDblClk(int x, int y) {
   if (link_->isAnalysis()) return 0;
-  if (link_->activeType() == kMacroRelation) {
+  if (link_->activeType() == MACRO_RELATION) {
     hitGraph(x, y, true);
     return 3;
   }
@@ -303,12 +301,12 @@ int CMacroViewEngine::mouseLButtonDblClk(int x, int y) {
 
 int CMacroViewEngine::mouseLButtonUp(int x, int y) {
   if (link_->isAnalysis()) return 0;
-  const int code = link_->activeType() == kMacroRelation ? relationBar_.mouseUp(x, y) : activeBar_.mouseUp(x, y);
+  const int code = link_->activeType() == MACRO_RELATION ? relationBar_.mouseUp(x, y) : activeBar_.mouseUp(x, y);
   return code > 0 ? code : 0;
 }
 
 int CMacroViewEngine::mouseMove(int x, int y) {
-  if (link_->activeType() != kMacroRelation) activeBar_.mouseMove(x, y);
+  if (link_->activeType() != MACRO_RELATION) activeBar_.mouseMove(x, y);
   return 0;
 }
 
@@ -336,7 +334,7 @@ void CMacroViewEngine::redrawSelectionOnly() {
 
 void CMacroViewEngine::roll(int which, int code) {
   if (isAnalysing()) return;
-  pendingRolls_.push_back({which, code, link_->activeType() == kMacroRelation});
+  pendingRolls_.push_back({which, code, link_->activeType() == MACRO_RELATION});
   platform::CTryLock lock(analysisLock_);
   if (lock.held()) applyRolls();
   requestRefresh();

@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     for (int frame = 0; frame < 50; ++frame) canvas.paint();  // past the welcome animation
   }
   startCorvexa();
-  setActiveType(2);
+  setActiveType(MACRO_PROJECT);
   PlotraSolutionOpen();
   if (fs::is_directory(project)) {
     std::vector<std::string> files;
@@ -138,13 +138,13 @@ int main(int argc, char** argv) {
   }
 
   bool written = picture(folder, "macro-project", width, height);
-  setActiveType(1);
+  setActiveType(MACRO_FILE);
   if (!active.empty()) {
     std::string path = platform::toWindowsPath(active);
     PlotraFileActive(path.data());
   }
   written = picture(folder, "macro-file", width, height) && written;
-  setActiveType(6);
+  setActiveType(MACRO_RELATION);
   written = picture(folder, "macro-relation", width, height) && written;
   unrollAll();
   written = picture(folder, "macro-relation-unrolled", width, height) && written;

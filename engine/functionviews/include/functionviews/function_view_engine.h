@@ -30,6 +30,7 @@
 #include "functionviews/nsd_holder.h"
 #include "functionviews/nsd_style.h"
 #include "functionviews/statement_node.h"
+#include "host/plotra_api.h"
 #include "host/view_engine.h"
 
 class CClassRecord;
@@ -149,7 +150,7 @@ class CFunctionViewEngine final : public CViewEngine {
   // Waits for a layout under way (one waiting for the lock gives up).
   void endOwnThreads() override;
 
-  bool isFlowType() const { return link_->activeType() == 3; }
+  bool isFlowType() const { return link_->activeType() == FUNCTION_FLOW; }
   CFunctionViewBar& currentBar() { return isFlowType() ? flowBar_ : nsdBar_; }
   int originX() const { return 1; }
   int originY() { return currentBar().height() + 1; }

@@ -117,11 +117,11 @@ void CMainControlBar::create(HWND owner, CPlotraApp* app) {
   control_.bar = downControl_.bar = this;
 
   const int w = kRunButtonWidth, h = kButtonHeight;
-  start_.create(owner, "Start", kStartX, 0, w, h, kStateColors[2], kButtonBorder, kWhite);
+  start_.create(owner, "Start", kStartX, 0, w, h, kStateColors[RUN_RUNNING], kButtonBorder, kWhite);
   setImage(start_, kPlay);
-  pause_.create(owner, "Pause", kPauseX, 0, w, h, kStateColors[1], kButtonBorder, kWhite);
+  pause_.create(owner, "Pause", kPauseX, 0, w, h, kStateColors[RUN_PAUSED], kButtonBorder, kWhite);
   setImage(pause_, kTwoBars);
-  stop_.create(owner, "Stop", kStopX, 0, w, h, kStateColors[0], kButtonBorder, kWhite);
+  stop_.create(owner, "Stop", kStopX, 0, w, h, kStateColors[RUN_STOPPED], kButtonBorder, kWhite);
   setImage(stop_, kSquare);
   control_.create(owner, "Control", 0, 0, w, h, kBlack, kButtonBorder, kWhite);
   setControlImage();

@@ -1,6 +1,7 @@
 #include "host/plotra_app.h"
 
 #include <cstring>
+#include <functional>
 #include <iterator>
 
 #include "host/active_view_engine.h"
@@ -32,7 +33,7 @@ enum class ViewFamily { ActiveFile, Macro, Function, Builder };
 constexpr ViewFamily kViewFamilies[] = {ViewFamily::ActiveFile, ViewFamily::Macro,   ViewFamily::Macro,
                                         ViewFamily::Function,   ViewFamily::Function, ViewFamily::Builder,
                                         ViewFamily::Macro};
-static_assert(std::size(kViewFamilies) == MACRO_RELATION + 1, "every active type has its view family");
+static_assert(std::size(kViewFamilies) == kActiveTypeCount, "every active type has its view family");
 
 // One operation per view: a visitor that must name each view it handles.
 template <class... Routes>
@@ -48,19 +49,17 @@ CPlotraApp::CPlotraApp() : link_(std::make_shared<CEngineHostLink>(this)) {}
 
 CPlotraApp::~CPlotraApp() {
   closing_ = true;
-  destroyEngine(activeEngine_);
-  closingPage_.closed[0] = true;
-  refresh_ = true;
-  destroyEngine(macroEngine_);
-  closingPage_.closed[1] = true;
-  refresh_ = true;
-  destroyEngine(functionEngine_);
-  closingPage_.closed[2] = true;
-  refresh_ = true;
-  delete builderView_;
-  builderView_ = nullptr;
-  closingPage_.closed[3] = true;
-  refresh_ = true;
+  // The views go one by one, the closing page marking each as it goes.
+  const std::function<void()> closeView[] = {[this] { destroyEngine(activeEngine_); },
+                                             [this] { destroyEngine(macroEngine_); },
+                                             [this] { destroyEngine(functionEngine_); },
+                                             [this] { builderView_.reset(); }};
+  static_assert(std::size(closeView) == std::tuple_size_v<decltype(closingPage_.closed)>, "a closing mark per view");
+  for (size_t view = 0; view < std::size(closeView); ++view) {
+    closeView[view]();
+    closingPage_.closed[view] = true;
+    refresh_ = true;
+  }
   // A worker left running must not reach this object once it is gone.
   link_->cut();
   if (options_) {
@@ -76,13 +75,13 @@ CPlotraApp::View CPlotraApp::viewOf(int type) const {
   if (type < ACTIVE_FILE || type > MACRO_RELATION) return std::monostate{};
   switch (kViewFamilies[type]) {
     case ViewFamily::ActiveFile:
-      return activeEngine_;
+      return activeEngine_.get();
     case ViewFamily::Macro:
-      return macroEngine_;
+      return macroEngine_.get();
     case ViewFamily::Function:
-      return functionEngine_;
+      return functionEngine_.get();
     case ViewFamily::Builder:
-      return builderView_;
+      return builderView_.get();
   }
   return std::monostate{};
 }
@@ -96,9 +95,11 @@ void CPlotraApp::setViewActive(const View& view, bool active) {
 }
 
 template <class Engine>
-void CPlotraApp::destroyEngine(Engine*& engine) {
-  if (engine != nullptr && engine->shutdown()) delete engine;
-  engine = nullptr;
+void CPlotraApp::destroyEngine(std::unique_ptr<Engine>& engine) {
+  // A worker still running uses the engine, which therefore leaks on
+  // purpose: the pointer is let go unfreed.
+  if (engine != nullptr && !engine->shutdown()) static_cast<void>(engine.release());
+  engine.reset();
 }
 
 bool CPlotraApp::InitInstance() {
@@ -107,10 +108,10 @@ bool CPlotraApp::InitInstance() {
   options_ = std::make_unique<CEngineOptions>(platform::joinWindowsPath(platform::installFolder(), "Plotra.dll"));
 
   activeType_ = MACRO_PROJECT;
-  activeEngine_ = new CActiveViewEngine(link_, this, &theme_, &fontSet_, *options_, engineParameter_);
-  macroEngine_ = new CMacroViewEngine(link_, this, &theme_, &fontSet_, *options_);
-  functionEngine_ = new CFunctionViewEngine(link_, *options_, engineParameter_);
-  builderView_ = new CMagicBuilderView(this);
+  activeEngine_ = std::make_unique<CActiveViewEngine>(link_, this, &theme_, &fontSet_, *options_, engineParameter_);
+  macroEngine_ = std::make_unique<CMacroViewEngine>(link_, this, &theme_, &fontSet_, *options_);
+  functionEngine_ = std::make_unique<CFunctionViewEngine>(link_, *options_, engineParameter_);
+  builderView_ = std::make_unique<CMagicBuilderView>(this);
 
   activeType_ = options_->activeType;
   setViewActive(activeView(), true);
@@ -387,7 +388,8 @@ void CPlotraApp::setActiveType(int type) {
   // nothing at all.
   if (type < ACTIVE_FILE || type > MACRO_RELATION) return;
   const View view = viewOf(type);
-  for (const View& other : {View(activeEngine_), View(macroEngine_), View(functionEngine_), View(builderView_)})
+  for (const View& other : {View(activeEngine_.get()), View(macroEngine_.get()), View(functionEngine_.get()),
+                           View(builderView_.get())})
     if (other != view) setViewActive(other, false);
 
   activeType_ = type;

@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
     setActiveType(view.type);
     for (const Ending ending : endings) {
       PlotraSolutionOpen();
-      if (view.type == 2)
+      if (view.type == MACRO_PROJECT)
         vcprojToListAndDefine(projectPath.c_str());
       else
         for (std::string& path : paths) PlotraFileOpen(path.data());

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/plotra_api.h"
 #include "host/predefined_word.h"
 #include "platform/win32.h"
 
@@ -132,7 +133,7 @@ class CEngineOptions {
   std::vector<bool> toolbarContents = std::vector<bool>(kToolbarContentsCount, true);
   bool alwaysOnTop = false;
   int firstRunVisualStudio6 = 1;
-  std::atomic<int> runState{2};
+  std::atomic<int> runState{RUN_RUNNING};
   std::atomic<int> openDelay{1000};
   bool showCorvexaWindow = true;
   int corvexaWindowTop = 100;
@@ -143,7 +144,7 @@ class CEngineOptions {
   int showMainControl = 1;
   bool showActiveFileControl = true;
   bool showTotalMacroControl = true;
-  int activeType = 0;
+  int activeType = ACTIVE_FILE;
   bool showFunctionFlowControl = true;
   int nsdRatio = 16;
   bool autoShowDetailNsd = false;

@@ -24,6 +24,7 @@
 #include "host/help_page.h"
 #include "host/magic_builder_view.h"
 #include "host/main_control_bar.h"
+#include "host/plotra_api.h"
 #include "host/project_loader.h"
 #include "host/status_pages.h"
 #include "host/view_commands.h"
@@ -35,18 +36,6 @@ class CEngineOptions;
 class CFunctionViewEngine;
 class CMacroViewEngine;
 class CViewEngine;
-
-// The view families, as the active type names them.
-enum ActiveType {
-  ACTIVE_FILE = 0,
-  MACRO_FILE = 1,
-  MACRO_PROJECT = 2,
-  FUNCTION_FLOW = 3,
-  FUNCTION_NSD = 4,
-  DODIR_IVAREZU = 5,
-  MACRO_RELATION = 6
-};
-enum RunState { RUN_STOPPED = 0, RUN_PAUSED = 1, RUN_RUNNING = 2 };
 
 class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuilderHost, public IViewCommands {
  public:
@@ -162,9 +151,9 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuil
 
   CEngineOptions& options() override { return *options_; }
   // The Active File view (tests look at its boxes).
-  CActiveViewEngine* activeFileView() const { return activeEngine_; }
+  CActiveViewEngine* activeFileView() const { return activeEngine_.get(); }
   // The Macro views (tests and the picture tool look at its boxes and graph).
-  CMacroViewEngine* macroView() const { return macroEngine_; }
+  CMacroViewEngine* macroView() const { return macroEngine_.get(); }
   const std::string& activeFilePath() const { return activeFilePath_; }
   CMacroTheme& theme() { return theme_; }
   CFontSet& fontSet() { return fontSet_; }
@@ -200,7 +189,7 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuil
   // Destroys an engine once its worker has ended; one left running is
   // never freed.
   template <class Engine>
-  void destroyEngine(Engine*& engine);
+  static void destroyEngine(std::unique_ptr<Engine>& engine);
 
   std::unique_ptr<CEngineOptions> options_;
   EngineHostLinkPtr link_;
@@ -233,8 +222,8 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuil
   int paintHeight_ = 0;
   int viewHeight_ = 0;
 
-  CActiveViewEngine* activeEngine_ = nullptr;
-  CMacroViewEngine* macroEngine_ = nullptr;
-  CFunctionViewEngine* functionEngine_ = nullptr;
-  CMagicBuilderView* builderView_ = nullptr;
+  std::unique_ptr<CActiveViewEngine> activeEngine_;
+  std::unique_ptr<CMacroViewEngine> macroEngine_;
+  std::unique_ptr<CFunctionViewEngine> functionEngine_;
+  std::unique_ptr<CMagicBuilderView> builderView_;
 };
