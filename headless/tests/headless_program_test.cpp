@@ -308,23 +308,24 @@ TEST(HeadlessProgramTest, AnInterruptedRunRemovesItsTemporaryFolder) {
 // after the analysis, when the host sees the clock only between long paints
 // and the engine stops only once a layout is made: the run ends, says what
 // it waited for (the analysis, the view, or the view being laid out: where
-// the limit falls depends on the machine) and leaves nothing behind.
+// the limit falls depends on the machine) and leaves nothing behind. The
+// function takes several times the limit to show on an idle machine.
 TEST(HeadlessProgramTest, ARunThatTimesOutEndsAndSaysWhatItWaitedFor) {
   plotra_test::TempDir folder;
   const std::vector<std::string> environment = ownFolders(folder);
   std::string code = "void f(int a) {\n";
-  for (int i = 0; i < 150000; ++i) code += "if (a) ";
+  for (int i = 0; i < 900000; ++i) code += "if (a) ";
   folder.write("deep.cpp", code + "a++;\n}\n");
-  const SRun result = run({"--view", "Function Flow", "--file", "deep.cpp", "--line", "2", "--timeout", "3", "--out",
+  const SRun result = run({"--view", "Function Flow", "--file", "deep.cpp", "--line", "2", "--timeout", "1", "--out",
                            "flow.png"},
                           folder, environment);
   EXPECT_EQ(result.exitCode, 1) << result.err;
-  const std::string timedOut = "plotra-headless: Function Flow: timed out after 3 s ";
+  const std::string timedOut = "plotra-headless: Function Flow: timed out after 1 s ";
   // Where the limit lands depends on the machine's speed: in the analysis, in
   // the layout, or in a paint the watchdog has to end.
   EXPECT_TRUE(result.err.find(timedOut + "while the view was being laid out\n") != std::string::npos ||
               result.err.find(timedOut + "waiting for the ") != std::string::npos ||
-              result.err.find("plotra-headless: timed out after 3 s, the window still busy\n") != std::string::npos)
+              result.err.find("plotra-headless: timed out after 1 s, the window still busy\n") != std::string::npos)
       << result.err;
   EXPECT_FALSE(fs::exists(folder.host("flow.png")));
   EXPECT_TRUE(fs::is_empty(folder.host("tmp")));
