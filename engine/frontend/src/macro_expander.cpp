@@ -105,6 +105,9 @@ void CMacroExpander::expandAll(TokenVector& list, const MacroTable& macros, CExp
       }
     }
   } catch (...) {
+    // Silent on purpose: a call inside an argument that cannot be completed
+    // (its list runs past the argument) leaves the argument as written, and
+    // the outer expansion goes on with it; nothing is lost.
     return;
   }
   list.swap(out);
