@@ -13,6 +13,7 @@
 #include "function_source.h"
 #include "functionviews/nsd_holder.h"
 #include "functionviews/statement_node.h"
+#include "platform/engine_error.h"
 #include "platform/gdi.h"
 #include "platform/surface.h"
 
@@ -42,7 +43,7 @@ class CNSDFixture {
       : source_(code), style_(monoStyle()) {
     if (edit) edit(style_);
     const CSourceUnit* unit = source_.function(function);
-    if (unit == nullptr) throw std::string("no function in the code");
+    if (unit == nullptr) throw CEngineError("no function in the code", "nsd fixture");
     tree_ = std::make_unique<CStatementTree>(unit->children);
     tree_->normaliseFunctionBody(unit, STATEMENT_TREE_NSD);
     diagram_ = std::make_unique<CNSDDiagram>(tree_->root, style_, "f", ratio, kOriginX, kOriginY);
