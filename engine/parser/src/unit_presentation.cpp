@@ -63,13 +63,9 @@ bool isPointerOperator(int type) {
 bool endsType(int type) {
   switch (type) {
     case IDENTIFIER: case GT: case STAR: case AND: case ANDAND: case WORD_CONST: case WORD_VOLATILE:
-    case WORD_BOOL: case WORD_CHAR: case WORD_DOUBLE: case WORD_FLOAT: case WORD_INT: case WORD_LONG:
-    case WORD_SHORT: case WORD_SIGNED: case WORD_UNSIGNED: case WORD_VOID: case WORD_WCHAR_T:
-    case WORD__INT8: case WORD___INT8: case WORD__INT16: case WORD___INT16: case WORD__INT32: case WORD___INT32:
-    case WORD__INT64: case WORD___INT64:
       return true;
     default:
-      return false;
+      return isTypeWord(type);
   }
 }
 

@@ -87,18 +87,22 @@ TEST(SpecifierRules, ClassKeyIsClassWhileGuessing) {
 TEST(SpecifierRules, EveryKeywordSpellingIsAnAlternative) {
   const std::vector<std::string> functionSpecifiers = {
       "inline", "_inline", "__inline", "_forceinline", "__forceinline", "virtual", "explicit"};
-  const std::vector<std::string> typeKeywords = {
-      "char", "wchar_t", "bool", "short", "int", "long", "signed", "unsigned", "float", "double", "void",
-      "_int8", "__int8", "_int16", "__int16", "_int32", "__int32", "_int64", "__int64", "_w64", "__w64"};
   for (const std::string& word : functionSpecifiers) {
     UnitSnippet snippet(word + " f", 7);
     EXPECT_EQ(snippet.ruleParser().functionSpecifier(), 7) << word;
     EXPECT_EQ(snippet.ruleParser().functionSpecifierEnd(), 1) << word;
     EXPECT_EQ(snippet.ruleParser().declSpecifier(), 1) << word;
   }
-  for (const std::string& word : typeKeywords) {
+  // The built-in type specifiers are the token table's type words and the
+  // _w64 modifiers, and no other keyword.
+  for (int code = WORD_AND; code < kTokenTypeCount; ++code) {
+    const std::string word = tokenSpelling(code);
+    const bool typeKeyword = isTypeWord(code) || code == WORD__W64 || code == WORD___W64;
     UnitSnippet snippet(word + " x", 7);
-    EXPECT_EQ(snippet.ruleParser().simpleTypeSpecifier(), 7) << word;
+    TestParser& parser = snippet.ruleParser();
+    EXPECT_EQ(parser.simpleTypeSpecifier(), typeKeyword ? 7 : 0) << word;
+    EXPECT_EQ(parser.errorFlag, !typeKeyword) << word;
+    if (!typeKeyword) continue;
     EXPECT_EQ(snippet.ruleParser().typeSpecifierEnd(), 1) << word;
     EXPECT_EQ(snippet.ruleParser().declSpecifier(), 1) << word;
     EXPECT_FALSE(snippet.ruleParser().errorFlag) << word;

@@ -9,7 +9,7 @@
 enum TokenType : int {
 #define PLOTRA_RUNTIME_TOKEN(enumerator, code, name) enumerator = code,
 #define PLOTRA_TOKEN(enumerator, code, spelling) enumerator = code,
-#define PLOTRA_KEYWORD(enumerator, code, spelling, starts) enumerator = code,
+#define PLOTRA_KEYWORD(enumerator, code, spelling, starts, word) enumerator = code,
 #include "frontend/token_table.def"
 #undef PLOTRA_RUNTIME_TOKEN
 #undef PLOTRA_TOKEN
@@ -20,7 +20,7 @@ enum TokenType : int {
 inline constexpr int kTokenTypeCount = 1 + std::max({
 #define PLOTRA_RUNTIME_TOKEN(enumerator, code, name) code,
 #define PLOTRA_TOKEN(enumerator, code, spelling) code,
-#define PLOTRA_KEYWORD(enumerator, code, spelling, starts) code,
+#define PLOTRA_KEYWORD(enumerator, code, spelling, starts, word) code,
 #include "frontend/token_table.def"
 #undef PLOTRA_RUNTIME_TOKEN
 #undef PLOTRA_TOKEN
@@ -29,6 +29,8 @@ inline constexpr int kTokenTypeCount = 1 + std::max({
 
 // The keyword-led declarations a keyword can begin (see token_table.def).
 enum class DeclarationStart : unsigned char { NONE = 0, ENTRY = 1, MEMBER = 2, ANY = 3 };
+// Whether a keyword is a built-in type word (see token_table.def).
+enum class KeywordWord : unsigned char { PLAIN, TYPE };
 
 namespace token_table_detail {
 
@@ -37,25 +39,29 @@ struct Entry {
   const char* spelling;  // fixed source text, or nullptr
   bool keyword;
   DeclarationStart starts;
+  KeywordWord word;
 };
 
 constexpr std::array<Entry, kTokenTypeCount> build() {
   std::array<Entry, kTokenTypeCount> table{};
-  table[0] = {"<0>", nullptr, false, DeclarationStart::NONE};
-  table[2] = {"<2>", nullptr, false, DeclarationStart::NONE};
+  table[0] = {"<0>", nullptr, false, DeclarationStart::NONE, KeywordWord::PLAIN};
+  table[2] = {"<2>", nullptr, false, DeclarationStart::NONE, KeywordWord::PLAIN};
   int previous = -1;
   bool ordered = true;
   bool keywordsLast = true;
-  auto put = [&](int code, const char* name, const char* spelling, bool keyword, DeclarationStart starts) {
+  auto put = [&](int code, const char* name, const char* spelling, bool keyword, DeclarationStart starts,
+                 KeywordWord word) {
     if (code <= previous || code >= kTokenTypeCount) ordered = false;
     if (previous >= 0 && table[previous].keyword && !keyword) keywordsLast = false;
     previous = code;
-    if (code >= 0 && code < kTokenTypeCount) table[code] = {name, spelling, keyword, starts};
+    if (code >= 0 && code < kTokenTypeCount) table[code] = {name, spelling, keyword, starts, word};
   };
-#define PLOTRA_RUNTIME_TOKEN(enumerator, code, name) put(code, name, nullptr, false, DeclarationStart::NONE);
-#define PLOTRA_TOKEN(enumerator, code, spelling) put(code, #enumerator, spelling, false, DeclarationStart::NONE);
-#define PLOTRA_KEYWORD(enumerator, code, spelling, starts) \
-  put(code, #enumerator, spelling, true, DeclarationStart::starts);
+#define PLOTRA_RUNTIME_TOKEN(enumerator, code, name) \
+  put(code, name, nullptr, false, DeclarationStart::NONE, KeywordWord::PLAIN);
+#define PLOTRA_TOKEN(enumerator, code, spelling) \
+  put(code, #enumerator, spelling, false, DeclarationStart::NONE, KeywordWord::PLAIN);
+#define PLOTRA_KEYWORD(enumerator, code, spelling, starts, word) \
+  put(code, #enumerator, spelling, true, DeclarationStart::starts, KeywordWord::word);
 #include "frontend/token_table.def"
 #undef PLOTRA_RUNTIME_TOKEN
 #undef PLOTRA_TOKEN
@@ -104,6 +110,11 @@ constexpr bool beginsDeclaration(int code, bool member) {
   if (code < 0 || code >= kTokenTypeCount) return false;
   const auto starts = static_cast<unsigned>(token_table_detail::kTable[code].starts);
   return (starts & static_cast<unsigned>(member ? DeclarationStart::MEMBER : DeclarationStart::ENTRY)) != 0;
+}
+// Whether a keyword is a built-in type word, one that names a type by itself
+// (int, unsigned, __int64, void; not const or __w64).
+constexpr bool isTypeWord(int code) {
+  return code >= 0 && code < kTokenTypeCount && token_table_detail::kTable[code].word == KeywordWord::TYPE;
 }
 // The codes whose tokens carry a text: literals, names and header names.
 constexpr bool carriesText(int code) { return code >= STRINGS && code <= Q_CHAR && code != NEWLINE; }
