@@ -383,6 +383,8 @@ void CFlowChart::collectShapes() {
                       RECT{terminal->x, terminal->y, terminal->x + terminal->width, terminal->y + terminal->height},
                       terminal, nullptr});
   addShapes(body, shapes);
+  // The chart keeps them as long as it is shown: no room to grow.
+  shapes.shrink_to_fit();
 }
 
 void CFlowChart::shift(int dx) {

@@ -22,19 +22,22 @@ bool isCase(int kind) { return kind == UNIT_CASE || kind == UNIT_DEFAULT; }
 
 int CFlowLanes::take(const SFlowCell* target) {
   constexpr size_t kLookedThrough = 8;
-  if (index_ == nullptr) {
-    const auto found = std::find(targets_.begin(), targets_.end(), target);
-    if (found != targets_.end()) return static_cast<int>(found - targets_.begin());
-  } else if (auto found = index_->find(target); found != index_->end()) {
+  if (taken_ == nullptr) taken_ = std::make_unique<STaken>();
+  std::vector<const SFlowCell*>& targets = taken_->targets;
+  std::unique_ptr<std::unordered_map<const SFlowCell*, int>>& index = taken_->index;
+  if (index == nullptr) {
+    const auto found = std::find(targets.begin(), targets.end(), target);
+    if (found != targets.end()) return static_cast<int>(found - targets.begin());
+  } else if (auto found = index->find(target); found != index->end()) {
     return found->second;
   }
   const int lane = count();
-  targets_.push_back(target);
-  if (index_ == nullptr && targets_.size() > kLookedThrough) {
-    index_ = std::make_unique<std::unordered_map<const SFlowCell*, int>>();
-    for (size_t i = 0; i < targets_.size(); ++i) index_->emplace(targets_[i], static_cast<int>(i));
-  } else if (index_ != nullptr) {
-    index_->emplace(target, lane);
+  targets.push_back(target);
+  if (index == nullptr && targets.size() > kLookedThrough) {
+    index = std::make_unique<std::unordered_map<const SFlowCell*, int>>();
+    for (size_t i = 0; i < targets.size(); ++i) index->emplace(targets[i], static_cast<int>(i));
+  } else if (index != nullptr) {
+    index->emplace(target, lane);
   }
   return lane;
 }
@@ -45,8 +48,7 @@ CFlowColumns::CFlowColumns(SFlowCell& body) {
 }
 
 SFlowColumn* CFlowColumns::add(SFlowCell* owner, SFlowColumn* parent, int block) {
-  columns_.push_back(std::make_unique<SFlowColumn>());
-  SFlowColumn* column = columns_.back().get();
+  SFlowColumn* column = &columns_.emplace_back();
   column->owner = owner;
   column->parent = parent;
   column->blockInParent = block;

@@ -19,6 +19,7 @@
 // column layout.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -28,26 +29,30 @@
 enum FlowSide { FLOW_LEFT = 0, FLOW_RIGHT = 1 };
 
 // The lanes of one strip or band: one per target cell, in order of first
-// use.
+// use. Most strips and bands of a large chart take none, so an empty one is
+// a single null pointer.
 class CFlowLanes {
  public:
-  int count() const { return static_cast<int>(targets_.size()); }
+  int count() const { return taken_ == nullptr ? 0 : static_cast<int>(taken_->targets.size()); }
   // The lane of the target, taken when it has none yet.
   int take(const SFlowCell* target);
 
  private:
-  std::vector<const SFlowCell*> targets_;
-  // The lanes by target, made once there are many; most strips and bands
-  // have none or a few, looked through one by one.
-  std::unique_ptr<std::unordered_map<const SFlowCell*, int>> index_;
+  struct STaken {
+    std::vector<const SFlowCell*> targets;
+    // The lanes by target, made once there are many; most strips and bands
+    // have a few, looked through one by one.
+    std::unique_ptr<std::unordered_map<const SFlowCell*, int>> index;
+  };
+  std::unique_ptr<STaken> taken_;
 };
 
 struct SFlowColumn {
   SFlowCell* owner = nullptr;  // whose children it holds; null for the body's
   SFlowColumn* parent = nullptr;
-  int blockInParent = -1;  // the index of the block of the parent that holds it
   // The loop whose body it is, or null.
   SFlowCell* loop = nullptr;
+  int blockInParent = -1;  // the index of the block of the parent that holds it
   // A then, else or case branch, or statements before the first case: what
   // lies below its last block is free down to the bottom of the block that
   // holds it (a loop's body ends above the loop end, the body above End).
@@ -68,7 +73,7 @@ class CFlowColumns {
  public:
   explicit CFlowColumns(SFlowCell& body);
 
-  SFlowColumn& root() { return *columns_.front(); }
+  SFlowColumn& root() { return columns_.front(); }
   // The column whose blocks a cell heads, or null (the cell heads no block:
   // an else if, a case, a loop end, a jump, Start, End).
   SFlowColumn* columnOf(const SFlowCell* cell) const;
@@ -89,7 +94,8 @@ class CFlowColumns {
   SFlowColumn* add(SFlowCell* owner, SFlowColumn* parent, int block);
   void fill(SFlowColumn& column);
 
-  std::vector<std::unique_ptr<SFlowColumn>> columns_;
+  // A deque: the columns stay where they are made, one allocation for many.
+  std::deque<SFlowColumn> columns_;
   std::unordered_map<const SFlowCell*, std::pair<SFlowColumn*, int>> blocks_;
   std::unordered_map<const SFlowCell*, SFlowColumn*> held_;
   std::unordered_map<const SFlowCell*, SFlowCell*> switches_;

@@ -37,14 +37,15 @@ struct SAround {
 
 SAround around(const SLine& line, int64_t value) {
   SAround result;
-  if (line.merged == nullptr) {
-    const std::pair<int64_t, int64_t>& only = line.pieces.front();
+  if (line.more == nullptr) {
+    const std::pair<int64_t, int64_t>& only = line.first;
     (only.first <= value ? result.before : result.after) = only;
     return result;
   }
-  auto after = line.merged->upper_bound(value);
-  if (after != line.merged->begin()) result.before = *std::prev(after);
-  if (after != line.merged->end()) result.after = *after;
+  const std::map<int64_t, int64_t>& merged = line.more->merged;
+  auto after = merged.upper_bound(value);
+  if (after != merged.begin()) result.before = *std::prev(after);
+  if (after != merged.end()) result.after = *after;
   return result;
 }
 
@@ -53,14 +54,18 @@ bool covers(const SLine& line, int64_t value) {
   return near.before && near.before->second >= value;
 }
 
-void addPiece(SLine& line, int64_t first, int64_t last) {
-  line.pieces.emplace_back(first, last);
-  if (line.pieces.size() == 1) return;
-  if (line.merged == nullptr) {
-    line.merged = std::make_unique<std::map<int64_t, int64_t>>();
-    line.merged->insert(line.pieces.front());
+// A line made by the index's map holds no piece until its first is added.
+void addPiece(SLine& line, bool fresh, int64_t first, int64_t last) {
+  if (fresh) {
+    line.first = {first, last};
+    return;
   }
-  std::map<int64_t, int64_t>& covered = *line.merged;
+  if (line.more == nullptr) {
+    line.more = std::make_unique<SLine::SMore>();
+    line.more->merged.insert(line.first);
+  }
+  line.more->pieces.emplace_back(first, last);
+  std::map<int64_t, int64_t>& covered = line.more->merged;
   auto it = covered.upper_bound(first);
   if (it != covered.begin() && std::prev(it)->second >= first - 1) {
     --it;
@@ -80,12 +85,15 @@ void addPiece(SLine& line, int64_t first, int64_t last) {
 std::optional<int64_t> firstOnLine(const SLine& line, int64_t from, int64_t to, bool startExcluded) {
   if (startExcluded && covers(line, from)) {
     std::optional<int64_t> best;
-    for (const auto& [first, last] : line.pieces) {
+    auto consider = [&](int64_t first, int64_t last) {
       // A piece that holds no `from` lies wholly before or after it.
-      if (from <= to ? first <= from || first > to : last >= from || last < to) continue;
+      if (from <= to ? first <= from || first > to : last >= from || last < to) return;
       const int64_t end = from <= to ? first : last;  // the piece's end towards `from`
       if (!best || std::abs(end - from) < std::abs(*best - from)) best = end;
-    }
+    };
+    consider(line.first.first, line.first.second);
+    if (line.more != nullptr)
+      for (const auto& [first, last] : line.more->pieces) consider(first, last);
     return best;
   }
   const SAround near = around(line, from);
@@ -768,10 +776,12 @@ void CFlowJoinIndex::add(const SFlowRoute& route) {
   for (size_t i = 1; i < route.points.size(); ++i) {
     const POINT& a = route.points[i - 1];
     const POINT& b = route.points[i];
-    if (a.y == b.y)
-      addPiece(rows_[a.y], std::min<int64_t>(a.x, b.x), std::max<int64_t>(a.x, b.x));
+    const bool horizontal = a.y == b.y;
+    const auto [line, fresh] = (horizontal ? rows_ : columns_).try_emplace(horizontal ? a.y : a.x);
+    if (horizontal)
+      addPiece(line->second, fresh, std::min<int64_t>(a.x, b.x), std::max<int64_t>(a.x, b.x));
     else
-      addPiece(columns_[a.x], std::min<int64_t>(a.y, b.y), std::max<int64_t>(a.y, b.y));
+      addPiece(line->second, fresh, std::min<int64_t>(a.y, b.y), std::max<int64_t>(a.y, b.y));
   }
 }
 

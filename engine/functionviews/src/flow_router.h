@@ -41,10 +41,15 @@ class CFlowJoinIndex {
   std::optional<POINT> firstMeeting(const POINT& a, const POINT& b, bool startExcluded) const;
 
   // The pieces of one row or column: as added, and merged where they touch
-  // (first to last, disjoint), the merged ones only once there are two.
+  // (first to last, disjoint). Most lines hold one piece, kept in place; the
+  // others and the merged ones are made once there is a second.
   struct SLine {
-    std::vector<std::pair<int64_t, int64_t>> pieces;
-    std::unique_ptr<std::map<int64_t, int64_t>> merged;
+    std::pair<int64_t, int64_t> first{0, 0};
+    struct SMore {
+      std::vector<std::pair<int64_t, int64_t>> pieces;  // after the first
+      std::map<int64_t, int64_t> merged;
+    };
+    std::unique_ptr<SMore> more;
   };
 
  private:
@@ -69,20 +74,22 @@ class CFlowRouter {
   enum Form { FORM_DOWN, FORM_FIRST, FORM_CHAIN, FORM_ROW, FORM_BACK, FORM_STRIP, FORM_NONE };
   enum Entry { ENTRY_TOP, ENTRY_SIDE, ENTRY_JOIN, ENTRY_NONE };
 
+  // One per connector: a large chart has one or two for every cell, so the
+  // kinds are kept in single bytes.
   struct SLink {
     const SFlowCell* source = nullptr;
     const SFlowCell* target = nullptr;
     const char* label = "";  // "R", "B", "C", "G", "T" or none
-    int role = ROLE_NEXT;
-    int line = FLOW_LINE_NORMAL;
-    int jump = JUMP_NONE;
-    int form = FORM_NONE;
-    int side = FLOW_RIGHT;
     // Where a strip route enters its target.
-    int entry = ENTRY_NONE;
     SFlowColumn* entryColumn = nullptr;
     int entryBand = -1;  // ENTRY_TOP: the band above the target
-    int entrySide = FLOW_RIGHT;
+    int8_t role = ROLE_NEXT;
+    int8_t line = FLOW_LINE_NORMAL;
+    int8_t jump = JUMP_NONE;
+    int8_t form = FORM_NONE;
+    int8_t side = FLOW_RIGHT;
+    int8_t entry = ENTRY_NONE;
+    int8_t entrySide = FLOW_RIGHT;
   };
 
   void collect(SFlowCell& cell);
