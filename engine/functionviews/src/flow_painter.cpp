@@ -402,15 +402,27 @@ std::vector<std::string> splitCaseText(HDC dc, const std::string& text, int room
 void CFlowChart::paint(int offsetX, int offsetY) {
   paintOffsetX = offsetX;
   paintOffsetY = offsetY;
-  {
+  // A window larger than a screen or two is painted in bands of rows, each
+  // through a buffer of its own size, so that a paint never holds a buffer
+  // as large as the window; the painter leaves out what lies outside each.
+  constexpr LONG kBufferPixels = LONG{1} << 21;
+  RECT clip{0, 0, 0, 0};
+  GetClipBox(dc, &clip);
+  const LONG width = std::max<LONG>(1, clip.right - clip.left);
+  const LONG rows = platform::isPrinting(dc) ? std::max<LONG>(1, clip.bottom - clip.top)
+                                             : std::max<LONG>(1, kBufferPixels / width);
+  LONG top = clip.top;
+  do {
+    const RECT band{clip.left, top, clip.right, std::min(clip.bottom, top + rows)};
     // The diagram's background is the style's; the buffer is filled with it.
-    CMemoryDC memory(dc, style->BackGroundColor);
+    CMemoryDC memory(dc, band, style->BackGroundColor);
     memory.offsetX = offsetX;
     memory.offsetY = offsetY;
     ratioStyle->setDC(memory.hdc());
     CFlowPainter painter(memory.hdc(), *this);
     painter.paint();
-  }
+    top += rows;
+  } while (top < clip.bottom);
   ratioStyle->setDC(dc);
 }
 

@@ -101,6 +101,39 @@ TEST(FlowPaint, KeepsEveryConnectorInsideTheContent) {
   EXPECT_LE(inked.bottom, f.chart->contentHeight);
 }
 
+// A window too large for one buffer is painted in bands of rows, each
+// through a buffer of its own: the pixels are those of paints through
+// windows small enough for one buffer each, across the bands' edges too,
+// texts included.
+TEST(FlowPaint, PaintsATallWindowInBandsWithTheSamePixels) {
+  std::string body;
+  for (int i = 0; i < 80; ++i) body += "if (c" + std::to_string(i) + ") a" + std::to_string(i) + "(); else ";
+  body += "b();";
+  constexpr int kWidth = 300;
+  constexpr int kHeight = 9000;  // 2.7 million pixels: more than one buffer
+  constexpr int kPiece = 700;
+  for (const POINT offset : {POINT{0, 0}, POINT{3, 29}}) {
+    CChartFixture whole(body, 16, true, kWidth, kHeight);
+    ASSERT_GT(whole.chart->contentHeight, kHeight * 3 / 4);
+    whole.chart->paint(offset.x, offset.y);
+    CChartFixture pieces(body, 16, true, kWidth, kHeight);
+    for (int top = 0; top < kHeight; top += kPiece) {
+      HRGN piece = CreateRectRgn(0, top, kWidth, top + kPiece);
+      SelectClipRgn(pieces.canvas.dc(), piece);
+      DeleteObject(piece);
+      pieces.chart->paint(offset.x, offset.y);
+    }
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      // A piece's copy lands moved down by the offset: its top rows stay
+      // unpainted.
+      if (y % kPiece < offset.y) continue;
+      for (int x = 0; x < kWidth; ++x) differing += whole.canvas.at(x, y) != pieces.canvas.at(x, y);
+    }
+    EXPECT_EQ(differing, 0) << "offset " << offset.x << "," << offset.y;
+  }
+}
+
 TEST(FlowPaint, ShowsTheDetailsOfTheHoveredCellBesideIt) {
   CPainted p("a; b; if (c) d;", 4);
   const SFlowCell* ab = p.find("a");

@@ -27,9 +27,21 @@ void COffscreenDC::finishBuffer(int x, int y, int width, int height, int sourceX
   if (oldBitmap_ != nullptr) SelectObject(dc_, oldBitmap_);
 }
 
-CMemoryDC::CMemoryDC(HDC target, COLORREF background) : COffscreenDC(target) {
+namespace {
+
+RECT clipBoxOf(HDC target) {
+  RECT box{0, 0, 0, 0};
+  GetClipBox(target, &box);
+  return box;
+}
+
+}  // namespace
+
+CMemoryDC::CMemoryDC(HDC target, COLORREF background) : CMemoryDC(target, clipBoxOf(target), background) {}
+
+CMemoryDC::CMemoryDC(HDC target, const RECT& part, COLORREF background) : COffscreenDC(target) {
   if (platform::isPrinting(target)) return;
-  GetClipBox(target, &rect_);
+  rect_ = part;
   startBuffer(rect_.right - rect_.left, rect_.bottom - rect_.top, background, rect_.left,
               rect_.top);
 }

@@ -9,9 +9,12 @@
 class CMemoryDC : public COffscreenDC {
  public:
   CMemoryDC(HDC target, COLORREF background);
+  // Buffers a part of the target's clip box only, so that a large window
+  // can be painted a band at a time through a buffer of the band's size.
+  CMemoryDC(HDC target, const RECT& part, COLORREF background);
   ~CMemoryDC();
 
-  // The target's clip box at construction.
+  // The target's clip box at construction, or the part given.
   const RECT& rect() const { return rect_; }
 
   // Moves the copy on the target; 0 from construction.
