@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# Hostile and unlucky inputs, run against one or more builds side by side: a
+# function far longer or deeper than written code, a huge plain C file,
+# unreadable and special files where files are expected, out-of-range
+# option values, broken project files, a tool killed under the installer, a
+# benchmark that cannot write, and a run stopped from outside. Each case runs
+# in a folder of its own (its own TMPDIR, HOME and install copy) under a wall
+# time limit, and prints one table row per build: exit code, wall seconds,
+# peak memory of the largest process (/usr/bin/time), and the first words
+# the programs printed, with what the case checks afterwards in brackets. A
+# build of the address sanitizer preset adds a column of sanitizer reports.
+#
+#   bash bench/hostile_inputs.sh [--only CASE,...] [--limit S] BUILD [BUILD...]
+#     BUILD: a build folder (build/default of a worktree), with plotra-headless,
+#     model_bench, Tavex80 and Kelvor built; the source tree is two above it.
+#     --limit: the longest a case may run, in seconds (default 300); a case
+#     that hangs on a FIFO gets 20.
+set -uo pipefail
+
+only=""
+limit=300
+builds=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --only) only=",$2,"; shift 2 ;;
+    --limit) limit="$2"; shift 2 ;;
+    *) builds+=("$(cd "$1" && pwd)"); shift ;;
+  esac
+done
+if [ ${#builds[@]} -eq 0 ]; then
+  sed -n '2,/^set /p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2
+  exit 2
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/hostile.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+inputs="$work/inputs"
+mkdir -p "$inputs"
+
+repeat() {  # TEXT TIMES: the text that many times
+  local text="$1" times="$2"
+  awk -v t="$text" -v n="$times" 'BEGIN { for (i = 0; i < n; i++) printf "%s", t }'
+}
+
+{ echo "void f() {"; repeat "if (1) {} else " 120000; echo "{}"; echo "}"; } >"$inputs/chain120k.cpp"
+{ echo "void f() {"; repeat "if (1) {} else " 50000; echo "{}"; echo "}"; } >"$inputs/chain50k.cpp"
+levels=$(((1 << 20) / 9))
+{ echo "void f(int a) {"; repeat "if (a) {" "$levels"; repeat "}" "$levels"; echo; echo "}"; } >"$inputs/nested.cpp"
+awk 'BEGIN { for (i = 0; i < 560000; i++)
+  printf "static int f%d(int a, int b) {\n  int c = a * b + %d;\n  if (c > 10) c -= a;\n  return c;\n}\n", i, i }' \
+  >"$inputs/plain50m.c"
+printf '/* a NUL \0 inside a comment */\nint before(void) { return 0; }\nint after(void) { return 1; }\n' \
+  >"$inputs/nul.c"
+
+# One case: NAME LIMIT COMMAND... run in $case_dir with the case's
+# environment; CHECK (a shell snippet run in the folder afterwards) adds to
+# what was printed.
+check=""
+run_case() {
+  local name="$1" seconds="$2"
+  shift 2
+  local timing="$case_dir/.time" output="$case_dir/.output"
+  (cd "$case_dir" && env TMPDIR="$case_dir/tmp" HOME="$case_dir/home" XDG_DATA_HOME="$case_dir/home" \
+     PLOTRA_INSTALL_DIR="$case_dir/install" ${case_env:-} \
+     /usr/bin/time -f "%x %e %M" -o "$timing" timeout -s KILL "$seconds" "$@" >"$output" 2>&1 </dev/null)
+  local code wall peak
+  read -r code wall peak < <(tail -n 1 "$timing")
+  [ "$code" = "137" ] && [ "$(awk -v w="$wall" -v s="$seconds" 'BEGIN { print (w >= s - 0.5) }')" = 1 ] &&
+    code="killed at ${seconds} s"
+  local said
+  said="$(grep -v -E '^\s*$|^\s+(#|at |in )|^=+$|^SUMMARY|^Shadow|^  0x|^Address|^HINT|^Command being' "$output" |
+    grep -v 'Sanitizer' | head -n 3 | sed "s|$case_dir/||g; s|$case_dir|.|g; s|$inputs/||g" | tr '\n' ' ' |
+    tr -s ' ' | cut -c1-220)"
+  [ -n "$check" ] && said="$said [$(cd "$case_dir" && eval "$check" 2>&1 | tr '\n' ' ' | sed 's/ *$//')]"
+  said="$(printf '%s' "$said" | sed "s|$case_dir/||g; s|$case_dir|.|g")"
+  said="${said//|/\\|}"
+  local reports
+  reports="$(grep -c -E 'ERROR: (Address|Leak|Thread|Undefined)Sanitizer|runtime error:' "$output")"
+  printf '| %s | %s | %s | %s s | %s MB | %s | %s |\n' "$name" "$label" "$code" "$wall" "$((peak / 1024))" \
+    "$reports" "$said"
+  check=""
+  case_env=""
+}
+
+new_case() {  # a fresh folder for the next case
+  case_dir="$work/run/$RANDOM$RANDOM"
+  mkdir -p "$case_dir/tmp" "$case_dir/home"
+  cp -r "$source/content" "$case_dir/install"
+}
+
+wanted() { [ -z "$only" ] || [[ "$only" == *",$1,"* ]]; }
+
+echo "| input | build | exit | wall | peak | sanitizer reports | printed |"
+echo "|---|---|---|---|---|---|---|"
+for build in "${builds[@]}"; do
+  source="$(cd "$build/../.." && pwd)"
+  label="$(git -C "$source" rev-parse --short HEAD)$(grep -q -i 'fsanitize=address' "$build/CMakeCache.txt" && echo ' asan')"
+  bin="$build/bin"
+  headless="$bin/plotra-headless"
+  sample="$source/samples/Warehouse"
+
+  # The Function Flow view of a generated function: CASE LABEL FILE [OPTION...]
+  flow_case() {
+    wanted "$1" || return 0
+    new_case
+    check='test -s flow.png && echo picture written || echo no picture'
+    run_case "$2" "$limit" "$headless" --view 3 --file "$inputs/$3" --line 2 --out flow.png "${@:4}"
+  }
+  flow_case chain120k "120,000-link else-if chain" chain120k.cpp
+  flow_case chain50k "50,000-link chain, --timeout 10" chain50k.cpp --timeout 10
+  flow_case nested "1 MB of nested if (a) {" nested.cpp
+  if wanted plain50m; then
+    new_case
+    run_case "50 MB of plain C (Active File)" "$limit" "$headless" --view 0 --file "$inputs/plain50m.c" --out a.png
+  fi
+  if wanted unreadable; then
+    new_case
+    ln -s /proc/self/mem "$case_dir/broken.cpp"
+    run_case "unreadable --file" "$limit" "$headless" --view 0 --file broken.cpp --out a.png
+  fi
+  if wanted passwd; then
+    new_case
+    cp /etc/passwd "$case_dir/passwd"
+    check='ls -d passwd.settings >/dev/null 2>&1 && echo passwd.settings made || echo nothing made beside;
+           cmp -s passwd /etc/passwd && echo passwd unchanged || echo passwd changed'
+    run_case "--registry a copy of /etc/passwd" "$limit" "$headless" --view 0 --file "$sample/src/geometry.cpp" \
+      --registry passwd --out a.png
+  fi
+  if wanted fifo; then
+    new_case
+    mkfifo "$case_dir/fifo"
+    run_case "--registry a FIFO" 20 "$headless" --view 0 --file "$sample/src/geometry.cpp" --registry fifo --out a.png
+  fi
+  if wanted panel-fifo; then
+    new_case
+    mkfifo "$case_dir/fifo"
+    case_env="PLOTRA_REGISTRY=$case_dir/fifo"
+    run_case "control panel, PLOTRA_REGISTRY a FIFO" 20 "$bin/Kelvor"
+  fi
+  if wanted timeout; then
+    new_case
+    run_case "--timeout 2147484" "$limit" "$headless" --view 0 --file "$sample/src/geometry.cpp" --timeout 2147484 \
+      --out a.png
+  fi
+  if wanted out; then
+    new_case
+    check='test -d out/views && echo out/views written || echo no out/views'
+    run_case "--out \"\"" "$limit" "$headless" --view 0 --file "$sample/src/geometry.cpp" --out ""
+  fi
+  if wanted nul; then
+    new_case
+    check='grep -c -w -E "before|after" model.txt | sed "s/^/functions in the model: /"'
+    run_case "NUL inside a block comment (model_bench)" "$limit" "$bin/model_bench" --model model.txt "$inputs/nul.c"
+  fi
+  if wanted dsw; then
+    new_case
+    printf 'Microsoft Developer Studio Workspace File, Format Version 6.00\r\nProject: "App"=.\\App\\App.dsp - Package Owner=<4>\r\n' \
+      >"$case_dir/W.dsw"
+    run_case ".dsw naming a missing .dsp" "$limit" "$headless" --solution W.dsw --view 5 --out b.png
+  fi
+  if wanted installer; then
+    new_case
+    mkdir -p "$case_dir/pkg"
+    cp "$bin/Tavex80" "$case_dir/pkg/"
+    printf '#!/bin/sh\nkill -9 $$\n' >"$case_dir/pkg/regit.exe"
+    chmod +x "$case_dir/pkg/regit.exe"
+    run_case "installer, its tool killed" "$limit" "$case_dir/pkg/Tavex80" Install
+  fi
+  if wanted console; then
+    new_case
+    mkdir -p "$case_dir/App"
+    echo 'int used(void) { return 0; }' >"$case_dir/App/present.c"
+    printf '# Microsoft Developer Studio Project File - Name="App" - Package Owner=<4>\r\n# Begin Project\r\n# Begin Target\r\n# Begin Source File\r\nSOURCE=.\\present.c\r\n# End Source File\r\n# Begin Source File\r\nSOURCE=.\\missing.c\r\n# End Source File\r\n# End Target\r\n# End Project\r\n' \
+      >"$case_dir/App/App.dsp"
+    check='printf "%s blank lines, " "$(grep -c "^\s*$" .output)"; grep -m1 missing .output'
+    run_case "console lines (.dsp with a missing source)" "$limit" "$headless" --solution App/App.dsp --view 2 \
+      --out m.png
+  fi
+  if wanted vcxproj; then
+    new_case
+    printf '<?xml version="1.0" encoding="utf-8"?>\n<Project DefaultTargets="Build" ToolsVersion="4.0" xmlns="http://schemas.microsoft.com/developer/msbuild/2003">\n  <!-- a comment -->\n  <ItemGroup>\n    <ClCompile Include="a.c" />\n  </ItemGroup>\n  <![CDATA[ x ]]>\n</Project>\n' \
+      >"$case_dir/App.vcxproj"
+    echo 'int a(void) { return 0; }' >"$case_dir/a.c"
+    printf '\xef\xbb\xbf\r\nMicrosoft Visual Studio Solution File, Format Version 11.00\r\n# Visual Studio 2010\r\nProject("{8BC9CEB8-8B4A-11D0-8D11-00A0C91BC942}") = "App", "App.vcxproj", "{7A1C2E44-5B3D-4F61-9A28-0C6E3D5B8F12}"\r\nEndProject\r\n' \
+      >"$case_dir/App.sln"
+    run_case "XML comment and CDATA in a .vcxproj" "$limit" "$headless" --solution App.sln --view 2 --out m.png
+  fi
+  if wanted model-bench; then
+    new_case
+    run_case "model_bench cannot write its model" "$limit" "$bin/model_bench" --model /nonexistent/model.txt \
+      "$inputs/nul.c"
+  fi
+  if wanted interrupted; then
+    new_case
+    check='printf "%s files left in TMPDIR" "$(find tmp -mindepth 1 | wc -l)"'
+    run_case "headless run stopped by SIGINT after 2 s" "$limit" timeout --preserve-status -s INT 2 "$headless"
+  fi
+done
