@@ -10,14 +10,65 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "connectors/connector_engine.h"
 
-class CRecordingEngine : public IConnectorEngine {
+// Every export that crosses as it is (host/flat_api.def), recorded as its
+// name and arguments ("setOpenDelay 500", "mouseMove 3,4") and answering
+// nothing (zero, false, an empty text); CRecordingEngine gives those a test
+// reads their own answers.
+class CRecordingEngineDefaults : public IConnectorEngine {
  public:
-  // ---- the record
   std::vector<std::string> calls;
+
+#define PLOTRA_EXPORT(result, name, parameters, arguments) \
+  result name parameters override {                       \
+    recordCall(#name, std::make_tuple arguments);          \
+    return answer<result>();                               \
+  }
+#define PLOTRA_EXPORT_BY_HAND(result, name, parameters)
+#include "host/flat_api.def"
+#undef PLOTRA_EXPORT
+#undef PLOTRA_EXPORT_BY_HAND
+
+ protected:
+  void record(const std::string& call) { calls.push_back(call); }
+
+ private:
+  template <class T>
+  static T answer() {
+    if constexpr (std::is_same_v<T, const char*>)
+      return "";
+    else
+      return T();
+  }
+  template <class T>
+  static std::string argumentText(const T& value) {
+    if constexpr (std::is_same_v<T, bool>)
+      return value ? "true" : "false";
+    else if constexpr (std::is_arithmetic_v<T>)
+      return std::to_string(value);
+    else if constexpr (std::is_convertible_v<T, const char*>)
+      return value != nullptr ? std::string(value) : std::string("<null>");
+    else
+      return value != nullptr ? "<address>" : "<null>";
+  }
+  template <class... Arguments>
+  void recordCall(const char* name, const std::tuple<Arguments...>& arguments) {
+    std::string call = name;
+    size_t count = 0;
+    std::apply([&](const auto&... values) { ((call += (count++ == 0 ? " " : ",") + argumentText(values)), ...); },
+               arguments);
+    record(call);
+  }
+};
+
+class CRecordingEngine : public CRecordingEngineDefaults {
+ public:
+  // ---- the record (calls)
   bool recordPolling = false;
   // Every recorded call that starts with the prefix.
   std::vector<std::string> callsStartingWith(const std::string& prefix) const {
@@ -242,7 +293,6 @@ class CRecordingEngine : public IConnectorEngine {
   std::string getAboutBoxInformation() override { return "Corvexa"; }
 
  private:
-  void record(const std::string& call) { calls.push_back(call); }
   void poll(const std::string& call) {
     if (recordPolling) calls.push_back(call);
   }
