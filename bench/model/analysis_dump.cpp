@@ -6,11 +6,13 @@
 // index. A check for work on the front end's speed, which must change none
 // of it.
 //
-// Usage: analysis_dump [--include FOLDER]... [--same-name-files] LIST
+// Usage: analysis_dump [--include FOLDER]... [--angle-include FOLDER]... [--same-name-files] LIST
 //   LIST     a file naming the files to analyse, one host path a line; they
 //            are analysed as one project, as the Macro Project view does
 //   --include  a folder searched for #include "..." after the includer's own
 //            folder
+//   --angle-include  a folder searched for #include "..." and #include <...>
+//            (as the system's include folders are)
 //   --same-name-files  preprocesses a header again wherever it is included
 #include <algorithm>
 #include <cstdio>
@@ -44,7 +46,7 @@ class CDump {
     // The table keeps no order: its macros are written in byte order of
     // their names.
     std::vector<const SMacroDefinition*> macros;
-    for (const auto& entry : file.macros) macros.push_back(entry.second.get());
+    file.macros.forEach([&](const MacroTable::Entry& entry) { macros.push_back(entry.second.get()); });
     std::sort(macros.begin(), macros.end(),
               [](const SMacroDefinition* a, const SMacroDefinition* b) { return a->name < b->name; });
     for (const SMacroDefinition* shared : macros) {
@@ -206,17 +208,21 @@ class CDump {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> includeFolders;
+  std::vector<std::string> includeFolders, angleFolders;
   std::string listFile;
   bool sameNameFiles = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--include" && i + 1 < argc) includeFolders.push_back(platform::toWindowsPath(argv[++i]));
+    else if (arg == "--angle-include" && i + 1 < argc) {
+      includeFolders.push_back(platform::toWindowsPath(argv[++i]));
+      angleFolders.push_back(includeFolders.back());
+    }
     else if (arg == "--same-name-files") sameNameFiles = true;
     else listFile = arg;
   }
   if (listFile.empty()) {
-    std::fprintf(stderr, "usage: %s [--include FOLDER]... [--same-name-files] LIST\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--include FOLDER]... [--angle-include FOLDER]... [--same-name-files] LIST\n", argv[0]);
     return 2;
   }
   std::ifstream list(listFile);
@@ -227,9 +233,10 @@ int main(int argc, char** argv) {
   // The console lines are part of what is compared.
   std::ostringstream console;
   std::streambuf* const standardOutput = std::cout.rdbuf(console.rdbuf());
-  CAnalysisContext context(false);
+  CAnalysisContext context(!angleFolders.empty());
   context.reanalyseIncludes = sameNameFiles;
   context.quotedIncludeFolders = includeFolders;
+  context.angleIncludeFolders = angleFolders;
   context.addFiles(paths);
   CAnalysisManager manager(&context);
   manager.parseFiles();

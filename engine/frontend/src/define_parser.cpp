@@ -240,7 +240,7 @@ int defineDirective(const TokenVector& tokens, MacroTable& macros, MacroTable* o
   int next = parser.run(s);
   if (!parser.complete && (ownMacros == nullptr || parser.definition.name.empty())) return next;
   auto definition = std::make_shared<const SMacroDefinition>(std::move(parser.definition));
-  if (parser.complete) macros[definition->name] = definition;
-  if (ownMacros != nullptr && !definition->name.empty()) (*ownMacros)[definition->name] = std::move(definition);
+  if (parser.complete) macros.define(definition->name, definition);
+  if (ownMacros != nullptr && !definition->name.empty()) ownMacros->define(definition->name, definition);
   return next;
 }

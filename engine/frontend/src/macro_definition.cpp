@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 struct MacroTable::SFilter {
   static constexpr size_t kBits = size_t{1} << 15;  // 4 KB: a few thousand names
@@ -38,15 +39,194 @@ uint64_t nameHash(std::string_view name) {
 
 }  // namespace
 
+// Open addressing with linear probing, at most half full: a slot points
+// at the entry that answers for its name, in the table's own entries or in
+// a layer; an empty slot has none.
+struct MacroTable::SIndex {
+  struct SSlot {
+    size_t hash = 0;
+    const Entry* entry = nullptr;
+  };
+  std::vector<SSlot> slots;
+  size_t used = 0;
+
+  SIndex() : slots(std::move(spare())) {
+    if (slots.empty()) slots.resize(1024);
+  }
+  ~SIndex() {
+    // The slots serve the next table in use, cleared.
+    std::vector<SSlot>& kept = spare();
+    if (slots.capacity() > kept.capacity()) {
+      std::fill(slots.begin(), slots.end(), SSlot());
+      kept.swap(slots);
+    }
+  }
+  SIndex(const SIndex&) = delete;
+  SIndex& operator=(const SIndex&) = delete;
+
+  // The slot of the name: the one that holds it, or the empty one where it
+  // goes.
+  SSlot& slot(std::string_view name, size_t hash) {
+    const size_t mask = slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      SSlot& s = slots[i];
+      if (s.entry == nullptr || (s.hash == hash && s.entry->first == name)) return s;
+    }
+  }
+  // An empty slot got its entry.
+  void filled() {
+    if (++used * 2 <= slots.size()) return;
+    std::vector<SSlot> old(slots.size() * 2);
+    old.swap(slots);
+    const size_t mask = slots.size() - 1;
+    for (const SSlot& s : old) {
+      if (s.entry == nullptr) continue;
+      size_t i = s.hash & mask;
+      while (slots[i].entry != nullptr) i = (i + 1) & mask;
+      slots[i] = s;
+    }
+  }
+
+ private:
+  static std::vector<SSlot>& spare() {
+    thread_local std::vector<SSlot> kept;
+    return kept;
+  }
+};
+
+MacroTable::MacroTable(const MacroTable& other)
+    : own_(other.own_ != nullptr ? std::make_shared<Map>(*other.own_) : nullptr), layers_(other.layers_) {}
+
+MacroTable& MacroTable::operator=(const MacroTable& other) {
+  if (this == &other) return *this;
+  own_ = other.own_ != nullptr ? std::make_shared<Map>(*other.own_) : nullptr;
+  layers_ = other.layers_;
+  index_.reset();
+  filter_.reset();
+  return *this;
+}
+
+MacroTable::MacroTable() = default;
+MacroTable::MacroTable(MacroTable&&) noexcept = default;
+MacroTable& MacroTable::operator=(MacroTable&&) noexcept = default;
+MacroTable::~MacroTable() = default;
+
+MacroTable::Map& MacroTable::own() {
+  if (own_ == nullptr) own_ = std::make_shared<Map>();
+  return *own_;
+}
+
+MacroTable::SIndex& MacroTable::index() {
+  if (index_ != nullptr) return *index_;
+  index_ = std::make_unique<SIndex>();
+  SIndex& index = *index_;
+  auto add = [&](const Entry& entry) {
+    const size_t hash = SMacroNameHash{}(entry.first);
+    SIndex::SSlot& slot = index.slot(entry.first, hash);
+    if (slot.entry != nullptr) return;
+    slot = {hash, &entry};
+    index.filled();
+  };
+  if (own_ != nullptr)
+    for (const Entry& entry : *own_) add(entry);
+  for (const auto& layer : layers_)
+    for (const Entry& entry : *layer) add(entry);
+  return index;
+}
+
+void MacroTable::define(const std::string& name, std::shared_ptr<const SMacroDefinition> definition) {
+  note(name);
+  const Entry& entry = *own().insert_or_assign(name, std::move(definition)).first;
+  if (index_ == nullptr) return;
+  const size_t hash = SMacroNameHash{}(name);
+  SIndex::SSlot& slot = index_->slot(name, hash);
+  const bool empty = slot.entry == nullptr;
+  slot = {hash, &entry};
+  if (empty) index_->filled();
+}
+
+void MacroTable::erase(const std::string& name) {
+  if (layers_.empty()) {
+    if (own_ != nullptr) own_->erase(name);
+    return;
+  }
+  if (index_ == nullptr) {
+    own().insert_or_assign(name, nullptr);
+    return;
+  }
+  // A name no layer or entry answers for needs no entry.
+  const size_t hash = SMacroNameHash{}(name);
+  SIndex::SSlot& slot = index_->slot(name, hash);
+  if (slot.entry == nullptr) return;
+  slot.entry = &*own().insert_or_assign(name, nullptr).first;
+}
+
+void MacroTable::takeOver(const MacroTable& header) {
+  if (header.own_ == nullptr || header.own_->empty()) return;
+  SIndex& index = this->index();
+  layers_.push_back(header.own_);
+  for (const Entry& entry : *header.own_) {
+    if (!entry.second) continue;
+    const size_t hash = SMacroNameHash{}(entry.first);
+    SIndex::SSlot& slot = index.slot(entry.first, hash);
+    if (slot.entry == nullptr) {
+      slot = {hash, &entry};
+      index.filled();
+      note(entry.first);
+    } else if (!slot.entry->second) {
+      // Taken out here before: the header brings it back, and the entry
+      // here says so, as it shadows the layers.
+      own_->insert_or_assign(entry.first, entry.second);
+      note(entry.first);
+    }
+  }
+}
+
+const MacroTable::Entry* MacroTable::find(std::string_view name) const {
+  if (index_ != nullptr) {
+    const Entry* entry = index_->slot(name, SMacroNameHash{}(name)).entry;
+    return entry != nullptr && entry->second ? entry : nullptr;
+  }
+  if (own_ != nullptr) {
+    auto found = own_->find(name);
+    if (found != own_->end()) return found->second ? &*found : nullptr;
+  }
+  for (const auto& layer : layers_) {
+    auto found = layer->find(name);
+    if (found != layer->end() && found->second) return &*found;
+  }
+  return nullptr;
+}
+
+const std::shared_ptr<const SMacroDefinition>& MacroTable::at(std::string_view name) const {
+  const Entry* entry = find(name);
+  if (entry == nullptr) throw std::out_of_range("no macro " + std::string(name));
+  return entry->second;
+}
+
+size_t MacroTable::size() const {
+  size_t count = 0;
+  forEach([&](const Entry&) { ++count; });
+  return count;
+}
+
+void MacroTable::releaseFilter() {
+  filter_.reset();
+  index_.reset();
+}
+
 void MacroTable::note(std::string_view name) {
   if (filter_) filter_->add(nameHash(name));
 }
 
 bool MacroTable::mayDefine(const char* name) const {
-  if (map_.empty()) return false;
+  if (empty()) return false;
   if (!filter_) {
     filter_ = std::make_shared<SFilter>();
-    for (const auto& entry : map_) filter_->add(nameHash(entry.first));
+    if (own_ != nullptr)
+      for (const Entry& entry : *own_) filter_->add(nameHash(entry.first));
+    for (const auto& layer : layers_)
+      for (const Entry& entry : *layer) filter_->add(nameHash(entry.first));
   }
   return filter_->has(nameHash(name));
 }

@@ -25,8 +25,8 @@ const SToken& CMacroExpander::zeroToken() { return zero; }
 const SMacroDefinition* CMacroExpander::macroNamed(int i) const {
   const SToken& name = tokens.at(i);
   if (name.text() == nullptr || !macros.mayDefine(name.text())) return nullptr;
-  auto found = macros.find(std::string_view(name.text()));
-  return found != macros.end() ? found->second.get() : nullptr;
+  const MacroTable::Entry* found = macros.find(std::string_view(name.text()));
+  return found != nullptr ? found->second.get() : nullptr;
 }
 
 int CMacroExpander::collectArguments(int i, MacroArguments& arguments, size_t restFrom) const {
@@ -177,8 +177,8 @@ void CMacroExpander::appendRescanned(const SToken& token, ConditionList& list,
   const SMacroDefinition* macro = nullptr;
   if (token.type == IDENTIFIER && token.text() != nullptr && chain.size() < kMaxRescanDepth &&
       macros.mayDefine(token.text())) {
-    auto found = macros.find(std::string_view(token.text()));
-    if (found != macros.end() && !found->second->functionLike &&
+    const MacroTable::Entry* found = macros.find(std::string_view(token.text()));
+    if (found != nullptr && !found->second->functionLike &&
         std::find(chain.begin(), chain.end(), found->second.get()) == chain.end())
       macro = found->second.get();
   }

@@ -629,7 +629,7 @@ void CPreprocessor::takeOverMacros(int32_t fileNumber) {
       if (CSourceObject* included = take(*top.next++)) stack.push_back({included, included->includeList.begin()});
       continue;
     }
-    for (const auto& [name, definition] : top.file->macros) macros.try_emplace(name, definition);
+    macros.takeOver(top.file->macros);
     stack.pop_back();
   }
 }

@@ -88,23 +88,23 @@ constexpr struct {
 CProjectFile::CProjectFile(const std::string& path, CAnalysisContext* context) : CSourceObject(path, context) {
   language = languageOfPath(path);
   if (context == nullptr) return;
-  macros["__STDC__"] = numberMacro("__STDC__", "1");
+  macros.define("__STDC__", numberMacro("__STDC__", "1"));
   if (language == SourceLanguage::Cpp) {
-    macros["__cplusplus"] = numberMacro("__cplusplus", "201703L");
+    macros.define("__cplusplus", numberMacro("__cplusplus", "201703L"));
     // Made once and shared by every C++ file: a definition never changes.
     static const std::vector<std::shared_ptr<const SMacroDefinition>> features = [] {
       std::vector<std::shared_ptr<const SMacroDefinition>> made;
       for (const auto& feature : kCpp17Features) made.push_back(numberMacro(feature.name, feature.value));
       return made;
     }();
-    for (const auto& feature : features) macros[feature->name] = feature;
+    for (const auto& feature : features) macros.define(feature->name, feature);
   } else {
-    macros["__STDC_VERSION__"] = numberMacro("__STDC_VERSION__", "201710L");
+    macros.define("__STDC_VERSION__", numberMacro("__STDC_VERSION__", "201710L"));
   }
   for (const SPredefinedWord& word : context->predefinedWords) {
     char value[32];
     if (word.hasValue) std::snprintf(value, sizeof value, "%ld", word.value);
-    macros[word.name] = numberMacro(word.name, word.hasValue ? value : nullptr);
+    macros.define(word.name, numberMacro(word.name, word.hasValue ? value : nullptr));
   }
 }
 

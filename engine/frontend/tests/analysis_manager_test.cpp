@@ -318,8 +318,8 @@ TEST(AnalysisManager, AHeaderTakenOverBringsItsMacros) {
   EXPECT_EQ(b->definitionFiles, (PathList{project.dir.win("a.cpp"), project.dir.win("b.cpp")}));
   auto valueOf = [&](const char* file, const char* name) {
     const MacroTable& macros = project.projectFile(file)->macros;
-    auto found = macros.find(name);
-    return found == macros.end() || found->second->body.empty() ? std::string("<none>")
+    const MacroTable::Entry* found = macros.find(name);
+    return found == nullptr || found->second->body.empty() ? std::string("<none>")
                                                                : std::string(found->second->body[0].text());
   };
   EXPECT_EQ(valueOf("a.cpp", "LEVEL"), "0");

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "frontend/define_parser.h"
 #include "frontend/macro_expander.h"
@@ -70,8 +74,8 @@ struct Pass {
   }
 
   std::string body(const std::string& name) const {
-    auto found = macros.find(name);
-    return found == macros.end() ? "<none>" : spellAll(found->second->body);
+    const MacroTable::Entry* found = macros.find(name);
+    return found == nullptr ? "<none>" : spellAll(found->second->body);
   }
 };
 
@@ -343,10 +347,10 @@ TEST(MacroTable, TheFilterKnowsEveryNameAddedBeforeOrAfterItIsMade) {
   const auto definition = std::make_shared<const SMacroDefinition>();
   MacroTable table;
   EXPECT_FALSE(table.mayDefine("A"));
-  table["A"] = definition;
+  table.define("A", definition);
   ASSERT_TRUE(table.mayDefine("A"));  // the filter is made here
-  table["LONG_NAME_THAT_DIFFERS_ONLY_IN_THE_MIDDLE_1"] = definition;
-  table.try_emplace("B", definition);
+  table.define("LONG_NAME_THAT_DIFFERS_ONLY_IN_THE_MIDDLE_1", definition);
+  table.define("B", definition);
   for (const char* name : {"A", "B", "LONG_NAME_THAT_DIFFERS_ONLY_IN_THE_MIDDLE_1"}) EXPECT_TRUE(table.mayDefine(name)) << name;
   // A copy makes its own filter; a name taken out may still pass it, and
   // the table then answers.
@@ -360,8 +364,80 @@ TEST(MacroTable, TheFilterKnowsEveryNameAddedBeforeOrAfterItIsMade) {
   EXPECT_LT(passed, 10);
   // Released after a pass, it is made again from the table.
   table.releaseFilter();
-  table["C"] = definition;
+  table.define("C", definition);
   for (const char* name : {"A", "B", "C"}) EXPECT_TRUE(table.mayDefine(name)) << name;
+}
+
+TEST(MacroTable, LayersAnswerAsAFlatTableWould) {
+  // Random runs of definitions, removals and headers taken over, against a
+  // flat table where a header's macros join only under names not defined:
+  // the table in use (indexed) and the table kept after its pass (walking
+  // its layers) answer alike, and keep answering once the headers are gone.
+  const std::vector<std::string> names = {"A", "B", "C", "D", "E"};
+  auto macro = [](const std::string& name, int value) {
+    auto made = std::make_shared<SMacroDefinition>();
+    made->name = name;
+    made->body.emplace_back(1, INTEGERNUMBER, std::to_string(value).c_str());
+    return std::shared_ptr<const SMacroDefinition>(std::move(made));
+  };
+  auto valueOf = [](const SMacroDefinition* macro) { return macro == nullptr ? std::string("-") : spellAll(macro->body); };
+  std::mt19937 random(7);
+  for (int run = 0; run < 200; ++run) {
+    auto headers = std::make_unique<std::vector<MacroTable>>(4);
+    for (size_t h = 0; h < headers->size(); ++h)
+      for (const std::string& name : names)
+        if (random() % 2 != 0) (*headers)[h].define(name, macro(name, static_cast<int>(100 * (h + 1))));
+    MacroTable table;
+    std::map<std::string, const SMacroDefinition*> flat;
+    std::string steps;
+    auto agree = [&](const char* when) {
+      size_t size = 0;
+      table.forEach([&](const MacroTable::Entry& entry) {
+        ++size;
+        EXPECT_EQ(flat.count(entry.first), 1u) << when << steps << ' ' << entry.first;
+      });
+      EXPECT_EQ(size, flat.size()) << when << steps;
+      for (const std::string& name : names) {
+        const auto found = flat.find(name);
+        const MacroTable::Entry* entry = table.find(name);
+        EXPECT_EQ(valueOf(entry != nullptr ? entry->second.get() : nullptr),
+                  valueOf(found != flat.end() ? found->second : nullptr))
+            << when << steps << ' ' << name;
+        if (found != flat.end()) {
+          EXPECT_TRUE(table.mayDefine(name.c_str())) << when << steps << ' ' << name;
+        }
+      }
+    };
+    std::vector<std::shared_ptr<const SMacroDefinition>> made;
+    for (int step = 0; step < 12; ++step) {
+      const std::string& name = names[random() % names.size()];
+      switch (random() % 3) {
+        case 0: {
+          made.push_back(macro(name, step));
+          table.define(name, made.back());
+          flat[name] = made.back().get();
+          steps += " define " + name;
+          break;
+        }
+        case 1:
+          table.erase(name);
+          flat.erase(name);
+          steps += " undef " + name;
+          break;
+        default: {
+          const size_t h = random() % headers->size();
+          table.takeOver((*headers)[h]);
+          (*headers)[h].forEach([&](const MacroTable::Entry& entry) { flat.try_emplace(entry.first, entry.second.get()); });
+          steps += " take " + std::to_string(h);
+          break;
+        }
+      }
+      agree(" in use:");
+    }
+    table.releaseFilter();
+    headers.reset();
+    agree(" kept:");
+  }
 }
 
 }  // namespace

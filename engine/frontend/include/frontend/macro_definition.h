@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,14 @@ struct SMacroNameHash {
 // made: the tables of a header, of the files whose pass read it and of
 // every later file that takes its analysis over share it.
 //
+// A table is layered: the entries made in it, and below them the tables of
+// the headers it took over, shared and not copied, the first taken answering
+// for a name the entries made here do not hold. A name taken out, or
+// defined, after a header's table was taken over has its entry here, which
+// shadows the layers (a null definition: taken out). While a table with
+// layers is in use, an index of every name it answers, each pointing into
+// the entries or the layer that answers for it, makes a lookup one probe.
+//
 // The table in use is asked for every name: mayDefine answers most names
 // that no macro has from a small filter of hashed names, made at its first
 // call and kept up with every name added after it, without hashing the name
@@ -55,49 +64,79 @@ class MacroTable {
  public:
   using Map =
       std::unordered_map<std::string, std::shared_ptr<const SMacroDefinition>, SMacroNameHash, std::equal_to<>>;
-  using iterator = Map::iterator;
-  using const_iterator = Map::const_iterator;
+  // A name and its definition; the definition is never null where a lookup
+  // answers one.
+  using Entry = Map::value_type;
 
-  MacroTable() = default;
-  MacroTable(const MacroTable& other) : map_(other.map_) {}
-  MacroTable& operator=(const MacroTable& other) {
-    map_ = other.map_;
-    filter_.reset();
-    return *this;
-  }
-  MacroTable(MacroTable&&) noexcept = default;
-  MacroTable& operator=(MacroTable&&) noexcept = default;
+  MacroTable();
+  MacroTable(const MacroTable& other);
+  MacroTable& operator=(const MacroTable& other);
+  MacroTable(MacroTable&&) noexcept;
+  MacroTable& operator=(MacroTable&&) noexcept;
+  ~MacroTable();
 
-  std::shared_ptr<const SMacroDefinition>& operator[](const std::string& name) {
-    note(name);
-    return map_[name];
-  }
-  template <class... Arguments>
-  std::pair<iterator, bool> try_emplace(const std::string& name, Arguments&&... arguments) {
-    note(name);
-    return map_.try_emplace(name, std::forward<Arguments>(arguments)...);
-  }
-  size_t erase(const std::string& name) { return map_.erase(name); }
+  // The name gets the definition, shadowing what the layers hold for it.
+  void define(const std::string& name, std::shared_ptr<const SMacroDefinition> definition);
+  // The name is no macro any more (nothing happens to one that is none).
+  void erase(const std::string& name);
+  // The macros of a header's table join as a first read would have left
+  // them: a name already defined keeps its definition. The header's table
+  // is shared as it stands, which must not change after.
+  void takeOver(const MacroTable& header);
 
-  const_iterator find(std::string_view name) const { return map_.find(name); }
-  size_t count(std::string_view name) const { return map_.count(name); }
-  const std::shared_ptr<const SMacroDefinition>& at(const std::string& name) const { return map_.at(name); }
-  const_iterator begin() const { return map_.begin(); }
-  const_iterator end() const { return map_.end(); }
-  bool empty() const { return map_.empty(); }
-  size_t size() const { return map_.size(); }
+  // The name's entry, or null when no macro has it.
+  const Entry* find(std::string_view name) const;
+  size_t count(std::string_view name) const { return find(name) != nullptr ? 1 : 0; }
+  // The name's definition; throws std::out_of_range when it has none.
+  const std::shared_ptr<const SMacroDefinition>& at(std::string_view name) const;
+  // Every macro once, in no order.
+  template <class Visit>
+  void forEach(Visit&& visit) const;
+  // True only when no macro was ever defined or taken over.
+  bool empty() const { return (own_ == nullptr || own_->empty()) && layers_.empty(); }
+  size_t size() const;
 
   // False when no macro has the NUL-terminated name; true when one may.
   bool mayDefine(const char* name) const;
-  // The filter's memory goes, once a pass is done with the table: a table
-  // is kept with its file, the filter only while names are looked up. The
-  // next mayDefine makes it again.
-  void releaseFilter() { filter_.reset(); }
+  // The filter's and the index's memory goes, once a pass is done with the
+  // table: a table is kept with its file, the filter and the index only
+  // while names are looked up. Lookups after it walk the layers; the next
+  // mayDefine makes the filter again.
+  void releaseFilter();
 
  private:
   struct SFilter;
+  struct SIndex;
   void note(std::string_view name);
+  Map& own();
+  // Made when the first layer is taken over, and again after releaseFilter
+  // should the table change.
+  SIndex& index();
 
-  Map map_;
+  // The entries made here; shared with the tables that take this one over.
+  std::shared_ptr<Map> own_;
+  // The tables taken over, in the order taken.
+  std::vector<std::shared_ptr<const Map>> layers_;
+  std::unique_ptr<SIndex> index_;
   mutable std::shared_ptr<SFilter> filter_;  // made by the first mayDefine
 };
+
+template <class Visit>
+void MacroTable::forEach(Visit&& visit) const {
+  if (layers_.empty()) {
+    if (own_ == nullptr) return;
+    for (const Entry& entry : *own_)
+      if (entry.second) visit(entry);
+    return;
+  }
+  // A name answers from the entries here, or else from the first layer that
+  // holds it.
+  std::unordered_set<std::string_view> seen;
+  auto first = [&](const Entry& entry) { return seen.insert(entry.first).second; };
+  if (own_ != nullptr)
+    for (const Entry& entry : *own_)
+      if (first(entry) && entry.second) visit(entry);
+  for (const auto& layer : layers_)
+    for (const Entry& entry : *layer)
+      if (entry.second && first(entry)) visit(entry);
+}
