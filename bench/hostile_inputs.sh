@@ -65,8 +65,14 @@ run_case() {
      /usr/bin/time -f "%x %e %M" -o "$timing" timeout -s KILL "$seconds" "$@" >"$output" 2>&1 </dev/null)
   local code wall peak
   read -r code wall peak < <(tail -n 1 "$timing")
-  [ "$code" = "137" ] && [ "$(awk -v w="$wall" -v s="$seconds" 'BEGIN { print (w >= s - 0.5) }')" = 1 ] &&
-    code="killed at ${seconds} s"
+  peak="$((peak / 1024)) MB"
+  # timeout ends its whole process group, itself included: the run's own
+  # figures are then lost.
+  if grep -q "terminated by signal 9" "$timing" &&
+     [ "$(awk -v w="$wall" -v s="$seconds" 'BEGIN { print (w >= s - 0.5) }')" = 1 ]; then
+    code="killed at the limit"
+    peak="unknown"
+  fi
   local said
   said="$(grep -v -E '^\s*$|^\s+(#|at |in )|^=+$|^SUMMARY|^Shadow|^  0x|^Address|^HINT|^Command being' "$output" |
     grep -v 'Sanitizer' | head -n 3 | sed "s|$case_dir/||g; s|$case_dir|.|g; s|$inputs/||g" | tr '\n' ' ' |
@@ -76,7 +82,7 @@ run_case() {
   said="${said//|/\\|}"
   local reports
   reports="$(grep -c -E 'ERROR: (Address|Leak|Thread|Undefined)Sanitizer|runtime error:' "$output")"
-  printf '| %s | %s | %s | %s s | %s MB | %s | %s |\n' "$name" "$label" "$code" "$wall" "$((peak / 1024))" \
+  printf '| %s | %s | %s | %s s | %s | %s | %s |\n' "$name" "$label" "$code" "$wall" "$peak" \
     "$reports" "$said"
   check=""
   case_env=""
