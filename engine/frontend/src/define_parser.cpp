@@ -81,7 +81,6 @@ int CDefineParser::parseParameters(int position) {
 
 int CDefineParser::captureBody(int position) {
   const int size = static_cast<int>(tokens.size());
-  // Room for the body as written; only expansions of other macros need more.
   int lineEnd = position;
   while (lineEnd < size && tokens[lineEnd].type != ENDLINE) ++lineEnd;
   definition.body.reserve(static_cast<size_t>(lineEnd - position));
@@ -93,122 +92,23 @@ int CDefineParser::captureBody(int position) {
       finishBody();
       return i;
     }
-    if (token.type == IDENTIFIER) {
-      i = appendExpanded(i);
-    } else {
-      definition.body.push_back(token);
-    }
+    definition.body.push_back(token);
   }
   return size - 1;
-}
-
-int CDefineParser::appendExpanded(int index) {
-  const SToken& name = tokens.at(index);
-  if (isParameter(index) || !isMacro(index)) {
-    definition.body.push_back(name);
-    return index;
-  }
-  const SMacroDefinition& macro = *macros.find(std::string_view(name.text()))->second;  // isMacro found it
-  TokenVector& body = definition.body;
-  if (!macro.functionLike) {
-    if (body.size() + macro.body.size() > kMaxBodyTokens || (budget != nullptr && !budget->spend(macro.body.size()))) {
-      body.push_back(name);
-    } else {
-      body.insert(body.end(), macro.body.begin(), macro.body.end());
-    }
-    return index;
-  }
-  if (!startsArgumentList(tokens, index + 1)) {
-    body.push_back(name);
-    return index;
-  }
-  MacroArguments arguments;
-  int close = collectArguments(index + 1, arguments, macro.restFrom());
-  if (definition.variadic && passesRest(arguments)) {
-    // How many arguments the rest makes is known only where this macro is
-    // used: the call stays as written.
-    body.push_back(name);
-    return index;
-  }
-  TokenVector expansion;
-  // A parameter name of this definition that the call's arguments pass in
-  // is marked: beside a `##` of the called body, it still takes its
-  // argument macro-expanded, as the call would have given it.
-  std::vector<size_t> passedParameters;
-  // `#` before an argument that is one of this definition's own parameters
-  // waits for this macro's use, where that argument is known, and so does
-  // `##` beside one.
-  SPasting pasting;
-  pasting.expand = [this](TokenVector& list) { CMacroExpander::expandAll(list, macros, budget, 1); };
-  pasting.waits = [this](const SToken& token) { return isParameterName(token); };
-  forEachExpandedToken(
-      macro, arguments, tokens,
-      [&](const SToken& token, bool fromArgument) {
-        if (body.size() + expansion.size() > kMaxBodyTokens) return;
-        if (fromArgument && isParameterName(token)) passedParameters.push_back(body.size() + expansion.size());
-        expansion.push_back(token);
-      },
-      [&](const MacroArgument& argument) { return !(argument.size() == 1 && isParameter(argument.front())); },
-      &pasting);
-  if (body.size() + expansion.size() > kMaxBodyTokens || (budget != nullptr && !budget->spend(expansion.size()))) {
-    body.push_back(name);  // the arguments follow as written
-    return index;
-  }
-  for (SToken& token : expansion) body.push_back(std::move(token));
-  if (!passedParameters.empty()) {
-    definition.expandsArgument.resize(body.size());
-    for (size_t at : passedParameters) definition.expandsArgument[at] = true;
-  }
-  return close;
 }
 
 void CDefineParser::finishBody() {
   TokenVector& body = definition.body;
   definition.pastes = std::any_of(body.begin(), body.end(), [](const SToken& token) { return token.type == SHARPSHARP; });
-  if (!definition.expandsArgument.empty()) definition.expandsArgument.resize(body.size());
   if (!definition.pastes || definition.functionLike) return;
-  // An object-like body knows all it joins: the joins are made now.
-  SPasting pasting;
-  pasting.expand = [this](TokenVector& list) { CMacroExpander::expandAll(list, macros, budget, 1); };
+  // An object-like body knows all it joins: the joins are made now. A name
+  // a join made is looked at where the macro is used.
+  const SPasting pasting;
   TokenVector joined;
   std::vector<bool> fromArgument;
   expandPasting(definition, {}, tokens, pasting, [](const MacroArgument&) { return false; }, joined, fromArgument);
   body.swap(joined);
   definition.pastes = std::any_of(body.begin(), body.end(), [](const SToken& token) { return token.type == SHARPSHARP; });
-}
-
-bool CDefineParser::isParameterName(const SToken& token) const {
-  if (token.type != IDENTIFIER || token.text() == nullptr) return false;
-  for (const std::string& parameter : definition.parameters)
-    if (parameter == token.text()) return true;
-  return false;
-}
-
-bool CDefineParser::isParameter(int index) const {
-  const SToken& token = tokens.at(index);
-  if (token.text() == nullptr) return false;
-  for (const std::string& parameter : definition.parameters)
-    if (parameter == token.text()) return true;
-  return false;
-}
-
-bool CDefineParser::isMacro(int index) const {
-  const SToken& token = tokens.at(index);
-  return token.text() != nullptr && macros.mayDefine(token.text()) && macros.count(token.text()) != 0;
-}
-
-int CDefineParser::collectArguments(int index, MacroArguments& arguments, size_t restFrom) const {
-  return collectMacroArguments(tokens, index, arguments, "#define get content parameter Error - End2", restFrom);
-}
-
-bool CDefineParser::passesRest(const MacroArguments& arguments) const {
-  const std::string& rest = definition.parameters.back();
-  for (const MacroArgument& argument : arguments)
-    for (int index : argument) {
-      const SToken& token = tokens.at(static_cast<size_t>(index));
-      if (token.type == IDENTIFIER && token.text() != nullptr && rest == token.text()) return true;
-    }
-  return false;
 }
 
 namespace {
@@ -224,8 +124,7 @@ int lineEnd(const TokenVector& tokens, int index) {
 
 }  // namespace
 
-int defineDirective(const TokenVector& tokens, MacroTable& macros, MacroTable* ownMacros, int s, bool console,
-                    CExpansionBudget* budget) {
+int defineDirective(const TokenVector& tokens, MacroTable& macros, MacroTable* ownMacros, int s, bool console) {
   if (s + 1 < static_cast<int>(tokens.size()) && tokens[s + 1].type == WORD_UNDEF) {
     try {
       std::string name = directiveName(tokens, s + 2);
@@ -236,7 +135,7 @@ int defineDirective(const TokenVector& tokens, MacroTable& macros, MacroTable* o
     }
     return lineEnd(tokens, s);
   }
-  CDefineParser parser(tokens, macros, console, budget);
+  CDefineParser parser(tokens, console);
   int next = parser.run(s);
   if (!parser.complete && (ownMacros == nullptr || parser.definition.name.empty())) return next;
   auto definition = std::make_shared<const SMacroDefinition>(std::move(parser.definition));

@@ -174,11 +174,9 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
       ++b;
     } else if (parameter >= 0) {
       const MacroArgument& argument = arguments.at(static_cast<size_t>(parameter));
-      const bool expanded = !operand || (b < macro.expandsArgument.size() && macro.expandsArgument[b]);
-      if (operand && expanded && pasting.expand) {
+      if (!operand && pasting.expandArguments && pasting.expand) {
         TokenVector argumentTokens;
-        for (int index : argument)
-          if (tokens.at(static_cast<size_t>(index)).type != ENDLINE) argumentTokens.push_back(tokens[index]);
+        for (int index : argument) argumentTokens.push_back(tokens.at(static_cast<size_t>(index)));
         pasting.expand(argumentTokens);
         for (const SToken& token : argumentTokens) push(token, true);
       } else {
@@ -198,17 +196,12 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
   std::vector<size_t> joinedNames;
   for (size_t k = 0; k < pieces.size(); ++k) {
     if (joinsBefore[k] && !out.empty()) {
-      const bool waits = pasting.waits && (pasting.waits(out.back()) || pasting.waits(pieces[k]));
       SToken joined;
-      if (!waits && joinTokens(out.back(), pieces[k], joined)) {
+      if (joinTokens(out.back(), pieces[k], joined)) {
         out.back() = std::move(joined);
         fromArgument.back() = false;
         if (joinedNames.empty() || joinedNames.back() != out.size() - 1) joinedNames.push_back(out.size() - 1);
         continue;
-      }
-      if (waits) {
-        out.emplace_back(pieces[k].line, SHARPSHARP, nullptr);
-        fromArgument.push_back(false);
       }
     }
     out.push_back(std::move(pieces[k]));

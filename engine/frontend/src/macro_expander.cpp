@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "frontend/token_type.h"
 #include "frontend/unit_text.h"
 #include "platform/engine_error.h"
 
@@ -16,51 +17,97 @@ namespace {
 const SToken one(0, INTEGERNUMBER, "1");
 const SToken zero(0, INTEGERNUMBER, "0");
 
+// What a call whose argument list the code does not close throws.
+const char* const kUnclosedCall = "#define get content parameter Error - End";
+
 }  // namespace
 
 const SToken& CMacroExpander::oneToken() { return one; }
 
 const SToken& CMacroExpander::zeroToken() { return zero; }
 
-const SMacroDefinition* CMacroExpander::macroNamed(int i) const {
-  const SToken& name = tokens.at(i);
-  if (name.text() == nullptr || !macros.mayDefine(name.text())) return nullptr;
-  const MacroTable::Entry* found = macros.find(std::string_view(name.text()));
+const SMacroDefinition* CMacroExpander::macroOf(const SToken& name) const {
+  // A keyword names a macro as any name does (`#define template(...)`);
+  // its token carries no text, only the fixed spelling.
+  const char* text = name.type == IDENTIFIER ? name.text() : isKeyword(name.type) ? tokenSpelling(name.type) : nullptr;
+  if (text == nullptr || !macros.mayDefine(text)) return nullptr;
+  const MacroTable::Entry* found = macros.find(std::string_view(text));
   return found != nullptr ? found->second.get() : nullptr;
 }
 
 int CMacroExpander::collectArguments(int i, MacroArguments& arguments, size_t restFrom) const {
-  return collectMacroArguments(tokens, i, arguments, "#define get content parameter Error - End", restFrom);
+  return collectMacroArguments(tokens, i, arguments, kUnclosedCall, restFrom);
 }
 
 int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept) const {
+  if (macros.empty()) return -1;
   const SMacroDefinition* macro = macroNamed(i);
   if (macro == nullptr) return -1;
-  const size_t after = tokens.size() - static_cast<size_t>(i);  // from i to the end
+  int last = i;
+  if (macro->functionLike) {
+    if (!startsArgumentList(tokens, i + 1)) return -1;
+    MacroArguments arguments;
+    last = collectArguments(i + 1, arguments, macro->restFrom());
+  }
+  TokenVector call(tokens.begin() + i, tokens.begin() + last + 1);
+  TokenVector pending;
+  if (!substitute(call, *macro, {}, 0, pending)) return -1;
+  std::reverse(pending.begin(), pending.end());
+  ActiveList active{{macro, 0}};
+  const size_t start = out.size();
+  const bool made = rescan(pending, active, 0, 0, out, &last);
+  if (!made || kept + (tokens.size() - static_cast<size_t>(last) - 1) + (out.size() - start) > kMaxFileTokens) {
+    if (budget != nullptr && !made) budget->spend(SIZE_MAX);
+    out.resize(start);
+    return -1;
+  }
+  return last;
+}
+
+bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro, const ActiveList& active, int level,
+                                TokenVector& out) const {
   // The body's tokens take the line of the use: that of the name, or of the
   // argument before them when the call runs over several lines.
-  int line = tokens[static_cast<size_t>(i)].line;
-  if (!macro->functionLike) {
-    if (kept + after - 1 + macro->body.size() > kMaxFileTokens) return -1;
-    if (!spend(macro->body.size())) return -1;
+  int line = call.front().line;
+  if (!macro.functionLike) {
+    if (!spend(macro.body.size())) return false;
     const size_t start = out.size();
-    out.insert(out.end(), macro->body.begin(), macro->body.end());
+    out.insert(out.end(), macro.body.begin(), macro.body.end());
     for (size_t k = start; k < out.size(); ++k) out[k].line = line;
-    return i;
+    return true;
   }
-  if (!startsArgumentList(tokens, i + 1)) return -1;
-  MacroArguments arguments;
-  const int last = collectArguments(i + 1, arguments, macro->restFrom());
+  MacroArguments written;
+  collectMacroArguments(call, 1, written, kUnclosedCall, macro.restFrom());
+  // Each argument goes in macro-expanded (its expansion kept after the
+  // call), but as written for `#`; a body that pastes expands the
+  // arguments away from its `##` itself.
+  const bool nested = level < kMaxNestedArguments;
+  MacroArguments expanded;
+  if (nested && !macro.pastes) {
+    expanded.resize(written.size());
+    for (size_t k = 0; k < written.size(); ++k) {
+      TokenVector argument;
+      for (int index : written[k]) argument.push_back(call[static_cast<size_t>(index)]);
+      expandAlone(argument, active, level + 1);
+      for (SToken& token : argument) {
+        expanded[k].push_back(static_cast<int>(call.size()));
+        call.push_back(std::move(token));
+      }
+    }
+  }
   // The expansion is built only as far as it may grow: a parameter used
   // thousands of times with a long argument must not take the memory first.
   const size_t limit = std::min(kMaxFileTokens, left());
   const size_t start = out.size();
   bool tooLong = false;
   SPasting pasting;
-  pasting.expand = [this](TokenVector& list) { expandAll(list, macros, budget, depth + 1); };
+  pasting.expandArguments = nested;
+  pasting.expand = [&](TokenVector& list) {
+    if (nested) expandAlone(list, active, level + 1);
+  };
   try {
     forEachExpandedToken(
-        *macro, arguments, tokens,
+        macro, expanded.empty() ? written : expanded, call,
         [&](const SToken& token, bool fromArgument) {
           if (out.size() - start >= limit) {
             tooLong = true;
@@ -72,45 +119,106 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept) const {
             out.back().line = line;
           }
         },
-        [](const MacroArgument&) { return true; }, &pasting);
+        [](const MacroArgument&) { return true; }, &pasting, &written);
   } catch (...) {
     out.resize(start);
     throw;
   }
-  const size_t expansion = out.size() - start;
-  const size_t replaced = static_cast<size_t>(last - i + 1);
-  if (tooLong || kept + after - replaced + expansion > kMaxFileTokens) {
-    if (budget != nullptr && tooLong) budget->spend(SIZE_MAX);
+  if (tooLong) {
+    if (budget != nullptr) budget->spend(SIZE_MAX);
     out.resize(start);
-    return -1;
+    return false;
   }
-  if (!spend(expansion)) {
+  if (!spend(out.size() - start)) {
     out.resize(start);
-    return -1;
+    return false;
   }
-  return last;
+  return true;
 }
 
-void CMacroExpander::expandAll(TokenVector& list, const MacroTable& macros, CExpansionBudget* budget, int depth) {
-  if (depth > kMaxJoinDepth || macros.empty()) return;
-  CMacroExpander inner(list, macros, budget, depth);
-  TokenVector out;
-  try {
-    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-      const int last = list[static_cast<size_t>(i)].type == IDENTIFIER ? inner.replaceMacro(i, out, out.size()) : -1;
-      if (last >= 0) {
-        i = last;
-      } else {
-        out.push_back(list[static_cast<size_t>(i)]);
+bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t held, int level, TokenVector& out,
+                           int* last) const {
+  // The token k places after the next one: in pending, then in the code
+  // after last.
+  const auto peek = [&](size_t k) -> const SToken* {
+    if (k < pending.size()) return &pending[pending.size() - 1 - k];
+    if (last == nullptr) return nullptr;
+    const size_t at = static_cast<size_t>(*last) + 1 + (k - pending.size());
+    return at < tokens.size() ? &tokens[at] : nullptr;
+  };
+  size_t grown = 0;
+  while (!pending.empty()) {
+    while (active.size() > held && pending.size() <= active.back().base) active.pop_back();
+    const SToken& name = pending.back();
+    const SMacroDefinition* macro = macroOf(name);
+    const bool inside = macro != nullptr && std::any_of(active.begin(), active.end(), [&](const SActive& a) {
+                          return a.macro == macro;
+                        });
+    size_t taken = macro != nullptr && !inside ? 1 : 0;
+    if (taken != 0 && macro->functionLike) {
+      // The call: up to the RP that closes the LP after the name.
+      const SToken* open = peek(1);
+      taken = 0;
+      if (open != nullptr && open->type == LP) {
+        int depth = 0;
+        for (size_t k = 2; const SToken* token = peek(k); ++k) {
+          if (token->type == LP) ++depth;
+          if (token->type == RP && depth-- == 0) {
+            taken = k + 1;
+            break;
+          }
+        }
       }
     }
-  } catch (...) {
-    // Silent on purpose: a call inside an argument that cannot be completed
-    // (its list runs past the argument) leaves the argument as written, and
-    // the outer expansion goes on with it; nothing is lost.
-    return;
+    if (taken != 0) {
+      TokenVector call;
+      call.reserve(taken);
+      for (size_t k = 0; k < taken; ++k) call.push_back(*peek(k));
+      TokenVector replacement;
+      bool made = false;
+      try {
+        made = substitute(call, *macro, active, level, replacement);
+      } catch (const CEngineError&) {
+      } catch (const std::out_of_range&) {
+        // A call with too few arguments stays as written.
+      }
+      // Once the budget is spent, the whole replacement stays as written.
+      grown += replacement.size();
+      if (grown > kMaxFileTokens || (budget != nullptr && budget->spent())) return false;
+      if (made) {
+        const size_t fromPending = std::min(taken, pending.size());
+        pending.resize(pending.size() - fromPending);
+        if (last != nullptr) *last += static_cast<int>(taken - fromPending);
+        // A macro stays active over the replacement when the call's last
+        // token lay within its own replacement.
+        while (active.size() > held && active.back().base > pending.size()) active.pop_back();
+        active.push_back({macro, pending.size()});
+        pending.insert(pending.end(), std::make_move_iterator(replacement.rbegin()),
+                       std::make_move_iterator(replacement.rend()));
+        continue;
+      }
+    }
+    out.push_back(std::move(pending.back()));
+    pending.pop_back();
   }
-  list.swap(out);
+  return true;
+}
+
+void CMacroExpander::expandAlone(TokenVector& list, const ActiveList& active, int level) const {
+  if (macros.empty()) return;
+  bool any = false;
+  for (const SToken& token : list) {
+    if (macroOf(token) != nullptr) {
+      any = true;
+      break;
+    }
+  }
+  if (!any) return;
+  TokenVector pending(list.rbegin(), list.rend());
+  // The macros active where the list stands stay so for all of it.
+  ActiveList inner(active);
+  TokenVector out;
+  if (rescan(pending, inner, inner.size(), level, out, nullptr)) list.swap(out);
 }
 
 int CMacroExpander::collectCondition(int f, ConditionList& list) const {

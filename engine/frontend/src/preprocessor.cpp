@@ -14,6 +14,7 @@
 #include "frontend/large_block.h"
 #include "frontend/log_prefix.h"
 #include "frontend/source_object.h"
+#include "frontend/token_type.h"
 #include "frontend/unit_text.h"
 #include "platform/engine_error.h"
 #include "platform/files.h"
@@ -118,7 +119,10 @@ void CPreprocessor::process() {
       if (context.stop.load()) break;
       SToken& token = tokens[static_cast<size_t>(i)];
       const int type = token.type;
-      if (type == SHARP || (type == IDENTIFIER && (mayBeMfcMacro(token) || expander.isMacro(i)))) {
+      // A keyword names a macro as well (`#define template(...)`), except
+      // as the word of a directive.
+      if (type == SHARP || (type == IDENTIFIER && (mayBeMfcMacro(token) || expander.isMacro(i))) ||
+          (isKeyword(type) && previous != SHARP && expander.isMacro(i))) {
         keepThrough(i - 1);
         const int last = type == SHARP ? directive(i) : replaceMacro(i);
         if (budget.spent()) reportSpentBudget();
@@ -247,7 +251,7 @@ int CPreprocessor::directive(int s) {
     case WORD_ELSE: return elseDirective(s);
     case WORD_IF: return ifDirective(s, false);
     case WORD_DEFINE:
-    case WORD_UNDEF: return defineDirective(tokens, macros, ownMacros, s, console(), &budget);
+    case WORD_UNDEF: return defineDirective(tokens, macros, ownMacros, s, console());
     case WORD_PRAGMA: return pragmaDirective(s);
     case WORD_ENDIF: return endifDirective(s);
     case WORD_ELIF: return ifDirective(s, true);

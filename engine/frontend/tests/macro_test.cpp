@@ -10,6 +10,7 @@
 #include "frontend/define_parser.h"
 #include "frontend/macro_expander.h"
 #include "frontend/token_store.h"
+#include "frontend/token_type.h"
 #include "frontend/unit_text.h"
 #include "platform/engine_error.h"
 
@@ -56,7 +57,8 @@ struct Pass {
           out.insert(out.end(), tokens.begin() + i, tokens.begin() + end + 1);
           i = end;
           codeStart = out.size();
-        } else if (int last = type == IDENTIFIER ? expander.replaceMacro(i, out) : -1; last >= 0) {
+        } else if (int last = type == IDENTIFIER || isKeyword(type) ? expander.replaceMacro(i, out) : -1;
+                   last >= 0) {
           i = last;
         } else {
           out.push_back(tokens[i]);
@@ -88,10 +90,18 @@ TEST(MacroReplacement, Table) {
       {"#define A 1\nx = A;", "x = 1 ;"},
       {"#define E\na E b", "a b"},
       {"#define A 1 + \\\n 2\nA", "1 + 2"},
-      {"#define int long\nint x;", "int x ;"},  // only names are replaced
-      // bodies are expanded when defined, against the macros known then
+      // what an expansion inserts is looked at again, for macros defined
+      // before or after the one expanded
       {"#define B 2\n#define A B\nA", "2"},
-      {"#define A B\n#define B 2\nA", "B"},
+      {"#define A B\n#define B 2\nA", "2"},
+      {"#define A B C\n#define B [\n#define C ]\nA", "[ ]"},
+      // a function-like name an expansion ends with takes its arguments
+      // from the code after it
+      {"#define A B\n#define B(x) [x]\nA(1) A", "[ 1 ] B"},
+      {"#define T(...) <__VA_ARGS__ AUX\n#define AUX(...) > __VA_ARGS__\nT(class X)(int y) z", "< class X > int y z"},
+      // a macro may be named by a keyword
+      {"#define template(...) template<__VA_ARGS__>\ntemplate(class T) struct S;", "template < class T > struct S ;"},
+      {"#define int long\n#define const\nconst int x;", "long x ;"},
       // function-like
       {"#define F(a,b) a+b\nF(1,(2,3))", "1 + ( 2 , 3 )"},
       {"#define F(a,b) a+b\nF(1,[2,3])", "1 + [ 2"},  // only parentheses nest
@@ -103,7 +113,11 @@ TEST(MacroReplacement, Table) {
       // nested
       {"#define SQ(x) ((x)*(x))\n#define TWICE(y) SQ(y)+SQ(y)\nTWICE(3)",
        "( ( 3 ) * ( 3 ) ) + ( ( 3 ) * ( 3 ) )"},
-      {"#define ID(x) x\n#define ONE 1\nID(ONE) ONE", "ONE 1"},  // inserted tokens are not looked at again
+      // arguments are expanded before they go in, so a call may hold a call
+      // of the same macro
+      {"#define ID(x) x\n#define ONE 1\nID(ONE) ONE", "1 1"},
+      {"#define M(a,b) (a+b)\nM(M(1,2),3)", "( ( 1 + 2 ) + 3 )"},
+      {"#define J(a,b) a##b b\n#define ONE 1\nJ(x,ONE)", "xONE 1"},
       {"#define G(a) <a>\n#define H(b) G(b b)\nH(z)", "< z z >"},
       // empty arguments keep their place
       {"#define F(a,b) [a|b]\nF(,x)", "[ | x ]"},
@@ -114,7 +128,7 @@ TEST(MacroReplacement, Table) {
       {"#define S(x) #x\nS(a + b) S(f(x)) S(unsigned int) S()", "\"a+b\" \"f(x)\" \"unsigned int\" \"\""},
       {"#define S(x) #x\nS(a\n+b)", "\"a+b\""},
       {"#define S(x) #x\nS(\"a\\n\" 'b')", "\"\\\"a\\\\n\\\"'b'\""},
-      {"#define S(x) #x\n#define N S(k)\n#define X(y) S(y) S(y+1)\nN X(z)", "\"k\" \"z\" \"y+1\""},
+      {"#define S(x) #x\n#define N S(k)\n#define X(y) S(y) S(y+1)\nN X(z)", "\"k\" \"z\" \"z+1\""},
       {"#define F(a) #b a\n#define H # x\nF(1) H", "# b 1 # x"},  // no parameter after it
       // variadic: the last parameter takes the rest of the arguments
       {"#define LOG(fmt, ...) printf(fmt, __VA_ARGS__)\nLOG(\"a\", 1, (2, 3)); next;",
@@ -129,17 +143,19 @@ TEST(MacroReplacement, Table) {
        "p ( x ) p ( x , ( y , z ) ) p ( x )"},
       {"#define O(...) __VA_OPT__(a __VA_OPT__ b\nO() O(1)", ""},  // unclosed: nothing
       {"#define N(a, ...) a __VA_ARGS__\nN()", ""},
-      // a call that passes the rest on stays as written, its number of
-      // arguments being unknown until the macro is used
-      {"#define G(a, b) a+b\n#define F(...) G(__VA_ARGS__)\nF(1, 2)", "G ( 1 , 2 )"},
+      // a call that passes the rest on is made where the macro is used,
+      // when its number of arguments is known
+      {"#define G(a, b) a+b\n#define F(...) G(__VA_ARGS__)\nF(1, 2)", "1 + 2"},
       {"#define G(a, b) a+b\n#define F(x, ...) G(x, 0) __VA_ARGS__\nF(1, 2)", "1 + 0 2"},
       // `...` elsewhere makes no parameter list
       {"#define F(..., a) x\nF", "( ... , a ) x"},
       {"#define F(, ...) x\nF", "( , ... ) x"},
       // recursion cannot loop
       {"#define A A\nA", "A"},
-      {"#define A B\n#define B A\nA B", "B B"},
+      {"#define A B\n#define B A\nA B", "A B"},
       {"#define F(x) F(x)\nF(1)", "F ( 1 )"},
+      {"#define F(x) G(x)\n#define G(x) F(x)\nF(1) G(2)", "F ( 1 ) G ( 2 )"},
+      {"#define F(x) x F\nF(F)(1)", "F F ( 1 )"},
       // #undef
       {"#define X 1\n#undef X\nX", "X"},
       // failures end the pass
@@ -255,7 +271,6 @@ TEST(MacroReplacement, FailedDefinitionsWriteTheirLine) {
     const char* source;
     const char* console;
   } cases[] = {
-      {"#define G(a) a\n#define H G(1\n", "#define get content parameter Error - End2\n"},
       {"#define", "#define Analysis - (Cannot Complete Analysis)\n"},
   };
   for (const auto& c : cases) {
@@ -268,25 +283,40 @@ TEST(MacroReplacement, FailedDefinitionsWriteTheirLine) {
 
 TEST(MacroReplacement, IncludedFileKeepsItsOwnDefinitions) {
   Pass pass;
-  pass.run("#define A 1\n#define B 2\n#undef A\n#define G(a) a\n#define H G(1\n");
+  pass.run("#define A 1\n#define B 2\n#undef A\n#define H 1");
   EXPECT_EQ(pass.macros.count("A"), 0u);
   EXPECT_EQ(pass.ownMacros.count("A"), 0u);
   EXPECT_EQ(pass.ownMacros.count("B"), 1u);
   EXPECT_EQ(pass.macros.count("H"), 0u);
-  EXPECT_EQ(pass.ownMacros.count("H"), 1u);  // what was built before the failure
+  EXPECT_EQ(pass.ownMacros.count("H"), 1u);  // what was built before the line was cut off
 }
 
-TEST(MacroReplacement, DoublingBodiesAreBounded) {
-  std::string source;
-  for (int i = 0; i < 40; ++i) source += "#define X X X\n";
-  source += "X\n";
-  Pass pass;
-  std::string code = pass.run(source);
-  // A name whose expansion would pass the bound is kept as written, so the
-  // body never holds more than the bound and the line's own tokens.
-  size_t body = pass.macros.at("X")->body.size();
-  EXPECT_LE(body, CDefineParser::kMaxBodyTokens + 2);
-  EXPECT_EQ(code.size(), body * 2 - 1);  // "X X ... X"
+TEST(MacroReplacement, DoublingExpansionsAreBounded) {
+  // X40 names X39 twice, and so on down to X0: 2^40 tokens once rescanned.
+  // The budget stops it, and the name stays as written; so does a
+  // redefinition that names itself.
+  std::string source = "#define X0 a\n";
+  for (int i = 1; i <= 40; ++i)
+    source += "#define X" + std::to_string(i) + " X" + std::to_string(i - 1) + " X" + std::to_string(i - 1) + "\n";
+  for (int i = 0; i < 40; ++i) source += "#define Y Y Y\n";
+  source += "X3 X40 Y";
+  TokenVector tokens;
+  scanText(source, tokens);
+  MacroTable macros;
+  CExpansionBudget budget(100000);
+  CMacroExpander expander(tokens, macros, &budget);
+  TokenVector out;
+  for (int i = 0; i < static_cast<int>(tokens.size()); ++i) {
+    if (tokens[i].type == SHARP) {
+      i = defineDirective(tokens, macros, nullptr, i);
+    } else if (int last = tokens[i].type == IDENTIFIER ? expander.replaceMacro(i, out) : -1; last >= 0) {
+      i = last;
+    } else {
+      out.push_back(tokens[i]);
+    }
+  }
+  EXPECT_EQ(spellAll(out), "a a a a a a a a X40 Y");
+  EXPECT_TRUE(budget.spent());
 }
 
 // The condition list of the first #if line, after `zeroUnknownIdentifiers`.

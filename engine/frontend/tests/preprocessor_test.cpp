@@ -217,7 +217,7 @@ TEST(Preprocessor, ReplacementsOfAnyLengthKeepTheTokensAround) {
     std::string console;
   } cases[] = {
       {"#define W a b c\nW W\n#if 0\nx\n#endif\nW y W", "# define W a b c | a b c a b c | | a b c y a b c", ""},
-      {"#define E\n#define F(p) p p p\nF(1) E F(E) z E\n", "# define E | # define F ( p ) p p p | 1 1 1 E E E z |", ""},
+      {"#define E\n#define F(p) p p p\nF(1) E F(E) z E\n", "# define E | # define F ( p ) p p p | 1 1 1 z |", ""},
       {"#define F(p) p p p p\n#ifdef X\nq\n#endif\nF(1) F(2\n", "# define F ( p ) p p p p | | 1 1 1 1 F ( 2 |",
        "Analysis: preprocessing stopped in /p/main.cpp: #define get content parameter Error - End\n"},
       {many + "\n", manyOut + " |", ""},
@@ -441,11 +441,10 @@ TEST(Preprocessor, SplitterReachesEveryIncludedFileOnce) {
 TEST(Preprocessor, ComplaintsFollowTheConsoleFlag) {
   // A character no rule takes, a header that cannot be read, a header whose
   // condition holds a token no condition may hold (which counts as false
-  // and ends nothing), a definition that uses a
-  // parameter its call does not give, and then that call in code, which
-  // ends the pass: every complaint of loading and preprocessing.
+  // and ends nothing), and a call in code that lacks an argument, which
+  // ends the pass: the complaints of loading and preprocessing.
   auto project = [](Project& p) {
-    p.write("main.cpp", "$\n#include \"gone.h\"\n#include \"bad.h\"\n#define G(a,b) a b\n#define F G(1)\nG(1)\n");
+    p.write("main.cpp", "$\n#include \"gone.h\"\n#include \"bad.h\"\n#define G(a,b) a b\nG(1)\n");
     p.write("bad.h", "#if 1.5\n#endif\n");
     p.run();
   };
@@ -454,7 +453,6 @@ TEST(Preprocessor, ComplaintsFollowTheConsoleFlag) {
   EXPECT_EQ(loud.console, "---------- Error Unkonwn Token  ---------- \n<$>"
                           "Include file: " + loud.dir.host("gone.h") + " : cannot be opened\n"
                           "43  is not Allowed By Preprocessing Expression\n"
-                          "#define Analysis - (Cannot Complete Analysis)\n"
                           "Analysis: preprocessing stopped in " + loud.dir.host("main.cpp") + "\n");
 
   Project quiet;

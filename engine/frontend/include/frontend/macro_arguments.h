@@ -86,23 +86,22 @@ bool isEmptyArgument(const TokenVector& tokens, const MacroArgument& argument);
 size_t variadicSpecial(const SMacroDefinition& macro, size_t b, bool restEmpty, bool& keep, size_t& closeAt);
 
 // What an expansion that joins tokens with `##` asks of the place it is
-// made in; either hook may be empty.
+// made in; the hook may be empty.
 struct SPasting {
   // Replaces the macros in the tokens, in place: for an argument that goes
-  // in macro-expanded, and for a name that a paste made.
+  // in macro-expanded (see expandArguments), and for a name that a paste
+  // made.
   std::function<void(TokenVector&)> expand;
-  // Whether a token cannot be pasted yet: a parameter of a definition being
-  // made, whose argument is known only where that macro is used. The `##`
-  // then stays between the two tokens.
-  std::function<bool(const SToken&)> waits;
+  // Arguments away from a `##` go in through expand as well: in code, where
+  // a call's arguments are macro-expanded before they take their places.
+  bool expandArguments = false;
 };
 
 // The expansion of a macro whose body pastes, as forEachExpandedToken
 // visits it: the tokens, and for each whether it came from an argument.
 // `a ## b` joins the last token of a's side and the first of b's into the
 // one token their spellings make, an empty argument leaving the other side
-// as it is; arguments beside a `##` go in as written (unless the body marks
-// them expandsArgument). A join whose spelling makes no single token leaves
+// as it is; arguments beside a `##` go in as written. A join whose spelling makes no single token leaves
 // both tokens as they are; a name a join made that names a macro is
 // replaced through pasting.expand.
 void expandPasting(const SMacroDefinition& macro, const MacroArguments& arguments, const TokenVector& tokens,
@@ -122,20 +121,24 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
 // when it holds none. An argument missing for a parameter the body uses
 // throws std::out_of_range. With pasting given, a body that pastes is
 // expanded by expandPasting; without, its `##` are visited as they stand.
+// With written given, arguments are what goes in for a parameter (the
+// arguments macro-expanded) and written the same arguments as the call
+// wrote them, which `#` and __VA_OPT__ look at.
 template <class Visit, class Stringize>
 void forEachExpandedToken(const SMacroDefinition& macro, const MacroArguments& arguments,
                           const TokenVector& tokens, Visit visit, Stringize stringize,
-                          const SPasting* pasting = nullptr) {
+                          const SPasting* pasting = nullptr, const MacroArguments* written = nullptr) {
+  const MacroArguments& asWritten = written != nullptr ? *written : arguments;
   if (pasting != nullptr && macro.pastes) {
     TokenVector out;
     std::vector<bool> fromArgument;
-    expandPasting(macro, arguments, tokens, *pasting, stringize, out, fromArgument);
+    expandPasting(macro, asWritten, tokens, *pasting, stringize, out, fromArgument);
     for (size_t k = 0; k < out.size(); ++k) visit(out[k], fromArgument[k]);
     return;
   }
   const size_t size = macro.body.size();
-  const bool restEmpty = macro.variadic && (arguments.size() <= macro.restFrom() ||
-                                            isEmptyArgument(tokens, arguments[macro.restFrom()]));
+  const bool restEmpty = macro.variadic && (asWritten.size() <= macro.restFrom() ||
+                                            isEmptyArgument(tokens, asWritten[macro.restFrom()]));
   size_t optionalClose = SIZE_MAX;  // the `)` of the __VA_OPT__ being expanded
   for (size_t b = 0; b < size; ++b) {
     const SToken& bodyToken = macro.body[b];
@@ -155,7 +158,7 @@ void forEachExpandedToken(const SMacroDefinition& macro, const MacroArguments& a
     }
     const int stringized = stringizedParameter(macro, b);
     if (stringized >= 0) {
-      const MacroArgument& argument = arguments.at(static_cast<size_t>(stringized));
+      const MacroArgument& argument = asWritten.at(static_cast<size_t>(stringized));
       if (stringize(argument)) {
         const SToken literal(bodyToken.line, STRINGS, stringizedArgument(tokens, argument).c_str());
         visit(literal, false);

@@ -22,11 +22,6 @@ struct SMacroDefinition {
   TokenVector body;                     // owned copies, without the line end
   // The body joins tokens with `##` (other than in `, ## rest`).
   bool pastes = false;
-  // For each body token, when not empty: a parameter name that came into
-  // the body through the arguments of a macro called in it, and so takes
-  // its argument macro-expanded even beside a `##`, as that call would
-  // have.
-  std::vector<bool> expandsArgument;
 
   // The index of the parameter that takes the rest of the arguments; no
   // index (SIZE_MAX) for a macro that is not variadic.

@@ -1,9 +1,12 @@
 // Replacement of macro names in code, and the token list of an #if or #elif
 // condition, with `defined` answered and unknown names turned into 0.
 //
-// A replacement inserts the macro's body (with the arguments put in for the
-// parameters) and the pass goes on after it: inserted tokens are never
-// examined again, so no macro can expand without end. An argument's tokens
+// A replacement inserts the macro's body, with the arguments (themselves
+// macro-expanded) put in for the parameters, and looks at what it inserted
+// again, as a compiler rescans: a name there that names another macro is
+// replaced too, and a function-like one may take its arguments from the
+// code after the call. A macro is never replaced inside its own
+// replacement, so no macro can expand without end. An argument's tokens
 // keep their lines; the body's tokens take the line of the use, so that
 // whatever a view shows or opens of an expansion lies where it was used:
 // the name's line, or, in a call over several lines, that of the argument
@@ -28,18 +31,16 @@ class CMacroExpander {
   // macro name stays as written, so no file can exhaust memory.
   static constexpr size_t kMaxFileTokens = 16u << 20;
 
-  // Expansions made for a join (of an argument beside `##`, or of the name
-  // a join made) nest at most this deep.
-  static constexpr int kMaxJoinDepth = 8;
-
   // Without a budget, expansion is bounded only by kMaxFileTokens.
-  CMacroExpander(TokenVector& tokens, const MacroTable& macros, CExpansionBudget* budget = nullptr, int depth = 0)
-      : tokens(tokens), macros(macros), budget(budget), depth(depth) {}
+  CMacroExpander(TokenVector& tokens, const MacroTable& macros, CExpansionBudget* budget = nullptr)
+      : tokens(tokens), macros(macros), budget(budget) {}
 
-  // The IDENTIFIER at i in code, when it names a macro (a function-like one
-  // only when an argument list follows): appends the expansion (the body,
-  // with the arguments put in for the parameters) to out, and answers the
-  // last index it replaces (i, or the call's closing RP). kept is the number
+  // The name at i in code (an IDENTIFIER, or a keyword a macro is named
+  // by), when it names a macro (a function-like one only when an argument
+  // list follows): appends the expansion (the body, with the arguments put
+  // in for the parameters, rescanned) to out, and answers the last index it
+  // replaces (i, the call's closing RP, or the last token a call made in
+  // the rescan took from the code after it). kept is the number
   // of the file's tokens before i that stay (the size the file has up to
   // there). -1 when the name stays as written (also once the expansion
   // budget is spent). Throws a CEngineError with the unclosed-argument text, or
@@ -80,21 +81,44 @@ class CMacroExpander {
   static const SToken& oneToken();
   static const SToken& zeroToken();
 
-  // Replaces, in place, the macros named in a list of tokens as code
-  // replaces them; what a join needs expanded. A failure leaves the list as
-  // it was.
-  static void expandAll(TokenVector& list, const MacroTable& macros, CExpansionBudget* budget, int depth);
-
   TokenVector& tokens;
   const MacroTable& macros;
   CExpansionBudget* budget;  // not owned; may be null
-  int depth;                 // of expansions made for joins
 
  private:
   // Takes tokens from the budget; false when it is spent.
   bool spend(size_t count) const { return budget == nullptr || budget->spend(count); }
   size_t left() const { return budget == nullptr ? SIZE_MAX : budget->left(); }
-  const SMacroDefinition* macroNamed(int i) const;
+  const SMacroDefinition* macroNamed(int i) const { return macroOf(tokens.at(i)); }
+  // The macro a name or keyword token names, or null.
+  const SMacroDefinition* macroOf(const SToken& name) const;
+
+  // A macro whose replacement is being rescanned: it stays so while more
+  // than `base` tokens wait to be looked at.
+  struct SActive {
+    const SMacroDefinition* macro;
+    size_t base;
+  };
+  using ActiveList = std::vector<SActive>;
+  // Appends to out the replacement of a whole call (the name, and for a
+  // function-like macro its argument list), the arguments macro-expanded
+  // with the active macros as they stand; not rescanned. False when the
+  // budget or the bound on a file's tokens does not allow it; throws as
+  // forEachExpandedToken does. The arguments' expansions go at the end of
+  // call.
+  bool substitute(TokenVector& call, const SMacroDefinition& macro, const ActiveList& active, int level,
+                  TokenVector& out) const;
+  // Moves the tokens of pending (the next one last) to out, replacing each
+  // name of a macro that is not active. With last given, a call may take
+  // its argument list on into the code after index last, which then moves
+  // on. False when the replacements grow past the bound.
+  // The first `held` active macros stay so throughout.
+  bool rescan(TokenVector& pending, ActiveList& active, size_t held, int level, TokenVector& out, int* last) const;
+  // The list's macros replaced, the list taken alone; the list stays as it
+  // was when that fails.
+  void expandAlone(TokenVector& list, const ActiveList& active, int level) const;
+  // Arguments nested this deep in calls inside arguments go in as written.
+  static constexpr int kMaxNestedArguments = 64;
   // Appends a token of an expansion in a condition, or what the
   // object-like macro it names expands to; chain holds the macros being
   // expanded.
