@@ -221,7 +221,11 @@ inline size_t encodingPrefix(const char* q, size_t length) {
 
 CCppScanner::CCppScanner(const std::string& text) : p_(text.data()), end_(text.data() + text.size()) {}
 
-int CCppScanner::nextToken() { return failed_ ? 0 : scan(); }
+int CCppScanner::nextToken() {
+  if (failed_) return 0;
+  previous_ = scan();
+  return previous_;
+}
 
 bool CCppScanner::take(const char* end, const char* reach) {
   if (reach - p_ >= kLongestMatch) {
@@ -443,7 +447,8 @@ int CCppScanner::quoted(const char* q, size_t prefix) {
   int lineEnds = 0;
   const char* death = nullptr;
   if (const char* close = closingQuote(open, kStringItem, true, lineEnds, death)) {
-    const char* end = userSuffix(close + 1, false);
+    const bool literalOperator = previous_ == WORD_OPERATOR && prefix == 0 && close == open + 1;
+    const char* end = literalOperator ? close + 1 : userSuffix(close + 1, false);
     if (!take(end, end)) return 0;
     line_ += lineEnds;
     currentText_ = std::string_view(open + 1, static_cast<size_t>(close - (open + 1)));

@@ -106,6 +106,9 @@ TEST(ModernDeclarations, NewerSpecifierKeywords) {
       {"_Noreturn void quit(void);", "18 quit\n"},
       {"_Alignas(16) int aligned;", "12 aligned\n"},
       {"static __attribute__((unused)) int u;", "12 u\n"},
+      {"#define bool _Bool\nstruct s { bool (*valid)(int); _Bool b; };", "5 s\n12 s::b\n12 s::valid\n"},
+      {"static struct info { int n; } infos[2];", "5 info\n12 info::n\n12 infos\n"},
+      {"static const enum mode { on, off } current = on;", "12 current\n7 mode\n"},
   };
   EXPECT_MODELS(inC, "Z:\\probe.c");
 }
@@ -142,6 +145,13 @@ TEST(ModernDeclarations, InitialisersTypesAndNames) {
       {"struct C { operator const std::string&() const; operator bool() const; };",
        "5 C\n18 C::bool\n18 C::conststd::string&\n"},
       {"long double operator\"\" _km(long double);", "18 \"\"_km\n"},
+      {"constexpr S operator\"\"sv(const char* s, unsigned n) noexcept;", "18 \"\"sv\n"},
+      {"int operator\"\"_w(unsigned long long);", "18 \"\"_w\n"},
+      {"inline constexpr struct Tag {} tag;", "5 Tag\n12 tag\n"},
+      {"struct B : std::array<unsigned char, 4> { B() : std::array<unsigned char, 4>{1, 2, 3, 4} {} };",
+       "5 B\n18 B::B\n"},
+      {"struct V { V() : v_(Tag{}, 1), w_{Tag{}} {} };", "5 V\n18 V::V\n"},
+      {"int inverted = ~~~~1;", "12 inverted\n"},
       {"typename A<T>::B member;", "12 member\n"},
       {"std::vector<int>::iterator it;", "12 it\n"},
       {"Array<int, 16> fixed;", "12 fixed\n"},

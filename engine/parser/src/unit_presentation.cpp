@@ -18,6 +18,7 @@ enum Word {
   kStorageLike,   // constinit, thread_local: read as static
   kAtomic,        // _Atomic: a qualifier, or _Atomic(T) the type T
   kTypeOf,        // decltype(...), typeof(...): one type name
+  kBool,          // _Bool, C's bool (which stdbool.h defines bool to be)
 };
 
 Word wordOf(const char* text) {
@@ -30,6 +31,7 @@ Word wordOf(const char* text) {
       if (is("_Thread_local") || is("__thread")) return kStorageLike;
       if (is("_Atomic")) return kAtomic;
       if (is("__typeof__") || is("__typeof") || is("__decltype")) return kTypeOf;
+      if (is("_Bool")) return kBool;
       return kNoWord;
     case 'a': return is("alignas") ? kAttribute : kNoWord;
     case 'c':
@@ -122,6 +124,8 @@ class CPresenter {
       beforePrevious = previous;
       previous = token.type;
     }
+    specifiersBeforeClass_ = specifiersBeforeClassBody();
+    wanted |= specifiersBeforeClass_ > 0;
     macroWords_ = classHeadMacroWords(0);
     if (macroWords_.empty() && count_ > 1 && types_[0] == WORD_TYPEDEF) macroWords_ = classHeadMacroWords(1);
     return wanted || !macroWords_.empty() || braceInitialised();
@@ -133,7 +137,7 @@ class CPresenter {
     std::vector<int> hiddenCloses;  // closing parentheses of _Atomic( to pass over
     bool afterParameters = false;   // right after a function declarator's parameters
     size_t nextMacroWord = 0;
-    for (int p = 0; p < count_; ++p) {
+    for (int p = specifiersBeforeClass_; p < count_; ++p) {
       const int type = types_[p];
       const Word word = words_[p];
       if (!hiddenCloses.empty() && hiddenCloses.back() == p) {
@@ -206,6 +210,7 @@ class CPresenter {
       switch (word) {
         case kFunctionLike: push(p, p, WORD_INLINE); continue;
         case kStorageLike: push(p, p, WORD_STATIC); continue;
+        case kBool: push(p, p, WORD_BOOL); continue;
         case kAtomic:
           if (p + 1 < count_ && types_[p + 1] == LP) {
             const int close = closing(p + 1, LP, RP);
@@ -285,6 +290,19 @@ class CPresenter {
       else if (types_[p] == close && --depth == 0) return p;
     }
     return 0;
+  }
+
+  // static struct S { ... } s; and inline constexpr struct Tag {} tag;
+  // define the class S as struct S { ... } does: the number of specifiers
+  // before the class key or enum of a unit that ends at the class's body,
+  // which the class head passes over.
+  int specifiersBeforeClassBody() const {
+    if (!unit_.hasBody) return 0;
+    int p = 0;
+    while (p < count_ && (types_[p] == WORD_STATIC || types_[p] == WORD_INLINE || types_[p] == WORD_CONST ||
+                          types_[p] == WORD_VOLATILE || words_[p] == kFunctionLike || words_[p] == kStorageLike))
+      ++p;
+    return p > 0 && p < count_ && (isClassKey(types_[p]) || types_[p] == WORD_ENUM) ? p : 0;
   }
 
   // Whether the unit's body may be a brace initialiser: the unit ends in a
@@ -462,6 +480,7 @@ class CPresenter {
   std::vector<Word> words_;
   std::vector<int> macroWords_;  // names before a class name, ascending
   std::vector<bool> skipped_;    // by position: tokens a rule above has passed over
+  int specifiersBeforeClass_ = 0;  // leading specifiers of a class definition, passed over
 };
 
 }  // namespace

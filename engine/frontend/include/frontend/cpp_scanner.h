@@ -4,7 +4,9 @@
 // among matches of equal length, the rule listed first (cpp_scanner.cpp
 // lists them). The scanner knows nothing of preprocessing or of the
 // grammar: '#' is just SHARP, and the preprocessor words are keywords
-// wherever they stand.
+// wherever they stand. It keeps only the code of the token before: after
+// the word operator, the suffix of "" is a name of its own (operator""sv
+// names the operator ""sv).
 //
 // One scanner is made for one file's text, asked for tokens until it answers
 // 0 and then dropped. All its state, the current token text included, is its
@@ -71,6 +73,7 @@ class CCppScanner {
   const char* const end_;
   int line_ = 1;
   std::string_view currentText_;
+  int previous_ = 0;  // the code of the last token answered
   bool failed_ = false;
   bool console_ = true;
 };
