@@ -58,7 +58,8 @@ void save(const plotra_test::Canvas& canvas, const std::string& folder, const st
 
 // Paints as a connector's ticks would until the view has settled: no
 // analysis running, no refresh asked for and the content size unchanged for
-// a while (the workers poll every 50 ms), or a minute has passed.
+// a while (a worker with work left looks again within 50 ms), or a minute
+// has passed.
 void settle(plotra_test::Canvas& canvas) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();

@@ -66,16 +66,16 @@ const CClassRecord* CMacroViewEngine::modelRoot() const {
 
 void CMacroViewEngine::setProjectFiles(const std::vector<std::string>& paths) {
   queuePaths(paths);
-  analysisNeeded_ = true;
+  invalidateLayout();
 }
 
 void CMacroViewEngine::setActive(bool value) {
-  active_ = value;
+  setActiveFlag(value);
   if (!value && isAnalysing()) requestStop();
 }
 
 void CMacroViewEngine::fileSave(const std::string& path) {
-  if (!isAnalysing()) analysisNeeded_ = true;
+  if (!isAnalysing()) invalidateLayout();
 }
 
 void CMacroViewEngine::forgetModelViews() {

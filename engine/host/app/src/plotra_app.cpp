@@ -326,6 +326,11 @@ void CPlotraApp::start() {
   refresh_ = true;
   pausedByBuild_ = false;
   runStateChanged(RUN_RUNNING);
+  // The workers sleep until given work; what was left while not running is
+  // theirs now.
+  activeEngine_->wakeWorker();
+  macroEngine_->wakeWorker();
+  functionEngine_->wakeWorker();
   Sleep(100);
 }
 

@@ -150,8 +150,8 @@ TEST_F(FlatApiTest, AFileActivatedWhileRunningIsAnalysedOnTheWorkerAndAsksForARe
   resetScrollbar(false);
   refreshed();
   PlotraFileActive(path(a));
-  // Shown from the model; if the worker's idle poll held the analysis lock
-  // at that moment, its next poll shows it.
+  // Shown from the model; if the worker held the analysis lock at that
+  // moment, its next look shows it.
   EXPECT_TRUE(waitUntil([] { return isResetScrollbar() && refresh(); }));
 }
 

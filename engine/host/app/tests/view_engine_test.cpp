@@ -68,7 +68,8 @@ class CStuckEngine final : public CViewEngine {
   void fileActive(const std::string&) override {}
 };
 
-// An engine with nothing to analyse that notes the files its worker shows.
+// An engine with nothing to analyse that notes the files its worker shows
+// and how often the worker looked for work.
 class CIdleEngine final : public CViewEngine {
  public:
   CIdleEngine(EngineHostLinkPtr link, CEngineOptions& options) : CViewEngine(std::move(link), options) {
@@ -79,23 +80,41 @@ class CIdleEngine final : public CViewEngine {
   bool lockHeld() const { return analysisLock_.isHeld(); }
   void makePending(const std::string& path) { setPendingFile(path); }
   std::atomic<int> shown{0};
+  std::atomic<int> looks{0};
 
  private:
+  bool passNeeded() override {
+    ++looks;
+    return CViewEngine::passNeeded();
+  }
   void fileActive(const std::string&) override { ++shown; }
 };
 
-TEST_F(ViewEngineTest, AnIdleWorkerLeavesTheAnalysisLockAloneUntilAFileIsPending) {
+TEST_F(ViewEngineTest, AnIdleWorkerSleepsAndLeavesTheAnalysisLockAloneUntilAFileIsPending) {
   CIdleEngine engine(link_, host_.options());
+  ASSERT_TRUE(waitUntil([&] { return engine.looks > 0; }));
+  const int looksAtStart = engine.looks;
   // Clicks and paints try the lock once: an idle worker must never hold it.
   auto start = Clock::now();
   bool everHeld = false;
   while (msSince(start) < 300 && !everHeld) everHeld = engine.lockHeld();
   EXPECT_FALSE(everHeld);
+  // Nothing to do wakes it: at most the look that the start asked for.
+  EXPECT_LE(engine.looks, looksAtStart + 1);
 
   engine.makePending("Z:\\a.cpp");
   EXPECT_TRUE(waitUntil([&] { return engine.shown == 1; }));
   Sleep(120);
   EXPECT_EQ(engine.shown, 1);  // taken once
+
+  // A pending file that finds the lock held is looked at again until it is
+  // taken, though nothing wakes the worker.
+  ASSERT_TRUE(engine.analysisLock().tryLock());
+  engine.makePending("Z:\\b.cpp");
+  Sleep(120);
+  EXPECT_EQ(engine.shown, 1);
+  engine.analysisLock().release();
+  EXPECT_TRUE(waitUntil([&] { return engine.shown == 2; }));
 }
 
 TEST_F(ViewEngineTest, FileActivatedWhileRunningIsAnalysedOnTheWorkerAndShown) {
@@ -118,8 +137,8 @@ TEST_F(ViewEngineTest, FileActivatedWhileRunningIsAnalysedOnTheWorkerAndShown) {
   engine.pause();
   host_.refresh = false;
   engine.fileActive(path);
-  // The worker's idle poll may hold the analysis lock for a moment: the file
-  // is then pending and shown by the worker's next poll.
+  // The worker may still hold the analysis lock for a moment after its pass:
+  // the file is then pending and shown by the worker's next look.
   EXPECT_TRUE(waitUntil([&] { return engine.shownFile() == path && host_.refresh; }));
 }
 

@@ -81,6 +81,24 @@ void CViewEngine::sleepUnlessStopped(int milliseconds) {
   workerWake_.wait_for(lock, std::chrono::milliseconds(std::max(milliseconds, 0)), [this] { return stop_.load(); });
 }
 
+void CViewEngine::wakeWorker() {
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    wakeRequested_ = true;
+  }
+  workerWake_.notify_all();
+}
+
+void CViewEngine::waitForWork(bool poll) {
+  std::unique_lock<std::mutex> lock(queueMutex_);
+  auto woken = [this] { return stop_.load() || wakeRequested_; };
+  if (poll)
+    workerWake_.wait_for(lock, std::chrono::milliseconds(kPollMs), woken);
+  else
+    workerWake_.wait(lock, woken);
+  wakeRequested_ = false;
+}
+
 void CViewEngine::stopWorker() {
   {
     std::lock_guard<std::mutex> lock(queueMutex_);
@@ -95,10 +113,11 @@ void CViewEngine::workerLoop() {
       sleepUnlessStopped(link_->openDelay());
       openDelay_ = false;
     }
+    bool poll = false;
     if (!stop_ && link_->isRunning() && active_) {
       progressFirstPaint_ = true;
       try {
-        runPass();
+        poll = runPass();
       } catch (...) {
         // A hook that threw left the pass half done; the guard gave the
         // analysis lock back, and the model is not shown as ready.
@@ -109,7 +128,7 @@ void CViewEngine::workerLoop() {
         link_->setRefresh(true);
       }
     }
-    sleepUnlessStopped(kPollMs);
+    waitForWork(poll);
   }
 }
 
@@ -147,16 +166,18 @@ void CViewEngine::resetStopSwitch(unsigned firstRequest) {
   if (stopRequests_.load() != firstRequest || stop_) context_.stop = true;
 }
 
-void CViewEngine::runPass() {
+bool CViewEngine::runPass() {
   const unsigned firstRequest = stopRequests_.load();
+  bool lockBusy = false;
   if (!passNeeded()) {
     // Only a pending file is worth the analysis lock: an idle worker that
-    // took it every poll would now and then make a click or a paint, which
-    // try the lock once, find it busy.
+    // took it whenever it woke would now and then make a click or a paint,
+    // which try the lock once, find it busy.
     if (pendingSet_ || closeRequest_.load() != 0) {
       std::string pending;
       {
         platform::CTryLock lock(analysisLock_);
+        lockBusy = !lock.held();
         if (lock.held()) {
           finishClose();
           pending = takePendingFile();
@@ -168,7 +189,7 @@ void CViewEngine::runPass() {
     // A file opened after the loop looked for a delay: the delay is raised
     // before the file is queued, so it is seen here, and the loop sleeps it
     // before the pass.
-    return;
+    return true;
   } else {
     setStatus("Analysis started.");
     // An engine being destroyed holds the lock while it waits for this
@@ -176,13 +197,21 @@ void CViewEngine::runPass() {
     std::string pending;
     {
       platform::CTryLock lock(analysisLock_, [this] { return stop_.load(); }, kAnalysisLockRetryMs);
-      if (!lock.held()) return;
+      if (!lock.held()) return false;
       pending = analysePass(firstRequest);
     }
     if (!pending.empty() && !stop_) fileActive(pending);
     phaseProgress_ = 0;
   }
-  if (refreshRequest_.exchange(false)) link_->setRefresh(true);
+  // A repaint asked while someone held the analysis lock is given once the
+  // lock is free, so that the paint it brings can hold it.
+  if (refreshRequest_) {
+    if (analysisLock_.isHeld())
+      lockBusy = true;
+    else if (refreshRequest_.exchange(false))
+      link_->setRefresh(true);
+  }
+  return lockBusy;
 }
 
 std::string CViewEngine::analysePass(unsigned firstRequest) {
@@ -227,6 +256,7 @@ void CViewEngine::paintBusy(HDC dc, int width) {
   progressPanel_.paint(dc, width, getPercent(), statusText());
   SetWindowOrgEx(dc, origin.x, origin.y, nullptr);
   refreshRequest_ = true;
+  wakeWorker();
 }
 
 int CViewEngine::getPercent() const { return (context_.progress.load() + phaseProgress_.load()) / 2; }
@@ -239,9 +269,12 @@ bool CViewEngine::checkAnalysisRefresh() {
 }
 
 void CViewEngine::setPendingFile(const std::string& path) {
-  std::lock_guard<std::mutex> lock(pendingMutex_);
-  pendingFile_ = path;
-  pendingSet_ = !path.empty();
+  {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    pendingFile_ = path;
+    pendingSet_ = !path.empty();
+  }
+  wakeWorker();
 }
 
 std::string CViewEngine::takePendingFile() {
@@ -305,20 +338,26 @@ bool CViewEngine::showElementSource(const CClassRecord& element, bool doubleClic
 
 void CViewEngine::queueSourceFile(const std::string& path) {
   if (!isCppSourceFile(path)) return;
-  std::lock_guard<std::mutex> lock(queueMutex_);
-  queue_.push_back(path);
-  queuedCount_ = static_cast<int>(queue_.size());
+  queuePaths({path});
 }
 
 void CViewEngine::queuePaths(const std::vector<std::string>& paths) {
-  std::lock_guard<std::mutex> lock(queueMutex_);
-  queue_.insert(queue_.end(), paths.begin(), paths.end());
-  queuedCount_ = static_cast<int>(queue_.size());
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queue_.insert(queue_.end(), paths.begin(), paths.end());
+    queuedCount_ = static_cast<int>(queue_.size());
+  }
+  wakeWorker();
+}
+
+void CViewEngine::requestFullPass() {
+  fullPass_ = true;
+  wakeWorker();
 }
 
 void CViewEngine::saveFile(const std::string& path) {
   if (!isCppSourceFile(path)) {
-    fullPass_ = true;
+    requestFullPass();
     return;
   }
   bool known = false;
@@ -332,7 +371,7 @@ void CViewEngine::saveFile(const std::string& path) {
     known = context_.knowsFile(path);
   }
   if (known)
-    fullPass_ = true;
+    requestFullPass();
   else
     queueSourceFile(path);
 }
@@ -362,7 +401,7 @@ void CViewEngine::activateFile(const std::string& path) {
         link_->setResetScrollbar(true);
       } else {
         setPendingFile(path);
-        fullPass_ = true;
+        requestFullPass();
       }
     }
   }
@@ -370,10 +409,12 @@ void CViewEngine::activateFile(const std::string& path) {
 
 void CViewEngine::refreshWhenLockFree() {
   platform::CTryLock lock(analysisLock_);
-  if (lock.held())
+  if (lock.held()) {
     requestRefresh();
-  else
+  } else {
     refreshRequest_ = true;
+    wakeWorker();
+  }
 }
 
 void CViewEngine::closeSolution(bool clearProject) {
@@ -392,10 +433,13 @@ void CViewEngine::closeSolution(bool clearProject) {
   takePendingFile();
   // Asked only once the try is made, so that an idle worker does not take
   // the lock for it in between; a holder that has passed its own look
-  // leaves it to its next poll.
+  // leaves it to the worker, woken for it.
   platform::CTryLock lock(analysisLock_);
   closeRequest_ |= clearProject ? kCloseModel | kCloseProject : kCloseModel;
-  if (lock.held()) finishClose();
+  if (lock.held())
+    finishClose();
+  else
+    wakeWorker();
 }
 
 void CViewEngine::finishClose() {

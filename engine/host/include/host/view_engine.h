@@ -5,10 +5,14 @@
 // with its analyser, the status text and the progress.
 //
 // Threads. The user-interface thread calls every public operation; the
-// worker wakes every 50 ms (at once when the engine stops) and, while the
-// library runs and its engine is active, runs a pass: it holds the analysis
-// lock for the whole pass, moves the queue into the context, runs the
-// analyser and asks for a repaint through the application's refresh flag. No
+// worker sleeps until an operation gives it work (a file queued, pending or
+// saved, a close, the engine made active, the run state turned to running:
+// wakeWorker) or the engine stops, and, while the library runs and its
+// engine is active, runs a pass: it holds the analysis lock for the whole
+// pass, moves the queue into the context, runs the analyser and asks for a
+// repaint through the application's refresh flag. Only while a pending file,
+// a close or a repaint waits for a lock someone else holds does it look
+// again every 50 ms. No
 // operation of the user-interface thread waits for the analysis lock: each
 // tries it once and, when a pass holds it, leaves its work to the lock's next
 // holder (the next paint, or the worker at the end of its pass).
@@ -25,7 +29,7 @@
 //                  user-interface thread only tries it; shutdown keeps it
 //                  (shutdownHold_) until the engine's state is freed.
 //   queueMutex_    std::mutex: the file queue and the worker's wake-up
-//                  (workerWake_ waits on it).
+//                  (wakeRequested_; workerWake_ waits on it).
 //   pendingMutex_  std::mutex: the pending file.
 //   shownMutex_    std::mutex: the shown file and the found content.
 //   statusMutex_   std::mutex: the status text once the stage texts are kept
@@ -77,7 +81,14 @@ class CViewEngine {
 
   void raiseOpenDelay() { openDelay_ = true; }
   bool isActive() const { return active_.load(); }
-  void setActiveFlag(bool value) { active_ = value; }
+  void setActiveFlag(bool value) {
+    active_ = value;
+    wakeWorker();
+  }
+  // Has the worker look for work at once. Every operation that gives it
+  // work calls it; the owner calls it when the run state turns to running,
+  // which the worker reads through the link.
+  void wakeWorker();
   bool isAnalysing() const { return analysing_.load(); }
   bool isModelReady() const { return modelReady_.load(); }
   // 0 to 100: (context progress + phase progress) / 2.
@@ -141,6 +152,8 @@ class CViewEngine {
   void saveFile(const std::string& path);
   // Paths join the queue as they are (the Macro engine's project files).
   void queuePaths(const std::vector<std::string>& paths);
+  // The next pass analyses every file again; the worker is woken for it.
+  void requestFullPass();
   // The common road of a file activation; the engine's onFileShown runs when
   // an analysed file is shown from the model.
   void activateFile(const std::string& path);
@@ -160,7 +173,8 @@ class CViewEngine {
   std::string takePendingFile();
   void setShownFile(const std::string& path);
   // A repaint: at once when the analysis lock is free, else asked by the
-  // worker at the end of the pass that holds it (or at its next poll).
+  // worker at the end of the pass that holds it (or once another holder
+  // has let it go).
   void refreshWhenLockFree();
   void requestRefresh() { link_->setRefresh(true); }
   // Ends the running "Parsing files." stage at the next file, and also a
@@ -204,7 +218,9 @@ class CViewEngine {
  private:
   static DWORD workerEntry(LPVOID engine);
   void workerLoop();
-  void runPass();
+  // One look for work; true when work is left that waits for a lock
+  // someone else holds, so that the worker must look again soon.
+  bool runPass();
   // The steps of a pass under the analysis lock; gives the pending file.
   std::string analysePass(unsigned firstRequest);
   // Sets the stop flag and wakes the worker.
@@ -213,6 +229,9 @@ class CViewEngine {
   // requests counted firstRequest, unless a request came since.
   void resetStopSwitch(unsigned firstRequest);
   void sleepUnlessStopped(int milliseconds);
+  // Sleeps until wakeWorker or the stop, or (poll) for one poll interval at
+  // the most.
+  void waitForWork(bool poll);
   void freeAnalysisState();
 
   CProgressPanel progressPanel_;
@@ -222,7 +241,8 @@ class CViewEngine {
   bool stageTexts_ = true;
   mutable std::mutex statusMutex_;
   std::mutex queueMutex_;
-  std::condition_variable workerWake_;  // the worker's sleeps; the stop wakes it
+  std::condition_variable workerWake_;  // the worker's sleeps; the stop and wakeWorker wake it
+  bool wakeRequested_ = false;          // under queueMutex_: work was given since the worker looked
   std::list<std::string> queue_;        // under queueMutex_
   std::atomic<int> queuedCount_{0};  // the queue's size, read without the lock
   mutable std::mutex pendingMutex_;

@@ -45,7 +45,10 @@ class CMacroViewEngine final : public CViewEngine {
   // is changed only under the analysis lock) and a pass is asked for.
   void setProjectFiles(const std::vector<std::string>& paths);
   // The worker runs a full pass (start, and a switch to a Macro type).
-  void invalidateLayout() { analysisNeeded_ = true; }
+  void invalidateLayout() {
+    analysisNeeded_ = true;
+    wakeWorker();
+  }
   // A switch to a Macro type while no pass comes (paused): the next paint
   // drops the boxes of the type shown before and builds those of the new
   // one from the model it holds. The Macro File view shows activeFile, the
