@@ -49,7 +49,6 @@ class CDsDebuggerObj;
 // The windows: one per document.
 struct CHeadlessDevStudio::SState : headless_ide::TOpenDocuments<CDsDocumentObj, CDsWindowObj> {
   std::string version;
-  HWND mainWindow = nullptr;
   CComPtr<CDsApplicationObj> application;
   CComPtr<CDsDebuggerObj> debugger;
   bool debuggerPresent = true;
@@ -69,7 +68,6 @@ struct CHeadlessDevStudio::SState : headless_ide::TOpenDocuments<CDsDocumentObj,
   std::vector<SCommand> commands;
   std::vector<SToolbar> toolbars;
   std::vector<std::string> applicationCalls;
-  CFailureTable failures;
 
   bool injected(const std::string& member, HRESULT* result) const { return failures.injected(member, result); }
   SAddIn* addInByCookie(long cookie) {
@@ -86,6 +84,17 @@ struct CHeadlessDevStudio::SState : headless_ide::TOpenDocuments<CDsDocumentObj,
   void fire(DISPID id, const std::vector<CComVariant>& arguments = {});
   void open(const std::string& path, bool textual, DISPID event);
   void activate(CDsWindowObj* window);
+  // The host's document actions: DocumentOpen and WindowActivate for a new
+  // document, WindowActivate for one already open (WindowDeactivate for the
+  // window that loses the focus); DocumentSave; BeforeDocumentClose, then
+  // the last other document becomes active.
+  void openDocument(const std::string& path) override;
+  void activateDocument(const std::string& path) override;
+  void saveDocument(const std::string& path) override;
+  void closeDocument(const std::string& path) override;
+  void moveCaret(const std::string& path, int line) override;
+  std::optional<std::string> activePath() const override;
+  size_t subscribedSinkCount() const override;
 };
 
 // ---------------------------------------------------------------- editor
@@ -396,6 +405,7 @@ void State::activate(CDsWindowObj* window) {
 // ---------------------------------------------------------------- CHeadlessDevStudio
 
 CHeadlessDevStudio::CHeadlessDevStudio(const std::string& version) : state_(std::make_unique<SState>()) {
+  attach(state_.get());
   SState& s = *state_;
   s.version = version;
   registerClasses();
@@ -587,50 +597,41 @@ void CHeadlessDevStudio::newWorkspace(const std::string& path) {
   state_->fire(DISPID_NewWorkspace);
 }
 
-void CHeadlessDevStudio::openDocument(const std::string& path) { state_->open(path, true, DISPID_DocumentOpen); }
+void State::openDocument(const std::string& path) { open(path, true, DISPID_DocumentOpen); }
 void CHeadlessDevStudio::newDocument(const std::string& path) { state_->open(path, true, DISPID_NewDocument); }
 void CHeadlessDevStudio::openResource(const std::string& path) { state_->open(path, false, DISPID_DocumentOpen); }
 
-void CHeadlessDevStudio::activateDocument(const std::string& path) {
-  if (CDsDocumentObj* document = state_->findDocument(path)) state_->activate(state_->windowOf(document));
+void State::activateDocument(const std::string& path) {
+  if (CDsDocumentObj* document = findDocument(path)) activate(windowOf(document));
 }
 
-void CHeadlessDevStudio::saveDocument(const std::string& path) {
-  if (CDsDocumentObj* document = state_->findDocument(path))
-    state_->fire(DISPID_DocumentSave, {CComVariant(static_cast<IDispatch*>(static_cast<IGenericDocument*>(document)))});
+void State::saveDocument(const std::string& path) {
+  if (CDsDocumentObj* document = findDocument(path))
+    fire(DISPID_DocumentSave, {CComVariant(static_cast<IDispatch*>(static_cast<IGenericDocument*>(document)))});
 }
 
-void CHeadlessDevStudio::closeDocument(const std::string& path) {
-  SState& s = *state_;
-  CComPtr<CDsDocumentObj> document = s.findDocument(path);
+void State::closeDocument(const std::string& path) {
+  CComPtr<CDsDocumentObj> document = findDocument(path);
   if (!document) return;
-  CComPtr<CDsWindowObj> window = s.windowOf(document);
-  s.fire(DISPID_BeforeDocumentClose, {CComVariant(static_cast<IDispatch*>(static_cast<IGenericDocument*>(document.p)))});
-  const bool wasActive = s.activeWindow == window;
+  CComPtr<CDsWindowObj> window = windowOf(document);
+  fire(DISPID_BeforeDocumentClose, {CComVariant(static_cast<IDispatch*>(static_cast<IGenericDocument*>(document.p)))});
+  const bool wasActive = activeWindow == window;
   if (wasActive) {
-    s.fire(DISPID_WindowDeactivate, {CComVariant(static_cast<IDispatch*>(window.p))});
-    s.activeWindow.Release();
+    fire(DISPID_WindowDeactivate, {CComVariant(static_cast<IDispatch*>(window.p))});
+    activeWindow.Release();
   }
-  s.remove(document, window);
-  if (wasActive && !s.windows.empty()) s.activate(s.windows.back());
+  remove(document, window);
+  if (wasActive && !windows.empty()) activate(windows.back());
 }
 
-void CHeadlessDevStudio::moveCaret(const std::string& path, int line) {
-  if (CDsDocumentObj* document = state_->findDocument(path)) document->goToLine(line, false);
+void State::moveCaret(const std::string& path, int line) {
+  if (CDsDocumentObj* document = findDocument(path)) document->goToLine(line, false);
 }
 
-std::vector<std::string> CHeadlessDevStudio::openDocuments() const { return state_->paths(); }
-
-std::optional<std::string> CHeadlessDevStudio::activeDocument() const {
-  if (!state_->activeWindow) return std::nullopt;
-  return state_->activeWindow->document()->path();
+std::optional<std::string> State::activePath() const {
+  if (!activeWindow) return std::nullopt;
+  return activeWindow->document()->path();
 }
-
-std::string CHeadlessDevStudio::documentText(const std::string& path) const { return state_->textOf(path); }
-int CHeadlessDevStudio::caretLine(const std::string& path) const { return state_->caretLineOf(path); }
-
-const std::vector<std::string>& CHeadlessDevStudio::editorCalls() const { return state_->editorCalls; }
-void CHeadlessDevStudio::clearEditorCalls() { state_->editorCalls.clear(); }
 
 void CHeadlessDevStudio::build(long errors, long warnings) {
   state_->fire(DISPID_BeforeBuildStart);
@@ -643,15 +644,11 @@ void CHeadlessDevStudio::hitBreakpoint() {
   state_->debugger->points().point(uuidof<IDebuggerEvents>())->fire(DISPID_BreakpointHit, {CComVariant(static_cast<IDispatch*>(nullptr))});
 }
 
-size_t CHeadlessDevStudio::subscribedSinkCount() const {
-  return state_->application->sinkCount() + state_->debugger->points().point(uuidof<IDebuggerEvents>())->sinkCount();
+size_t State::subscribedSinkCount() const {
+  return application->sinkCount() + debugger->points().point(uuidof<IDebuggerEvents>())->sinkCount();
 }
 
 CComPtr<IApplication> CHeadlessDevStudio::application() const {
   return CComPtr<IApplication>(static_cast<IApplication*>(state_->application.p));
 }
 
-HWND CHeadlessDevStudio::mainWindow() const { return state_->mainWindow; }
-
-void CHeadlessDevStudio::setFailure(const std::string& member, HRESULT result) { state_->failures.set(member, result); }
-void CHeadlessDevStudio::clearFailures() { state_->failures.clear(); }

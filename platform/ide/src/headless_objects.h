@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "ide/headless_ide_documents.h"
 #include "platform/com_dispatch.h"
 #include "platform/paths.h"
 #include "platform/window.h"
@@ -134,14 +135,14 @@ class CEditorText {
 };
 
 // The IDE's open documents, in opening order, its windows and the active
-// one; what callers asked of the editor, as text. A document has a path(),
-// a text() and a caretLine(); a window shows a document() or none.
+// one, on the shared state (what callers asked of the editor, as text, the
+// main window and the failures). A document has a path(), a text() and a
+// caretLine(); a window shows a document() or none.
 template <class Document, class Window>
-struct TOpenDocuments {
+struct TOpenDocuments : SDocumentState {
   std::vector<CComPtr<Document>> documents;
   std::vector<CComPtr<Window>> windows;
   CComPtr<Window> activeWindow;
-  std::vector<std::string> editorCalls;
 
   Document* findDocument(const std::string& path) const {
     for (const auto& document : documents)
@@ -163,17 +164,17 @@ struct TOpenDocuments {
     windows.clear();
     documents.clear();
   }
-  std::vector<std::string> paths() const {
+  std::vector<std::string> openPaths() const override {
     std::vector<std::string> paths;
     for (const auto& document : documents) paths.push_back(document->path());
     return paths;
   }
   // The document's lines joined with "\r\n"; empty when it is not open.
-  std::string textOf(const std::string& path) const {
+  std::string documentText(const std::string& path) const override {
     Document* document = findDocument(path);
     return document != nullptr ? withCrLf(document->text()) : std::string();
   }
-  int caretLineOf(const std::string& path) const {
+  int caretLine(const std::string& path) const override {
     Document* document = findDocument(path);
     return document != nullptr ? document->caretLine() : 0;
   }

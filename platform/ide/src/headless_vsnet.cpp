@@ -75,7 +75,6 @@ class CDteObj;
 
 // The windows: document and tool windows.
 struct CHeadlessVsNet::SState : headless_ide::TOpenDocuments<CDocumentObj, CWindowObj> {
-  HWND mainWindow = nullptr;
   CComPtr<CDteObj> dte;
   CComPtr<CDocumentObj> activeDocument;
   std::string solutionPath;
@@ -88,7 +87,6 @@ struct CHeadlessVsNet::SState : headless_ide::TOpenDocuments<CDocumentObj, CWind
   };
   std::vector<SCommand> commands;
   std::vector<CComPtr<CCommandBarObj>> bars;
-  CFailureTable failures;
 
   CComPtr<CEventSource<_DTEEvents>> dteEvents;
   CComPtr<CEventSource<_BuildEvents>> buildEvents;
@@ -105,6 +103,16 @@ struct CHeadlessVsNet::SState : headless_ide::TOpenDocuments<CDocumentObj, CWind
 
   CDocumentObj* open(const std::string& path);
   void activate(CWindowObj* window);
+  // The host's document actions: DocumentOpened, WindowCreated and
+  // WindowActivated for a new document, WindowActivated for one already
+  // open; DocumentSaved; WindowClosing and DocumentClosing.
+  void openDocument(const std::string& path) override;
+  void activateDocument(const std::string& path) override;
+  void saveDocument(const std::string& path) override;
+  void closeDocument(const std::string& path) override;
+  void moveCaret(const std::string& path, int line) override;
+  std::optional<std::string> activePath() const override;
+  size_t subscribedSinkCount() const override;
   CControlNode* findControl(const std::string& bar, const std::vector<std::string>& path) const;
   void fireCommand(DISPID id, const SCommand& command);
 };
@@ -943,6 +951,7 @@ void State::fireCommand(DISPID id, const SCommand& command) {
 // ---------------------------------------------------------------- CHeadlessVsNet
 
 CHeadlessVsNet::CHeadlessVsNet() : state_(std::make_unique<SState>()) {
+  attach(state_.get());
   SState& s = *state_;
   registerClasses();
   s.mainWindow = CreateWindowEx(0, kMainClass, "Headless IDE", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
@@ -1075,10 +1084,10 @@ std::vector<std::string> CHeadlessVsNet::projectItems(int project) const {
   return state_->projects[static_cast<size_t>(project)]->items()->files;
 }
 
-void CHeadlessVsNet::openDocument(const std::string& path) { state_->open(path); }
+void State::openDocument(const std::string& path) { open(path); }
 
-void CHeadlessVsNet::activateDocument(const std::string& path) {
-  if (CDocumentObj* document = state_->findDocument(path)) state_->activate(state_->windowOf(document));
+void State::activateDocument(const std::string& path) {
+  if (CDocumentObj* document = findDocument(path)) activate(windowOf(document));
 }
 
 void CHeadlessVsNet::activateToolWindow() {
@@ -1106,43 +1115,34 @@ void CHeadlessVsNet::openToolWindow(const std::string& caption) {
   s.activate(window);
 }
 
-void CHeadlessVsNet::saveDocument(const std::string& path) {
-  if (CDocumentObj* document = state_->findDocument(path))
-    state_->documentEvents->fire(DISPID_DocumentSaved, {CComVariant(static_cast<IDispatch*>(document))});
+void State::saveDocument(const std::string& path) {
+  if (CDocumentObj* document = findDocument(path))
+    documentEvents->fire(DISPID_DocumentSaved, {CComVariant(static_cast<IDispatch*>(document))});
 }
 
-void CHeadlessVsNet::closeDocument(const std::string& path) {
-  SState& s = *state_;
-  CComPtr<CDocumentObj> document = s.findDocument(path);
+void State::closeDocument(const std::string& path) {
+  CComPtr<CDocumentObj> document = findDocument(path);
   if (!document) return;
-  CComPtr<CWindowObj> window = s.windowOf(document);
-  s.windowEvents->fire(DISPID_WindowClosing, {CComVariant(static_cast<IDispatch*>(window.p))});
-  s.documentEvents->fire(DISPID_DocumentClosing, {CComVariant(static_cast<IDispatch*>(document.p))});
-  s.remove(document, window);
-  const bool wasActive = s.activeWindow == window;
-  if (s.activeDocument == document) s.activeDocument.Release();
+  CComPtr<CWindowObj> window = windowOf(document);
+  windowEvents->fire(DISPID_WindowClosing, {CComVariant(static_cast<IDispatch*>(window.p))});
+  documentEvents->fire(DISPID_DocumentClosing, {CComVariant(static_cast<IDispatch*>(document.p))});
+  remove(document, window);
+  const bool wasActive = activeWindow == window;
+  if (activeDocument == document) activeDocument.Release();
   if (wasActive) {
-    s.activeWindow.Release();
-    if (!s.documents.empty()) s.activate(s.windowOf(s.documents.back()));
+    activeWindow.Release();
+    if (!documents.empty()) activate(windowOf(documents.back()));
   }
 }
 
-void CHeadlessVsNet::moveCaret(const std::string& path, int line) {
-  if (CDocumentObj* document = state_->findDocument(path)) document->moveTo(line, 1, false);
+void State::moveCaret(const std::string& path, int line) {
+  if (CDocumentObj* document = findDocument(path)) document->moveTo(line, 1, false);
 }
 
-std::vector<std::string> CHeadlessVsNet::openDocuments() const { return state_->paths(); }
-
-std::optional<std::string> CHeadlessVsNet::activeDocument() const {
-  if (!state_->activeDocument) return std::nullopt;
-  return state_->activeDocument->path();
+std::optional<std::string> State::activePath() const {
+  if (!activeDocument) return std::nullopt;
+  return activeDocument->path();
 }
-
-std::string CHeadlessVsNet::documentText(const std::string& path) const { return state_->textOf(path); }
-int CHeadlessVsNet::caretLine(const std::string& path) const { return state_->caretLineOf(path); }
-
-const std::vector<std::string>& CHeadlessVsNet::editorCalls() const { return state_->editorCalls; }
-void CHeadlessVsNet::clearEditorCalls() { state_->editorCalls.clear(); }
 
 void CHeadlessVsNet::build() {
   constexpr long kScopeSolution = 1;
@@ -1209,8 +1209,8 @@ void CHeadlessVsNet::restart() {
   for (const auto& bar : state_->bars) bar->controls()->dropTemporary();
 }
 
-size_t CHeadlessVsNet::subscribedSinkCount() const {
-  const SState& s = *state_;
+size_t State::subscribedSinkCount() const {
+  const SState& s = *this;
   size_t count = s.dteEvents->sinkCount() + s.buildEvents->sinkCount() + s.solutionEvents->sinkCount() +
                  s.documentEvents->sinkCount() + s.windowEvents->sinkCount();
   for (const auto& source : s.commandEvents) count += source->sinkCount();
@@ -1225,14 +1225,9 @@ std::vector<CHeadlessVsNet::SToolWindowState> CHeadlessVsNet::toolWindows() cons
   return tools;
 }
 
-HWND CHeadlessVsNet::mainWindow() const { return state_->mainWindow; }
-
 CComPtr<_DTE> CHeadlessVsNet::dte() const { return CComPtr<_DTE>(state_->dte.p); }
 
 void CHeadlessVsNet::resizeToolWindows(int width, int height) {
   for (const auto& window : state_->windows)
     if (window->frame() != nullptr) MoveWindow(window->frame(), 0, 0, width, height, TRUE);
 }
-
-void CHeadlessVsNet::setFailure(const std::string& member, HRESULT result) { state_->failures.set(member, result); }
-void CHeadlessVsNet::clearFailures() { state_->failures.clear(); }

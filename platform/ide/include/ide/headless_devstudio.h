@@ -12,6 +12,19 @@
 // the IDE fires. What the add-in did is read back: the commands and toolbars
 // it registered, the calls it made on the application and on the editor,
 // and the editor's documents and caret.
+//
+// The documents and the editor (ide/headless_ide_documents.h): opening a
+// new text document fires DocumentOpen and WindowActivate, one already open
+// WindowActivate (WindowDeactivate for the window that loses the focus); a
+// save DocumentSave; a close BeforeDocumentClose, after which the last other
+// document becomes active. The editor calls are "Open <path>", "GoToLine
+// <line>,<select>", "SelectLine", "NewLine", "Unindent <count>" and "Text
+// <text>" (a write). Members that fail on request:
+// "Application.IApplication" (the application does not answer
+// IApplication), "Application.ActiveDocument", "Application.ActiveProject",
+// "Application.Documents", "Application.Debugger", "Documents.Open",
+// "Selection.CurrentLine", "AddCommand", "AddCommand:<name>",
+// "AddCommandBarButton", "AddCommandBarButton:<name>".
 #pragma once
 
 #include <memory>
@@ -19,10 +32,11 @@
 #include <string>
 #include <vector>
 
+#include "ide/headless_ide_documents.h"
 #include "platform/com_object.h"
 #include "platform/devstudio.h"
 
-class CHeadlessDevStudio {
+class CHeadlessDevStudio : public CHeadlessIdeDocuments {
  public:
   // A command an add-in registered.
   struct SCommand {
@@ -97,53 +111,21 @@ class CHeadlessDevStudio {
   // A new, empty workspace (the open one closes first).
   void newWorkspace(const std::string& path);
 
-  // ---- documents and the editor
-  // Opens (or activates) a text document: DocumentOpen and WindowActivate
-  // for a new one, WindowActivate for one already open (WindowDeactivate for
-  // the window that loses the focus). The text comes from the file when it
-  // exists.
-  void openDocument(const std::string& path);
+  // ---- documents (the rest are shared)
   // A document the user makes in the IDE: NewDocument and WindowActivate.
   void newDocument(const std::string& path);
   // A document of a non-text editor (a resource script in the resource
   // editor): as openDocument, but it has no text or selection.
   void openResource(const std::string& path);
-  void activateDocument(const std::string& path);
-  void saveDocument(const std::string& path);
-  // BeforeDocumentClose, then the document is gone and the last other one
-  // becomes active.
-  void closeDocument(const std::string& path);
-  void moveCaret(const std::string& path, int line);
-  std::vector<std::string> openDocuments() const;
-  std::optional<std::string> activeDocument() const;
-  std::string documentText(const std::string& path) const;  // lines joined with "\r\n"
-  int caretLine(const std::string& path) const;
-  // What callers asked of the editor, in order: "Open <path>", "GoToLine
-  // <line>,<select>", "SelectLine", "NewLine", "Unindent <count>", "Text
-  // <text>" (a write).
-  const std::vector<std::string>& editorCalls() const;
-  void clearEditorCalls();
 
   // ---- builds and the debugger
   void build(long errors = 0, long warnings = 0);
   // Whether the application has a debugger (it has one at the start).
   void setDebugger(bool present);
   void hitBreakpoint();
-  // Sinks advised and not yet unadvised, over the application and the
-  // debugger.
-  size_t subscribedSinkCount() const;
 
   // ---- the rest
   CComPtr<IApplication> application() const;
-  HWND mainWindow() const;
-  // Makes a member fail with the result, or (S_OK) succeed without an
-  // object: "Application.IApplication" (the application does not answer
-  // IApplication), "Application.ActiveDocument", "Application.ActiveProject",
-  // "Application.Documents", "Application.Debugger", "Documents.Open",
-  // "Selection.CurrentLine", "AddCommand", "AddCommand:<name>",
-  // "AddCommandBarButton", "AddCommandBarButton:<name>".
-  void setFailure(const std::string& member, HRESULT result);
-  void clearFailures();
 
   struct SState;
 

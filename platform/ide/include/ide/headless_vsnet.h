@@ -14,6 +14,16 @@
 //
 // Programmatic writes to a control's properties (ListIndex, FaceId,
 // Visible) fire nothing; only the host's click and choose do.
+//
+// The documents and the editor (ide/headless_ide_documents.h): opening a
+// new document fires DocumentOpened, WindowCreated and WindowActivated, one
+// already open WindowActivated; a save DocumentSaved; a close WindowClosing
+// and DocumentClosing. The editor calls are "Open <path>",
+// "MoveToLineAndOffset <line>,<offset>", "MoveTo <line>,<column>",
+// "SelectLine", "NewLine <count>", "Text <text>" and
+// "AddFromFile <project> <file>". Members that fail on request:
+// "DTE.Commands", "Events.BuildEvents", "Controls.Add",
+// "Windows.CreateToolWindow", "Documents.Open", ...
 #pragma once
 
 #include <map>
@@ -22,11 +32,12 @@
 #include <string>
 #include <vector>
 
+#include "ide/headless_ide_documents.h"
 #include "platform/com_object.h"
 #include "platform/envdte.h"
 #include "platform/office.h"
 
-class CHeadlessVsNet {
+class CHeadlessVsNet : public CHeadlessIdeDocuments {
  public:
   // One control of a command bar, as the host reads it.
   struct SControlState {
@@ -87,32 +98,13 @@ class CHeadlessVsNet {
   // The files added to a project through ProjectItems.AddFromFile.
   std::vector<std::string> projectItems(int project) const;
 
-  // ---- documents and the editor
-  // Opens (or activates) the document: DocumentOpened, WindowCreated and
-  // WindowActivated for a new one, WindowActivated for one already open.
-  // The text comes from the file when it exists.
-  void openDocument(const std::string& path);
-  void activateDocument(const std::string& path);
+  // ---- documents (the rest are shared)
   // Activates the first tool window (one without a document).
   void activateToolWindow();
   // Opens a window of the IDE's own that shows no document (the solution
   // explorer, the output): WindowCreated and WindowActivated the first
   // time, WindowActivated when it is open already.
   void openToolWindow(const std::string& caption);
-  void saveDocument(const std::string& path);
-  // WindowClosing and DocumentClosing, then the document is gone.
-  void closeDocument(const std::string& path);
-  void moveCaret(const std::string& path, int line);
-  std::vector<std::string> openDocuments() const;
-  std::optional<std::string> activeDocument() const;
-  std::string documentText(const std::string& path) const;  // lines joined with "\r\n"
-  int caretLine(const std::string& path) const;
-  // What callers asked of the editor, in order: "Open <path>",
-  // "MoveToLineAndOffset <line>,<offset>", "MoveTo <line>,<column>",
-  // "SelectLine", "NewLine <count>", "Text <text>",
-  // "AddFromFile <project> <file>".
-  const std::vector<std::string>& editorCalls() const;
-  void clearEditorCalls();
 
   // ---- builds and commands
   void build();
@@ -133,25 +125,14 @@ class CHeadlessVsNet {
   void setBarPosition(const std::string& bar, long position);
   // The IDE closes and starts again: temporary controls go, the rest stays.
   void restart();
-  // Events objects subscribed to and not yet unsubscribed, over all sources.
-  size_t subscribedSinkCount() const;
 
   // ---- tool windows (one per GUID: CreateToolWindow with a GUID the IDE
   // knows answers that window and its control again)
   std::vector<SToolWindowState> toolWindows() const;
   // The automation root, as an add-in receives it.
   CComPtr<_DTE> dte() const;
-  // The main window that tool windows are docked in.
-  HWND mainWindow() const;
   // Makes every tool window of this size (its control follows).
   void resizeToolWindows(int width, int height);
-
-  // ---- failures
-  // Makes a member ("DTE.Commands", "Events.BuildEvents", "Controls.Add",
-  // "Windows.CreateToolWindow", "Documents.Open", ...) fail with the result,
-  // or (S_OK) succeed without an object.
-  void setFailure(const std::string& member, HRESULT result);
-  void clearFailures();
 
   struct SState;
 
