@@ -19,7 +19,6 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -118,7 +117,7 @@ class CDump {
     out_ << token.line << ':' << token.type;
     if (token.text() != nullptr) out_ << ':' << token.text();
   }
-  void indices(std::span<const int> list) {
+  void indices(const UnitTokenList& list) {
     for (size_t i = 0; i < list.size(); ++i) out_ << (i == 0 ? "" : " ") << list[i];
   }
   void name(const SQualifiedName& name) {

@@ -227,7 +227,7 @@ void collect(const CClassRecord& element, Held& held, PathForms& paths, Nameless
       std::string where;
       if (const CSourceUnit* unit = child->firstUnit(); unit != nullptr && !unit->tokens.empty()) {
         where = hostPathOf(home) + ":" + std::to_string(unit->tokenAt(0).line) + " " +
-                joinTokenText(*unit->tokenVector, std::span<const int>(unit->tokens.data(), unit->tokens.size()), true);
+                joinTokenText(*unit->tokenVector, unit->tokens, true);
         if (where.size() > 200) where.resize(200);
       }
       nameless.shown.push_back("kind " + std::to_string(child->kind) + " '" + child->name + "' " + where);

@@ -36,8 +36,7 @@ int CSourceUnit::findColon(int position) const { return findType(position, COLON
 void CSourceUnit::copySpan(int from, int to, UnitTokenList& out) const {
   if (from > to) return;
   if (from < 0 || to > lastPosition()) throw std::out_of_range("unit span out of range");
-  out.reserve(out.size() + (to - from + 1));
-  out.insert(out.end(), tokens.begin() + from, tokens.begin() + to + 1);
+  out.appendRange(tokens, static_cast<size_t>(from), static_cast<size_t>(to) + 1);
 }
 
 void CSourceUnit::copySpanToEnd(int from, UnitTokenList& out) const { copySpan(from, lastPosition(), out); }
@@ -58,11 +57,7 @@ void CSourceUnit::splitOffChild(int position) {
   wrapSpanAsChild(position, lastPosition());
   children.front().hasBody = hasBody;
   hasBody = false;
-  // The tokens kept are few beside those handed on (a brace-less if keeps
-  // its head): the list is made to their size, or every level of a deep
-  // nest of such statements would keep the room of the whole rest.
-  if (position >= 0 && position < static_cast<int>(tokens.size()))
-    UnitTokenList(tokens.begin(), tokens.begin() + position).swap(tokens);
+  if (position >= 0 && position < static_cast<int>(tokens.size())) tokens.resize(static_cast<size_t>(position));
 }
 
 void CSourceUnit::foldBodyIntoTokens() {

@@ -35,7 +35,10 @@ std::string tokenText(const TokenVector& tokens, int index) {
   return token.text() != nullptr ? token.text() : "";
 }
 
-std::string joinTokenText(const TokenVector& tokens, std::span<const int> indices, bool withBlanks) {
+namespace {
+
+template <class Indices>
+std::string joinText(const TokenVector& tokens, const Indices& indices, bool withBlanks) {
   std::string out;
   for (size_t i = 0; i < indices.size(); ++i) {
     if (withBlanks && i > 0) out += ' ';
@@ -44,15 +47,35 @@ std::string joinTokenText(const TokenVector& tokens, std::span<const int> indice
   return out;
 }
 
-std::string joinTokenRange(const TokenVector& tokens, std::span<const int> indices, int first, int last,
-                           bool withBlanks) {
+template <class Indices>
+std::string joinRange(const TokenVector& tokens, const Indices& indices, int first, int last, bool withBlanks) {
   std::string out;
   for (int position = first < 0 ? 0 : first; position <= last && position < static_cast<int>(indices.size());
        ++position) {
-    out += tokenText(tokens, indices[position]);
+    out += tokenText(tokens, indices[static_cast<size_t>(position)]);
     if (withBlanks && position != last) out += ' ';
   }
   return out;
+}
+
+}  // namespace
+
+std::string joinTokenText(const TokenVector& tokens, std::span<const int> indices, bool withBlanks) {
+  return joinText(tokens, indices, withBlanks);
+}
+
+std::string joinTokenText(const TokenVector& tokens, const CTokenIndexList& indices, bool withBlanks) {
+  return joinText(tokens, indices, withBlanks);
+}
+
+std::string joinTokenRange(const TokenVector& tokens, std::span<const int> indices, int first, int last,
+                           bool withBlanks) {
+  return joinRange(tokens, indices, first, last, withBlanks);
+}
+
+std::string joinTokenRange(const TokenVector& tokens, const CTokenIndexList& indices, int first, int last,
+                           bool withBlanks) {
+  return joinRange(tokens, indices, first, last, withBlanks);
 }
 
 void toLowerInPlace(std::string& text) {

@@ -212,7 +212,7 @@ TEST(UnitText, JoiningListsAndRanges) {
   const std::vector<int> all = {0, 1, 2, 3};
   EXPECT_EQ(joinTokenText(f.tokens, all, true), "a < b >");
   EXPECT_EQ(joinTokenText(f.tokens, all, false), "a<b>");
-  EXPECT_EQ(joinTokenText(f.tokens, {}, true), "");
+  EXPECT_EQ(joinTokenText(f.tokens, UnitTokenList{}, true), "");
   EXPECT_EQ(joinTokenRange(f.tokens, all, 1, 2, true), "< b");
   EXPECT_EQ(joinTokenRange(f.tokens, all, 2, 9, true), "b > ");  // past the end: skipped
   EXPECT_EQ(joinTokenRange(f.tokens, all, 3, 1, true), "");

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <span>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -27,7 +26,7 @@ const SFunctionDeclaration* functionRecord(const CClassRecord& member) {
 }
 
 // The type tokens' text; a list that points outside the file gives nothing.
-std::string typeText(const CSourceUnit& unit, std::span<const int> tokens) {
+std::string typeText(const CSourceUnit& unit, const UnitTokenList& tokens) {
   try {
     return joinTokenText(*unit.tokenVector, tokens, true);
   } catch (const std::out_of_range&) {

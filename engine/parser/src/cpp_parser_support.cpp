@@ -29,12 +29,11 @@ void CCppParserSupport<Generated>::copySpan(int from, int to, UnitTokenList& out
     currentUnit->copySpan(from, to, out);
     return;
   }
-  const size_t start = out.size();
-  currentUnit->copySpan(from, to, out);
-  size_t kept = start;
+  UnitTokenList span;
+  currentUnit->copySpan(from, to, span);
   for (int p = from; p <= to; ++p)
-    if (static_cast<size_t>(p) >= hidden->size() || !(*hidden)[static_cast<size_t>(p)]) out[kept++] = out[start + static_cast<size_t>(p - from)];
-  out.resize(kept);
+    if (static_cast<size_t>(p) >= hidden->size() || !(*hidden)[static_cast<size_t>(p)])
+      out.push_back(span[static_cast<size_t>(p - from)]);
 }
 
 template <class Generated>

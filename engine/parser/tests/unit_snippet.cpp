@@ -111,7 +111,7 @@ UnitTokenList UnitSnippet::indices(int from, int to) const {
   return out;
 }
 
-std::string UnitSnippet::text(std::span<const int> list) const { return joinTokenText(*tokens_, list, true); }
+std::string UnitSnippet::text(const UnitTokenList& list) const { return joinTokenText(*tokens_, list, true); }
 
 namespace {
 

@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -48,7 +47,7 @@ class UnitSnippet {
   // The file indices of a position range of the unit, for expectations.
   UnitTokenList indices(int from, int to) const;
   // The source text of a list of file indices, blank-separated.
-  std::string text(std::span<const int> indices) const;
+  std::string text(const UnitTokenList& indices) const;
   // A declaration record as text: its type tokens, its qualified name, its
   // bounds and "= initialiser"; further declarators follow as
   // "-> [ ... ]", nested as they hang (int a, *b gives "int a -> [* b]").

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/token_index_list.h"
 #include "frontend/unit_memory.h"
 
 struct SDetailRecord : SUnitHeapObject {

@@ -18,6 +18,7 @@
 
 #include "frontend/detail_record.h"
 #include "frontend/token.h"
+#include "frontend/token_index_list.h"
 #include "frontend/unit_kind.h"
 #include "frontend/unit_memory.h"
 

@@ -47,8 +47,6 @@ struct CUnitAllocator {
   }
 };
 
-// A unit's list of file token indices.
-using UnitTokenList = std::vector<int, CUnitAllocator<int>>;
 // A list of units, such as a unit's children or a file's units.
 class CSourceUnit;
 using UnitList = std::vector<CSourceUnit, CUnitAllocator<CSourceUnit>>;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontend/token.h"
+#include "frontend/token_index_list.h"
 
 // The source spelling of the token at a file index: fixed for punctuators and
 // keywords, the text for names and numbers, quoted for literals,
@@ -16,10 +17,13 @@ std::string tokenText(const TokenVector& tokens, int index);
 // tokenText of every index in the list, with one blank between tokens when
 // asked.
 std::string joinTokenText(const TokenVector& tokens, std::span<const int> indices, bool withBlanks);
+std::string joinTokenText(const TokenVector& tokens, const CTokenIndexList& indices, bool withBlanks);
 // The same for the list positions first..last; positions outside the list
 // are skipped. With blanks, a blank follows every token whose position is not
 // last.
 std::string joinTokenRange(const TokenVector& tokens, std::span<const int> indices, int first,
+                           int last, bool withBlanks);
+std::string joinTokenRange(const TokenVector& tokens, const CTokenIndexList& indices, int first,
                            int last, bool withBlanks);
 
 // Lower case byte by byte, as the C locale's tolower does.

@@ -150,8 +150,8 @@ class CCppParserSupport : public antlr::LLkParser {
     if (span.second != 0) typeNameTokens.push_back(span.first);
   }
 
-  template <class Item, class Allocator>
-  static void prependTo(std::vector<Item, Allocator>& list, const std::vector<Item, Allocator>& front) {
+  template <class List>
+  static void prependTo(List& list, const List& front) {
     list.insert(list.begin(), front.begin(), front.end());
   }
 

@@ -26,6 +26,7 @@
 #include <antlr/TokenStream.hpp>
 
 #include "frontend/token.h"
+#include "frontend/token_index_list.h"
 #include "frontend/unit_memory.h"
 #include "parser/unit_presentation.h"
 
