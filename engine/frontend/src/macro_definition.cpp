@@ -97,12 +97,22 @@ struct MacroTable::SIndex {
 MacroTable::MacroTable(const MacroTable& other)
     : own_(other.own_ != nullptr ? std::make_shared<Map>(*other.own_) : nullptr), layers_(other.layers_) {}
 
+const std::vector<MacroTable::SHashed>& MacroTable::hashed() const {
+  if (hashed_.empty() && own_ != nullptr) {
+    hashed_.reserve(own_->size());
+    for (const Entry& entry : *own_)
+      if (entry.second) hashed_.push_back({SMacroNameHash{}(entry.first), nameHash(entry.first), &entry});
+  }
+  return hashed_;
+}
+
 MacroTable& MacroTable::operator=(const MacroTable& other) {
   if (this == &other) return *this;
   own_ = other.own_ != nullptr ? std::make_shared<Map>(*other.own_) : nullptr;
   layers_ = other.layers_;
   index_.reset();
   filter_.reset();
+  hashed_.clear();
   return *this;
 }
 
@@ -136,6 +146,7 @@ MacroTable::SIndex& MacroTable::index() {
 
 void MacroTable::define(const std::string& name, std::shared_ptr<const SMacroDefinition> definition) {
   note(name);
+  hashed_.clear();
   const Entry& entry = *own().insert_or_assign(name, std::move(definition)).first;
   if (index_ == nullptr) return;
   const size_t hash = SMacroNameHash{}(name);
@@ -146,6 +157,7 @@ void MacroTable::define(const std::string& name, std::shared_ptr<const SMacroDef
 }
 
 void MacroTable::erase(const std::string& name) {
+  hashed_.clear();
   if (layers_.empty()) {
     if (own_ != nullptr) own_->erase(name);
     return;
@@ -165,19 +177,17 @@ void MacroTable::takeOver(const MacroTable& header) {
   if (header.own_ == nullptr || header.own_->empty()) return;
   SIndex& index = this->index();
   layers_.push_back(header.own_);
-  for (const Entry& entry : *header.own_) {
-    if (!entry.second) continue;
-    const size_t hash = SMacroNameHash{}(entry.first);
-    SIndex::SSlot& slot = index.slot(entry.first, hash);
+  for (const SHashed& hashed : header.hashed()) {
+    const Entry& entry = *hashed.entry;
+    SIndex::SSlot& slot = index.slot(entry.first, hashed.hash);
     if (slot.entry == nullptr) {
-      slot = {hash, &entry};
+      slot = {hashed.hash, &entry};
       index.filled();
-      note(entry.first);
+      if (filter_) filter_->add(hashed.filterHash);
     } else if (!slot.entry->second) {
       // Taken out here before: the header brings it back, and the entry
       // here says so, as it shadows the layers.
       own_->insert_or_assign(entry.first, entry.second);
-      note(entry.first);
     }
   }
 }

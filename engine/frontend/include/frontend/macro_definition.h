@@ -102,7 +102,16 @@ class MacroTable {
  private:
   struct SFilter;
   struct SIndex;
+  // An entry with the hashes the index and the filter file it under.
+  struct SHashed {
+    size_t hash;
+    uint64_t filterHash;
+    const Entry* entry;
+  };
   void note(std::string_view name);
+  // The entries of this table with their hashes, made once for all the
+  // tables that take it over.
+  const std::vector<SHashed>& hashed() const;
   Map& own();
   // Made when the first layer is taken over, and again after releaseFilter
   // should the table change.
@@ -114,6 +123,7 @@ class MacroTable {
   std::vector<std::shared_ptr<const Map>> layers_;
   std::unique_ptr<SIndex> index_;
   mutable std::shared_ptr<SFilter> filter_;  // made by the first mayDefine
+  mutable std::vector<SHashed> hashed_;        // made by the first hashed()
 };
 
 template <class Visit>
