@@ -219,7 +219,7 @@ bool CHeadlessIde::waitFor(SExpected expected, std::string& error) {
   long nextNotice = kNoticeMs;
   lastPercent_ = -1;
   for (;;) {
-    if (msSince(made_) > settings_.timeoutMs) {
+    if (msSince(settings_.started) > settings_.timeoutMs) {
       const long limit = settings_.timeoutMs;
       const bool analysing = engine_->isAnalysis();
       error = "timed out after " + (limit % 1000 == 0 ? std::to_string(limit / 1000) + " s" : std::to_string(limit) + " ms");

@@ -99,11 +99,12 @@ int superviseRun(pid_t run, const sigset_t& stops, const std::string& scratch) {
 // run that has not come back by then ends here.
 class CWatchdog {
  public:
-  explicit CWatchdog(int seconds)
-      : thread_([this, seconds] {
+  // Counts from the program's start, as the run's own limit does.
+  CWatchdog(std::chrono::steady_clock::time_point started, int seconds)
+      : thread_([this, started, seconds] {
           std::unique_lock<std::mutex> lock(mutex_);
-          const auto limit = std::chrono::seconds(seconds) + kWatchdogGrace;
-          if (finishedChanged_.wait_for(lock, limit, [this] { return finished_; })) return;
+          const auto limit = started + std::chrono::seconds(seconds) + kWatchdogGrace;
+          if (finishedChanged_.wait_until(lock, limit, [this] { return finished_; })) return;
           std::cerr << kProgram << ": timed out after " << seconds << " s, the window still busy" << std::endl;
           std::_Exit(1);
         }) {}
@@ -128,6 +129,7 @@ class CWatchdog {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   headless::SHeadlessOptions options;
   std::string error;
@@ -144,6 +146,7 @@ int main(int argc, char** argv) {
     std::cerr << kProgram << ": " << error << "\n";
     return 2;
   }
+  plan.started = started;
   if (!headless::checkReadable(plan, error)) {
     std::cerr << kProgram << ": " << error << "\n";
     return 1;
@@ -211,7 +214,7 @@ int main(int argc, char** argv) {
   }
 
   int result = 1;
-  CWatchdog watchdog(plan.timeoutSeconds);
+  CWatchdog watchdog(plan.started, plan.timeoutSeconds);
   const std::string module = programFolder() + "/" + PLOTRA_HEADLESS_MODULE;
   if (void* library = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL); library == nullptr) {
     std::cerr << kProgram << ": cannot load the engine: " << ::dlerror() << "\n";

@@ -44,6 +44,7 @@ int renderPlan(const headless::SHeadlessPlan& plan, std::ostream& out) {
     settings.width = plan.width;
     settings.height = plan.height;
     settings.timeoutMs = static_cast<long>(plan.timeoutSeconds) * 1000;
+    settings.started = plan.started;
     settings.progress = &std::cerr;
     headless::CHeadlessIde ide(settings);
     // The engine read its settings as it loaded; a store it could not use

@@ -3,6 +3,7 @@
 // an element clicked, and the scroll bars kept in line with the content.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -57,6 +58,7 @@ class HeadlessIdeTest : public ::testing::Test {
     settings.width = 1000;
     settings.height = 760;
     settings.timeoutMs = timeoutMs_;
+    settings.started = std::chrono::steady_clock::now() - startedAgo_;
     ide_ = std::make_unique<headless::CHeadlessIde>(settings);
     std::string error;
     ASSERT_TRUE(ide_->openSolution(kSample + "/Warehouse.sln", error)) << error;
@@ -83,6 +85,7 @@ class HeadlessIdeTest : public ::testing::Test {
   static SRange expected(int total, int client) { return {0, total > client ? total - client : 0}; }
 
   int timeoutMs_ = 120000;
+  std::chrono::milliseconds startedAgo_{0};  // how long the run had run when the host was made
   plotra_test::ScopedRegistry registry_;
   plotra_test::TempDir install_;
   std::unique_ptr<headless::CHeadlessIde> ide_;
@@ -247,6 +250,22 @@ TEST_F(HeadlessIdeTimeoutTest, AWaitThatRunsOutSaysWhatItWaitedFor) {
   // What follows depends on how far the engine came: the analysis with its
   // progress, or the file not yet shown.
   EXPECT_EQ(error.rfind("timed out after 1 ms waiting for the ", 0), 0u) << error;
+}
+
+// The limit is wall time of the whole run: what the program spent before it
+// made the host (loading the engine, reading the project) counts.
+class HeadlessIdeLateStartTest : public HeadlessIdeTest {
+ protected:
+  HeadlessIdeLateStartTest() {
+    timeoutMs_ = 60000;
+    startedAgo_ = std::chrono::seconds(61);
+  }
+};
+
+TEST_F(HeadlessIdeLateStartTest, TheLimitCountsFromTheRunsStart) {
+  std::string error;
+  EXPECT_FALSE(ide_->showView(0, kSample + "/src/main.cpp", 0, error));
+  EXPECT_EQ(error.rfind("timed out after 60 s waiting for the ", 0), 0u) << error;
 }
 
 }  // namespace

@@ -39,7 +39,10 @@ class CHeadlessIde final : public IToolWindowHost {
   struct SSettings {
     int width = 1000;
     int height = 760;
-    long timeoutMs = 120000;  // for the whole run, from the host's making
+    long timeoutMs = 120000;  // for the whole run, from its start
+    // When the run started (the program's start in the host program): the
+    // time limit counts from it, not from the host's making.
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     std::ostream* progress = nullptr;  // where waiting reports; none when null
   };
 
@@ -119,7 +122,6 @@ class CHeadlessIde final : public IToolWindowHost {
   std::string shownPath(const std::string& windowsPath) const;
 
   SSettings settings_;
-  std::chrono::steady_clock::time_point made_ = std::chrono::steady_clock::now();
   std::unique_ptr<IDiagramEngine> library_;
   std::unique_ptr<CObservedEngine> engine_;
   CDiagramToolWindow toolWindow_;

@@ -4,6 +4,7 @@
 // engine, so that a wrong command line is answered at once.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -65,6 +66,8 @@ struct SHeadlessPlan {
   int fitWidth = 0;
   std::optional<std::pair<int, int>> click;
   int timeoutSeconds = 0;
+  // The program's start: the time limit is wall time from it.
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   std::string registry;
   // The zoom ratio both function views draw at, their flow chart's cells
   // widened to their texts, in the run's own settings; 0: the settings as
