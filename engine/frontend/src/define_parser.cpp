@@ -135,6 +135,9 @@ int defineDirective(const TokenVector& tokens, MacroTable& macros, MacroTable* o
     }
     return lineEnd(tokens, s);
   }
+  // A #define that names nothing defines nothing: its line end is no name,
+  // and the next line stays code.
+  if (s + 2 < static_cast<int>(tokens.size()) && tokens[s + 2].type == ENDLINE) return s + 2;
   CDefineParser parser(tokens, console);
   int next = parser.run(s);
   if (!parser.complete && (ownMacros == nullptr || parser.definition.name.empty())) return next;

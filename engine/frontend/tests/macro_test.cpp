@@ -158,6 +158,9 @@ TEST(MacroReplacement, Table) {
       {"#define F(x) x F\nF(F)(1)", "F F ( 1 )"},
       // #undef
       {"#define X 1\n#undef X\nX", "X"},
+      // a directive that names nothing leaves the next line as it is
+      {"#define\nX", "X"},
+      {"#undef\nX", "X"},
       // failures end the pass
       {"#define F(a,b) a+b\nF(1)", "!range"},
       {"#define F(a) a\nF(1", "!#define get content parameter Error - End"},
