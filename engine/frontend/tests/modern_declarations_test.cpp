@@ -203,6 +203,8 @@ TEST(ModernDeclarations, ExpressionsInInitialisersAndDefaults) {
       {"int z = (x) + 1;", "12 z\n"},
       {"int join(int outer, card c = static_cast<card>(0), const Foo* f = static_cast<const Foo*>(p));", "18 join\n"},
       {"int deep = ((((((((((((((((((((((((((((((1))))))))))))))))))))))))))))));", "12 deep\n"},
+      {"unsigned m = ~mask[~i] & ~Bits<int>::all | ~(~a + ~f(~b));", "12 m\n"},
+      {"int flipped = ~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*p;", "12 flipped\n"},
   };
   EXPECT_MODELS(cases);
 }

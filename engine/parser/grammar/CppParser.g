@@ -1006,6 +1006,10 @@ castExpression
     | unaryExpression
     ;
 
+// ~ before a name is told from a destructor's name (~Foo) by a guess over
+// the name alone: a guess over the whole operand would guess every ~ nested
+// in it again, level by level, doubling the work with each. Before anything
+// else ~ can only be the operator.
 unaryExpression
     : ICR castExpression
     | DECR castExpression
@@ -1013,7 +1017,8 @@ unaryExpression
     | ( ( CLCL )? WORD_NEW ) => newExpression
     | ( ( CLCL )? WORD_DELETE ) => deleteExpression
     | ( WORD_SIZEOF LP typeId ) => WORD_SIZEOF LP typeId RP
-    | ( NEGATE castExpression ) => NEGATE castExpression
+    | { LA(2) != IDENTIFIER }? NEGATE castExpression
+    | ( NEGATE primaryExpression ) => NEGATE castExpression
     | WORD_SIZEOF unaryExpression
     | postfixExpression
     ;

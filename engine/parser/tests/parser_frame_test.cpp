@@ -21,6 +21,7 @@
 namespace {
 
 using parser_test::UnitSnippet;
+using plotra::parser::CRuleGuard;
 
 TEST(ParserFrame, TokenNamesAreTheFrontEndsTableWithNothingInvented) {
   UnitSnippet snippet("x");
@@ -364,35 +365,58 @@ TEST(ParserFrame, DeepNestingIsGivenUpAsAnError) {
   EXPECT_TRUE(parsesOnSmallStack(nested("template < ", "class T", " > class", 2000) + " X ;", DECLARATION));
 }
 
-// The rule calls one parse of the code took, and whether it reported an error.
-std::pair<long, bool> parseWork(const std::string& code) {
+// The rule calls one parse of the code took, and whether it reported an
+// error; maxWork lowers the guard's work bound.
+std::pair<long, bool> parseWork(const std::string& code, long maxWork = CRuleGuard::kDefaultMaxWork) {
   UnitSnippet snippet(code);
   CUnitTokenStream stream;
   stream.arm(DECLARATION2, &snippet.unit());
   CUnitParser parser(stream);
+  parser.setRuleLimits(CRuleGuard::kDefaultMaxDepth, maxWork);
   parser.currentUnit = &snippet.unit();
   parser.startRule();
   return {parser.ruleGuard().work(), parser.errorFlag};
 }
 
-TEST(ParserFrame, GuessesNestedPastTheWorkBoundAreGivenUp) {
-  // Each level of ~ is guessed, then parsed again: thirty levels would take
-  // about a billion rule calls. The parse gives up instead.
-  const auto [work, error] = parseWork("int x = " + nested("~ ", "a", "", 30) + " ;");
+TEST(ParserFrame, WorkPastTheBoundIsGivenUp) {
+  const std::string code = "int x = " + nested("( ", "1 + a", " )", 20) + " ;";
+  ASSERT_FALSE(parseWork(code).second);
+  const auto [work, error] = parseWork(code, 200);
   EXPECT_TRUE(error);
-  using plotra::parser::CRuleGuard;
   // What the last error costs on its way out comes on top of the bound.
-  EXPECT_LE(work, CRuleGuard::kDefaultMaxWork + CRuleGuard::kWorkPerUnwoundRule * CRuleGuard::kDefaultMaxDepth);
+  EXPECT_LE(work, 200 + CRuleGuard::kWorkPerUnwoundRule * CRuleGuard::kDefaultMaxDepth);
 }
 
-TEST(ParserFrame, NestedParenthesesCostWorkInProportion) {
-  // Each level of parentheses is parsed once: twice the levels, about twice
-  // the rule calls, where a guess at each level would double them per level.
-  const auto [work20, error20] = parseWork("int x = " + nested("( ", "1 < 2", " )", 20) + " ;");
-  const auto [work40, error40] = parseWork("int x = " + nested("( ", "1 < 2", " )", 40) + " ;");
-  EXPECT_FALSE(error20);
-  EXPECT_FALSE(error40);
-  EXPECT_LT(work40, 3 * work20);
+TEST(ParserFrame, NestedOperandsCostWorkInProportion) {
+  // Each level of an operand is parsed once, however it begins: twice the
+  // levels take about twice the rule calls. A guess over the operand at
+  // each level would double them with each level, some billions for
+  // thirty, past the work bound.
+  const std::string shapes[][3] = {
+      {"( ", "1 < 2", " )"},
+      {"~ ", "a", ""},
+      {"~ a [ ", "1", " ]"},
+      {"~ ( ", "a", " )"},
+      {"* ~ ", "a", ""},
+      {"~ * ", "a", ""},
+      {"- ", "a", ""},
+      {"! ", "a", ""},
+      {"& ", "a", ""},
+      {"* ", "a", ""},
+      {"sizeof ", "a", ""},
+      {"( int ) ", "a", ""},
+      {"( Foo * ) ~ ", "a", ""},
+      {"f ( ~ ", "a", " )"},
+      {"a < ", "b", " >"},
+      {"new ( ", "p", " ) T"},
+  };
+  for (const auto& [open, inner, close] : shapes) {
+    const auto [work15, error15] = parseWork("int x = " + nested(open, inner, close, 15) + " ;");
+    const auto [work30, error30] = parseWork("int x = " + nested(open, inner, close, 30) + " ;");
+    EXPECT_FALSE(error15) << open;
+    EXPECT_FALSE(error30) << open;
+    EXPECT_LT(work30, 3 * work15) << open << " " << work15 << " " << work30;
+  }
 }
 
 TEST(ParserFrame, FlatListsOfAnyLengthParse) {
