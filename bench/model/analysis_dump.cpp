@@ -234,6 +234,7 @@ int main(int argc, char** argv) {
   std::streambuf* const standardOutput = std::cout.rdbuf(console.rdbuf());
   CAnalysisContext context(!angleFolders.empty());
   context.reanalyseIncludes = sameNameFiles;
+  context.keepProjectMacros = true;  // written out with each file
   context.quotedIncludeFolders = includeFolders;
   context.angleIncludeFolders = angleFolders;
   context.addFiles(paths);

@@ -1320,6 +1320,7 @@ int main(int argc, char** argv) {
   CAnalysisContext context(!includes.empty());
   context.console = false;
   context.reanalyseIncludes = false;
+  context.keepProjectMacros = true;  // a miss is put down to a macro by them
   for (const std::string& folder : includes) {
     context.angleIncludeFolders.push_back(platform::toWindowsPath(folder));
     context.quotedIncludeFolders.push_back(platform::toWindowsPath(folder));

@@ -307,6 +307,7 @@ TEST(AnalysisManager, AHeaderTakenOverBringsItsMacros) {
   // that defines only what is not defined yet would leave it.
   Project project;
   project.context.reanalyseIncludes = false;
+  project.context.keepProjectMacros = true;  // to look at what each file ended with
   project.write("m.h", "#include \"push.h\"\n#ifndef LEVEL\n#define LEVEL 0\n#endif\n");
   project.write("push.h", "#define PUSH(x)\n");
   project.write("a.cpp", "#include \"m.h\"\nPUSH(1) namespace n { class B { }; }\nint a = LEVEL;\n");
@@ -326,6 +327,32 @@ TEST(AnalysisManager, AHeaderTakenOverBringsItsMacros) {
   EXPECT_EQ(valueOf("b.cpp", "LEVEL"), "2");
   EXPECT_EQ(project.projectFile("b.cpp")->macros.count("PUSH"), 1u);
   EXPECT_EQ(project.manager.includes.fileCount(), 2u);  // each header analysed once
+}
+
+TEST(AnalysisManager, HeadersKeepTheirMacrosWhenTheirIncludersLetGo) {
+  // A project file's own macro table goes once it is preprocessed; the
+  // headers' tables stay, so that a file changed or listed in a later pass,
+  // which takes the headers' analyses over, still expands their macros.
+  for (bool sameNameFiles : {false, true}) {
+    SCOPED_TRACE(sameNameFiles ? "preprocessing same name files" : "taking headers over");
+    Project project;
+    project.context.reanalyseIncludes = sameNameFiles;
+    project.write("m.h", "#include \"push.h\"\n#define KIND class\n");
+    project.write("push.h", "#define NAMED(x) struct x { };\n");
+    project.write("a.cpp", "#include \"m.h\"\nKIND A { };\nNAMED(Sa)\n");
+    project.list({"a.cpp"});
+    project.pass();
+    const CProjectFile* a = project.projectFile("a.cpp");
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->macros.empty());
+    project.write("b.cpp", "#include \"m.h\"\nKIND B { };\nNAMED(Sb)\n");
+    project.list({"b.cpp"});
+    project.write("a.cpp", "#include \"m.h\"\nKIND A2 { };\nNAMED(Sa2)\n");
+    project.touch("a.cpp", 5);
+    project.pass();
+    for (const char* name : {"A2", "Sa2", "B", "Sb"}) EXPECT_NE(findElement(*project.manager.root, name), nullptr) << name;
+    EXPECT_EQ(findElement(*project.manager.root, "A"), nullptr);
+  }
 }
 
 TEST(AnalysisManager, AHeaderChangedAtAnyDepthIsAnalysedAgain) {

@@ -124,6 +124,10 @@ void CAnalysisManager::parseFile(CProjectFile& file) {
   file.pragmaOnceFiles.clear();
   CPreprocessor(file, *context, includes).run();
   if (context->stop.load()) return;  // the caller drops the file
+  // Its predefined words, its own macros and its index over the headers'
+  // tables are a large share of a project's memory, and nothing reads them
+  // after this point.
+  if (!context->keepProjectMacros) file.macros = MacroTable();
   CUnitSplitter splitter;
   splitter.setSources(&includes);
   splitter.splitFile(file);

@@ -79,6 +79,10 @@ class CAnalysisContext {
   // Analyse an included file again even when an earlier analysis of the
   // same name could be taken over.
   bool reanalyseIncludes = true;
+  // Keep a project file's own macro table after its preprocessing. Only the
+  // preprocessing reads it, so a pass lets it go (the headers keep theirs,
+  // which later files take over); tools that show a file's macros set this.
+  bool keepProjectMacros = false;
   // While set, the analysis writes its diagnostic lines to the standard
   // output, the scanner's and the preprocessor's complaints among them;
   // cleared, it writes none there (a scanner's fatal line still goes to the
