@@ -308,8 +308,8 @@ void CFlowChart::layout() {
   collectShapes();
   // Whatever reaches past the left margin moves the chart right; the width
   // takes in all that is drawn.
-  RECT bounds{start.x, start.y, start.x + start.width, start.y + start.height};
-  auto extend = [&bounds](const RECT& r) {
+  SFlowBox bounds{start.x, start.y, start.x + start.width, start.y + start.height};
+  auto extend = [&bounds](const SFlowBox& r) {
     bounds.left = std::min(bounds.left, r.left);
     bounds.right = std::max(bounds.right, r.right);
   };
@@ -334,14 +334,14 @@ void shiftCells(SFlowCell& cell, int dx) {
   for (SFlowCell& child : cell.children) shiftCells(child, dx);
 }
 
-void shiftRect(RECT& r, int dx) {
+void shiftRect(SFlowBox& r, int dx) {
   r.left += dx;
   r.right += dx;
 }
 
 void addShapes(const SFlowCell& cell, std::vector<SFlowShape>& shapes) {
   for (const SFlowCell& k : cell.children) {
-    const RECT box{k.x, k.y, k.x + k.width, k.y + k.height};
+    const SFlowBox box{k.x, k.y, k.x + k.width, k.y + k.height};
     switch (k.kind) {
       case UNIT_IF:
       case UNIT_ELSE_IF:
@@ -357,7 +357,7 @@ void addShapes(const SFlowCell& cell, std::vector<SFlowShape>& shapes) {
       case UNIT_DO:
         shapes.push_back({FLOW_SHAPE_LOOP, box, &k, nullptr});
         for (const SFlowCell& e : k.loopEnd)
-          shapes.push_back({FLOW_SHAPE_LOOP, RECT{k.x, e.y, k.x + e.width, e.y + e.height}, &e, &k});
+          shapes.push_back({FLOW_SHAPE_LOOP, SFlowBox{k.x, e.y, k.x + e.width, e.y + e.height}, &e, &k});
         addShapes(k, shapes);
         break;
       case UNIT_CASE:
@@ -380,11 +380,25 @@ void CFlowChart::collectShapes() {
   shapes.clear();
   for (const SFlowCell* terminal : {&start, &end})
     shapes.push_back({FLOW_SHAPE_TERMINAL,
-                      RECT{terminal->x, terminal->y, terminal->x + terminal->width, terminal->y + terminal->height},
+                      SFlowBox{terminal->x, terminal->y, terminal->x + terminal->width, terminal->y + terminal->height},
                       terminal, nullptr});
   addShapes(body, shapes);
   // The chart keeps them as long as it is shown: no room to grow.
   shapes.shrink_to_fit();
+}
+
+SFlowRoute& CFlowChart::addRoute(SFlowRoute route, std::span<const SFlowPoint> points) {
+  route.firstPoint = static_cast<uint32_t>(routePoints.size());
+  route.pointCount = static_cast<uint32_t>(points.size());
+  routePoints.insert(routePoints.end(), points.begin(), points.end());
+  return routes.emplace_back(route);
+}
+
+void CFlowChart::addLabel(const std::string& text, const SFlowBox& box, COLORREF color) {
+  // A chart writes a handful of words: looked through one by one.
+  auto known = std::find(labelTexts.begin(), labelTexts.end(), text);
+  if (known == labelTexts.end()) known = labelTexts.insert(known, text);
+  labels.push_back({box, color, static_cast<uint32_t>(known - labelTexts.begin())});
 }
 
 void CFlowChart::shift(int dx) {
@@ -392,8 +406,8 @@ void CFlowChart::shift(int dx) {
   start.x += dx;
   end.x += dx;
   for (SReturnMarker& marker : returnMarkers) marker.x += dx;
+  for (SFlowPoint& point : routePoints) point.x += dx;
   for (SFlowRoute& route : routes) {
-    for (POINT& point : route.points) point.x += dx;
     route.arrowTip.x += dx;
     shiftRect(route.bounds, dx);
   }

@@ -23,10 +23,7 @@ namespace {
 struct SBox {
   int x, y, width, height;
 };
-SBox boxOf(const RECT& r) {
-  return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right - r.left),
-          static_cast<int>(r.bottom - r.top)};
-}
+SBox boxOf(const SFlowBox& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
 SIZE measure(HDC dc, const std::string& text) {
   SIZE size{0, 0};
@@ -72,7 +69,7 @@ class CFlowPainter {
   void paint();
 
  private:
-  bool shows(const RECT& r) const {
+  bool shows(const SFlowBox& r) const {
     return r.left < clip_.right && r.right > clip_.left && r.top < clip_.bottom && r.bottom > clip_.top;
   }
   void route(const SFlowRoute& route);
@@ -122,10 +119,10 @@ CFlowPainter::~CFlowPainter() {
 }
 
 void CFlowPainter::route(const SFlowRoute& route) {
-  if (!shows(route.bounds) || route.points.empty()) return;
-  SelectObject(dc_, pens_[std::clamp(route.line, 0, 5)]);
-  for (size_t i = 1; i < route.points.size(); ++i)
-    painter_.drawLine(route.points[i - 1].x, route.points[i - 1].y, route.points[i].x, route.points[i].y);
+  const std::span<const SFlowPoint> points = chart_.points(route);
+  if (!shows(route.bounds) || points.empty()) return;
+  SelectObject(dc_, pens_[std::clamp<int>(route.line, 0, 5)]);
+  for (size_t i = 1; i < points.size(); ++i) painter_.drawLine(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
   if (route.arrow) painter_.drawArrowHead(route.arrowTip.x, route.arrowTip.y, route.arrowDirection, metrics_.arrowSize, true);
 }
 
@@ -133,7 +130,7 @@ void CFlowPainter::label(const SFlowLabel& label) {
   if (!shows(label.box)) return;
   CFontScope font(ratio_.ExplainFont, dc_);
   SetTextColor(dc_, label.color);
-  writeText(dc_, static_cast<int>(label.box.left), static_cast<int>(label.box.top), label.text);
+  writeText(dc_, label.box.left, label.box.top, chart_.text(label));
   SetTextColor(dc_, style_.NormalLineColor);
 }
 

@@ -30,32 +30,34 @@ using SLine = CFlowJoinIndex::SLine;
 
 // Of the merged pieces of a line, the last that begins at or before a value
 // and the first that begins after it.
+using SPiece = std::pair<int, int>;
+
 struct SAround {
-  std::optional<std::pair<int64_t, int64_t>> before;
-  std::optional<std::pair<int64_t, int64_t>> after;
+  std::optional<SPiece> before;
+  std::optional<SPiece> after;
 };
 
-SAround around(const SLine& line, int64_t value) {
+SAround around(const SLine& line, int value) {
   SAround result;
   if (line.more == nullptr) {
-    const std::pair<int64_t, int64_t>& only = line.first;
+    const SPiece& only = line.first;
     (only.first <= value ? result.before : result.after) = only;
     return result;
   }
-  const std::map<int64_t, int64_t>& merged = line.more->merged;
+  const std::map<int, int>& merged = line.more->merged;
   auto after = merged.upper_bound(value);
   if (after != merged.begin()) result.before = *std::prev(after);
   if (after != merged.end()) result.after = *after;
   return result;
 }
 
-bool covers(const SLine& line, int64_t value) {
+bool covers(const SLine& line, int value) {
   const SAround near = around(line, value);
   return near.before && near.before->second >= value;
 }
 
 // A line made by the index's map holds no piece until its first is added.
-void addPiece(SLine& line, bool fresh, int64_t first, int64_t last) {
+void addPiece(SLine& line, bool fresh, int first, int last) {
   if (fresh) {
     line.first = {first, last};
     return;
@@ -65,15 +67,15 @@ void addPiece(SLine& line, bool fresh, int64_t first, int64_t last) {
     line.more->merged.insert(line.first);
   }
   line.more->pieces.emplace_back(first, last);
-  std::map<int64_t, int64_t>& covered = line.more->merged;
+  std::map<int, int>& covered = line.more->merged;
   auto it = covered.upper_bound(first);
-  if (it != covered.begin() && std::prev(it)->second >= first - 1) {
+  if (it != covered.begin() && int64_t{std::prev(it)->second} >= int64_t{first} - 1) {
     --it;
     first = it->first;
     last = std::max(last, it->second);
     it = covered.erase(it);
   }
-  while (it != covered.end() && it->first <= last + 1) {
+  while (it != covered.end() && int64_t{it->first} <= int64_t{last} + 1) {
     last = std::max(last, it->second);
     it = covered.erase(it);
   }
@@ -82,7 +84,7 @@ void addPiece(SLine& line, bool fresh, int64_t first, int64_t last) {
 
 // The first value from `from` towards `to` (both included) that a piece of
 // the line holds; with startExcluded, pieces that hold `from` are passed by.
-std::optional<int64_t> firstOnLine(const SLine& line, int64_t from, int64_t to, bool startExcluded) {
+std::optional<int64_t> firstOnLine(const SLine& line, int from, int to, bool startExcluded) {
   if (startExcluded && covers(line, from)) {
     std::optional<int64_t> best;
     auto consider = [&](int64_t first, int64_t last) {
@@ -679,7 +681,7 @@ void CFlowRouter::plan() {
     if (link.form != FORM_STRIP) continue;
     // Only the lanes the walk takes count here: the points, made before
     // the layout, are dropped.
-    CRouteBuilder scratch(link.line, link.source, link.target);
+    CRouteBuilder scratch(points_, link.line, link.source, link.target);
     walk(link, scratch);
   }
   for (const SLink& link : links_)
@@ -727,7 +729,7 @@ void CFlowRouter::addLabel(const std::string& text, int x, int y, COLORREF color
   font.select();
   const SIZE size = font.textExtent(text);
   font.unselect();
-  chart_.labels.push_back({text, RECT{x, y, x + static_cast<int>(size.cx), y + static_cast<int>(size.cy)}, color});
+  chart_.addLabel(text, SFlowBox{x, y, x + static_cast<int>(size.cx), y + static_cast<int>(size.cy)}, color);
 }
 
 void CFlowRouter::addLabels(const SFlowCell& cell) {
@@ -772,33 +774,34 @@ void CFlowRouter::addLabels(const SFlowCell& cell) {
   }
 }
 
-void CFlowJoinIndex::add(const SFlowRoute& route) {
-  for (size_t i = 1; i < route.points.size(); ++i) {
-    const POINT& a = route.points[i - 1];
-    const POINT& b = route.points[i];
+void CFlowJoinIndex::add(std::span<const SFlowPoint> points) {
+  for (size_t i = 1; i < points.size(); ++i) {
+    const SFlowPoint& a = points[i - 1];
+    const SFlowPoint& b = points[i];
     const bool horizontal = a.y == b.y;
     const auto [line, fresh] = (horizontal ? rows_ : columns_).try_emplace(horizontal ? a.y : a.x);
     if (horizontal)
-      addPiece(line->second, fresh, std::min<int64_t>(a.x, b.x), std::max<int64_t>(a.x, b.x));
+      addPiece(line->second, fresh, std::min(a.x, b.x), std::max(a.x, b.x));
     else
-      addPiece(line->second, fresh, std::min<int64_t>(a.y, b.y), std::max<int64_t>(a.y, b.y));
+      addPiece(line->second, fresh, std::min(a.y, b.y), std::max(a.y, b.y));
   }
 }
 
-std::optional<POINT> CFlowJoinIndex::firstMeeting(const POINT& a, const POINT& b, bool startExcluded) const {
+std::optional<SFlowPoint> CFlowJoinIndex::firstMeeting(const SFlowPoint& a, const SFlowPoint& b,
+                                                       bool startExcluded) const {
   // Along the segment's own line, then across the lines that cross it, the
   // nearest first.
   const bool horizontal = a.y == b.y;
-  const std::map<int64_t, SLine>& same = horizontal ? rows_ : columns_;
-  const std::map<int64_t, SLine>& crossing = horizontal ? columns_ : rows_;
-  const int64_t level = horizontal ? a.y : a.x;
-  const int64_t from = horizontal ? a.x : a.y;
-  const int64_t to = horizontal ? b.x : b.y;
+  const std::map<int, SLine>& same = horizontal ? rows_ : columns_;
+  const std::map<int, SLine>& crossing = horizontal ? columns_ : rows_;
+  const int level = horizontal ? a.y : a.x;
+  const int from = horizontal ? a.x : a.y;
+  const int to = horizontal ? b.x : b.y;
   std::optional<int64_t> best;
   if (auto line = same.find(level); line != same.end()) best = firstOnLine(line->second, from, to, startExcluded);
-  auto consider = [&](const std::pair<const int64_t, SLine>& line) {
+  auto consider = [&](const std::pair<const int, SLine>& line) {
     if (startExcluded && line.first == from) return false;
-    if (best && std::abs(line.first - from) >= std::abs(*best - from)) return true;
+    if (best && std::abs(int64_t{line.first} - from) >= std::abs(*best - from)) return true;
     if (!covers(line.second, level)) return false;
     best = line.first;
     return true;
@@ -813,34 +816,37 @@ std::optional<POINT> CFlowJoinIndex::firstMeeting(const POINT& a, const POINT& b
     }
   }
   if (!best) return std::nullopt;
-  const LONG at = static_cast<LONG>(*best);
-  return horizontal ? POINT{at, a.y} : POINT{a.x, at};
+  const int at = static_cast<int>(*best);
+  return horizontal ? SFlowPoint{at, a.y} : SFlowPoint{a.x, at};
 }
 
 // A route that meets one drawn before it towards the same cell ends where
 // it first meets it, and has no arrow head of its own.
-void CFlowRouter::joinEarlier(SFlowRoute& route, const CFlowJoinIndex& earlier) {
-  if (route.points.size() < 2) return;
-  std::optional<POINT> meeting;
+void CFlowRouter::joinEarlier(SFlowRoute& route, std::vector<SFlowPoint>& points,
+                              const CFlowJoinIndex& earlier) const {
+  if (points.size() < 2) return;
+  std::optional<SFlowPoint> meeting;
   size_t segment = 0;
-  for (size_t i = 1; i < route.points.size() && !meeting; ++i) {
-    meeting = earlier.firstMeeting(route.points[i - 1], route.points[i], i == 1);
+  for (size_t i = 1; i < points.size() && !meeting; ++i) {
+    meeting = earlier.firstMeeting(points[i - 1], points[i], i == 1);
     segment = i;
   }
   if (!meeting) return;
-  route.points.resize(segment + 1);
-  route.points.back() = *meeting;
-  if (route.points.size() >= 2 && route.points[route.points.size() - 2].x == meeting->x &&
-      route.points[route.points.size() - 2].y == meeting->y)
-    route.points.pop_back();
+  points.resize(segment + 1);
+  points.back() = *meeting;
+  if (points.size() >= 2 && points[points.size() - 2].x == meeting->x && points[points.size() - 2].y == meeting->y)
+    points.pop_back();
+  route.pointCount = static_cast<uint32_t>(points.size());
   route.arrow = false;
-  route.bounds = flowRouteBounds(route, metrics_.arrowSize);
+  route.bounds = flowRouteBounds(points, route, metrics_.arrowSize);
 }
 
 void CFlowRouter::build() {
   planning_ = false;
   chart_.routes.clear();
+  chart_.routePoints.clear();
   chart_.labels.clear();
+  chart_.labelTexts.clear();
   const SFlowStyle& style = *chart_.style;
   // How many routes lead to each cell, so that only a cell that more than
   // one reaches keeps an index of those drawn, and only until its last one.
@@ -864,7 +870,7 @@ void CFlowRouter::build() {
     for (SLink& link : links_) {
       const bool strip = link.form == FORM_STRIP;
       if (link.form == FORM_NONE || strip != (pass == 1)) continue;
-      CRouteBuilder route(link.line, link.source, link.target);
+      CRouteBuilder route(points_, link.line, link.source, link.target);
       if (strip)
         walk(link, route);
       else
@@ -874,12 +880,12 @@ void CFlowRouter::build() {
       const size_t after = --left->second;
       SFlowRoute built = route.take(metrics_.arrowSize);
       auto sameTarget = byTarget.find(link.target);
-      if (built.points.size() >= 2) {
-        chart_.routes.push_back(std::move(built));
-        if (sameTarget != byTarget.end()) joinEarlier(chart_.routes.back(), sameTarget->second);
+      if (points_.size() >= 2) {
+        if (sameTarget != byTarget.end()) joinEarlier(built, points_, sameTarget->second);
+        chart_.addRoute(built, points_);
         if (after > 0) {
           if (sameTarget == byTarget.end()) sameTarget = byTarget.try_emplace(link.target).first;
-          sameTarget->second.add(chart_.routes.back());
+          sameTarget->second.add(points_);
         }
       }
       if (after == 0 && sameTarget != byTarget.end()) byTarget.erase(sameTarget);
@@ -907,21 +913,24 @@ void CFlowRouter::build() {
   addLabels(chart_.body);
 }
 
-CRouteBuilder::CRouteBuilder(int line, const SFlowCell* source, const SFlowCell* target) {
-  route_.line = line;
+CRouteBuilder::CRouteBuilder(std::vector<SFlowPoint>& points, int line, const SFlowCell* source,
+                             const SFlowCell* target)
+    : points_(points) {
+  points_.clear();
+  route_.line = static_cast<int8_t>(line);
   route_.source = source;
   route_.target = target;
 }
 
 CRouteBuilder& CRouteBuilder::to(int x, int y) {
-  std::vector<POINT>& points = route_.points;
+  std::vector<SFlowPoint>& points = points_;
   if (!points.empty() && points.back().x == x && points.back().y == y) return *this;
   // A point in line with the last two makes their segment longer.
   if (points.size() >= 2) {
-    const POINT& a = points[points.size() - 2];
-    const POINT& b = points.back();
-    if ((a.x == b.x && b.x == x && (b.y - a.y) * (y - b.y) > 0) ||
-        (a.y == b.y && b.y == y && (b.x - a.x) * (x - b.x) > 0)) {
+    const SFlowPoint& a = points[points.size() - 2];
+    const SFlowPoint& b = points.back();
+    auto onward = [](int from, int via, int to) { return (from < via && via < to) || (from > via && via > to); };
+    if ((a.x == b.x && b.x == x && onward(a.y, b.y, y)) || (a.y == b.y && b.y == y && onward(a.x, b.x, x))) {
       points.back() = {x, y};
       return *this;
     }
@@ -935,18 +944,19 @@ CRouteBuilder& CRouteBuilder::to(int x, int y) {
 CRouteBuilder& CRouteBuilder::arrow(int x, int y, int direction) {
   route_.arrow = true;
   route_.arrowTip = {x, y};
-  route_.arrowDirection = direction;
+  route_.arrowDirection = static_cast<int8_t>(direction);
   return *this;
 }
 
-SFlowRoute CRouteBuilder::take(int arrowSize) {
-  route_.points.shrink_to_fit();
-  route_.bounds = flowRouteBounds(route_, arrowSize);
-  return std::move(route_);
+SFlowRoute CRouteBuilder::take(int arrowSize) const {
+  SFlowRoute route = route_;
+  route.pointCount = static_cast<uint32_t>(points_.size());
+  route.bounds = flowRouteBounds(points_, route, arrowSize);
+  return route;
 }
 
-RECT flowRouteBounds(const SFlowRoute& route, int arrowSize) {
-  RECT r{0, 0, 0, 0};
+SFlowBox flowRouteBounds(std::span<const SFlowPoint> points, const SFlowRoute& route, int arrowSize) {
+  SFlowBox r;
   bool first = true;
   auto extend = [&](int left, int top, int right, int bottom) {
     if (first) {
@@ -954,14 +964,14 @@ RECT flowRouteBounds(const SFlowRoute& route, int arrowSize) {
       first = false;
       return;
     }
-    r.left = std::min<LONG>(r.left, left);
-    r.top = std::min<LONG>(r.top, top);
-    r.right = std::max<LONG>(r.right, right);
-    r.bottom = std::max<LONG>(r.bottom, bottom);
+    r.left = std::min(r.left, left);
+    r.top = std::min(r.top, top);
+    r.right = std::max(r.right, right);
+    r.bottom = std::max(r.bottom, bottom);
   };
-  for (const POINT& p : route.points) extend(p.x, p.y, p.x + 1, p.y + 1);
+  for (const SFlowPoint& p : points) extend(p.x, p.y, p.x + 1, p.y + 1);
   if (route.arrow) {
-    const POINT& tip = route.arrowTip;
+    const SFlowPoint& tip = route.arrowTip;
     extend(tip.x - arrowSize, tip.y - arrowSize, tip.x + arrowSize + 1, tip.y + arrowSize + 1);
   }
   return r;

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -33,28 +34,28 @@
 // them without looking at every one.
 class CFlowJoinIndex {
  public:
-  void add(const SFlowRoute& route);
+  void add(std::span<const SFlowPoint> points);
   // The first point of the segment from a to b (horizontal or vertical),
   // counted from a, that lies on a line added before, or nothing. With
   // startExcluded a line through a itself is passed by: a connector's first
   // segment leaves its source's edge, which is no meeting.
-  std::optional<POINT> firstMeeting(const POINT& a, const POINT& b, bool startExcluded) const;
+  std::optional<SFlowPoint> firstMeeting(const SFlowPoint& a, const SFlowPoint& b, bool startExcluded) const;
 
   // The pieces of one row or column: as added, and merged where they touch
   // (first to last, disjoint). Most lines hold one piece, kept in place; the
   // others and the merged ones are made once there is a second.
   struct SLine {
-    std::pair<int64_t, int64_t> first{0, 0};
+    std::pair<int, int> first{0, 0};
     struct SMore {
-      std::vector<std::pair<int64_t, int64_t>> pieces;  // after the first
-      std::map<int64_t, int64_t> merged;
+      std::vector<std::pair<int, int>> pieces;  // after the first
+      std::map<int, int> merged;
     };
     std::unique_ptr<SMore> more;
   };
 
  private:
-  std::map<int64_t, SLine> rows_;     // horizontal pieces by their y
-  std::map<int64_t, SLine> columns_;  // vertical pieces by their x
+  std::map<int, SLine> rows_;     // horizontal pieces by their y
+  std::map<int, SLine> columns_;  // vertical pieces by their x
 };
 
 class CRouteBuilder;
@@ -128,30 +129,34 @@ class CFlowRouter {
   void keepLabelRoom(const SLink& link);
   void addLabels(const SFlowCell& cell);
   void addLabel(const std::string& text, int x, int y, COLORREF color);
-  void joinEarlier(SFlowRoute& route, const CFlowJoinIndex& earlier);
+  void joinEarlier(SFlowRoute& route, std::vector<SFlowPoint>& points, const CFlowJoinIndex& earlier) const;
 
   CFlowChart& chart_;
   CFlowColumns& columns_;
   SFlowRoom room_;
   SFlowMetrics metrics_;
   std::vector<SLink> links_;
+  std::vector<SFlowPoint> points_;  // of the route being made
   size_t cellLabels_ = 0;  // at most: those of the conditions and loops
   bool planning_ = true;
 };
 
-// A route under construction: each point adds a segment from the last one.
+// A route under construction in a buffer of points, which it empties first:
+// each point adds a segment from the last one.
 class CRouteBuilder {
  public:
-  CRouteBuilder(int line, const SFlowCell* source, const SFlowCell* target);
+  CRouteBuilder(std::vector<SFlowPoint>& points, int line, const SFlowCell* source, const SFlowCell* target);
   CRouteBuilder& to(int x, int y);
   // Ends the route with an arrow head at the tip.
   CRouteBuilder& arrow(int x, int y, int direction);
-  POINT last() const { return route_.points.empty() ? POINT{0, 0} : route_.points.back(); }
-  SFlowRoute take(int arrowSize);
+  SFlowPoint last() const { return points_.empty() ? SFlowPoint{0, 0} : points_.back(); }
+  // The route, its points those of the buffer.
+  SFlowRoute take(int arrowSize) const;
 
  private:
+  std::vector<SFlowPoint>& points_;
   SFlowRoute route_;
 };
 
 // The bounds of a route's lines and arrow head.
-RECT flowRouteBounds(const SFlowRoute& route, int arrowSize);
+SFlowBox flowRouteBounds(std::span<const SFlowPoint> points, const SFlowRoute& route, int arrowSize);

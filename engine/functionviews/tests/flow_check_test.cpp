@@ -35,7 +35,7 @@ TEST(FlowCheck, FindsEachKindOfFault) {
        [](CFlowChart& c) {
          SFlowRoute& r = c.routes.front();  // Start to a: on to End through a
          r.target = &c.end;
-         r.points.back().y = c.end.y;
+         c.points(r).back().y = c.end.y;
        }},
       {"runs along",
        [](CFlowChart& c) {
@@ -43,32 +43,32 @@ TEST(FlowCheck, FindsEachKindOfFault) {
          other.source = &c.start;
          other.target = &c.start;
          other.arrow = false;
-         c.routes.push_back(other);
+         const std::vector<SFlowPoint> points(c.points(other).begin(), c.points(other).end());
+         c.addRoute(other, points);
        }},
       {"runs through the arrow head",
        [](CFlowChart& c) {
-         const SFlowRoute& into = c.routes.back();
+         const SFlowPoint tip = c.routes.back().arrowTip;
          SFlowRoute across;
          across.source = &c.start;
          across.target = &c.start;
-         across.points = {{into.arrowTip.x - 30, into.arrowTip.y - 1}, {into.arrowTip.x + 30, into.arrowTip.y - 1}};
-         across.bounds = {into.arrowTip.x - 30, into.arrowTip.y - 1, into.arrowTip.x + 31, into.arrowTip.y};
-         c.routes.push_back(across);
+         across.bounds = {tip.x - 30, tip.y - 1, tip.x + 31, tip.y};
+         c.addRoute(across, std::vector<SFlowPoint>{{tip.x - 30, tip.y - 1}, {tip.x + 30, tip.y - 1}});
        }},
       {"the label \"Q\" lies on the shape",
-       [](CFlowChart& c) { c.labels.push_back({"Q", {c.end.x + 2, c.end.y + 2, c.end.x + 9, c.end.y + 12}, 0}); }},
+       [](CFlowChart& c) { c.addLabel("Q", {c.end.x + 2, c.end.y + 2, c.end.x + 9, c.end.y + 12}, 0); }},
       {"the label \"Q\" and the label \"P\" overlap",
        [](CFlowChart& c) {
-         c.labels.push_back({"Q", {0, 0, 8, 8}, 0});
-         c.labels.push_back({"P", {4, 4, 12, 12}, 0});
+         c.addLabel("Q", {0, 0, 8, 8}, 0);
+         c.addLabel("P", {4, 4, 12, 12}, 0);
        }},
       {"is crossed by the line",
        [](CFlowChart& c) {
-         const POINT p = c.routes.front().points.front();
-         c.labels.push_back({"Q", {p.x - 3, p.y + 2, p.x + 3, p.y + 6}, 0});
+         const SFlowPoint p = c.points(c.routes.front()).front();
+         c.addLabel("Q", {p.x - 3, p.y + 2, p.x + 3, p.y + 6}, 0);
        }},
       {"the shapes of Start and End overlap", [](CFlowChart& c) { c.shapes[1].box = c.shapes[0].box; }},
-      {"has a slanted segment", [](CFlowChart& c) { c.routes.front().points.front().x += 5; }},
+      {"has a slanted segment", [](CFlowChart& c) { c.points(c.routes.front()).front().x += 5; }},
   };
   for (const Case& c : cases) {
     CChartFixture f("a(); b();", 4, true);

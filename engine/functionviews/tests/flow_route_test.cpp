@@ -35,7 +35,7 @@ TEST(FlowRoute, AContinueGoesWhereItsLoopTestsAgain) {
       const SFlowCell& loopEnd = loop->loopEnd.front();
       const SFlowRoute* route = routeOf(*f.chart, f.find("if"), &loopEnd);
       ASSERT_NE(route, nullptr) << body;
-      const POINT last = route->points.back();
+      const SFlowPoint last = f.chart->points(*route).back();
       EXPECT_EQ(last.x, loopEnd.x + loopEnd.width / 2) << body;  // at the top, or joining the line there
       EXPECT_LE(last.y, loopEnd.y);
       EXPECT_EQ(faults(*f.chart), "");
@@ -46,7 +46,7 @@ TEST(FlowRoute, AContinueGoesWhereItsLoopTestsAgain) {
     const SFlowRoute* route = routeOf(*f.chart, f.find("a"), loop);
     ASSERT_NE(route, nullptr);
     EXPECT_FALSE(route->arrow);
-    EXPECT_EQ(route->points.back().x, loop->x - loop->loopLineOffset);
+    EXPECT_EQ(f.chart->points(*route).back().x, loop->x - loop->loopLineOffset);
     EXPECT_EQ(route->line, FLOW_LINE_JUMP);
     EXPECT_EQ(faults(*f.chart), "");
   }
@@ -92,7 +92,7 @@ TEST(FlowRoute, ACaseALoopsExitAndStartShowTheJumpTheyLeadThrough) {
       EXPECT_EQ(route->line, c.line);
       // Beside the source, right of its centre, when the ratio shows texts.
       const auto label = std::find_if(f.chart->labels.begin(), f.chart->labels.end(), [&](const SFlowLabel& l) {
-        return l.text == c.label && l.box.left > source->x + source->width / 2 && l.box.top >= source->y - source->height &&
+        return f.chart->text(l) == c.label && l.box.left > source->x + source->width / 2 && l.box.top >= source->y - source->height &&
                l.box.top <= source->y + source->height + 1;
       });
       EXPECT_EQ(label != f.chart->labels.end(), ratio != 1);

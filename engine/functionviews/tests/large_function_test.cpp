@@ -109,42 +109,42 @@ TEST(LargeFunction, BothViewsDrawLongChainsAndDeepNestsInASmallStack) {
 // same cell answers as a walk along the segment, point by point, would.
 TEST(FlowJoinIndex, FindsTheFirstMeetingAsAWalkAlongTheSegmentDoes) {
   std::mt19937 random(7);
-  auto coordinate = [&] { return static_cast<LONG>(random() % 24); };
+  auto coordinate = [&] { return static_cast<int>(random() % 24); };
   for (int round = 0; round < 300; ++round) {
     CFlowJoinIndex index;
-    std::vector<std::pair<POINT, POINT>> drawn;
+    std::vector<std::pair<SFlowPoint, SFlowPoint>> drawn;
     for (int r = 0; r < 6; ++r) {
-      SFlowRoute route;
-      POINT p{coordinate(), coordinate()};
-      route.points.push_back(p);
+      std::vector<SFlowPoint> route;
+      SFlowPoint p{coordinate(), coordinate()};
+      route.push_back(p);
       for (int s = 0; s < 3; ++s) {
-        POINT q = p;
+        SFlowPoint q = p;
         while (q.x == p.x && q.y == p.y) (random() % 2 ? q.x : q.y) = coordinate();
         if (q.x != p.x && q.y != p.y) q.y = p.y;
-        route.points.push_back(q);
+        route.push_back(q);
         drawn.emplace_back(p, q);
         p = q;
       }
       index.add(route);
     }
     for (int query = 0; query < 20; ++query) {
-      const POINT a{coordinate(), coordinate()};
-      POINT b = a;
+      const SFlowPoint a{coordinate(), coordinate()};
+      SFlowPoint b = a;
       while (b.x == a.x && b.y == a.y) (random() % 2 ? b.x : b.y) = coordinate();
       if (b.x != a.x && b.y != a.y) b.x = a.x;
       for (bool startExcluded : {false, true}) {
-        auto on = [](const std::pair<POINT, POINT>& piece, const POINT& p) {
+        auto on = [](const std::pair<SFlowPoint, SFlowPoint>& piece, const SFlowPoint& p) {
           return std::min(piece.first.x, piece.second.x) <= p.x && p.x <= std::max(piece.first.x, piece.second.x) &&
                  std::min(piece.first.y, piece.second.y) <= p.y && p.y <= std::max(piece.first.y, piece.second.y);
         };
-        std::optional<POINT> expected;
+        std::optional<SFlowPoint> expected;
         const int steps = std::abs(b.x - a.x) + std::abs(b.y - a.y);
         for (int t = 0; t <= steps && !expected; ++t) {
-          const POINT p{a.x + (b.x > a.x ? t : b.x < a.x ? -t : 0), a.y + (b.y > a.y ? t : b.y < a.y ? -t : 0)};
+          const SFlowPoint p{a.x + (b.x > a.x ? t : b.x < a.x ? -t : 0), a.y + (b.y > a.y ? t : b.y < a.y ? -t : 0)};
           for (const auto& piece : drawn)
             if (on(piece, p) && !(startExcluded && on(piece, a))) expected = p;
         }
-        const std::optional<POINT> found = index.firstMeeting(a, b, startExcluded);
+        const std::optional<SFlowPoint> found = index.firstMeeting(a, b, startExcluded);
         ASSERT_EQ(found.has_value(), expected.has_value()) << "round " << round << " query " << query;
         if (found) {
           EXPECT_EQ(found->x, expected->x);

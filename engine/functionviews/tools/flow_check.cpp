@@ -23,14 +23,11 @@ struct SArea {
     return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
   }
 };
-SArea areaOf(const RECT& r) {
-  return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right), static_cast<int>(r.bottom)};
-}
+SArea areaOf(const SFlowBox& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 // The pixels of a line from a to b, both ends included.
-SArea segmentArea(const POINT& a, const POINT& b) {
-  return {static_cast<int>(std::min(a.x, b.x)), static_cast<int>(std::min(a.y, b.y)),
-          static_cast<int>(std::max(a.x, b.x)) + 1, static_cast<int>(std::max(a.y, b.y)) + 1};
+SArea segmentArea(const SFlowPoint& a, const SFlowPoint& b) {
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
 }
 
 // The box of an arrow head as CPainter draws it: s back from the tip and s
@@ -121,8 +118,9 @@ void CChecker::linesThroughShapes() {
   for (const SFlowRoute& route : chart_.routes) {
     const SFlowCell* own[] = {route.source, route.target};
     auto foreign = [&own](const SFlowShape& shape) { return shape.cell != own[0] && shape.cell != own[1]; };
-    for (size_t i = 1; i < route.points.size(); ++i) {
-      const SArea line = segmentArea(route.points[i - 1], route.points[i]);
+    const std::span<const SFlowPoint> points = chart_.points(route);
+    for (size_t i = 1; i < points.size(); ++i) {
+      const SArea line = segmentArea(points[i - 1], points[i]);
       for (auto it = shapesFrom(line.top - tallest); it != order.end() && (*it)->box.top < line.bottom; ++it)
         if (foreign(**it) && line.meets(areaOf((*it)->box))) {
           fault(routeName(route) + " crosses the shape of " + name((*it)->cell));
@@ -147,14 +145,12 @@ void CChecker::linesAlongLines() {
   };
   std::vector<SPiece> across, down;
   for (size_t r = 0; r < chart_.routes.size(); ++r) {
-    const std::vector<POINT>& p = chart_.routes[r].points;
+    const std::span<const SFlowPoint> p = chart_.points(chart_.routes[r]);
     for (size_t i = 1; i < p.size(); ++i) {
       if (p[i - 1].y == p[i].y && p[i - 1].x != p[i].x)
-        across.push_back({static_cast<int>(p[i].y), static_cast<int>(std::min(p[i - 1].x, p[i].x)),
-                          static_cast<int>(std::max(p[i - 1].x, p[i].x)), r});
+        across.push_back({p[i].y, std::min(p[i - 1].x, p[i].x), std::max(p[i - 1].x, p[i].x), r});
       else if (p[i - 1].x == p[i].x && p[i - 1].y != p[i].y)
-        down.push_back({static_cast<int>(p[i].x), static_cast<int>(std::min(p[i - 1].y, p[i].y)),
-                        static_cast<int>(std::max(p[i - 1].y, p[i].y)), r});
+        down.push_back({p[i].x, std::min(p[i - 1].y, p[i].y), std::max(p[i - 1].y, p[i].y), r});
       else if (p[i - 1].x != p[i].x || p[i - 1].y != p[i].y)
         fault(routeName(chart_.routes[r]) + " has a slanted segment");
     }
@@ -200,8 +196,9 @@ void CChecker::arrowHeads() {
         continue;
       const SArea& area = sameTarget ? inner : head;
       if (!areaOf(other.bounds).meets(area)) continue;
-      for (size_t i = 1; i < other.points.size(); ++i)
-        if (segmentArea(other.points[i - 1], other.points[i]).meets(area)) {
+      const std::span<const SFlowPoint> points = chart_.points(other);
+      for (size_t i = 1; i < points.size(); ++i)
+        if (segmentArea(points[i - 1], points[i]).meets(area)) {
           fault(routeName(other) + " runs through the arrow head of " + routeName(headed));
           break;
         }
@@ -213,16 +210,16 @@ void CChecker::labelsOverAll() {
   const std::vector<SFlowLabel>& labels = chart_.labels;
   for (size_t i = 0; i < labels.size(); ++i) {
     const SArea box = areaOf(labels[i].box);
-    const std::string what = "the label \"" + labels[i].text + "\"";
+    const std::string what = "the label \"" + chart_.text(labels[i]) + "\"";
     for (size_t j = i + 1; j < labels.size(); ++j)
-      if (box.meets(areaOf(labels[j].box))) fault(what + " and the label \"" + labels[j].text + "\" overlap");
+      if (box.meets(areaOf(labels[j].box))) fault(what + " and the label \"" + chart_.text(labels[j]) + "\" overlap");
     for (const SFlowShape& shape : chart_.shapes)
       if (box.meets(areaOf(shape.box))) fault(what + " lies on the shape of " + name(shape.cell));
     for (const SFlowRoute& route : chart_.routes) {
       if (!areaOf(route.bounds).meets(box)) continue;
       bool crossed = false;
-      for (size_t k = 1; k < route.points.size() && !crossed; ++k)
-        crossed = segmentArea(route.points[k - 1], route.points[k]).meets(box);
+      const std::span<const SFlowPoint> points = chart_.points(route);
+      for (size_t k = 1; k < points.size() && !crossed; ++k) crossed = segmentArea(points[k - 1], points[k]).meets(box);
       if (crossed)
         fault(what + " is crossed by " + routeName(route));
       else if (route.arrow && arrowArea(route, arrowSize_).meets(box))

@@ -16,7 +16,9 @@
 // Everything here runs on the user-interface thread.
 #pragma once
 
+#include <cstdint>
 #include <list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -94,26 +96,43 @@ enum FlowLineKind {
   FLOW_LINE_THROW = 5,
 };
 
+// A point and a box of what a laid-out chart draws. The chart's coordinates
+// are those of its cells, which are int.
+struct SFlowPoint {
+  int x = 0;
+  int y = 0;
+};
+struct SFlowBox {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
 // A connector: a line of horizontal and vertical segments from its source
 // cell towards its target, ended by an arrow head at the target, or without
-// one where it joins a connector that leads to the same target.
+// one where it joins a connector that leads to the same target. A large
+// chart has one or two for every cell, so their points lie one after the
+// other in the chart's routePoints, and the kinds are kept in single bytes.
 struct SFlowRoute {
-  std::vector<POINT> points;
-  int line = FLOW_LINE_NORMAL;
-  bool arrow = false;
-  POINT arrowTip{0, 0};
-  int arrowDirection = 0;  // as CPainter::drawArrowHead: 0 up, 1 down, 2 left, 3 right
   const SFlowCell* source = nullptr;
   const SFlowCell* target = nullptr;
-  RECT bounds{0, 0, 0, 0};  // the lines and the arrow head; right and bottom exclusive
+  SFlowBox bounds;  // the lines and the arrow head; right and bottom exclusive
+  SFlowPoint arrowTip;
+  uint32_t firstPoint = 0;  // in the chart's routePoints
+  uint32_t pointCount = 0;
+  int8_t line = FLOW_LINE_NORMAL;
+  bool arrow = false;
+  int8_t arrowDirection = 0;  // as CPainter::drawArrowHead: 0 up, 1 down, 2 left, 3 right
 };
 
 // A word beside a connector ("Y", "N", "L", "R", "B", "C", "G", "T"), written
-// in the ratio's explain font.
+// in the ratio's explain font. Its text is one of the chart's labelTexts:
+// a chart has a handful of words and one or two labels for every cell.
 struct SFlowLabel {
-  std::string text;
-  RECT box{0, 0, 0, 0};  // right and bottom exclusive
+  SFlowBox box;  // right and bottom exclusive
   COLORREF color = 0;
+  uint32_t text = 0;  // in the chart's labelTexts
 };
 
 enum FlowShapeKind {
@@ -127,7 +146,7 @@ enum FlowShapeKind {
 // cell, whose loop is `loop`).
 struct SFlowShape {
   int kind = FLOW_SHAPE_BOX;
-  RECT box{0, 0, 0, 0};  // right and bottom exclusive
+  SFlowBox box;  // right and bottom exclusive
   const SFlowCell* cell = nullptr;
   const SFlowCell* loop = nullptr;
 };
@@ -185,8 +204,21 @@ class CFlowChart {
   std::list<SReturnMarker> returnMarkers;
   // What the last layout decided to draw, in drawing order.
   std::vector<SFlowRoute> routes;
+  std::vector<SFlowPoint> routePoints;
   std::vector<SFlowLabel> labels;
+  std::vector<std::string> labelTexts;
   std::vector<SFlowShape> shapes;
+
+  std::span<const SFlowPoint> points(const SFlowRoute& route) const {
+    return {routePoints.data() + route.firstPoint, route.pointCount};
+  }
+  std::span<SFlowPoint> points(const SFlowRoute& route) {
+    return {routePoints.data() + route.firstPoint, route.pointCount};
+  }
+  // Adds a route whose points follow those of the routes before it.
+  SFlowRoute& addRoute(SFlowRoute route, std::span<const SFlowPoint> points);
+  const std::string& text(const SFlowLabel& label) const { return labelTexts[label.text]; }
+  void addLabel(const std::string& text, const SFlowBox& box, COLORREF color);
 
  private:
   // Moves every cell, marker, terminal, connector and label right.
