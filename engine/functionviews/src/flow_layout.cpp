@@ -72,13 +72,14 @@ void CFlowColumns::fill(SFlowColumn& column) {
     if (k.kind == UNIT_IF) {
       column.blocks.push_back(&k);
       blocks_[&k] = {&column, block};
-      // The chain: the if, its else ifs and its else.
-      held(k, true);
+      // The chain: the if, its else ifs and its else. A long chain of empty
+      // branches makes no columns.
+      if (!k.children.empty()) held(k, true);
       for (size_t j = i + 1; j < children.size(); ++j) {
         SFlowCell& element = children[j];
         if (element.kind != UNIT_ELSE_IF && element.kind != UNIT_ELSE) break;
         blocks_[&element] = {&column, block};
-        held(element, true);
+        if (!element.children.empty()) held(element, true);
         if (element.kind == UNIT_ELSE) break;
       }
     } else if (isLoop(k.kind)) {
@@ -129,6 +130,20 @@ int CFlowColumns::blockOf(const SFlowCell* cell) const {
 SFlowColumn* CFlowColumns::held(const SFlowCell* cell) const {
   auto found = held_.find(cell);
   return found == held_.end() ? nullptr : found->second;
+}
+
+SFlowColumn* CFlowColumns::branchOf(const SFlowCell* element) {
+  if (SFlowColumn* made = held(element)) return made;
+  auto block = blocks_.find(element);
+  if (block == blocks_.end() || (element->kind != UNIT_IF && element->kind != UNIT_ELSE_IF && element->kind != UNIT_ELSE))
+    return nullptr;
+  // The element is one of the children of the column's owner.
+  SFlowColumn* holder = block->second.first;
+  std::vector<SFlowCell>& siblings = holder->owner->children;
+  SFlowColumn* column = add(&siblings[static_cast<size_t>(element - siblings.data())], holder, block->second.second);
+  column->freeBelow = true;
+  held_[element] = column;
+  return column;
 }
 
 SFlowColumn* CFlowColumns::leftOfCase(const SFlowCell* caseCell) const {

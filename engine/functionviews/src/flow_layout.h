@@ -81,7 +81,11 @@ class CFlowColumns {
   // The column a cell holds: the then branch of an if or else if, the else
   // branch, the body of a loop, the statements of a case; for a switch, its
   // statements before the first case (null when it has none).
+  // An if, else if or else without statements holds no column until a
+  // connector that leaves it sideways needs the strips of one: held answers
+  // null for it before, and branchOf makes it.
   SFlowColumn* held(const SFlowCell* cell) const;
+  SFlowColumn* branchOf(const SFlowCell* element);
   // The switch block whose case row holds a case cell, and the case's index
   // among the switch's cases.
   SFlowCell* switchOf(const SFlowCell* caseCell) const;

@@ -308,10 +308,16 @@ void CFlowRouter::classify(SLink& link) {
     case ROLE_YES: {
       const SFlowColumn* branch = columns_.held(&s);
       link.side = FLOW_LEFT;
-      if (branch != nullptr && !branch->blocks.empty() && t == branch->blocks.front())
+      if (branch != nullptr && !branch->blocks.empty() && t == branch->blocks.front()) {
         link.form = FORM_FIRST;
-      else if (branch != nullptr && branch->blocks.empty() && t == fallOut(*branch))
+      } else if (branch != nullptr && branch->blocks.empty() && t == fallOut(*branch)) {
         link.form = FORM_DOWN;
+      } else if (branch == nullptr) {
+        // Out of an empty branch: where its column would fall out of the
+        // chain's block.
+        const SFlowColumn* column = columns_.columnOf(&s);
+        if (column != nullptr && t == fallFrom(*column, columns_.blockOf(&s))) link.form = FORM_DOWN;
+      }
       break;
     }
     case ROLE_NO: {
@@ -447,7 +453,7 @@ bool CFlowRouter::leaveSource(SWalk& w) {
   w.dropStraight = link.role == ROLE_CASE;
   switch (link.role) {
     case ROLE_YES:
-      w.column = columns_.held(&s);
+      w.column = columns_.branchOf(&s);
       w.x = s.x - 2;
       w.y = s.mid();
       route.to(s.x, w.y);

@@ -82,13 +82,13 @@ TEST(FlowCheck, FindsEachKindOfFault) {
 TEST(FlowCheck, TrickyFunctionsDrawWithoutAFault) {
   // Nested loops with break and continue, a switch in a loop, early
   // returns, gotos and labels, try and catch with throws, else-if chains,
-  // empty branches, a do with a continue, statements before the first case,
-  // jumps out of deep nesting.
+  // empty branches (also falling into the next case), a do with a continue,
+  // statements before the first case, jumps out of deep nesting.
   std::vector<std::string> lines;
   int functions = 0;
   const int faults = checkFlowFile(FLOW_TEST_DATA_DIR "/tricky_flow.cpp",
                                    [&lines](const std::string& line) { lines.push_back(line); }, &functions);
-  EXPECT_EQ(functions, 10);
+  EXPECT_EQ(functions, 11);
   EXPECT_EQ(faults, 0) << joined(lines);
 }
 

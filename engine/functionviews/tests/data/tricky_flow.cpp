@@ -119,6 +119,23 @@ void emptyBranches(bool a, bool b) {
   }
 }
 
+// The yes lines of empty branches that fall into the next case leave
+// sideways, through strips of their own.
+void emptyBranchesIntoTheNextCase(int v) {
+  switch (v) {
+    case 1:
+      if (v > 1) {
+      } else if (w()) {
+      } else {
+      }
+    case 2:
+      if (v) {
+      }
+    default:
+      other();
+  }
+}
+
 int doWithContinue(int n) {
   do {
     if (n % 2) continue;
