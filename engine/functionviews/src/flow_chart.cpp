@@ -79,7 +79,7 @@ std::pair<int, int> measureLines(CFontSpec& font, std::initializer_list<std::str
   return {width, height + 2};
 }
 
-std::pair<int, int> measureUnitLines(CFontSpec& font, const std::vector<const CSourceUnit*>& units) {
+std::pair<int, int> measureUnitLines(CFontSpec& font, const CFlowCellUnits& units) {
   font.select();
   int width = 0;
   int height = 0;
@@ -302,25 +302,28 @@ void CFlowChart::layout() {
   }
   placeReturnCells(body, end);
   router->build();
-  // The links and lanes are done with before the shapes are collected.
+  // The links and lanes are done with before the shapes are collected, and
+  // the routes' points, kept as long as the chart is shown, lose their room
+  // to grow.
   router.reset();
   columns.reset();
+  routePoints.shrink_to_fit();
   collectShapes();
   // Whatever reaches past the left margin moves the chart right; the width
   // takes in all that is drawn.
-  SFlowBox bounds{start.x, start.y, start.x + start.width, start.y + start.height};
-  auto extend = [&bounds](const SFlowBox& r) {
-    bounds.left = std::min(bounds.left, r.left);
-    bounds.right = std::max(bounds.right, r.right);
+  SFlowBox drawn{start.x, start.y, start.x + start.width, start.y + start.height};
+  auto extend = [&drawn](const SFlowBox& r) {
+    drawn.left = std::min(drawn.left, r.left);
+    drawn.right = std::max(drawn.right, r.right);
   };
-  for (const SFlowRoute& route : routes) extend(route.bounds);
+  for (const SFlowRoute& route : routes) extend(bounds(route));
   for (const SFlowLabel& label : labels) extend(label.box);
   for (const SFlowShape& shape : shapes) extend(shape.box);
-  const int moveRight = bounds.left < 0 ? -bounds.left : 0;
+  const int moveRight = drawn.left < 0 ? -drawn.left : 0;
   if (moveRight > 0) shift(moveRight);
   // An empty column is narrower than the terminals, which must still show.
   contentWidth = margins.left + std::max(placed.width, start.width) + margins.right + moveRight;
-  contentWidth = std::max<int>(contentWidth, bounds.right + moveRight);
+  contentWidth = std::max<int>(contentWidth, drawn.right + moveRight);
   contentHeight = h + end.height + 2 * dY + start.height + margins.top + margins.bottom;
   hoveredCell_ = nullptr;
   hoveredMarker_ = nullptr;
@@ -387,6 +390,32 @@ void CFlowChart::collectShapes() {
   shapes.shrink_to_fit();
 }
 
+SFlowBox CFlowChart::bounds(const SFlowRoute& route) const {
+  return flowRouteBounds(points(route), route, SFlowMetrics(*ratioStyle).arrowSize);
+}
+
+SFlowBox flowRouteBounds(std::span<const SFlowPoint> points, const SFlowRoute& route, int arrowSize) {
+  SFlowBox r;
+  bool first = true;
+  auto extend = [&](int left, int top, int right, int bottom) {
+    if (first) {
+      r = {left, top, right, bottom};
+      first = false;
+      return;
+    }
+    r.left = std::min(r.left, left);
+    r.top = std::min(r.top, top);
+    r.right = std::max(r.right, right);
+    r.bottom = std::max(r.bottom, bottom);
+  };
+  for (const SFlowPoint& p : points) extend(p.x, p.y, p.x + 1, p.y + 1);
+  if (route.arrow) {
+    const SFlowPoint& tip = route.arrowTip;
+    extend(tip.x - arrowSize, tip.y - arrowSize, tip.x + arrowSize + 1, tip.y + arrowSize + 1);
+  }
+  return r;
+}
+
 SFlowRoute& CFlowChart::addRoute(SFlowRoute route, std::span<const SFlowPoint> points) {
   route.firstPoint = static_cast<uint32_t>(routePoints.size());
   route.pointCount = static_cast<uint32_t>(points.size());
@@ -407,10 +436,7 @@ void CFlowChart::shift(int dx) {
   end.x += dx;
   for (SReturnMarker& marker : returnMarkers) marker.x += dx;
   for (SFlowPoint& point : routePoints) point.x += dx;
-  for (SFlowRoute& route : routes) {
-    route.arrowTip.x += dx;
-    shiftRect(route.bounds, dx);
-  }
+  for (SFlowRoute& route : routes) route.arrowTip.x += dx;
   for (SFlowLabel& label : labels) shiftRect(label.box, dx);
   for (SFlowShape& shape : shapes) shiftRect(shape.box, dx);
 }

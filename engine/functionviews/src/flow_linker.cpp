@@ -184,9 +184,9 @@ void collectReturnMarkers(SFlowCell& cell, std::list<SReturnMarker>& markers) {
 // its cell. Jumps only ever lead outward or to a cell that is no jump, so
 // the chain ends; the bound is a safeguard. A link never ends on a jump
 // cell, which is not drawn.
-void followJumps(SFlowCell*& link, int& jump) {
+void followJumps(SFlowCell*& link, int8_t& jump) {
   for (int steps = 0; link != nullptr && isJump(link->kind) && steps < 1 << 20; ++steps) {
-    if (steps == 0) jump = jumpTypeOf(link->kind);
+    if (steps == 0) jump = static_cast<int8_t>(jumpTypeOf(link->kind));
     link = link->next;
   }
 }

@@ -120,7 +120,7 @@ CFlowPainter::~CFlowPainter() {
 
 void CFlowPainter::route(const SFlowRoute& route) {
   const std::span<const SFlowPoint> points = chart_.points(route);
-  if (!shows(route.bounds) || points.empty()) return;
+  if (points.empty() || !shows(flowRouteBounds(points, route, metrics_.arrowSize))) return;
   SelectObject(dc_, pens_[std::clamp<int>(route.line, 0, 5)]);
   for (size_t i = 1; i < points.size(); ++i) painter_.drawLine(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
   if (route.arrow) painter_.drawArrowHead(route.arrowTip.x, route.arrowTip.y, route.arrowDirection, metrics_.arrowSize, true);

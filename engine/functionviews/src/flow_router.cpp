@@ -679,7 +679,7 @@ void CFlowRouter::plan() {
   cellLabels_ = 0;
   const SFlowCell* first =
       !chart_.body.children.empty() && chart_.start.next != nullptr ? chart_.start.next : &chart_.end;
-  add(&chart_.start, first, ROLE_START, first == chart_.start.next ? chart_.start.nextJump : JUMP_NONE);
+  add(&chart_.start, first, ROLE_START, first == chart_.start.next ? int{chart_.start.nextJump} : int{JUMP_NONE});
   collect(chart_.body);
   links_.shrink_to_fit();
   for (SLink& link : links_) {
@@ -829,7 +829,7 @@ std::optional<SFlowPoint> CFlowJoinIndex::firstMeeting(const SFlowPoint& a, cons
 // A route that meets one drawn before it towards the same cell ends where
 // it first meets it, and has no arrow head of its own.
 void CFlowRouter::joinEarlier(SFlowRoute& route, std::vector<SFlowPoint>& points,
-                              const CFlowJoinIndex& earlier) const {
+                              const CFlowJoinIndex& earlier) {
   if (points.size() < 2) return;
   std::optional<SFlowPoint> meeting;
   size_t segment = 0;
@@ -844,7 +844,6 @@ void CFlowRouter::joinEarlier(SFlowRoute& route, std::vector<SFlowPoint>& points
     points.pop_back();
   route.pointCount = static_cast<uint32_t>(points.size());
   route.arrow = false;
-  route.bounds = flowRouteBounds(points, route, metrics_.arrowSize);
 }
 
 void CFlowRouter::build() {
@@ -884,7 +883,7 @@ void CFlowRouter::build() {
       const auto left = std::lower_bound(routesLeft.begin(), routesLeft.end(),
                                          std::pair<const SFlowCell*, size_t>(link.target, 0));
       const size_t after = --left->second;
-      SFlowRoute built = route.take(metrics_.arrowSize);
+      SFlowRoute built = route.take();
       auto sameTarget = byTarget.find(link.target);
       if (points_.size() >= 2) {
         if (sameTarget != byTarget.end()) joinEarlier(built, points_, sameTarget->second);
@@ -954,31 +953,8 @@ CRouteBuilder& CRouteBuilder::arrow(int x, int y, int direction) {
   return *this;
 }
 
-SFlowRoute CRouteBuilder::take(int arrowSize) const {
+SFlowRoute CRouteBuilder::take() const {
   SFlowRoute route = route_;
   route.pointCount = static_cast<uint32_t>(points_.size());
-  route.bounds = flowRouteBounds(points_, route, arrowSize);
   return route;
-}
-
-SFlowBox flowRouteBounds(std::span<const SFlowPoint> points, const SFlowRoute& route, int arrowSize) {
-  SFlowBox r;
-  bool first = true;
-  auto extend = [&](int left, int top, int right, int bottom) {
-    if (first) {
-      r = {left, top, right, bottom};
-      first = false;
-      return;
-    }
-    r.left = std::min(r.left, left);
-    r.top = std::min(r.top, top);
-    r.right = std::max(r.right, right);
-    r.bottom = std::max(r.bottom, bottom);
-  };
-  for (const SFlowPoint& p : points) extend(p.x, p.y, p.x + 1, p.y + 1);
-  if (route.arrow) {
-    const SFlowPoint& tip = route.arrowTip;
-    extend(tip.x - arrowSize, tip.y - arrowSize, tip.x + arrowSize + 1, tip.y + arrowSize + 1);
-  }
-  return r;
 }

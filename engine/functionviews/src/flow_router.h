@@ -129,7 +129,7 @@ class CFlowRouter {
   void keepLabelRoom(const SLink& link);
   void addLabels(const SFlowCell& cell);
   void addLabel(const std::string& text, int x, int y, COLORREF color);
-  void joinEarlier(SFlowRoute& route, std::vector<SFlowPoint>& points, const CFlowJoinIndex& earlier) const;
+  static void joinEarlier(SFlowRoute& route, std::vector<SFlowPoint>& points, const CFlowJoinIndex& earlier);
 
   CFlowChart& chart_;
   CFlowColumns& columns_;
@@ -151,12 +151,9 @@ class CRouteBuilder {
   CRouteBuilder& arrow(int x, int y, int direction);
   SFlowPoint last() const { return points_.empty() ? SFlowPoint{0, 0} : points_.back(); }
   // The route, its points those of the buffer.
-  SFlowRoute take(int arrowSize) const;
+  SFlowRoute take() const;
 
  private:
   std::vector<SFlowPoint>& points_;
   SFlowRoute route_;
 };
-
-// The bounds of a route's lines and arrow head.
-SFlowBox flowRouteBounds(std::span<const SFlowPoint> points, const SFlowRoute& route, int arrowSize);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "flow_fixture.h"
 
@@ -123,6 +124,38 @@ std::string places(const CFlowChart& chart) {
          std::to_string(chart.end.x) + "," + std::to_string(chart.end.y) + " " + std::to_string(chart.contentWidth) +
          "x" + std::to_string(chart.contentHeight);
   return out;
+}
+
+// A cell keeps one unit in place and more in a block of their own; copies
+// and moves keep them all, in order, and a moved-from list is empty.
+TEST(FlowCell, KeepsItsUnitsThroughCopiesAndMoves) {
+  const CSourceUnit a(nullptr), b(nullptr), c(nullptr);
+  for (const std::vector<const CSourceUnit*>& units : std::vector<std::vector<const CSourceUnit*>>{
+           {}, {&a}, {&a, &b, &c}}) {
+    SCOPED_TRACE(units.size());
+    auto expectUnits = [&units](const CFlowCellUnits& list) {
+      EXPECT_EQ(std::vector<const CSourceUnit*>(list.begin(), list.end()), units);
+      EXPECT_EQ(list.size(), units.size());
+      if (!units.empty()) {
+        EXPECT_EQ(list.front(), units.front());
+      }
+    };
+    CFlowCellUnits list;
+    list = units;
+    expectUnits(list);
+    CFlowCellUnits copy(list);
+    expectUnits(copy);
+    CFlowCellUnits moved(std::move(copy));
+    expectUnits(moved);
+    EXPECT_TRUE(copy.empty());  // NOLINT(bugprone-use-after-move)
+    CFlowCellUnits assigned;
+    assigned = std::vector<const CSourceUnit*>{&c, &c};
+    assigned = list;
+    expectUnits(assigned);
+    assigned = std::move(moved);
+    expectUnits(assigned);
+    expectUnits(list);
+  }
 }
 
 TEST(FlowLayout, PlacesShapesOnTheColumnsCentreLine) {

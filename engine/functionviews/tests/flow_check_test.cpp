@@ -52,7 +52,6 @@ TEST(FlowCheck, FindsEachKindOfFault) {
          SFlowRoute across;
          across.source = &c.start;
          across.target = &c.start;
-         across.bounds = {tip.x - 30, tip.y - 1, tip.x + 31, tip.y};
          c.addRoute(across, std::vector<SFlowPoint>{{tip.x - 30, tip.y - 1}, {tip.x + 30, tip.y - 1}});
        }},
       {"the label \"Q\" lies on the shape",

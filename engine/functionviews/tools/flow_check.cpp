@@ -195,7 +195,7 @@ void CChecker::arrowHeads() {
           other.arrowDirection == headed.arrowDirection)
         continue;
       const SArea& area = sameTarget ? inner : head;
-      if (!areaOf(other.bounds).meets(area)) continue;
+      if (!areaOf(chart_.bounds(other)).meets(area)) continue;
       const std::span<const SFlowPoint> points = chart_.points(other);
       for (size_t i = 1; i < points.size(); ++i)
         if (segmentArea(points[i - 1], points[i]).meets(area)) {
@@ -216,7 +216,7 @@ void CChecker::labelsOverAll() {
     for (const SFlowShape& shape : chart_.shapes)
       if (box.meets(areaOf(shape.box))) fault(what + " lies on the shape of " + name(shape.cell));
     for (const SFlowRoute& route : chart_.routes) {
-      if (!areaOf(route.bounds).meets(box)) continue;
+      if (!areaOf(chart_.bounds(route)).meets(box)) continue;
       bool crossed = false;
       const std::span<const SFlowPoint> points = chart_.points(route);
       for (size_t k = 1; k < points.size() && !crossed; ++k) crossed = segmentArea(points[k - 1], points[k]).meets(box);

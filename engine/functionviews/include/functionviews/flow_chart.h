@@ -16,8 +16,10 @@
 // Everything here runs on the user-interface thread.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,6 +45,55 @@ enum JumpType {
   JUMP_THROW = 5,
 };
 
+// The units a cell stands for, the first its statement's own. Most cells
+// stand for one, which is kept in place; more are kept in a block of their
+// own.
+class CFlowCellUnits {
+ public:
+  CFlowCellUnits() = default;
+  CFlowCellUnits(const CFlowCellUnits& other) { assign(other.begin(), other.size()); }
+  CFlowCellUnits(CFlowCellUnits&& other) noexcept : one_(other.one_), many_(std::move(other.many_)), size_(other.size_) {
+    other.size_ = 0;
+  }
+  CFlowCellUnits& operator=(const CFlowCellUnits& other) {
+    if (this != &other) assign(other.begin(), other.size());
+    return *this;
+  }
+  CFlowCellUnits& operator=(CFlowCellUnits&& other) noexcept {
+    one_ = other.one_;
+    many_ = std::move(other.many_);
+    size_ = other.size_;
+    other.size_ = 0;
+    return *this;
+  }
+  CFlowCellUnits& operator=(const std::vector<const CSourceUnit*>& units) {
+    assign(units.data(), units.size());
+    return *this;
+  }
+
+  const CSourceUnit* const* begin() const { return size_ > 1 ? many_.get() : &one_; }
+  const CSourceUnit* const* end() const { return begin() + size_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const CSourceUnit* front() const { return *begin(); }
+  const CSourceUnit* operator[](size_t i) const { return begin()[i]; }
+
+ private:
+  void assign(const CSourceUnit* const* units, size_t count) {
+    one_ = count == 1 ? units[0] : nullptr;
+    many_.reset();
+    if (count > 1) {
+      many_ = std::make_unique<const CSourceUnit*[]>(count);
+      std::copy(units, units + count, many_.get());
+    }
+    size_ = static_cast<uint32_t>(count);
+  }
+
+  const CSourceUnit* one_ = nullptr;
+  std::unique_ptr<const CSourceUnit*[]> many_;
+  uint32_t size_ = 0;
+};
+
 // One shape of the chart.
 struct SFlowCell {
   int x = 0;
@@ -56,15 +107,17 @@ struct SFlowCell {
   int textWidth = 0;  // the measured text block; 0 when not measured
   int textHeight = 0;
   int loopLineOffset = 0;  // loops: from the shape's left edge to the loop-back line
-  int kind = 0;
+  // A large function has a cell for every statement: the kinds are kept in
+  // single bytes.
+  int8_t kind = 0;
   bool hasBody = false;
+  int8_t nextJump = JUMP_NONE;  // the jump the link stands for
+  int8_t branchJump = JUMP_NONE;
   // Where control goes next: a condition's no branch, a loop's body.
   SFlowCell* next = nullptr;
   // A condition's yes branch, a loop's exit.
   SFlowCell* branch = nullptr;
-  int nextJump = JUMP_NONE;  // the jump the link stands for
-  int branchJump = JUMP_NONE;
-  std::vector<const CSourceUnit*> units;  // the first is the statement's own
+  CFlowCellUnits units;
   std::vector<SFlowCell> children;
   std::vector<SFlowCell> loopEnd;  // a loop's one loop-end cell
 
@@ -117,7 +170,6 @@ struct SFlowBox {
 struct SFlowRoute {
   const SFlowCell* source = nullptr;
   const SFlowCell* target = nullptr;
-  SFlowBox bounds;  // the lines and the arrow head; right and bottom exclusive
   SFlowPoint arrowTip;
   uint32_t firstPoint = 0;  // in the chart's routePoints
   uint32_t pointCount = 0;
@@ -215,6 +267,8 @@ class CFlowChart {
   std::span<SFlowPoint> points(const SFlowRoute& route) {
     return {routePoints.data() + route.firstPoint, route.pointCount};
   }
+  // The box of a route's lines and arrow head; right and bottom exclusive.
+  SFlowBox bounds(const SFlowRoute& route) const;
   // Adds a route whose points follow those of the routes before it.
   SFlowRoute& addRoute(SFlowRoute route, std::span<const SFlowPoint> points);
   const std::string& text(const SFlowLabel& label) const { return labelTexts[label.text]; }
@@ -234,6 +288,9 @@ class CFlowChart {
 // What a statements cell, a jump or a throw holds (in broken code) is
 // never placed.
 bool flowCellShowsChildren(int kind);
+
+// The box of the route's lines, and of its arrow head of that size.
+SFlowBox flowRouteBounds(std::span<const SFlowPoint> points, const SFlowRoute& route, int arrowSize);
 
 // Fills the links of the cells below the body, adds the loop-end cells,
 // routes the jumps and answers the return markers (with empty rectangles).
