@@ -166,6 +166,11 @@ TEST(ModernDeclarations, NamesThroughTemplateIdsAndFriends) {
       {"struct S : A<T>::template R<int>, B { int m; };", "5 S\n12 S::m\n"},
       {"struct M { operator Matcher<T>() const; operator Action<R(Args...)>() &&; };",
        "5 M\n18 M::Action<R(Args...)>\n18 M::Matcher<T>\n"},
+      {"struct G { operator ::testing::Matcher<F>() const; operator ::ns::Big() const { return 0; } };",
+       "5 G\n18 G::::ns::Big\n18 G::::testing::Matcher<F>\n"},
+      {"struct K { constexpr operator T const&() const& noexcept; operator T const*() const; };",
+       "5 K\n18 K::Tconst&\n18 K::Tconst*\n"},
+      {"struct L { std::type_info const& type() const noexcept override; };", "5 L\n18 L::type\n"},
       {"struct I { friend iterator operator+(const iterator& a, int n) { return a; } };", "5 I\n18 I::+\n"},
       {"struct F { [[nodiscard]] friend constexpr flags& operator&=(flags& a, flags b) noexcept; };", "5 F\n18 F::&=\n"},
       {"struct P { inline std::ptrdiff_t operator-(const P& r) const; };", "5 P\n18 P::-\n"},
@@ -189,6 +194,9 @@ TEST(ModernDeclarations, SpecialisationsAndParameterDeclarators) {
       {"bool Validate(const char (&spec)[N]);", "18 Validate\n"},
       {"bool Pointed(int (*rows)[4]);", "18 Pointed\n"},
       {"void apply(const D& e, T f(const T&), int n);", "18 apply\n"},
+      {"template <class T> void run(void (func)(T), T param) {}", "18 run\n"},
+      {"template <class T> T (ceil)(const T& x) { return x; }", "18 ceil\n"},
+      {"inline typename Cleaned<D>::type (min)(const S<D>& x, const T& y) { return x; }", "18 min\n"},
   };
   EXPECT_MODELS(cases);
 }
@@ -202,6 +210,11 @@ TEST(ModernDeclarations, ExpressionsInInitialisersAndDefaults) {
       {"int y = (Foo) x;", "12 y\n"},
       {"int z = (x) + 1;", "12 z\n"},
       {"int join(int outer, card c = static_cast<card>(0), const Foo* f = static_cast<const Foo*>(p));", "18 join\n"},
+      {"void resize(int n, bool x = bool(), unsigned u = unsigned(7) + 1);", "18 resize\n"},
+      {"struct T : C<N::is<F, A...>(typename R::type{})> { int m; };", "5 T\n12 T::m\n"},
+      {"struct U { U() : h_(Tag{}, std::move(v)...) {} };", "5 U\n18 U::U\n"},
+      {"Helper::Helper() : a_(false), b_(Get()->Other()) {}", "55 Helper\n18 Helper::Helper\n"},
+      {"const std::type_info& t = typeid(int), &u = typeid(unsigned(7));", "12 t\n12 u\n"},
       {"int deep = ((((((((((((((((((((((((((((((1))))))))))))))))))))))))))))));", "12 deep\n"},
       {"unsigned m = ~mask[~i] & ~Bits<int>::all | ~(~a + ~f(~b));", "12 m\n"},
       {"int flipped = ~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*~*p;", "12 flipped\n"},

@@ -56,7 +56,7 @@ public:
     // tokens: RP COMMA
     static const antlr::BitSet& parameterListEntryFollow() { return _tokenSet_87; }
     // tokens: RP ASSIGN COMMA
-    static const antlr::BitSet& parameterDeclarationFollow() { return _tokenSet_67; }
+    static const antlr::BitSet& parameterDeclarationFollow() { return _tokenSet_66; }
     // tokens: LB LP RP NEGATE ASSIGN COMMA IDENTIFIER WORD_OPERATOR
     static const antlr::BitSet& declarationSpecifiersFollow() { return _tokenSet_37; }
     // tokens: LP NEGATE IDENTIFIER WORD_OPERATOR WORD_TEMPLATE
@@ -524,7 +524,7 @@ handlerDeclarator
 // Conversion and new-expression type-ids
 
 // The type's text joined without blanks: unsignedlong, constchar*, ns::Buffer*,
-// constns::Buffer&.
+// constns::Buffer&, ::ns::Buffer, Tconst&.
 conversionTypeId returns [std::string text]
 { UnitTokenList indices; int cv = 0; }
     : ( cvQualifier ( CLCL | IDENTIFIER ) ) => cv=cvQualifier { indices.push_back(cv); }
@@ -536,8 +536,11 @@ conversionTypeId returns [std::string text]
         { text = joinText(indices); }
     | indices=typeSpecifierSeq
         { text = joinText(indices); }
+    | gl:CLCL { indices.push_back(indexOf(gl)); } ( nestedNameQualifiers[indices] )? conversionTypeName[indices]
+      ( cv=cvQualifier { indices.push_back(cv); } )? conversionDeclarator[indices]
+        { text = joinText(indices); }
     | ( classKey | WORD_ENUM )? ( nestedNameQualifiers[indices] )? conversionTypeName[indices]
-      conversionDeclarator[indices]
+      ( cv=cvQualifier { indices.push_back(cv); } )? conversionDeclarator[indices]
         { text = joinText(indices); }
     ;
 
@@ -916,7 +919,7 @@ templateArgumentList
 // Names, type-ids, parameters, member initialisers
 
 // The name as the system shows it: Map<int,Foo>, ~Foo, the operator's
-// spelling (new []) or the conversion's type (int).
+// spelling (new []) or the conversion's type (int, ::ns::T).
 unqualifiedId returns [std::string text]
 { UnitTokenList indices; }
     : ( IDENTIFIER LT_ ) => indices=templateId { text = joinText(indices); }
@@ -1038,13 +1041,20 @@ postfixExpression
       )*
     ;
 
+// A built-in type's functional cast, bool() or unsigned(7), is a value;
+// typeid(int) names the type.
 postfixExpressionHead
     : primaryExpression
+    | simpleTypeSpecifier LP ( expressionList )? RP
     | WORD_TYPENAME ( CLCL )? nestedNameSpecifier ( IDENTIFIER | ( WORD_TEMPLATE )? templateId )
       LP ( expressionList )? RP
     | ( WORD_DYNAMIC_CAST | WORD_STATIC_CAST | WORD_REINTERPRET_CAST | WORD_CONST_CAST )
       LT_ castTypeId GT LP expression RP
-    | WORD_TYPEID LP ( expression | typeId ) RP
+    | WORD_TYPEID LP
+      ( { LA(2) != LP }? typeSpecifierSeq ( ptrOperatorTokens )*
+      | expression
+      | typeId
+      ) RP
     ;
 
 // ---------------------------------------------------------------------------

@@ -71,7 +71,16 @@ int templateArgumentsCloseAt(TypeAt typeAt, int first) {
       case RP: case RB:
         if (--brackets < 0) return 0;
         break;
-      case LC: case RC: case SEMI: case antlr::Token::EOF_TYPE: case 0:
+      // Braces stand in parentheses (a braced argument, C<f(T{})>); the
+      // unit's body ends the unit first.
+      case LC:
+        if (brackets == 0) return 0;
+        ++brackets;
+        break;
+      case RC:
+        if (brackets == 0 || --brackets < 0) return 0;
+        break;
+      case SEMI: case antlr::Token::EOF_TYPE: case 0:
         return 0;
       default:
         break;
@@ -211,11 +220,15 @@ bool CCppParserSupport<Generated>::skipToBodyOrEnd() {
 
 template <class Generated>
 bool CCppParserSupport<Generated>::skipToClosingParenthesis() {
-  for (int depth = 1;;) {
+  for (int depth = 1, braces = 0;;) {
     const int type = LA(1);
-    if (type == LC || type == RC || type == antlr::Token::EOF_TYPE) return false;
+    // The unit's body is the LC RC the stream gives before the end.
+    if (type == antlr::Token::EOF_TYPE || (type == LC && LA(2) == RC && LA(3) == antlr::Token::EOF_TYPE)) return false;
+    if (type == RC && braces == 0) return false;
     consume();
-    if (type == LP) ++depth;
+    if (type == LC) ++braces;
+    else if (type == RC) --braces;
+    else if (type == LP) ++depth;
     else if (type == RP && --depth == 0) return true;
   }
 }
@@ -332,7 +345,7 @@ bool CCppParserSupport<Generated>::scopedTypeFollows() {
     else if (LA(1) != IDENTIFIER) return false;
     self().nestedNameSpecifier();
     return LA(1) == IDENTIFIER && (LA(2) == STAR || LA(2) == AND || LA(2) == ANDAND || LA(2) == IDENTIFIER ||
-                                   LA(2) == WORD_OPERATOR);
+                                   LA(2) == WORD_OPERATOR || LA(2) == WORD_CONST || LA(2) == WORD_VOLATILE);
   });
 }
 

@@ -115,8 +115,10 @@ class CPresenter {
         default: break;
       }
       // A parameter that is a pointer to a function, T (*name)(...), to a
-      // member, T (C::*name)(...), or to an array, T (&name)[N].
+      // member, T (C::*name)(...), or to an array, T (&name)[N]; or of
+      // function type with its name in parentheses, T (name)(...).
       wanted |= isPointerOperator(token.type) && ((previous == LP && endsType(beforePrevious)) || previous == CLCL);
+      wanted |= token.type == IDENTIFIER && previous == LP && depth > 1 && endsType(beforePrevious);
       // A parameter of function type, T name(Args).
       wanted |= token.type == LP && depth > 0 && previous == IDENTIFIER && endsType(beforePrevious);
       if (token.type == LP) ++depth;
@@ -147,7 +149,8 @@ class CPresenter {
       if (!skipped_.empty() && skipped_[p]) continue;
       // A parameter that is a pointer to a function, void (*cb)(int), or to
       // a member function, void (C::*m)() const, is read as a pointer,
-      // void *cb; a reference or pointer to an array, T (&a)[N], as T &a[N].
+      // void *cb; a reference or pointer to an array, T (&a)[N], as T &a[N];
+      // one of function type, void (cb)(int), as void cb.
       if (type == LP && !outerAngles.empty() && endsType(lastType()) && functionPointerParameter(p)) continue;
       if (type == LP && !outerAngles.empty() && functionTypeParameter(p)) continue;
       // Attributes, wherever they stand.
@@ -194,7 +197,9 @@ class CPresenter {
                    (p + 2 == count_ || types_[p + 2] == SEMI)) {
           ++p;
           continue;
-        } else if (type == ARROW) {
+        } else if (type == ARROW && outerAngles.empty()) {
+          // Only after the declarator's own parameters: an arrow inside
+          // parentheses is an expression's (a_(get()->next)).
           p = trailingReturnEnd(p + 1) - 1;
           continue;
         }
@@ -334,15 +339,15 @@ class CPresenter {
     return false;
   }
 
-  // At the ( of T (*name)(...), T (C::*name)(...) const or T (&name)[N]
-  // inside a parameter list: hides that parenthesis, the class scopes, the
+  // At the ( of T (*name)(...), T (C::*name)(...) const, T (&name)[N] or
+  // T (name)(...) inside a parameter list: hides that parenthesis, the class scopes, the
   // one after the name and the parameters and qualifiers that follow (an
   // array's bounds stay), and tells whether it did.
   bool functionPointerParameter(int open) {
     int p = open + 1;
     while (p + 1 < count_ && types_[p] == IDENTIFIER && types_[p + 1] == CLCL) p += 2;
     const int scopesEnd = p;
-    if (p >= count_ || !isPointerOperator(types_[p])) return false;
+    if (p >= count_ || (!isPointerOperator(types_[p]) && !functionTypeNameInParentheses(open))) return false;
     while (p < count_ && (isPointerOperator(types_[p]) || types_[p] == WORD_CONST || types_[p] == WORD_VOLATILE)) ++p;
     if (p < count_ && types_[p] == IDENTIFIER) ++p;
     if (p + 1 >= count_ || types_[p] != RP || (types_[p + 1] != LP && types_[p + 1] != LB)) return false;
@@ -362,6 +367,16 @@ class CPresenter {
     hideFromSpans(open, scopesEnd - 1);
     hideFromSpans(p, close);
     return true;
+  }
+
+  // At the ( of T (name)(Args) inside a parameter list: whether a
+  // parameter of function type, its name in parentheses, stands there and
+  // ends after its parameters.
+  bool functionTypeNameInParentheses(int open) const {
+    if (open + 3 >= count_ || types_[open + 1] != IDENTIFIER || types_[open + 2] != RP || types_[open + 3] != LP)
+      return false;
+    const int close = closing(open + 3, LP, RP);
+    return close > 0 && close + 1 < count_ && (types_[close + 1] == COMMA || types_[close + 1] == RP);
   }
 
   // At the ( after the name of a parameter of function type, T name(Args),

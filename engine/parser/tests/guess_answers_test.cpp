@@ -64,7 +64,7 @@ class CProbe : public CUnitParser {
 // --- the guesses, as the generated code runs them -------------------------
 
 // ( ( CLCL )? IDENTIFIER ( IDENTIFIER | ptrOperatorTokens | cvQualifier
-//   | functionSpecifier | WORD_OPERATOR ) )
+//   | functionSpecifier | WORD_OPERATOR | LP IDENTIFIER RP LP ) )
 bool namedTypeGuess(CProbe& p) {
   return p.guess([&] {
     if (p.LA(1) == CLCL) p.match(CLCL);
@@ -82,6 +82,12 @@ bool namedTypeGuess(CProbe& p) {
         p.functionSpecifier();
         break;
       case WORD_OPERATOR: p.match(WORD_OPERATOR); break;
+      case LP:
+        p.match(LP);
+        p.match(IDENTIFIER);
+        p.match(RP);
+        p.match(LP);
+        break;
       default: p.noViableAlternative();
     }
   });
@@ -120,7 +126,7 @@ bool scopedTemplateGuess(CProbe& p) {
 }
 
 // ( ( CLCL )? nestedNameSpecifier IDENTIFIER
-//   ( STAR | AND | ANDAND | IDENTIFIER | WORD_OPERATOR ) )
+//   ( STAR | AND | ANDAND | IDENTIFIER | WORD_OPERATOR | WORD_CONST | WORD_VOLATILE ) )
 bool scopedTypeGuess(CProbe& p) {
   return p.guess([&] {
     switch (p.LA(1)) {
@@ -136,6 +142,8 @@ bool scopedTypeGuess(CProbe& p) {
       case ANDAND: p.match(ANDAND); break;
       case IDENTIFIER: p.match(IDENTIFIER); break;
       case WORD_OPERATOR: p.match(WORD_OPERATOR); break;
+      case WORD_CONST: p.match(WORD_CONST); break;
+      case WORD_VOLATILE: p.match(WORD_VOLATILE); break;
       default: p.noViableAlternative();
     }
   });

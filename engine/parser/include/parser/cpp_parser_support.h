@@ -261,7 +261,8 @@ class CCppParserSupport : public antlr::LLkParser {
   // enum's underlying type, an alias's type); true when any were passed.
   bool skipToBodyOrEnd();
   // With a ( consumed: passes over the tokens up to the ) that closes it,
-  // which it consumes too; false when the unit ends first.
+  // and over braces within (a braced argument, f(Tag{}, 1)) up to the
+  // unit's body, which it consumes too; false when the unit ends first.
   bool skipToClosingParenthesis();
   // With a { consumed: passes over the tokens up to the } that closes it,
   // which it consumes too; false when the unit ends first.
@@ -281,8 +282,10 @@ class CCppParserSupport : public antlr::LLkParser {
 
   // Stands in for the guess in declarationSpecifiers
   //   ( ( CLCL )? IDENTIFIER ( IDENTIFIER | ptrOperatorTokens | cvQualifier
-  //     | functionSpecifier | WORD_OPERATOR ) )
-  // the type of a declaration named by one identifier. It answers as the
+  //     | functionSpecifier | WORD_OPERATOR | LP IDENTIFIER RP LP ) )
+  // the type of a declaration named by one identifier; the last form is a
+  // function whose name stands in parentheses, T (min)(...), as a name
+  // that a function-like macro shares must. It answers as the
   // guess does, and counts the one rule the guess enters for a pointer
   // operator, qualifier or specifier, but a no (a constructor's name before
   // "(", a parameter's type before "," or ")", the commonest case) costs no
@@ -297,6 +300,8 @@ class CCppParserSupport : public antlr::LLkParser {
       case IDENTIFIER:
       case WORD_OPERATOR:
         return true;
+      case LP:
+        return LA(name + 2) == IDENTIFIER && LA(name + 3) == RP && LA(name + 4) == LP;
       case STAR: {
         const int next = LA(name + 2);
         if (next == WORD_CONST || next == WORD_VOLATILE || Generated::plainPointerSecondTokens().member(next)) {
@@ -383,8 +388,10 @@ class CCppParserSupport : public antlr::LLkParser {
 
   // Stands in for the guess in declarationSpecifiers
   //   ( ( CLCL )? nestedNameSpecifier IDENTIFIER
-  //     ( STAR | AND | ANDAND | IDENTIFIER | WORD_OPERATOR ) )
-  // a type named with its scopes before a declarator.
+  //     ( STAR | AND | ANDAND | IDENTIFIER | WORD_OPERATOR | WORD_CONST
+  //     | WORD_VOLATILE ) )
+  // a type named with its scopes before a declarator (std::type_info
+  // const& type())
   bool scopedTypeFollows();
 
   // --- failures taken without the exception ---------------------------------
