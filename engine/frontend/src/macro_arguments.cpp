@@ -13,23 +13,22 @@ int collectMacroArguments(const TokenVector& tokens, int i, MacroArguments& argu
   if (!startsArgumentList(tokens, i)) return i;
   const int size = static_cast<int>(tokens.size());
   arguments.clear();
-  MacroArgument current;
+  int first = i + 1;  // where the current argument starts
   int depth = 0;
   for (int j = i + 1; j < size; ++j) {
     int type = tokens[j].type;
     if (type == RP && depth == 0) {
-      arguments.push_back(std::move(current));
-      if (arguments.size() == restFrom) arguments.emplace_back();
+      arguments.emplace_back(first, j);
+      if (arguments.size() == restFrom) arguments.emplace_back(j, j);
       return j;
     }
     if (type == COMMA && depth == 0 && arguments.size() != restFrom) {
-      arguments.push_back(std::move(current));
-      current.clear();
+      arguments.emplace_back(first, j);
+      first = j + 1;
       continue;
     }
     if (type == LP) ++depth;
     if (type == RP) --depth;
-    current.push_back(j);
   }
   throw CEngineError(failureText);
 }

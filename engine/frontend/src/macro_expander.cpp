@@ -49,7 +49,12 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept) const {
     MacroArguments arguments;
     last = collectArguments(i + 1, arguments, macro->restFrom());
   }
-  TokenVector call(tokens.begin() + i, tokens.begin() + last + 1);
+  // The expansion borrows the texts of the file's tokens and of the macros'
+  // bodies, which stay as they are while it is made, and keeps what it
+  // borrowed once it is done.
+  TokenVector call;
+  call.reserve(static_cast<size_t>(last - i + 1));
+  for (int k = i; k <= last; ++k) call.push_back(SToken::borrowing(tokens[static_cast<size_t>(k)]));
   TokenVector pending;
   if (!substitute(call, *macro, {}, 0, pending)) return -1;
   std::reverse(pending.begin(), pending.end());
@@ -61,6 +66,7 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept) const {
     out.resize(start);
     return -1;
   }
+  for (size_t k = start; k < out.size(); ++k) out[k].keepText();
   return last;
 }
 
@@ -71,28 +77,33 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
   int line = call.front().line;
   if (!macro.functionLike) {
     if (!spend(macro.body.size())) return false;
-    const size_t start = out.size();
-    out.insert(out.end(), macro.body.begin(), macro.body.end());
-    for (size_t k = start; k < out.size(); ++k) out[k].line = line;
+    for (const SToken& token : macro.body) {
+      out.push_back(SToken::borrowing(token));
+      out.back().line = line;
+    }
     return true;
   }
-  MacroArguments written;
-  collectMacroArguments(call, 1, written, kUnclosedCall, macro.restFrom());
+  CLease<MacroArguments> written(argumentLists_);
+  collectMacroArguments(call, 1, *written, kUnclosedCall, macro.restFrom());
   // Each argument goes in macro-expanded (its expansion kept after the
   // call), but as written for `#`; a body that pastes expands the
-  // arguments away from its `##` itself.
+  // arguments away from its `##` itself. An argument that names no macro
+  // is its own expansion.
   const bool nested = level < kMaxNestedArguments;
-  MacroArguments expanded;
+  CLease<MacroArguments> expanded(argumentLists_);
   if (nested && !macro.pastes) {
-    expanded.resize(written.size());
-    for (size_t k = 0; k < written.size(); ++k) {
-      TokenVector argument;
-      for (int index : written[k]) argument.push_back(call[static_cast<size_t>(index)]);
-      expandAlone(argument, active, level + 1);
-      for (SToken& token : argument) {
-        expanded[k].push_back(static_cast<int>(call.size()));
-        call.push_back(std::move(token));
-      }
+    expanded->assign(written->begin(), written->end());
+    for (MacroArgument& argument : *expanded) {
+      if (std::none_of(argument.begin(), argument.end(),
+                       [&](int index) { return macroOf(call[static_cast<size_t>(index)]) != nullptr; }))
+        continue;
+      CLease<TokenVector> tokens(tokenLists_);
+      tokens->reserve(argument.size());
+      for (int index : argument) tokens->push_back(call[static_cast<size_t>(index)]);
+      expandAlone(*tokens, active, level + 1);
+      const int first = static_cast<int>(call.size());
+      call.insert(call.end(), std::make_move_iterator(tokens->begin()), std::make_move_iterator(tokens->end()));
+      argument = MacroArgument(first, static_cast<int>(call.size()));
     }
   }
   // The expansion is built only as far as it may grow: a parameter used
@@ -107,7 +118,7 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
   };
   try {
     forEachExpandedToken(
-        macro, expanded.empty() ? written : expanded, call,
+        macro, expanded->empty() ? *written : *expanded, call,
         [&](const SToken& token, bool fromArgument) {
           if (out.size() - start >= limit) {
             tooLong = true;
@@ -115,11 +126,13 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
             out.push_back(token);
             line = std::max(line, token.line);
           } else {
-            out.push_back(token);
+            // A body token's text lasts; a token the expansion made does not.
+            const bool ofBody = &token >= macro.body.data() && &token < macro.body.data() + macro.body.size();
+            out.push_back(ofBody ? SToken::borrowing(token) : token);
             out.back().line = line;
           }
         },
-        [](const MacroArgument&) { return true; }, &pasting, &written);
+        [](const MacroArgument&) { return true; }, &pasting, &*written);
   } catch (...) {
     out.resize(start);
     throw;
@@ -171,19 +184,20 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
       }
     }
     if (taken != 0) {
-      TokenVector call;
-      call.reserve(taken);
-      for (size_t k = 0; k < taken; ++k) call.push_back(*peek(k));
-      TokenVector replacement;
+      CLease<TokenVector> call(tokenLists_);
+      call->reserve(taken);
+      for (size_t k = 0; k < taken; ++k)
+        call->push_back(k < pending.size() ? *peek(k) : SToken::borrowing(*peek(k)));
+      CLease<TokenVector> replacement(tokenLists_);
       bool made = false;
       try {
-        made = substitute(call, *macro, active, level, replacement);
+        made = substitute(*call, *macro, active, level, *replacement);
       } catch (const CEngineError&) {
       } catch (const std::out_of_range&) {
         // A call with too few arguments stays as written.
       }
       // Once the budget is spent, the whole replacement stays as written.
-      grown += replacement.size();
+      grown += replacement->size();
       if (grown > kMaxFileTokens || (budget != nullptr && budget->spent())) return false;
       if (made) {
         const size_t fromPending = std::min(taken, pending.size());
@@ -193,8 +207,8 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
         // token lay within its own replacement.
         while (active.size() > held && active.back().base > pending.size()) active.pop_back();
         active.push_back({macro, pending.size()});
-        pending.insert(pending.end(), std::make_move_iterator(replacement.rbegin()),
-                       std::make_move_iterator(replacement.rend()));
+        pending.insert(pending.end(), std::make_move_iterator(replacement->rbegin()),
+                       std::make_move_iterator(replacement->rend()));
         continue;
       }
     }
@@ -214,11 +228,12 @@ void CMacroExpander::expandAlone(TokenVector& list, const ActiveList& active, in
     }
   }
   if (!any) return;
-  TokenVector pending(list.rbegin(), list.rend());
+  CLease<TokenVector> pending(tokenLists_);
+  pending->assign(list.rbegin(), list.rend());
   // The macros active where the list stands stay so for all of it.
   ActiveList inner(active);
-  TokenVector out;
-  if (rescan(pending, inner, inner.size(), level, out, nullptr)) list.swap(out);
+  CLease<TokenVector> out(tokenLists_);
+  if (rescan(*pending, inner, inner.size(), level, *out, nullptr)) list.swap(*out);
 }
 
 int CMacroExpander::collectCondition(int f, ConditionList& list) const {

@@ -154,4 +154,38 @@ TEST(Token, MovesAndCopiesKeepTextsOfEveryLength) {
   }
 }
 
+TEST(Token, BorrowedTextsAreSharedUntilKept) {
+  const std::string longText(40, 'x');
+  static const char kReferred[] = "a_text_the_store_keeps";
+  SToken kept;
+  SToken keptReferred;
+  {
+    SToken owner(4, IDENTIFIER, longText.c_str());
+    SToken borrowed = SToken::borrowing(owner);
+    SToken copy(borrowed);
+    EXPECT_EQ(borrowed.text(), owner.text());
+    EXPECT_EQ(copy.text(), owner.text());
+    EXPECT_EQ(copy.line, 4);
+    copy.keepText();
+    EXPECT_NE(copy.text(), owner.text());
+    kept = std::move(copy);
+
+    SToken referred = SToken::referring(5, IDENTIFIER, kReferred);
+    SToken again = SToken::borrowing(referred);
+    again.keepText();
+    EXPECT_EQ(again.text(), kReferred);  // refers again, as the token it came from
+    SToken owning(again);
+    EXPECT_NE(owning.text(), kReferred);  // a copy of it owns its text
+    keptReferred = std::move(again);
+
+    SToken shortOwner(6, IDENTIFIER, "short");
+    SToken shortBorrowed = SToken::borrowing(shortOwner);
+    EXPECT_NE(shortBorrowed.text(), shortOwner.text());
+    EXPECT_STREQ(shortBorrowed.text(), "short");
+  }
+  // The owners are gone; what was kept stays readable.
+  EXPECT_STREQ(kept.text(), longText.c_str());
+  EXPECT_STREQ(keptReferred.text(), kReferred);
+}
+
 }  // namespace

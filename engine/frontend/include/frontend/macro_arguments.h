@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,10 @@ class CExpansionBudget {
   bool spent_ = false;
 };
 
-// One argument: file token indices. An empty argument is kept as an empty
-// list, so F(,x) has two arguments and F() one.
-using MacroArgument = std::vector<int>;
+// One argument: the run of token indices it takes, first to last, which
+// the commas and parentheses of the call leave out. An empty argument is an
+// empty run, so F(,x) has two arguments and F() one.
+using MacroArgument = std::ranges::iota_view<int, int>;
 using MacroArguments = std::vector<MacroArgument>;
 
 // Whether an argument list starts at index i.

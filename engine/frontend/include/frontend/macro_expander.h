@@ -124,6 +124,44 @@ class CMacroExpander {
   // expanded.
   void appendRescanned(const SToken& token, ConditionList& list, std::vector<const SMacroDefinition*>& chain) const;
   static constexpr size_t kMaxRescanDepth = 64;
+
+  // Lists a replacement fills and drops by the dozen, kept emptied for the
+  // next one rather than freed.
+  template <class List>
+  struct SPool {
+    std::vector<List> spare;
+  };
+  // A list from the pool for as long as the lease; it goes back emptied,
+  // unless it grew too large to keep.
+  template <class List>
+  class CLease {
+   public:
+    explicit CLease(SPool<List>& pool) : pool_(pool) {
+      if (!pool.spare.empty()) {
+        list_ = std::move(pool.spare.back());
+        pool.spare.pop_back();
+      }
+    }
+    CLease(const CLease&) = delete;
+    CLease& operator=(const CLease&) = delete;
+    ~CLease() {
+      if (list_.capacity() > kLargestKept) return;
+      list_.clear();
+      try {
+        pool_.spare.push_back(std::move(list_));
+      } catch (...) {  // not kept: freed
+      }
+    }
+    List& operator*() { return list_; }
+    List* operator->() { return &list_; }
+
+   private:
+    static constexpr size_t kLargestKept = 4096;
+    SPool<List>& pool_;
+    List list_;
+  };
+  mutable SPool<TokenVector> tokenLists_;
+  mutable SPool<MacroArguments> argumentLists_;
 };
 
 // The header a `__has_include` at list position i names, its form (quoted),

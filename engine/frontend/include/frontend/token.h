@@ -23,7 +23,16 @@ struct SToken {
   SToken(int32_t line, int32_t type, const char* text);
   // As above with a text of the given length (no NUL needed within it).
   SToken(int32_t line, int32_t type, const char* text, size_t length);
-  SToken(const SToken& other) : line(other.line), type(other.type) { assign(other.text(), other.textLength()); }
+  // A copy of a token that owns or refers to its text owns a copy of it; a
+  // copy of a borrowed token borrows the same text.
+  SToken(const SToken& other) : line(other.line), type(other.type) {
+    if (other.mode_ == kLocal || other.mode_ >= kBorrowed) {
+      std::memcpy(storage_, other.storage_, sizeof storage_);
+      mode_ = other.mode_;
+    } else {
+      assign(other.text(), other.textLength());
+    }
+  }
   SToken& operator=(const SToken& other);
   // The moves and the destructor are inline: the preprocessor's erasures
   // and the vectors' growth move tokens by the million.
@@ -61,6 +70,34 @@ struct SToken {
     token.mode_ = kReferred;
     return token;
   }
+  // A token with other's line, type and text, the text borrowed and not
+  // copied: whoever makes it keeps other's text for as long as the token
+  // and every copy or move of it, or calls keepText() first. Borrowing
+  // costs no allocation, for the tokens a macro expansion passes around.
+  static SToken borrowing(const SToken& other) noexcept {
+    SToken token;
+    token.line = other.line;
+    token.type = other.type;
+    std::memcpy(token.storage_, other.storage_, sizeof token.storage_);
+    switch (other.mode_) {
+      case kHeap: token.mode_ = kBorrowed; break;
+      case kReferred: token.mode_ = kBorrowedReferred; break;
+      default: token.mode_ = other.mode_; break;
+    }
+    return token;
+  }
+  // A borrowed text becomes the token's own again: a copy of it, or, when
+  // it was borrowed from a token that refers to it, referred to as that
+  // token does. Other tokens stay as they are.
+  void keepText() {
+    if (mode_ == kBorrowedReferred) {
+      mode_ = kReferred;
+    } else if (mode_ == kBorrowed) {
+      const char* borrowed = pointerText();
+      mode_ = kNone;
+      assign(borrowed, std::strlen(borrowed));
+    }
+  }
   // A text referred to that has moved by distance bytes: the token follows.
   void followReferredText(std::ptrdiff_t distance) noexcept {
     if (mode_ != kReferred) return;
@@ -76,7 +113,9 @@ struct SToken {
   // text is owned on the heap, or referred to, its pointer kept in the
   // first bytes of storage_.
   static constexpr size_t kLocalLength = kLocalTextLength;
-  enum : uint8_t { kNone = 0, kLocal = 1, kHeap = 2, kReferred = 3 };
+  // A borrowed text (see borrowing) is read as a referred one is; the two
+  // borrowed modes tell what keepText makes of it.
+  enum : uint8_t { kNone = 0, kLocal = 1, kHeap = 2, kReferred = 3, kBorrowed = 4, kBorrowedReferred = 5 };
 
   char* pointerText() const noexcept {
     char* text;
