@@ -71,8 +71,13 @@ size_t variadicSpecial(const SMacroDefinition& macro, size_t b, bool restEmpty, 
 
 int parameterIndex(const SMacroDefinition& macro, const SToken& bodyToken) {
   if (bodyToken.type != IDENTIFIER || bodyToken.text() == nullptr) return -1;
-  for (size_t p = 0; p < macro.parameters.size(); ++p)
-    if (macro.parameters[p] == bodyToken.text()) return static_cast<int>(p);
+  // Asked for every body token of every expansion: the first byte tells
+  // most names apart.
+  const char* text = bodyToken.text();
+  for (size_t p = 0; p < macro.parameters.size(); ++p) {
+    const std::string& name = macro.parameters[p];
+    if (name[0] == text[0] && std::strcmp(name.c_str(), text) == 0) return static_cast<int>(p);
+  }
   return -1;
 }
 
@@ -102,6 +107,7 @@ std::string stringizedArgument(const TokenVector& tokens, const MacroArgument& a
 namespace {
 
 std::string spelling(const SToken& token) {
+  if (token.type == IDENTIFIER && token.text() != nullptr) return token.text();
   TokenVector one;
   one.push_back(token);
   return tokenText(one, 0);
