@@ -217,9 +217,9 @@ void collect(const CClassRecord& element, Held& held, PathForms& paths, Nameless
     const bool conversion =
         first != nullptr && std::any_of(first->tokens.begin(), first->tokens.end(),
                                         [&](int token) { return (*first->tokenVector)[token].type == WORD_OPERATOR; });
-    const std::string& home = !child->declarationFiles.empty() ? child->declarationFiles.front()
-                              : !child->definitionFiles.empty() ? child->definitionFiles.front()
-                                                                : std::string();
+    const std::string home = !child->declarationFiles.empty() ? child->declarationFiles.front().str()
+                             : !child->definitionFiles.empty() ? child->definitionFiles.front().str()
+                                                               : std::string();
     const bool keyword = isCFile(hostPathOf(home), headersAsC) ? isCKeywordName(child->name) : isKeywordName(child->name);
     if ((empty || (keyword && !conversion)) && child->kind != UNIT_GLOBAL_VARIABLE &&
         child->kind != UNIT_GLOBAL_FUNCTION && child->kind != UNIT_NAMESPACE) {

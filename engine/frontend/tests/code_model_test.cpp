@@ -36,6 +36,9 @@ TEST(CodeModel, HeaderDeclarationAndSourceDefinitionMeetInOneElement) {
   ASSERT_EQ(f.definitions.size(), 1u);
   EXPECT_EQ(f.declarationFiles, PathList{"Z:\\p\\a.h"});
   EXPECT_EQ(f.definitionFiles, PathList{"Z:\\p\\a.cpp"});
+  // A path per declaration, of close to a million over a large code base:
+  // the elements of one file share its text.
+  EXPECT_EQ(&model.at("A").definitionFiles.front().str(), &f.declarationFiles.front().str());
   EXPECT_EQ(model_test::elementLine(f), 3);
   EXPECT_EQ(f.definitions.front()->tokenAt(0).line, 2);
   EXPECT_EQ(f.parent, &model.at("A"));

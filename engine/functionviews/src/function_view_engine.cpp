@@ -216,7 +216,7 @@ void CFunctionViewEngine::contentFromSelection() {
     return;
   }
   const CClassRecord& element = *record->element;
-  setContent(element.definitionFiles.empty() ? std::string() : element.definitionFiles.front(),
+  setContent(element.definitionFiles.empty() ? std::string() : element.definitionFiles.front().str(),
              firstLineOf(*record->unit));
 }
 
@@ -488,7 +488,7 @@ int CFunctionViewEngine::mouseLButtonDown(int x, int y) {
     const SFlowCell* cell = chart.hoveredCell();
     if (cell != nullptr && !cell->units.empty()) {
       const CClassRecord& element = *record->element;
-      setContent(element.definitionFiles.empty() ? std::string() : element.definitionFiles.front(),
+      setContent(element.definitionFiles.empty() ? std::string() : element.definitionFiles.front().str(),
                  firstLineOf(*cell->units.front()));
       return 202;
     }

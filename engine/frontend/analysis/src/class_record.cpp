@@ -2,9 +2,17 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 
 #include "frontend/token_type.h"
 #include "frontend/unit_kind.h"
+
+const std::string& CModelPath::emptyText() {
+  static const std::string empty;
+  return empty;
+}
+
+std::ostream& operator<<(std::ostream& out, const CModelPath& path) { return out << path.str(); }
 
 // A count below 0xFF00 takes two bytes, high byte first; a larger one the
 // byte 0xFF and four bytes. Either way a larger count sorts later.

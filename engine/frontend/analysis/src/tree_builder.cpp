@@ -36,6 +36,11 @@ int typeAt(const TokenVector& tokens, int index) {
 CTreeBuilder::CTreeBuilder(const CIncludeRegistry& registry, CSourceObject& file, int filter)
     : registry_(registry), file_(file), filter_(filter) {}
 
+const CModelPath& CTreeBuilder::path() {
+  if (path_.str().empty() && !file_.path.empty()) path_ = CModelPath(file_.path);
+  return path_;
+}
+
 void CTreeBuilder::buildFileOnly(CClassRecord& root, SModelBuildState& shared, bool shown) {
   shared_ = &shared;
   shown_ = shown;
@@ -272,11 +277,11 @@ ClassRecordSet& CTreeBuilder::enter(ClassRecordSet& scope, const CSourceUnit& un
   bool filedUnder = false;
   if (unit.hasBody) {
     element.definitions.push_back(&unit);
-    element.definitionFiles.push_back(file_.path);
+    element.definitionFiles.push_back(path());
     filedUnder = element.declarations.empty() && element.definitions.size() == 1;
   } else {
     element.declarations.push_back(&unit);
-    element.declarationFiles.push_back(file_.path);
+    element.declarationFiles.push_back(path());
     filedUnder = element.declarations.size() == 1;
   }
   if (filedUnder) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
 #include <memory>
 #include <set>
 #include <string>
@@ -26,7 +27,27 @@ class CSourceUnit;
 // The units of an element, in the order met.
 using UnitPointerList = std::vector<const CSourceUnit*, CUnitAllocator<const CSourceUnit*>>;
 // The paths of an element's units.
-using PathList = std::vector<std::string, CUnitAllocator<std::string>>;
+// The path of a declaration's file as an element keeps it. The elements of
+// one file share one text: a model holds a path per declaration and
+// definition, close to a million over a large code base.
+class CModelPath {
+ public:
+  CModelPath() = default;
+  CModelPath(std::string path) : text_(std::make_shared<const std::string>(std::move(path))) {}
+  CModelPath(const char* path) : CModelPath(std::string(path)) {}
+  explicit CModelPath(std::shared_ptr<const std::string> shared) : text_(std::move(shared)) {}
+
+  const std::string& str() const { return text_ != nullptr ? *text_ : emptyText(); }
+  operator const std::string&() const { return str(); }
+  friend bool operator==(const CModelPath& a, const CModelPath& b) { return a.str() == b.str(); }
+
+ private:
+  static const std::string& emptyText();
+  std::shared_ptr<const std::string> text_;
+};
+std::ostream& operator<<(std::ostream& out, const CModelPath& path);
+
+using PathList = std::vector<CModelPath, CUnitAllocator<CModelPath>>;
 
 // A function's parameter types written as one byte string whose byte order
 // is the element order of the types: the number of parameters, then per
