@@ -111,11 +111,14 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
   const size_t limit = std::min(kMaxFileTokens, left());
   const size_t start = out.size();
   bool tooLong = false;
+  // Only a body that pastes needs the hook (made on the heap).
   SPasting pasting;
-  pasting.expandArguments = nested;
-  pasting.expand = [&](TokenVector& list) {
-    if (nested) expandAlone(list, active, level + 1);
-  };
+  if (macro.pastes) {
+    pasting.expandArguments = nested;
+    pasting.expand = [&](TokenVector& list) {
+      if (nested) expandAlone(list, active, level + 1);
+    };
+  }
   try {
     forEachExpandedToken(
         macro, expanded->empty() ? *written : *expanded, call,
@@ -231,9 +234,10 @@ void CMacroExpander::expandAlone(TokenVector& list, const ActiveList& active, in
   CLease<TokenVector> pending(tokenLists_);
   pending->assign(list.rbegin(), list.rend());
   // The macros active where the list stands stay so for all of it.
-  ActiveList inner(active);
+  CLease<ActiveList> inner(activeLists_);
+  inner->assign(active.begin(), active.end());
   CLease<TokenVector> out(tokenLists_);
-  if (rescan(*pending, inner, inner.size(), level, *out, nullptr)) list.swap(*out);
+  if (rescan(*pending, *inner, inner->size(), level, *out, nullptr)) list.swap(*out);
 }
 
 int CMacroExpander::collectCondition(int f, ConditionList& list) const {

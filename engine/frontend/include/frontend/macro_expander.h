@@ -162,6 +162,7 @@ class CMacroExpander {
   };
   mutable SPool<TokenVector> tokenLists_;
   mutable SPool<MacroArguments> argumentLists_;
+  mutable SPool<ActiveList> activeLists_;
 };
 
 // The header a `__has_include` at list position i names, its form (quoted),
