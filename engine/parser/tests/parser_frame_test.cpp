@@ -409,6 +409,11 @@ TEST(ParserFrame, NestedOperandsCostWorkInProportion) {
       {"f ( ~ ", "a", " )"},
       {"a < ", "b", " >"},
       {"new ( ", "p", " ) T"},
+      {"static_cast < int > ( ", "a", " )"},
+      {"sizeof ( ", "a", " )"},
+      {"( int ) ( int ) ~ ", "a", ""},
+      {"a ? ", "b", " : c"},
+      {"typeid ( ", "a", " )"},
   };
   for (const auto& [open, inner, close] : shapes) {
     const auto [work15, error15] = parseWork("int x = " + nested(open, inner, close, 15) + " ;");
