@@ -419,6 +419,9 @@ SFlowBox flowRouteBounds(std::span<const SFlowPoint> points, const SFlowRoute& r
 SFlowRoute& CFlowChart::addRoute(SFlowRoute route, std::span<const SFlowPoint> points) {
   route.firstPoint = static_cast<uint32_t>(routePoints.size());
   route.pointCount = static_cast<uint32_t>(points.size());
+  const SFlowBox box = flowRouteBounds(points, route, SFlowMetrics(*ratioStyle).arrowSize);
+  route.top = box.top;
+  route.bottom = box.bottom;
   routePoints.insert(routePoints.end(), points.begin(), points.end());
   return routes.emplace_back(route);
 }

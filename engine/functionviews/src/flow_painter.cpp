@@ -72,6 +72,13 @@ class CFlowPainter {
   bool shows(const SFlowBox& r) const {
     return r.left < clip_.right && r.right > clip_.left && r.top < clip_.bottom && r.bottom > clip_.top;
   }
+  // Whether a route's lines or arrow head reach into the clip box. Most
+  // routes of a tall chart lie wholly above or below it, which their rows
+  // tell at once.
+  bool reaches(std::span<const SFlowPoint> points, const SFlowRoute& route) const {
+    return route.top < clip_.bottom && route.bottom > clip_.top &&
+           shows(flowRouteBounds(points, route, metrics_.arrowSize));
+  }
   void route(const SFlowRoute& route);
   void label(const SFlowLabel& label);
   void shape(const SFlowShape& shape);
@@ -120,7 +127,7 @@ CFlowPainter::~CFlowPainter() {
 
 void CFlowPainter::route(const SFlowRoute& route) {
   const std::span<const SFlowPoint> points = chart_.points(route);
-  if (points.empty() || !shows(flowRouteBounds(points, route, metrics_.arrowSize))) return;
+  if (points.empty() || !reaches(points, route)) return;
   SelectObject(dc_, pens_[std::clamp<int>(route.line, 0, 5)]);
   for (size_t i = 1; i < points.size(); ++i) painter_.drawLine(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
   if (route.arrow) painter_.drawArrowHead(route.arrowTip.x, route.arrowTip.y, route.arrowDirection, metrics_.arrowSize, true);

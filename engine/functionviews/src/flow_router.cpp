@@ -780,16 +780,77 @@ void CFlowRouter::addLabels(const SFlowCell& cell) {
   }
 }
 
+namespace {
+
+bool placedBefore(const std::pair<int, SLine>& line, int at) { return line.first < at; }
+
+// The first of the lines in order at or after the place; most places asked
+// for lie at or beyond either end.
+template <class Lines>
+auto firstFrom(Lines& lines, int at) {
+  if (lines.empty() || at <= lines.front().first) return lines.begin();
+  if (at > lines.back().first) return lines.end();
+  if (at == lines.back().first) return std::prev(lines.end());
+  return std::lower_bound(lines.begin(), lines.end(), at, placedBefore);
+}
+
+}  // namespace
+
+std::pair<SLine*, bool> CFlowJoinIndex::CLines::make(int at) {
+  const auto found = firstFrom(ordered_, at);
+  if (found != ordered_.end() && found->first == at) return {&found->second, false};
+  if (!others_.empty())
+    if (auto other = others_.find(at); other != others_.end()) return {&other->second, false};
+  // A new line near either end of the ordered ones joins them for a few
+  // moves: a chart's lines come mostly in order, some beside a far one.
+  constexpr std::ptrdiff_t kNearEnd = 8;
+  if (std::min(found - ordered_.begin(), ordered_.end() - found) <= kNearEnd)
+    return {&ordered_.emplace(found, at, SLine())->second, true};
+  return {&others_.emplace(at, SLine()).first->second, true};
+}
+
+const SLine* CFlowJoinIndex::CLines::find(int at) const {
+  if (auto found = firstFrom(ordered_, at); found != ordered_.end() && found->first == at) return &found->second;
+  if (others_.empty()) return nullptr;
+  auto other = others_.find(at);
+  return other == others_.end() ? nullptr : &other->second;
+}
+
+template <class F>
+void CFlowJoinIndex::CLines::visit(int from, int to, F stop) const {
+  auto walk = [&](const auto& lines, auto lowerBound, auto upperBound) {
+    if (from <= to) {
+      for (auto it = lowerBound(lines, from); it != lines.end() && it->first <= to; ++it)
+        if (stop(it->first, it->second)) return;
+    } else {
+      for (auto it = upperBound(lines, from); it != lines.begin();) {
+        --it;
+        if (it->first < to || stop(it->first, it->second)) return;
+      }
+    }
+  };
+  walk(
+      ordered_, [](const auto& lines, int at) { return firstFrom(lines, at); },
+      [](const auto& lines, int at) {
+        // The first after the place.
+        auto it = firstFrom(lines, at);
+        return it != lines.end() && it->first == at ? std::next(it) : it;
+      });
+  walk(
+      others_, [](const auto& lines, int at) { return lines.lower_bound(at); },
+      [](const auto& lines, int at) { return lines.upper_bound(at); });
+}
+
 void CFlowJoinIndex::add(std::span<const SFlowPoint> points) {
   for (size_t i = 1; i < points.size(); ++i) {
     const SFlowPoint& a = points[i - 1];
     const SFlowPoint& b = points[i];
     const bool horizontal = a.y == b.y;
-    const auto [line, fresh] = (horizontal ? rows_ : columns_).try_emplace(horizontal ? a.y : a.x);
+    const auto [line, fresh] = (horizontal ? rows_ : columns_).make(horizontal ? a.y : a.x);
     if (horizontal)
-      addPiece(line->second, fresh, std::min(a.x, b.x), std::max(a.x, b.x));
+      addPiece(*line, fresh, std::min(a.x, b.x), std::max(a.x, b.x));
     else
-      addPiece(line->second, fresh, std::min(a.y, b.y), std::max(a.y, b.y));
+      addPiece(*line, fresh, std::min(a.y, b.y), std::max(a.y, b.y));
   }
 }
 
@@ -798,29 +859,22 @@ std::optional<SFlowPoint> CFlowJoinIndex::firstMeeting(const SFlowPoint& a, cons
   // Along the segment's own line, then across the lines that cross it, the
   // nearest first.
   const bool horizontal = a.y == b.y;
-  const std::map<int, SLine>& same = horizontal ? rows_ : columns_;
-  const std::map<int, SLine>& crossing = horizontal ? columns_ : rows_;
+  const CLines& same = horizontal ? rows_ : columns_;
+  const CLines& crossing = horizontal ? columns_ : rows_;
   const int level = horizontal ? a.y : a.x;
   const int from = horizontal ? a.x : a.y;
   const int to = horizontal ? b.x : b.y;
   std::optional<int64_t> best;
-  if (auto line = same.find(level); line != same.end()) best = firstOnLine(line->second, from, to, startExcluded);
-  auto consider = [&](const std::pair<const int, SLine>& line) {
-    if (startExcluded && line.first == from) return false;
-    if (best && std::abs(int64_t{line.first} - from) >= std::abs(*best - from)) return true;
-    if (!covers(line.second, level)) return false;
-    best = line.first;
+  if (const SLine* line = same.find(level)) best = firstOnLine(*line, from, to, startExcluded);
+  // Each store is walked nearest first until a line that meets the segment,
+  // or one no nearer than the best so far.
+  crossing.visit(from, to, [&](int at, const SLine& line) {
+    if (startExcluded && at == from) return false;
+    if (best && std::abs(int64_t{at} - from) >= std::abs(*best - from)) return true;
+    if (!covers(line, level)) return false;
+    best = at;
     return true;
-  };
-  if (from <= to) {
-    for (auto it = crossing.lower_bound(from); it != crossing.end() && it->first <= to; ++it)
-      if (consider(*it)) break;
-  } else {
-    for (auto it = crossing.upper_bound(from); it != crossing.begin();) {
-      --it;
-      if (it->first < to || consider(*it)) break;
-    }
-  }
+  });
   if (!best) return std::nullopt;
   const int at = static_cast<int>(*best);
   return horizontal ? SFlowPoint{at, a.y} : SFlowPoint{a.x, at};

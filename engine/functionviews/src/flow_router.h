@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -54,8 +55,26 @@ class CFlowJoinIndex {
   };
 
  private:
-  std::map<int, SLine> rows_;     // horizontal pieces by their y
-  std::map<int, SLine> columns_;  // vertical pieces by their x
+  // The lines of one direction by their place (y or x). Those made near
+  // either end of the ones before, as a long chart's lines mostly are, lie
+  // one after the other in order; the others are kept in a map.
+  class CLines {
+   public:
+    // The line at the place, made when there is none; true when made.
+    std::pair<SLine*, bool> make(int at);
+    const SLine* find(int at) const;
+    // The lines from `from` towards `to` (both included), nearest first, in
+    // each of the two stores, until `stop` answers true.
+    template <class F>
+    void visit(int from, int to, F stop) const;
+
+   private:
+    std::deque<std::pair<int, SLine>> ordered_;
+    std::map<int, SLine> others_;
+  };
+
+  CLines rows_;     // horizontal pieces by their y
+  CLines columns_;  // vertical pieces by their x
 };
 
 class CRouteBuilder;

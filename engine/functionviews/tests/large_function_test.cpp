@@ -106,14 +106,19 @@ TEST(LargeFunction, BothViewsDrawLongChainsAndDeepNestsInASmallStack) {
 }
 
 // The index that joins a connector to those drawn before it towards the
-// same cell answers as a walk along the segment, point by point, would.
+// same cell answers as a walk along the segment, point by point, would:
+// with a few lines, and with so many that new ones fall far from both ends
+// of those kept in order.
 TEST(FlowJoinIndex, FindsTheFirstMeetingAsAWalkAlongTheSegmentDoes) {
   std::mt19937 random(7);
-  auto coordinate = [&] { return static_cast<int>(random() % 24); };
-  for (int round = 0; round < 300; ++round) {
+  int range = 24;
+  auto coordinate = [&] { return static_cast<int>(random() % static_cast<unsigned>(range)); };
+  for (int round = 0; round < 400; ++round) {
+    const int routes = round < 300 ? 6 : 40;
+    range = round < 300 ? 24 : 96;
     CFlowJoinIndex index;
     std::vector<std::pair<SFlowPoint, SFlowPoint>> drawn;
-    for (int r = 0; r < 6; ++r) {
+    for (int r = 0; r < routes; ++r) {
       std::vector<SFlowPoint> route;
       SFlowPoint p{coordinate(), coordinate()};
       route.push_back(p);

@@ -171,6 +171,10 @@ struct SFlowRoute {
   const SFlowCell* source = nullptr;
   const SFlowCell* target = nullptr;
   SFlowPoint arrowTip;
+  // The rows of its lines and arrow head, bottom exclusive, which tell a
+  // paint at once whether the route can show.
+  int top = 0;
+  int bottom = 0;
   uint32_t firstPoint = 0;  // in the chart's routePoints
   uint32_t pointCount = 0;
   int8_t line = FLOW_LINE_NORMAL;
@@ -269,7 +273,8 @@ class CFlowChart {
   }
   // The box of a route's lines and arrow head; right and bottom exclusive.
   SFlowBox bounds(const SFlowRoute& route) const;
-  // Adds a route whose points follow those of the routes before it.
+  // Adds a route whose points follow those of the routes before it; its
+  // rows follow from them.
   SFlowRoute& addRoute(SFlowRoute route, std::span<const SFlowPoint> points);
   const std::string& text(const SFlowLabel& label) const { return labelTexts[label.text]; }
   void addLabel(const std::string& text, const SFlowBox& box, COLORREF color);
