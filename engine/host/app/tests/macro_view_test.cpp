@@ -167,9 +167,14 @@ TEST_F(MacroViewTest, RollsMarkersAndTheFilterChangeTheBoxesAndRollsOutliveARean
 
   // Saved and analysed again: the boxes are new, the roll states are kept
   // by the names of the boxes and of the namespaces around them.
+  // The test holds the analysis lock so that the pass the save asks for
+  // cannot start before it is seen to be asked for.
   std::string path = files_.win("shapes.cpp");
+  platform::CSlotLock& lock = view().analysisLock();
+  ASSERT_TRUE(lock.tryLock());
   PlotraFileSave(path.data());
   EXPECT_TRUE(view().isAnalysisNeeded());
+  lock.release();
   settle();
   EXPECT_FALSE(find(panels().tree(0), "Board")->unrolled);
   EXPECT_FALSE(find(panels().tree(0), "Square")->unrolled);
