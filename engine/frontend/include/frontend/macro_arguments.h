@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <ranges>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,10 +39,36 @@ class CExpansionBudget {
   bool spent_ = false;
 };
 
-// One argument: the run of token indices it takes, first to last, which
-// the commas and parentheses of the call leave out. An empty argument is an
-// empty run, so F(,x) has two arguments and F() one.
-using MacroArgument = std::ranges::iota_view<int, int>;
+// One argument: the run of token indices it takes, from `from` up to
+// before `to`, which the commas and parentheses of the call leave out. An
+// empty argument is an empty run, so F(,x) has two arguments and F() one.
+struct MacroArgument {
+  struct iterator {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = int;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const int*;
+    using reference = int;
+    int at = 0;
+    int operator*() const { return at; }
+    iterator& operator++() {
+      ++at;
+      return *this;
+    }
+    iterator operator++(int) { return {at++}; }
+    bool operator==(const iterator&) const = default;
+  };
+
+  MacroArgument() = default;
+  MacroArgument(int from, int to) : from(from), to(to) {}
+  iterator begin() const { return {from}; }
+  iterator end() const { return {to}; }
+  size_t size() const { return static_cast<size_t>(to - from); }
+  bool empty() const { return to == from; }
+
+  int from = 0;
+  int to = 0;
+};
 using MacroArguments = std::vector<MacroArgument>;
 
 // Whether an argument list starts at index i.
