@@ -1,6 +1,7 @@
 #include "frontend/token_index_list.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -45,11 +46,28 @@ void CTokenIndexList::swap(CTokenIndexList& other) noexcept {
 }
 
 int CTokenIndexList::indexInRuns(int32_t position) const noexcept {
-  // The last run that starts at or before the position.
-  const SRun* run = std::upper_bound(runs_, runs_ + runCount_, position,
-                                     [](int32_t p, const SRun& r) { return p < r.position; }) -
-                    1;
-  return run->first + (position - run->position);
+  // Readers mostly walk a list in order, so the run found last (kept in the
+  // block's header, beside its room) is tried first, then the one after it,
+  // before a search. The header is shared by readers on several threads:
+  // it is only a hint, read and written whole.
+  std::atomic_ref<int32_t> hint(runs_[-1].first);
+  int32_t k = hint.load(std::memory_order_relaxed);
+  auto holds = [&](int32_t r) {
+    return r < runCount_ && runs_[r].position <= position && (r + 1 == runCount_ || position < runs_[r + 1].position);
+  };
+  if (!holds(k)) {
+    if (holds(k + 1)) {
+      ++k;
+    } else {
+      // The last run that starts at or before the position.
+      k = static_cast<int32_t>(std::upper_bound(runs_, runs_ + runCount_, position,
+                                                [](int32_t p, const SRun& r) { return p < r.position; }) -
+                               runs_) -
+          1;
+    }
+    hint.store(k, std::memory_order_relaxed);
+  }
+  return runs_[k].first + (position - runs_[k].position);
 }
 
 void CTokenIndexList::push_back(int index) {

@@ -125,7 +125,8 @@ class CTokenIndexList {
     int32_t position;  // the position of the run's first index
     int32_t first;     // that index
   };
-  // A block of runs keeps its room in a header run before the runs.
+  // A block of runs keeps its room in a header run before the runs, and
+  // the run a position was last found in.
   static SRun* allocateRuns(int32_t room);
   static void freeRuns(SRun* runs) noexcept;
   static int32_t roomOf(const SRun* runs) noexcept { return runs[-1].position; }
