@@ -15,7 +15,11 @@
 //   if       the preprocessor removed the line: a conditional group not taken
 //   macro    a unit parses as the declaration once the names that look like
 //            macros it does not know (ALL_CAPS, with their argument lists)
-//            are taken out of it
+//            are taken out of it, or the unit uses, before where its parse
+//            failed, a function-like macro that a file of the corpus defines
+//            and the analysis of this file did not have (counted in the same
+//            column, listed apart as macros of headers the file does not
+//            reach)
 //   grammar  the parser turned the unit down: the construct is named from
 //            the token where the parse failed (or, for a unit the parser took
 //            as something else, from what the unit holds)
@@ -34,7 +38,9 @@
 //     analysis evaluated otherwise;
 //   - a macro miss names the macro and the header that defines it;
 //   - an "other" miss whose name and kind the compiler's syntax tree does
-//     not declare on that line is ctags' mistake: counted apart.
+//     not declare on that line is ctags' mistake: counted apart; so is a
+//     unit the model holds under another name (T (min)(...), which ctags
+//     names T) when the compiler declares the model's name there.
 //
 // Usage: model_recall --list FILE path...            writes the files, one host path a line
 //        model_recall --tags FILE --label TEXT [--others N] [--referee] [--c]
@@ -943,14 +949,24 @@ const CSourceUnit* declarationOf(const CSourceUnit& unit) {
   return u;
 }
 
-bool names(const CSourceUnit& unit, const std::string& name, int group) {
+std::string ownName(const CSourceUnit& unit) {
   const CSourceUnit& u = *declarationOf(unit);
-  if (groupOfElementKind(u.kind) != group) return false;
-  std::string own;
-  if (const auto* head = u.detailAs<SClassHead>()) own = head->name.name;
-  else if (const auto* function = u.detailAs<SFunctionDeclaration>()) own = function->name.name;
-  else if (const std::string* text = u.detailText()) own = *text;
-  return normalName(own) == normalName(name);
+  if (const auto* head = u.detailAs<SClassHead>()) return head->name.name;
+  if (const auto* function = u.detailAs<SFunctionDeclaration>()) return function->name.name;
+  if (const std::string* text = u.detailText()) return *text;
+  return "";
+}
+
+// A name of the compiler's syntax tree without its scopes (an operator's
+// name may hold :: itself).
+std::string unscopedName(std::string declared) {
+  const size_t scope = declared.rfind("::");
+  if (scope != std::string::npos && declared.rfind("operator", 0) != 0) declared.erase(0, scope + 2);
+  return declared;
+}
+
+bool names(const CSourceUnit& unit, const std::string& name, int group) {
+  return groupOfElementKind(declarationOf(unit)->kind) == group && normalName(ownName(unit)) == normalName(name);
 }
 
 bool opensDeclarations(int context) { return context == DECLARATION || context == INCLASS || context == INSTRUCT; }
@@ -967,6 +983,7 @@ struct Miss {
   int cause = kOther;
   std::string detail;  // the construct, the macro, the condition or the reason
   std::string text;    // the unit, with where the parse failed marked
+  bool unreached = false;  // a macro miss: the macro's header is one this file does not reach
 };
 
 class CauseFinder {
@@ -1076,6 +1093,7 @@ class CauseFinder {
             macroMiss(miss, near.text(q));
             return;
           }
+        if (unreachedMacro(file, *path[k], at, miss)) return;
         miss.cause = kGrammar;
         miss.detail = constructAt(*path[k], at);
         miss.text = unitText(*path[k], at);
@@ -1085,6 +1103,7 @@ class CauseFinder {
     const std::string misread = misreadConstruct(unit);
     miss.text = unitText(unit);
     if (!misread.empty() && unit.kindDecided) {
+      if (compilerSidesWithModel(unit, miss)) return;
       miss.cause = kGrammar;
       miss.detail = "read as kind " + std::to_string(declarationOf(unit)->kind) + ": " + misread;
       return;
@@ -1100,6 +1119,76 @@ class CauseFinder {
     // An operator's word; the name without ~.
     if (name.rfind("operator", 0) == 0) return "operator";
     return !name.empty() && name[0] == '~' ? name.substr(1) : name;
+  }
+
+  // A unit the parse failed in, up to the failure, that uses a function-like
+  // macro which a file of the corpus defines but the analysis of this file
+  // did not have (a header that only other headers include before this
+  // one): a macro miss, counted apart, unless the compiler reaches the
+  // definition from this file.
+  bool unreachedMacro(CSourceObject& file, const CSourceUnit& unit, int at, Miss& miss) {
+    const UnitTokens u(unit);
+    for (int q = 0; q <= at && q < u.size(); ++q) {
+      if (u.type(q) != IDENTIFIER || u.type(q + 1) != LP || file.macros.count(u.text(q)) != 0) continue;
+      auto defined = corpusMacros().find(u.text(q));
+      if (defined == corpusMacros().end()) continue;
+      miss.text = unitText(unit, at);
+      macroMiss(miss, u.text(q));
+      if (referee_ == nullptr || referee_->preprocess(miss.tag.file).macroFiles.count(u.text(q)) == 0) {
+        miss.unreached = true;
+        miss.detail = u.text(q) + " (defined in " + defined->second + ", which this file does not reach)";
+      }
+      return true;
+    }
+    return false;
+  }
+
+  // The function-like macros the corpus' files define, each with the first
+  // file that defines it.
+  const std::map<std::string, std::string>& corpusMacros() {
+    if (corpusMacrosRead_) return corpusMacros_;
+    corpusMacrosRead_ = true;
+    auto identifierEnd = [](const std::string& text, size_t p) {
+      while (p < text.size() && (std::isalnum(static_cast<unsigned char>(text[p])) || text[p] == '_')) ++p;
+      return p;
+    };
+    for (const auto& entry : files_) {
+      std::ifstream in(entry.first);
+      for (std::string text; std::getline(in, text);) {
+        size_t p = text.find_first_not_of(" \t");
+        if (p == std::string::npos || text[p] != '#') continue;
+        p = text.find_first_not_of(" \t", p + 1);
+        if (p == std::string::npos || text.compare(p, 6, "define") != 0) continue;
+        const size_t name = text.find_first_not_of(" \t", p + 6);
+        if (name == std::string::npos || name == p + 6) continue;
+        const size_t end = identifierEnd(text, name);
+        if (end > name && end < text.size() && text[end] == '(')
+          corpusMacros_.emplace(text.substr(name, end - name), entry.first);
+      }
+    }
+    return corpusMacros_;
+  }
+
+  // A unit the model holds as an element of the tag's kind under another
+  // name: ctags' mistake when the compiler declares the model's name on the
+  // tag's line and nothing by ctags' (T (min)(...), which ctags names T).
+  bool compilerSidesWithModel(const CSourceUnit& unit, Miss& miss) {
+    if (referee_ == nullptr || groupOfElementKind(declarationOf(unit)->kind) != miss.tag.group) return false;
+    const std::string own = normalName(ownName(unit));
+    const SyntaxTree& tree = referee_->syntaxTree(miss.tag.file);
+    if (own.empty() || !tree.ran) return false;
+    bool model = false;
+    auto [from, to] = tree.byLine.equal_range(miss.tag.line);
+    for (auto it = from; it != to; ++it) {
+      const std::string declared = unscopedName(it->second.name);
+      if (normalName(declared) == normalName(miss.tag.name)) return false;
+      if (normalName(declared) == own && it->second.group == miss.tag.group) model = true;
+    }
+    if (!model) return false;
+    miss.cause = kCtagsWrong;
+    miss.detail = "ctags and the model disagree on the name; the compiler sides with the model";
+    miss.text = unitText(unit);
+    return true;
   }
 
   // A macro miss: the macro, and where the compiler finds it defined.
@@ -1124,9 +1213,7 @@ class CauseFinder {
     bool named = false, sameKind = false;
     auto [from, to] = tree.byLine.equal_range(miss.tag.line);
     for (auto it = from; it != to; ++it) {
-      std::string declared = it->second.name;
-      const size_t scope = declared.rfind("::");
-      if (scope != std::string::npos && declared.rfind("operator", 0) != 0) declared.erase(0, scope + 2);
+      const std::string declared = unscopedName(it->second.name);
       if (normalName(declared) != name) continue;
       named = true;
       if (it->second.group == miss.tag.group) sameKind = true;
@@ -1262,6 +1349,8 @@ class CauseFinder {
   std::unordered_map<const CSourceObject*, std::unique_ptr<CTokenStore>> raw_;
   std::unordered_map<std::string, Conditions> conditions_;
   std::unordered_map<const CSourceObject*, Owners> owners_;
+  std::map<std::string, std::string> corpusMacros_;
+  bool corpusMacrosRead_ = false;
 };
 
 std::string byCountText(const std::map<std::string, size_t>& counts, size_t limit = 0) {
@@ -1362,8 +1451,9 @@ int main(int argc, char** argv) {
       miss.tag = tag;
       plain.explain(miss);
       if (miss.cause == kIf || miss.cause == kMacro) toPreprocess.insert(tag.file);
-      if (miss.cause == kOther && miss.detail.rfind("the name stands in no unit", 0) != 0 &&
-          miss.detail != "file not analysed")
+      if ((miss.cause == kOther && miss.detail.rfind("the name stands in no unit", 0) != 0 &&
+           miss.detail != "file not analysed") ||
+          (miss.cause == kGrammar && miss.detail.rfind("read as kind", 0) == 0))
         toTree.insert(tag.file);
     }
     referee->prefetch(toPreprocess, toTree);
@@ -1372,7 +1462,7 @@ int main(int argc, char** argv) {
 
   size_t total[kGroups] = {}, holds[kGroups] = {}, verdicts[kGroups][kVerdicts] = {};
   std::vector<Miss> misses;
-  std::map<std::string, size_t> constructs, rightly, ifKept, macros, others, ctagsWrong;
+  std::map<std::string, size_t> constructs, rightly, ifKept, macros, unreachedMacros, others, ctagsWrong;
   for (const Tag& tag : tags) {
     ++total[tag.group];
     if (held.keys.count(Held::key(tag.group, normalName(tag.name), tag.file)) != 0) {
@@ -1387,7 +1477,7 @@ int main(int argc, char** argv) {
       case kGrammar: ++constructs[miss.detail]; break;
       case kRightlyLeftOut: ++rightly[miss.detail]; break;
       case kIf: ++ifKept[miss.detail.substr(0, miss.detail.find(" | "))]; break;
-      case kMacro: ++macros[miss.detail]; break;
+      case kMacro: ++(miss.unreached ? unreachedMacros : macros)[miss.detail]; break;
       case kOther: ++others[miss.detail]; break;
       case kCtagsWrong: ++ctagsWrong[miss.detail]; break;
       default: break;
@@ -1427,6 +1517,7 @@ int main(int argc, char** argv) {
   say("#if misses the compiler keeps too, by reason: " + (referee ? byCountText(ifKept) : "(no referee)"));
   if (!referee) say("#if misses by condition: " + byCountText(ifKept, 30));
   say("macro misses by macro: " + byCountText(macros, 30));
+  say("macro misses of headers this file does not reach, by macro: " + byCountText(unreachedMacros, 30));
   say("left out rightly (the compiler leaves the line out too), by condition: " + byCountText(rightly, 40));
   say("ctags' mistakes (the compiler's syntax tree declares no such thing there): " + byCountText(ctagsWrong));
   say("other misses by reason: " + byCountText(others));
