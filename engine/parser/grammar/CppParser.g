@@ -67,6 +67,8 @@ public:
     static const antlr::BitSet& typeParameterFollow() { return _tokenSet_26; }
     // tokens: SEMI ASSIGN COMMA
     static const antlr::BitSet& optionalInitializerFollow() { return _tokenSet_40; }
+    // tokens: SEMI ASSIGN COMMA
+    static const antlr::BitSet& furtherDeclaratorFollow() { return _tokenSet_40; }
     // tokens: SEMI ASSIGN
     static const antlr::BitSet& declaratorListEndFollow() { return _tokenSet_79; }
     // tokens: LB LP SEMI COLON STAR AND ASSIGN COMMA IDENTIFIER ANDAND WORD__CDECL
@@ -78,6 +80,12 @@ public:
     // tokens: EOF LC LP STAR AND IDENTIFIER ANDAND WORD__CDECL WORD___CDECL
     // tokens: WORD__FASTCALL WORD___FASTCALL WORD__STDCALL WORD___STDCALL
     static const antlr::BitSet& optionalInitializerSecondTokens() { return _tokenSet_80; }
+    // What may stand second where a further declarator's name begins
+    // (after its pointers).
+    // tokens: LB LP SEMI COLON STAR AND ASSIGN COMMA IDENTIFIER ANDAND WORD__CDECL
+    // tokens: WORD___CDECL WORD__FASTCALL WORD___FASTCALL WORD__STDCALL
+    // tokens: WORD___STDCALL
+    static const antlr::BitSet& furtherDeclaratorSecondTokens() { return _tokenSet_77; }
     // What may stand after a * that ptrOperatorTokens takes alone, the
     // lookahead of that alternative, which namedTypeFollows asks as the
     // guess it stands in for does.
@@ -1012,13 +1020,15 @@ castExpression
 // ~ before a name is told from a destructor's name (~Foo) by a guess over
 // the name alone: a guess over the whole operand would guess every ~ nested
 // in it again, level by level, doubling the work with each. Before anything
-// else ~ can only be the operator.
+// else ~ can only be the operator. new and delete are told by their first
+// two tokens, read without a guess: a failed guess costs an exception, and
+// every ::name in an expression would start one.
 unaryExpression
     : ICR castExpression
     | DECR castExpression
     | ( PLUS | MINUS | STAR | AND | NOT ) castExpression
-    | ( ( CLCL )? WORD_NEW ) => newExpression
-    | ( ( CLCL )? WORD_DELETE ) => deleteExpression
+    | { LA(1) == WORD_NEW || (LA(1) == CLCL && LA(2) == WORD_NEW) }? newExpression
+    | { LA(1) == WORD_DELETE || (LA(1) == CLCL && LA(2) == WORD_DELETE) }? deleteExpression
     | ( WORD_SIZEOF LP typeId ) => WORD_SIZEOF LP typeId RP
     | { LA(2) != IDENTIFIER }? NEGATE castExpression
     | ( NEGATE primaryExpression ) => NEGATE castExpression
@@ -1170,7 +1180,18 @@ initDeclaratorList [SDeclaration& declaration]
 // declarator recorded.
 furtherDeclarator [SDeclaration& declaration]
 { UnitTokenList pointers; std::vector<std::string> scopes; }
-    : COMMA ( appendPtrOperatorTokens[pointers] )* ( scopes=nestedNameSpecifier )?
+    : COMMA ( appendPtrOperatorTokens[pointers] )*
+        {
+            // No declarator begins here (a call's arguments taken for
+            // declarators, f(a, 1)): the decision fails, without the exception.
+            const bool scoped = LA(1) == IDENTIFIER && LA(2) == CLCL;
+            const bool plain = (LA(1) == IDENTIFIER || LA(1) == LP) && furtherDeclaratorSecondTokens().member(LA(2));
+            if (quickFailures_ && !scoped && !plain) {
+                failToFollow(furtherDeclaratorFollow());
+                return;
+            }
+        }
+      ( scopes=nestedNameSpecifier )?
       variableDeclarator[declaration] optionalInitializer[declaration]
         {
             prependTo(declaration.typeTokens, pointers);

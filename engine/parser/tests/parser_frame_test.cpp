@@ -222,6 +222,12 @@ TEST(ParserFrame, QuickFailuresEndAsTheHandlersDo) {
       {DECLARATION, "int a , b ) , c ;"},
       {DECLARATION, "int a , const b ;"},
       {INCLASS, "int a , :: b , c ;"},
+      // A further declarator that no name begins (a call's arguments read
+      // as declarators), with and without pointers before it.
+      {DECLARATION, "int a , 1 ;"},
+      {DECLARATION, "int a , b + c , d ;"},
+      {INCLASS, "Foo a , * b . c ;"},
+      {DECLARATION, "int a = 1 , ( 2 ) ;"},
       {DECLARATION, "int a ; b ;"},
       {INCLASS, "int a : 3 b ;"},
       {DECLARATION, "Foo x {}"},
