@@ -412,6 +412,10 @@ void CFlowChart::paint(int offsetX, int offsetY) {
   constexpr LONG kBufferPixels = LONG{1} << 21;
   RECT clip{0, 0, 0, 0};
   GetClipBox(dc, &clip);
+  // Each buffer is copied moved by the offset: the buffers cover the part of
+  // the chart that lands in the clip box, so that no band leaves rows of
+  // another band's share unpainted.
+  clip = RECT{clip.left - offsetX, clip.top - offsetY, clip.right - offsetX, clip.bottom - offsetY};
   const LONG width = std::max<LONG>(1, clip.right - clip.left);
   const LONG rows = platform::isPrinting(dc) ? std::max<LONG>(1, clip.bottom - clip.top)
                                              : std::max<LONG>(1, kBufferPixels / width);

@@ -124,10 +124,9 @@ TEST(FlowPaint, PaintsATallWindowInBandsWithTheSamePixels) {
       pieces.chart->paint(offset.x, offset.y);
     }
     int differing = 0;
+    // Every row of every piece, the top rows of a piece moved by the offset
+    // too: each piece is painted with the part of the chart that lands in it.
     for (int y = 0; y < kHeight; ++y) {
-      // A piece's copy lands moved down by the offset: its top rows stay
-      // unpainted.
-      if (y % kPiece < offset.y) continue;
       for (int x = 0; x < kWidth; ++x) differing += whole.canvas.at(x, y) != pieces.canvas.at(x, y);
     }
     EXPECT_EQ(differing, 0) << "offset " << offset.x << "," << offset.y;

@@ -1,5 +1,6 @@
 #include "host/plotra_app.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -204,8 +205,21 @@ void CPlotraApp::refreshed() {
 }
 
 void CPlotraApp::drawByHDC(HDC dc, int scrollX, int scrollY, int width, int height) {
-  CClipMemoryDC memory(dc, scrollX, scrollY, width, height, kWhite);
-  paintWindow(memory.hdc(), scrollX, scrollY, width, height);
+  // A window larger than a screen or two is painted in bands of rows, each
+  // through a buffer of its own size, so that a paint never holds a buffer as
+  // large as the window. The welcome animation steps at each paint and a
+  // printer takes the whole page at once: those are painted in one go.
+  constexpr int kBandPixels = 1 << 21;
+  const int rows = welcomePage_.running() || platform::isPrinting(dc)
+                       ? height
+                       : std::max(1, kBandPixels / std::max(1, width));
+  int top = 0;
+  do {
+    const int band = std::max(0, std::min(rows, height - top));
+    CClipMemoryDC memory(dc, scrollX, scrollY, width, height, top, band, kWhite);
+    paintWindow(memory.hdc(), scrollX, scrollY, width, height);
+    top += rows;
+  } while (top < height);
 }
 
 void CPlotraApp::paintWindow(HDC dc, int scrollX, int scrollY, int width, int height) {

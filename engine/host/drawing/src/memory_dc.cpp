@@ -54,12 +54,17 @@ CMemoryDC::~CMemoryDC() {
 
 CClipMemoryDC::CClipMemoryDC(HDC target, int x, int y, int width, int height,
                              COLORREF background)
-    : COffscreenDC(target), rect_{x, y, x + width, y + height} {
+    : CClipMemoryDC(target, x, y, width, height, 0, height, background) {}
+
+CClipMemoryDC::CClipMemoryDC(HDC target, int x, int y, int width, int height, int bandTop,
+                             int bandHeight, COLORREF background)
+    : COffscreenDC(target), rect_{x, y, x + width, y + height}, bandTop_(bandTop),
+      bandHeight_(bandHeight) {
   if (platform::isPrinting(target)) return;
   HRGN region = CreateRectRgn(x, y, x + width, y + height);
   SelectClipRgn(target, region);
   DeleteObject(region);
-  startBuffer(width, height, background, x, y);
+  startBuffer(width, bandHeight, background, x, y + bandTop);
 }
 
 CClipMemoryDC::~CClipMemoryDC() {
@@ -69,5 +74,5 @@ CClipMemoryDC::~CClipMemoryDC() {
   HRGN region = CreateRectRgn(0, 0, width, height);
   SelectClipRgn(target(), region);
   DeleteObject(region);
-  finishBuffer(0, 0, width, height, rect_.left, rect_.top);
+  finishBuffer(0, bandTop_, width, bandHeight_, rect_.left, rect_.top + bandTop_);
 }

@@ -62,6 +62,25 @@ TEST(ClipMemoryDC, DiagramCoordinatesLandAtTheClientOrigin) {
   EXPECT_EQ(target.count(0, 0, 40, 30, kGrey), 0);
 }
 
+TEST(ClipMemoryDC, ABandBuffersItsRowsOnlyAndLandsOnTheSameRows) {
+  CTestSurface target(40, 30, kGrey);
+  {
+    CLeakCheck leaks;
+    {
+      // Rows 10 to 19 of a window scrolled to (100, 50).
+      CClipMemoryDC band(target.dc(), 100, 50, 40, 30, 10, 10, kWhite);
+      fillRect(band, 100, 55, 140, 80, kRed);
+      CPainter painter(band, 0, kWhite);
+      EXPECT_EQ(painter.clipBox().top, 60);
+      EXPECT_EQ(painter.clipBox().bottom, 70);
+      EXPECT_TRUE(painter.culled(100, 50, 40, 9));
+    }
+  }
+  EXPECT_EQ(target.count(0, 10, 40, 20, kRed), 40 * 10);
+  EXPECT_EQ(target.count(0, 0, 40, 10, kGrey), 40 * 10);
+  EXPECT_EQ(target.count(0, 20, 40, 30, kGrey), 40 * 10);
+}
+
 TEST(MemoryDCs, OverAPrintingDCDrawStraightOntoIt) {
   CTestSurface target(40, 30, kGrey);
   platform::setPrinting(target.dc(), true);

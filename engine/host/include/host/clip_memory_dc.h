@@ -9,10 +9,17 @@
 class CClipMemoryDC : public COffscreenDC {
  public:
   CClipMemoryDC(HDC target, int x, int y, int width, int height, COLORREF background);
+  // Buffers only the rows [bandTop, bandTop + bandHeight) of the window, so
+  // that a large window can be painted a band at a time through a buffer of
+  // the band's size; the band is copied to the same rows of the target.
+  CClipMemoryDC(HDC target, int x, int y, int width, int height, int bandTop, int bandHeight,
+                COLORREF background);
   ~CClipMemoryDC();
 
   const RECT& rect() const { return rect_; }
 
  private:
   RECT rect_;
+  int bandTop_ = 0;
+  int bandHeight_ = 0;
 };
