@@ -39,28 +39,34 @@ int CMacroExpander::collectArguments(int i, MacroArguments& arguments, size_t re
   return collectMacroArguments(tokens, i, arguments, kUnclosedCall, restFrom);
 }
 
-int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept) const {
+int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept, bool acrossLines) const {
   if (macros.empty()) return -1;
   const SMacroDefinition* macro = macroNamed(i);
   if (macro == nullptr) return -1;
   int last = i;
+  // In code the argument list may start on a later line; the line ends
+  // before it go with the call.
+  int open = i + 1;
   if (macro->functionLike) {
-    if (!startsArgumentList(tokens, i + 1)) return -1;
+    const int size = static_cast<int>(tokens.size());
+    while (acrossLines && open < size && tokens[static_cast<size_t>(open)].type == ENDLINE) ++open;
+    if (!startsArgumentList(tokens, open)) return -1;
     MacroArguments arguments;
-    last = collectArguments(i + 1, arguments, macro->restFrom());
+    last = collectArguments(open, arguments, macro->restFrom());
   }
   // The expansion borrows the texts of the file's tokens and of the macros'
   // bodies, which stay as they are while it is made, and keeps what it
   // borrowed once it is done.
   TokenVector call;
-  call.reserve(static_cast<size_t>(last - i + 1));
-  for (int k = i; k <= last; ++k) call.push_back(SToken::borrowing(tokens[static_cast<size_t>(k)]));
+  call.reserve(static_cast<size_t>(last - open + 2));
+  call.push_back(SToken::borrowing(tokens[static_cast<size_t>(i)]));
+  for (int k = open; k <= last; ++k) call.push_back(SToken::borrowing(tokens[static_cast<size_t>(k)]));
   TokenVector pending;
   if (!substitute(call, *macro, {}, 0, pending)) return -1;
   std::reverse(pending.begin(), pending.end());
   ActiveList active{{macro, 0}};
   const size_t start = out.size();
-  const bool made = rescan(pending, active, 0, 0, out, &last);
+  const bool made = rescan(pending, active, 0, 0, out, &last, acrossLines);
   if (!made || kept + (tokens.size() - static_cast<size_t>(last) - 1) + (out.size() - start) > kMaxFileTokens) {
     if (budget != nullptr && !made) budget->spend(SIZE_MAX);
     out.resize(start);
@@ -153,7 +159,7 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
 }
 
 bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t held, int level, TokenVector& out,
-                           int* last) const {
+                           int* last, bool acrossLines) const {
   // The token k places after the next one: in pending, then in the code
   // after last.
   const auto peek = [&](size_t k) -> const SToken* {
@@ -171,13 +177,17 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
                           return a.macro == macro;
                         });
     size_t taken = macro != nullptr && !inside ? 1 : 0;
+    size_t at = 1;  // where the call's LP stands
     if (taken != 0 && macro->functionLike) {
-      // The call: up to the RP that closes the LP after the name.
-      const SToken* open = peek(1);
+      // The call: up to the RP that closes the LP after the name, line
+      // ends between them passed over (in the code after the expansion
+      // only when the call stands in code).
+      const SToken* open = peek(at);
+      while (open != nullptr && open->type == ENDLINE && (at < pending.size() || acrossLines)) open = peek(++at);
       taken = 0;
       if (open != nullptr && open->type == LP) {
         int depth = 0;
-        for (size_t k = 2; const SToken* token = peek(k); ++k) {
+        for (size_t k = at + 1; const SToken* token = peek(k); ++k) {
           if (token->type == LP) ++depth;
           if (token->type == RP && depth-- == 0) {
             taken = k + 1;
@@ -188,8 +198,8 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
     }
     if (taken != 0) {
       CLease<TokenVector> call(tokenLists_);
-      call->reserve(taken);
-      for (size_t k = 0; k < taken; ++k)
+      call->reserve(taken - at + 1);
+      for (size_t k = 0; k < taken; k = k == 0 ? at : k + 1)
         call->push_back(k < pending.size() ? *peek(k) : SToken::borrowing(*peek(k)));
       CLease<TokenVector> replacement(tokenLists_);
       bool made = false;
@@ -237,7 +247,7 @@ void CMacroExpander::expandAlone(TokenVector& list, const ActiveList& active, in
   CLease<ActiveList> inner(activeLists_);
   inner->assign(active.begin(), active.end());
   CLease<TokenVector> out(tokenLists_);
-  if (rescan(*pending, *inner, inner->size(), level, *out, nullptr)) list.swap(*out);
+  if (rescan(*pending, *inner, inner->size(), level, *out, nullptr, false)) list.swap(*out);
 }
 
 int CMacroExpander::collectCondition(int f, ConditionList& list) const {

@@ -114,6 +114,9 @@ void CPreprocessor::process() {
   next = 0;
   try {
     int previous = -1;
+    // Whether the token read stands on a directive's line, where a
+    // function-like macro's call never reaches into the next line.
+    bool directiveLine = false;
     int i = 0;
     while (i < static_cast<int>(tokens.size())) {
       if (context.stop.load()) break;
@@ -124,7 +127,14 @@ void CPreprocessor::process() {
       if (type == SHARP || (type == IDENTIFIER && (mayBeMfcMacro(token) || expander.isMacro(i))) ||
           (isKeyword(type) && previous != SHARP && expander.isMacro(i))) {
         keepThrough(i - 1);
-        const int last = type == SHARP ? directive(i) : replaceMacro(i);
+        const int last = type == SHARP ? directive(i) : replaceMacro(i, !directiveLine);
+        if (type == SHARP) {
+          // The line goes on after the directive unless its last token read
+          // ends it.
+          const int end = std::max(next, last + 1) - 1;
+          directiveLine = end >= 0 && end < static_cast<int>(tokens.size()) &&
+                          tokens[static_cast<size_t>(end)].type != ENDLINE;
+        }
         if (budget.spent()) reportSpentBudget();
         previous = type;
         keepThrough(last);
@@ -134,6 +144,7 @@ void CPreprocessor::process() {
       if (type != IDENTIFIER && previous != SHARP) {
         if (const char* spelling = directiveWordSpelling(type)) makeIdentifier(token, spelling);
       }
+      if (type == ENDLINE) directiveLine = false;
       previous = type;
       ++i;
     }
@@ -214,21 +225,21 @@ void CPreprocessor::finishPass() {
   next = 0;
 }
 
-int CPreprocessor::replaceMacro(int i) {
+int CPreprocessor::replaceMacro(int i, bool acrossLines) {
   if (removeMfcMacro(i)) return i - 1;
   if (spilled_) {
     // The expansion goes straight after what is kept, in room made ahead as
     // appendKept makes it.
     constexpr size_t kAhead = 4096;
     roomForOutput(output_.size() + kAhead);
-    const int last = expander.replaceMacro(i, output_, output_.size());
+    const int last = expander.replaceMacro(i, output_, output_.size(), acrossLines);
     if (last < 0) return i;  // the name stays
     kept = output_.size();
     next = last + 1;
     return last;
   }
   expansion_.clear();
-  const int last = expander.replaceMacro(i, expansion_, kept);
+  const int last = expander.replaceMacro(i, expansion_, kept, acrossLines);
   if (last < 0) return i;  // the name stays
   next = last + 1;
   // The expansion takes the place of the tokens it replaces, in the file's

@@ -156,6 +156,11 @@ TEST(MacroReplacement, Table) {
       {"#define F(x) F(x)\nF(1)", "F ( 1 )"},
       {"#define F(x) G(x)\n#define G(x) F(x)\nF(1) G(2)", "F ( 1 ) G ( 2 )"},
       {"#define F(x) x F\nF(F)(1)", "F F ( 1 )"},
+      // in code a call's argument list may start on a later line, also
+      // for a name that ends an expansion
+      {"#define F(a) [a]\nF\n\n(1) z F\nz", "[ 1 ] z F | z"},
+      {"#define A(x) B\n#define B(y) int y;\nA(1)\n(v)\nint canary;", "int v ; | int canary ;"},
+      {"#define ID(x) x\n#define F(a) [a]\nID(F\n)\n(1) ID(F)\n;\n(2)", "[ 1 ] F | ; | ( 2 )"},
       // #undef
       {"#define X 1\n#undef X\nX", "X"},
       // a directive that names nothing leaves the next line as it is
@@ -246,7 +251,7 @@ TEST(MacroReplacement, WhatDefinitionsStore) {
 
 TEST(MacroReplacement, InsertedTokensTakeTheLinesOfTheirUse) {
   TokenVector tokens;
-  scanText("#define A x y\n\n#define F(a) a z\nA\nF(w\n)\n#define G(a, b) g a h b k\nG(\n1,\n2) F(3)", tokens);
+  scanText("#define A x y\n\n#define F(a) a z\nA\nF(w\n)\n#define G(a, b) g a h b k\nG(\n1,\n2) F(3)\nF\n(u) q\n#define R(x) F\nR(1)\n(v) r", tokens);
   MacroTable macros;
   CMacroExpander expander(tokens, macros);
   TokenVector out;
@@ -266,7 +271,7 @@ TEST(MacroReplacement, InsertedTokensTakeTheLinesOfTheirUse) {
     if (token.type == IDENTIFIER && token.line >= 1) lines += std::string(token.text()) + std::to_string(token.line) + " ";
   // The body's tokens take the name's line, or that of the argument before
   // them; the arguments keep theirs.
-  EXPECT_EQ(lines, "A1 x1 y1 F3 a3 a3 z3 x4 y4 w5 z6 G7 a7 b7 g7 a7 h7 b7 k7 g8 h9 k10 z10 ");
+  EXPECT_EQ(lines, "A1 x1 y1 F3 a3 a3 z3 x4 y4 w5 z6 G7 a7 b7 g7 a7 h7 b7 k7 g8 h9 k10 z10 u12 z12 q12 R13 x13 F13 v15 z15 r15 ");
 }
 
 TEST(MacroReplacement, FailedDefinitionsWriteTheirLine) {

@@ -77,6 +77,10 @@ TEST(Preprocessor, ConditionalGroupsAndDirectives) {
       {"#ifdef NOPE\na\n", ""},
       {"#if 1\na\n#elif 1\nb\n", "a |"},
       {"#ifndef G\n#define G\nint g;\n", "# define G | int g ; |"},
+      // a call's argument list may start on a later line in code, never
+      // past a directive or out of a directive's line
+      {"#define F(a) [a]\n#if 0\n#endif\nF\n(1)\nF\n#define X\n(2)\n#error F\n(3)",
+       "# define F ( a ) [ a ] | | [ 1 ] | F | # define X | ( 2 ) | # error F | ( 3 )"},
   };
   for (const Case& c : cases) {
     Outcome run = preprocessText(c.source);

@@ -45,8 +45,9 @@ class CMacroExpander {
   // there). -1 when the name stays as written (also once the expansion
   // budget is spent). Throws a CEngineError with the unclosed-argument text, or
   // std::out_of_range when the body uses an argument the call lacks; out is
-  // then unchanged.
-  int replaceMacro(int i, TokenVector& out, size_t kept) const;
+  // then unchanged. acrossLines: the name stands in code (not in a
+  // directive), where a call's "(" may stand on a later line.
+  int replaceMacro(int i, TokenVector& out, size_t kept, bool acrossLines = true) const;
   // As above, out holding the file's tokens before i.
   int replaceMacro(int i, TokenVector& out) const { return replaceMacro(i, out, out.size()); }
   // Whether the token at i is a name the table defines.
@@ -113,7 +114,10 @@ class CMacroExpander {
   // its argument list on into the code after index last, which then moves
   // on. False when the replacements grow past the bound.
   // The first `held` active macros stay so throughout.
-  bool rescan(TokenVector& pending, ActiveList& active, size_t held, int level, TokenVector& out, int* last) const;
+  // acrossLines: a call's "(" may stand after line ends in the code after
+  // last.
+  bool rescan(TokenVector& pending, ActiveList& active, size_t held, int level, TokenVector& out, int* last,
+              bool acrossLines) const;
   // The list's macros replaced, the list taken alone; the list stays as it
   // was when that fails.
   void expandAlone(TokenVector& list, const ActiveList& active, int level) const;

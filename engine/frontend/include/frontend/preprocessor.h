@@ -94,7 +94,8 @@ class CPreprocessor {
   void takeOverMacros(int32_t fileNumber);
   // Writes the console line once the expansion budget is spent.
   void reportSpentBudget();
-  int replaceMacro(int i);
+  // acrossLines: the name stands in code, not on a directive's line.
+  int replaceMacro(int i, bool acrossLines);
   // The pass keeps the tokens up to last (those it has not removed).
   void keepThrough(int last);
   // The room the second vector takes when it must hold needed tokens and
