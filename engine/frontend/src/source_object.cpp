@@ -83,6 +83,15 @@ constexpr struct {
     {"__cpp_variadic_templates", "200704L"}, {"__cpp_variadic_using", "201611L"},
 };
 
+// Made once and shared by every C++ file, as the library loads: a
+// definition never changes, and a static made at its first use in a
+// worker's pass would be destroyed at exit while the workers still run.
+const std::vector<std::shared_ptr<const SMacroDefinition>> kFeatureMacros = [] {
+  std::vector<std::shared_ptr<const SMacroDefinition>> made;
+  for (const auto& feature : kCpp17Features) made.push_back(numberMacro(feature.name, feature.value));
+  return made;
+}();
+
 }  // namespace
 
 CProjectFile::CProjectFile(const std::string& path, CAnalysisContext* context) : CSourceObject(path, context) {
@@ -91,13 +100,7 @@ CProjectFile::CProjectFile(const std::string& path, CAnalysisContext* context) :
   macros.define("__STDC__", numberMacro("__STDC__", "1"));
   if (language == SourceLanguage::Cpp) {
     macros.define("__cplusplus", numberMacro("__cplusplus", "201703L"));
-    // Made once and shared by every C++ file: a definition never changes.
-    static const std::vector<std::shared_ptr<const SMacroDefinition>> features = [] {
-      std::vector<std::shared_ptr<const SMacroDefinition>> made;
-      for (const auto& feature : kCpp17Features) made.push_back(numberMacro(feature.name, feature.value));
-      return made;
-    }();
-    for (const auto& feature : features) macros.define(feature->name, feature);
+    for (const auto& feature : kFeatureMacros) macros.define(feature->name, feature);
   } else {
     macros.define("__STDC_VERSION__", numberMacro("__STDC_VERSION__", "201710L"));
   }
