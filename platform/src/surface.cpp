@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <mutex>
+#include <utility>
 
 #include "platform/files.h"
 
@@ -240,7 +241,12 @@ void flushNothing(png_structp) {}
 
 }  // namespace
 
-std::string encodePng(const CSurface& surface) {
+namespace {
+
+// The PNG of a width x height picture whose row y rowOf(y) gives as a
+// surface and its row.
+template <class RowOf>
+std::string encodeRows(int width, int height, RowOf rowOf) {
   std::string out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return out;
@@ -249,21 +255,22 @@ std::string encodePng(const CSurface& surface) {
     png_destroy_write_struct(&png, nullptr);
     return out;
   }
-  std::vector<png_byte> line(static_cast<size_t>(std::max(surface.width(), 1)) * 3);
+  std::vector<png_byte> line(static_cast<size_t>(std::max(width, 1)) * 3);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return std::string();
   }
   png_set_write_fn(png, &out, appendToString, flushNothing);
   // PNG has no empty images: an empty surface is written as one white pixel.
-  int w = std::max(surface.width(), 1), h = std::max(surface.height(), 1);
-  bool empty = surface.width() == 0 || surface.height() == 0;
+  int w = std::max(width, 1), h = std::max(height, 1);
+  bool empty = width == 0 || height == 0;
   png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < h; ++y) {
+    const std::pair<const CSurface*, int> row = empty ? std::pair<const CSurface*, int>{nullptr, 0} : rowOf(y);
     for (int x = 0; x < w; ++x) {
-      COLORREF c = empty ? 0xFFFFFF : surface.pixel(x, y);
+      COLORREF c = empty ? 0xFFFFFF : row.first->pixel(x, row.second);
       line[x * 3] = GetRValue(c);
       line[x * 3 + 1] = GetGValue(c);
       line[x * 3 + 2] = GetBValue(c);
@@ -273,6 +280,27 @@ std::string encodePng(const CSurface& surface) {
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;
+}
+
+}  // namespace
+
+std::string encodePng(const CSurface& surface) {
+  return encodeRows(surface.width(), surface.height(),
+                    [&](int y) { return std::pair<const CSurface*, int>{&surface, y}; });
+}
+
+std::string encodePng(int width, int height, int bandRows, const std::function<CSurface(int top, int rows)>& band) {
+  bandRows = std::max(bandRows, 1);
+  CSurface current;
+  int top = 0;
+  return encodeRows(width, height, [&](int y) {
+    if (y == 0 || y >= top + bandRows) {
+      top = y;
+      current = CSurface();  // the last band goes before the next is made
+      current = band(top, std::min(bandRows, height - top));
+    }
+    return std::pair<const CSurface*, int>{&current, y - top};
+  });
 }
 
 bool writePng(const CSurface& surface, const std::string& path) {

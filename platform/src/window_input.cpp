@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/window.h"
 #include "controls.h"
 #include "window_manager.h"
@@ -146,10 +147,11 @@ void paintCaption(HDC dc, const CWindow& window, const RECT& bar) {
 
 // The frame, caption and scroll bars of a window, drawn round its client
 // area into the picture of the whole window.
-void paintNonClient(const CWindow& window, CSurface& out) {
+void paintNonClient(const CWindow& window, CSurface& out, int top) {
   const RECT in = window.insets();
   if (in.left == 0 && in.top == 0 && in.right == 0 && in.bottom == 0) return;
   HDC dc = createSurfaceDC(out);
+  SetWindowOrgEx(dc, 0, top, nullptr);
   const RECT frame = frameInsets(window.style, window.exStyle);
   const RECT all{0, 0, window.width(), window.height()};
   const bool captioned = (window.style & WS_CAPTION) == WS_CAPTION;
@@ -192,28 +194,33 @@ void paintNonClient(const CWindow& window, CSurface& out) {
   DeleteDC(dc);
 }
 
-// The picture of the whole window: its non-client area, its client surface,
-// and its shown children drawn over it within the client area.
-CSurface composeLocked(const CWindow& window) {
-  CSurface out(static_cast<int>(std::max<LONG>(window.width(), 0)), static_cast<int>(std::max<LONG>(window.height(), 0)),
-               0xFFFFFF);
-  paintNonClient(window, out);
+// The rows [top, top + rows) of the picture of the whole window (all of it
+// without rows): its non-client area, its client surface, and its shown
+// children drawn over it within the client area.
+CSurface composeLocked(const CWindow& window, int top = 0, int rows = -1) {
+  if (rows < 0) rows = static_cast<int>(std::max<LONG>(window.height(), 0));
+  CSurface out(static_cast<int>(std::max<LONG>(window.width(), 0)), std::max(rows, 0), 0xFFFFFF);
+  paintNonClient(window, out, top);
   const RECT in = window.insets();
   const CSurface& client = *window.surface;
   const int cw = std::min<int>(client.width(), static_cast<int>(window.clientWidth()));
   const int ch = std::min<int>(client.height(), static_cast<int>(window.clientHeight()));
-  for (int y = 0; y < ch; ++y)
-    for (int x = 0; x < cw; ++x) out.setPixel(static_cast<int>(in.left) + x, static_cast<int>(in.top) + y, client.pixel(x, y));
-  const int64_t left = in.left, top = in.top, right = in.left + cw, bottom = in.top + ch;
+  const int firstRow = std::max(0, top - static_cast<int>(in.top));
+  const int endRow = std::min(ch, top + rows - static_cast<int>(in.top));
+  for (int y = firstRow; y < endRow; ++y)
+    for (int x = 0; x < cw; ++x)
+      out.setPixel(static_cast<int>(in.left) + x, static_cast<int>(in.top) + y - top, client.pixel(x, y));
+  const int64_t left = in.left, right = in.left + cw;
+  const int64_t upper = std::max<int64_t>(in.top, top), lower = std::min<int64_t>(in.top + ch, top + rows);
   for (HWND handle : window.children) {
     auto child = wm().find(handle);
     if (!child || !child->visible()) continue;
     CSurface part = composeLocked(*child);
     for (int y = 0; y < part.height(); ++y)
       for (int x = 0; x < part.width(); ++x) {
-        int64_t tx = left + child->rect.left + x, ty = top + child->rect.top + y;
-        if (tx >= left && ty >= top && tx < right && ty < bottom)
-          out.setPixel(static_cast<int>(tx), static_cast<int>(ty), part.pixel(x, y));
+        int64_t tx = left + child->rect.left + x, ty = in.top + child->rect.top + y;
+        if (tx >= left && ty >= upper && tx < right && ty < lower)
+          out.setPixel(static_cast<int>(tx), static_cast<int>(ty - top), part.pixel(x, y));
       }
   }
   return out;
@@ -235,7 +242,7 @@ bool ownedWithinLocked(const CWindow& popup, HWND window) {
 // The shown popups owned by the window or its children (a combo box's
 // dropped list), drawn over its picture where they lie on the screen, in the
 // order they were made.
-void overlayOwnedPopupsLocked(const CWindow& window, CSurface& out) {
+void overlayOwnedPopupsLocked(const CWindow& window, CSurface& out, int top = 0) {
   const RECT in = window.insets();
   const POINT client = wm().clientOrigin(window);
   const int64_t originX = client.x - in.left, originY = client.y - in.top;
@@ -246,7 +253,7 @@ void overlayOwnedPopupsLocked(const CWindow& window, CSurface& out) {
     CSurface part = composeLocked(*popup);
     for (int y = 0; y < part.height(); ++y)
       for (int x = 0; x < part.width(); ++x) {
-        int64_t tx = popup->rect.left - originX + x, ty = popup->rect.top - originY + y;
+        int64_t tx = popup->rect.left - originX + x, ty = popup->rect.top - originY + y - top;
         if (tx >= 0 && ty >= 0 && tx < out.width() && ty < out.height())
           out.setPixel(static_cast<int>(tx), static_cast<int>(ty), part.pixel(x, y));
       }
@@ -265,9 +272,31 @@ bool composeWindowSurface(HWND handle, CSurface& out) {
 }
 
 bool writeWindowPng(HWND handle, const std::string& path) {
-  CSurface composed;
-  if (!composeWindowSurface(handle, composed)) return false;
-  return writePng(composed, path);
+  // A large window is composed and written a band of rows at a time, so
+  // that writing its picture does not hold a copy as large as the window.
+  constexpr int kBandPixels = 1 << 21;
+  int width = 0, height = 0;
+  {
+    Lock lock(wm().mutex);
+    auto window = wm().find(handle);
+    if (!window) return false;
+    width = static_cast<int>(std::max<LONG>(window->width(), 0));
+    height = static_cast<int>(std::max<LONG>(window->height(), 0));
+  }
+  // A window gone or resized while it is written gives no picture.
+  bool changed = false;
+  const std::string bytes = encodePng(width, height, kBandPixels / std::max(width, 1), [&](int top, int rows) {
+    Lock lock(wm().mutex);
+    auto window = wm().find(handle);
+    if (!window || window->width() != width || window->height() != height) {
+      changed = true;
+      return CSurface(width, rows, 0xFFFFFF);
+    }
+    CSurface band = composeLocked(*window, top, rows);
+    overlayOwnedPopupsLocked(*window, band, top);
+    return band;
+  });
+  return !changed && !bytes.empty() && replaceFile(path, bytes);
 }
 
 void setWindowOwner(HWND handle, HWND owner) {

@@ -295,6 +295,30 @@ TEST_F(Windows, PaintDrawsOnTheWindowSurfaceWithinTheUpdateRegion) {
   EXPECT_EQ(dir.read("window.png").substr(1, 3), "PNG");
 }
 
+// A window too large for one band is written a band of rows at a time: the
+// bytes are those of the picture composed whole, across the bands' edges,
+// its frame, scroll bar and a child lying over an edge included.
+TEST_F(Windows, WritesATallWindowInBandsWithTheSameBytes) {
+  paintWith(nullptr, [](HWND, HDC dc) {
+    for (int y = 0; y < 2400; y += 7) {
+      RECT row{y % 300, y, 1100 - y % 200, y + 3};
+      HBRUSH brush = CreateSolidBrush(RGB(y % 256, (y / 3) % 256, 90));
+      FillRect(dc, &row, brush);
+      DeleteObject(brush);
+    }
+  });
+  HWND window = make(WS_VISIBLE | WS_BORDER, nullptr, 0, 0, 1100, 2400);
+  SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 4799, 2400, 1200, 0};
+  SetScrollInfo(window, SB_VERT, &info, TRUE);
+  make(WS_VISIBLE | WS_CHILD, window, 40, 1850, 300, 120);
+  platform::pumpMessages();
+  platform::CSurface whole;
+  ASSERT_TRUE(platform::composeWindowSurface(window, whole));
+  plotra_test::TempDir dir;
+  ASSERT_TRUE(platform::writeWindowPng(window, dir.win("window.png")));
+  EXPECT_TRUE(dir.read("window.png") == platform::encodePng(whole));
+}
+
 TEST_F(Windows, ScrollBarStateRoundTrips) {
   HWND window = make();
   SCROLLINFO set{sizeof(SCROLLINFO), SIF_ALL, 0, 500, 100, 250, 0};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,10 @@ class CSurface {
 
 // The surface as an 8-bit RGB PNG.
 std::string encodePng(const CSurface& surface);
+// A width x height picture as an 8-bit RGB PNG, the same bytes as of one
+// surface, made a band of rows at a time: band(top, rows) gives a surface
+// of the rows [top, top + rows), each band no more than bandRows high.
+std::string encodePng(int width, int height, int bandRows, const std::function<CSurface(int top, int rows)>& band);
 // Written through replaceFile to a Windows-form path.
 bool writePng(const CSurface& surface, const std::string& path);
 
