@@ -610,7 +610,8 @@ void CPreprocessor::includeFile(const std::string& includePath, bool quoted, boo
                          (isPrecompiledHeader(includePath) || !context.reanalyseIncludes);
   if (!takenOver) {
     header->loadProbed(opens);  // a failed load leaves the file without tokens
-    budget.grant(kExpansionBudgetPerToken * header->tokenStore.tokens.size());
+    header->scannedTokens = header->tokenStore.tokens.size();
+    budget.grant(kExpansionBudgetPerToken * header->scannedTokens);
   }
   includeChain.push_back(key);
   CPreprocessor nested(*header, context, includes, pragmaOnceFiles, macros, includeChain, budget, macrosTaken);
@@ -621,7 +622,7 @@ void CPreprocessor::includeFile(const std::string& includePath, bool quoted, boo
   includeList.push_back(number);
 }
 
-void CPreprocessor::takeOverMacros(int32_t fileNumber) {
+void CPreprocessor::takeOverMacros(int32_t fileNumber, int32_t fresh) {
   // Depth first through the include lists, a header's includes before its
   // own definitions, as they mostly stand at its top.
   auto take = [&](int32_t number) -> CSourceObject* {
@@ -630,7 +631,9 @@ void CPreprocessor::takeOverMacros(int32_t fileNumber) {
     if (index >= macrosTaken.size()) macrosTaken.resize(index + 1, false);
     if (macrosTaken[index]) return nullptr;
     macrosTaken[index] = true;
-    return includes.file(number);
+    CSourceObject* file = includes.file(number);
+    if (file != nullptr && number != fresh) budget.grant(kExpansionBudgetPerToken * file->scannedTokens);
+    return file;
   };
   struct Visit {
     CSourceObject* file;
@@ -664,7 +667,7 @@ int32_t CPreprocessor::runIncluded() {
     const auto count = static_cast<int32_t>(tokens.size());
     int32_t number = includes.fileForCount(key, count);
     if (number < 0) number = includes.add(key, count, &file);
-    takeOverMacros(number);
+    takeOverMacros(number, number);
     return number;
   } catch (...) {
     reportStop();

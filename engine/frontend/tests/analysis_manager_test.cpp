@@ -537,3 +537,22 @@ TEST(AnalysisManager, StringizedArgumentsInFunctionBodiesEndNoFunction) {
         << define;
   }
 }
+
+TEST(AnalysisManager, AHeaderTakenOverGrantsTheExpansionBudgetAFirstReadDoes) {
+  // A header's tokens widen the expansion budget of every pass that reaches
+  // it, not only of the pass that read it first: the second file expands
+  // as much as it would alone.
+  std::string header = "#define A0 x x x x x x x x x x\n#define A1 A0 A0 A0 A0 A0 A0 A0 A0 A0 A0\n"
+                       "#define A2 A1 A1 A1 A1 A1 A1 A1 A1 A1 A1\n#define A3 A2 A2 A2 A2 A2 A2 A2 A2 A2 A2\n"
+                       "#define A4 A3 A3 A3 A3 A3 A3 A3 A3 A3 A3\n#define NS_A Aye\n#define NS_B Bee\n";
+  for (int n = 0; n < 1000; ++n) header += "#define Q" + std::to_string(n) + " 1\n";
+  for (const bool alone : {false, true}) {
+    Project project;
+    project.context.reanalyseIncludes = false;
+    project.write("big.h", header);
+    project.write("a.cpp", "#include \"big.h\"\nnamespace NS_A { }\n");
+    project.write("b.cpp", "#include \"big.h\"\nint v[] = { A4 };\nnamespace NS_B { }\n");
+    project.list(alone ? std::vector<std::string>{"b.cpp"} : std::vector<std::string>{"a.cpp", "b.cpp"});
+    EXPECT_NE(project.pass().find("8 Bee\n"), std::string::npos) << (alone ? "alone" : "second");
+  }
+}

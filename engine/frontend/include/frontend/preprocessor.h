@@ -91,7 +91,10 @@ class CPreprocessor {
   // The macros a registered header defined, and those of the headers it
   // includes, join the table in use as a first read would have left them
   // (a name already defined keeps its definition); each header once a pass.
-  void takeOverMacros(int32_t fileNumber);
+  // Each header the pass did not read itself (fresh: the one it just read)
+  // grants the expansion budget its tokens, as a first read does, so that
+  // no file's expansion depends on which file read a header first.
+  void takeOverMacros(int32_t fileNumber, int32_t fresh = -1);
   // Writes the console line once the expansion budget is spent.
   void reportSpentBudget();
   // acrossLines: the name stands in code, not on a directive's line.

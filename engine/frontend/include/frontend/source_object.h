@@ -47,6 +47,9 @@ class CSourceObject {
   // The nanoseconds past that second: two saves within one second at one
   // size still differ.
   int32_t modifiedNanoseconds = 0;
+  // A header's token count as read, before preprocessing: what it adds to
+  // the expansion budget of each project file's pass that reaches it.
+  size_t scannedTokens = 0;
   bool reusesAnalysis = false;
   int reusedFile = 0;
   bool split = false;
