@@ -331,6 +331,7 @@ bool CCppParserSupport<Generated>::parenthesisedFunctionFollows() {
 
 template <class Generated>
 bool CCppParserSupport<Generated>::scopedTemplateFollows() {
+  if (nestedNameSpecifierFailsAt(LA(1) == CLCL ? 2 : 1)) return false;
   return guessWith([this] {
     if (LA(1) == CLCL) consume();
     self().nestedNameSpecifier();
@@ -340,6 +341,8 @@ bool CCppParserSupport<Generated>::scopedTemplateFollows() {
 
 template <class Generated>
 bool CCppParserSupport<Generated>::scopedTypeFollows() {
+  if (LA(1) != CLCL && LA(1) != IDENTIFIER) return false;
+  if (nestedNameSpecifierFailsAt(LA(1) == CLCL ? 2 : 1)) return false;
   return guessWith([this] {
     if (LA(1) == CLCL) consume();
     else if (LA(1) != IDENTIFIER) return false;
@@ -347,6 +350,14 @@ bool CCppParserSupport<Generated>::scopedTypeFollows() {
     return LA(1) == IDENTIFIER && (LA(2) == STAR || LA(2) == AND || LA(2) == ANDAND || LA(2) == IDENTIFIER ||
                                    LA(2) == WORD_OPERATOR || LA(2) == WORD_CONST || LA(2) == WORD_VOLATILE);
   });
+}
+
+template <class Generated>
+bool CCppParserSupport<Generated>::nestedNameSpecifierFailsAt(unsigned at) {
+  if (LA(at) == IDENTIFIER && LA(at + 1) == CLCL) return false;
+  enterRule(__builtin_frame_address(0));
+  guard_.leave(true);
+  return true;
 }
 
 template <class Generated>

@@ -394,6 +394,13 @@ class CCppParserSupport : public antlr::LLkParser {
   // const& type())
   bool scopedTypeFollows();
 
+  // Whether nestedNameSpecifier, guessed at the at'th token ahead, fails on
+  // its first two tokens (anything but IDENTIFIER ::). It then counts the
+  // one rule the guess enters and leaves by the error, as the guess would,
+  // without the exception; its recursion is only entered past an
+  // IDENTIFIER :: IDENTIFIER :: that it cannot fail on.
+  bool nestedNameSpecifierFailsAt(unsigned at);
+
   // --- failures taken without the exception ---------------------------------
 
   // Whether a token can begin an alternative of the entry rule declaration
