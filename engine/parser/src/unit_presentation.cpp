@@ -24,26 +24,42 @@ enum Word {
 Word wordOf(const char* text) {
   if (text == nullptr) return kNoWord;
   auto is = [text](const char* word) { return std::strcmp(text, word) == 0; };
+  // Almost no name is one of the words, and library headers are full of
+  // reserved ones (__first, _Tp): the letters after the first tell most of
+  // them apart before any comparison.
   switch (text[0]) {
     case '_':
-      if (is("__attribute__") || is("__attribute") || is("_Alignas")) return kAttribute;
-      if (is("_Noreturn")) return kFunctionLike;
-      if (is("_Thread_local") || is("__thread")) return kStorageLike;
-      if (is("_Atomic")) return kAtomic;
-      if (is("__typeof__") || is("__typeof") || is("__decltype")) return kTypeOf;
-      if (is("_Bool")) return kBool;
-      return kNoWord;
-    case 'a': return is("alignas") ? kAttribute : kNoWord;
+      if (text[1] == '_') {
+        switch (text[2]) {
+          case 'a': return is("__attribute__") || is("__attribute") ? kAttribute : kNoWord;
+          case 'd': return is("__decltype") ? kTypeOf : kNoWord;
+          case 't':
+            if (is("__thread")) return kStorageLike;
+            return is("__typeof__") || is("__typeof") ? kTypeOf : kNoWord;
+          default: return kNoWord;
+        }
+      }
+      switch (text[1]) {
+        case 'A':
+          if (is("_Alignas")) return kAttribute;
+          return is("_Atomic") ? kAtomic : kNoWord;
+        case 'B': return is("_Bool") ? kBool : kNoWord;
+        case 'N': return is("_Noreturn") ? kFunctionLike : kNoWord;
+        case 'T': return is("_Thread_local") ? kStorageLike : kNoWord;
+        default: return kNoWord;
+      }
+    case 'a': return text[1] == 'l' && is("alignas") ? kAttribute : kNoWord;
     case 'c':
+      if (text[1] != 'o' || text[2] != 'n') return kNoWord;
       if (is("constexpr") || is("consteval")) return kFunctionLike;
       return is("constinit") ? kStorageLike : kNoWord;
-    case 'd': return is("decltype") ? kTypeOf : kNoWord;
-    case 'f': return is("final") ? kFinal : kNoWord;
-    case 'n': return is("noexcept") ? kNoexcept : kNoWord;
-    case 'o': return is("override") ? kOverride : kNoWord;
+    case 'd': return text[1] == 'e' && is("decltype") ? kTypeOf : kNoWord;
+    case 'f': return text[1] == 'i' && is("final") ? kFinal : kNoWord;
+    case 'n': return text[1] == 'o' && is("noexcept") ? kNoexcept : kNoWord;
+    case 'o': return text[1] == 'v' && is("override") ? kOverride : kNoWord;
     case 't':
-      if (is("thread_local")) return kStorageLike;
-      return is("typeof") ? kTypeOf : kNoWord;
+      if (text[1] == 'h') return is("thread_local") ? kStorageLike : kNoWord;
+      return text[1] == 'y' && is("typeof") ? kTypeOf : kNoWord;
     default: return kNoWord;
   }
 }
