@@ -26,6 +26,10 @@ void CUnitTokenStream::arm(int contextToken, const CSourceUnit* unit) {
   presented_ = presentUnit(*unit, presentation_);
   count_ = presented_ ? static_cast<int>(presentation_.tokens.size()) : static_cast<int>(unit->tokens.size());
   hasBody_ = unit->hasBody;
+  if (ownTypes_.size() < static_cast<size_t>(count_) + 1) {
+    ownTypes_.resize(static_cast<size_t>(count_) + 1);
+    ownIndexes_.resize(ownTypes_.size());
+  }
   eof_ = count_ + (hasBody_ ? 2 : 0) + 1;
   if (made_.size() < static_cast<size_t>(eof_) + 1) {
     made_.resize(static_cast<size_t>(eof_) + 1);
@@ -56,8 +60,12 @@ const SDefaultPlace& defaultPlace() {
 
 void CUnitTokenStream::check(int position) {
   const int last = std::min(position, count_);
-  for (int p = std::max(checked_ + 1, 1); p <= last; ++p)
-    unit_->tokenAt(presented_ ? presentation_.tokens[static_cast<size_t>(p) - 1].source : p - 1);
+  for (int p = std::max(checked_ + 1, 1); p <= last; ++p) {
+    const int from = presented_ ? presentation_.tokens[static_cast<size_t>(p) - 1].source : p - 1;
+    const SToken& token = unit_->tokenAt(from);
+    ownTypes_[static_cast<size_t>(p)] = presented_ ? presentation_.tokens[static_cast<size_t>(p) - 1].type : token.type;
+    ownIndexes_[static_cast<size_t>(p)] = static_cast<int>(&token - file_->data());
+  }
   checked_ = position;
 }
 
@@ -78,18 +86,13 @@ antlr::RefToken CUnitTokenStream::tokenAt(int position) {
   const char* text = "";
   SDefaultPlace place = defaultPlace();
   if (position > 0 && position <= count_) {
-    int own = position - 1;
-    int from = own;
-    if (presented_) {
-      const SPresentedToken& shown = presentation_.tokens[static_cast<size_t>(position) - 1];
-      own = shown.position;
-      from = shown.source;
-    }
-    const SToken& source = unit_->tokenAt(from);
+    const int own = presented_ ? presentation_.tokens[static_cast<size_t>(position) - 1].position : position - 1;
+    const int index = ownIndexes_[static_cast<size_t>(position)];
+    const SToken& source = (*file_)[static_cast<size_t>(index)];
     const bool keepsText = (source.type == IDENTIFIER || source.type == STRINGS) && source.text() != nullptr;
-    type = presented_ ? presentation_.tokens[static_cast<size_t>(position) - 1].type : source.type;
+    type = ownTypes_[static_cast<size_t>(position)];
     text = keepsText ? source.text() : "";
-    place = {own, (*tokens_)[from]};
+    place = {own, index};
   }
   if (!made) {
     made = antlr::RefToken(new antlr::CommonToken(type, text));

@@ -50,10 +50,7 @@ class CUnitTokenStream : public antlr::TokenStream {
   // would have thrown it.
   int typeAt(int position) {
     if (position > checked_) check(position);
-    if (position > 0 && position <= count_) {
-      if (presented_) return presentation_.tokens[static_cast<size_t>(position) - 1].type;
-      return (*file_)[static_cast<size_t>((*tokens_)[position - 1])].type;
-    }
+    if (position > 0 && position <= count_) return ownTypes_[static_cast<size_t>(position)];
     return addedTypeAt(position);
   }
   // Whether a position holds one of the unit's own tokens (not the context
@@ -78,6 +75,8 @@ class CUnitTokenStream : public antlr::TokenStream {
   int contextToken_ = 0;
   int next_ = 0;      // position of the next token nextToken gives
   int checked_ = -1;  // positions up to here have been read once
+  std::vector<int> ownTypes_;    // by position, the codes check has read
+  std::vector<int> ownIndexes_;  // by position, the file indices of the tokens read
   int count_ = 0;
   bool hasBody_ = false;
   bool presented_ = false;  // the parser reads presentation_, not the unit's tokens
