@@ -1007,13 +1007,10 @@ pmExpression
 
 // A cast to a named type, (Foo *) p, is told from a parenthesised
 // expression by what follows the ): what may begin an operand but not go on
-// with an expression.
+// with an expression (classTypeCastFollows).
 castExpression
     : ( LP typeId ) => LP typeId RP castExpression
-    | ( LP classTypeId RP
-        ( IDENTIFIER | LP | CLCL | STRINGS | CHARS | INTEGERNUMBER | FLOATNUMBER | HEXNUMBER | OCTALNUMBER
-        | WORD_THIS | WORD_TRUE | WORD_FALSE | NOT | NEGATE | WORD_SIZEOF | WORD_NEW ) ) =>
-      LP classTypeId RP castExpression
+    | { classTypeCastFollows() }? LP classTypeId RP castExpression
     | unaryExpression
     ;
 

@@ -353,6 +353,24 @@ bool CCppParserSupport<Generated>::scopedTypeFollows() {
 }
 
 template <class Generated>
+bool CCppParserSupport<Generated>::classTypeCastFollows() {
+  if (LA(1) != LP) return false;
+  return guessWith([this] {
+    consume();
+    self().classTypeId();
+    if (LA(1) != RP) return false;
+    switch (LA(2)) {
+      case IDENTIFIER: case LP: case CLCL: case STRINGS: case CHARS: case INTEGERNUMBER: case FLOATNUMBER:
+      case HEXNUMBER: case OCTALNUMBER: case WORD_THIS: case WORD_TRUE: case WORD_FALSE: case NOT: case NEGATE:
+      case WORD_SIZEOF: case WORD_NEW:
+        return true;
+      default:
+        return false;
+    }
+  });
+}
+
+template <class Generated>
 bool CCppParserSupport<Generated>::nestedNameSpecifierFailsAt(unsigned at) {
   if (LA(at) == IDENTIFIER && LA(at + 1) == CLCL) return false;
   enterRule(__builtin_frame_address(0));

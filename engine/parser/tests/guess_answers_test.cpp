@@ -34,6 +34,7 @@ namespace {
 class CProbe : public CUnitParser {
  public:
   using CUnitParser::CUnitParser;
+  using CUnitParser::classTypeCastFollows;
   using CUnitParser::functionNameFollows;
   using CUnitParser::namedTypeFollows;
   using CUnitParser::scopedTemplateFollows;
@@ -149,6 +150,25 @@ bool scopedTypeGuess(CProbe& p) {
   });
 }
 
+// ( LP classTypeId RP ( IDENTIFIER | LP | CLCL | STRINGS | CHARS | INTEGERNUMBER
+//   | FLOATNUMBER | HEXNUMBER | OCTALNUMBER | WORD_THIS | WORD_TRUE | WORD_FALSE
+//   | NOT | NEGATE | WORD_SIZEOF | WORD_NEW ) )
+bool classTypeCastGuess(CProbe& p) {
+  return p.guess([&] {
+    p.match(LP);
+    p.classTypeId();
+    p.match(RP);
+    switch (p.LA(1)) {
+      case IDENTIFIER: case LP: case CLCL: case STRINGS: case CHARS: case INTEGERNUMBER: case FLOATNUMBER:
+      case HEXNUMBER: case OCTALNUMBER: case WORD_THIS: case WORD_TRUE: case WORD_FALSE: case NOT: case NEGATE:
+      case WORD_SIZEOF: case WORD_NEW:
+        p.match(p.LA(1));
+        break;
+      default: p.noViableAlternative();
+    }
+  });
+}
+
 // The entry rules' decision at typedef: the guess ( ( WORD_TYPEDEF )?
 // classKey ), asked only where the second token may stand second in
 // classDeclaration, then ( WORD_ENUM | WORD_TYPEDEF WORD_ENUM ), asked only
@@ -192,6 +212,7 @@ const std::vector<SGuessCase>& helperCases() {
       {"functionNameFollows", [](CProbe& p) { return p.functionNameFollows(); }, functionNameGuess},
       {"scopedTemplateFollows", [](CProbe& p) { return p.scopedTemplateFollows(); }, scopedTemplateGuess},
       {"scopedTypeFollows", [](CProbe& p) { return p.scopedTypeFollows(); }, scopedTypeGuess},
+      {"classTypeCastFollows", [](CProbe& p) { return p.classTypeCastFollows(); }, classTypeCastGuess},
       {"typedefOfNoKeywordDeclaration", [](CProbe& p) { return p.typedefOfNoKeywordDeclaration(); },
        typedefOfNoKeywordGuess, false},
   };

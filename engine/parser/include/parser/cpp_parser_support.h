@@ -394,6 +394,15 @@ class CCppParserSupport : public antlr::LLkParser {
   // const& type())
   bool scopedTypeFollows();
 
+  // Stands in for the guess in castExpression
+  //   ( LP classTypeId RP ( IDENTIFIER | LP | CLCL | STRINGS | CHARS
+  //     | INTEGERNUMBER | FLOATNUMBER | HEXNUMBER | OCTALNUMBER | WORD_THIS
+  //     | WORD_TRUE | WORD_FALSE | NOT | NEGATE | WORD_SIZEOF | WORD_NEW ) )
+  // a cast to a named type, (Foo *) p. The tokens after the type are told
+  // by lookahead: a parenthesised expression, (a + b) or (x) + y, fails
+  // there without the exception.
+  bool classTypeCastFollows();
+
   // Whether nestedNameSpecifier, guessed at the at'th token ahead, fails on
   // its first two tokens (anything but IDENTIFIER ::). It then counts the
   // one rule the guess enters and leaves by the error, as the guess would,
