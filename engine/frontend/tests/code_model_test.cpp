@@ -86,6 +86,13 @@ TEST(CodeModel, OverloadsAreElementsOfTheirOwn) {
   EXPECT_EQ(model.manager.functionIndex.count({"m", 0}), 1u);
   EXPECT_EQ(model.manager.functionIndex.count({"m", 1}), 0u);
   EXPECT_EQ(model.manager.functionIndex.count({"n", 1}), 1u);
+  // The whole index in order of name, then count.
+  std::string keys;
+  for (const auto& [key, function] : model.manager.functionIndex) {
+    keys += std::string(key.first) + std::to_string(key.second) + ' ';
+    EXPECT_EQ(function->name, key.first);
+  }
+  EXPECT_EQ(keys, "f1 f1 g0 h1 h1 k2 m0 n1 ");
 }
 
 TEST(CodeModel, NamelessScopesAreNamedByTypedefOrCounted) {

@@ -45,8 +45,20 @@ void splitTree(ElementTree&& whole, ElementTree& first, ElementTree& second, con
         SElementBox firstBox = box;
         SElementBox& secondBox = box;
         if (functions) {
-          for (SElementBox& child : children)
-            (functionFirst(child) ? firstBox : secondBox).children.push_back(std::move(child));
+          // Sized once: a file's global functions may be hundreds of
+          // thousands of boxes, and growing two vectors beside the whole
+          // one would hold several copies of them at once.
+          const auto firstCount = static_cast<size_t>(std::count_if(children.begin(), children.end(), functionFirst));
+          if (firstCount == children.size()) {
+            firstBox.children = std::move(children);
+          } else if (firstCount == 0) {
+            secondBox.children = std::move(children);
+          } else {
+            firstBox.children.reserve(firstCount);
+            secondBox.children.reserve(children.size() - firstCount);
+            for (SElementBox& child : children)
+              (functionFirst(child) ? firstBox : secondBox).children.push_back(std::move(child));
+          }
         } else {
           splitTree(std::move(children), firstBox.children, secondBox.children, classFirst, functionFirst);
         }
@@ -70,25 +82,38 @@ bool CElementTreeBuilder::matchesFilter(const CClassRecord& element) const {
 
 void CElementTreeBuilder::buildTree(const CClassRecord* element, ElementTree& out, bool filterTop) {
   if (element == nullptr || element->children == nullptr || element->children->empty()) return;
-  out.reserve(out.size() + element->children->size());
   const bool grouped = !isClassLike(element->kind);
   SElementBox variables(&globalVariablesElement(), defaultRoll_);
   SElementBox functions(&globalFunctionsElement(), defaultRoll_);
+  // A class filter looks into namespaces: one shows with the boxes that
+  // pass inside it, and not at all when none does.
+  const auto looksInto = [&](const CClassRecord& child) {
+    return filterTop && child.kind == UNIT_NAMESPACE && filterLooksIntoScopes(filter_);
+  };
+  const auto passes = [&](const CClassRecord& child) { return !filterTop || looksInto(child) || matchesFilter(child); };
+  // Where a child's box goes: into out, or under one of the group boxes.
+  ElementTree* const lists[] = {&out, &variables.children, &functions.children};
+  const auto listOf = [&](const CClassRecord& child) {
+    const int group = unitKindGroup(child.kind);
+    if (grouped && (group == UNIT_VARIABLE || child.kind == UNIT_ENUM)) return 1;
+    if (grouped && group == UNIT_FUNCTION) return 2;
+    return 0;
+  };
+  // Each list sized once for the boxes it may get: doubling a list of a
+  // few hundred thousand boxes would hold twice their memory and more.
+  size_t counts[3] = {};
+  for (const auto& child : *element->children)
+    if (passes(*child)) ++counts[listOf(*child)];
+  out.reserve(out.size() + counts[0] + (counts[1] != 0) + (counts[2] != 0));
+  variables.children.reserve(counts[1]);
+  functions.children.reserve(counts[2]);
   for (const auto& child : *element->children) {
-    // A class filter looks into namespaces: one shows with the boxes that
-    // pass inside it, and not at all when none does.
-    const bool scope = filterTop && child->kind == UNIT_NAMESPACE && filterLooksIntoScopes(filter_);
-    if (filterTop && !scope && !matchesFilter(*child)) continue;
+    if (!passes(*child)) continue;
+    const bool scope = looksInto(*child);
     SElementBox box(child.get(), defaultRoll_);
     buildTree(child.get(), box.children, scope);
     if (scope && box.children.empty()) continue;
-    const int group = unitKindGroup(child->kind);
-    if (grouped && (group == UNIT_VARIABLE || child->kind == UNIT_ENUM))
-      variables.children.push_back(std::move(box));
-    else if (grouped && group == UNIT_FUNCTION)
-      functions.children.push_back(std::move(box));
-    else
-      out.push_back(std::move(box));
+    lists[listOf(*child)]->push_back(std::move(box));
   }
   if (!variables.children.empty()) out.push_back(std::move(variables));
   if (!functions.children.empty()) out.push_back(std::move(functions));

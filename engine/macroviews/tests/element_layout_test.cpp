@@ -163,6 +163,31 @@ TEST(ElementSplit, ContentsKeepWhatTheFileHoldsReferencesTheRest) {
   splitByActiveFile(std::move(whole), -1, contents, references);
   EXPECT_TRUE(contents.empty());
   EXPECT_EQ(references.size(), boxes);
+  EXPECT_EQ(names(references.back().children), (Names{"f", "h"}));
+}
+
+TEST(ElementSplit, GlobalFunctionsAllOnOneSideKeepTheirOrderAndNumbers) {
+  using Names = std::vector<std::string>;
+  for (const bool inFile : {true, false}) {
+    CModel model;
+    for (const char* name : {"c", "a", "b"}) {
+      CClassRecord& function = model.add(name, UNIT_FUNCTION);
+      function.shown = inFile;
+    }
+    ElementTree whole;
+    CElementTreeBuilder builder(UNIT_ALL, false);
+    builder.buildTree(model.root.get(), whole, true);
+    builder.numberBoxes(whole);
+    ElementTree contents;
+    ElementTree references;
+    splitByShownFiles(std::move(whole), contents, references);
+    const ElementTree& side = inFile ? contents : references;
+    EXPECT_TRUE((inFile ? references : contents).empty()) << inFile;
+    ASSERT_EQ(names(side), Names{"Global Function(s)"}) << inFile;
+    EXPECT_EQ(names(side[0].children), (Names{"a", "b", "c"})) << inFile;
+    EXPECT_EQ(side[0].sequence, 0) << inFile;
+    EXPECT_EQ(side[0].children[2].sequence, 3) << inFile;
+  }
 }
 
 // Boxes laid out from given title sizes (the measure stage is bypassed).

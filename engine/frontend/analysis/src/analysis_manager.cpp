@@ -284,25 +284,37 @@ void CAnalysisManager::linkParents(CClassRecord& element) {
   }
 }
 
-void CAnalysisManager::indexFunctions() {
-  functionIndex.clear();
-  indexEntries_.clear();
-  collectFunctions(*root);
-  // Stable: the functions of one name and count keep the model's order, as
-  // one insertion after another would.
-  std::stable_sort(indexEntries_.begin(), indexEntries_.end(), [](const SIndexEntry& a, const SIndexEntry& b) {
-    if (const int order = a.name.compare(b.name); order != 0) return order < 0;
-    return a.parameters < b.parameters;
-  });
-  for (const SIndexEntry& entry : indexEntries_)
-    functionIndex.emplace_hint(functionIndex.end(), std::make_pair(entry.name, entry.parameters), entry.function);
-  indexEntries_.clear();
+namespace {
+
+// Calls visit for every function element under the element, in the model's
+// order.
+template <class Visit>
+void forEachFunction(CClassRecord& element, const Visit& visit) {
+  if (element.kind == UNIT_FUNCTION) visit(element);
+  if (element.children == nullptr) return;
+  for (const auto& child : *element.children) forEachFunction(*child, visit);
 }
 
-void CAnalysisManager::collectFunctions(CClassRecord& element) {
-  if (element.kind == UNIT_FUNCTION) indexEntries_.push_back({element.name, indexedParameters(element), &element});
-  if (element.children == nullptr) return;
-  for (const auto& child : *element.children) collectFunctions(*child);
+bool entryBefore(const CFunctionIndex::Entry& a, const CFunctionIndex::Entry& b) { return a.first < b.first; }
+
+}  // namespace
+
+size_t CFunctionIndex::count(const Key& key) const {
+  const auto [from, to] = std::equal_range(entries_.begin(), entries_.end(), Entry{key, nullptr}, entryBefore);
+  return static_cast<size_t>(to - from);
+}
+
+void CAnalysisManager::indexFunctions() {
+  functionIndex.clear();
+  std::vector<CFunctionIndex::Entry>& entries = functionIndex.entries_;
+  size_t functions = 0;
+  forEachFunction(*root, [&functions](const CClassRecord&) { ++functions; });
+  entries.reserve(functions);
+  forEachFunction(*root, [&](CClassRecord& function) {
+    entries.push_back({{function.name, indexedParameters(function)}, &function});
+  });
+  // Stable: the functions of one name and count keep the model's order.
+  std::stable_sort(entries.begin(), entries.end(), entryBefore);
 }
 
 int CAnalysisManager::indexedParameters(const CClassRecord& function) const {

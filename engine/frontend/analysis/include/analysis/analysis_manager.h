@@ -26,6 +26,29 @@
 
 class CAnalysisContext;
 
+// Every function element of a model by name and parameter count, sorted by
+// the two, those of one name and count in the model's order. One array made
+// to size: a file may hold hundreds of thousands of functions.
+class CFunctionIndex {
+ public:
+  using Key = std::pair<std::string_view, int>;
+  using Entry = std::pair<Key, CClassRecord*>;
+  using const_iterator = std::vector<Entry>::const_iterator;
+
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  // How many functions the index holds under the name and count.
+  size_t count(const Key& key) const;
+  // Empties the index and gives its memory back.
+  void clear() { std::vector<Entry>().swap(entries_); }
+
+ private:
+  friend class CAnalysisManager;
+  std::vector<Entry> entries_;
+};
+
 class CAnalysisManager {
  public:
   explicit CAnalysisManager(CAnalysisContext* context);
@@ -75,22 +98,13 @@ class CAnalysisManager {
   std::map<std::string, std::unique_ptr<CProjectFile>> parked;
   // Every function element by name and parameter count; the names are the
   // elements' own, so the index is emptied before the model it points into.
-  std::multimap<std::pair<std::string_view, int>, CClassRecord*> functionIndex;
+  CFunctionIndex functionIndex;
   CAnalysisContext* context;  // not owned
   std::unique_ptr<CClassRecord> root;
 
  private:
-  void collectFunctions(CClassRecord& element);
   int indexedParameters(const CClassRecord& function) const;
 
-  // The function index's entries in the model's order: sorted in one go,
-  // they enter the index in its order.
-  struct SIndexEntry {
-    std::string_view name;
-    int parameters;
-    CClassRecord* function;
-  };
-  std::vector<SIndexEntry> indexEntries_;
   bool console() const;
   void setStatus(const std::string& text);
 };
