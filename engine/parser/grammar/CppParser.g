@@ -132,7 +132,7 @@ asmDefinition
 // A linkage block keeps its declarations as children already; the single
 // declaration after the string is split off into the unit's only child.
 linkageSpecification
-    : ( WORD_EXTERN STRINGS LC ) => WORD_EXTERN block:STRINGS LC RC
+    : { tokensFollow({WORD_EXTERN, STRINGS, LC}) }? WORD_EXTERN block:STRINGS LC RC
         { decide(UNIT_EXTERN, block->getText()); }
     | WORD_EXTERN single:STRINGS
         {
@@ -429,7 +429,7 @@ nestedNameQualifiers [UnitTokenList& indices]
 // Scopes and the global flag; the caller fills the name.
 nestedNameSpecifierPrefix returns [SQualifiedName qualified]
 { std::vector<std::string> scopes; }
-    : ( CLCL IDENTIFIER CLCL ) => CLCL scopes=nestedNameSpecifier
+    : { tokensFollow({CLCL, IDENTIFIER, CLCL}) }? CLCL scopes=nestedNameSpecifier
         {
             qualified.isRelative = false;
             qualified.scopes = scopes;
@@ -1472,7 +1472,7 @@ primaryExpression
       unqualifiedId
     | nestedNameSpecifier unqualifiedId
     | unqualifiedId
-    | ( CLCL IDENTIFIER CLCL ) => CLCL nestedNameSpecifier unqualifiedId
+    | { tokensFollow({CLCL, IDENTIFIER, CLCL}) }? CLCL nestedNameSpecifier unqualifiedId
     | CLCL IDENTIFIER
     | CLCL WORD_OPERATOR overloadableOperator
     ;

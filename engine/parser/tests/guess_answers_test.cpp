@@ -223,7 +223,8 @@ const std::vector<SGuessCase>& helperCases() {
 const std::vector<SGuessCase>& allCases() {
   static const std::vector<std::vector<int>> sequences = {
       {STAR, WORD_CONST, WORD_VOLATILE}, {STAR, WORD_VOLATILE, WORD_CONST}, {IDENTIFIER, CLCL, IDENTIFIER, CLCL},
-      {WORD_NAMESPACE, IDENTIFIER, ASSIGN}, {NEGATE, IDENTIFIER, LT_}, {ASSIGN, LC}, {ASSIGN}};
+      {WORD_NAMESPACE, IDENTIFIER, ASSIGN}, {NEGATE, IDENTIFIER, LT_}, {ASSIGN, LC}, {ASSIGN},
+      {CLCL, IDENTIFIER, CLCL}, {WORD_EXTERN, STRINGS, LC}};
   static const std::vector<SGuessCase> cases = [] {
     std::vector<SGuessCase> all = helperCases();
     for (const std::vector<int>& types : sequences) {
