@@ -471,7 +471,7 @@ bool CPreprocessor::removeMfcMacro(int i) {
   if (!mayBeMfcMacro(name)) return false;
   const std::string_view text = name.text();
   const int size = static_cast<int>(tokens.size());
-  auto typeAt = [&](int k) { return k < size ? tokens[static_cast<size_t>(k)].type : -1; };
+  auto typeAt = [&](int k) { return k < size ? static_cast<int>(tokens[static_cast<size_t>(k)].type) : -1; };
   auto follows = [&](std::initializer_list<int> types) {
     int k = i + 1;
     for (int type : types)

@@ -62,14 +62,12 @@ struct CTokenStore::SLoadBuffers {
   static constexpr size_t kSpareVectors = 8;
 
   std::string bytes;  // the file as it stands
-  std::string texts;  // the long token texts while the file is scanned
   std::vector<TokenVector> spareTokens;  // empty vectors to load files into
 
   // A buffer grown for a very large file is given back.
   void release() {
     constexpr size_t kKept = size_t{4} << 20;
     if (bytes.capacity() > kKept) std::string().swap(bytes);
-    if (texts.capacity() > kKept) std::string().swap(texts);
   }
 };
 
@@ -177,18 +175,6 @@ bool CTokenStore::loadFile(const std::string& filePath) {
 
 void CTokenStore::scanPlain(SLoadBuffers& buffers) {
   std::string& bytes = buffers.bytes;
-  // The texts of more than a few bytes go to one block the store keeps,
-  // made when the scan is done to the size they take. They are gathered
-  // first where they cannot move while the tokens refer to them: they are
-  // pieces of the file without its line ends, NUL-terminated, so the file's
-  // size and one byte in nine bound them.
-  std::string& texts = buffers.texts;
-  texts.clear();
-  const size_t textRoom = bytes.size() + bytes.size() / 8 + 16;
-  if (textRoom > texts.capacity()) {
-    texts.reserve(textRoom);
-    adviseHugePages(texts.data(), texts.capacity());
-  }
   makeLineEnds(bytes);
   CCppScanner scanner(bytes);
   scanner.setConsole(console);
@@ -209,24 +195,8 @@ void CTokenStore::scanPlain(SLoadBuffers& buffers) {
       tokens.emplace_back(scanner.lineNumber(), code, nullptr);
     } else {
       const std::string_view text = scanner.currentText();
-      if (text.size() <= SToken::kLocalTextLength || texts.size() + text.size() + 1 > texts.capacity()) {
-        tokens.emplace_back(scanner.lineNumber(), code, text.data(), text.size());
-      } else {
-        const char* kept = texts.data() + texts.size();
-        texts.append(text);
-        texts.push_back('\0');
-        tokens.push_back(SToken::referring(scanner.lineNumber(), code, kept));
-      }
+      tokens.emplace_back(scanner.lineNumber(), code, text.data(), text.size());
     }
     previous = code;
   }
-  if (texts.empty()) return;
-  // Left uninitialised: the copy below is the only write the block needs.
-  std::unique_ptr<char[]> block(new char[texts.size()]);
-  adviseHugePages(block.get(), texts.size());
-  populatePages(block.get(), texts.size());
-  std::memcpy(block.get(), texts.data(), texts.size());
-  const std::ptrdiff_t distance = block.get() - texts.data();
-  for (size_t i = first; i < tokens.size(); ++i) tokens[i].followReferredText(distance);
-  texts_.push_back(std::move(block));
 }

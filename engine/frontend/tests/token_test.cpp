@@ -6,6 +6,9 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "frontend/token.h"
 #include "frontend/token_type.h"
@@ -91,101 +94,97 @@ TEST(TokenTable, VocabularyFileListsEveryNameAtItsCode) {
   EXPECT_EQ(expectedCode, kTokenTypeCount);
 }
 
-TEST(Token, CopiesOwnTheirText) {
-  SToken none(3, IDENTIFIER, nullptr);
-  SToken noneCopy(none);
-  EXPECT_EQ(noneCopy.text(), nullptr);
-
-  SToken empty(3, STRINGS, "");
-  SToken emptyCopy(empty);
-  ASSERT_NE(emptyCopy.text(), nullptr);
-  EXPECT_NE(emptyCopy.text(), empty.text());
-  EXPECT_STREQ(emptyCopy.text(), "");
-
-  SToken original(7, IDENTIFIER, "name");
-  {
-    SToken copy(original);
-    EXPECT_NE(copy.text(), original.text());
-    EXPECT_EQ(copy.line, 7);
-    EXPECT_EQ(copy.type, IDENTIFIER);
-  }
-  EXPECT_STREQ(original.text(), "name");  // the copy's end leaves it intact
-
-  SToken assigned(1, SEMI, nullptr);
-  assigned = original;
-  EXPECT_STREQ(assigned.text(), "name");
-  EXPECT_NE(assigned.text(), original.text());
-  assigned = none;
-  EXPECT_EQ(assigned.text(), nullptr);
-  EXPECT_EQ(assigned.type, IDENTIFIER);
-}
-
-TEST(Token, SelfAssignmentKeepsTheText) {
-  SToken token(2, IDENTIFIER, "keep");
-  const char* before = token.text();
-  SToken& alias = token;
-  token = alias;
-  EXPECT_EQ(token.text(), before);
-  EXPECT_STREQ(token.text(), "keep");
-  token = std::move(alias);
-  EXPECT_STREQ(token.text(), "keep");
-}
-
-TEST(Token, MovesAndCopiesKeepTextsOfEveryLength) {
-  // Texts up to 8 bytes live in the token, longer ones on the heap: both
-  // sides of the boundary, and a text with a NUL-free length given.
-  for (const std::string& text : {std::string("a"), std::string(8, 'b'), std::string(9, 'c'), std::string(300, 'd')}) {
-    SCOPED_TRACE(text.size());
+TEST(Token, TextsOfEveryLengthOutliveTheTokensTheyCameFrom) {
+  // In place up to three bytes, in the pool beyond: both sides of the
+  // boundary, the empty text, a text longer than a pool chunk, and texts
+  // with a length given that stop before their end or at a NUL.
+  const std::string huge((1 << 20) + 5, 'h');
+  struct SCase {
+    std::string text;
+    size_t length;
+    std::string expected;
+  };
+  const SCase cases[] = {
+      {"", 0, ""},           {"a", 1, "a"},         {"abc", 3, "abc"},      {"abcd", 4, "abcd"},
+      {"abcdefgh", 5, "abcde"}, {std::string(300, 'd'), 300, std::string(300, 'd')},
+      {huge, huge.size(), huge}, {std::string("ab\0cdef", 7), 7, "ab"}, {std::string("\0bcdef", 6), 6, ""},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.expected.substr(0, 10) + " of " + std::to_string(c.length));
     TokenVector tokens;
-    tokens.emplace_back(1, IDENTIFIER, text.c_str());
+    {
+      std::string source = c.text;
+      tokens.emplace_back(1, IDENTIFIER, source.data(), c.length);
+      tokens.emplace_back(2, STRINGS, source.substr(0, c.length).c_str());
+      source.assign(source.size(), 'z');  // the tokens hold no pointer into it
+    }
     for (int i = 0; i < 100; ++i) tokens.emplace_back(1, SEMI, nullptr);  // forces reallocation
-    EXPECT_STREQ(tokens[0].text(), text.c_str());
-    SToken moved(std::move(tokens[0]));
-    EXPECT_STREQ(moved.text(), text.c_str());
-    EXPECT_EQ(tokens[0].text(), nullptr);
-    SToken assigned(2, SEMI, "old text that lives on the heap");
-    assigned = std::move(moved);
-    EXPECT_STREQ(assigned.text(), text.c_str());
-    EXPECT_EQ(moved.text(), nullptr);
-    SToken copy(assigned);
-    assigned.setText("x");
-    EXPECT_STREQ(copy.text(), text.c_str());
-    EXPECT_STREQ(SToken(3, STRINGS, text.c_str(), text.size() - 1).text(), text.substr(0, text.size() - 1).c_str());
+    for (const SToken& token : {tokens[0], tokens[1]}) {
+      ASSERT_NE(token.text(), nullptr);
+      EXPECT_EQ(token.text(), c.expected);
+    }
+    EXPECT_TRUE(tokens[0].sameText(tokens[1]));
+    SToken replaced = tokens[0];
+    replaced.setText("x");
+    EXPECT_STREQ(tokens[0].text(), c.expected.c_str());
+    replaced.setText(nullptr);
+    EXPECT_EQ(replaced.text(), nullptr);
+    EXPECT_EQ(replaced.type, IDENTIFIER);
+  }
+  EXPECT_EQ(SToken().text(), nullptr);
+  EXPECT_EQ(SToken(3, IDENTIFIER, nullptr).text(), nullptr);
+  EXPECT_FALSE(SToken(3, IDENTIFIER, nullptr).sameText(SToken(3, IDENTIFIER, "")));
+}
+
+TEST(Token, ALongTextIsKeptOnceAtOnePlace) {
+  const std::string text = "a_name_met_only_in_this_test";
+  const SToken first(1, IDENTIFIER, text.c_str());
+  const token_text_pool::SStatistics before = token_text_pool::statistics();
+  const SToken again(9, IDENTIFIER, (text + "!").c_str(), text.size());
+  EXPECT_EQ(again.text(), first.text());
+  EXPECT_TRUE(again.sameText(first));
+  EXPECT_FALSE(again.sameText(SToken(1, IDENTIFIER, "a_name_met_only_in_this_tesT")));
+  const token_text_pool::SStatistics after = token_text_pool::statistics();
+  EXPECT_EQ(after.texts, before.texts + 1);  // only the one that differs
+  EXPECT_EQ(after.bytes, before.bytes + text.size() + 1);
+}
+
+TEST(Token, LinesBeyondTheLastOneATokenCarriesStopThere) {
+  const std::pair<int32_t, int32_t> cases[] = {
+      {0, 0}, {1, 1}, {SToken::kMaxLine, SToken::kMaxLine}, {SToken::kMaxLine + 1, SToken::kMaxLine},
+      {INT32_MAX, SToken::kMaxLine}, {-5, 0},
+  };
+  for (const auto& [line, expected] : cases) {
+    const SToken token(line, kTokenTypeCount - 1, "text");
+    EXPECT_EQ(token.line, expected) << line;
+    EXPECT_EQ(token.type, kTokenTypeCount - 1);
+    EXPECT_STREQ(token.text(), "text");
   }
 }
 
-TEST(Token, BorrowedTextsAreSharedUntilKept) {
-  const std::string longText(40, 'x');
-  static const char kReferred[] = "a_text_the_store_keeps";
-  SToken kept;
-  SToken keptReferred;
-  {
-    SToken owner(4, IDENTIFIER, longText.c_str());
-    SToken borrowed = SToken::borrowing(owner);
-    SToken copy(borrowed);
-    EXPECT_EQ(borrowed.text(), owner.text());
-    EXPECT_EQ(copy.text(), owner.text());
-    EXPECT_EQ(copy.line, 4);
-    copy.keepText();
-    EXPECT_NE(copy.text(), owner.text());
-    kept = std::move(copy);
-
-    SToken referred = SToken::referring(5, IDENTIFIER, kReferred);
-    SToken again = SToken::borrowing(referred);
-    again.keepText();
-    EXPECT_EQ(again.text(), kReferred);  // refers again, as the token it came from
-    SToken owning(again);
-    EXPECT_NE(owning.text(), kReferred);  // a copy of it owns its text
-    keptReferred = std::move(again);
-
-    SToken shortOwner(6, IDENTIFIER, "short");
-    SToken shortBorrowed = SToken::borrowing(shortOwner);
-    EXPECT_NE(shortBorrowed.text(), shortOwner.text());
-    EXPECT_STREQ(shortBorrowed.text(), "short");
+TEST(Token, ThreadsAddingAndReadingTextsAgreeOnThem) {
+  // Each thread makes tokens of texts the others make at the same time and
+  // of texts of its own.
+  constexpr int kThreads = 4;
+  constexpr int kTexts = 3000;
+  std::vector<std::vector<SToken>> made(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &made] {
+      for (int i = 0; i < kTexts; ++i) {
+        made[t].emplace_back(i, IDENTIFIER, ("shared_" + std::to_string(i)).c_str());
+        made[t].emplace_back(i, IDENTIFIER, ("own_" + std::to_string(t) + "_" + std::to_string(i)).c_str());
+      }
+    });
   }
-  // The owners are gone; what was kept stays readable.
-  EXPECT_STREQ(kept.text(), longText.c_str());
-  EXPECT_STREQ(keptReferred.text(), kReferred);
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kTexts; ++i) {
+      ASSERT_EQ(made[t][2 * i].text(), made[0][2 * i].text());
+      ASSERT_EQ(made[t][2 * i].text(), "shared_" + std::to_string(i));
+      ASSERT_EQ(made[t][2 * i + 1].text(), "own_" + std::to_string(t) + "_" + std::to_string(i));
+    }
+  }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
-// One token of a source file. The file's token vector owns its tokens and
-// every token owns its text, or refers to a text its file's token store
-// keeps for as long as the vector (see CTokenStore).
+// One token of a source file in 8 bytes: its line, its type and its text.
+// A text of up to three bytes lives in the token; a longer one is kept once
+// for the whole process in the token text pool, and the token holds its
+// handle, so that tokens copy, move and free as plain bytes.
 #pragma once
 
+#include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,140 +14,106 @@
 #include "frontend/token_type.h"
 #include "frontend/unit_memory.h"
 
+static_assert(kTokenTypeCount <= 256, "a token keeps its type in a byte");
+static_assert(std::endian::native == std::endian::little, "a token reads the top byte of a handle as its fourth");
+
+// The token text pool: every distinct text of four bytes or more that a token
+// ever held, NUL-terminated, at a handle that stays valid, and the same
+// handle for the same text, as long as the process. It grows with the
+// distinct texts only: analysing the same files again adds nothing. Reading a
+// text takes no lock; adding one takes a lock only when the thread has not
+// met the text lately.
+namespace token_text_pool {
+
+// Handles count from kFirstHandle (their top byte is never 0), so that a
+// token can tell a handle from a text kept in place (whose fourth byte is
+// its NUL).
+inline constexpr uint32_t kFirstHandle = uint32_t{1} << 24;
+// The pool's bytes lie in chunks of this size; a text longer than a chunk
+// takes several consecutive ones.
+inline constexpr unsigned kChunkBits = 20;
+inline constexpr uint32_t kChunkSize = uint32_t{1} << kChunkBits;
+inline constexpr size_t kChunkCount = ((uint64_t{1} << 32) - kFirstHandle) >> kChunkBits;
+
+extern constinit std::atomic<const char*> chunks[kChunkCount];
+
+// The handle of the text of the given length (with no NUL within it), added
+// to the pool if it is not there yet. Throws std::bad_alloc when the
+// pool's handles or the memory are exhausted.
+uint32_t intern(const char* text, size_t length);
+
+inline const char* at(uint32_t handle) noexcept {
+  const uint32_t offset = handle - kFirstHandle;
+  return chunks[offset >> kChunkBits].load(std::memory_order_acquire) + (offset & (kChunkSize - 1));
+}
+
+// The pool's size: distinct texts and the bytes they take (with their NULs).
+struct SStatistics {
+  size_t texts = 0;
+  size_t bytes = 0;
+};
+SStatistics statistics();
+
+}  // namespace token_text_pool
+
 struct SToken {
+  // The last line a token can carry: a token beyond it carries this one.
+  static constexpr int32_t kMaxLine = (int32_t{1} << 23) - 1;
+
   // The scanner's line count when the token was matched (from 1). The count
   // has already taken in the line ends inside the match, so an ENDLINE carries
   // the number of the line after it.
-  int32_t line = 0;
-  int16_t type = 0;  // a TokenType code
+  int32_t line : 24 = 0;
+  uint32_t type : 8 = 0;  // a TokenType code
 
   // An empty token: line and type 0, no text.
   SToken() = default;
+  // The line is taken into 0..kMaxLine.
   SToken(int32_t line, int32_t type, const char* text);
   // As above with a text of the given length (no NUL needed within it).
   SToken(int32_t line, int32_t type, const char* text, size_t length);
-  // A copy of a token that owns or refers to its text owns a copy of it; a
-  // copy of a borrowed token borrows the same text.
-  SToken(const SToken& other) : line(other.line), type(other.type) {
-    if (other.mode_ == kLocal || other.mode_ >= kBorrowed) {
-      std::memcpy(storage_, other.storage_, sizeof storage_);
-      mode_ = other.mode_;
-    } else {
-      assign(other.text(), other.textLength());
-    }
-  }
-  SToken& operator=(const SToken& other);
-  // The moves and the destructor are inline: the preprocessor's erasures
-  // and the vectors' growth move tokens by the million.
-  SToken(SToken&& other) noexcept { take(other); }
-  SToken& operator=(SToken&& other) noexcept {
-    if (this != &other) {
-      release();
-      take(other);
-    }
-    return *this;
-  }
-  ~SToken() { release(); }
 
   // Texts up to this length live in the token itself.
-  static constexpr size_t kLocalTextLength = 8;
+  static constexpr size_t kLocalTextLength = 3;
 
   // The token's NUL-terminated text in the system code page, or null. Only
   // the codes that carryText() have one (and a directive word the
-  // preprocessor turned into a name).
+  // preprocessor turned into a name). A text of up to kLocalTextLength bytes
+  // is read from the token itself; a longer one stays where it is for the
+  // whole process, and is the same pointer for every token of the same text.
   const char* text() const noexcept {
-    if (mode_ == kLocal) return storage_;
-    return mode_ == kNone ? nullptr : pointerText();
+    if (storage_[3] == 0) return storage_[0] == 0 ? nullptr : storage_;
+    uint32_t handle;
+    std::memcpy(&handle, storage_, sizeof handle);
+    return token_text_pool::at(handle);
   }
-  // Replaces the text with a fresh copy of value (null clears it).
+  // Replaces the text with value (null clears it).
   void setText(const char* value);
 
-  // A token that refers to a NUL-terminated text it does not own: whoever
-  // makes it keeps the text as long as the token and every token moved
-  // from it. A copy owns a copy of the text, as with every token.
-  static SToken referring(int32_t line, int32_t type, const char* text) noexcept {
-    SToken token;
-    token.line = line;
-    token.type = static_cast<int16_t>(type);
-    std::memcpy(token.storage_, &text, sizeof text);
-    token.mode_ = kReferred;
-    return token;
-  }
-  // A token with other's line, type and text, the text borrowed and not
-  // copied: whoever makes it keeps other's text for as long as the token
-  // and every copy or move of it, or calls keepText() first. Borrowing
-  // costs no allocation, for the tokens a macro expansion passes around.
-  static SToken borrowing(const SToken& other) noexcept {
-    SToken token;
-    token.line = other.line;
-    token.type = other.type;
-    std::memcpy(token.storage_, other.storage_, sizeof token.storage_);
-    switch (other.mode_) {
-      case kHeap: token.mode_ = kBorrowed; break;
-      case kReferred: token.mode_ = kBorrowedReferred; break;
-      default: token.mode_ = other.mode_; break;
-    }
-    return token;
-  }
-  // A borrowed text becomes the token's own again: a copy of it, or, when
-  // it was borrowed from a token that refers to it, referred to as that
-  // token does. Other tokens stay as they are.
-  void keepText() {
-    if (mode_ == kBorrowedReferred) {
-      mode_ = kReferred;
-    } else if (mode_ == kBorrowed) {
-      const char* borrowed = pointerText();
-      mode_ = kNone;
-      assign(borrowed, std::strlen(borrowed));
-    }
-  }
-  // A text referred to that has moved by distance bytes: the token follows.
-  void followReferredText(std::ptrdiff_t distance) noexcept {
-    if (mode_ != kReferred) return;
-    const char* text = pointerText() + distance;
-    std::memcpy(storage_, &text, sizeof text);
-  }
+  // Whether the two tokens have the same text (or both none), without
+  // reading the texts.
+  bool sameText(const SToken& other) const noexcept { return std::memcmp(storage_, other.storage_, sizeof storage_) == 0; }
+
+  // A token of the given line, type and text. Kept for the callers that made
+  // tokens referring to texts they keep: every token now keeps its own.
+  static SToken referring(int32_t line, int32_t type, const char* text) { return SToken(line, type, text); }
+  // A token with other's line, type and text; copying a token costs no
+  // allocation, so this is a copy (kept for the macro expander's callers).
+  static SToken borrowing(const SToken& other) noexcept { return other; }
+  // Nothing to do: every token's text stays valid (see borrowing).
+  void keepText() noexcept {}
 
  private:
-  // A text of up to kLocalLength bytes lives in the token itself, so that
-  // the short names and numbers that make up most texts (four in five in
-  // the GoogleTest sources) cost no allocation when they are scanned, copied
-  // into a macro expansion or freed, and a token stays 16 bytes; a longer
-  // text is owned on the heap, or referred to, its pointer kept in the
-  // first bytes of storage_.
-  static constexpr size_t kLocalLength = kLocalTextLength;
-  // A borrowed text (see borrowing) is read as a referred one is; the two
-  // borrowed modes tell what keepText makes of it.
-  enum : uint8_t { kNone = 0, kLocal = 1, kHeap = 2, kReferred = 3, kBorrowed = 4, kBorrowedReferred = 5 };
-
-  char* pointerText() const noexcept {
-    char* text;
-    std::memcpy(&text, storage_, sizeof text);
-    return text;
-  }
-  size_t textLength() const noexcept {
-    const char* own = text();
-    return own == nullptr ? 0 : std::strlen(own);
-  }
-  // Sets the text of a token that has none (null text: none).
+  // storage_[3] is 0 for no text (storage_[0] 0 too) and for a text kept in
+  // place (up to three bytes and its NUL); otherwise the four bytes are a
+  // handle into the pool (in the machine's byte order).
   void assign(const char* value, size_t length);
-  void release() noexcept {
-    if (mode_ == kHeap) delete[] pointerText();
-    mode_ = kNone;
-  }
-  void take(SToken& other) noexcept {
-    line = other.line;
-    type = other.type;
-    std::memcpy(storage_, other.storage_, sizeof storage_);
-    mode_ = other.mode_;
-    other.mode_ = kNone;
-  }
 
-  uint8_t mode_ = kNone;
-  char storage_[kLocalLength + 1];
+  char storage_[4] = {};
 };
 
-static_assert(sizeof(SToken) == 16, "a token vector holds tokens by the million");
+static_assert(sizeof(SToken) == 8, "a token vector holds tokens by the million");
+static_assert(std::is_trivially_copyable_v<SToken>, "tokens move as plain bytes");
 
 // A file's tokens; those of a small file on the unit heap with its units.
 using TokenVector = std::vector<SToken, CUnitAllocator<SToken>>;

@@ -32,9 +32,7 @@ class CTokenStore {
   static void recycle(TokenVector&& vector);
 
   std::string path;    // the path as given to loadFile
-  // The file's tokens in source order. Tokens loaded from a file may refer
-  // to texts the store keeps: the vector stays with its store (copies of
-  // its tokens own their texts).
+  // The file's tokens in source order.
   TokenVector tokens;
   bool console = true; // write the failure line and the scanner's complaints
 
@@ -43,8 +41,6 @@ class CTokenStore {
   static SLoadBuffers& loadBuffers();
   // Scans a file's bytes, read whole and holding no NUL.
   void scanPlain(SLoadBuffers& buffers);
-
-  std::vector<std::unique_ptr<char[]>> texts_;  // what loaded tokens refer to
 };
 
 // Scans a text that is already in memory and appends its tokens as loadFile
