@@ -70,6 +70,12 @@ TEST(TokenIndexList, CutsAndAppendsKeepEveryPosition) {
       inserted.insert(inserted.begin() + static_cast<std::ptrdiff_t>(cut), indices.begin(), indices.end());
       expectSame(list, inserted);
     }
+    // A list appended to itself reads its own positions as they were.
+    CTokenIndexList twice = whole;
+    twice.appendRange(twice, 0, twice.size());
+    std::vector<int> doubled = indices;
+    doubled.insert(doubled.end(), indices.begin(), indices.end());
+    expectSame(twice, doubled);
   }
 }
 

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
+#include <type_traits>
 
 class CTokenIndexList {
  public:
@@ -86,13 +88,23 @@ class CTokenIndexList {
   const_iterator begin() const noexcept { return {this, 0}; }
   const_iterator end() const noexcept { return {this, size_}; }
 
-  void push_back(int index);
+  void push_back(int index) {
+    // Most indices continue the last run.
+    if (runCount_ != 0 && index == nextInRun()) ++size_;
+    else startRun(index);
+  }
   void pop_back() { resize(size() - 1); }
-  // Appends the indices of another list's positions from..to (to excluded).
+  // Appends the indices of another list's positions from..to (to excluded),
+  // a run at a time.
   void appendRange(const CTokenIndexList& source, size_t from, size_t to);
   template <class Iterator>
   void append(Iterator from, Iterator to) {
-    for (; from != to; ++from) push_back(*from);
+    if constexpr (std::contiguous_iterator<Iterator> &&
+                  std::is_same_v<std::remove_cv_t<std::iter_value_t<Iterator>>, int>) {
+      if (from != to) appendIndices(std::to_address(from), std::to_address(from) + (to - from));
+    } else {
+      for (; from != to; ++from) push_back(*from);
+    }
   }
   template <class Iterator>
   void assign(Iterator from, Iterator to) {
@@ -132,8 +144,25 @@ class CTokenIndexList {
   static int32_t roomOf(const SRun* runs) noexcept { return runs[-1].position; }
 
   int indexInRuns(int32_t position) const noexcept;
-  int32_t lastRunFirst() const noexcept { return runCount_ == 1 ? first_ : runs_[runCount_ - 1].first; }
-  int32_t lastRunPosition() const noexcept { return runCount_ == 1 ? 0 : runs_[runCount_ - 1].position; }
+  // The run that holds a position below size(), when there are runs_.
+  int32_t runHolding(int32_t position) const noexcept;
+  // Moves the runs to a block of the given room.
+  void growRuns(int32_t room);
+  // The index that would extend the last run; the list is not empty.
+  int32_t nextInRun() const noexcept {
+    if (runCount_ == 1) return first_ + size_;
+    const SRun& last = runs_[runCount_ - 1];
+    return last.first + (size_ - last.position);
+  }
+  // Appends an index that starts a run.
+  void startRun(int index);
+  // Appends count consecutive indices from first on.
+  void appendRun(int first, int32_t count) {
+    push_back(first);
+    size_ += count - 1;
+  }
+  // Appends a plain list of indices, the block of runs grown once.
+  void appendIndices(const int* from, const int* to);
   void release() noexcept {
     if (runCount_ > 1) freeRuns(runs_);
   }
