@@ -81,6 +81,17 @@ class CCppParserSupport : public antlr::LLkParser {
     if (unitStream_ != nullptr) ++position_;
     else antlr::LLkParser::consume();
   }
+  // As the runtime's, with the reads above called directly: a unit that
+  // fails is passed over to its end this way, token by token.
+  void consumeUntil(int tokenType) final {
+    if (unitStream_ == nullptr) return antlr::LLkParser::consumeUntil(tokenType);
+    for (int type = LA(1); type != antlr::Token::EOF_TYPE && type != tokenType; type = LA(1)) ++position_;
+  }
+  void consumeUntil(const antlr::BitSet& set) final {
+    if (unitStream_ == nullptr) return antlr::LLkParser::consumeUntil(set);
+    for (int type = LA(1); type != antlr::Token::EOF_TYPE && !set.member(static_cast<unsigned>(type)); type = LA(1))
+      ++position_;
+  }
   unsigned int mark() final { return unitStream_ != nullptr ? position_ : antlr::LLkParser::mark(); }
   void rewind(unsigned int marker) final {
     if (unitStream_ != nullptr) position_ = marker;
