@@ -213,13 +213,21 @@ void CPlotraApp::drawByHDC(HDC dc, int scrollX, int scrollY, int width, int heig
   const int rows = welcomePage_.running() || platform::isPrinting(dc)
                        ? height
                        : std::max(1, kBandPixels / std::max(1, width));
-  int top = 0;
+  // Only the bands of the rows the DC lets through are painted; with none
+  // (a window that keeps no pixels) the view is still painted once, onto no
+  // rows, as a paint lays it out.
+  int top = 0, bottom = height;
+  RECT clip{0, 0, 0, 0};
+  if (rows < height && GetClipBox(dc, &clip) != ERROR) {
+    top = std::clamp(static_cast<int>(clip.top), 0, height);
+    bottom = std::clamp(static_cast<int>(clip.bottom), top, height);
+  }
   do {
-    const int band = std::max(0, std::min(rows, height - top));
+    const int band = std::max(0, std::min(rows, bottom - top));
     CClipMemoryDC memory(dc, scrollX, scrollY, width, height, top, band, kWhite);
     paintWindow(memory.hdc(), scrollX, scrollY, width, height);
     top += rows;
-  } while (top < height);
+  } while (top < bottom);
 }
 
 void CPlotraApp::paintWindow(HDC dc, int scrollX, int scrollY, int width, int height) {

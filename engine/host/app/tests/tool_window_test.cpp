@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "app_test_support.h"
 #include "host/plotra_api.h"
@@ -72,6 +74,42 @@ TEST_F(ToolWindowTest, StoppedTheWindowShowsTheStoppedPageAndTheStartPageSizesIt
   EXPECT_EQ(mouseLButtonDown(25, 68), 1);
   paint();
   EXPECT_NE(getTotalSizeX(), width);
+}
+
+// A window of more than one band is painted only in the bands of the rows
+// its DC lets through, those rows as a paint of the whole window gives them;
+// a DC that lets nothing through still has the view laid out.
+TEST_F(ToolWindowTest, ATallWindowIsPaintedOnlyWhereItsDCLetsThrough) {
+  load();
+  runOutWelcome();
+  stopCorvexa();
+  constexpr int kWidth = 300, kHeight = 8000;  // two bands
+  constexpr COLORREF kGrey = 0x808080;
+  plotra_test::Canvas nothing(kWidth, kHeight, kGrey);
+  IntersectClipRect(nothing.dc(), 0, 0, 0, 0);
+  PlotraDrawByHDC(nothing.dc(), 0, 0, kWidth, kHeight);
+  EXPECT_GT(getTotalSizeY(), 60);
+  EXPECT_EQ(nothing.inked(kGrey).top, -1);
+
+  plotra_test::Canvas whole(kWidth, kHeight);
+  PlotraDrawByHDC(whole.dc(), 0, 0, kWidth, kHeight);
+  // The stopped page at the top, a band's edge, the main bar at the bottom.
+  int inked = 0;
+  for (const auto& [top, bottom] : {std::pair{0, 120}, std::pair{6900, 7100}, std::pair{7950, kHeight}}) {
+    SCOPED_TRACE("rows " + std::to_string(top) + " to " + std::to_string(bottom));
+    plotra_test::Canvas part(kWidth, kHeight, kGrey);
+    IntersectClipRect(part.dc(), 0, top, kWidth, bottom);
+    PlotraDrawByHDC(part.dc(), 0, 0, kWidth, kHeight);
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const bool inside = y >= top && y < bottom;
+        differing += part.at(x, y) != (inside ? whole.at(x, y) : kGrey);
+        inked += inside && whole.at(x, y) != 0xFFFFFF;
+      }
+    EXPECT_EQ(differing, 0);
+  }
+  EXPECT_GT(inked, 0);
 }
 
 TEST_F(ToolWindowTest, WhilePausedTheViewIsDrawnAsWhileRunning) {
