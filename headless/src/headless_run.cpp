@@ -10,6 +10,7 @@
 #include "host/plotra_api.h"
 #include "host/plotra_library.h"
 #include "platform/registry.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -47,6 +48,10 @@ int renderPlan(const headless::SHeadlessPlan& plan, std::ostream& out) {
     settings.started = plan.started;
     settings.progress = &std::cerr;
     headless::CHeadlessIde ide(settings);
+    // The window's pictures are only written: its client keeps no pixels,
+    // so that a window grown to fit a large view is not held whole beside
+    // the band of its picture being written.
+    platform::paintClientOnDemand(ide.window());
     // The engine read its settings as it loaded; a store it could not use
     // left it with its defaults.
     if (const std::string problem = platform::registryProblem(); !problem.empty())

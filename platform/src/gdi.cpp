@@ -254,6 +254,15 @@ HDC createSurfaceDC(CSurface& surface) {
   return reinterpret_cast<HDC>(table().add(dc));
 }
 
+HDC createSurfaceDC(CSurface& surface, HWND window, POINT origin, const RECT& visible) {
+  auto dc = newDC();
+  dc->foreignSurface = &surface;
+  dc->window = window;
+  dc->visible = CRegion(visible);
+  dc->state.surfaceOrigin = origin;
+  return reinterpret_cast<HDC>(table().add(dc));
+}
+
 void setDisplayDepth(int bitsPerPixel) { displayBits = bitsPerPixel; }
 int displayDepth() { return displayBits; }
 
@@ -670,6 +679,7 @@ int SelectClipRgn(HDC handle, HRGN regionHandle) {
     auto region = regionOf(regionHandle);
     if (!region) return ERROR;
     dc->state.clip = region->region;
+    dc->state.clip->offset(dc->state.surfaceOrigin.x, dc->state.surfaceOrigin.y);
   }
   return platform::drawableArea(*dc).complexity();
 }

@@ -79,7 +79,10 @@ struct DcState {
   POINT viewportOrg{0, 0};
   POINT position{0, 0};
   int stylePosition = 0;        // where a styled pen's pattern goes on
-  std::optional<CRegion> clip;  // device units; none means no clip region
+  std::optional<CRegion> clip;  // surface units; none means no clip region
+  // Where device (0, 0) lies on the surface: a DC painting one band of a
+  // window's picture has the client's origin off the band's corner.
+  POINT surfaceOrigin{0, 0};
 };
 
 struct CDCObject : CGdiObject {
@@ -156,12 +159,16 @@ std::shared_ptr<CGdiObject> stockObject(int index);
 // touch, none for all of it) or a host's.
 HDC createDC(std::shared_ptr<CSurface> surface, HWND window, std::optional<CRegion> visible);
 
-// Logical to device offsets of a DC's state.
+// A DC over a host's surface on which device (0, 0) lies at origin, drawing
+// only within visible (surface units), for the window whose client it paints.
+HDC createSurfaceDC(CSurface& surface, HWND window, POINT origin, const RECT& visible);
+
+// Logical to surface offsets of a DC's state.
 inline int64_t deviceOffsetX(const DcState& s) {
-  return static_cast<int64_t>(s.viewportOrg.x) - s.windowOrg.x;
+  return static_cast<int64_t>(s.viewportOrg.x) - s.windowOrg.x + s.surfaceOrigin.x;
 }
 inline int64_t deviceOffsetY(const DcState& s) {
-  return static_cast<int64_t>(s.viewportOrg.y) - s.windowOrg.y;
+  return static_cast<int64_t>(s.viewportOrg.y) - s.windowOrg.y + s.surfaceOrigin.y;
 }
 
 // The device area a DC may draw on: its surface, narrowed by a paint's area

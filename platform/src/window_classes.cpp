@@ -205,6 +205,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     window->bars[SB_VERT].shown = (style & WS_VSCROLL) != 0;
     window->surface = std::make_shared<platform::CSurface>(window->clientWidth(), window->clientHeight(), 0xFFFFFF);
     client = SIZE{window->clientWidth(), window->clientHeight()};
+    window->syncedClient = client;
     window->thread = GetCurrentThreadId();
     handle = wm().add(window);
     if (parentWindow) parentWindow->children.push_back(handle);

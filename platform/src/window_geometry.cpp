@@ -46,9 +46,11 @@ namespace platform::window_detail {
 
 bool syncClientLocked(CWindow& window, bool redraw, SIZE& client) {
   client = SIZE{window.clientWidth(), window.clientHeight()};
-  const int oldW = window.surface->width(), oldH = window.surface->height();
+  const LONG oldW = window.syncedClient.cx, oldH = window.syncedClient.cy;
   if (client.cx == oldW && client.cy == oldH) return false;
-  window.surface->resize(static_cast<int>(client.cx), static_cast<int>(client.cy), 0xFFFFFF);
+  window.syncedClient = client;
+  if (!window.paintedOnDemand)
+    window.surface->resize(static_cast<int>(client.cx), static_cast<int>(client.cy), 0xFFFFFF);
   window.update.intersect(window.clientBounds());
   if (redraw) {
     // Classes that redraw on a size change are painted whole; others only

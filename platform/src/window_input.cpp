@@ -1,10 +1,13 @@
 // Capture, cursors, host input and the composed picture of a window.
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/window.h"
 #include "controls.h"
+#include "gdi_objects.h"
 #include "window_manager.h"
 
 using platform::CWindow;
@@ -194,24 +197,32 @@ void paintNonClient(const CWindow& window, CSurface& out, int top) {
   DeleteDC(dc);
 }
 
+// The client area's part of the window's picture: what the client surface
+// holds of it, all of it for a window painted on demand.
+SIZE pictureClient(const CWindow& window) {
+  if (window.paintedOnDemand) return SIZE{window.clientWidth(), window.clientHeight()};
+  return SIZE{std::min<LONG>(window.surface->width(), window.clientWidth()),
+              std::min<LONG>(window.surface->height(), window.clientHeight())};
+}
+
 // The rows [top, top + rows) of the picture of the whole window (all of it
-// without rows): its non-client area, its client surface, and its shown
-// children drawn over it within the client area.
-CSurface composeLocked(const CWindow& window, int top = 0, int rows = -1) {
+// without rows) with only its non-client area drawn.
+CSurface frameLocked(const CWindow& window, int top, int rows) {
   if (rows < 0) rows = static_cast<int>(std::max<LONG>(window.height(), 0));
   CSurface out(static_cast<int>(std::max<LONG>(window.width(), 0)), std::max(rows, 0), 0xFFFFFF);
   paintNonClient(window, out, top);
+  return out;
+}
+
+CSurface composeLocked(const CWindow& window, int top = 0, int rows = -1);
+
+// The window's shown children drawn over the rows from top on of its
+// picture, within the client area.
+void overlayChildrenLocked(const CWindow& window, CSurface& out, int top) {
   const RECT in = window.insets();
-  const CSurface& client = *window.surface;
-  const int cw = std::min<int>(client.width(), static_cast<int>(window.clientWidth()));
-  const int ch = std::min<int>(client.height(), static_cast<int>(window.clientHeight()));
-  const int firstRow = std::max(0, top - static_cast<int>(in.top));
-  const int endRow = std::min(ch, top + rows - static_cast<int>(in.top));
-  for (int y = firstRow; y < endRow; ++y)
-    for (int x = 0; x < cw; ++x)
-      out.setPixel(static_cast<int>(in.left) + x, static_cast<int>(in.top) + y - top, client.pixel(x, y));
-  const int64_t left = in.left, right = in.left + cw;
-  const int64_t upper = std::max<int64_t>(in.top, top), lower = std::min<int64_t>(in.top + ch, top + rows);
+  const SIZE client = pictureClient(window);
+  const int64_t left = in.left, right = in.left + client.cx;
+  const int64_t upper = std::max<int64_t>(in.top, top), lower = std::min<int64_t>(in.top + client.cy, top + out.height());
   for (HWND handle : window.children) {
     auto child = wm().find(handle);
     if (!child || !child->visible()) continue;
@@ -223,6 +234,22 @@ CSurface composeLocked(const CWindow& window, int top = 0, int rows = -1) {
           out.setPixel(static_cast<int>(tx), static_cast<int>(ty - top), part.pixel(x, y));
       }
   }
+}
+
+// The rows [top, top + rows) of the picture of the whole window (all of it
+// without rows): its non-client area, its client surface, and its shown
+// children drawn over it within the client area.
+CSurface composeLocked(const CWindow& window, int top, int rows) {
+  CSurface out = frameLocked(window, top, rows);
+  const RECT in = window.insets();
+  const CSurface& client = *window.surface;
+  const SIZE size = pictureClient(window);
+  const int firstRow = std::max(0, top - static_cast<int>(in.top));
+  const int endRow = std::min(static_cast<int>(size.cy), top + out.height() - static_cast<int>(in.top));
+  for (int y = firstRow; y < endRow; ++y)
+    for (int x = 0; x < size.cx; ++x)
+      out.setPixel(static_cast<int>(in.left) + x, static_cast<int>(in.top) + y - top, client.pixel(x, y));
+  overlayChildrenLocked(window, out, top);
   return out;
 }
 
@@ -260,14 +287,70 @@ void overlayOwnedPopupsLocked(const CWindow& window, CSurface& out, int top = 0)
   }
 }
 
-}  // namespace
+// The rows [top, top + rows) of the picture of the window, as composeLocked
+// and overlayOwnedPopupsLocked make it; none when the window is gone or no
+// longer width x height. A window painted on demand paints the rows of its
+// client area straight into the picture, between its frame and its children.
+std::optional<CSurface> composeRows(HWND handle, int width, int height, int top, int rows) {
+  auto current = [&] {
+    auto window = wm().find(handle);
+    return window && window->width() == width && window->height() == height ? window : nullptr;
+  };
+  CSurface out;
+  POINT origin{};
+  RECT visible{};
+  {
+    Lock lock(wm().mutex);
+    auto window = current();
+    if (!window) return std::nullopt;
+    if (!window->paintedOnDemand) {
+      out = composeLocked(*window, top, rows);
+      overlayOwnedPopupsLocked(*window, out, top);
+      return out;
+    }
+    out = frameLocked(*window, top, rows);
+    const RECT in = window->insets();
+    origin = POINT{in.left, in.top - top};
+    visible = intersectRects(RECT{0, 0, out.width(), out.height()},
+                             RECT{in.left, in.top - top, in.left + window->clientWidth(),
+                                  in.top - top + window->clientHeight()});
+  }
+  if (!isEmptyRect(visible)) {
+    HDC dc = createSurfaceDC(out, handle, origin, visible);
+    SendMessage(handle, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+    DeleteDC(dc);
+  }
+  Lock lock(wm().mutex);
+  auto window = current();
+  if (!window) return std::nullopt;
+  overlayChildrenLocked(*window, out, top);
+  overlayOwnedPopupsLocked(*window, out, top);
+  return out;
+}
 
-bool composeWindowSurface(HWND handle, CSurface& out) {
+SIZE windowSize(HWND handle) {
   Lock lock(wm().mutex);
   auto window = wm().find(handle);
-  if (!window) return false;
-  out = composeLocked(*window);
-  overlayOwnedPopupsLocked(*window, out);
+  if (!window) return SIZE{-1, -1};
+  return SIZE{std::max<LONG>(window->width(), 0), std::max<LONG>(window->height(), 0)};
+}
+
+}  // namespace
+
+void paintClientOnDemand(HWND handle) {
+  Lock lock(wm().mutex);
+  auto window = wm().find(handle);
+  if (!window || window->paintedOnDemand) return;
+  window->paintedOnDemand = true;
+  window->surface = std::make_shared<CSurface>();
+}
+
+bool composeWindowSurface(HWND handle, CSurface& out) {
+  const SIZE size = windowSize(handle);
+  if (size.cx < 0) return false;
+  std::optional<CSurface> picture = composeRows(handle, size.cx, size.cy, 0, size.cy);
+  if (!picture) return false;
+  out = std::move(*picture);
   return true;
 }
 
@@ -275,26 +358,18 @@ bool writeWindowPng(HWND handle, const std::string& path) {
   // A large window is composed and written a band of rows at a time, so
   // that writing its picture does not hold a copy as large as the window.
   constexpr int kBandPixels = 1 << 21;
-  int width = 0, height = 0;
-  {
-    Lock lock(wm().mutex);
-    auto window = wm().find(handle);
-    if (!window) return false;
-    width = static_cast<int>(std::max<LONG>(window->width(), 0));
-    height = static_cast<int>(std::max<LONG>(window->height(), 0));
-  }
+  const SIZE size = windowSize(handle);
+  if (size.cx < 0) return false;
+  const int width = size.cx, height = size.cy;
   // A window gone or resized while it is written gives no picture.
   bool changed = false;
   const std::string bytes = encodePng(width, height, kBandPixels / std::max(width, 1), [&](int top, int rows) {
-    Lock lock(wm().mutex);
-    auto window = wm().find(handle);
-    if (!window || window->width() != width || window->height() != height) {
+    std::optional<CSurface> band = composeRows(handle, width, height, top, rows);
+    if (!band) {
       changed = true;
       return CSurface(width, rows, 0xFFFFFF);
     }
-    CSurface band = composeLocked(*window, top, rows);
-    overlayOwnedPopupsLocked(*window, band, top);
-    return band;
+    return std::move(*band);
   });
   return !changed && !bytes.empty() && replaceFile(path, bytes);
 }

@@ -61,6 +61,10 @@ struct CWindow {
   CRegion update;  // client coordinates
   bool eraseNeeded = false;
   std::shared_ptr<CSurface> surface;
+  // The client keeps no pixels (its surface stays empty): it is painted a
+  // band at a time as its picture is composed.
+  bool paintedOnDemand = false;
+  SIZE syncedClient{0, 0};  // the client size last synced (syncClientLocked)
   DWORD thread = 0;
   bool destroying = false;
 

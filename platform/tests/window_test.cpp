@@ -319,6 +319,63 @@ TEST_F(Windows, WritesATallWindowInBandsWithTheSameBytes) {
   EXPECT_TRUE(dir.read("window.png") == platform::encodePng(whole));
 }
 
+// A window painted on demand keeps no pixels: its paints draw nothing, and
+// its picture is painted a band at a time, each paint given a DC on which
+// the client's coordinates, origins and clip regions land as on its own
+// surface. Its picture is that of the same window keeping its pixels, the
+// frame, caption, scroll bar and a child over a band's edge included.
+TEST_F(Windows, AWindowPaintedOnDemandKeepsNoPixelsAndGivesTheSamePicture) {
+  int paints = 0;
+  react = [&paints](HWND w, UINT m, WPARAM wParam, LPARAM) -> LRESULT {
+    if (m != WM_PAINT) return -12345;
+    ++paints;
+    PAINTSTRUCT ps;
+    HDC dc = wParam != 0 ? reinterpret_cast<HDC>(wParam) : BeginPaint(w, &ps);
+    for (int y = 0; y < 2400; y += 7) {
+      RECT row{y % 300, y, 1100 - y % 200, y + 3};
+      HBRUSH brush = CreateSolidBrush(RGB(y % 256, (y / 3) % 256, 90));
+      FillRect(dc, &row, brush);
+      DeleteObject(brush);
+    }
+    // A clip region in device units, then drawing moved by a window origin.
+    HRGN band = CreateRectRgn(100, 1000, 700, 1600);
+    SelectClipRgn(dc, band);
+    DeleteObject(band);
+    SetWindowOrgEx(dc, -50, 20, nullptr);
+    for (int y = 980; y < 1700; y += 31) TextOut(dc, 60, y, "painted on demand", 17);
+    Ellipse(dc, 80, 1010, 600, 1590);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    SelectClipRgn(dc, nullptr);
+    if (wParam == 0) EndPaint(w, &ps);
+    return 0;
+  };
+  auto makeWindow = [&] {
+    HWND window = make(WS_VISIBLE | WS_CAPTION, nullptr, 0, 0, 1100, 2400);
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 4799, 2400, 1200, 0};
+    SetScrollInfo(window, SB_VERT, &info, TRUE);
+    make(WS_VISIBLE | WS_CHILD, window, 40, 1850, 300, 120);
+    return window;
+  };
+  HWND kept = makeWindow();
+  platform::pumpMessages();
+  platform::CSurface expected;
+  ASSERT_TRUE(platform::composeWindowSurface(kept, expected));
+
+  HWND onDemand = makeWindow();
+  platform::paintClientOnDemand(onDemand);
+  platform::pumpMessages();
+  EXPECT_EQ(platform::windowSurface(onDemand)->width(), 0);
+  EXPECT_EQ(platform::windowSurface(onDemand)->height(), 0);
+  platform::CSurface whole;
+  ASSERT_TRUE(platform::composeWindowSurface(onDemand, whole));
+  EXPECT_TRUE(platform::encodePng(whole) == platform::encodePng(expected));
+  paints = 0;
+  plotra_test::TempDir dir;
+  ASSERT_TRUE(platform::writeWindowPng(onDemand, dir.win("window.png")));
+  EXPECT_TRUE(dir.read("window.png") == platform::encodePng(expected));
+  EXPECT_GT(paints, 1);  // a paint for each band
+}
+
 TEST_F(Windows, ScrollBarStateRoundTrips) {
   HWND window = make();
   SCROLLINFO set{sizeof(SCROLLINFO), SIF_ALL, 0, 500, 100, 250, 0};

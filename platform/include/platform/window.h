@@ -600,6 +600,12 @@ CSurface* windowSurface(HWND window);
 bool writeWindowPng(HWND window, const std::string& path);
 // The same picture as a surface; false for an invalid window.
 bool composeWindowSurface(HWND window, CSurface& out);
+// Makes a top-level window's client area keep no pixels, for a window whose
+// picture is only composed or written and may be too large to hold twice:
+// its paints draw nothing (its surface stays empty), and its picture is
+// painted a band of rows at a time as it is composed, by WM_PAINT with the
+// DC to draw on in wParam.
+void paintClientOnDemand(HWND window);
 // The owner of a popup window (made without a parent), for GW_OWNER.
 void setWindowOwner(HWND window, HWND owner);
 
