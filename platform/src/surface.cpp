@@ -31,15 +31,15 @@ std::mutex& keptLock() {
   static auto* lock = new std::mutex();
   return *lock;
 }
-std::vector<std::vector<COLORREF>>& keptStores() {
-  static auto* stores = new std::vector<std::vector<COLORREF>>();
+std::vector<PixelStore>& keptStores() {
+  static auto* stores = new std::vector<PixelStore>();
   return *stores;
 }
 
 // A store of count pixels, what they hold left unsaid: a kept one that fits
 // (not more than twice as large), else a new one.
-std::vector<COLORREF> takeStore(size_t count) {
-  std::vector<COLORREF> store;
+PixelStore takeStore(size_t count) {
+  PixelStore store;
   if (count >= kKeptMinimum) {
     std::lock_guard<std::mutex> guard(keptLock());
     auto& stores = keptStores();
@@ -57,7 +57,7 @@ std::vector<COLORREF> takeStore(size_t count) {
   return store;
 }
 
-void keepStore(std::vector<COLORREF>& store) {
+void keepStore(PixelStore& store) {
   if (store.capacity() < kKeptMinimum) return;
   std::lock_guard<std::mutex> guard(keptLock());
   auto& stores = keptStores();
@@ -202,7 +202,7 @@ void CSurface::resize(int width, int height, COLORREF fill) {
   height = std::max(height, 0);
   if (width == width_ && height == height_) return;
   fill &= 0x00FFFFFF;
-  std::vector<COLORREF> next = takeStore(static_cast<size_t>(width) * height);
+  PixelStore next = takeStore(static_cast<size_t>(width) * height);
   int keepW = std::min(width, width_), keepH = std::min(height, height_);
   bool allFill = fillColor_ == fill;
   for (int y = 0; allFill && y < height_; ++y) allFill = rowFilled(y);

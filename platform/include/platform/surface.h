@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32.h"
@@ -20,6 +22,23 @@ inline void fillPixels(COLORREF* pixels, size_t count, COLORREF color) {
   }
   for (size_t i = 0; i < count; ++i) pixels[i] = color;
 }
+
+// Allocates without setting what it makes: a pixel store's pixels are all
+// written before any is read (a fill is noted first), so that the pages of a
+// fresh store are touched only where something is drawn.
+template <class T>
+struct SUnsetAllocator : std::allocator<T> {
+  using std::allocator<T>::allocator;
+  template <class U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+using PixelStore = std::vector<COLORREF, SUnsetAllocator<COLORREF>>;
 
 // Pixels are COLORREF values (0x00BBGGRR), rows top to bottom. The high byte
 // of every pixel stays 0.
@@ -106,7 +125,7 @@ class CSurface {
 
   int width_ = 0;
   int height_ = 0;
-  mutable std::vector<COLORREF> pixels_;
+  mutable PixelStore pixels_;
   // Each row's written part, while any row is not written whole.
   mutable std::vector<SRowPart> written_;
   mutable int partRows_ = 0;  // rows not written whole
