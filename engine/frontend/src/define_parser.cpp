@@ -100,6 +100,7 @@ int CDefineParser::captureBody(int position) {
 void CDefineParser::finishBody() {
   TokenVector& body = definition.body;
   definition.pastes = std::any_of(body.begin(), body.end(), [](const SToken& token) { return token.type == SHARPSHARP; });
+  definition.indexParameters();
   if (!definition.pastes || definition.functionLike) return;
   // An object-like body knows all it joins: the joins are made now. A name
   // a join made is looked at where the macro is used.
@@ -107,6 +108,7 @@ void CDefineParser::finishBody() {
   TokenVector joined;
   std::vector<bool> fromArgument;
   expandPasting(definition, {}, tokens, pasting, [](const MacroArgument&) { return false; }, joined, fromArgument);
+  for (SToken& token : joined) token.keepText();
   body.swap(joined);
   definition.pastes = std::any_of(body.begin(), body.end(), [](const SToken& token) { return token.type == SHARPSHARP; });
 }

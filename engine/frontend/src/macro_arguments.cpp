@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 
 #include "frontend/token_store.h"
 #include "frontend/unit_text.h"
@@ -113,14 +114,46 @@ std::string spelling(const SToken& token) {
   return tokenText(one, 0);
 }
 
-// The one token that the spellings of left and right make together; false
-// when they make none or more than one.
-bool joinTokens(const SToken& left, const SToken& right, SToken& joined) {
+// What the scanner makes of a spelling two joined tokens make: one token's
+// code and text, or none.
+struct SJoinedSpelling {
+  bool one = false;
+  int type = 0;
+  bool hasText = false;
+  std::string text;
+};
+
+SJoinedSpelling scanJoined(const std::string& spelling) {
   TokenVector scanned;
-  scanText(spelling(left) + spelling(right), scanned, false);
-  if (scanned.size() != 1 || scanned.front().type == LEXERROR || scanned.front().type == ENDLINE) return false;
-  joined = std::move(scanned.front());
-  joined.line = left.line;
+  scanText(spelling, scanned, false);
+  SJoinedSpelling result;
+  if (scanned.size() != 1 || scanned.front().type == LEXERROR || scanned.front().type == ENDLINE) return result;
+  result.one = true;
+  result.type = scanned.front().type;
+  const char* text = scanned.front().text();
+  result.hasText = text != nullptr;
+  if (text != nullptr) result.text = text;
+  return result;
+}
+
+// The one token that the spellings of left and right make together; false
+// when they make none or more than one. A macro library joins the same few
+// spellings over and over (a prefix and a digit), so each thread keeps what
+// the scanner made of the spellings it joined last.
+bool joinTokens(const SToken& left, const SToken& right, SToken& joined) {
+  constexpr size_t kKept = 4096;
+  thread_local std::unordered_map<std::string, SJoinedSpelling> known;
+  std::string spelled = spelling(left) + spelling(right);
+  auto found = known.find(spelled);
+  if (found == known.end()) {
+    if (known.size() >= kKept) known.clear();
+    SJoinedSpelling scanned = scanJoined(spelled);
+    found = known.emplace(std::move(spelled), std::move(scanned)).first;
+  }
+  const SJoinedSpelling& result = found->second;
+  if (!result.one) return false;
+  joined = result.hasText ? SToken(left.line, result.type, result.text.data(), result.text.size())
+                          : SToken(left.line, result.type, nullptr);
   return true;
 }
 
@@ -156,7 +189,7 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
         if (b == optionalClose) optionalClose = SIZE_MAX;
         chainStart = pieces.size() + (keep ? 1 : 0);
         afterPaste = false;
-        if (keep) push(bodyToken, false);
+        if (keep) push(SToken::borrowing(bodyToken), false);
         if (closeAt != SIZE_MAX) optionalClose = closeAt;
         b += special - 1;
         continue;
@@ -172,7 +205,7 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
     if (!afterPaste) chainStart = before;
     afterPaste = false;
     const int stringized = stringizedParameter(macro, b);
-    const int parameter = parameterIndex(macro, bodyToken);
+    const int parameter = bodyParameter(macro, b);
     if (stringized >= 0 && stringize(arguments.at(static_cast<size_t>(stringized)))) {
       const MacroArgument& argument = arguments.at(static_cast<size_t>(stringized));
       push(SToken(bodyToken.line, STRINGS, stringizedArgument(tokens, argument).c_str()), false);
@@ -191,7 +224,7 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
         }
       }
     } else {
-      push(bodyToken, false);
+      push(SToken::borrowing(bodyToken), false);
     }
     if (join && pieces.size() > before) joinsBefore[before] = true;
   }

@@ -116,6 +116,17 @@ MacroTable& MacroTable::operator=(const MacroTable& other) {
   return *this;
 }
 
+void SMacroDefinition::indexParameters() {
+  parameterAt.clear();
+  if (parameters.empty() || parameters.size() > INT16_MAX) return;
+  parameterAt.reserve(body.size());
+  for (const SToken& token : body) {
+    const char* text = token.type == IDENTIFIER ? token.text() : nullptr;
+    const auto named = text == nullptr ? parameters.end() : std::find(parameters.begin(), parameters.end(), text);
+    parameterAt.push_back(named == parameters.end() ? int16_t{-1} : static_cast<int16_t>(named - parameters.begin()));
+  }
+}
+
 MacroTable::MacroTable() = default;
 MacroTable::MacroTable(MacroTable&&) noexcept = default;
 MacroTable& MacroTable::operator=(MacroTable&&) noexcept = default;

@@ -100,13 +100,12 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
   if (nested && !macro.pastes) {
     expanded->assign(written->begin(), written->end());
     for (MacroArgument& argument : *expanded) {
-      if (std::none_of(argument.begin(), argument.end(),
-                       [&](int index) { return macroOf(call[static_cast<size_t>(index)]) != nullptr; }))
-        continue;
+      const SToken* from = call.data() + argument.from;
+      if (!replacesAlone(from, from + argument.size(), active)) continue;
       CLease<TokenVector> tokens(tokenLists_);
       tokens->reserve(argument.size());
       for (int index : argument) tokens->push_back(call[static_cast<size_t>(index)]);
-      expandAlone(*tokens, active, level + 1);
+      expandAlone(*tokens, active, level + 1, false);
       const int first = static_cast<int>(call.size());
       call.insert(call.end(), std::make_move_iterator(tokens->begin()), std::make_move_iterator(tokens->end()));
       argument = MacroArgument(first, static_cast<int>(call.size()));
@@ -197,10 +196,12 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
       }
     }
     if (taken != 0) {
+      // The call's tokens move out of pending, and back should it stay as
+      // written.
       CLease<TokenVector> call(tokenLists_);
-      call->reserve(taken - at + 1);
-      for (size_t k = 0; k < taken; k = k == 0 ? at : k + 1)
-        call->push_back(k < pending.size() ? *peek(k) : SToken::borrowing(*peek(k)));
+      call->resize(taken - at + 1);
+      for (size_t k = 0, c = 0; k < taken; k = k == 0 ? at : k + 1, ++c)
+        (*call)[c] = k < pending.size() ? std::move(pending[pending.size() - 1 - k]) : SToken::borrowing(*peek(k));
       CLease<TokenVector> replacement(tokenLists_);
       bool made = false;
       try {
@@ -208,6 +209,11 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
       } catch (const CEngineError&) {
       } catch (const std::out_of_range&) {
         // A call with too few arguments stays as written.
+      }
+      if (!made) {
+        size_t from = 0;
+        for (size_t k = 0; k < taken && k < pending.size(); k = k == 0 ? at : k + 1)
+          pending[pending.size() - 1 - k] = std::move((*call)[from++]);
       }
       // Once the budget is spent, the whole replacement stays as written.
       grown += replacement->size();
@@ -231,16 +237,23 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
   return true;
 }
 
-void CMacroExpander::expandAlone(TokenVector& list, const ActiveList& active, int level) const {
-  if (macros.empty()) return;
-  bool any = false;
-  for (const SToken& token : list) {
-    if (macroOf(token) != nullptr) {
-      any = true;
-      break;
-    }
+bool CMacroExpander::replacesAlone(const SToken* first, const SToken* end, const ActiveList& active) const {
+  if (macros.empty()) return false;
+  for (const SToken* token = first; token != end; ++token) {
+    const SMacroDefinition* macro = macroOf(*token);
+    if (macro == nullptr || std::any_of(active.begin(), active.end(), [&](const SActive& a) { return a.macro == macro; }))
+      continue;
+    if (!macro->functionLike) return true;
+    // A call needs its "(" in the list; line ends may stand before it.
+    const SToken* open = token + 1;
+    while (open != end && open->type == ENDLINE) ++open;
+    if (open != end && open->type == LP) return true;
   }
-  if (!any) return;
+  return false;
+}
+
+void CMacroExpander::expandAlone(TokenVector& list, const ActiveList& active, int level, bool check) const {
+  if (check && !replacesAlone(list.data(), list.data() + list.size(), active)) return;
   CLease<TokenVector> pending(tokenLists_);
   pending->assign(list.rbegin(), list.rend());
   // The macros active where the list stands stay so for all of it.

@@ -119,6 +119,15 @@ TEST(MacroReplacement, Table) {
       {"#define M(a,b) (a+b)\nM(M(1,2),3)", "( ( 1 + 2 ) + 3 )"},
       {"#define J(a,b) a##b b\n#define ONE 1\nJ(x,ONE)", "xONE 1"},
       {"#define G(a) <a>\n#define H(b) G(b b)\nH(z)", "< z z >"},
+      // an argument is looked at whole: a call in it may open its list on
+      // a later line, a function-like name without one goes in as a name,
+      // and a name of a macro being expanded stays
+      {"#define ID(x) x\n#define F(a) [a]\nID(F\n(1)) ID(F) ID(F z)", "[ 1 ] F F z"},
+      {"#define APPLY(m, v) m(v)\n#define F(a) [a]\nAPPLY(F, 2)", "[ 2 ]"},
+      {"#define A F(A)\n#define F(x) x\nA", "A"},
+      // a call in an expansion that lacks arguments stays as written
+      {"#define G(a,b) a+b\n#define F(x) G(x) x\nF(1)", "G ( 1 ) 1"},
+      {"#define G(a,b) a+b\n#define ID(x) x\nID(G\n(1)) z", "G | ( 1 ) z"},
       // empty arguments keep their place
       {"#define F(a,b) [a|b]\nF(,x)", "[ | x ]"},
       {"#define F(a,b) [a|b]\nF(x,)", "[ x | ]"},
@@ -193,6 +202,8 @@ TEST(MacroReplacement, PastingJoinsTokens) {
       {"#define P(a, b) a ## b z\nP(, ) P(x,)", "z x z"},
       // spellings that make no one token stay two tokens
       {"#define CAT(a, b) a ## b\nCAT(1, x.y) CAT(\"s\", t) CAT(., +)", "1 x . y \"s\" t . +"},
+      // the same join made again gives the same tokens
+      {"#define CAT(a, b) a ## b\nCAT(x, 1) CAT(., +) CAT(+, =) CAT(x, 1) CAT(., +) CAT(+, =)", "x1 . + += x1 . + +="},
       // an argument beside `##` goes in as written, and a call through
       // another macro gives it expanded, as compilers do
       {"#define V 3\n#define CAT(a, b) a ## b\nCAT(v, V)", "vV"},

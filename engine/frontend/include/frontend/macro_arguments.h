@@ -87,6 +87,11 @@ int collectMacroArguments(const TokenVector& tokens, int i, MacroArguments& argu
 
 // The index of the parameter that a body token names, or -1.
 int parameterIndex(const SMacroDefinition& macro, const SToken& bodyToken);
+// The same for the body token at bodyIndex, as the definition indexed it.
+inline int bodyParameter(const SMacroDefinition& macro, size_t bodyIndex) {
+  if (bodyIndex < macro.parameterAt.size()) return macro.parameterAt[bodyIndex];
+  return parameterIndex(macro, macro.body[bodyIndex]);
+}
 
 // The text of the string literal that `#` before a parameter makes of an
 // argument: the tokens' spellings, a blank only where two words would
@@ -98,7 +103,7 @@ std::string stringizedArgument(const TokenVector& tokens, const MacroArgument& a
 // after it into a string; answers that parameter's index, or -1.
 inline int stringizedParameter(const SMacroDefinition& macro, size_t bodyIndex) {
   if (macro.body[bodyIndex].type != SHARP || bodyIndex + 1 >= macro.body.size()) return -1;
-  return parameterIndex(macro, macro.body[bodyIndex + 1]);
+  return bodyParameter(macro, bodyIndex + 1);
 }
 
 // Whether an argument holds no token but line ends.
@@ -131,7 +136,8 @@ struct SPasting {
 // one token their spellings make, an empty argument leaving the other side
 // as it is; arguments beside a `##` go in as written. A join whose spelling makes no single token leaves
 // both tokens as they are; a name a join made that names a macro is
-// replaced through pasting.expand.
+// replaced through pasting.expand. The body's tokens in out borrow their
+// texts from the macro's body (see SToken::borrowing).
 void expandPasting(const SMacroDefinition& macro, const MacroArguments& arguments, const TokenVector& tokens,
                    const SPasting& pasting, const std::function<bool(const MacroArgument&)>& stringize,
                    TokenVector& out, std::vector<bool>& fromArgument);
@@ -194,7 +200,7 @@ void forEachExpandedToken(const SMacroDefinition& macro, const MacroArguments& a
         continue;
       }
     }
-    int parameter = parameterIndex(macro, bodyToken);
+    int parameter = bodyParameter(macro, b);
     if (parameter < 0) {
       visit(bodyToken, false);
       continue;

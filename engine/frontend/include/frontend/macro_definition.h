@@ -22,6 +22,12 @@ struct SMacroDefinition {
   TokenVector body;                     // owned copies, without the line end
   // The body joins tokens with `##` (other than in `, ## rest`).
   bool pastes = false;
+  // For each body token, the index of the parameter it names, or -1: made
+  // once the body is whole (indexParameters), since every expansion asks it
+  // of every body token. Empty until then, and for a body that names no
+  // parameter; the names are compared then.
+  std::vector<int16_t> parameterAt;
+  void indexParameters();
 
   // The index of the parameter that takes the rest of the arguments; no
   // index (SIZE_MAX) for a macro that is not variadic.

@@ -119,8 +119,14 @@ class CMacroExpander {
   bool rescan(TokenVector& pending, ActiveList& active, size_t held, int level, TokenVector& out, int* last,
               bool acrossLines) const;
   // The list's macros replaced, the list taken alone; the list stays as it
-  // was when that fails.
-  void expandAlone(TokenVector& list, const ActiveList& active, int level) const;
+  // was when that fails. check: first see whether anything in it would be
+  // replaced at all (false when the caller knows it would).
+  void expandAlone(TokenVector& list, const ActiveList& active, int level, bool check = true) const;
+  // Whether a rescan of the tokens from first up to end, taken alone with
+  // the active macros active throughout, replaces any name: one of a macro
+  // not active, a function-like one only where a "(" follows it in the
+  // tokens. When not, the tokens are their own expansion.
+  bool replacesAlone(const SToken* first, const SToken* end, const ActiveList& active) const;
   // Arguments nested this deep in calls inside arguments go in as written.
   static constexpr int kMaxNestedArguments = 64;
   // Appends a token of an expansion in a condition, or what the
