@@ -29,10 +29,18 @@ const SToken& CMacroExpander::zeroToken() { return zero; }
 const SMacroDefinition* CMacroExpander::macroOf(const SToken& name) const {
   // A keyword names a macro as any name does (`#define template(...)`);
   // its token carries no text, only the fixed spelling.
-  const char* text = name.type == IDENTIFIER ? name.text() : isKeyword(name.type) ? tokenSpelling(name.type) : nullptr;
-  if (text == nullptr || !macros.mayDefine(text)) return nullptr;
-  const MacroTable::Entry* found = macros.find(std::string_view(text));
-  return found != nullptr ? found->second.get() : nullptr;
+  const bool keyword = name.type != IDENTIFIER && isKeyword(name.type);
+  const char* text = name.type == IDENTIFIER ? name.text() : keyword ? tokenSpelling(name.type) : nullptr;
+  if (text == nullptr) return nullptr;
+  // A text kept in the token itself has an address of its own in every copy.
+  const auto at = reinterpret_cast<uintptr_t>(text);
+  const bool lasting = keyword || at - reinterpret_cast<uintptr_t>(&name) >= sizeof(SToken);
+  SKnownName* known = replacement_ != 0 && lasting ? &knownNames_[(at >> 2) % kKnownNames] : nullptr;
+  if (known != nullptr && known->text == text && known->replacement == replacement_) return known->macro;
+  const MacroTable::Entry* found = macros.mayDefine(text) ? macros.find(std::string_view(text)) : nullptr;
+  const SMacroDefinition* macro = found != nullptr ? found->second.get() : nullptr;
+  if (known != nullptr) *known = {text, macro, replacement_};
+  return macro;
 }
 
 int CMacroExpander::collectArguments(int i, MacroArguments& arguments, size_t restFrom) const {
@@ -61,6 +69,13 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept, bool acro
   call.reserve(static_cast<size_t>(last - open + 2));
   call.push_back(SToken::borrowing(tokens[static_cast<size_t>(i)]));
   for (int k = open; k <= last; ++k) call.push_back(SToken::borrowing(tokens[static_cast<size_t>(k)]));
+  // The names known are those of this replacement only: the table may
+  // change before the next.
+  replacement_ = ++replacements_;
+  struct SForget {
+    uint64_t& replacement;
+    ~SForget() { replacement = 0; }
+  } forget{replacement_};
   TokenVector pending;
   if (!substitute(call, *macro, {}, 0, pending)) return -1;
   std::reverse(pending.begin(), pending.end());

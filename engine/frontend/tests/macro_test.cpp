@@ -95,6 +95,9 @@ TEST(MacroReplacement, Table) {
       {"#define B 2\n#define A B\nA", "2"},
       {"#define A B\n#define B 2\nA", "2"},
       {"#define A B C\n#define B [\n#define C ]\nA", "[ ]"},
+      // each use sees the macros as they stand there
+      {"#define A B\nA\n#define B 2\nA", "2"},
+      {"#define K const int\nK x;\n#define const\nK y;", "int y ;"},
       // a function-like name an expansion ends with takes its arguments
       // from the code after it
       {"#define A B\n#define B(x) [x]\nA(1) A", "[ 1 ] B"},

@@ -13,6 +13,8 @@
 // before them.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +95,23 @@ class CMacroExpander {
   const SMacroDefinition* macroNamed(int i) const { return macroOf(tokens.at(i)); }
   // The macro a name or keyword token names, or null.
   const SMacroDefinition* macroOf(const SToken& name) const;
+
+  // The names known while one replacement in code is made, by the address
+  // of their text: a text longer than a token holds is the same pointer for
+  // every token of it, and a keyword's spelling is fixed, while the table
+  // stays as it is throughout. A rescan asks again of every copy of a body
+  // it inserted. A slot holds the number of the replacement it was filled
+  // in; a new number forgets them all, and between replacements (number 0)
+  // none is known.
+  struct SKnownName {
+    const char* text = nullptr;
+    const SMacroDefinition* macro = nullptr;
+    uint64_t replacement = 0;
+  };
+  static constexpr size_t kKnownNames = 512;
+  mutable std::array<SKnownName, kKnownNames> knownNames_{};
+  mutable uint64_t replacement_ = 0;
+  mutable uint64_t replacements_ = 0;
 
   // A macro whose replacement is being rescanned: it stays so while more
   // than `base` tokens wait to be looked at.
