@@ -71,6 +71,7 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept, bool acro
   for (int k = open; k <= last; ++k) call.push_back(SToken::borrowing(tokens[static_cast<size_t>(k)]));
   // The names known are those of this replacement only: the table may
   // change before the next.
+  if (knownNames_ == nullptr) knownNames_ = std::make_unique<SKnownName[]>(kKnownNames);
   replacement_ = ++replacements_;
   struct SForget {
     uint64_t& replacement;

@@ -13,8 +13,8 @@
 // before them.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,7 +109,8 @@ class CMacroExpander {
     uint64_t replacement = 0;
   };
   static constexpr size_t kKnownNames = 512;
-  mutable std::array<SKnownName, kKnownNames> knownNames_{};
+  // Made at the first replacement: most included files replace nothing.
+  mutable std::unique_ptr<SKnownName[]> knownNames_;
   mutable uint64_t replacement_ = 0;
   mutable uint64_t replacements_ = 0;
 
