@@ -6,6 +6,8 @@
 #include <mutex>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace token_text_pool {
 
 namespace {
@@ -13,6 +15,15 @@ namespace {
 // The first chunk, whose first byte is the empty text: zero bytes that take
 // no memory until texts are written to them.
 char firstChunk[kChunkSize];
+
+// Fresh zeroed pages for the pool. The pool's memory is mapped, not taken
+// from the heap: it is never given back, and a library unloaded with the
+// pool must not leave heap blocks that no pointer reaches.
+void* mapPages(size_t bytes) {
+  void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (pages == MAP_FAILED) throw std::bad_alloc();
+  return pages;
+}
 
 uint64_t mix(uint64_t h) {
   h ^= h >> 31;
@@ -45,8 +56,8 @@ class CPool {
  public:
   uint32_t intern(const char* text, size_t length, uint32_t hash) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (2 * (count_ + 1) > slots_.size()) grow();
-    const size_t mask = slots_.size() - 1;
+    if (2 * (count_ + 1) > slotCount_) grow();
+    const size_t mask = slotCount_ - 1;
     size_t at = hash & mask;
     for (; slots_[at].handle != 0; at = (at + 1) & mask) {
       if (slots_[at].hash == hash && holds(slots_[at].handle, text, length)) return slots_[at].handle;
@@ -69,15 +80,19 @@ class CPool {
   };
 
   void grow() {
-    std::vector<SSlot> larger(std::max<size_t>(slots_.size() * 2, 1024));
-    const size_t mask = larger.size() - 1;
-    for (const SSlot& slot : slots_) {
+    const size_t largerCount = std::max<size_t>(slotCount_ * 2, 1024);
+    auto* larger = static_cast<SSlot*>(mapPages(largerCount * sizeof(SSlot)));  // zeros: empty slots
+    const size_t mask = largerCount - 1;
+    for (size_t i = 0; i < slotCount_; ++i) {
+      const SSlot& slot = slots_[i];
       if (slot.handle == 0) continue;
       size_t at = slot.hash & mask;
       while (larger[at].handle != 0) at = (at + 1) & mask;
       larger[at] = slot;
     }
-    slots_.swap(larger);
+    if (slots_ != nullptr) munmap(slots_, slotCount_ * sizeof(SSlot));
+    slots_ = larger;
+    slotCount_ = largerCount;
   }
 
   // Copies the text into the chunks and returns its handle.
@@ -93,7 +108,7 @@ class CPool {
       const uint64_t chunkCount = (size + kChunkSize - 1) >> kChunkBits;
       const uint64_t first = offset >> kChunkBits;
       if (first + chunkCount > kChunkCount) throw std::bad_alloc();
-      char* block = new char[chunkCount << kChunkBits];
+      char* block = static_cast<char*>(mapPages(chunkCount << kChunkBits));
       for (uint64_t i = 0; i < chunkCount; ++i) chunks[first + i].store(block + (i << kChunkBits), std::memory_order_release);
     }
     char* target = const_cast<char*>(chunks[offset >> kChunkBits].load(std::memory_order_relaxed)) +
@@ -105,7 +120,8 @@ class CPool {
   }
 
   std::mutex mutex_;
-  std::vector<SSlot> slots_;
+  SSlot* slots_ = nullptr;  // slotCount_ of them, a power of two
+  size_t slotCount_ = 0;
   size_t count_ = 0;
   uint64_t used_ = 1;  // the empty text at 0
 };
@@ -113,7 +129,8 @@ class CPool {
 // Kept for the whole process: a thread may read or add texts while the
 // process ends.
 CPool& pool() {
-  static CPool* const shared = new CPool;
+  alignas(CPool) static unsigned char storage[sizeof(CPool)];
+  static CPool* const shared = new (storage) CPool;
   return *shared;
 }
 
