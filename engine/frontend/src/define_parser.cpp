@@ -108,7 +108,6 @@ void CDefineParser::finishBody() {
   TokenVector joined;
   std::vector<bool> fromArgument;
   expandPasting(definition, {}, tokens, pasting, [](const MacroArgument&) { return false; }, joined, fromArgument);
-  for (SToken& token : joined) token.keepText();
   body.swap(joined);
   definition.pastes = std::any_of(body.begin(), body.end(), [](const SToken& token) { return token.type == SHARPSHARP; });
 }

@@ -189,7 +189,7 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
         if (b == optionalClose) optionalClose = SIZE_MAX;
         chainStart = pieces.size() + (keep ? 1 : 0);
         afterPaste = false;
-        if (keep) push(SToken::borrowing(bodyToken), false);
+        if (keep) push(bodyToken, false);
         if (closeAt != SIZE_MAX) optionalClose = closeAt;
         b += special - 1;
         continue;
@@ -224,7 +224,7 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
         }
       }
     } else {
-      push(SToken::borrowing(bodyToken), false);
+      push(bodyToken, false);
     }
     if (join && pieces.size() > before) joinsBefore[before] = true;
   }

@@ -62,13 +62,10 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept, bool acro
     MacroArguments arguments;
     last = collectArguments(open, arguments, macro->restFrom());
   }
-  // The expansion borrows the texts of the file's tokens and of the macros'
-  // bodies, which stay as they are while it is made, and keeps what it
-  // borrowed once it is done.
   TokenVector call;
   call.reserve(static_cast<size_t>(last - open + 2));
-  call.push_back(SToken::borrowing(tokens[static_cast<size_t>(i)]));
-  for (int k = open; k <= last; ++k) call.push_back(SToken::borrowing(tokens[static_cast<size_t>(k)]));
+  call.push_back(tokens[static_cast<size_t>(i)]);
+  for (int k = open; k <= last; ++k) call.push_back(tokens[static_cast<size_t>(k)]);
   // The names known are those of this replacement only: the table may
   // change before the next.
   if (knownNames_ == nullptr) knownNames_ = std::make_unique<SKnownName[]>(kKnownNames);
@@ -88,7 +85,6 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept, bool acro
     out.resize(start);
     return -1;
   }
-  for (size_t k = start; k < out.size(); ++k) out[k].keepText();
   return last;
 }
 
@@ -100,7 +96,7 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
   if (!macro.functionLike) {
     if (!spend(macro.body.size())) return false;
     for (const SToken& token : macro.body) {
-      out.push_back(SToken::borrowing(token));
+      out.push_back(token);
       out.back().line = line;
     }
     return true;
@@ -150,9 +146,7 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
             out.push_back(token);
             line = std::max(line, token.line);
           } else {
-            // A body token's text lasts; a token the expansion made does not.
-            const bool ofBody = &token >= macro.body.data() && &token < macro.body.data() + macro.body.size();
-            out.push_back(ofBody ? SToken::borrowing(token) : token);
+            out.push_back(token);
             out.back().line = line;
           }
         },
@@ -217,7 +211,7 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
       CLease<TokenVector> call(tokenLists_);
       call->resize(taken - at + 1);
       for (size_t k = 0, c = 0; k < taken; k = k == 0 ? at : k + 1, ++c)
-        (*call)[c] = k < pending.size() ? std::move(pending[pending.size() - 1 - k]) : SToken::borrowing(*peek(k));
+        (*call)[c] = k < pending.size() ? std::move(pending[pending.size() - 1 - k]) : *peek(k);
       CLease<TokenVector> replacement(tokenLists_);
       bool made = false;
       try {

@@ -171,7 +171,7 @@ void CStatementAnalyzer::analyseFile() {
 
 void CStatementAnalyzer::nameCppOnlyKeywords() {
   for (SToken& token : file_.tokenStore.tokens)
-    if (isCppOnlyKeyword(token.type)) token = SToken::referring(token.line, IDENTIFIER, tokenSpelling(token.type));
+    if (isCppOnlyKeyword(token.type)) token = SToken(token.line, IDENTIFIER, tokenSpelling(token.type));
 }
 
 void CStatementAnalyzer::joinOldStyleDefinitions(UnitList& units) {

@@ -136,8 +136,7 @@ struct SPasting {
 // one token their spellings make, an empty argument leaving the other side
 // as it is; arguments beside a `##` go in as written. A join whose spelling makes no single token leaves
 // both tokens as they are; a name a join made that names a macro is
-// replaced through pasting.expand. The body's tokens in out borrow their
-// texts from the macro's body (see SToken::borrowing).
+// replaced through pasting.expand.
 void expandPasting(const SMacroDefinition& macro, const MacroArguments& arguments, const TokenVector& tokens,
                    const SPasting& pasting, const std::function<bool(const MacroArgument&)>& stringize,
                    TokenVector& out, std::vector<bool>& fromArgument);

@@ -94,14 +94,6 @@ struct SToken {
   // reading the texts.
   bool sameText(const SToken& other) const noexcept { return std::memcmp(storage_, other.storage_, sizeof storage_) == 0; }
 
-  // A token of the given line, type and text. Kept for the callers that made
-  // tokens referring to texts they keep: every token now keeps its own.
-  static SToken referring(int32_t line, int32_t type, const char* text) { return SToken(line, type, text); }
-  // A token with other's line, type and text; copying a token costs no
-  // allocation, so this is a copy (kept for the macro expander's callers).
-  static SToken borrowing(const SToken& other) noexcept { return other; }
-  // Nothing to do: every token's text stays valid (see borrowing).
-  void keepText() noexcept {}
 
  private:
   // storage_[3] is 0 for no text (storage_[0] 0 too) and for a text kept in
