@@ -117,7 +117,10 @@ for build in "${builds[@]}"; do
   flow_case nested "1 MB of nested if (a) {" nested.cpp
   if wanted plain50m; then
     new_case
-    run_case "50 MB of plain C (Active File)" "$limit" "$headless" --view 0 --file "$inputs/plain50m.c" --out a.png
+    # The host's own time limit (120 s unless told) is raised to the case's:
+    # a sanitizer build takes several times as long as a plain one.
+    run_case "50 MB of plain C (Active File)" "$limit" "$headless" --view 0 --file "$inputs/plain50m.c" --out a.png \
+      --timeout "$limit"
   fi
   if wanted unreadable; then
     new_case
