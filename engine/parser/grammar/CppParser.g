@@ -95,6 +95,40 @@ public:
     // tokens: WORD___CDECL WORD__FASTCALL WORD___FASTCALL WORD__STDCALL
     // tokens: WORD___STDCALL
     static const antlr::BitSet& plainPointerSecondTokens() { return _tokenSet_38; }
+    // relationalExpression's decision after its first operand: a
+    // comparison goes on with one of the first set, then one of the
+    // second; the expression ends before one of the third (its follow
+    // set), then one of the fourth.
+    // tokens: LT_ GT LE GE
+    static const antlr::BitSet& relationalOperatorTokens() { return _tokenSet_91; }
+    // tokens: LP PLUS MINUS STAR AND NEGATE NOT STRINGS CHARS INTEGERNUMBER FLOATNUMBER
+    // tokens: HEXNUMBER OCTALNUMBER IDENTIFIER CLCL ICR DECR WORD_BOOL WORD_CHAR WORD_CONST_CAST
+    // tokens: WORD_DELETE WORD_DOUBLE WORD_DYNAMIC_CAST WORD_FALSE WORD_FLOAT WORD_INT
+    // tokens: WORD_LONG WORD_NEW WORD_OPERATOR WORD_REINTERPRET_CAST WORD_SHORT WORD_SIGNED
+    // tokens: WORD_SIZEOF WORD_STATIC_CAST WORD_THIS WORD_TRUE WORD_TYPEID WORD_TYPENAME
+    // tokens: WORD_UNSIGNED WORD_VOID WORD_WCHAR_T WORD__INT8 WORD___INT8 WORD__INT16
+    // tokens: WORD___INT16 WORD__INT32 WORD___INT32 WORD__INT64 WORD___INT64 WORD__W64
+    // tokens: WORD___W64
+    static const antlr::BitSet& relationalOperandSecondTokens() { return _tokenSet_21; }
+    // tokens: EOF RB RP SEMI COLON QUESTION XOR AND OR ASSIGN GT COMMA EQ NE ANDAND
+    // tokens: OROR
+    static const antlr::BitSet& relationalExpressionFollow() { return _tokenSet_92; }
+    // tokens: EOF LC LB RB LP RP SEMI COLON QUESTION DOT PLUS MINUS STAR DIV MOD XOR
+    // tokens: AND OR NEGATE NOT ASSIGN LT_ GT COMMA STRINGS CHARS INTEGERNUMBER FLOATNUMBER
+    // tokens: HEXNUMBER OCTALNUMBER IDENTIFIER DOTSTAR CLCL ARROW ARROWSTAR ICR DECR
+    // tokens: LS RS LE GE EQ NE ANDAND OROR ELLIPSIS WORD_AUTO WORD_BOOL WORD_CHAR
+    // tokens: WORD_CLASS WORD_CONST WORD_CONST_CAST WORD_DELETE WORD_DOUBLE WORD_DYNAMIC_CAST
+    // tokens: WORD_ENUM WORD_EXPLICIT WORD_EXTERN WORD_FALSE WORD_FLOAT WORD_FRIEND
+    // tokens: WORD_INLINE WORD_INT WORD_LONG WORD_MUTABLE WORD_NEW WORD_OPERATOR WORD_REGISTER
+    // tokens: WORD_REINTERPRET_CAST WORD_SHORT WORD_SIGNED WORD_SIZEOF WORD_STATIC
+    // tokens: WORD_STATIC_CAST WORD_STRUCT WORD_TEMPLATE WORD_THIS WORD_THROW WORD_TRUE
+    // tokens: WORD_TRY WORD_TYPEDEF WORD_TYPEID WORD_TYPENAME WORD_UNION WORD_UNSIGNED
+    // tokens: WORD_VIRTUAL WORD_VOID WORD_VOLATILE WORD_WCHAR_T WORD__DECLSPEC WORD___DECLSPEC
+    // tokens: WORD__CDECL WORD___CDECL WORD__FASTCALL WORD___FASTCALL WORD__STDCALL
+    // tokens: WORD___STDCALL WORD__INLINE WORD___INLINE WORD__FORCEINLINE WORD___FORCEINLINE
+    // tokens: WORD__INT8 WORD___INT8 WORD__INT16 WORD___INT16 WORD__INT32 WORD___INT32
+    // tokens: WORD__INT64 WORD___INT64 WORD__W64 WORD___W64
+    static const antlr::BitSet& relationalEndSecondTokens() { return _tokenSet_48; }
 }
 
 // ---------------------------------------------------------------------------
@@ -1415,8 +1449,20 @@ shiftExpression
 // The first operand is parsed once: a guess over it would parse every
 // nested parenthesis twice, each level again, (((( ... taking time that
 // doubles with each (.
+// After the first operand, what neither goes on with a comparison nor ends
+// the expression (a name or a literal after a macro's call, say) fails
+// without the exception.
 relationalExpression
-    : shiftExpression ( options { greedy = true; } : ( LT_ | GT | LE | GE ) shiftExpression )?
+    : shiftExpression
+        {
+            if (quickFailures_ &&
+                !(relationalOperatorTokens().member(LA(1)) && relationalOperandSecondTokens().member(LA(2))) &&
+                !(relationalExpressionFollow().member(LA(1)) && relationalEndSecondTokens().member(LA(2)))) {
+                failToFollow(relationalExpressionFollow());
+                return;
+            }
+        }
+      ( options { greedy = true; } : ( LT_ | GT | LE | GE ) shiftExpression )?
     ;
 
 equalityExpression

@@ -105,6 +105,14 @@ antlr::RefToken CUnitTokenStream::tokenAt(int position) {
   return made;
 }
 
+int CUnitTokenStream::endFrom(int position) {
+  // Reading up to EOF reads every own position after this one: they are
+  // checked at once, which throws where reading them one by one would.
+  if (position <= count_ && count_ > checked_) check(count_);
+  while (typeAt(position) != antlr::Token::EOF_TYPE) ++position;
+  return position;
+}
+
 antlr::RefToken CUnitTokenStream::nextToken() {
   antlr::RefToken token = tokenAt(next_);
   if (token->getType() != antlr::Token::EOF_TYPE) ++next_;

@@ -393,6 +393,26 @@ TEST(ParserFrame, WorkPastTheBoundIsGivenUp) {
   EXPECT_LE(work, 200 + CRuleGuard::kWorkPerUnwoundRule * CRuleGuard::kDefaultMaxDepth);
 }
 
+TEST(ParserFrame, WorkCountsTheRulesAnErrorLeaves) {
+  // Without an error every rule costs one; each rule that a failing guess
+  // leaves by its exception costs kWorkPerUnwoundRule on top.
+  const auto workBeyondEntries = [](const std::string& code) {
+    UnitSnippet snippet(code);
+    CUnitTokenStream stream;
+    stream.arm(DECLARATION2, &snippet.unit());
+    CUnitParser parser(stream);
+    parser.currentUnit = &snippet.unit();
+    parser.startRule();
+    EXPECT_FALSE(parser.errorFlag) << code;
+    return parser.ruleGuard().work() - parser.ruleGuard().entries();
+  };
+  EXPECT_EQ(workBeyondEntries("int x ;"), 0);
+  // The cast guess over ( a + b ) fails inside the type it expects.
+  const long unwound = workBeyondEntries("int x = ( a + b ) ;");
+  EXPECT_GT(unwound, 0);
+  EXPECT_EQ(unwound % CRuleGuard::kWorkPerUnwoundRule, 0);
+}
+
 TEST(ParserFrame, NestedOperandsCostWorkInProportion) {
   // Each level of an operand is parsed once, however it begins: twice the
   // levels take about twice the rule calls. A guess over the operand at

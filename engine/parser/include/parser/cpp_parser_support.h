@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include <cxxabi.h>
+
 #include <antlr/BitSet.hpp>
 #include <antlr/LLkParser.hpp>
 #include <antlr/RecognitionException.hpp>
@@ -85,6 +87,11 @@ class CCppParserSupport : public antlr::LLkParser {
   // fails is passed over to its end this way, token by token.
   void consumeUntil(int tokenType) final {
     if (unitStream_ == nullptr) return antlr::LLkParser::consumeUntil(tokenType);
+    if (tokenType == antlr::Token::EOF_TYPE) {
+      // A failed unit is passed over to its end: a jump.
+      position_ = static_cast<unsigned>(unitStream_->endFrom(static_cast<int>(position_)));
+      return;
+    }
     for (int type = LA(1); type != antlr::Token::EOF_TYPE && type != tokenType; type = LA(1)) ++position_;
   }
   void consumeUntil(const antlr::BitSet& set) final {
@@ -106,7 +113,7 @@ class CCppParserSupport : public antlr::LLkParser {
     Tracer(CCppParserSupport* parser, const char*) : parser_(parser) {
       parser_->enterRule(__builtin_frame_address(0));
     }
-    ~Tracer() { parser_->guard_.leave(std::uncaught_exceptions() > 0); }
+    ~Tracer() { parser_->guard_.leave(parser_->exceptionsInFlight() > 0); }
     Tracer(const Tracer&) = delete;
     Tracer& operator=(const Tracer&) = delete;
 
@@ -501,6 +508,18 @@ class CCppParserSupport : public antlr::LLkParser {
 
  private:
   Generated& self() { return static_cast<Generated&>(*this); }
+
+  // What std::uncaught_exceptions answers, without finding the thread's
+  // exception state anew for every rule left: the C++ ABI keeps it per
+  // thread as a pointer to the caught exceptions and then the count of
+  // those thrown and not yet caught, and a parser runs on one thread.
+  struct SExceptionGlobals {
+    void* caughtExceptions;
+    unsigned int uncaughtExceptions;
+  };
+  unsigned int exceptionsInFlight() const { return exceptionGlobals_->uncaughtExceptions; }
+  const SExceptionGlobals* const exceptionGlobals_ =
+      reinterpret_cast<const SExceptionGlobals*>(abi::__cxa_get_globals());
 
   CRuleGuard guard_;
   CUnitTokenStream* unitStream_ = nullptr;  // null: read through the runtime's buffer

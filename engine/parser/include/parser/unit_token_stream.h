@@ -61,6 +61,9 @@ class CUnitTokenStream : public antlr::TokenStream {
     return presented_ && !presentation_.spanHidden.empty() ? &presentation_.spanHidden : nullptr;
   }
   antlr::RefToken tokenAt(int position);
+  // The first position from the given one on that holds EOF, every position
+  // before it read as typeAt reads them, all of the unit's own in one pass.
+  int endFrom(int position);
   // The position nextToken reads next.
   int nextPosition() const { return next_; }
   // The input state the parsers over this stream share, one after another:
