@@ -109,9 +109,19 @@ constexpr std::array<SKeyword, kKeywordSlots> kKeywords = [] {
   return table;
 }();
 
+// By first byte, the lengths of the keywords that begin with it (bit n for
+// length n): most names are told from every keyword by these alone.
+constexpr std::array<uint32_t, 256> kKeywordLengths = [] {
+  std::array<uint32_t, 256> lengths{};
+  for (const SKeyword& keyword : kKeywords)
+    if (keyword.code != 0) lengths[static_cast<unsigned char>(keyword.spelling[0])] |= uint32_t{1} << keyword.length;
+  return lengths;
+}();
+
 // The keyword code of a word, 0 for a name.
 inline int keywordCode(const char* s, size_t n) {
   if (n < 2 || n > kLongestKeyword) return 0;
+  if ((kKeywordLengths[static_cast<unsigned char>(s[0])] >> n & 1) == 0) return 0;
   for (size_t slot = keywordHash(s, n);; slot = (slot + 1) & (kKeywordSlots - 1)) {
     const SKeyword& keyword = kKeywords[slot];
     if (keyword.code == 0) return 0;
@@ -227,16 +237,11 @@ int CCppScanner::nextToken() {
   return previous_;
 }
 
-bool CCppScanner::take(const char* end, const char* reach) {
-  if (reach - p_ >= kLongestMatch) {
-    // One write, so lines of scanners on other threads cannot cut into it.
-    std::cerr << std::string("input buffer overflow, can't enlarge buffer because scanner uses REJECT\n")
-              << std::flush;
-    failed_ = true;
-    return false;
-  }
-  p_ = end;
-  return true;
+bool CCppScanner::overflow() {
+  // One write, so lines of scanners on other threads cannot cut into it.
+  std::cerr << std::string("input buffer overflow, can't enlarge buffer because scanner uses REJECT\n") << std::flush;
+  failed_ = true;
+  return false;
 }
 
 int CCppScanner::scan() {

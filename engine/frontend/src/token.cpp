@@ -39,8 +39,24 @@ uint32_t hashText(const char* text, size_t length) {
     h = mix(h ^ word);
   }
   if (length != 0) {
+    // The last bytes as memcpy would lay them into a word, without a call.
     uint64_t word = 0;
-    std::memcpy(&word, text, length);
+    unsigned shift = 0;
+    if (length & 4) {
+      uint32_t four;
+      std::memcpy(&four, text, 4);
+      word = four;
+      text += 4;
+      shift = 32;
+    }
+    if (length & 2) {
+      uint16_t two;
+      std::memcpy(&two, text, 2);
+      word |= uint64_t{two} << shift;
+      text += 2;
+      shift += 16;
+    }
+    if (length & 1) word |= uint64_t{static_cast<unsigned char>(*text)} << shift;
     h = mix(h ^ word);
   }
   return static_cast<uint32_t>(h ^ (h >> 32));
@@ -140,7 +156,7 @@ struct SRecent {
   uint32_t hash = 0;
   uint32_t handle = 0;
 };
-constexpr size_t kRecentCount = 2048;
+constexpr size_t kRecentCount = 8192;
 thread_local SRecent recent[kRecentCount];
 
 }  // namespace

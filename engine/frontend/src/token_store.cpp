@@ -24,8 +24,11 @@ void makeLineEnds(std::string& bytes) {
   size_t missing = 0;
   for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
     missing += p == begin || p[-1] != '\r';
-  for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\r', end - p))) != nullptr; ++p)
+  bool hasCr = false;
+  for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\r', end - p))) != nullptr; ++p) {
+    hasCr = true;
     missing += p + 1 == end || p[1] != '\n';
+  }
   if (missing == 0) return;
   // From the last line end to the first one that lacks a partner: what
   // follows a line end moves to its place, then the line end is written
@@ -37,7 +40,7 @@ void makeLineEnds(std::string& bytes) {
   while (write != read) {
     const char* lf = static_cast<const char*>(memrchr(data, '\n', read));
     const size_t afterLf = lf != nullptr ? static_cast<size_t>(lf - data) + 1 : 0;
-    const char* cr = static_cast<const char*>(memrchr(data + afterLf, '\r', read - afterLf));
+    const char* cr = hasCr ? static_cast<const char*>(memrchr(data + afterLf, '\r', read - afterLf)) : nullptr;
     // The last line end: a CR after the last LF stands alone.
     const size_t at = cr != nullptr ? static_cast<size_t>(cr - data) : afterLf - 1;
     const size_t tail = read - (at + 1);
@@ -117,6 +120,21 @@ void writeUnreadableFileLine(int message, const std::string& path) {
   writeConsoleLine(logPrefix(message) + ": " + consolePath(path) + " : " + logPrefix(303));
 }
 
+// Appends the scanner's token of a code that carries text.
+[[gnu::noinline]] void appendWithText(TokenVector& tokens, const CCppScanner& scanner, int code) {
+  const std::string_view text = scanner.currentText();
+  tokens.emplace_back(scanner.lineNumber(), code, text.data(), text.size());
+}
+
+// Appends the scanner's token: a line, a code and, for the codes that carry
+// one, the text. A token without text, most of them, is made in place.
+inline void appendScanned(TokenVector& tokens, const CCppScanner& scanner, int code) {
+  if (carriesText(code)) return appendWithText(tokens, scanner, code);
+  SToken& token = tokens.emplace_back();
+  token.line = std::clamp(scanner.lineNumber(), 0, SToken::kMaxLine);
+  token.type = static_cast<uint32_t>(code);
+}
+
 void scanText(const std::string& original, TokenVector& tokens, bool console) {
   // A NUL is no C/C++ text: it reads as a blank.
   std::string withoutNul;
@@ -134,16 +152,8 @@ void scanText(const std::string& original, TokenVector& tokens, bool console) {
     // A backslash at the end of a line joins the two lines: the SLASH (the
     // last token this scan appended) and the line end both go. The line end
     // has taken any blanks before it.
-    if (previous == SLASH && code == ENDLINE) {
-      tokens.pop_back();
-    } else {
-      if (carriesText(code)) {
-        const std::string_view text = scanner.currentText();
-        tokens.emplace_back(scanner.lineNumber(), code, text.data(), text.size());
-      } else {
-        tokens.emplace_back(scanner.lineNumber(), code, nullptr);
-      }
-    }
+    if (previous == SLASH && code == ENDLINE) tokens.pop_back();
+    else appendScanned(tokens, scanner, code);
     previous = code;
   }
 }
@@ -189,14 +199,8 @@ void CTokenStore::scanPlain(SLoadBuffers& buffers) {
     // last token this scan appended) and the line end both go. The line end
     // has taken any blanks before it.
     if (tokens.size() == tokens.capacity()) reserveLarge(tokens, 2 * tokens.size());
-    if (previous == SLASH && code == ENDLINE) {
-      tokens.pop_back();
-    } else if (!carriesText(code)) {
-      tokens.emplace_back(scanner.lineNumber(), code, nullptr);
-    } else {
-      const std::string_view text = scanner.currentText();
-      tokens.emplace_back(scanner.lineNumber(), code, text.data(), text.size());
-    }
+    if (previous == SLASH && code == ENDLINE) tokens.pop_back();
+    else appendScanned(tokens, scanner, code);
     previous = code;
   }
 }

@@ -131,7 +131,11 @@ TEST(TokenStore, AFileScansAsTheTextReadAllMakesOfIt) {
     source += name + " = \"" + std::string(static_cast<size_t>(line % 23), 's') + "\" + " +
               std::to_string(line) + ";" + (line % 11 == 0 ? " \\" : "") + ends[line % 4];
   }
-  for (const std::string& text : {source, source + "last", source + "\r", std::string("\r"), std::string()}) {
+  // And a file whose every line end is a lone LF, which has no CR at all.
+  std::string lfOnly = source;
+  std::erase(lfOnly, '\r');
+  for (const std::string& text :
+       {source, source + "last", source + "\r", std::string("\r"), std::string(), lfOnly, "\n" + lfOnly + "x"}) {
     plotra_test::TempDir dir;
     dir.write("a.cpp", text);
     CTokenStore store;

@@ -67,7 +67,13 @@ class CCppScanner {
   int unknown(const char* q, const char* reach, int length = 1);
   // Takes the match [p_, end) that was decided by looking at the bytes up
   // to reach; false on an overflow.
-  bool take(const char* end, const char* reach);
+  bool take(const char* end, const char* reach) {
+    if (reach - p_ >= kLongestMatch) return overflow();
+    p_ = end;
+    return true;
+  }
+  // Reports the overflow and ends the scan: false.
+  bool overflow();
 
   const char* p_;
   const char* const end_;
