@@ -390,3 +390,41 @@ TEST(CodeModel, ElementSetsKeepTheirValuesSortedAndUnique) {
   moved.insert(4);
   EXPECT_EQ(std::vector<int>(moved.begin(), moved.end()), std::vector<int>{4});
 }
+
+TEST(CodeModel, ElementListsAndPathsKeepTheirValuesPastTheFirst) {
+  // The first value lives in the list itself, the rest in a block; the
+  // paths of one file share a text that lives as long as a path holds it.
+  const CModelPath a("Z:\\a.h");
+  PathList lists[4];
+  for (size_t count = 0; count < 4; ++count)
+    for (size_t i = 0; i < count + (count == 3 ? 5 : 0); ++i)
+      lists[count].push_back(i % 2 == 0 ? a : CModelPath("Z:\\b.h"));
+  for (const PathList& list : lists) {
+    PathList copy(list);
+    EXPECT_EQ(copy, list);
+    PathList moved(std::move(copy));
+    EXPECT_EQ(moved, list);
+    EXPECT_TRUE(copy.empty());
+    PathList assigned{"Z:\\c.h"};
+    assigned = moved;
+    EXPECT_EQ(assigned, list);
+    assigned = PathList{"Z:\\c.h", "Z:\\d.h"};
+    EXPECT_EQ(assigned, (PathList{"Z:\\c.h", "Z:\\d.h"}));
+    if (!list.empty()) {
+      EXPECT_EQ(&moved.front().str(), &a.str());
+    }
+  }
+  EXPECT_EQ(lists[3].size(), 8u);
+  EXPECT_EQ(lists[3][7].str(), "Z:\\b.h");
+  lists[3].push_back(lists[3].front());  // a value of the list itself, as the list grows
+  EXPECT_EQ(lists[3].back(), a);
+
+  CClassRecord f("f", UNIT_FUNCTION);
+  f.signature = signatureKey({{SToken(0, WORD_INT, nullptr)}});
+  f.definitionFiles = lists[2];
+  const CClassRecord copy(f);
+  EXPECT_EQ(copy.definitionFiles, lists[2]);
+  EXPECT_EQ(std::string_view(copy.signature), std::string_view(f.signature));
+  EXPECT_FALSE(copy.signature.empty());
+  EXPECT_TRUE(CClassRecord("g", UNIT_FUNCTION).signature.empty());
+}

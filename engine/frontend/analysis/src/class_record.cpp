@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <stdexcept>
 
 #include "frontend/token_type.h"
 #include "frontend/unit_kind.h"
@@ -12,7 +13,35 @@ const std::string& CModelPath::emptyText() {
   return empty;
 }
 
+CModelPath::CModelPath(std::string path) : text_(new SText{{1}, std::move(path)}) {}
+
+void CModelPath::release() noexcept {
+  if (text_ != nullptr && text_->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete text_;
+  text_ = nullptr;
+}
+
 std::ostream& operator<<(std::ostream& out, const CModelPath& path) { return out << path.str(); }
+
+size_t CSignatureText::size() const {
+  if (block_ == nullptr) return 0;
+  uint32_t count = 0;
+  std::memcpy(&count, block_, sizeof count);
+  return count;
+}
+
+void CSignatureText::assign(std::string_view text) {
+  if (text.empty()) return;
+  if (text.size() > UINT32_MAX - sizeof(uint32_t)) throw std::length_error("signature key");
+  const auto count = static_cast<uint32_t>(text.size());
+  block_ = static_cast<char*>(allocateUnitMemory(sizeof count + count));
+  std::memcpy(block_, &count, sizeof count);
+  std::memcpy(block_ + sizeof count, text.data(), count);
+}
+
+void CSignatureText::release() noexcept {
+  if (block_ != nullptr) freeUnitMemory(block_, sizeof(uint32_t) + size());
+  block_ = nullptr;
+}
 
 // A count below 0xFF00 takes two bytes, high byte first; a larger one the
 // byte 0xFF and four bytes. Either way a larger count sorts later.

@@ -9,7 +9,9 @@
 // and the relation sets can keep plain pointers to it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <set>
@@ -17,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/small_list.h"
 #include "analysis/sorted_set.h"
 #include "frontend/token.h"
 #include "frontend/unit_memory.h"
@@ -25,29 +28,42 @@ class CClassRecord;
 class CSourceUnit;
 
 // The units of an element, in the order met.
-using UnitPointerList = std::vector<const CSourceUnit*, CUnitAllocator<const CSourceUnit*>>;
-// The paths of an element's units.
+using UnitPointerList = CSmallList<const CSourceUnit*>;
 // The path of a declaration's file as an element keeps it. The elements of
-// one file share one text: a model holds a path per declaration and
-// definition, close to a million over a large code base.
+// one file share one text, counted by the paths that hold it: a model holds
+// a path per declaration and definition, close to a million over a large
+// code base.
 class CModelPath {
  public:
-  CModelPath() = default;
-  CModelPath(std::string path) : text_(std::make_shared<const std::string>(std::move(path))) {}
+  CModelPath() noexcept = default;
+  CModelPath(std::string path);
   CModelPath(const char* path) : CModelPath(std::string(path)) {}
-  explicit CModelPath(std::shared_ptr<const std::string> shared) : text_(std::move(shared)) {}
+  CModelPath(const CModelPath& other) noexcept : text_(other.text_) {
+    if (text_ != nullptr) text_->holders.fetch_add(1, std::memory_order_relaxed);
+  }
+  CModelPath(CModelPath&& other) noexcept : text_(other.text_) { other.text_ = nullptr; }
+  CModelPath& operator=(CModelPath other) noexcept {
+    std::swap(text_, other.text_);
+    return *this;
+  }
+  ~CModelPath() { release(); }
 
-  const std::string& str() const { return text_ != nullptr ? *text_ : emptyText(); }
+  const std::string& str() const { return text_ != nullptr ? text_->text : emptyText(); }
   operator const std::string&() const { return str(); }
   friend bool operator==(const CModelPath& a, const CModelPath& b) { return a.str() == b.str(); }
 
  private:
+  struct SText {
+    std::atomic<uint32_t> holders;
+    std::string text;
+  };
   static const std::string& emptyText();
-  std::shared_ptr<const std::string> text_;
+  void release() noexcept;
+  SText* text_ = nullptr;
 };
 std::ostream& operator<<(std::ostream& out, const CModelPath& path);
 
-using PathList = std::vector<CModelPath, CUnitAllocator<CModelPath>>;
+using PathList = CSmallList<CModelPath>;
 
 // A function's parameter types written as one byte string whose byte order
 // is the element order of the types: the number of parameters, then per
@@ -60,6 +76,42 @@ void appendSignatureCount(std::string& key, size_t count);
 void appendSignatureToken(std::string& key, const SToken& token);
 // The key of whole parameter lists (tests and hand-made models).
 std::string signatureKey(const std::vector<std::vector<SToken>>& parameters);
+
+// A signature key as an element keeps it: the key is empty for every element
+// but a function with parameters, so it takes a pointer's room, with its
+// bytes (after their count) in a block of the unit heap when there are any.
+class CSignatureText {
+ public:
+  CSignatureText() noexcept = default;
+  CSignatureText(std::string_view text) { assign(text); }
+  CSignatureText(const CSignatureText& other) { assign(other); }
+  CSignatureText(CSignatureText&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+  CSignatureText& operator=(std::string_view text) {
+    CSignatureText copy(text);
+    std::swap(block_, copy.block_);
+    return *this;
+  }
+  CSignatureText& operator=(const CSignatureText& other) { return *this = std::string_view(other); }
+  CSignatureText& operator=(CSignatureText&& other) noexcept {
+    std::swap(block_, other.block_);
+    return *this;
+  }
+  ~CSignatureText() { release(); }
+
+  size_t size() const;
+  bool empty() const { return block_ == nullptr; }
+  const char* begin() const { return block_ != nullptr ? block_ + sizeof(uint32_t) : nullptr; }
+  const char* end() const { return begin() + size(); }
+  operator std::string_view() const { return {begin(), size()}; }
+  friend bool operator==(const CSignatureText& a, const CSignatureText& b) {
+    return std::string_view(a) == std::string_view(b);
+  }
+
+ private:
+  void assign(std::string_view text);
+  void release() noexcept;
+  char* block_ = nullptr;
+};
 
 // What orders an element: its name and its signature key.
 struct SElementKey {
@@ -134,7 +186,7 @@ class CClassRecord : public SUnitHeapObject {
   // A function's parameter types (per parameter, its type tokens, then its
   // array bounds) as a signature key. Empty for every other element and for
   // f(void).
-  std::string signature;
+  CSignatureText signature;
   // The parameter count of the unit the function index files the element
   // under (its first declaration, else its first definition), noted by the
   // tree builder as the units come in, so that the index need not go back
