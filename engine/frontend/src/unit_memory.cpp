@@ -89,8 +89,11 @@ struct SLeftSpan {
   SLeftSpan* next;
 };
 
-// A 2 MB block aligned to 2 MB, which the kernel may back with one huge page.
-char* mapChunk() {
+// A 2 MB block aligned to 2 MB, which the kernel may back with one huge page
+// when asked. The first block is not: a huge page is backed whole at its first
+// touch, and a small analysis (or a process that only makes a few elements)
+// would pay 2 MB for the few spans it uses.
+char* mapChunk(bool hugePage) {
   const size_t mapped = 2 * kChunkBytes;
   void* area = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (area == MAP_FAILED) throw std::bad_alloc();
@@ -99,7 +102,7 @@ char* mapChunk() {
   if (aligned > begin) munmap(area, aligned - begin);
   const uintptr_t end = begin + mapped;
   if (end > aligned + kChunkBytes) munmap(reinterpret_cast<void*>(aligned + kChunkBytes), end - aligned - kChunkBytes);
-  madvise(reinterpret_cast<void*>(aligned), kChunkBytes, MADV_HUGEPAGE);  // only advice: may fail
+  if (hugePage) madvise(reinterpret_cast<void*>(aligned), kChunkBytes, MADV_HUGEPAGE);  // only advice: may fail
   return reinterpret_cast<char*>(aligned);
 }
 
@@ -166,7 +169,7 @@ class CSharedStore {
       return {reinterpret_cast<char*>(left), left->end};
     }
     if (chunk_.next == chunk_.end) {
-      char* chunk = mapChunk();
+      char* chunk = mapChunk(chunksMapped_++ > 0);
       chunk_ = {chunk, chunk + kChunkBytes};
     }
     const SSpan span{chunk_.next, chunk_.next + kSpanBytes};
@@ -203,6 +206,7 @@ class CSharedStore {
   SLeftSpan* leftSpans_ = nullptr;
   SSpan chunk_;
   SSpan closedSpan_;
+  size_t chunksMapped_ = 0;
 };
 
 // Never destroyed: blocks may be freed while the process ends.
