@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,48 @@ TEST(AnalysisManager, APartialRebuildShowsOnlyTheShownFiles) {
   EXPECT_TRUE(findElement(*project.manager.root, "A")->shown);
   EXPECT_FALSE(findElement(*project.manager.root, "AH")->shown);
   EXPECT_EQ(project.context.fileNumber(platform::toLowerAscii(project.dir.win("b.cpp"))), -1);
+}
+
+// A view shown after a pass asks for the model again: the model stands
+// while its inputs are the same, and is built afresh when the filter, the
+// shown files or the analyses change.
+TEST(AnalysisManager, AModelIsBuiltAgainOnlyWhenItsInputsChange) {
+  Project project;
+  project.write("a.cpp", "namespace A { }\nint f();\n");
+  project.write("b.cpp", "namespace B { }\n");
+  project.list({"a.cpp", "b.cpp"});
+  project.pass();
+  CAnalysisManager& manager = project.manager;
+  const CClassRecord* built = manager.root.get();
+  manager.rebuildModel(UNIT_ALL);
+  EXPECT_EQ(manager.root.get(), built);
+
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    int filter;
+    const char* model;
+  } cases[] = {
+      {"filter", [] {}, UNIT_NAMESPACE, "8 A\n8 B\n"},
+      {"shown", [&] { project.context.setShown(project.dir.win("b.cpp"), false); }, UNIT_NAMESPACE, "8 A\n"},
+      {"analyse", [&] { project.context.fileFlags[project.dir.win("a.cpp")].analyse = false; }, UNIT_NAMESPACE, ""},
+      {"file removed", [&] {
+         project.context.setAllShown(true);
+         project.context.fileFlags[project.dir.win("a.cpp")].analyse = true;
+         manager.rebuildModel(UNIT_NAMESPACE);
+         manager.removeFile(project.dir.win("b.cpp"));
+       }, UNIT_NAMESPACE, "8 A\n"},
+      {"pass", [&] { project.write("a.cpp", "namespace C { }\n"); project.touch("a.cpp", 5); project.pass(UNIT_NAMESPACE); },
+       UNIT_NAMESPACE, "8 B\n8 C\n"},
+  };
+  for (const Case& c : cases) {
+    c.make();
+    built = manager.root.get();
+    manager.rebuildModel(c.filter);
+    EXPECT_EQ(describeModel(*manager.root), c.model) << c.change;
+    manager.rebuildModel(c.filter);
+    EXPECT_EQ(describeModel(*manager.root), c.model) << c.change;
+  }
 }
 
 TEST(AnalysisManager, APartialRebuildWalksEachHeaderOnce) {

@@ -54,6 +54,7 @@ void CAnalysisManager::setStatus(const std::string& text) { context->setStatus(t
 // ------------------------------------------------------------ parseFiles
 
 void CAnalysisManager::parseFiles() {
+  ++analyses_;
   context->forgetIncludeLookups();  // the pass looks at the disk afresh
   setStatus("Eliminating duplicated analysis.");
   for (auto it = projectFiles.begin(); it != projectFiles.end();)
@@ -100,6 +101,7 @@ void CAnalysisManager::parseFiles() {
 }
 
 void CAnalysisManager::analyseFile(const std::string& path) {
+  ++analyses_;
   if (auto found = parked.find(path); found != parked.end()) {
     projectFiles.push_back(std::move(found->second));
     parked.erase(found);
@@ -120,6 +122,7 @@ void CAnalysisManager::analyseFile(const std::string& path) {
 }
 
 void CAnalysisManager::parseFile(CProjectFile& file) {
+  ++analyses_;
   file.load();  // a file that does not load is analysed with no tokens
   file.pragmaOnceFiles.clear();
   CPreprocessor(file, *context, includes).run();
@@ -165,6 +168,7 @@ bool CAnalysisManager::allFilesShown() const {
 }
 
 void CAnalysisManager::removeFile(const std::string& path) {
+  ++analyses_;
   for (auto it = projectFiles.begin(); it != projectFiles.end(); ++it) {
     if ((*it)->path == path) {
       projectFiles.erase(it);
@@ -208,6 +212,7 @@ bool CAnalysisManager::dependsOnChanged(CProjectFile& file, const std::vector<bo
 // ------------------------------------------------------ clearNullObjects
 
 void CAnalysisManager::clearNullObjects() {
+  ++analyses_;
   const size_t count = includes.fileCount();
   if (count == 0) return;
   std::vector<bool> reached(count, false);
@@ -252,7 +257,19 @@ void CAnalysisManager::clearNullObjects() {
 
 // ---------------------------------------------------------- rebuildModel
 
+CAnalysisManager::SModelInputs CAnalysisManager::modelInputs(int filter) const {
+  SModelInputs inputs{filter, analyses_, {}};
+  inputs.files.reserve(projectFiles.size());
+  for (const auto& file : projectFiles)
+    inputs.files.emplace_back(file.get(), (context->isAnalyseSet(file->path) ? 1 : 0) | (context->isShowSet(file->path) ? 2 : 0));
+  return inputs;
+}
+
 void CAnalysisManager::rebuildModel(int filter) {
+  // A view shown after a pass asks again for the model the pass built.
+  SModelInputs inputs = modelInputs(filter);
+  if (modelBuilt_ && root != nullptr && inputs == builtFrom_) return;
+  modelBuilt_ = false;
   functionIndex.clear();
   root = std::make_unique<CClassRecord>();
   root->kind = UNIT_GLOBAL_SCOPE;
@@ -274,6 +291,8 @@ void CAnalysisManager::rebuildModel(int filter) {
   linkParents(*root);
   CClassRelationIndex(*root).rebuild();
   indexFunctions();
+  builtFrom_ = std::move(inputs);
+  modelBuilt_ = true;
 }
 
 void CAnalysisManager::linkParents(CClassRecord& element) {

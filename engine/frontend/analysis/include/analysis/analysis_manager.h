@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -63,7 +64,9 @@ class CAnalysisManager {
   // reaches stay registered, renumbered without gaps.
   void clearNullObjects();
   // "Recomposition objects.": a new model; filter is a UnitKind (UNIT_ALL:
-  // every element).
+  // every element). The model stands as it is when nothing it is built from
+  // changed since it was built: the same filter, no pass or file dropped
+  // since, and the same project files analysed and shown.
   void rebuildModel(int filter);
 
   // One listed file: its parked analysis taken back, or a new one made.
@@ -103,7 +106,21 @@ class CAnalysisManager {
   std::unique_ptr<CClassRecord> root;
 
  private:
+  // What a model is built from, besides the files' analyses: the filter and
+  // each project file with its analyse and show flags.
+  struct SModelInputs {
+    int filter = 0;
+    uint64_t analyses = 0;  // the analyses' generation
+    std::vector<std::pair<const CProjectFile*, int>> files;
+    bool operator==(const SModelInputs&) const = default;
+  };
+  SModelInputs modelInputs(int filter) const;
   int indexedParameters(const CClassRecord& function) const;
+
+  // Moves whenever the analyses, the project files or the headers change.
+  uint64_t analyses_ = 0;
+  bool modelBuilt_ = false;
+  SModelInputs builtFrom_;
 
   bool console() const;
   void setStatus(const std::string& text);
