@@ -117,12 +117,13 @@ class CDump {
     out_ << token.line << ':' << token.type;
     if (token.text() != nullptr) out_ << ':' << token.text();
   }
-  void indices(const UnitTokenList& list) {
+  template <class List>
+  void indices(const List& list) {
     for (size_t i = 0; i < list.size(); ++i) out_ << (i == 0 ? "" : " ") << list[i];
   }
   void name(const SQualifiedName& name) {
     out_ << (name.isRelative ? "" : "::");
-    for (const std::string& scope : name.scopes) out_ << scope << "::";
+    for (std::string_view scope : name.scopes) out_ << scope << "::";
     out_ << name.name;
   }
   void declaration(const SDeclaration& d) {
@@ -187,9 +188,9 @@ class CDump {
       out_ << "] [";
       indices(d->stepTokens);
       out_ << ']';
-    } else if (const auto* d = unit.detailAs<SQualifiedName>()) {
+    } else if (const auto* d = unit.detailAs<SUsingDirective>()) {
       out_ << " name ";
-      name(*d);
+      name(d->name);
     } else if (const auto* d = unit.detailAs<STextDetail>()) {
       out_ << " text " << d->text;
     } else if (const auto* d = unit.detailAs<STokenListDetail>()) {

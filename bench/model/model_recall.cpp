@@ -951,8 +951,8 @@ const CSourceUnit* declarationOf(const CSourceUnit& unit) {
 
 std::string ownName(const CSourceUnit& unit) {
   const CSourceUnit& u = *declarationOf(unit);
-  if (const auto* head = u.detailAs<SClassHead>()) return head->name.name;
-  if (const auto* function = u.detailAs<SFunctionDeclaration>()) return function->name.name;
+  if (const auto* head = u.detailAs<SClassHead>()) return head->name.name.str();
+  if (const auto* function = u.detailAs<SFunctionDeclaration>()) return function->name.name.str();
   if (const std::string* text = u.detailText()) return *text;
   return "";
 }

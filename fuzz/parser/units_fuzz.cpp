@@ -46,7 +46,8 @@ class CRecordCheck {
   }
 
   // A file index outside the unit's tokens is a fault of the actions.
-  void checkList(const UnitTokenList& indices) const {
+  template <class List>
+  void checkList(const List& indices) const {
     for (int index : indices)
       if (index < unit_.firstToken || index > unit_.lastToken) __builtin_trap();
   }

@@ -26,15 +26,15 @@ const SFunctionDeclaration* functionRecord(const CClassRecord& member) {
 }
 
 // The type tokens' text; a list that points outside the file gives nothing.
-std::string typeText(const CSourceUnit& unit, const UnitTokenList& tokens) {
+std::string typeText(const CSourceUnit& unit, const CRecordTokenList& tokens) {
   try {
-    return joinTokenText(*unit.tokenVector, tokens, true);
+    return joinTokenText(*unit.tokenVector, tokens.list(), true);
   } catch (const std::out_of_range&) {
     return {};
   }
 }
 
-const CClassRecord* findChild(const CClassRecord* scope, const std::string& name) {
+const CClassRecord* findChild(const CClassRecord* scope, std::string_view name) {
   if (scope == nullptr || !scope->children) return nullptr;
   CClassRecord key;
   key.name = name;
@@ -56,7 +56,7 @@ class CNodeBits {
 }  // namespace
 
 const CClassRecord* resolveQualifiedName(const CClassRecord* scope, const SQualifiedName& name) {
-  for (const std::string& part : name.scopes) {
+  for (std::string_view part : name.scopes) {
     scope = findChild(scope, part);
     if (scope == nullptr) return nullptr;
   }
@@ -199,7 +199,7 @@ SRelationNode* CMacroRelationGraph::findBaseNode(const CClassRecord& element, co
   // then in each scope around that one out to the file scope; ::N::B from
   // the file scope only.
   SQualifiedName name = base;
-  name.name = name.name.substr(0, name.name.find('<'));
+  name.name = name.name.view().substr(0, name.name.view().find('<'));
   const CClassRecord* found = nullptr;
   for (const CClassRecord* scope = base.isRelative ? element.parent : nullptr; scope != nullptr && found == nullptr;
        scope = scope->parent)

@@ -305,7 +305,7 @@ ptrOperator returns [int position = 0]
     | s:STAR { position = positionAfter(s); }
     ;
 
-arrayDeclaratorSuffix [UnitTokenList& bounds]
+arrayDeclaratorSuffix [CRecordTokenList& bounds]
     : lb:LB ( constantExpression )? rb:RB
         { copySpan(positionOf(lb), positionOf(rb), bounds); }
     ;
@@ -541,7 +541,7 @@ variableDeclarator [SDeclaration& declaration]
       ( LP { skipToClosingParenthesis() }? )?
         {
             declaration.name.name = inner->getText();
-            declaration.name.scopes.insert(declaration.name.scopes.end(), scopes.begin(), scopes.end());
+            declaration.name.scopes.append(scopes);
             declaration.typeTokens.insert(declaration.typeTokens.end(), pointers.begin(), pointers.end());
         }
     ;
@@ -694,7 +694,7 @@ namespaceAliasDefinition
 usingDirective
 { SQualifiedName name; }
     : WORD_USING WORD_NAMESPACE name=qualifiedNamespaceSpecifier SEMI
-        { decide(UNIT_USING_NAMESPACE, name); }
+        { decide(UNIT_USING_NAMESPACE, SUsingDirective(name)); }
     ;
 
 // Only built-in types or ... may stand in a handler at declaration level.
@@ -824,7 +824,7 @@ baseSpecifier [std::vector<SBaseSpecifier>& bases, int access, bool isVirtual]
     | ( CLCL { base.name.isRelative = false; } )? ( scopes=nestedNameSpecifier )?
       ( id:IDENTIFIER { base.name.name = id->getText(); }
       | templateTokens=templateId { base.name.name = joinText(templateTokens); }
-        ( CLCL { scopes.push_back(base.name.name.substr(0, base.name.name.find('<'))); } ( WORD_TEMPLATE )?
+        ( CLCL { scopes.emplace_back(base.name.name.view().substr(0, base.name.name.view().find('<'))); } ( WORD_TEMPLATE )?
           ( member:IDENTIFIER { base.name.name = member->getText(); }
           | templateTokens=templateId { base.name.name = joinText(templateTokens); }
           )
@@ -1325,6 +1325,7 @@ functionDeclaration [UnitTokenList* specifiers, std::vector<std::string>* scopes
             function.isPure = isPure;
             function.typeTokens = *specifiers;
             function.ctorInitializerTokens = initializerTokens;
+            function.parameters.shrink_to_fit();
             decide(UNIT_FUNCTION, std::move(function));
         }
     ;

@@ -176,8 +176,9 @@ TEST(DeclarationRules, NamespaceAliasesAndUsingDirectives) {
       EXPECT_EQ(alias->alias, c.alias);
       name = &alias->target;
     } else {
-      name = snippet.unit().detailAs<SQualifiedName>();
-      ASSERT_NE(name, nullptr);
+      const auto* directive = snippet.unit().detailAs<SUsingDirective>();
+      ASSERT_NE(directive, nullptr);
+      name = &directive->name;
     }
     EXPECT_EQ(name->scopes, c.scopes);
     EXPECT_EQ(name->name, c.name);
@@ -305,8 +306,8 @@ std::string baseText(const SBaseSpecifier& base) {
   std::string text = base.access == 1 ? "public " : base.access == 2 ? "protected " : "private ";
   if (base.isVirtual) text += "virtual ";
   if (!base.name.isRelative) text += "::";
-  for (const std::string& scope : base.name.scopes) text += scope + "::";
-  return text + base.name.name;
+  for (std::string_view scope : base.name.scopes) (text += scope) += "::";
+  return text + base.name.name.str();
 }
 
 TEST(DeclarationRules, ClassHeads) {

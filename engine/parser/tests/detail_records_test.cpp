@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "frontend/source_unit.h"
+#include "frontend/token.h"
 #include "parser/detail_records.h"
 
 namespace {
@@ -64,6 +65,87 @@ TEST(DetailRecords, DeclarationChainsCopyDeeply) {
   const SFunctionDeclaration functionCopy = function;
   function.parameters.front().moreDeclarators.clear();
   expectChain(functionCopy.parameters.front());
+}
+
+// Token lists keep one run in place and anything else out of line; either
+// way they read, compare and copy as the plain list of their indices.
+TEST(DetailRecords, TokenListsReadAsTheirIndices) {
+  struct Case {
+    const char* what;
+    UnitTokenList indices;
+  };
+  const Case cases[] = {
+      {"empty", {}},
+      {"one run", {4, 5, 6}},
+      {"runs", {4, 5, 9, 10, 2}},
+      {"index 0", {0}},
+      {"a negative index", {-1, 0}},
+  };
+  for (const Case& c : cases) {
+    CRecordTokenList list;
+    for (int index : c.indices) list.push_back(index);
+    EXPECT_EQ(list, c.indices) << c.what;
+    EXPECT_EQ(list.list(), c.indices) << c.what;
+    EXPECT_EQ(CRecordTokenList(c.indices), c.indices) << c.what;
+    CRecordTokenList copy = list;
+    list.clear();
+    EXPECT_EQ(copy, c.indices) << c.what;
+    ASSERT_EQ(copy.size(), c.indices.size()) << c.what;
+    if (!copy.empty()) {
+      EXPECT_EQ(copy.back(), c.indices.back()) << c.what;
+    }
+  }
+
+  // Inserting in front (a further declarator's pointers) breaks a run.
+  CRecordTokenList type = {7, 8};
+  const UnitTokenList pointer = {3};
+  type.insert(type.begin(), pointer.begin(), pointer.end());
+  EXPECT_EQ(type, (UnitTokenList{3, 7, 8}));
+  type.append(UnitTokenList{9, 10});
+  EXPECT_EQ(type, (UnitTokenList{3, 7, 8, 9, 10}));
+  CRecordTokenList assigned = {1};
+  assigned = type;
+  type = UnitTokenList{2};
+  EXPECT_EQ(assigned, (UnitTokenList{3, 7, 8, 9, 10}));
+  EXPECT_EQ(type, UnitTokenList{2});
+}
+
+// Names keep short texts in place and longer ones in the token text pool;
+// scopes join into one text and read back one by one.
+TEST(DetailRecords, NamesAndScopesReadBackAsWritten) {
+  for (const std::string text : {"", "a", "abc", "abcd", "operator new []", "Base<int>"}) {
+    const CRecordText name = std::string_view(text);
+    EXPECT_EQ(name.view(), text);
+    EXPECT_EQ(name.empty(), text.empty());
+    EXPECT_EQ(name, CRecordText(text));
+  }
+  // A pooled name whose handle has a zero byte is still a name.
+  std::string zeroByte;
+  for (int i = 0; i < 100000 && zeroByte.empty(); ++i) {
+    const std::string text = "record_name_" + std::to_string(i);
+    if ((token_text_pool::intern(text.data(), text.size()) & 0xFF) == 0) zeroByte = text;
+  }
+  ASSERT_FALSE(zeroByte.empty());
+  EXPECT_FALSE(CRecordText(zeroByte).empty());
+  EXPECT_EQ(CRecordText(zeroByte).view(), zeroByte);
+
+  // A name cut to a part of itself, as a base's template arguments are.
+  for (const std::string text : {"B<int>", "LongBase<int>"}) {
+    CRecordText name = std::string_view(text);
+    name = name.view().substr(0, name.view().find('<'));
+    EXPECT_EQ(name.view(), text.substr(0, text.find('<')));
+  }
+
+  SQualifiedName name;
+  EXPECT_TRUE(name.scopes.empty());
+  EXPECT_EQ(name.scopes.size(), 0u);
+  name.scopes = {"Outer", "B"};
+  name.scopes.append({"Inner"});
+  name.scopes.prepend({"ns"});
+  EXPECT_EQ(name.scopes, (std::vector<std::string>{"ns", "Outer", "B", "Inner"}));
+  EXPECT_EQ(name.scopes.size(), 4u);
+  name.scopes = std::vector<std::string>{};
+  EXPECT_TRUE(name.scopes.empty());
 }
 
 TEST(DetailRecords, UnitReadsAccessAndFunctionNameThroughTheRecord) {

@@ -124,8 +124,8 @@ void appendPart(std::string& text, const std::string& part) {
 
 std::string qualified(const SQualifiedName& name) {
   std::string text = name.isRelative ? "" : "::";
-  for (const std::string& scope : name.scopes) text += scope + "::";
-  return text + name.name;
+  for (std::string_view scope : name.scopes) (text += scope) += "::";
+  return text + name.name.str();
 }
 
 }  // namespace

@@ -223,10 +223,10 @@ void CTreeBuilder::addFunction(const CSourceUnit& unit, ClassRecordSet& scope) {
     appendSignatureCount(signature_, parameters.size());
     for (const SDeclaration& parameter : parameters) {
       size_t count = 0;
-      for (const UnitTokenList* list : {&parameter.typeTokens, &parameter.declaratorTokens})
+      for (const CRecordTokenList* list : {&parameter.typeTokens, &parameter.declaratorTokens})
         for (int index : *list) count += tokenAt(tokens, index) != nullptr ? 1 : 0;
       appendSignatureCount(signature_, count);
-      for (const UnitTokenList* list : {&parameter.typeTokens, &parameter.declaratorTokens})
+      for (const CRecordTokenList* list : {&parameter.typeTokens, &parameter.declaratorTokens})
         for (int index : *list)
           if (const SToken* token = tokenAt(tokens, index)) appendSignatureToken(signature_, *token);
     }
@@ -235,12 +235,13 @@ void CTreeBuilder::addFunction(const CSourceUnit& unit, ClassRecordSet& scope) {
   enter(*owner, unit, false);
 }
 
-ClassRecordSet* CTreeBuilder::scopeOf(ClassRecordSet& scope, const std::vector<std::string>& scopes) {
+ClassRecordSet* CTreeBuilder::scopeOf(ClassRecordSet& scope, const CRecordScopes& scopes) {
   if (scopes.size() > kMaxScopes) return nullptr;
   ClassRecordSet* inner = &scope;
-  for (const std::string& scopeName : scopes) {
+  for (std::string_view scopeName : scopes) {
     auto found = inner->find(SElementKey{scopeName, {}});
-    if (found == inner->end()) found = inner->insert(std::make_unique<CClassRecord>(scopeName, UNIT_PLACEHOLDER_SCOPE)).first;
+    if (found == inner->end())
+      found = inner->insert(std::make_unique<CClassRecord>(std::string(scopeName), UNIT_PLACEHOLDER_SCOPE)).first;
     CClassRecord& owner = **found;
     if (owner.children == nullptr) owner.children = std::make_unique<ClassRecordSet>();
     inner = owner.children.get();

@@ -168,14 +168,20 @@ class CCppParserSupport : public antlr::LLkParser {
     if (span.second != 0) typeNameTokens.push_back(span.first);
   }
 
-  template <class List>
-  static void prependTo(List& list, const List& front) {
+  template <class List, class Front>
+  static void prependTo(List& list, const Front& front) {
     list.insert(list.begin(), front.begin(), front.end());
   }
+  static void prependTo(CRecordScopes& scopes, const std::vector<std::string>& front) { scopes.prepend(front); }
 
   // The unit's file indices at positions from..to, less the attributes the
   // stream passed over.
   void copySpan(int from, int to, UnitTokenList& out);
+  void copySpan(int from, int to, CRecordTokenList& out) {
+    UnitTokenList span;
+    copySpan(from, to, span);
+    out.append(span);
+  }
   void splitOffChild(int position) { currentUnit->splitOffChild(position); }
   std::string joinText(const UnitTokenList& indices) const { return joinWithoutBlanks(*currentUnit, indices); }
 

@@ -8,7 +8,8 @@
 // which of these types it is.
 #pragma once
 
-#include <list>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,17 @@
 #include "frontend/unit_kind.h"
 
 // A possibly qualified name: A::B::x has the scopes A and B and the name x.
-// Also the record of a using-directive (UNIT_USING_NAMESPACE).
-struct SQualifiedName : SDetailRecord {
-  std::string name;                 // the last identifier; empty when unnamed
-  std::vector<std::string> scopes;  // outermost first, never template arguments
-  bool isRelative = true;           // false when written with a leading ::
+struct SQualifiedName {
+  CRecordText name;      // the last identifier; empty when unnamed
+  CRecordScopes scopes;  // outermost first, never template arguments
+  bool isRelative = true;  // false when written with a leading ::
+};
+
+// The record of UNIT_USING_NAMESPACE: the namespace a using-directive names.
+struct SUsingDirective : SDetailRecord {
+  SUsingDirective() = default;
+  explicit SUsingDirective(const SQualifiedName& name) : name(name) {}
+  SQualifiedName name;
 };
 
 // One base class of a class head.
@@ -53,38 +60,78 @@ struct STemplateHead : SDetailRecord {
   UnitTokenList parameterTokens;  // the tokens between < and >
 };
 
+struct SDeclaration;
+// A function's parameters.
+using DeclarationList = std::vector<SDeclaration, CUnitAllocator<SDeclaration>>;
+
+// The further declarators of a declaration list, in order: kept out of line,
+// since most declarations have none. Reads as a list of SDeclaration.
+class CFurtherDeclarators {
+ public:
+  CFurtherDeclarators() noexcept = default;
+  CFurtherDeclarators(const CFurtherDeclarators& other);
+  CFurtherDeclarators(CFurtherDeclarators&& other) noexcept = default;
+  CFurtherDeclarators& operator=(const CFurtherDeclarators& other);
+  CFurtherDeclarators& operator=(CFurtherDeclarators&& other) noexcept = default;
+  ~CFurtherDeclarators();
+
+  bool empty() const noexcept { return size() == 0; }
+  size_t size() const noexcept;
+  SDeclaration* begin() noexcept;
+  SDeclaration* end() noexcept;
+  const SDeclaration* begin() const noexcept;
+  const SDeclaration* end() const noexcept;
+  std::reverse_iterator<const SDeclaration*> rbegin() const noexcept { return std::make_reverse_iterator(end()); }
+  std::reverse_iterator<const SDeclaration*> rend() const noexcept { return std::make_reverse_iterator(begin()); }
+  SDeclaration& front() noexcept { return *begin(); }
+  const SDeclaration& front() const noexcept { return *begin(); }
+  SDeclaration& back() noexcept;
+  const SDeclaration& back() const noexcept;
+  void push_back(SDeclaration declaration);
+  void clear() noexcept { block_.reset(); }
+
+ private:
+  struct SBlock;
+  struct SBlockDeleter {
+    void operator()(SBlock* block) const noexcept;
+  };
+  std::unique_ptr<SBlock, SBlockDeleter> block_;
+};
+
 // The record of UNIT_VARIABLE, and one parameter of a function, and one
 // further declarator of a declaration list (int a, *b, c).
 struct SDeclaration : SDetailRecord {
-  UnitTokenList typeTokens;        // the declaration's specifier part
+  CRecordTokenList typeTokens;        // the declaration's specifier part
+  CRecordTokenList declaratorTokens;  // each array bound, [ through ]
+  CRecordTokenList initializerTokens;
+  CRecordTokenList typeNameTokens;    // the tokens that name the declared type
+  CFurtherDeclarators moreDeclarators;  // each further declarator owns its followers
   SQualifiedName name;
-  UnitTokenList declaratorTokens;  // each array bound, [ through ]
-  UnitTokenList initializerTokens;
-  int access = ACCESS_NONE;           // written by the statement analysis
   bool hasMoreDeclarators = false;
-  std::list<SDeclaration> moreDeclarators;  // each further declarator owns its followers
   bool hasDeclaratorPrefix = false;   // cv qualifiers or pointers after a named type
-  UnitTokenList typeNameTokens;    // the tokens that name the declared type
+  int access = ACCESS_NONE;           // written by the statement analysis
 
   int accessLevel() const override { return access; }
   void setAccessLevel(int level) override { access = level; }
 };
 
-// A function's parameters.
-using DeclarationList = std::vector<SDeclaration, CUnitAllocator<SDeclaration>>;
+inline SDeclaration* CFurtherDeclarators::end() noexcept { return begin() + size(); }
+inline const SDeclaration* CFurtherDeclarators::end() const noexcept { return begin() + size(); }
+inline SDeclaration& CFurtherDeclarators::back() noexcept { return end()[-1]; }
+inline const SDeclaration& CFurtherDeclarators::back() const noexcept { return end()[-1]; }
 
 // The record of UNIT_FUNCTION.
 struct SFunctionDeclaration : SDetailRecord {
   SQualifiedName name;  // an operator's name is its spelling ("new []", "constchar*")
-  UnitTokenList typeTokens;
-  DeclarationList parameters;
-  UnitTokenList ctorInitializerTokens;
-  int access = ACCESS_NONE;  // written by the statement analysis
   bool isPure = false;
+  int access = ACCESS_NONE;  // written by the statement analysis
+  CRecordTokenList typeTokens;
+  CRecordTokenList ctorInitializerTokens;
+  DeclarationList parameters;
 
   int accessLevel() const override { return access; }
   void setAccessLevel(int level) override { access = level; }
-  std::string functionName() const override { return name.name; }
+  std::string functionName() const override { return name.name.str(); }
 };
 
 // The record of UNIT_FOR: the three parts of the header.

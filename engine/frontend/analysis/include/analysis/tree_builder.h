@@ -21,6 +21,7 @@
 class CIncludeRegistry;
 class CSourceObject;
 struct SDeclaration;
+class CRecordScopes;
 
 // What the builders of one model rebuild share.
 struct SModelBuildState {
@@ -64,7 +65,7 @@ class CTreeBuilder {
   // The member set of the scopes a qualified name is written with (A::B
   // of A::B::f), found or made as placeholders from the given scope on;
   // the scope itself when there are none, null past kMaxScopes.
-  ClassRecordSet* scopeOf(ClassRecordSet& scope, const std::vector<std::string>& scopes);
+  ClassRecordSet* scopeOf(ClassRecordSet& scope, const CRecordScopes& scopes);
   // Finds or inserts the prepared element and records the unit in it; for a
   // scope element answers its member set, else the enclosing scope.
   ClassRecordSet& enter(ClassRecordSet& scope, const CSourceUnit& unit, bool isScope);
