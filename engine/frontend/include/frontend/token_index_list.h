@@ -1,9 +1,9 @@
 // A list of file token indices, as a unit's own tokens and its detail
 // records hold them. Most of such a list is runs of consecutive indices (the
 // tokens of a unit on one line), so it keeps runs: the first index of each
-// and the position where it starts. A one-line unit costs no block at all,
-// a unit over several lines a run per line, where a plain list costs four
-// bytes a token. It reads as a list of ints: an index is computed, never
+// and the position where it starts. A one-line unit costs one word and no
+// block at all, a unit over several lines a run per line, where a plain
+// list costs four bytes a token. It reads as a list of ints: an index is computed, never
 // stored, so elements are read by value.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 class CTokenIndexList {
  public:
@@ -56,7 +57,7 @@ class CTokenIndexList {
   };
   using iterator = const_iterator;
 
-  CTokenIndexList() noexcept : first_(0) {}
+  CTokenIndexList() noexcept = default;
   CTokenIndexList(std::initializer_list<int> indices) : CTokenIndexList() { append(indices.begin(), indices.end()); }
   template <class Iterator>
   CTokenIndexList(Iterator from, Iterator to) : CTokenIndexList() {
@@ -64,11 +65,7 @@ class CTokenIndexList {
   }
   CTokenIndexList(const CTokenIndexList& other);
   CTokenIndexList& operator=(const CTokenIndexList& other);
-  CTokenIndexList(CTokenIndexList&& other) noexcept : size_(other.size_), runCount_(other.runCount_) {
-    if (runCount_ > 1) runs_ = other.runs_;
-    else first_ = other.first_;
-    other.size_ = other.runCount_ = 0;
-  }
+  CTokenIndexList(CTokenIndexList&& other) noexcept : word_(other.word_) { other.word_ = 0; }
   CTokenIndexList& operator=(CTokenIndexList&& other) noexcept {
     swap(other);
     other.clear();
@@ -76,22 +73,22 @@ class CTokenIndexList {
   }
   ~CTokenIndexList() { release(); }
 
-  size_t size() const noexcept { return static_cast<size_t>(size_); }
-  bool empty() const noexcept { return size_ == 0; }
+  size_t size() const noexcept { return static_cast<size_t>(inBlock() ? block()->size : inlineSize()); }
+  bool empty() const noexcept { return word_ == 0; }
   // The index at a position below size().
   int operator[](size_t position) const noexcept {
-    if (runCount_ <= 1) return first_ + static_cast<int>(position);
+    if (!inBlock()) return inlineFirst() + static_cast<int>(position);
     return indexInRuns(static_cast<int32_t>(position));
   }
   int front() const noexcept { return (*this)[0]; }
   int back() const noexcept { return (*this)[size() - 1]; }
   const_iterator begin() const noexcept { return {this, 0}; }
-  const_iterator end() const noexcept { return {this, size_}; }
+  const_iterator end() const noexcept { return {this, static_cast<difference_type>(size())}; }
 
   void push_back(int index) {
-    // Most indices continue the last run.
-    if (runCount_ != 0 && index == nextInRun()) ++size_;
-    else startRun(index);
+    // Most indices continue the one run of a list held inline.
+    if (!inBlock() && word_ != 0 && index == inlineFirst() + inlineSize()) word_ += kOneMore;
+    else pushElsewhere(index);
   }
   void pop_back() { resize(size() - 1); }
   // Appends the indices of another list's positions from..to (to excluded),
@@ -123,48 +120,62 @@ class CTokenIndexList {
   void reserve(size_t) noexcept {}
   void clear() noexcept {
     release();
-    size_ = runCount_ = 0;
-    first_ = 0;
+    word_ = 0;
   }
-  void swap(CTokenIndexList& other) noexcept;
+  void swap(CTokenIndexList& other) noexcept { std::swap(word_, other.word_); }
 
   // Equal lists hold the same indices; runs are always kept as long as they
   // can be, so the same indices make the same runs.
   bool operator==(const CTokenIndexList& other) const noexcept;
 
  private:
+  // A list of one run (or none) is held in the word itself: the run's first
+  // index in the high half, the size shifted left by one in the low half.
+  // A list of more runs points at a block (tagged by the low bit) of a
+  // header and the runs: the first index of each and the position where it
+  // starts.
   struct SRun {
     int32_t position;  // the position of the run's first index
     int32_t first;     // that index
   };
-  // A block of runs keeps its room in a header run before the runs, and
-  // the run a position was last found in.
-  static SRun* allocateRuns(int32_t room);
-  static void freeRuns(SRun* runs) noexcept;
-  static int32_t roomOf(const SRun* runs) noexcept { return runs[-1].position; }
+  struct SBlock {
+    int32_t size;
+    int32_t runCount;  // at least two
+    int32_t room;      // runs the block has room for
+    int32_t hint;      // the run a position was last found in
+    SRun* runs() noexcept { return reinterpret_cast<SRun*>(this + 1); }
+    const SRun* runs() const noexcept { return reinterpret_cast<const SRun*>(this + 1); }
+  };
+  static constexpr uint64_t kBlockTag = 1;
+  static constexpr uint64_t kOneMore = 2;  // one more index in the inline run
+
+  bool inBlock() const noexcept { return (word_ & kBlockTag) != 0; }
+  SBlock* block() const noexcept { return reinterpret_cast<SBlock*>(static_cast<uintptr_t>(word_ & ~kBlockTag)); }
+  int32_t inlineSize() const noexcept { return static_cast<int32_t>(static_cast<uint32_t>(word_) >> 1); }
+  int inlineFirst() const noexcept { return static_cast<int32_t>(static_cast<uint32_t>(word_ >> 32)); }
+  void setInline(int first, int32_t size) noexcept {
+    word_ = size == 0 ? 0
+                      : (static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32) |
+                            (static_cast<uint64_t>(static_cast<uint32_t>(size)) << 1);
+  }
+  void setBlock(SBlock* block) noexcept { word_ = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(block)) | kBlockTag; }
+  // A block with room for the given runs, its size and run count zero.
+  static SBlock* allocateBlock(int32_t room);
+  static void freeBlock(SBlock* block) noexcept;
 
   int indexInRuns(int32_t position) const noexcept;
-  // The run that holds a position below size(), when there are runs_.
-  int32_t runHolding(int32_t position) const noexcept;
-  // Moves the runs to a block of the given room.
-  void growRuns(int32_t room);
-  // The index that would extend the last run; the list is not empty.
-  int32_t nextInRun() const noexcept {
-    if (runCount_ == 1) return first_ + size_;
-    const SRun& last = runs_[runCount_ - 1];
-    return last.first + (size_ - last.position);
-  }
-  // Appends an index that starts a run.
-  void startRun(int index);
+  // The run that holds a position below size(), when there is a block.
+  static int32_t runHolding(const SBlock& block, int32_t position) noexcept;
+  // Moves the list into a block of at least the given room for runs.
+  void moveToBlock(int32_t room);
+  // Appends an index that does not continue an inline run.
+  void pushElsewhere(int index);
   // Appends count consecutive indices from first on.
-  void appendRun(int first, int32_t count) {
-    push_back(first);
-    size_ += count - 1;
-  }
+  void appendRun(int first, int32_t count);
   // Appends a plain list of indices, the block of runs grown once.
   void appendIndices(const int* from, const int* to);
   void release() noexcept {
-    if (runCount_ > 1) freeRuns(runs_);
+    if (inBlock()) freeBlock(block());
   }
   template <class Iterator>
   void insertElsewhere(const_iterator at, Iterator from, Iterator to) {
@@ -174,12 +185,9 @@ class CTokenIndexList {
     swap(merged);
   }
 
-  int32_t size_ = 0;
-  int32_t runCount_ = 0;  // one run is kept in first_, more in runs_
-  union {
-    int32_t first_;
-    SRun* runs_;
-  };
+  uint64_t word_ = 0;
 };
+
+static_assert(sizeof(CTokenIndexList) == 8);
 
 using UnitTokenList = CTokenIndexList;
