@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <stdexcept>
+#include <vector>
 
 #include "frontend/source_unit.h"
 #include "frontend/unit_text.h"
@@ -146,6 +148,49 @@ TEST(SourceUnit, DetailIsFreedOnceWhateverTheKind) {
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(moved[0].detailAs<STextDetail>(), nullptr);  // wrong type: no cast
     EXPECT_NE(moved[0].detailAs<SCountedRecord>(), nullptr);
+  }
+  EXPECT_EQ(destroyed, 2);
+}
+
+// A list of units keyed by their first token, to read back their order.
+std::vector<int> firstTokens(const UnitList& units) {
+  std::vector<int> out;
+  for (const CSourceUnit& unit : units) out.push_back(unit.firstToken);
+  return out;
+}
+
+TEST(UnitList, GrowsErasesAndInsertsAsAVectorWould) {
+  int destroyed = 0;
+  TokenVector tokens;
+  {
+    UnitList units;
+    for (int i = 0; i < 4; ++i) units.emplace_back(&tokens).firstToken = i;
+    units[2].makeDetail<SCountedRecord>(&destroyed);
+    // The list is full: the unit pushed is one of its own, moved from before
+    // the others move to the larger block.
+    ASSERT_EQ(units.size(), units.capacity());
+    units.push_back(std::move(units[2]));
+    EXPECT_EQ(firstTokens(units), (std::vector<int>{0, 1, 2, 3, 2}));
+    EXPECT_NE(units[4].detailAs<SCountedRecord>(), nullptr);
+    EXPECT_EQ(units[2].detail, nullptr);
+
+    units.erase(units.begin() + 1, units.begin() + 3);
+    EXPECT_EQ(firstTokens(units), (std::vector<int>{0, 3, 2}));
+    EXPECT_EQ(destroyed, 0);
+
+    UnitList more;
+    for (int i = 10; i < 12; ++i) more.emplace_back(&tokens).firstToken = i;
+    units.insert(units.begin() + 1, std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    EXPECT_EQ(firstTokens(units), (std::vector<int>{0, 10, 11, 3, 2}));
+    EXPECT_THROW(units.at(5), std::out_of_range);
+
+    const size_t room = units.capacity();
+    units.erase(units.end() - 1, units.end());
+    EXPECT_EQ(destroyed, 1);
+    units.clear();
+    EXPECT_TRUE(units.empty());
+    EXPECT_EQ(units.capacity(), room);
+    units.emplace_back(&tokens).makeDetail<SCountedRecord>(&destroyed);
   }
   EXPECT_EQ(destroyed, 2);
 }

@@ -21,7 +21,7 @@ void expectSame(const CTokenIndexList& list, const std::vector<int>& expected) {
 }
 
 // Lists that make one run, several, runs of one index, a gap of one index,
-// falling and repeated indices.
+// falling and repeated indices, negative and very large ones.
 const std::vector<std::vector<int>> kLists = {
     {},
     {7},
@@ -30,6 +30,8 @@ const std::vector<std::vector<int>> kLists = {
     {1, 3, 5, 7, 9, 11, 13},
     {9, 8, 7, 7, 7, 8},
     {100, 101, 102, 103, 104, 0, 1, 2, 50, 51, 52, 53, 54, 55, 56, 57, 60},
+    {-3, -2, -1, 0},
+    {2147483640, 2147483641, 2147483642},
 };
 
 TEST(TokenIndexList, ReadsAsThePlainListItWasBuiltFrom) {

@@ -73,7 +73,7 @@ void buildStatementTree(const UnitList& units, std::vector<SStatementNode>& out)
   for (const CSourceUnit& unit : units) {
     if (unit.isPreprocessing()) continue;
     SStatementNode node;
-    node.kind = isThrowStatement(unit) ? UNIT_THROW : unit.kind;
+    node.kind = isThrowStatement(unit) ? int{UNIT_THROW} : int{unit.kind};
     node.hasBody = unit.hasBody;
     node.units.push_back(&unit);
     buildStatementTree(unit.children, node.children);

@@ -27,10 +27,11 @@ void giveBackPages(const void* data, size_t bytes);
 // Gives the vector room for at least capacity elements, as reserve does,
 // the new block advised, and the part the elements move into mapped, before
 // they move.
-template <class T, class Allocator>
-void reserveLarge(std::vector<T, Allocator>& vector, size_t capacity) {
+template <class List>
+void reserveLarge(List& vector, size_t capacity) {
+  using T = typename List::value_type;
   if (capacity <= vector.capacity()) return;
-  std::vector<T, Allocator> larger;
+  List larger;
   larger.reserve(capacity);
   adviseHugePages(larger.data(), larger.capacity() * sizeof(T));
   populatePages(larger.data(), vector.size() * sizeof(T));

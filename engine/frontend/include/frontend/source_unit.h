@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -32,15 +33,15 @@ class CSourceUnit {
   CSourceUnit& operator=(const CSourceUnit&) = delete;
   ~CSourceUnit() = default;
 
-  bool kindDecided = false;  // the kind is final; the unit is not parsed again
-  bool hasBody = false;      // the unit ended at an opening brace
-  int kind = UNIT_UNKNOWN;   // a UnitKind
-  UnitList children;
-  UnitTokenList tokens;  // file indices of the unit's own tokens
-  std::unique_ptr<SDetailRecord> detail;
-  const TokenVector* tokenVector;  // not owned; outlives the unit tree
+  bool kindDecided = false;     // the kind is final; the unit is not parsed again
+  bool hasBody = false;         // the unit ended at an opening brace
+  int16_t kind = UNIT_UNKNOWN;  // a UnitKind
   int firstToken = 0;  // file index of the first token of the unit's extent
   int lastToken = 0;   // file index of the last token of the unit's extent
+  UnitTokenList tokens;  // file indices of the unit's own tokens
+  std::unique_ptr<SDetailRecord> detail;
+  UnitList children;
+  const TokenVector* tokenVector;  // not owned; outlives the unit tree
 
   // The token at a position of the token list; throws std::out_of_range for a
   // position outside the list or a file index outside the file's vector.
