@@ -16,6 +16,7 @@ void CUnitTokenStream::arm(int contextToken, const CSourceUnit* unit) {
   next_ = 0;
   if (again) {
     armings_[0] = 0;  // the context token is the new one
+    types_[0] = contextToken;
     return;
   }
   checked_ = -1;
@@ -26,11 +27,14 @@ void CUnitTokenStream::arm(int contextToken, const CSourceUnit* unit) {
   presented_ = presentUnit(*unit, presentation_);
   count_ = presented_ ? static_cast<int>(presentation_.tokens.size()) : static_cast<int>(unit->tokens.size());
   hasBody_ = unit->hasBody;
-  if (ownTypes_.size() < static_cast<size_t>(count_) + 1) {
-    ownTypes_.resize(static_cast<size_t>(count_) + 1);
-    ownIndexes_.resize(ownTypes_.size());
-  }
   eof_ = count_ + (hasBody_ ? 2 : 0) + 1;
+  if (types_.size() < static_cast<size_t>(eof_) + 1) {
+    types_.resize(static_cast<size_t>(eof_) + 1);
+    ownIndexes_.resize(types_.size());
+  }
+  for (int position = count_ + 1; position <= eof_; ++position) types_[static_cast<size_t>(position)] = addedTypeAt(position);
+  types_[0] = contextToken;
+  ready_ = 0;
   if (made_.size() < static_cast<size_t>(eof_) + 1) {
     made_.resize(static_cast<size_t>(eof_) + 1);
     armings_.resize(made_.size(), 0);
@@ -63,10 +67,17 @@ void CUnitTokenStream::check(int position) {
   for (int p = std::max(checked_ + 1, 1); p <= last; ++p) {
     const int from = presented_ ? presentation_.tokens[static_cast<size_t>(p) - 1].source : p - 1;
     const SToken& token = unit_->tokenAt(from);
-    ownTypes_[static_cast<size_t>(p)] = presented_ ? presentation_.tokens[static_cast<size_t>(p) - 1].type : token.type;
+    types_[static_cast<size_t>(p)] = presented_ ? presentation_.tokens[static_cast<size_t>(p) - 1].type : token.type;
     ownIndexes_[static_cast<size_t>(p)] = static_cast<int>(&token - file_->data());
   }
   checked_ = position;
+  ready_ = std::min(checked_, eof_) + 1;
+}
+
+int CUnitTokenStream::typeAfterReady(int position) {
+  if (position > checked_) check(position);
+  if (position >= 0 && position <= eof_) return types_[static_cast<size_t>(position)];
+  return antlr::Token::EOF_TYPE;
 }
 
 int CUnitTokenStream::addedTypeAt(int position) const {
@@ -90,7 +101,7 @@ antlr::RefToken CUnitTokenStream::tokenAt(int position) {
     const int index = ownIndexes_[static_cast<size_t>(position)];
     const SToken& source = (*file_)[static_cast<size_t>(index)];
     const bool keepsText = (source.type == IDENTIFIER || source.type == STRINGS) && source.text() != nullptr;
-    type = ownTypes_[static_cast<size_t>(position)];
+    type = types_[static_cast<size_t>(position)];
     text = keepsText ? source.text() : "";
     place = {own, index};
   }

@@ -26,6 +26,11 @@ class CUnitParser : public CppParser {
     inputState->guessing = 0;
     if (auto* unitStream = dynamic_cast<CUnitTokenStream*>(&stream)) readInPlace(unitStream);
   }
+  // The same over a stream known to be a unit token stream, without asking.
+  explicit CUnitParser(CUnitTokenStream& stream) : CppParser(stream.sharedInputState()) {
+    inputState->guessing = 0;
+    readInPlace(&stream);
+  }
 
   // Set by the first error report, never cleared.
   bool errorFlag = false;

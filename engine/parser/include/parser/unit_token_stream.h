@@ -49,9 +49,8 @@ class CUnitTokenStream : public antlr::TokenStream {
   // vector throws std::out_of_range where reading the tokens one by one
   // would have thrown it.
   int typeAt(int position) {
-    if (position > checked_) check(position);
-    if (position > 0 && position <= count_) return ownTypes_[static_cast<size_t>(position)];
-    return addedTypeAt(position);
+    if (static_cast<unsigned>(position) < static_cast<unsigned>(ready_)) return types_[static_cast<size_t>(position)];
+    return typeAfterReady(position);
   }
   // Whether a position holds one of the unit's own tokens (not the context
   // token nor one the stream adds after them).
@@ -72,13 +71,18 @@ class CUnitTokenStream : public antlr::TokenStream {
 
  private:
   void check(int position);
+  // typeAt past the positions read so far.
+  int typeAfterReady(int position);
   // The code at a position outside the unit's own tokens.
   int addedTypeAt(int position) const;
 
   int contextToken_ = 0;
   int next_ = 0;      // position of the next token nextToken gives
   int checked_ = -1;  // positions up to here have been read once
-  std::vector<int> ownTypes_;    // by position, the codes check has read
+  // By position up to EOF's, the codes: the context token's, those check
+  // has read and those of the tokens added after the unit's own.
+  std::vector<int> types_;
+  int ready_ = 0;  // types_ holds the codes of the positions below this one
   std::vector<int> ownIndexes_;  // by position, the file indices of the tokens read
   int count_ = 0;
   bool hasBody_ = false;
