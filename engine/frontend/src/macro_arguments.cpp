@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
 
 #include "frontend/token_store.h"
 #include "frontend/unit_text.h"
@@ -114,46 +114,48 @@ std::string spelling(const SToken& token) {
   return tokenText(one, 0);
 }
 
-// What the scanner makes of a spelling two joined tokens make: one token's
-// code and text, or none.
-struct SJoinedSpelling {
-  bool one = false;
-  int type = 0;
-  bool hasText = false;
-  std::string text;
-};
-
-SJoinedSpelling scanJoined(const std::string& spelling) {
+// The one token that the spellings of left and right make together, or
+// none; its line is left's.
+bool scanJoined(const SToken& left, const SToken& right, SToken& joined) {
   TokenVector scanned;
-  scanText(spelling, scanned, false);
-  SJoinedSpelling result;
-  if (scanned.size() != 1 || scanned.front().type == LEXERROR || scanned.front().type == ENDLINE) return result;
-  result.one = true;
-  result.type = scanned.front().type;
-  const char* text = scanned.front().text();
-  result.hasText = text != nullptr;
-  if (text != nullptr) result.text = text;
-  return result;
+  scanText(spelling(left) + spelling(right), scanned, false);
+  if (scanned.size() != 1 || scanned.front().type == LEXERROR || scanned.front().type == ENDLINE) return false;
+  joined = scanned.front();
+  joined.line = left.line;
+  return true;
 }
+
+// A token's spelling follows from its code and the key of its text.
+uint64_t spellingKey(const SToken& token) { return uint64_t{token.type} << 32 | token.textKey(); }
+
+// What two spellings joined made: the token, or none.
+struct SKnownJoin {
+  uint64_t left = 0;
+  uint64_t right = 0;
+  SToken joined;
+  uint8_t state = 0;  // 0: no join kept here; 1: none; 2: joined
+};
 
 // The one token that the spellings of left and right make together; false
 // when they make none or more than one. A macro library joins the same few
 // spellings over and over (a prefix and a digit), so each thread keeps what
 // the scanner made of the spellings it joined last.
 bool joinTokens(const SToken& left, const SToken& right, SToken& joined) {
-  constexpr size_t kKept = 4096;
-  thread_local std::unordered_map<std::string, SJoinedSpelling> known;
-  std::string spelled = spelling(left) + spelling(right);
-  auto found = known.find(spelled);
-  if (found == known.end()) {
-    if (known.size() >= kKept) known.clear();
-    SJoinedSpelling scanned = scanJoined(spelled);
-    found = known.emplace(std::move(spelled), std::move(scanned)).first;
+  constexpr unsigned kKeptBits = 11;
+  thread_local std::unique_ptr<SKnownJoin[]> known;
+  if (known == nullptr) known = std::make_unique<SKnownJoin[]>(size_t{1} << kKeptBits);
+  const uint64_t leftKey = spellingKey(left);
+  const uint64_t rightKey = spellingKey(right);
+  SKnownJoin& slot = known[((leftKey * 0x9E3779B97F4A7C15u) ^ (rightKey * 0xC2B2AE3D27D4EB4Fu)) >> (64 - kKeptBits)];
+  if (slot.state == 0 || slot.left != leftKey || slot.right != rightKey) {
+    slot.state = 0;
+    slot.state = scanJoined(left, right, slot.joined) ? 2 : 1;
+    slot.left = leftKey;
+    slot.right = rightKey;
   }
-  const SJoinedSpelling& result = found->second;
-  if (!result.one) return false;
-  joined = result.hasText ? SToken(left.line, result.type, result.text.data(), result.text.size())
-                          : SToken(left.line, result.type, nullptr);
+  if (slot.state != 2) return false;
+  joined = slot.joined;
+  joined.line = left.line;
   return true;
 }
 

@@ -30,16 +30,17 @@ const SMacroDefinition* CMacroExpander::macroOf(const SToken& name) const {
   // A keyword names a macro as any name does (`#define template(...)`);
   // its token carries no text, only the fixed spelling.
   const bool keyword = name.type != IDENTIFIER && isKeyword(name.type);
-  const char* text = name.type == IDENTIFIER ? name.text() : keyword ? tokenSpelling(name.type) : nullptr;
-  if (text == nullptr) return nullptr;
-  // A text kept in the token itself has an address of its own in every copy.
-  const auto at = reinterpret_cast<uintptr_t>(text);
-  const bool lasting = keyword || at - reinterpret_cast<uintptr_t>(&name) >= sizeof(SToken);
-  SKnownName* known = replacement_ != 0 && lasting ? &knownNames_[(at >> 2) % kKnownNames] : nullptr;
-  if (known != nullptr && known->text == text && known->replacement == replacement_) return known->macro;
-  const MacroTable::Entry* found = macros.mayDefine(text) ? macros.find(std::string_view(text)) : nullptr;
+  if (!keyword && (name.type != IDENTIFIER || name.textKey() == 0)) return nullptr;
+  // The code and the text's key tell one name from every other.
+  const uint64_t key = uint64_t{name.type} << 32 | name.textKey();
+  SKnownName* known =
+      replacement_ != 0 ? &knownNames_[(key * 0x9E3779B97F4A7C15u) >> (64 - kKnownNameBits)] : nullptr;
+  if (known != nullptr && known->key == key && known->replacement == replacement_) return known->macro;
+  const char* text = keyword ? tokenSpelling(name.type) : name.text();
+  const MacroTable::Entry* found =
+      text != nullptr && macros.mayDefine(text) ? macros.find(std::string_view(text)) : nullptr;
   const SMacroDefinition* macro = found != nullptr ? found->second.get() : nullptr;
-  if (known != nullptr) *known = {text, macro, replacement_};
+  if (known != nullptr) *known = {key, macro, replacement_};
   return macro;
 }
 
@@ -55,12 +56,14 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept, bool acro
   // In code the argument list may start on a later line; the line ends
   // before it go with the call.
   int open = i + 1;
+  CLease<MacroArguments> arguments(argumentLists_);
   if (macro->functionLike) {
     const int size = static_cast<int>(tokens.size());
     while (acrossLines && open < size && tokens[static_cast<size_t>(open)].type == ENDLINE) ++open;
     if (!startsArgumentList(tokens, open)) return -1;
-    MacroArguments arguments;
-    last = collectArguments(open, arguments, macro->restFrom());
+    last = collectArguments(open, *arguments, macro->restFrom());
+    // As they stand in the call below, where the "(" is the second token.
+    for (MacroArgument& argument : *arguments) argument = MacroArgument(argument.from - open + 1, argument.to - open + 1);
   }
   TokenVector call;
   call.reserve(static_cast<size_t>(last - open + 2));
@@ -68,14 +71,14 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept, bool acro
   for (int k = open; k <= last; ++k) call.push_back(tokens[static_cast<size_t>(k)]);
   // The names known are those of this replacement only: the table may
   // change before the next.
-  if (knownNames_ == nullptr) knownNames_ = std::make_unique<SKnownName[]>(kKnownNames);
+  if (knownNames_ == nullptr) knownNames_ = std::make_unique<SKnownName[]>(size_t{1} << kKnownNameBits);
   replacement_ = ++replacements_;
   struct SForget {
     uint64_t& replacement;
     ~SForget() { replacement = 0; }
   } forget{replacement_};
   TokenVector pending;
-  if (!substitute(call, *macro, {}, 0, pending)) return -1;
+  if (!substitute(call, *macro, *arguments, {}, 0, pending)) return -1;
   std::reverse(pending.begin(), pending.end());
   ActiveList active{{macro, 0}};
   const size_t start = out.size();
@@ -88,8 +91,8 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept, bool acro
   return last;
 }
 
-bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro, const ActiveList& active, int level,
-                                TokenVector& out) const {
+bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro, const MacroArguments& written,
+                                const ActiveList& active, int level, TokenVector& out) const {
   // The body's tokens take the line of the use: that of the name, or of the
   // argument before them when the call runs over several lines.
   int line = call.front().line;
@@ -101,8 +104,6 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
     }
     return true;
   }
-  CLease<MacroArguments> written(argumentLists_);
-  collectMacroArguments(call, 1, *written, kUnclosedCall, macro.restFrom());
   // Each argument goes in macro-expanded (its expansion kept after the
   // call), but as written for `#`; a body that pastes expands the
   // arguments away from its `##` itself. An argument that names no macro
@@ -110,7 +111,7 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
   const bool nested = level < kMaxNestedArguments;
   CLease<MacroArguments> expanded(argumentLists_);
   if (nested && !macro.pastes) {
-    expanded->assign(written->begin(), written->end());
+    expanded->assign(written.begin(), written.end());
     for (MacroArgument& argument : *expanded) {
       const SToken* from = call.data() + argument.from;
       if (!replacesAlone(from, from + argument.size(), active)) continue;
@@ -129,16 +130,17 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
   const size_t start = out.size();
   bool tooLong = false;
   // Only a body that pastes needs the hook (made on the heap).
+  const auto expandList = [&](TokenVector& list) {
+    if (nested) expandAlone(list, active, level + 1);
+  };
   SPasting pasting;
   if (macro.pastes) {
     pasting.expandArguments = nested;
-    pasting.expand = [&](TokenVector& list) {
-      if (nested) expandAlone(list, active, level + 1);
-    };
+    pasting.expand = CListHook(expandList);
   }
   try {
     forEachExpandedToken(
-        macro, expanded->empty() ? *written : *expanded, call,
+        macro, expanded->empty() ? written : *expanded, call,
         [&](const SToken& token, bool fromArgument) {
           if (out.size() - start >= limit) {
             tooLong = true;
@@ -150,7 +152,7 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
             out.back().line = line;
           }
         },
-        [](const MacroArgument&) { return true; }, &pasting, &*written);
+        [](const MacroArgument&) { return true; }, &pasting, &written);
   } catch (...) {
     out.resize(start);
     throw;
@@ -178,6 +180,7 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
     return at < tokens.size() ? &tokens[at] : nullptr;
   };
   size_t grown = 0;
+  CLease<MacroArguments> arguments(argumentLists_);  // a call's, as it stands in the call's tokens
   while (!pending.empty()) {
     while (active.size() > held && pending.size() <= active.back().base) active.pop_back();
     const SToken& name = pending.back();
@@ -190,17 +193,32 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
     if (taken != 0 && macro->functionLike) {
       // The call: up to the RP that closes the LP after the name, line
       // ends between them passed over (in the code after the expansion
-      // only when the call stands in code).
+      // only when the call stands in code). Its arguments are split on the
+      // way, as they will stand in the call's tokens (the name, then the
+      // LP at index 1).
       const SToken* open = peek(at);
       while (open != nullptr && open->type == ENDLINE && (at < pending.size() || acrossLines)) open = peek(++at);
       taken = 0;
+      arguments->clear();
       if (open != nullptr && open->type == LP) {
+        const size_t restFrom = macro->restFrom();
         int depth = 0;
+        int first = 2;  // where the current argument starts in the call
         for (size_t k = at + 1; const SToken* token = peek(k); ++k) {
-          if (token->type == LP) ++depth;
-          if (token->type == RP && depth-- == 0) {
+          const int c = static_cast<int>(k - at + 1);
+          if (token->type == RP && depth == 0) {
+            arguments->emplace_back(first, c);
+            if (arguments->size() == restFrom) arguments->emplace_back(c, c);
             taken = k + 1;
             break;
+          }
+          if (token->type == COMMA && depth == 0 && arguments->size() != restFrom) {
+            arguments->emplace_back(first, c);
+            first = c + 1;
+          } else if (token->type == LP) {
+            ++depth;
+          } else if (token->type == RP) {
+            --depth;
           }
         }
       }
@@ -215,7 +233,7 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
       CLease<TokenVector> replacement(tokenLists_);
       bool made = false;
       try {
-        made = substitute(*call, *macro, active, level, *replacement);
+        made = substitute(*call, *macro, *arguments, active, level, *replacement);
       } catch (const CEngineError&) {
       } catch (const std::out_of_range&) {
         // A call with too few arguments stays as written.

@@ -159,6 +159,11 @@ TEST(MacroReplacement, Table) {
       // when its number of arguments is known
       {"#define G(a, b) a+b\n#define F(...) G(__VA_ARGS__)\nF(1, 2)", "1 + 2"},
       {"#define G(a, b) a+b\n#define F(x, ...) G(x, 0) __VA_ARGS__\nF(1, 2)", "1 + 0 2"},
+      // a call an expansion makes splits its arguments alike, wherever they
+      // lie: in the expansion, in the code after it, or in both
+      {"#define L(f, ...) p(f, ##__VA_ARGS__)\n#define C L(x)\n#define D L(x, y, (z, w))\nC D", "p ( x ) p ( x , y , ( z , w ) )"},
+      {"#define V(a, ...) [a|__VA_ARGS__]\n#define C V\nC(1, 2, (3, 4)) C(1)", "[ 1 | 2 , ( 3 , 4 ) ] [ 1 | ]"},
+      {"#define V(a, ...) [a|__VA_ARGS__]\n#define C V((1, 2),\nC 3, 4) z", "[ ( 1 , 2 ) | 3 , 4 ] z"},
       // `...` elsewhere makes no parameter list
       {"#define F(..., a) x\nF", "( ... , a ) x"},
       {"#define F(, ...) x\nF", "( , ... ) x"},

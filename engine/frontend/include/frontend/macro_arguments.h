@@ -118,13 +118,31 @@ bool isEmptyArgument(const TokenVector& tokens, const MacroArgument& argument);
 // a `__VA_OPT__` kept stands.
 size_t variadicSpecial(const SMacroDefinition& macro, size_t b, bool restEmpty, bool& keep, size_t& closeAt);
 
+// A call of a function on a token list, made through a callable the hook
+// refers to (and which outlives it), without a copy on the heap. An empty
+// hook calls nothing.
+class CListHook {
+ public:
+  CListHook() = default;
+  template <class Callable>
+  explicit CListHook(const Callable& callable)
+      : callable_(&callable),
+        call_([](const void* callable, TokenVector& list) { (*static_cast<const Callable*>(callable))(list); }) {}
+  explicit operator bool() const { return call_ != nullptr; }
+  void operator()(TokenVector& list) const { call_(callable_, list); }
+
+ private:
+  const void* callable_ = nullptr;
+  void (*call_)(const void*, TokenVector&) = nullptr;
+};
+
 // What an expansion that joins tokens with `##` asks of the place it is
 // made in; the hook may be empty.
 struct SPasting {
   // Replaces the macros in the tokens, in place: for an argument that goes
   // in macro-expanded (see expandArguments), and for a name that a paste
   // made.
-  std::function<void(TokenVector&)> expand;
+  CListHook expand;
   // Arguments away from a `##` go in through expand as well: in code, where
   // a call's arguments are macro-expanded before they take their places.
   bool expandArguments = false;

@@ -96,19 +96,18 @@ class CMacroExpander {
   // The macro a name or keyword token names, or null.
   const SMacroDefinition* macroOf(const SToken& name) const;
 
-  // The names known while one replacement in code is made, by the address
-  // of their text: a text longer than a token holds is the same pointer for
-  // every token of it, and a keyword's spelling is fixed, while the table
-  // stays as it is throughout. A rescan asks again of every copy of a body
-  // it inserted. A slot holds the number of the replacement it was filled
-  // in; a new number forgets them all, and between replacements (number 0)
-  // none is known.
+  // The names known while one replacement in code is made, by their code
+  // and the key of their text (the same for every token of a text), while
+  // the table stays as it is throughout. A rescan asks again of every copy
+  // of a body it inserted. A slot holds the number of the replacement it
+  // was filled in; a new number forgets them all, and between replacements
+  // (number 0) none is known.
   struct SKnownName {
-    const char* text = nullptr;
+    uint64_t key = 0;
     const SMacroDefinition* macro = nullptr;
     uint64_t replacement = 0;
   };
-  static constexpr size_t kKnownNames = 512;
+  static constexpr unsigned kKnownNameBits = 9;
   // Made at the first replacement: most included files replace nothing.
   mutable std::unique_ptr<SKnownName[]> knownNames_;
   mutable uint64_t replacement_ = 0;
@@ -122,13 +121,14 @@ class CMacroExpander {
   };
   using ActiveList = std::vector<SActive>;
   // Appends to out the replacement of a whole call (the name, and for a
-  // function-like macro its argument list), the arguments macro-expanded
+  // function-like macro its argument list, whose arguments as written are
+  // those given, by their indices in call), the arguments macro-expanded
   // with the active macros as they stand; not rescanned. False when the
   // budget or the bound on a file's tokens does not allow it; throws as
   // forEachExpandedToken does. The arguments' expansions go at the end of
   // call.
-  bool substitute(TokenVector& call, const SMacroDefinition& macro, const ActiveList& active, int level,
-                  TokenVector& out) const;
+  bool substitute(TokenVector& call, const SMacroDefinition& macro, const MacroArguments& written,
+                  const ActiveList& active, int level, TokenVector& out) const;
   // Moves the tokens of pending (the next one last) to out, replacing each
   // name of a macro that is not active. With last given, a call may take
   // its argument list on into the code after index last, which then moves

@@ -93,6 +93,13 @@ struct SToken {
   // Whether the two tokens have the same text (or both none), without
   // reading the texts.
   bool sameText(const SToken& other) const noexcept { return std::memcmp(storage_, other.storage_, sizeof storage_) == 0; }
+  // The text as four bytes that tell it apart as sameText does: equal for
+  // every token of the same text, 0 for none.
+  uint32_t textKey() const noexcept {
+    uint32_t key;
+    std::memcpy(&key, storage_, sizeof key);
+    return key;
+  }
 
 
  private:
