@@ -26,17 +26,9 @@ const SToken& CMacroExpander::oneToken() { return one; }
 
 const SToken& CMacroExpander::zeroToken() { return zero; }
 
-const SMacroDefinition* CMacroExpander::macroOf(const SToken& name) const {
-  // A keyword names a macro as any name does (`#define template(...)`);
-  // its token carries no text, only the fixed spelling.
-  const bool keyword = name.type != IDENTIFIER && isKeyword(name.type);
-  if (!keyword && (name.type != IDENTIFIER || name.textKey() == 0)) return nullptr;
-  // The code and the text's key tell one name from every other.
-  const uint64_t key = uint64_t{name.type} << 32 | name.textKey();
-  SKnownName* known =
-      replacement_ != 0 ? &knownNames_[(key * 0x9E3779B97F4A7C15u) >> (64 - kKnownNameBits)] : nullptr;
-  if (known != nullptr && known->key == key && known->replacement == replacement_) return known->macro;
-  const char* text = keyword ? tokenSpelling(name.type) : name.text();
+const SMacroDefinition* CMacroExpander::lookUpMacro(const SToken& name, SKnownName* known, uint64_t key) const {
+  // A keyword's token carries no text, only the fixed spelling.
+  const char* text = name.type == IDENTIFIER ? name.text() : tokenSpelling(name.type);
   const MacroTable::Entry* found =
       text != nullptr && macros.mayDefine(text) ? macros.find(std::string_view(text)) : nullptr;
   const SMacroDefinition* macro = found != nullptr ? found->second.get() : nullptr;
@@ -139,7 +131,7 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
     pasting.expand = CListHook(expandList);
   }
   try {
-    forEachExpandedToken(
+    forEachExpandedRun(
         macro, expanded->empty() ? written : *expanded, call,
         [&](const SToken& token, bool fromArgument) {
           if (out.size() - start >= limit) {
@@ -150,6 +142,16 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
           } else {
             out.push_back(token);
             out.back().line = line;
+          }
+        },
+        [&](const SToken* first, const SToken* end) {
+          if (tooLong || out.size() - start + static_cast<size_t>(end - first) > limit) {
+            tooLong = true;
+            return;
+          }
+          for (const SToken* token = first; token != end; ++token) {
+            out.push_back(*token);
+            line = std::max(line, token->line);
           }
         },
         [](const MacroArgument&) { return true; }, &pasting, &written);

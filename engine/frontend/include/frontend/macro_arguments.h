@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -175,10 +176,14 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
 // With written given, arguments are what goes in for a parameter (the
 // arguments macro-expanded) and written the same arguments as the call
 // wrote them, which `#` and __VA_OPT__ look at.
-template <class Visit, class Stringize>
-void forEachExpandedToken(const SMacroDefinition& macro, const MacroArguments& arguments,
-                          const TokenVector& tokens, Visit visit, Stringize stringize,
-                          const SPasting* pasting = nullptr, const MacroArguments* written = nullptr) {
+//
+// forEachExpandedRun is the same, but visits the tokens an argument puts in
+// for a parameter as one run, visitRun(first, end), where the body does not
+// paste.
+template <class Visit, class VisitRun, class Stringize>
+void forEachExpandedRun(const SMacroDefinition& macro, const MacroArguments& arguments, const TokenVector& tokens,
+                        Visit visit, VisitRun visitRun, Stringize stringize, const SPasting* pasting = nullptr,
+                        const MacroArguments* written = nullptr) {
   const MacroArguments& asWritten = written != nullptr ? *written : arguments;
   if (pasting != nullptr && macro.pastes) {
     TokenVector out;
@@ -222,6 +227,21 @@ void forEachExpandedToken(const SMacroDefinition& macro, const MacroArguments& a
       visit(bodyToken, false);
       continue;
     }
-    for (int index : arguments.at(static_cast<size_t>(parameter))) visit(tokens.at(static_cast<size_t>(index)), true);
+    const MacroArgument& argument = arguments.at(static_cast<size_t>(parameter));
+    if (static_cast<size_t>(argument.to) > tokens.size() || argument.from < 0 || argument.from > argument.to)
+      throw std::out_of_range("argument beyond the call");
+    visitRun(tokens.data() + argument.from, tokens.data() + argument.to);
   }
+}
+
+template <class Visit, class Stringize>
+void forEachExpandedToken(const SMacroDefinition& macro, const MacroArguments& arguments,
+                          const TokenVector& tokens, Visit visit, Stringize stringize,
+                          const SPasting* pasting = nullptr, const MacroArguments* written = nullptr) {
+  forEachExpandedRun(
+      macro, arguments, tokens, visit,
+      [&](const SToken* first, const SToken* end) {
+        for (const SToken* token = first; token != end; ++token) visit(*token, true);
+      },
+      stringize, pasting, written);
 }

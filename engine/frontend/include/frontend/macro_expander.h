@@ -21,6 +21,7 @@
 
 #include "frontend/macro_arguments.h"
 #include "frontend/macro_definition.h"
+#include "frontend/token_type.h"
 
 // A condition list: tokens of the file, of macro bodies in the table and the
 // two constant tokens. It owns none of them and lives only while the
@@ -93,8 +94,6 @@ class CMacroExpander {
   bool spend(size_t count) const { return budget == nullptr || budget->spend(count); }
   size_t left() const { return budget == nullptr ? SIZE_MAX : budget->left(); }
   const SMacroDefinition* macroNamed(int i) const { return macroOf(tokens.at(i)); }
-  // The macro a name or keyword token names, or null.
-  const SMacroDefinition* macroOf(const SToken& name) const;
 
   // The names known while one replacement in code is made, by their code
   // and the key of their text (the same for every token of a text), while
@@ -108,6 +107,22 @@ class CMacroExpander {
     uint64_t replacement = 0;
   };
   static constexpr unsigned kKnownNameBits = 9;
+  // The macro a name or keyword token names, or null. A keyword names a
+  // macro as any name does (`#define template(...)`).
+  const SMacroDefinition* macroOf(const SToken& name) const {
+    if (name.type == IDENTIFIER ? name.textKey() == 0 : !isKeyword(name.type)) return nullptr;
+    // The code and the text's key tell one name from every other.
+    const uint64_t key = uint64_t{name.type} << 32 | name.textKey();
+    SKnownName* known = nullptr;
+    if (replacement_ != 0) {
+      known = &knownNames_[(key * 0x9E3779B97F4A7C15u) >> (64 - kKnownNameBits)];
+      if (known->key == key && known->replacement == replacement_) return known->macro;
+    }
+    return lookUpMacro(name, known, key);
+  }
+  // macroOf when the name is not known: asks the table, and fills the slot
+  // known (when not null).
+  const SMacroDefinition* lookUpMacro(const SToken& name, SKnownName* known, uint64_t key) const;
   // Made at the first replacement: most included files replace nothing.
   mutable std::unique_ptr<SKnownName[]> knownNames_;
   mutable uint64_t replacement_ = 0;
