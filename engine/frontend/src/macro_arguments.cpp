@@ -166,9 +166,14 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
                    TokenVector& out, std::vector<bool>& fromArgument) {
   // First the pieces as forEachExpandedToken gives them, each marked when
   // it joins the one before; then the joins.
-  TokenVector pieces;
-  std::vector<bool> pieceFromArgument;
-  std::vector<bool> joinsBefore;
+  SPastingLists ownLists;
+  SPastingLists& lists = pasting.lists != nullptr ? *pasting.lists : ownLists;
+  TokenVector& pieces = lists.pieces;
+  std::vector<bool>& pieceFromArgument = lists.pieceFromArgument;
+  std::vector<bool>& joinsBefore = lists.joinsBefore;
+  pieces.clear();
+  pieceFromArgument.clear();
+  joinsBefore.clear();
   const auto push = [&](const SToken& token, bool argument) {
     pieces.push_back(token);
     pieceFromArgument.push_back(argument);
@@ -215,7 +220,8 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
     } else if (parameter >= 0) {
       const MacroArgument& argument = arguments.at(static_cast<size_t>(parameter));
       if (!operand && pasting.expandArguments && pasting.expand) {
-        TokenVector argumentTokens;
+        TokenVector& argumentTokens = lists.expanded;
+        argumentTokens.clear();
         for (int index : argument) argumentTokens.push_back(tokens.at(static_cast<size_t>(index)));
         pasting.expand(argumentTokens);
         for (const SToken& token : argumentTokens) push(token, true);
@@ -233,7 +239,8 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
 
   out.clear();
   fromArgument.clear();
-  std::vector<size_t> joinedNames;
+  std::vector<size_t>& joinedNames = lists.joinedNames;
+  joinedNames.clear();
   for (size_t k = 0; k < pieces.size(); ++k) {
     if (joinsBefore[k] && !out.empty()) {
       SToken joined;
@@ -251,8 +258,8 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
   // A name a join made is looked at once more, as a compiler looks at it.
   for (auto at = joinedNames.rbegin(); at != joinedNames.rend(); ++at) {
     if (out[*at].type != IDENTIFIER) continue;
-    TokenVector name;
-    name.push_back(out[*at]);
+    TokenVector& name = lists.expanded;
+    name.assign(1, out[*at]);
     pasting.expand(name);
     if (name.size() == 1 && name.front().type == IDENTIFIER && std::string_view(name.front().text()) == out[*at].text())
       continue;

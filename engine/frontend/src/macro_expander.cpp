@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -121,14 +122,16 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
   const size_t limit = std::min(kMaxFileTokens, left());
   const size_t start = out.size();
   bool tooLong = false;
-  // Only a body that pastes needs the hook (made on the heap).
+  // Only a body that pastes needs the hook and the lists it joins in.
   const auto expandList = [&](TokenVector& list) {
     if (nested) expandAlone(list, active, level + 1);
   };
   SPasting pasting;
+  std::optional<CLease<SPastingLists>> pastingLists;
   if (macro.pastes) {
     pasting.expandArguments = nested;
     pasting.expand = CListHook(expandList);
+    pasting.lists = &*pastingLists.emplace(pastingLists_);
   }
   try {
     forEachExpandedRun(

@@ -2,6 +2,7 @@
 // and putting the arguments in for a macro's parameters.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -137,6 +138,30 @@ class CListHook {
   void (*call_)(const void*, TokenVector&) = nullptr;
 };
 
+// The lists an expansion that joins tokens works in, which a place that
+// makes many such expansions keeps for the next one.
+struct SPastingLists {
+  TokenVector pieces;
+  std::vector<bool> pieceFromArgument;
+  std::vector<bool> joinsBefore;
+  std::vector<size_t> joinedNames;
+  TokenVector expanded;  // an argument or a joined name being expanded
+  // What forEachExpandedToken visits.
+  TokenVector out;
+  std::vector<bool> fromArgument;
+
+  size_t capacity() const { return std::max({pieces.capacity(), expanded.capacity(), out.capacity()}); }
+  void clear() {
+    pieces.clear();
+    pieceFromArgument.clear();
+    joinsBefore.clear();
+    joinedNames.clear();
+    expanded.clear();
+    out.clear();
+    fromArgument.clear();
+  }
+};
+
 // What an expansion that joins tokens with `##` asks of the place it is
 // made in; the hook may be empty.
 struct SPasting {
@@ -147,6 +172,8 @@ struct SPasting {
   // Arguments away from a `##` go in through expand as well: in code, where
   // a call's arguments are macro-expanded before they take their places.
   bool expandArguments = false;
+  // The lists to work in; without, the expansion makes its own.
+  SPastingLists* lists = nullptr;
 };
 
 // The expansion of a macro whose body pastes, as forEachExpandedToken
@@ -186,8 +213,10 @@ void forEachExpandedRun(const SMacroDefinition& macro, const MacroArguments& arg
                         const MacroArguments* written = nullptr) {
   const MacroArguments& asWritten = written != nullptr ? *written : arguments;
   if (pasting != nullptr && macro.pastes) {
-    TokenVector out;
-    std::vector<bool> fromArgument;
+    SPastingLists ownLists;
+    SPastingLists& lists = pasting->lists != nullptr ? *pasting->lists : ownLists;
+    TokenVector& out = lists.out;
+    std::vector<bool>& fromArgument = lists.fromArgument;
     expandPasting(macro, asWritten, tokens, *pasting, stringize, out, fromArgument);
     for (size_t k = 0; k < out.size(); ++k) visit(out[k], fromArgument[k]);
     return;

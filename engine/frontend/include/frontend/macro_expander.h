@@ -208,6 +208,7 @@ class CMacroExpander {
   mutable SPool<TokenVector> tokenLists_;
   mutable SPool<MacroArguments> argumentLists_;
   mutable SPool<ActiveList> activeLists_;
+  mutable SPool<SPastingLists> pastingLists_;
 };
 
 // The header a `__has_include` at list position i names, its form (quoted),
