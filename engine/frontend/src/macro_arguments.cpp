@@ -169,8 +169,8 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
   SPastingLists ownLists;
   SPastingLists& lists = pasting.lists != nullptr ? *pasting.lists : ownLists;
   TokenVector& pieces = lists.pieces;
-  std::vector<bool>& pieceFromArgument = lists.pieceFromArgument;
-  std::vector<bool>& joinsBefore = lists.joinsBefore;
+  std::vector<char>& pieceFromArgument = lists.pieceFromArgument;
+  std::vector<char>& joinsBefore = lists.joinsBefore;
   pieces.clear();
   pieceFromArgument.clear();
   joinsBefore.clear();
@@ -191,7 +191,7 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
     if (macro.variadic) {
       bool keep = false;
       size_t closeAt = SIZE_MAX;
-      const size_t special = b == optionalClose ? 1 : variadicSpecial(macro, b, restEmpty, keep, closeAt);
+      const size_t special = b == optionalClose ? 1 : variadicSpecialAt(macro, b, restEmpty, keep, closeAt);
       if (special != 0) {
         if (b == optionalClose) optionalClose = SIZE_MAX;
         chainStart = pieces.size() + (keep ? 1 : 0);

@@ -108,12 +108,11 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
     for (MacroArgument& argument : *expanded) {
       const SToken* from = call.data() + argument.from;
       if (!replacesAlone(from, from + argument.size(), active)) continue;
-      CLease<TokenVector> tokens(tokenLists_);
-      tokens->reserve(argument.size());
-      for (int index : argument) tokens->push_back(call[static_cast<size_t>(index)]);
-      expandAlone(*tokens, active, level + 1, false);
+      CLease<TokenVector> expansion(tokenLists_);
+      // One that fails goes in as written.
+      if (!expandRun(from, from + argument.size(), active, level + 1, *expansion)) continue;
       const int first = static_cast<int>(call.size());
-      call.insert(call.end(), std::make_move_iterator(tokens->begin()), std::make_move_iterator(tokens->end()));
+      call.insert(call.end(), expansion->begin(), expansion->end());
       argument = MacroArgument(first, static_cast<int>(call.size()));
     }
   }
@@ -209,32 +208,53 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
         const size_t restFrom = macro->restFrom();
         int depth = 0;
         int first = 2;  // where the current argument starts in the call
-        for (size_t k = at + 1; const SToken* token = peek(k); ++k) {
+        // The token k places on; true once it closes the call.
+        const auto closes = [&](const SToken& token, size_t k) {
           const int c = static_cast<int>(k - at + 1);
-          if (token->type == RP && depth == 0) {
+          if (token.type == RP && depth == 0) {
             arguments->emplace_back(first, c);
             if (arguments->size() == restFrom) arguments->emplace_back(c, c);
             taken = k + 1;
-            break;
+            return true;
           }
-          if (token->type == COMMA && depth == 0 && arguments->size() != restFrom) {
+          if (token.type == COMMA && depth == 0 && arguments->size() != restFrom) {
             arguments->emplace_back(first, c);
             first = c + 1;
-          } else if (token->type == LP) {
+          } else if (token.type == LP) {
             ++depth;
-          } else if (token->type == RP) {
+          } else if (token.type == RP) {
             --depth;
           }
-        }
+          return false;
+        };
+        // Through pending (the next token last), then the code after last.
+        size_t k = at + 1;
+        bool closed = false;
+        for (const SToken* top = pending.data() + pending.size() - 1; k < pending.size() && !closed; ++k)
+          closed = closes(*(top - k), k);
+        if (!closed && last != nullptr)
+          for (size_t t = static_cast<size_t>(*last) + 1 + (k - pending.size()); t < tokens.size(); ++t, ++k)
+            if (closes(tokens[t], k)) break;
       }
     }
     if (taken != 0) {
       // The call's tokens move out of pending, and back should it stay as
       // written.
       CLease<TokenVector> call(tokenLists_);
-      call->resize(taken - at + 1);
-      for (size_t k = 0, c = 0; k < taken; k = k == 0 ? at : k + 1, ++c)
-        (*call)[c] = k < pending.size() ? std::move(pending[pending.size() - 1 - k]) : *peek(k);
+      {
+        // The name, the rest of the call's tokens in pending, then those in
+        // the code after last.
+        const size_t size = pending.size();
+        const size_t inPending = std::min(taken, size);
+        call->reserve(taken - at + 1);
+        call->push_back(pending.back());
+        for (const SToken *from = pending.data() + size - at, *end = pending.data() + size - inPending; from > end;)
+          call->push_back(*--from);
+        if (taken > size) {
+          const SToken* code = tokens.data() + *last + 1;  // at k = size
+          call->insert(call->end(), code + (std::max(at, size) - size), code + (taken - size));
+        }
+      }
       CLease<TokenVector> replacement(tokenLists_);
       bool made = false;
       try {
@@ -264,8 +284,12 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
         continue;
       }
     }
-    out.push_back(std::move(pending.back()));
-    pending.pop_back();
+    // The token goes out as it stands, and with it the tokens after it
+    // that name no macro.
+    size_t run = 1;
+    while (run < pending.size() && macroOf(pending[pending.size() - 1 - run]) == nullptr) ++run;
+    for (const SToken *from = pending.data() + pending.size(), *end = from - run; from != end;) out.push_back(*--from);
+    pending.resize(pending.size() - run);
   }
   return true;
 }
@@ -287,13 +311,18 @@ bool CMacroExpander::replacesAlone(const SToken* first, const SToken* end, const
 
 void CMacroExpander::expandAlone(TokenVector& list, const ActiveList& active, int level, bool check) const {
   if (check && !replacesAlone(list.data(), list.data() + list.size(), active)) return;
+  CLease<TokenVector> out(tokenLists_);
+  if (expandRun(list.data(), list.data() + list.size(), active, level, *out)) list.swap(*out);
+}
+
+bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const ActiveList& active, int level,
+                               TokenVector& out) const {
   CLease<TokenVector> pending(tokenLists_);
-  pending->assign(list.rbegin(), list.rend());
-  // The macros active where the list stands stay so for all of it.
+  pending->assign(std::make_reverse_iterator(end), std::make_reverse_iterator(first));
+  // The macros active where the tokens stand stay so for all of them.
   CLease<ActiveList> inner(activeLists_);
   inner->assign(active.begin(), active.end());
-  CLease<TokenVector> out(tokenLists_);
-  if (rescan(*pending, *inner, inner->size(), level, *out, nullptr, false)) list.swap(*out);
+  return rescan(*pending, *inner, inner->size(), level, out, nullptr, false);
 }
 
 int CMacroExpander::collectCondition(int f, ConditionList& list) const {

@@ -119,6 +119,15 @@ bool isEmptyArgument(const TokenVector& tokens, const MacroArgument& argument);
 // the first of those tokens (the comma) stays; closeAt is where the `)` of
 // a `__VA_OPT__` kept stands.
 size_t variadicSpecial(const SMacroDefinition& macro, size_t b, bool restEmpty, bool& keep, size_t& closeAt);
+// The same, answering 0 at once for a token that starts neither form.
+inline size_t variadicSpecialAt(const SMacroDefinition& macro, size_t b, bool restEmpty, bool& keep, size_t& closeAt) {
+  const TokenVector& body = macro.body;
+  if (b + 1 >= body.size()) return 0;
+  const unsigned type = body[b].type;
+  const unsigned next = body[b + 1].type;
+  if ((type != COMMA || next != SHARPSHARP) && (type != IDENTIFIER || next != LP)) return 0;
+  return variadicSpecial(macro, b, restEmpty, keep, closeAt);
+}
 
 // A call of a function on a token list, made through a callable the hook
 // refers to (and which outlives it), without a copy on the heap. An empty
@@ -142,8 +151,8 @@ class CListHook {
 // makes many such expansions keeps for the next one.
 struct SPastingLists {
   TokenVector pieces;
-  std::vector<bool> pieceFromArgument;
-  std::vector<bool> joinsBefore;
+  std::vector<char> pieceFromArgument;
+  std::vector<char> joinsBefore;
   std::vector<size_t> joinedNames;
   TokenVector expanded;  // an argument or a joined name being expanded
   // What forEachExpandedToken visits.
@@ -234,7 +243,7 @@ void forEachExpandedRun(const SMacroDefinition& macro, const MacroArguments& arg
       }
       bool keep = false;
       size_t closeAt = SIZE_MAX;
-      if (const size_t special = variadicSpecial(macro, b, restEmpty, keep, closeAt)) {
+      if (const size_t special = variadicSpecialAt(macro, b, restEmpty, keep, closeAt)) {
         if (keep) visit(bodyToken, false);
         if (closeAt != SIZE_MAX) optionalClose = closeAt;
         b += special - 1;

@@ -157,6 +157,10 @@ class CMacroExpander {
   // was when that fails. check: first see whether anything in it would be
   // replaced at all (false when the caller knows it would).
   void expandAlone(TokenVector& list, const ActiveList& active, int level, bool check = true) const;
+  // The tokens from first up to end with their macros replaced, taken
+  // alone, appended to out; false (out then holds part of it) when that
+  // fails.
+  bool expandRun(const SToken* first, const SToken* end, const ActiveList& active, int level, TokenVector& out) const;
   // Whether a rescan of the tokens from first up to end, taken alone with
   // the active macros active throughout, replaces any name: one of a macro
   // not active, a function-like one only where a "(" follows it in the
