@@ -208,14 +208,20 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
         const size_t restFrom = macro->restFrom();
         int depth = 0;
         int first = 2;  // where the current argument starts in the call
-        // The token k places on; true once it closes the call.
-        const auto closes = [&](const SToken& token, size_t k) {
+        // Through pending (the next token last), then the code after last.
+        const size_t size = pending.size();
+        const SToken* top = pending.data() + size - 1;
+        const SToken* code = last != nullptr ? tokens.data() + *last + 1 : nullptr;  // at k = size
+        const size_t codeSize = last != nullptr ? tokens.size() - static_cast<size_t>(*last) - 1 : 0;
+        for (size_t k = at + 1;; ++k) {
+          if (k >= size && k - size >= codeSize) break;
+          const SToken& token = k < size ? *(top - k) : code[k - size];
           const int c = static_cast<int>(k - at + 1);
           if (token.type == RP && depth == 0) {
             arguments->emplace_back(first, c);
             if (arguments->size() == restFrom) arguments->emplace_back(c, c);
             taken = k + 1;
-            return true;
+            break;
           }
           if (token.type == COMMA && depth == 0 && arguments->size() != restFrom) {
             arguments->emplace_back(first, c);
@@ -225,16 +231,7 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
           } else if (token.type == RP) {
             --depth;
           }
-          return false;
-        };
-        // Through pending (the next token last), then the code after last.
-        size_t k = at + 1;
-        bool closed = false;
-        for (const SToken* top = pending.data() + pending.size() - 1; k < pending.size() && !closed; ++k)
-          closed = closes(*(top - k), k);
-        if (!closed && last != nullptr)
-          for (size_t t = static_cast<size_t>(*last) + 1 + (k - pending.size()); t < tokens.size(); ++t, ++k)
-            if (closes(tokens[t], k)) break;
+        }
       }
     }
     if (taken != 0) {
