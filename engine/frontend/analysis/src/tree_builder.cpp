@@ -287,7 +287,9 @@ ClassRecordSet& CTreeBuilder::enter(ClassRecordSet& scope, const CSourceUnit& un
   }
   if (filedUnder) {
     const auto* function = unit.detailAs<SFunctionDeclaration>();
-    element.indexedParameters = function != nullptr ? static_cast<int>(function->parameters.size()) : 0;
+    // A count too large for the element's field is read from the unit.
+    const size_t count = function != nullptr ? function->parameters.size() : 0;
+    element.indexedParameters = count < (size_t{1} << 29) ? static_cast<int>(count) : -1;
   }
   if (!isScope) return scope;
   if (element.kind == UNIT_PLACEHOLDER_SCOPE) element.kind = unit.kind;

@@ -9,6 +9,7 @@
 // and the relation sets can keep plain pointers to it.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -138,6 +139,51 @@ struct SClassRecordOrder {
 using ClassRecordSet =
     std::set<std::unique_ptr<CClassRecord>, SClassRecordOrder, CUnitAllocator<std::unique_ptr<CClassRecord>>>;
 
+// The classes that hold members of an element's type. Only classes, structs
+// and unions have users, and few of them: the set takes a pointer's room in
+// every element and a block of its own once it holds a user.
+class CUserSet {
+ public:
+  using Set = CSortedSet<CClassRecord*>;
+  using value_type = CClassRecord*;
+  using const_iterator = Set::const_iterator;
+  using iterator = const_iterator;
+
+  CUserSet() noexcept = default;
+  CUserSet(const CUserSet& other) : users_(other.empty() ? nullptr : new SUsers{{}, other.users_->set}) {}
+  CUserSet(CUserSet&& other) noexcept = default;
+  CUserSet& operator=(const CUserSet& other) {
+    CUserSet copy(other);
+    users_.swap(copy.users_);
+    return *this;
+  }
+  CUserSet& operator=(CUserSet&& other) noexcept = default;
+
+  std::pair<const_iterator, bool> insert(CClassRecord* user) {
+    if (users_ == nullptr) users_.reset(new SUsers);
+    return users_->set.insert(user);
+  }
+  void clear() { users_.reset(); }
+  size_t size() const { return users_ != nullptr ? users_->set.size() : 0; }
+  bool empty() const { return size() == 0; }
+  size_t count(CClassRecord* user) const { return users_ != nullptr ? users_->set.count(user) : 0; }
+  const_iterator begin() const { return users_ != nullptr ? users_->set.begin() : nullptr; }
+  const_iterator end() const { return users_ != nullptr ? users_->set.end() : nullptr; }
+
+  friend bool operator==(const CUserSet& a, const Set& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+  }
+  friend bool operator==(const CUserSet& a, const CUserSet& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+  }
+
+ private:
+  struct SUsers : SUnitHeapObject {
+    Set set;
+  };
+  std::unique_ptr<SUsers> users_;
+};
+
 class CClassRecord : public SUnitHeapObject {
  public:
   CClassRecord() = default;
@@ -164,12 +210,18 @@ class CClassRecord : public SUnitHeapObject {
 
   std::string name;
   int kind = 0;  // a UnitKind
-  bool isTemplate = false;  // the latest unit merged in followed a template head
+  // The parameter count of the unit the function index files the element
+  // under (its first declaration, else its first definition), noted by the
+  // tree builder as the units come in, so that the index need not go back
+  // to the units; -1 when not noted (an element made by hand). It shares a
+  // word with the two flags below.
+  int indexedParameters : 30 = -1;
+  bool isTemplate : 1 = false;  // the latest unit merged in followed a template head
   // Some unit merged in came from a file the rebuild showed. Kept for every
   // kind alike, not only for functions: the Active File view sorts classes,
   // namespaces and globals by whether they have shown members, and the
   // function views list the shown functions.
-  bool shown = false;
+  bool shown : 1 = false;
   UnitPointerList declarations;  // units without a body, in the order met
   UnitPointerList definitions;   // units with a body
   PathList declarationFiles;     // the path of each declaration
@@ -179,19 +231,14 @@ class CClassRecord : public SUnitHeapObject {
   // its members is declared or defined there, so a file that only declares
   // a member counts as well as one that defines it.
   CSortedSet<int> fileNumbers;
-  CSortedSet<CClassRecord*> valueUsers;    // classes with a member of this type, held by value
-  CSortedSet<CClassRecord*> pointerUsers;  // ... held with a pointer, reference or qualifier
+  CUserSet valueUsers;    // classes with a member of this type, held by value
+  CUserSet pointerUsers;  // ... held with a pointer, reference or qualifier
   CClassRecord* parent = nullptr;        // null for the root
   std::unique_ptr<ClassRecordSet> children;  // the elements of a scope; null for leaves
   // A function's parameter types (per parameter, its type tokens, then its
   // array bounds) as a signature key. Empty for every other element and for
   // f(void).
   CSignatureText signature;
-  // The parameter count of the unit the function index files the element
-  // under (its first declaration, else its first definition), noted by the
-  // tree builder as the units come in, so that the index need not go back
-  // to the units; -1 when not noted (an element made by hand).
-  int indexedParameters = -1;
 
  private:
   void copyFrom(const CClassRecord& other);
