@@ -1,6 +1,7 @@
 #include "frontend/unit_memory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <bit>
@@ -257,9 +258,26 @@ thread_local SThreadHeapCloser threadHeapCloser;
   return heap.span.takeRenewing(classBytes(sizeClass), [&store] { return store.takeSpan(); });
 }
 
+// Blocks from this size on (a large file's token vectors and unit lists)
+// are mapped on their own and unmapped when freed. From the general heap,
+// the allocator would keep the pages of such a block once it is freed and
+// serve smaller blocks from them: a vector that grows by copying leaves its
+// old block's pages behind, resident until the process ends.
+constexpr size_t kMappedLeast = size_t{1} << 20;
+
+size_t mappedBytes(size_t bytes) {
+  static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) & ~(page - 1);
+}
+
 }  // namespace
 
 void* allocateUnitMemory(size_t bytes) {
+  if (bytes >= kMappedLeast) {
+    void* block = mmap(nullptr, mappedBytes(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    return block;
+  }
   if (bytes > kLargest) return ::operator new(bytes);
   const int sizeClass = ::sizeClass(bytes);
   SThreadHeap& heap = threadHeap;
@@ -272,6 +290,10 @@ void* allocateUnitMemory(size_t bytes) {
 
 void freeUnitMemory(void* block, size_t bytes) noexcept {
   if (block == nullptr) return;
+  if (bytes >= kMappedLeast) {
+    munmap(block, mappedBytes(bytes));
+    return;
+  }
   if (bytes > kLargest) {
     ::operator delete(block);
     return;

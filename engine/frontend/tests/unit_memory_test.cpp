@@ -31,11 +31,11 @@ bool intact(const SBlock& block) {
   return true;
 }
 
-// Sizes on both sides of every kind of class edge, and the general heap's
-// (over 64 KB).
+// Sizes on both sides of every kind of class edge, the general heap's (over
+// 64 KB) and the blocks mapped on their own (from 1 MB).
 const size_t kSizes[] = {1,    8,    15,   16,   17,   48,    255,   256,   257,   320,    321,     448,
                          511,  512,  513,  1000, 1024, 1025,  4096,  9000,  16384, 65536,  65537,   100000,
-                         1572864, 1572865, 2097152, 2097153};
+                         1048575, 1048576, 1572864, 1572865, 2097152, 2097153};
 
 }  // namespace
 

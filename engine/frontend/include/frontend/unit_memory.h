@@ -10,8 +10,10 @@
 // shared store the next threads take from. The memory stays with the heap
 // for the next analysis; none goes back to the system. Larger blocks (a
 // large file's token vector), whose sizes vary from file to file and which
-// size classes would hold apart, and every block in an address-sanitizer
-// build (which must see each block), come from the general heap.
+// size classes would hold apart, come from the general heap up to 1 MB and
+// are mapped on their own from there, their pages given back when they are
+// freed. Every block in an address-sanitizer build (which must see each
+// block) comes from the general heap.
 #pragma once
 
 #include <algorithm>
