@@ -155,9 +155,14 @@ class CDump {
       out_ << "] ctor[";
       indices(d->ctorInitializerTokens);
       out_ << "] access " << d->access << " pure " << d->isPure;
-      for (const SDeclaration& parameter : d->parameters) {
+      for (const SParameter& parameter : d->parameters) {
+        // A parameter prints as the declaration it is.
+        SDeclaration shown;
+        shown.typeTokens = parameter.typeTokens;
+        shown.name.name = parameter.name;
+        shown.declaratorTokens = parameter.declaratorTokens;
         out_ << " (";
-        declaration(parameter);
+        declaration(shown);
         out_ << " )";
       }
     } else if (const auto* d = unit.detailAs<SDeclaration>()) {

@@ -30,10 +30,13 @@ class CRecordCheck {
     if (const auto* function = unit_.detailAs<SFunctionDeclaration>()) {
       checkList(function->typeTokens);
       checkList(function->ctorInitializerTokens);
-      for (const SDeclaration& parameter : function->parameters) checkDeclaration(parameter);
+      for (const SParameter& parameter : function->parameters) {
+        checkList(parameter.typeTokens);
+        checkList(parameter.declaratorTokens);
+      }
     }
     if (const auto* head = unit_.detailAs<STemplateHead>()) checkList(head->parameterTokens);
-    if (const UnitTokenList* tokens = unit_.detailTokens()) checkList(*tokens);
+    if (const CRecordTokenList* tokens = unit_.detailTokens()) checkList(*tokens);
   }
 
  private:

@@ -984,7 +984,7 @@ typeId
 // bounds are checked, not kept. A lone identifier is the type, not a name:
 // f(Foo) takes a Foo. What cannot follow the specifiers fails where the
 // decision on the name would fail it, without the exception.
-parameterDeclaration [SDeclaration& declaration, int start]
+parameterDeclaration [SParameter& parameter, int start]
 { UnitTokenList typeNames; bool prefix = false; int position = 0; UnitTokenList specifiers; int nameIndex = 0; }
     : position=declarationSpecifiers[typeNames, prefix]
         {
@@ -997,16 +997,16 @@ parameterDeclaration [SDeclaration& declaration, int start]
         }
       ( id:IDENTIFIER
         {
-            declaration.name.name = id->getText();
+            parameter.name = id->getText();
             nameIndex = indexOf(id);
         }
       )?
       ( LB ( constantExpression )? RB )*
         {
-            declaration.typeTokens = specifiers;
-            if (!declaration.name.name.empty() && specifiers.empty()) {
-                declaration.name.name.clear();
-                declaration.typeTokens.push_back(nameIndex);
+            parameter.typeTokens = specifiers;
+            if (!parameter.name.empty() && specifiers.empty()) {
+                parameter.name.clear();
+                parameter.typeTokens.push_back(nameIndex);
             }
         }
     ;
@@ -1374,7 +1374,7 @@ parametersAndQualifiers [SFunctionDeclaration& function]
 
 // Each entry is told where the token before it stands, so that it knows
 // where its own tokens begin.
-parameterDeclarationList [DeclarationList* parameters, int position]
+parameterDeclarationList [ParameterList* parameters, int position]
     : parameterListEntry[parameters, position]
       ( c:COMMA parameterListEntry[parameters, positionOf(c)] )*
     ;
@@ -1383,9 +1383,9 @@ parameterDeclarationList [DeclarationList* parameters, int position]
 // kept; ... is a parameter holding its own token. A macro's arguments in
 // place of parameters fail where the decisions would fail them, without
 // the exception.
-parameterListEntry [DeclarationList* parameters, int position]
+parameterListEntry [ParameterList* parameters, int position]
 {
-    SDeclaration parameter;
+    SParameter parameter;
     if (inputState->guessing == 0 && quickFailures_ && cannotBeginParameter(LA(1))) {
         failToFollow(parameterListEntryFollow());
         return;

@@ -2,7 +2,7 @@
 
 // A file holds a record for every variable, parameter and function it
 // declares: their size is much of what an analysis keeps.
-static_assert(sizeof(SDeclaration) <= 64 && sizeof(SFunctionDeclaration) <= 64);
+static_assert(sizeof(SDeclaration) <= 64 && sizeof(SFunctionDeclaration) <= 64 && sizeof(SParameter) <= 24);
 
 struct CFurtherDeclarators::SBlock : SUnitHeapObject {
   DeclarationList declarations;

@@ -61,10 +61,12 @@ TEST(DetailRecords, DeclarationChainsCopyDeeply) {
   expectChain(assigned);
 
   SFunctionDeclaration function;
-  function.parameters.push_back(chain());
+  function.parameters.push_back({UnitTokenList{1, 3}, {}, std::string_view("fmt")});
   const SFunctionDeclaration functionCopy = function;
-  function.parameters.front().moreDeclarators.clear();
-  expectChain(functionCopy.parameters.front());
+  function.parameters.front().typeTokens.clear();
+  function.parameters.front().name = "changed";
+  EXPECT_EQ(functionCopy.parameters.front().typeTokens, (UnitTokenList{1, 3}));
+  EXPECT_EQ(functionCopy.parameters.front().name, "fmt");
 }
 
 // Token lists keep one run in place and anything else out of line; either

@@ -175,10 +175,10 @@ TEST(NameRules, ParameterDeclarations) {
     UnitSnippet snippet(c.code, 5);
     TestParser& parser = snippet.ruleParser(DECLARATION2);
     parser.match(LP);
-    SDeclaration parameter;
+    SParameter parameter;
     parser.parameterDeclaration(parameter, 0);
     EXPECT_EQ(snippet.text(parameter.typeTokens), c.type) << c.code;
-    EXPECT_EQ(parameter.name.name, c.name) << c.code;
+    EXPECT_EQ(parameter.name, c.name) << c.code;
     EXPECT_TRUE(parameter.declaratorTokens.empty()) << c.code;
     EXPECT_EQ(parser.errorFlag, c.error) << c.code;
   }

@@ -148,8 +148,12 @@ std::string UnitSnippet::describe(const SFunctionDeclaration& function) const {
   appendPart(out, qualified(function.name));
   out += " (";
   for (size_t i = 0; i < function.parameters.size(); ++i) {
-    std::string parameter = describe(function.parameters[i]);
-    out += (i == 0 ? " " : " , ") + parameter;
+    const SParameter& parameter = function.parameters[i];
+    std::string text;
+    appendPart(text, this->text(parameter.typeTokens));
+    appendPart(text, parameter.name.str());
+    appendPart(text, this->text(parameter.declaratorTokens));
+    out += (i == 0 ? " " : " , ") + text;
   }
   return out + " )";
 }

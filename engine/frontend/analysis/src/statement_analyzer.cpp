@@ -133,8 +133,8 @@ int oldStyleListEnd(const CSourceUnit& unit) {
 // its name as its type.
 void typeOldStyleParameters(SFunctionDeclaration& function, const std::vector<const SDeclaration*>& declared,
                             const TokenVector& tokens) {
-  for (SDeclaration& parameter : function.parameters) {
-    if (!parameter.name.name.empty() || parameter.typeTokens.size() != 1) continue;
+  for (SParameter& parameter : function.parameters) {
+    if (!parameter.name.empty() || parameter.typeTokens.size() != 1) continue;
     const int index = parameter.typeTokens.front();
     if (index < 0 || static_cast<size_t>(index) >= tokens.size() || tokens[index].type != IDENTIFIER) continue;
     const char* text = tokens[index].text();
@@ -153,7 +153,7 @@ void typeOldStyleParameters(SFunctionDeclaration& function, const std::vector<co
       if (match != declaration) type.insert(type.end(), match->typeTokens.begin(), match->typeTokens.end());
       parameter.typeTokens = std::move(type);
       parameter.declaratorTokens = match->declaratorTokens;
-      parameter.name.name = name;
+      parameter.name = name;
       break;
     }
   }

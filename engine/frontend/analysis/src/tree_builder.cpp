@@ -214,14 +214,14 @@ void CTreeBuilder::addFunction(const CSourceUnit& unit, ClassRecordSet& scope) {
   ClassRecordSet* owner = scopeOf(scope, function->name.scopes);
   if (owner == nullptr) return;
   const TokenVector& tokens = *unit.tokenVector;
-  const DeclarationList& parameters = function->parameters;
+  const ParameterList& parameters = function->parameters;
   const bool onlyVoid = parameters.size() == 1 && parameters[0].typeTokens.size() == 1 &&
                         parameters[0].declaratorTokens.empty() && typeAt(tokens, parameters[0].typeTokens[0]) == WORD_VOID;
   if (!onlyVoid && !parameters.empty()) {
     // Per parameter its type tokens, then its array bounds; an index outside
     // the file adds nothing.
     appendSignatureCount(signature_, parameters.size());
-    for (const SDeclaration& parameter : parameters) {
+    for (const SParameter& parameter : parameters) {
       size_t count = 0;
       for (const CRecordTokenList* list : {&parameter.typeTokens, &parameter.declaratorTokens})
         for (int index : *list) count += tokenAt(tokens, index) != nullptr ? 1 : 0;

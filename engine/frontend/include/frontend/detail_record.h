@@ -261,6 +261,6 @@ struct STextDetail : SDetailRecord {
 // return, switch, case, catch, throw): file token indices.
 struct STokenListDetail : SDetailRecord {
   STokenListDetail() = default;
-  explicit STokenListDetail(UnitTokenList tokens) : tokens(std::move(tokens)) {}
-  UnitTokenList tokens;
+  explicit STokenListDetail(const UnitTokenList& tokens) : tokens(tokens) {}
+  CRecordTokenList tokens;
 };

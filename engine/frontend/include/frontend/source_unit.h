@@ -110,7 +110,7 @@ class CSourceUnit {
   // The text of a text detail, or null.
   const std::string* detailText() const;
   // The file indices of a token-list detail, or null.
-  const UnitTokenList* detailTokens() const;
+  const CRecordTokenList* detailTokens() const;
 
  private:
   int lastPosition() const { return static_cast<int>(tokens.size()) - 1; }

@@ -61,7 +61,6 @@ struct STemplateHead : SDetailRecord {
 };
 
 struct SDeclaration;
-// A function's parameters.
 using DeclarationList = std::vector<SDeclaration, CUnitAllocator<SDeclaration>>;
 
 // The further declarators of a declaration list, in order: kept out of line,
@@ -98,8 +97,8 @@ class CFurtherDeclarators {
   std::unique_ptr<SBlock, SBlockDeleter> block_;
 };
 
-// The record of UNIT_VARIABLE, and one parameter of a function, and one
-// further declarator of a declaration list (int a, *b, c).
+// The record of UNIT_VARIABLE, and one further declarator of a declaration
+// list (int a, *b, c).
 struct SDeclaration : SDetailRecord {
   CRecordTokenList typeTokens;        // the declaration's specifier part
   CRecordTokenList declaratorTokens;  // each array bound, [ through ]
@@ -120,6 +119,18 @@ inline const SDeclaration* CFurtherDeclarators::end() const noexcept { return be
 inline SDeclaration& CFurtherDeclarators::back() noexcept { return end()[-1]; }
 inline const SDeclaration& CFurtherDeclarators::back() const noexcept { return end()[-1]; }
 
+// One parameter of a function: its specifiers with its pointers, and its
+// name, empty when it has none. An old-style parameter (f(a) int a[4];)
+// takes the type and the array bounds its declaration gives it.
+struct SParameter {
+  CRecordTokenList typeTokens;
+  CRecordTokenList declaratorTokens;  // each array bound, [ through ]
+  CRecordText name;
+};
+
+// A function's parameters.
+using ParameterList = std::vector<SParameter, CUnitAllocator<SParameter>>;
+
 // The record of UNIT_FUNCTION.
 struct SFunctionDeclaration : SDetailRecord {
   SQualifiedName name;  // an operator's name is its spelling ("new []", "constchar*")
@@ -127,7 +138,7 @@ struct SFunctionDeclaration : SDetailRecord {
   int access = ACCESS_NONE;  // written by the statement analysis
   CRecordTokenList typeTokens;
   CRecordTokenList ctorInitializerTokens;
-  DeclarationList parameters;
+  ParameterList parameters;
 
   int accessLevel() const override { return access; }
   void setAccessLevel(int level) override { access = level; }
