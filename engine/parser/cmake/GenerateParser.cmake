@@ -72,3 +72,15 @@ foreach(named IN LISTS named_sets)
                         "generator's set of that number now holds ${actual}: name the set it now makes for them")
   endif()
 endforeach()
+
+# The token sets that the rules' decisions test are declared as the
+# runtime's bit sets, whose membership test is a call into the runtime for
+# every token looked at; they become CTokenSet, the same sets with the test
+# inline (parser/cpp_parser_support.h).
+foreach(generated_file CppParser.hpp CppParser.cpp)
+  file(READ ${OUTPUT_DIR}/${generated_file} text)
+  string(REPLACE "ANTLR_USE_NAMESPACE(antlr)BitSet _tokenSet_" "plotra::parser::CTokenSet _tokenSet_" text "${text}")
+  string(REPLACE "ANTLR_USE_NAMESPACE(antlr)BitSet CppParser::_tokenSet_" "plotra::parser::CTokenSet CppParser::_tokenSet_"
+                 text "${text}")
+  file(WRITE ${OUTPUT_DIR}/${generated_file} "${text}")
+endforeach()

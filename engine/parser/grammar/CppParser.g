@@ -52,40 +52,40 @@ public:
     // written before it, and the tests compare every quick failure with the
     // handler's way of taking it.
     // tokens: LC RP SEMI COLON ASSIGN WORD_TRY
-    static const antlr::BitSet& parametersAndQualifiersFollow() { return _tokenSet_86; }
+    static const plotra::parser::CTokenSet& parametersAndQualifiersFollow() { return _tokenSet_86; }
     // tokens: RP COMMA
-    static const antlr::BitSet& parameterListEntryFollow() { return _tokenSet_87; }
+    static const plotra::parser::CTokenSet& parameterListEntryFollow() { return _tokenSet_87; }
     // tokens: RP ASSIGN COMMA
-    static const antlr::BitSet& parameterDeclarationFollow() { return _tokenSet_66; }
+    static const plotra::parser::CTokenSet& parameterDeclarationFollow() { return _tokenSet_66; }
     // tokens: LB LP RP NEGATE ASSIGN COMMA IDENTIFIER WORD_OPERATOR
-    static const antlr::BitSet& declarationSpecifiersFollow() { return _tokenSet_37; }
+    static const plotra::parser::CTokenSet& declarationSpecifiersFollow() { return _tokenSet_37; }
     // tokens: LP NEGATE IDENTIFIER WORD_OPERATOR WORD_TEMPLATE
-    static const antlr::BitSet& nestedNameSpecifierFollow() { return _tokenSet_32; }
+    static const plotra::parser::CTokenSet& nestedNameSpecifierFollow() { return _tokenSet_32; }
     // tokens: SEMI ASSIGN COMMA
-    static const antlr::BitSet& variableDeclaratorFollow() { return _tokenSet_40; }
+    static const plotra::parser::CTokenSet& variableDeclaratorFollow() { return _tokenSet_40; }
     // tokens: GT COMMA
-    static const antlr::BitSet& typeParameterFollow() { return _tokenSet_26; }
+    static const plotra::parser::CTokenSet& typeParameterFollow() { return _tokenSet_26; }
     // tokens: SEMI ASSIGN COMMA
-    static const antlr::BitSet& optionalInitializerFollow() { return _tokenSet_40; }
+    static const plotra::parser::CTokenSet& optionalInitializerFollow() { return _tokenSet_40; }
     // tokens: SEMI ASSIGN COMMA
-    static const antlr::BitSet& furtherDeclaratorFollow() { return _tokenSet_40; }
+    static const plotra::parser::CTokenSet& furtherDeclaratorFollow() { return _tokenSet_40; }
     // tokens: SEMI ASSIGN
-    static const antlr::BitSet& declaratorListEndFollow() { return _tokenSet_79; }
+    static const plotra::parser::CTokenSet& declaratorListEndFollow() { return _tokenSet_79; }
     // tokens: LB LP SEMI COLON STAR AND ASSIGN COMMA IDENTIFIER ANDAND WORD__CDECL
     // tokens: WORD___CDECL WORD__FASTCALL WORD___FASTCALL WORD__STDCALL
     // tokens: WORD___STDCALL
-    static const antlr::BitSet& variableDeclarationSecondTokens() { return _tokenSet_77; }
+    static const plotra::parser::CTokenSet& variableDeclarationSecondTokens() { return _tokenSet_77; }
     // tokens: LC COLON IDENTIFIER WORD_CLASS WORD_STRUCT WORD_UNION
-    static const antlr::BitSet& classDeclarationSecondTokens() { return _tokenSet_1; }
+    static const plotra::parser::CTokenSet& classDeclarationSecondTokens() { return _tokenSet_1; }
     // tokens: EOF LC LP STAR AND IDENTIFIER ANDAND WORD__CDECL WORD___CDECL
     // tokens: WORD__FASTCALL WORD___FASTCALL WORD__STDCALL WORD___STDCALL
-    static const antlr::BitSet& optionalInitializerSecondTokens() { return _tokenSet_80; }
+    static const plotra::parser::CTokenSet& optionalInitializerSecondTokens() { return _tokenSet_80; }
     // What may stand second where a further declarator's name begins
     // (after its pointers).
     // tokens: LB LP SEMI COLON STAR AND ASSIGN COMMA IDENTIFIER ANDAND WORD__CDECL
     // tokens: WORD___CDECL WORD__FASTCALL WORD___FASTCALL WORD__STDCALL
     // tokens: WORD___STDCALL
-    static const antlr::BitSet& furtherDeclaratorSecondTokens() { return _tokenSet_77; }
+    static const plotra::parser::CTokenSet& furtherDeclaratorSecondTokens() { return _tokenSet_77; }
     // What may stand after a * that ptrOperatorTokens takes alone, the
     // lookahead of that alternative, which namedTypeFollows asks as the
     // guess it stands in for does.
@@ -94,13 +94,13 @@ public:
     // tokens: ICR DECR LS RS LE GE EQ NE ANDAND OROR WORD_OPERATOR WORD__CDECL
     // tokens: WORD___CDECL WORD__FASTCALL WORD___FASTCALL WORD__STDCALL
     // tokens: WORD___STDCALL
-    static const antlr::BitSet& plainPointerSecondTokens() { return _tokenSet_38; }
+    static const plotra::parser::CTokenSet& plainPointerSecondTokens() { return _tokenSet_38; }
     // relationalExpression's decision after its first operand: a
     // comparison goes on with one of the first set, then one of the
     // second; the expression ends before one of the third (its follow
     // set), then one of the fourth.
     // tokens: LT_ GT LE GE
-    static const antlr::BitSet& relationalOperatorTokens() { return _tokenSet_91; }
+    static const plotra::parser::CTokenSet& relationalOperatorTokens() { return _tokenSet_91; }
     // tokens: LP PLUS MINUS STAR AND NEGATE NOT STRINGS CHARS INTEGERNUMBER FLOATNUMBER
     // tokens: HEXNUMBER OCTALNUMBER IDENTIFIER CLCL ICR DECR WORD_BOOL WORD_CHAR WORD_CONST_CAST
     // tokens: WORD_DELETE WORD_DOUBLE WORD_DYNAMIC_CAST WORD_FALSE WORD_FLOAT WORD_INT
@@ -109,10 +109,10 @@ public:
     // tokens: WORD_UNSIGNED WORD_VOID WORD_WCHAR_T WORD__INT8 WORD___INT8 WORD__INT16
     // tokens: WORD___INT16 WORD__INT32 WORD___INT32 WORD__INT64 WORD___INT64 WORD__W64
     // tokens: WORD___W64
-    static const antlr::BitSet& relationalOperandSecondTokens() { return _tokenSet_21; }
+    static const plotra::parser::CTokenSet& relationalOperandSecondTokens() { return _tokenSet_21; }
     // tokens: EOF RB RP SEMI COLON QUESTION XOR AND OR ASSIGN GT COMMA EQ NE ANDAND
     // tokens: OROR
-    static const antlr::BitSet& relationalExpressionFollow() { return _tokenSet_92; }
+    static const plotra::parser::CTokenSet& relationalExpressionFollow() { return _tokenSet_92; }
     // tokens: EOF LC LB RB LP RP SEMI COLON QUESTION DOT PLUS MINUS STAR DIV MOD XOR
     // tokens: AND OR NEGATE NOT ASSIGN LT_ GT COMMA STRINGS CHARS INTEGERNUMBER FLOATNUMBER
     // tokens: HEXNUMBER OCTALNUMBER IDENTIFIER DOTSTAR CLCL ARROW ARROWSTAR ICR DECR
@@ -128,7 +128,7 @@ public:
     // tokens: WORD___STDCALL WORD__INLINE WORD___INLINE WORD__FORCEINLINE WORD___FORCEINLINE
     // tokens: WORD__INT8 WORD___INT8 WORD__INT16 WORD___INT16 WORD__INT32 WORD___INT32
     // tokens: WORD__INT64 WORD___INT64 WORD__W64 WORD___W64
-    static const antlr::BitSet& relationalEndSecondTokens() { return _tokenSet_48; }
+    static const plotra::parser::CTokenSet& relationalEndSecondTokens() { return _tokenSet_48; }
 }
 
 // ---------------------------------------------------------------------------

@@ -89,7 +89,8 @@ bool endsType(int type) {
 
 class CPresenter {
  public:
-  CPresenter(const CSourceUnit& unit, SUnitPresentation& out) : unit_(unit), out_(out) {}
+  CPresenter(const CSourceUnit& unit, SUnitPresentation& out)
+      : unit_(unit), out_(out), types_(out.types), words_(out.words) {}
 
   // Reads every type and word once; false when an index lies outside the
   // file or nothing in the unit asks for a presentation.
@@ -157,7 +158,7 @@ class CPresenter {
     size_t nextMacroWord = 0;
     for (int p = specifiersBeforeClass_; p < count_; ++p) {
       const int type = types_[p];
-      const Word word = words_[p];
+      const Word word = static_cast<Word>(words_[p]);
       if (!hiddenCloses.empty() && hiddenCloses.back() == p) {
         hiddenCloses.pop_back();
         continue;
@@ -507,8 +508,8 @@ class CPresenter {
   const CSourceUnit& unit_;
   SUnitPresentation& out_;
   int count_ = 0;
-  std::vector<int> types_;
-  std::vector<Word> words_;
+  std::vector<int>& types_;         // by position, as read
+  std::vector<unsigned char>& words_;  // by position, the Word of a name
   std::vector<int> macroWords_;  // names before a class name, ascending
   std::vector<bool> skipped_;    // by position: tokens a rule above has passed over
   int specifiersBeforeClass_ = 0;  // leading specifiers of a class definition, passed over

@@ -16,6 +16,7 @@
 //   with the quick failures on and off and expect the same outcomes.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <initializer_list>
 #include <string>
@@ -34,6 +35,28 @@
 #include "parser/unit_token_stream.h"
 
 namespace plotra::parser {
+
+// A token set of the generated parser: the runtime's bit set, whose
+// membership test is a call into the runtime, with the same test answered
+// inline from a copy of its words. The build makes the generated parser
+// declare its sets with this type.
+class CTokenSet : public antlr::BitSet {
+ public:
+  // As the runtime's: each of the longs gives 32 codes, its low bits.
+  CTokenSet(const unsigned long* bits, unsigned int longs) : antlr::BitSet(bits, longs) {
+    for (unsigned int i = 0; i < longs && i < kWords; ++i) words_[i] = static_cast<uint32_t>(bits[i]);
+    size_ = 32 * (longs < kWords ? longs : kWords);
+  }
+  bool member(unsigned int type) const {
+    if (type < size_) return (words_[type >> 5] >> (type & 31) & 1) != 0;
+    return antlr::BitSet::member(type);
+  }
+
+ private:
+  static constexpr unsigned int kWords = 12;  // the longest sets the parser makes
+  uint32_t words_[kWords] = {};
+  unsigned int size_ = 0;
+};
 
 template <class Generated>
 class CCppParserSupport : public antlr::LLkParser {

@@ -26,6 +26,10 @@ struct SUnitPresentation {
   // By unit position: tokens no recorded span keeps (attributes); empty
   // when there are none.
   std::vector<bool> spanHidden;
+  // By unit position, what the presentation read of each token, kept from
+  // unit to unit so that reading one takes no memory anew.
+  std::vector<int> types;
+  std::vector<unsigned char> words;
 };
 
 // Fills the presentation and returns true when the parser should see the
