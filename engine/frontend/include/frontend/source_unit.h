@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -23,6 +24,36 @@
 #include "frontend/unit_kind.h"
 #include "frontend/unit_memory.h"
 
+// The pointer to a file's token vector that every unit holds, kept in six
+// bytes: an address of user space has 48 bits at most. It reads as the plain
+// pointer.
+class CTokenVectorPointer {
+ public:
+  CTokenVectorPointer(const TokenVector* vector) { set(vector); }
+  CTokenVectorPointer& operator=(const TokenVector* vector) {
+    set(vector);
+    return *this;
+  }
+  operator const TokenVector*() const noexcept { return get(); }
+  const TokenVector* operator->() const noexcept { return get(); }
+  const TokenVector& operator*() const noexcept { return *get(); }
+
+ private:
+  const TokenVector* get() const noexcept {
+    const uint64_t bits = parts_[0] | static_cast<uint64_t>(parts_[1]) << 16 | static_cast<uint64_t>(parts_[2]) << 32;
+    return reinterpret_cast<const TokenVector*>(static_cast<uintptr_t>(bits));
+  }
+  void set(const TokenVector* vector) {
+    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(vector));
+    if ((bits >> 48) != 0) throw std::length_error("token vector outside the 48-bit address space");
+    parts_[0] = static_cast<uint16_t>(bits);
+    parts_[1] = static_cast<uint16_t>(bits >> 16);
+    parts_[2] = static_cast<uint16_t>(bits >> 32);
+  }
+
+  uint16_t parts_[3];  // the low 48 bits of the address, lowest first
+};
+
 class CSourceUnit {
  public:
   // An empty, undecided unit bound to the file's token vector.
@@ -33,15 +64,16 @@ class CSourceUnit {
   CSourceUnit& operator=(const CSourceUnit&) = delete;
   ~CSourceUnit() = default;
 
-  bool kindDecided = false;     // the kind is final; the unit is not parsed again
-  bool hasBody = false;         // the unit ended at an opening brace
-  int16_t kind = UNIT_UNKNOWN;  // a UnitKind
+  // The kind and the flags share two bytes with each other.
+  bool kindDecided : 1 = false;  // the kind is final; the unit is not parsed again
+  bool hasBody : 1 = false;      // the unit ended at an opening brace
+  int kind : 14 = UNIT_UNKNOWN;  // a UnitKind
+  CTokenVectorPointer tokenVector;  // not owned; outlives the unit tree
   int firstToken = 0;  // file index of the first token of the unit's extent
   int lastToken = 0;   // file index of the last token of the unit's extent
   UnitTokenList tokens;  // file indices of the unit's own tokens
   std::unique_ptr<SDetailRecord> detail;
   UnitList children;
-  const TokenVector* tokenVector;  // not owned; outlives the unit tree
 
   // The token at a position of the token list; throws std::out_of_range for a
   // position outside the list or a file index outside the file's vector.
@@ -123,3 +155,5 @@ class CSourceUnit {
 int memberAccess(const CSourceUnit& unit);
 // The function's own name for a function unit; empty for every other unit.
 std::string functionName(const CSourceUnit& unit);
+
+static_assert(sizeof(CSourceUnit) <= 40, "a file holds a unit for every statement and declaration");
