@@ -191,11 +191,14 @@ class CCppParserSupport : public antlr::LLkParser {
     if (span.second != 0) typeNameTokens.push_back(span.first);
   }
 
+  // Most declarations have nothing to put in front.
   template <class List, class Front>
   static void prependTo(List& list, const Front& front) {
-    list.insert(list.begin(), front.begin(), front.end());
+    if (!front.empty()) list.insert(list.begin(), front.begin(), front.end());
   }
-  static void prependTo(CRecordScopes& scopes, const std::vector<std::string>& front) { scopes.prepend(front); }
+  static void prependTo(CRecordScopes& scopes, const std::vector<std::string>& front) {
+    if (!front.empty()) scopes.prepend(front);
+  }
 
   // The unit's file indices at positions from..to, less the attributes the
   // stream passed over.
