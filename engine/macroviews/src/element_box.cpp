@@ -2,6 +2,11 @@
 
 #include "analysis/class_record.h"
 
+const SBoxSections& CBoxSections::none() {
+  static const SBoxSections empty;
+  return empty;
+}
+
 int SElementBox::kind() const { return element ? element->kind : 0; }
 
 SElementBox* findElementAt(const HitList& hits, int px, int py) {
@@ -11,12 +16,13 @@ SElementBox* findElementAt(const HitList& hits, int px, int py) {
 }
 
 bool toggleRollAt(SElementBox& box, int px, int py) {
-  if (!box.children.empty() && px < box.x + box.titleMarkerSize && py < box.y + box.titleMarkerSize) {
+  const SBoxSections& sections = box.sections.get();
+  if (!box.children.empty() && px < box.x + sections.titleMarkerSize && py < box.y + sections.titleMarkerSize) {
     box.unrolled = !box.unrolled;
     return true;
   }
-  const int top = box.y + box.attributesHeaderY;
-  if (box.attributesHeaderY != 0 && py > top && py < top + box.attributesHeaderHeight) {
+  const int top = box.y + sections.attributesHeaderY;
+  if (sections.attributesHeaderY != 0 && py > top && py < top + sections.attributesHeaderHeight) {
     box.attributesUnrolled = !box.attributesUnrolled;
     return true;
   }
@@ -24,8 +30,9 @@ bool toggleRollAt(SElementBox& box, int px, int py) {
 }
 
 bool toggleMethodRollAt(SElementBox& box, int px, int py) {
-  const int top = box.y + box.methodsHeaderY;
-  if (box.methodsHeaderY != 0 && py > top && py < top + box.methodsHeaderHeight) {
+  const SBoxSections& sections = box.sections.get();
+  const int top = box.y + sections.methodsHeaderY;
+  if (sections.methodsHeaderY != 0 && py > top && py < top + sections.methodsHeaderHeight) {
     box.methodsUnrolled = !box.methodsUnrolled;
     return true;
   }

@@ -54,10 +54,12 @@ void CElementMeasurer::measureBox(SElementBox& box) {
     box.titleWidth += 2;
     box.titleHeight += 4;
   }
-  box.titleMarkerSize = 0;
   if (!box.children.empty()) {
-    box.titleMarkerSize = box.titleHeight - 4;
-    box.titleWidth += box.titleMarkerSize;
+    SBoxSections& sections = box.sections.edit();
+    sections.titleMarkerSize = box.titleHeight - 4;
+    box.titleWidth += sections.titleMarkerSize;
+  } else if (box.sections.made()) {
+    box.sections.edit().titleMarkerSize = 0;
   }
   measureTree(box.children);
 }

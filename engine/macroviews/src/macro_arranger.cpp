@@ -115,7 +115,7 @@ SIZE CMacroArranger::measureContent(SElementBox& box, int depth) {
 
 SIZE CMacroArranger::layoutRows(SElementBox* parent, ElementTree& children, int depth) {
   if (children.empty()) return {0, 0};
-  if (parent) parent->separators.assign(1, 0);
+  if (parent) parent->sections.edit().separators.assign(1, 0);
   const int g = gap();
   for (SElementBox& child : children) fitBox(child, measureContent(child, depth));
 
@@ -153,10 +153,17 @@ SIZE CMacroArranger::layoutRows(SElementBox* parent, ElementTree& children, int 
 }
 
 SIZE CMacroArranger::layoutMembers(SElementBox& parent, ElementTree& children, int depth) {
-  parent.attributesHeaderY = 0;
-  parent.methodsHeaderY = 0;
-  if (children.empty()) return {0, 0};
-  parent.separators.assign(1, 0);
+  if (children.empty()) {
+    if (parent.sections.made()) {
+      parent.sections.edit().attributesHeaderY = 0;
+      parent.sections.edit().methodsHeaderY = 0;
+    }
+    return {0, 0};
+  }
+  SBoxSections& sections = parent.sections.edit();
+  sections.attributesHeaderY = 0;
+  sections.methodsHeaderY = 0;
+  sections.separators.assign(1, 0);
   const int g = gap();
   int firstAttribute = -1;
   int firstMethod = -1;
@@ -189,7 +196,7 @@ SIZE CMacroArranger::layoutMembers(SElementBox& parent, ElementTree& children, i
       SElementBox& previous = children[j - 1];
       sameKind = foldedKind(previous.kind()) == foldedKind(child.kind());
       if (!sameKind) {
-        parent.separators.push_back(y + previous.currentHeight() + g / 2 + 1);
+        sections.separators.push_back(y + previous.currentHeight() + g / 2 + 1);
         y += 2 + inset_;
       }
       if (grouping_ != 0 && sameKind && (attribute || method)) {
@@ -207,13 +214,13 @@ SIZE CMacroArranger::layoutMembers(SElementBox& parent, ElementTree& children, i
     child.relY = y;
     int right = g + inset_ + child.width + g + inset_;
     if (index == firstAttribute) {
-      parent.attributesHeaderY = parent.titleHeight + y;
-      parent.attributesHeaderHeight = child.titleHeight;
+      sections.attributesHeaderY = parent.titleHeight + y;
+      sections.attributesHeaderHeight = child.titleHeight;
       right += child.titleHeight + 2;
     }
     if (index == firstMethod) {
-      parent.methodsHeaderY = parent.titleHeight + y;
-      parent.methodsHeaderHeight = child.titleHeight;
+      sections.methodsHeaderY = parent.titleHeight + y;
+      sections.methodsHeaderHeight = child.titleHeight;
       right += child.titleHeight + 2;
     }
     maxRight = std::max(maxRight, right);

@@ -269,7 +269,7 @@ TEST(MacroArranger, ClassMembersFormAColumnWithSectionsSeparatorsAndGrouping) {
     bool attributesUnrolled;
     int grouping;
     std::vector<int> relY;  // of a, b, f, g; -1: hidden
-    std::list<int> separators;
+    std::vector<int> separators;
     int height;             // the class box's unrolled height
     std::vector<bool> joined;
   } cases[] = {
@@ -298,14 +298,21 @@ TEST(MacroArranger, ClassMembersFormAColumnWithSectionsSeparatorsAndGrouping) {
       }
       EXPECT_EQ(owner.children[i].joined, c.joined[i]) << c.name << " " << i;
     }
-    EXPECT_EQ(owner.separators, c.separators) << c.name;
-    EXPECT_EQ(owner.attributesHeaderY, 20 + 10) << c.name;
-    EXPECT_EQ(owner.attributesHeaderHeight, 16) << c.name;
-    EXPECT_EQ(owner.methodsHeaderY, 20 + c.relY[2]) << c.name;
+    EXPECT_EQ(owner.sections.get().separators, c.separators) << c.name;
+    EXPECT_EQ(owner.sections.get().attributesHeaderY, 20 + 10) << c.name;
+    EXPECT_EQ(owner.sections.get().attributesHeaderHeight, 16) << c.name;
+    EXPECT_EQ(owner.sections.get().methodsHeaderY, 20 + c.relY[2]) << c.name;
     // The column: member 32 wide, gaps 5 each side, the section marker 18.
     EXPECT_EQ(owner.width, 61) << c.name;
     EXPECT_EQ(owner.unrolledHeight, c.height) << c.name;
     EXPECT_TRUE(owner.classBox);
+    // Members are leaves and keep no sections; a copy of the class box has
+    // sections of its own.
+    for (const SElementBox& member : owner.children) EXPECT_FALSE(member.sections.made()) << c.name;
+    SElementBox copy = owner;
+    EXPECT_EQ(copy.sections.get().separators, c.separators) << c.name;
+    copy.sections.edit().separators.push_back(1);
+    EXPECT_EQ(owner.sections.get().separators, c.separators) << c.name;
   }
 }
 
@@ -351,11 +358,11 @@ TEST(ElementHits, InnermostBoxAndRollZones) {
   outer.width = 100;
   outer.titleHeight = 20;
   outer.unrolledHeight = 80;
-  outer.titleMarkerSize = 16;
-  outer.attributesHeaderY = 30;
-  outer.attributesHeaderHeight = 16;
-  outer.methodsHeaderY = 60;
-  outer.methodsHeaderHeight = 16;
+  outer.sections.edit().titleMarkerSize = 16;
+  outer.sections.edit().attributesHeaderY = 30;
+  outer.sections.edit().attributesHeaderHeight = 16;
+  outer.sections.edit().methodsHeaderY = 60;
+  outer.sections.edit().methodsHeaderHeight = 16;
   outer.children.emplace_back(&model.add("inner", UNIT_VARIABLE), false);
   SElementBox& inner = outer.children[0];
   inner.x = 15;
