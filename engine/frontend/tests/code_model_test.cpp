@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -389,6 +391,47 @@ TEST(CodeModel, ElementSetsKeepTheirValuesSortedAndUnique) {
   EXPECT_TRUE(moved.empty());
   moved.insert(4);
   EXPECT_EQ(std::vector<int>(moved.begin(), moved.end()), std::vector<int>{4});
+}
+
+TEST(CodeModel, ScopesFindTheirElementsInAnyOrderAndReadInOrder) {
+  // Elements come in out of order, as a large file's functions do (f10
+  // before f2), with overloads and repeats; lookups while the scope is being
+  // filled find each by name and signature, and the scope reads in order.
+  const std::string oneInt = signatureKey({{SToken(0, WORD_INT, nullptr)}});
+  CElementSet scope;
+  std::vector<std::pair<std::string, CClassRecord*>> added;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 1000; ++i) {
+      const std::string name = "f" + std::to_string((i * 7919) % 1000);
+      for (const std::string& signature : {std::string(), oneInt}) {
+        auto element = std::make_unique<CClassRecord>(name, UNIT_FUNCTION);
+        element->signature = signature;
+        const auto [found, isNew] = scope.insert(std::move(element));
+        EXPECT_EQ(isNew, round == 0) << name;
+        ASSERT_EQ(scope.lookup({name, signature}), found) << name;
+        if (round == 0) added.emplace_back(name + signature, found);
+      }
+    }
+  }
+  EXPECT_EQ(scope.lookup({"f1000", {}}), nullptr);
+  EXPECT_EQ(scope.lookup({"f1", "x"}), nullptr);
+  ASSERT_EQ(scope.size(), 2000u);
+  std::sort(added.begin(), added.end());
+  std::vector<std::pair<std::string, CClassRecord*>> read;
+  for (const auto& element : scope) read.emplace_back(element->name + std::string(element->signature), element.get());
+  EXPECT_EQ(read, added);  // in order, and no element moved
+
+  // Ordered, the scope is still found by key, and takes more in any order.
+  CClassRecord key("f500", UNIT_FUNCTION);
+  key.signature = oneInt;
+  ASSERT_NE(scope.find(key), scope.end());
+  EXPECT_EQ((*scope.find(key))->name, "f500");
+  EXPECT_EQ(scope.find(SElementKey{"g", {}}), scope.end());
+  for (const char* name : {"zz", "a", "f500"}) scope.insert(std::make_unique<CClassRecord>(name, UNIT_VARIABLE));
+  EXPECT_EQ(scope.size(), 2002u);
+  EXPECT_EQ((*scope.begin())->name, "a");
+  EXPECT_EQ((*std::prev(scope.end()))->name, "zz");
+  EXPECT_TRUE(std::is_sorted(scope.begin(), scope.end(), [](const auto& a, const auto& b) { return *a < *b; }));
 }
 
 TEST(CodeModel, ElementListsAndPathsKeepTheirValuesPastTheFirst) {

@@ -314,31 +314,34 @@ void forEachFunction(CClassRecord& element, const Visit& visit) {
   for (const auto& child : *element.children) forEachFunction(*child, visit);
 }
 
-bool entryBefore(const CFunctionIndex::Entry& a, const CFunctionIndex::Entry& b) { return a.first < b.first; }
+bool entryBefore(const CClassRecord* a, const CClassRecord* b) {
+  return CFunctionIndex::keyOf(*a) < CFunctionIndex::keyOf(*b);
+}
 
 }  // namespace
 
+CFunctionIndex::Key CFunctionIndex::keyOf(const CClassRecord& function) {
+  if (function.indexedParameters >= 0) return {function.name, function.indexedParameters};
+  const CSourceUnit* unit = function.firstUnit();
+  const auto* declaration = unit != nullptr ? unit->detailAs<SFunctionDeclaration>() : nullptr;
+  return {function.name, declaration != nullptr ? static_cast<int>(declaration->parameters.size()) : 0};
+}
+
 size_t CFunctionIndex::count(const Key& key) const {
-  const auto [from, to] = std::equal_range(entries_.begin(), entries_.end(), Entry{key, nullptr}, entryBefore);
+  const auto from = std::partition_point(entries_.begin(), entries_.end(),
+                                         [&key](const CClassRecord* entry) { return keyOf(*entry) < key; });
+  const auto to = std::partition_point(from, entries_.end(),
+                                       [&key](const CClassRecord* entry) { return !(key < keyOf(*entry)); });
   return static_cast<size_t>(to - from);
 }
 
 void CAnalysisManager::indexFunctions() {
   functionIndex.clear();
-  std::vector<CFunctionIndex::Entry>& entries = functionIndex.entries_;
+  std::vector<CClassRecord*>& entries = functionIndex.entries_;
   size_t functions = 0;
   forEachFunction(*root, [&functions](const CClassRecord&) { ++functions; });
   entries.reserve(functions);
-  forEachFunction(*root, [&](CClassRecord& function) {
-    entries.push_back({{function.name, indexedParameters(function)}, &function});
-  });
+  forEachFunction(*root, [&](CClassRecord& function) { entries.push_back(&function); });
   // Stable: the functions of one name and count keep the model's order.
   std::stable_sort(entries.begin(), entries.end(), entryBefore);
-}
-
-int CAnalysisManager::indexedParameters(const CClassRecord& function) const {
-  if (function.indexedParameters >= 0) return function.indexedParameters;
-  const CSourceUnit* unit = function.firstUnit();
-  const auto* declaration = unit != nullptr ? unit->detailAs<SFunctionDeclaration>() : nullptr;
-  return declaration != nullptr ? static_cast<int>(declaration->parameters.size()) : 0;
 }

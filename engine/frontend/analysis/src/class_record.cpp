@@ -1,6 +1,7 @@
 #include "analysis/class_record.h"
 
 #include <cstdint>
+#include <functional>
 #include <cstring>
 #include <ostream>
 #include <stdexcept>
@@ -80,6 +81,82 @@ std::string signatureKey(const std::vector<std::vector<SToken>>& parameters) {
   return key;
 }
 
+CElementSet::~CElementSet() = default;
+
+size_t CElementSet::hashOf(const SElementKey& key) {
+  const size_t name = std::hash<std::string_view>()(key.name);
+  return key.signature.empty() ? name : name ^ (std::hash<std::string_view>()(key.signature) * 0x9E3779B97F4A7C15ull);
+}
+
+void CElementSet::order() const {
+  if (ordered_) return;
+  std::sort(elements_.begin(), elements_.end(),
+            [](const value_type& a, const value_type& b) { return a->key() < b->key(); });
+  // The set is read from here on, and grows seldom: the array's spare room
+  // goes back, and the index that found keys out of order with it.
+  if (elements_.capacity() - elements_.size() > elements_.size() / 4) elements_.shrink_to_fit();
+  decltype(slots_)().swap(slots_);
+  ordered_ = true;
+}
+
+CElementSet::const_iterator CElementSet::find(const SElementKey& key) const {
+  const_iterator from = begin();
+  const_iterator to = end();
+  const_iterator at = std::partition_point(from, to, [&key](const value_type& element) { return element->key() < key; });
+  return at != to && !(key < (*at)->key()) ? at : to;
+}
+
+CElementSet::const_iterator CElementSet::find(const CClassRecord& key) const { return find(key.key()); }
+
+void CElementSet::indexAt(uint32_t position) {
+  const size_t mask = slots_.size() - 1;
+  size_t slot = hashOf(elements_[position]->key()) & mask;
+  while (slots_[slot] != 0) slot = (slot + 1) & mask;
+  slots_[slot] = position + 1;
+}
+
+void CElementSet::indexKeys() {
+  size_t room = 16;
+  while (room < 2 * elements_.size()) room *= 2;
+  slots_.assign(room, 0);
+  for (size_t position = 0; position < elements_.size(); ++position) indexAt(static_cast<uint32_t>(position));
+}
+
+CClassRecord* CElementSet::lookup(const SElementKey& key) {
+  if (ordered_) {
+    const auto at = std::partition_point(elements_.begin(), elements_.end(),
+                                         [&key](const value_type& element) { return element->key() < key; });
+    return at != elements_.end() && !(key < (*at)->key()) ? at->get() : nullptr;
+  }
+  if (slots_.empty()) indexKeys();
+  const size_t mask = slots_.size() - 1;
+  for (size_t slot = hashOf(key) & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    CClassRecord* element = elements_[slots_[slot] - 1].get();
+    if (element->name == key.name && std::string_view(element->signature) == key.signature) return element;
+  }
+  return nullptr;
+}
+
+std::pair<CClassRecord*, bool> CElementSet::insert(std::unique_ptr<CClassRecord> element) {
+  const SElementKey key = element->key();
+  if (CClassRecord* found = lookup(key)) return {found, false};
+  if (elements_.size() >= UINT32_MAX - 1) throw std::length_error("elements of one scope");
+  // Elements that come in order (a hand-made model, a copy) keep the array
+  // in order; the first that does not starts the index.
+  const bool stillOrdered = ordered_ && (elements_.empty() || elements_.back()->key() < key);
+  elements_.push_back(std::move(element));
+  CClassRecord* added = elements_.back().get();
+  if (stillOrdered) return {added, true};
+  if (ordered_) {
+    ordered_ = false;
+    indexKeys();
+  } else {
+    if (2 * elements_.size() > slots_.size()) indexKeys();
+    else indexAt(static_cast<uint32_t>(elements_.size() - 1));
+  }
+  return {added, true};
+}
+
 CClassRecord::CClassRecord(std::string name, int kind) : name(std::move(name)), kind(kind) {}
 
 CClassRecord::CClassRecord(const CClassRecord& other) { copyFrom(other); }
@@ -109,6 +186,6 @@ void CClassRecord::copyFrom(const CClassRecord& other) {
     return;
   }
   auto copy = std::make_unique<ClassRecordSet>();
-  for (const auto& child : *other.children) copy->insert(copy->end(), std::make_unique<CClassRecord>(*child));
+  for (const auto& child : *other.children) copy->insert(std::make_unique<CClassRecord>(*child));
   children = std::move(copy);
 }

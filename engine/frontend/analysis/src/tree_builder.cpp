@@ -239,10 +239,10 @@ ClassRecordSet* CTreeBuilder::scopeOf(ClassRecordSet& scope, const CRecordScopes
   if (scopes.size() > kMaxScopes) return nullptr;
   ClassRecordSet* inner = &scope;
   for (std::string_view scopeName : scopes) {
-    auto found = inner->find(SElementKey{scopeName, {}});
-    if (found == inner->end())
+    CClassRecord* found = inner->lookup(SElementKey{scopeName, {}});
+    if (found == nullptr)
       found = inner->insert(std::make_unique<CClassRecord>(std::string(scopeName), UNIT_PLACEHOLDER_SCOPE)).first;
-    CClassRecord& owner = **found;
+    CClassRecord& owner = *found;
     if (owner.children == nullptr) owner.children = std::make_unique<ClassRecordSet>();
     inner = owner.children.get();
   }
@@ -255,15 +255,14 @@ int CTreeBuilder::fileNumber() {
 }
 
 ClassRecordSet& CTreeBuilder::enter(ClassRecordSet& scope, const CSourceUnit& unit, bool isScope) {
-  const SElementKey key{name_, signature_};
-  auto found = scope.lower_bound(key);
-  if (found == scope.end() || key < (*found)->key()) {
+  CClassRecord* found = scope.lookup(SElementKey{name_, signature_});
+  if (found == nullptr) {
     auto created = std::make_unique<CClassRecord>(name_, kind_);
     created->shown = shown_;
     created->signature = signature_;
-    found = scope.insert(found, std::move(created));
+    found = scope.insert(std::move(created)).first;
   }
-  CClassRecord& element = **found;
+  CClassRecord& element = *found;
   // typedef struct Node Node; struct Node { ... }: the element is the struct,
   // whichever of the two comes first.
   if ((element.kind == UNIT_VARIABLE || element.kind == UNIT_MULTIPLE_VARIABLE) &&

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -29,25 +30,54 @@ class CAnalysisContext;
 
 // Every function element of a model by name and parameter count, sorted by
 // the two, those of one name and count in the model's order. One array made
-// to size: a file may hold hundreds of thousands of functions.
+// to size, a pointer an entry: a file may hold hundreds of thousands of
+// functions, and an entry's key is the element's own name and count.
 class CFunctionIndex {
  public:
   using Key = std::pair<std::string_view, int>;
-  using Entry = std::pair<Key, CClassRecord*>;
-  using const_iterator = std::vector<Entry>::const_iterator;
+  struct Entry {
+    Key key;
+    CClassRecord* function;
+  };
+  // Walks the entries, each with its key.
+  class const_iterator {
+   public:
+    using value_type = Entry;
+    using difference_type = std::ptrdiff_t;
+    const_iterator() = default;
+    explicit const_iterator(CClassRecord* const* at) : at_(at) {}
+    Entry operator*() const { return {keyOf(**at_), *at_}; }
+    const_iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++at_;
+      return before;
+    }
+    bool operator==(const const_iterator&) const = default;
 
-  const_iterator begin() const { return entries_.begin(); }
-  const_iterator end() const { return entries_.end(); }
+   private:
+    CClassRecord* const* at_ = nullptr;
+  };
+
+  const_iterator begin() const { return const_iterator(entries_.data()); }
+  const_iterator end() const { return const_iterator(entries_.data() + entries_.size()); }
   size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
   // How many functions the index holds under the name and count.
   size_t count(const Key& key) const;
   // Empties the index and gives its memory back.
-  void clear() { std::vector<Entry>().swap(entries_); }
+  void clear() { std::vector<CClassRecord*>().swap(entries_); }
+  // The name and count a function is filed under: the parameter count the
+  // tree builder noted, else that of its first declaration, else of its
+  // first definition.
+  static Key keyOf(const CClassRecord& function);
 
  private:
   friend class CAnalysisManager;
-  std::vector<Entry> entries_;
+  std::vector<CClassRecord*> entries_;
 };
 
 class CAnalysisManager {
@@ -115,7 +145,6 @@ class CAnalysisManager {
     bool operator==(const SModelInputs&) const = default;
   };
   SModelInputs modelInputs(int filter) const;
-  int indexedParameters(const CClassRecord& function) const;
 
   // Moves whenever the analyses, the project files or the headers change.
   uint64_t analyses_ = 0;

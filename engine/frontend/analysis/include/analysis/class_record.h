@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,19 +124,61 @@ struct SElementKey {
   }
 };
 
-// Orders owned elements by the element order; lookups can use an element or
-// a bare key without owning either.
-struct SClassRecordOrder {
-  using is_transparent = void;
-  bool operator()(const std::unique_ptr<CClassRecord>& a, const std::unique_ptr<CClassRecord>& b) const;
-  bool operator()(const std::unique_ptr<CClassRecord>& a, const CClassRecord& b) const;
-  bool operator()(const CClassRecord& a, const std::unique_ptr<CClassRecord>& b) const;
-  bool operator()(const std::unique_ptr<CClassRecord>& a, const SElementKey& b) const;
-  bool operator()(const SElementKey& a, const std::unique_ptr<CClassRecord>& b) const;
+// The elements of one scope, owned, in the element order.
+//
+// One array of owning pointers: the global scope of a large C file holds
+// hundreds of thousands of functions, and a tree set's node per element
+// would cost more than the element's pointer. While a model is built the
+// elements come in any order: they are appended and found through a hash
+// index of their keys, and the array is put in order (the index dropped)
+// when it is first read in order. The elements themselves never move.
+class CElementSet {
+ public:
+  using value_type = std::unique_ptr<CClassRecord>;
+  using const_iterator = const value_type*;
+  using iterator = const_iterator;
+
+  CElementSet() = default;
+  ~CElementSet();
+  CElementSet(const CElementSet&) = delete;
+  CElementSet& operator=(const CElementSet&) = delete;
+
+  // In the element order.
+  const_iterator begin() const {
+    order();
+    return elements_.data();
+  }
+  const_iterator end() const {
+    order();
+    return elements_.data() + elements_.size();
+  }
+  size_t size() const { return elements_.size(); }
+  bool empty() const { return elements_.empty(); }
+  // The element of the key, or end().
+  const_iterator find(const SElementKey& key) const;
+  const_iterator find(const CClassRecord& key) const;
+
+  // The element of the key, or null; keeps the order as it is, so that a
+  // model being built pays no sort per lookup.
+  CClassRecord* lookup(const SElementKey& key);
+  // Adds the element unless one of its key is there; answers the element
+  // of the key and whether it was added.
+  std::pair<CClassRecord*, bool> insert(std::unique_ptr<CClassRecord> element);
+
+ private:
+  void order() const;
+  void indexKeys();
+  void indexAt(uint32_t position);
+  static size_t hashOf(const SElementKey& key);
+
+  mutable std::vector<value_type, CUnitAllocator<value_type>> elements_;
+  // While out of order: a hash table of positions + 1 (0: free), its size a
+  // power of two at least twice the elements'; made at the first lookup.
+  mutable std::vector<uint32_t, CUnitAllocator<uint32_t>> slots_;
+  mutable bool ordered_ = true;
 };
 
-using ClassRecordSet =
-    std::set<std::unique_ptr<CClassRecord>, SClassRecordOrder, CUnitAllocator<std::unique_ptr<CClassRecord>>>;
+using ClassRecordSet = CElementSet;
 
 // The classes that hold members of an element's type. Only classes, structs
 // and unions have users, and few of them: the set takes a pointer's room in
@@ -243,21 +284,3 @@ class CClassRecord : public SUnitHeapObject {
  private:
   void copyFrom(const CClassRecord& other);
 };
-
-// Inline: a set lookup compares a dozen times or more.
-inline bool SClassRecordOrder::operator()(const std::unique_ptr<CClassRecord>& a,
-                                          const std::unique_ptr<CClassRecord>& b) const {
-  return a->key() < b->key();
-}
-inline bool SClassRecordOrder::operator()(const std::unique_ptr<CClassRecord>& a, const CClassRecord& b) const {
-  return a->key() < b.key();
-}
-inline bool SClassRecordOrder::operator()(const CClassRecord& a, const std::unique_ptr<CClassRecord>& b) const {
-  return a.key() < b->key();
-}
-inline bool SClassRecordOrder::operator()(const std::unique_ptr<CClassRecord>& a, const SElementKey& b) const {
-  return a->key() < b;
-}
-inline bool SClassRecordOrder::operator()(const SElementKey& a, const std::unique_ptr<CClassRecord>& b) const {
-  return a < b->key();
-}
