@@ -462,6 +462,21 @@ TEST(CodeModel, ElementListsAndPathsKeepTheirValuesPastTheFirst) {
   lists[3].push_back(lists[3].front());  // a value of the list itself, as the list grows
   EXPECT_EQ(lists[3].back(), a);
 
+  // A value the list's own word cannot tell from no value (the empty path)
+  // goes to a block from the first; cleared, the list takes values again.
+  PathList unnamed;
+  unnamed.push_back(CModelPath());
+  EXPECT_EQ(unnamed.size(), 1u);
+  EXPECT_EQ(unnamed.front().str(), "");
+  unnamed.push_back(a);
+  EXPECT_EQ(unnamed, (PathList{CModelPath(), a}));
+  PathList taken(std::move(unnamed));
+  EXPECT_EQ(taken.size(), 2u);
+  taken.clear();
+  EXPECT_TRUE(taken.empty());
+  taken.push_back(a);
+  EXPECT_EQ(taken, PathList{a});
+
   CClassRecord f("f", UNIT_FUNCTION);
   f.signature = signatureKey({{SToken(0, WORD_INT, nullptr)}});
   f.definitionFiles = lists[2];

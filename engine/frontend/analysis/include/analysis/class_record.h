@@ -284,3 +284,6 @@ class CClassRecord : public SUnitHeapObject {
  private:
   void copyFrom(const CClassRecord& other);
 };
+// A model holds an element for every function, variable and type of the
+// code it shows, hundreds of thousands for a large file.
+static_assert(sizeof(CClassRecord) <= 128, "an element fits the unit heap's 128-byte blocks");

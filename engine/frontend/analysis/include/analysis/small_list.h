@@ -1,16 +1,21 @@
-// A list of pointer-sized values on the unit heap that keeps its first value
-// in itself.
+// A list of pointer-sized values on the unit heap that takes one word and
+// keeps its first value in that word.
 //
 // Every element of the code model holds four lists (its declarations and
 // definitions and their paths), and nearly all of them hold no value or one.
 // A vector costs 24 bytes and a block of the heap for its first value; this
-// costs 16 and no block until it holds a second value. It reads like the
+// costs 8 and no block until it holds a second value. The word is zero for
+// an empty list, the value itself for a list of one (a pointer the values
+// hold, whose lowest bit is clear), and the address of a block with the
+// count, the room and the values, its lowest bit set, for the rest (a value
+// that is zero or odd goes to a block from the first). It reads like the
 // vector where the model's readers use it: push_back, size, empty, front,
 // back, indexing, iteration, comparison and lists written in braces.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <type_traits>
@@ -20,21 +25,21 @@
 
 template <class T>
 class CSmallList {
-  static_assert(sizeof(T) <= sizeof(void*) && alignof(T) <= alignof(void*), "one value fits in a pointer");
+  static_assert(sizeof(T) == sizeof(uintptr_t) && alignof(T) <= alignof(uintptr_t), "a value is one word");
   static_assert(std::is_nothrow_move_constructible_v<T>, "values move without throwing when the list grows");
 
  public:
   using value_type = T;
-  using iterator = T*;
+  using iterator = const T*;
   using const_iterator = const T*;
 
-  CSmallList() noexcept {}
+  CSmallList() noexcept = default;
   CSmallList(std::initializer_list<T> values) {
     reserve(values.size());
     for (const T& value : values) push_back(value);
   }
   CSmallList(const CSmallList& other) {
-    reserve(other.size_);
+    reserve(other.size());
     for (const T& value : other) push_back(value);
   }
   CSmallList(CSmallList&& other) noexcept { take(other); }
@@ -54,85 +59,106 @@ class CSmallList {
   }
   ~CSmallList() { release(); }
 
-  size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  T* data() { return capacity_ == 1 ? std::launder(reinterpret_cast<T*>(&one_)) : heap_; }
-  const T* data() const { return capacity_ == 1 ? std::launder(reinterpret_cast<const T*>(&one_)) : heap_; }
-  T* begin() { return data(); }
-  T* end() { return data() + size_; }
+  size_t size() const {
+    if (word_ == 0) return 0;
+    return inBlock() ? block()->size : 1;
+  }
+  bool empty() const { return size() == 0; }
+  // Read only: a value written in place could no longer tell a list of one
+  // from a block.
+  const T* data() const { return inBlock() ? values(block()) : one(); }
   const T* begin() const { return data(); }
-  const T* end() const { return data() + size_; }
-  T& operator[](size_t index) { return data()[index]; }
+  const T* end() const { return data() + size(); }
   const T& operator[](size_t index) const { return data()[index]; }
-  T& front() { return data()[0]; }
   const T& front() const { return data()[0]; }
-  T& back() { return data()[size_ - 1]; }
-  const T& back() const { return data()[size_ - 1]; }
+  const T& back() const { return data()[size() - 1]; }
 
   void push_back(const T& value) {
-    if (size_ == capacity_) {
-      T copy(value);  // the value may stand in the list itself
-      grow(static_cast<size_t>(capacity_) * 2);
-      new (data() + size_) T(std::move(copy));
-    } else {
-      new (data() + size_) T(value);
+    if (word_ == 0 && fitsInWord(value)) {
+      new (one()) T(value);
+      return;
     }
-    ++size_;
+    const size_t count = size();
+    if (!inBlock() || count == block()->room) {
+      T copy(value);  // the value may stand in the list itself
+      grow(count < 2 ? 2 : count * 2);
+      new (values(block()) + count) T(std::move(copy));
+    } else {
+      new (values(block()) + count) T(value);
+    }
+    ++block()->size;
   }
   void reserve(size_t count) {
-    if (count > capacity_) grow(count);
+    if (count > 1 && (!inBlock() || count > block()->room)) grow(count);
   }
   void clear() {
-    T* values = data();
-    for (uint32_t i = 0; i < size_; ++i) values[i].~T();
-    size_ = 0;
+    if (!inBlock()) {
+      if (word_ != 0) one()->~T();
+      word_ = 0;
+      return;
+    }
+    SBlock* held = block();
+    for (uint32_t i = 0; i < held->size; ++i) values(held)[i].~T();
+    held->size = 0;
   }
 
   friend bool operator==(const CSmallList& a, const CSmallList& b) {
-    if (a.size_ != b.size_) return false;
-    for (uint32_t i = 0; i < a.size_; ++i)
+    const size_t count = a.size();
+    if (count != b.size()) return false;
+    for (size_t i = 0; i < count; ++i)
       if (!(a[i] == b[i])) return false;
     return true;
   }
 
  private:
-  void grow(size_t count) {
-    if (count > UINT32_MAX) throw std::bad_array_new_length();
-    auto* values = static_cast<T*>(allocateUnitMemory(count * sizeof(T)));
-    T* old = data();
-    for (uint32_t i = 0; i < size_; ++i) {
-      new (values + i) T(std::move(old[i]));
+  struct SBlock {
+    uint32_t size;
+    uint32_t room;
+  };
+  static_assert(sizeof(SBlock) % alignof(T) == 0, "the values follow the header");
+
+  static bool fitsInWord(const T& value) {
+    uintptr_t bits;
+    std::memcpy(&bits, static_cast<const void*>(&value), sizeof bits);
+    return bits != 0 && (bits & 1) == 0;
+  }
+  static size_t bytesFor(size_t room) { return sizeof(SBlock) + room * sizeof(T); }
+  static T* values(SBlock* held) { return reinterpret_cast<T*>(held + 1); }
+  bool inBlock() const { return (word_ & 1) != 0; }
+  SBlock* block() const { return reinterpret_cast<SBlock*>(word_ & ~uintptr_t{1}); }
+  T* one() { return std::launder(reinterpret_cast<T*>(&word_)); }
+  const T* one() const { return std::launder(reinterpret_cast<const T*>(&word_)); }
+
+  void grow(size_t room) {
+    if (room > UINT32_MAX) throw std::bad_array_new_length();
+    auto* grown = static_cast<SBlock*>(allocateUnitMemory(bytesFor(room)));
+    const size_t count = size();
+    T* old = inBlock() ? values(block()) : one();
+    for (size_t i = 0; i < count; ++i) {
+      new (values(grown) + i) T(std::move(old[i]));
       old[i].~T();
     }
-    if (capacity_ != 1) freeUnitMemory(heap_, capacity_ * sizeof(T));
-    heap_ = values;
-    capacity_ = static_cast<uint32_t>(count);
+    if (inBlock()) freeUnitMemory(block(), bytesFor(block()->room));
+    grown->size = static_cast<uint32_t>(count);
+    grown->room = static_cast<uint32_t>(room);
+    word_ = reinterpret_cast<uintptr_t>(grown) | 1;
   }
   void release() noexcept {
     clear();
-    if (capacity_ != 1) freeUnitMemory(heap_, capacity_ * sizeof(T));
-    capacity_ = 1;
+    if (inBlock()) freeUnitMemory(block(), bytesFor(block()->room));
+    word_ = 0;
   }
   // Takes the values of another list, which is left empty.
   void take(CSmallList& other) noexcept {
-    if (other.capacity_ == 1) {
-      if (other.size_ == 1) {
-        new (data()) T(std::move(other.front()));
-        other.front().~T();
-      }
+    if (!other.inBlock() && other.word_ != 0) {
+      new (one()) T(std::move(*other.one()));
+      other.one()->~T();
     } else {
-      heap_ = other.heap_;
-      capacity_ = other.capacity_;
-      other.capacity_ = 1;
+      word_ = other.word_;
     }
-    size_ = other.size_;
-    other.size_ = 0;
+    other.word_ = 0;
   }
 
-  union {
-    T* heap_;
-    alignas(T) unsigned char one_[sizeof(void*)];
-  };
-  uint32_t size_ = 0;
-  uint32_t capacity_ = 1;  // 1: the value, if any, stands in one_
+  // Zero, the one value, or the block's address with its lowest bit set.
+  uintptr_t word_ = 0;
 };
