@@ -24,6 +24,7 @@
 
 #include "analysis/analysis_manager.h"
 #include "analysis/class_record.h"
+#include "analysis/function_body.h"
 #include "frontend/analysis_context.h"
 #include "frontend/source_object.h"
 #include "frontend/source_unit.h"
@@ -75,7 +76,8 @@ class CDump {
       out_ << ']';
       detail(unit);
       out_ << '\n';
-      this->units(unit.children, depth + 1);
+      // A function's body as the views get it: kept, or made again.
+      this->units(CFunctionBody(unit).units(), depth + 1);
     }
   }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "analysis/analysis_manager.h"
+#include "analysis/function_body.h"
 #include "analysis/class_record.h"
 #include "frontend/analysis_context.h"
 #include "frontend/source_unit.h"
@@ -38,8 +39,8 @@ int firstLine(const CSourceUnit& unit) { return unit.tokens.empty() ? -1 : unit.
 
 // The line of the last token of the innermost last unit, as the function
 // views take a function's last line.
-int lastLine(const CSourceUnit& unit) {
-  const CSourceUnit* last = &unit;
+int lastLine(const CSourceUnit& unit, const UnitList& body) {
+  const CSourceUnit* last = body.empty() ? &unit : &body.back();
   while (!last->children.empty()) last = &last->children.back();
   if (!last->tokens.empty()) return last->tokenAt(static_cast<int>(last->tokens.size()) - 1).line;
   const TokenVector& tokens = *last->tokenVector;
@@ -76,7 +77,8 @@ class CChecker {
   void function(const CClassRecord& element, const CSourceUnit& unit, const std::string& path) {
     ++counts.functions;
     const int first = firstLine(unit);
-    const int last = lastLine(unit);
+    const CFunctionBody body(unit);
+    const int last = lastLine(unit, body.units());
     const int lines = linesOf(path);
     if (last < first) {
       ++counts.reversed;
@@ -85,7 +87,7 @@ class CChecker {
       ++counts.beyondFile;
       std::cerr << "beyond " << path << ' ' << element.name << ' ' << first << ".." << last << " of " << lines << '\n';
     }
-    statements(unit.children, element, path, first, last);
+    statements(body.units(), element, path, first, last);
   }
 
   void statements(const UnitList& units, const CClassRecord& element, const std::string& path, int first, int last) {

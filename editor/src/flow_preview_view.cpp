@@ -2,6 +2,7 @@
 
 #include "editor/editor_globals.h"
 #include "editor/language.h"
+#include "analysis/function_body.h"
 #include "functionviews/flow_chart.h"
 #include "functionviews/statement_node.h"
 #include "host/memory_dc.h"
@@ -26,7 +27,7 @@ void CFlowPreviewView::OnDraw(HDC dc) {
 void CFlowPreviewView::paintDiagram(HDC dc) {
   if (relayout && function_ != nullptr) {
     chart_.reset();
-    tree_ = std::make_unique<CStatementTree>(function_->children);
+    tree_ = std::make_unique<CStatementTree>(body_->units());
     tree_->normaliseFunctionBody(function_, STATEMENT_TREE_FLOW);
     chart_ = std::make_unique<CFlowChart>(dc, tree_->root, style, zoomRatio);
     chart_->layout();

@@ -2,6 +2,7 @@
 
 #include "editor/editor_globals.h"
 #include "editor/language.h"
+#include "analysis/function_body.h"
 #include "frontend/source_unit.h"
 #include "functionviews/nsd_holder.h"
 #include "functionviews/statement_node.h"
@@ -30,7 +31,7 @@ void CNSDPreviewView::OnDraw(HDC dc) {
 void CNSDPreviewView::paintDiagram(HDC dc) {
   if (relayout && function_ != nullptr) {
     if (holder_) holder_->release();
-    tree_ = std::make_unique<CStatementTree>(function_->children);
+    tree_ = std::make_unique<CStatementTree>(body_->units());
     tree_->normaliseFunctionBody(function_, STATEMENT_TREE_NSD);
     if (!holder_) holder_ = std::make_unique<SNSDHolder>();
     holder_->create(tree_->root, *style, functionName(*function_), kZoomRatio, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "analysis/analysis_manager.h"
 #include "analysis/class_record.h"
+#include "analysis/function_body.h"
 #include "frontend/analysis_context.h"
 #include "host/analyser.h"
 
@@ -38,10 +39,13 @@ void CSamplePreviewView::analyseSample() {
   SetScrollSizes(MM_TEXT, SIZE{100, 100});
   analyser_->run(kEveryElement);
   function_ = nullptr;
+  body_.reset();
   CAnalysisManager* manager = analyser_->manager();
   if (manager == nullptr || !manager->root || !manager->root->children || manager->root->children->empty()) return;
   const CClassRecord& first = **manager->root->children->begin();
-  if (!first.definitions.empty()) function_ = first.definitions.front();
+  if (first.definitions.empty()) return;
+  function_ = first.definitions.front();
+  body_ = std::make_unique<CFunctionBody>(*function_);
 }
 
 void CSamplePreviewView::setContentSize(int width, int height) {

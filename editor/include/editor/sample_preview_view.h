@@ -16,6 +16,7 @@
 
 class CAnalyser;
 class CAnalysisContext;
+class CFunctionBody;
 class CSourceUnit;
 
 class CSamplePreviewView : public CScrollView {
@@ -51,6 +52,9 @@ class CSamplePreviewView : public CScrollView {
   void setContentSize(int width, int height);
 
   const CSourceUnit* function_ = nullptr;
+  // The units of the function's body, made with the analysis; the trees
+  // the previews build refer to them.
+  std::unique_ptr<CFunctionBody> body_;
 
  private:
   std::unique_ptr<CAnalysisContext> context_;

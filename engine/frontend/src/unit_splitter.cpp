@@ -266,6 +266,18 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int sta
   return result;
 }
 
+int CUnitSplitter::bodyOpening(const CSourceUnit& unit) {
+  if (!unit.hasBody || unit.tokens.empty() || unit.tokenVector == nullptr) return -1;
+  const TokenVector& tokens = *unit.tokenVector;
+  const int count = static_cast<int>(tokens.size());
+  for (int i = unit.tokens.back() + 1; i < count; ++i) {
+    const int t = tokens[static_cast<size_t>(i)].type;
+    if (t == ENDLINE || t == LEXERROR) continue;
+    return t == LC ? i : -1;
+  }
+  return -1;
+}
+
 void CUnitSplitter::splitFile(CSourceObject& file) {
   splitTokens(file.tokenStore.tokens, file.units, 0);
   file.split = true;

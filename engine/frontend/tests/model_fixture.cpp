@@ -1,5 +1,6 @@
 #include "model_fixture.h"
 
+#include "analysis/function_body.h"
 #include "analysis/statement_analyzer.h"
 #include "frontend/token_store.h"
 #include "frontend/unit_splitter.h"
@@ -49,7 +50,8 @@ std::string describeUnits(const UnitList& units) {
     if (!out.empty()) out += " / ";
     out += std::to_string(unit.kind);
     describeDetail(unit, out);
-    if (!unit.children.empty()) out += "{" + describeUnits(unit.children) + "}";
+    const CFunctionBody body(unit);
+    if (!body.units().empty()) out += "{" + describeUnits(body.units()) + "}";
   }
   return out;
 }

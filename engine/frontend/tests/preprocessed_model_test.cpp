@@ -9,6 +9,7 @@
 
 #include "analysis/analysis_manager.h"
 #include "analysis/class_record.h"
+#include "analysis/function_body.h"
 #include "frontend/analysis_context.h"
 #include "frontend/unit_kind.h"
 #include "frontend/unit_text.h"
@@ -46,7 +47,7 @@ class Project {
   std::string statements(const std::string& function) const {
     const CClassRecord* element = findElement(*manager.root, function);
     if (element == nullptr || element->definitions.empty()) return "<no " + function + ">";
-    return units(element->definitions.front()->children);
+    return units(CFunctionBody(*element->definitions.front()).units());
   }
   static std::string units(const UnitList& list) {
     std::string out;
@@ -62,7 +63,8 @@ class Project {
     const CClassRecord* element = findElement(*manager.root, function);
     if (element == nullptr || element->definitions.empty()) return "<no " + function + ">";
     std::string out;
-    for (const CSourceUnit& unit : element->definitions.front()->children)
+    const CFunctionBody body(*element->definitions.front());
+    for (const CSourceUnit& unit : body.units())
       out += (out.empty() ? "" : " ") + std::to_string(unit.tokenAt(0).line);
     return out;
   }
@@ -187,7 +189,8 @@ TEST(PreprocessedModel, WhatMacrosMakeLiesOnTheLinesOfTheirUse) {
   EXPECT_EQ(project.statements("f"), "step ( 1 ) ; / plain ( 0 ) ; / g ( 2 , 3 ) ; / step ( __LINE__ ) ;");
   // The call over three lines: its body's tokens after an argument take
   // that argument's line.
-  const CSourceUnit& call = f->definitions.front()->children.at(2);
+  const CFunctionBody body(*f->definitions.front());
+  const CSourceUnit& call = body.units().at(2);
   EXPECT_EQ(call.tokenAt(0).line, 5);
   EXPECT_EQ(call.tokenAt(static_cast<int>(call.tokens.size()) - 1).line, 7);
 }

@@ -34,6 +34,12 @@ int lastLineOf(const CSourceUnit& unit) {
   return -1;
 }
 
+// The units of the record's body, made on first use.
+const UnitList& bodyOf(SFunctionRecord& record) {
+  if (record.body == nullptr) record.body = std::make_unique<CFunctionBody>(*record.unit);
+  return record.body->units();
+}
+
 void collectFunctions(const CClassRecord& element, std::vector<SFunctionRecord>& records) {
   if (element.children == nullptr) return;
   for (const auto& child : *element.children) {
@@ -52,7 +58,8 @@ void collectFunctions(const CClassRecord& element, std::vector<SFunctionRecord>&
 }  // namespace
 
 std::pair<int, int> functionLineRange(const CSourceUnit& function) {
-  const CSourceUnit* last = &function;
+  const CFunctionBody body(function);
+  const CSourceUnit* last = body.units().empty() ? &function : &body.units().back();
   while (!last->children.empty()) last = &last->children.back();
   return {firstLineOf(function), lastLineOf(*last)};
 }
@@ -321,7 +328,7 @@ void CFunctionViewEngine::draw(HDC dc, int x, int y, int width, int height) {
 
 void CFunctionViewEngine::buildFlowChart(SFunctionRecord& record, HDC dc, int ratio, bool full) {
   record.flowChart.reset();
-  record.flowTree = std::make_unique<CStatementTree>(record.unit->children);
+  record.flowTree = std::make_unique<CStatementTree>(bodyOf(record));
   record.flowTree->normaliseFunctionBody(record.unit, STATEMENT_TREE_FLOW);
   record.flowChart = std::make_unique<CFlowChart>(dc, record.flowTree->root, &flowStyle_, ratio);
   record.flowFull = full;
@@ -334,7 +341,7 @@ void CFunctionViewEngine::buildFlowChart(SFunctionRecord& record, HDC dc, int ra
 void CFunctionViewEngine::buildNsd(SFunctionRecord& record, HDC dc, int ratio, int originY) {
   if (record.nsdTree == nullptr || record.nsdHolder == nullptr) {
     record.nsdHolder.reset();
-    record.nsdTree = std::make_unique<CStatementTree>(record.unit->children);
+    record.nsdTree = std::make_unique<CStatementTree>(bodyOf(record));
     record.nsdTree->normaliseFunctionBody(record.unit, STATEMENT_TREE_NSD);
     record.nsdHolder = std::make_unique<SNSDHolder>();
   }

@@ -252,7 +252,11 @@ void mergeStatementRunsNsd(Nodes& nodes) {
 }
 
 void CStatementTree::normaliseFunctionBody(const CSourceUnit* functionUnit, int mode) {
-  if (functionUnit == nullptr || functionUnit->kind != UNIT_FUNCTION || &functionUnit->children != &bodyUnits) return;
+  // A function whose body the analysis kept must be drawn from it; any other
+  // brings the body made for it (function_body.h).
+  if (functionUnit == nullptr || functionUnit->kind != UNIT_FUNCTION ||
+      (!functionUnit->children.empty() && &functionUnit->children != &bodyUnits))
+    return;
   Nodes& top = root.children;
   top.clear();
   try {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "analysis/analysis_manager.h"
+#include "analysis/function_body.h"
 #include "frontend/analysis_context.h"
 #include "frontend/unit_text.h"
 #include "functionviews/statement_node.h"
@@ -323,7 +324,8 @@ int checkFlowCharts(HDC dc, const CSourceUnit& function, const std::string& wher
                     const std::function<void(const std::string&)>& report) {
   SFlowStyle style;
   int faults = 0;
-  CStatementTree tree(function.children);
+  const CFunctionBody body(function);
+  CStatementTree tree(body.units());
   tree.normaliseFunctionBody(&function, STATEMENT_TREE_FLOW);
   for (int ratio : {16, 4, 1})
     for (bool full : {true, false}) {

@@ -135,7 +135,8 @@ int checkFunctionViews(const std::string& path, const std::function<void(const s
       const std::string where = functionPlace(path, *function);
       faults += checkFlowCharts(dc, *function, where, report);
 
-      CStatementTree tree(function->children);
+      const CFunctionBody body(*function);
+      CStatementTree tree(body.units());
       tree.normaliseFunctionBody(function, STATEMENT_TREE_NSD);
       for (SNSDStyle* style : {&marked, &unmarked})
         for (int ratio : {16, 4, 1}) {
@@ -154,7 +155,7 @@ int checkFunctionViews(const std::string& path, const std::function<void(const s
       SFunctionLines own;
       own.name = name;
       std::tie(own.first, own.last) = functionLineRange(*function);
-      CStatementTree flowTree(function->children);
+      CStatementTree flowTree(body.units());
       flowTree.normaliseFunctionBody(function, STATEMENT_TREE_FLOW);
       collectCells(flowTree.root, *function, own);
       lines.push_back(std::move(own));

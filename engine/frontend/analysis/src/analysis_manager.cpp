@@ -134,7 +134,7 @@ void CAnalysisManager::parseFile(CProjectFile& file) {
   CUnitSplitter splitter;
   splitter.setSources(&includes);
   splitter.splitFile(file);
-  CStatementAnalyzer(file, context).analyseFile();
+  analyse(file);
   file.analysed = true;
   for (int number : file.includeList) {
     if (context->stop.load()) return;
@@ -143,6 +143,13 @@ void CAnalysisManager::parseFile(CProjectFile& file) {
     parseIncluded(*included);
     included->analysed = true;
   }
+}
+
+void CAnalysisManager::analyse(CSourceObject& file) {
+  // Function bodies are made again when a view asks for one (function_body.h).
+  CStatementAnalyzer analyser(file, context);
+  analyser.keepFunctionBodies(false);
+  analyser.analyseFile();
 }
 
 void CAnalysisManager::parseIncluded(CSourceObject& file) {
@@ -155,7 +162,7 @@ void CAnalysisManager::parseIncluded(CSourceObject& file) {
     setStatus("Analyzing " + namePart(next->path));
     if (next->analysed) continue;
     next->analysed = true;
-    CStatementAnalyzer(*next, context).analyseFile();
+    analyse(*next);
     for (auto it = next->includeList.rbegin(); it != next->includeList.rend(); ++it)
       if (CSourceObject* included = includes.file(*it)) pending.push_back(included);
   }

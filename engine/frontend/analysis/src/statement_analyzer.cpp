@@ -1,5 +1,6 @@
 #include "analysis/statement_analyzer.h"
 
+#include <algorithm>
 #include <exception>
 #include <string_view>
 
@@ -321,16 +322,50 @@ void CStatementAnalyzer::analyseUnits(UnitList& units, int contextToken, int dep
     if (contextToken == INCLASS) trackAccess(unit, access);
     if (unit.children.empty() || depth + 1 >= kMaxDepth) continue;
     const int inner = childContext(unit);
-    if (inner == STATEMENT) classifyBody(unit.children, depth + 1);
-    else if (inner != EXPRESSION && inner != NOPARSING) analyseUnits(unit.children, inner, depth + 1);
+    if (inner == STATEMENT) {
+      deepest_ = 0;
+      classifyBody(unit.children, depth + 1);
+      dropRemadeBody(unit);
+    } else if (inner != EXPRESSION && inner != NOPARSING) analyseUnits(unit.children, inner, depth + 1);
   }
 }
 
-void CStatementAnalyzer::classifyBody(UnitList& units, int depth) {
+namespace {
+
+// Classifies the units and the statement units below them, as deep as the
+// tree may go; answers the deepest depth of a unit it classified (the
+// units' own depth when the list is empty).
+template <class Stopped>
+int classifyUnits(UnitList& units, int depth, const Stopped& stopped) {
+  int deepest = depth;
   for (CSourceUnit& unit : units) {
-    if (stopped()) return;
-    CStatementClassifier(&unit, depth + 1 < kMaxDepth).analyse();
-    if (!unit.children.empty() && depth + 1 < kMaxDepth && childContext(unit) == STATEMENT)
-      classifyBody(unit.children, depth + 1);
+    if (stopped()) break;
+    CStatementClassifier(&unit, depth + 1 < CStatementAnalyzer::kMaxDepth).analyse();
+    if (!unit.children.empty() && depth + 1 < CStatementAnalyzer::kMaxDepth &&
+        CStatementAnalyzer::childContext(unit) == STATEMENT)
+      deepest = std::max(deepest, classifyUnits(unit.children, depth + 1, stopped));
   }
+  return deepest;
+}
+
+// A body whose units reach no deeper than this from the file's top came near
+// neither the splitter's nesting limit nor the walks' depth limit.
+constexpr int kRemadeDepth = static_cast<int>(CUnitSplitter::kMaxNesting) - 8;
+
+}  // namespace
+
+void CStatementAnalyzer::classifyBody(UnitList& units, int depth) {
+  deepest_ = std::max(deepest_, classifyUnits(units, depth, [this] { return stopped(); }));
+}
+
+void CStatementAnalyzer::classifyStatements(UnitList& units, int depth) {
+  classifyUnits(units, depth, [] { return false; });
+}
+
+void CStatementAnalyzer::dropRemadeBody(CSourceUnit& function) {
+  if (keepBodies_ || function.kind != UNIT_FUNCTION || function.children.empty() || stopped()) return;
+  if (deepest_ >= kRemadeDepth) return;
+  // The body's first unit starts right after its opening brace.
+  if (CUnitSplitter::bodyOpening(function) != function.children.front().firstToken - 1) return;
+  function.children = UnitList();
 }

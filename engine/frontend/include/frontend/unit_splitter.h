@@ -35,6 +35,13 @@ class CUnitSplitter {
   // closing brace, or the index before the next token).
   static int splitTokens(const TokenVector& tokens, UnitList& out, int start);
 
+  // The file index of the opening brace of a unit's body when it is the next
+  // token after the unit's own last one (line ends and characters the
+  // scanner took for none may stand between); -1 for a unit without a body,
+  // without tokens, or whose tokens were cut back behind other units (an
+  // old-style C definition's head).
+  static int bodyOpening(const CSourceUnit& unit);
+
  private:
   // Splits what the file's include lists reach and is not split yet.
   void splitIncluded(CSourceObject& file);

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "analysis/function_body.h"
 #include "functionviews/flow_chart.h"
 #include "functionviews/flow_style.h"
 #include "functionviews/function_view_bar.h"
@@ -40,6 +41,9 @@ struct SFunctionRecord {
   std::string name;
   const CClassRecord* element = nullptr;  // not owned
   const CSourceUnit* unit = nullptr;      // its first definition; not owned
+  // The units of its body, asked for when a diagram is first built; the
+  // trees refer to them.
+  std::unique_ptr<CFunctionBody> body;
   std::unique_ptr<CStatementTree> flowTree;
   std::unique_ptr<CFlowChart> flowChart;
   bool flowFull = false;  // "Flow Full" when the chart was built

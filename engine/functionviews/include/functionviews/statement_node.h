@@ -53,13 +53,13 @@ enum StatementTreeMode {
 // The statement tree of one function.
 class CStatementTree {
  public:
-  // An empty tree over the function unit's children (its body's statements).
+  // An empty tree over the units of a function's body (CFunctionBody).
   explicit CStatementTree(const UnitList& bodyUnits) : bodyUnits(bodyUnits) {}
 
   // Builds the root's children from the function unit's children and runs
   // the passes of the mode. Nothing happens for a missing unit, one that is
-  // not a function (18), or one whose children are not the tree's body
-  // units. A failure inside ends the work: the remaining passes are skipped
+  // not a function (18), or one that kept children other than the tree's
+  // body units. A failure inside ends the work: the remaining passes are skipped
   // and the tree stays as far as they got (a failure with a text writes the
   // text to the standard output as one line).
   void normaliseFunctionBody(const CSourceUnit* functionUnit, int mode);

@@ -153,4 +153,7 @@ class CAnalysisManager {
 
   bool console() const;
   void setStatus(const std::string& text);
+  // The statement analysis of one file, which keeps no function body that
+  // can be made again.
+  void analyse(CSourceObject& file);
 };

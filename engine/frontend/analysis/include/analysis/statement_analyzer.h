@@ -43,6 +43,11 @@ class CStatementAnalyzer {
 
   // Walks the file's top-level units at file scope.
   void analyseFile();
+  // Whether a function's body stays in the tree once it is classified. The
+  // analysis manager drops each one that CFunctionBody (function_body.h) makes
+  // again exactly from the file's tokens: nothing of the model comes from a
+  // body's units, and most of a file's units lie in function bodies.
+  void keepFunctionBodies(bool keep) { keepBodies_ = keep; }
   // Parses or classifies the units and walks their children; depth is the
   // units' depth in the tree (0 at the top).
   void analyseUnits(UnitList& units, int contextToken, int depth = 0);
@@ -61,6 +66,8 @@ class CStatementAnalyzer {
   static void trackAccess(CSourceUnit& unit, int& level);
   // Classifies body units and the statement units below them.
   void classifyBody(UnitList& units, int depth);
+  // The same without an analyser: no stop switch is asked.
+  static void classifyStatements(UnitList& units, int depth);
   // How the children of a unit are walked, by the unit's kind.
   static int childContext(const CSourceUnit& unit);
 
@@ -77,7 +84,15 @@ class CStatementAnalyzer {
   // block leave the list.
   void joinOldStyleDefinitions(UnitList& units);
 
+  // Drops the body of a function unit just classified when it is made again
+  // alike on demand: the opening brace is found from the unit's tokens, and
+  // no walk came near a depth limit, which a body made anew, standing
+  // higher in its tree, could otherwise not hit the same way.
+  void dropRemadeBody(CSourceUnit& function);
+
   CAnalysisContext* context_;
-  CUnitTokenStream stream_;  // re-armed for every unit parsed
+  CUnitTokenStream stream_;
+  bool keepBodies_ = true;
+  int deepest_ = 0;  // the deepest unit classifyBody reached since reset  // re-armed for every unit parsed
   bool cLanguage_ = false;
 };
