@@ -88,6 +88,20 @@ bool opensMemberInitialisers(const TokenVector& tokens, const std::vector<int>& 
   return before.type == IDENTIFIER && text != nullptr && std::strcmp(text, "noexcept") == 0;
 }
 
+// The colon at i, after a token of the given code, ends an access label.
+// The analysis of a C file makes the words only C++ reserves names after
+// the split; a body split again later sees them spelled as names, and
+// must be cut as it was.
+bool endsAccessLabel(const TokenVector& tokens, int i, int previous) {
+  if (previous == WORD_PUBLIC || previous == WORD_PRIVATE || previous == WORD_PROTECTED) return true;
+  if (previous != IDENTIFIER) return false;
+  int p = i - 1;
+  while (p >= 0 && tokens[static_cast<size_t>(p)].type == LEXERROR) --p;
+  const char* text = p >= 0 ? tokens[static_cast<size_t>(p)].text() : nullptr;
+  return text != nullptr &&
+         (std::strcmp(text, "public") == 0 || std::strcmp(text, "private") == 0 || std::strcmp(text, "protected") == 0);
+}
+
 bool hasContent(const Level& l) { return !l.pending.empty() || !l.unit.children.empty(); }
 
 // The unit being collected, with its tokens, ready to be appended.
@@ -216,9 +230,7 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int sta
             if (l.depth == 0 && l.flatBraces == 0 && opensMemberInitialisers(tokens, l.pending))
               l.initialiserColon = i;
             l.pending.push_back(i);
-            if (l.depth == 0 && l.flatBraces == 0 &&
-                (l.previous == WORD_PUBLIC || l.previous == WORD_PRIVATE || l.previous == WORD_PROTECTED))
-              close(l, i, i + 1);
+            if (l.depth == 0 && l.flatBraces == 0 && endsAccessLabel(tokens, i, l.previous)) close(l, i, i + 1);
             break;
           case RC:
             if (l.flatBraces > 0) {

@@ -100,6 +100,10 @@ TEST(FunctionBody, MadeOnDemandEqualsWhatThePassMade) {
        "void f() {\n  if (a) if (b) x(); else y();\n  else z();\n  do q(); while (c);\n  for (;;) ;\n"
        "  for (auto& v : w) if (v) break;\n}\n",
        true},
+      // The analysis of a C file makes C++'s access words names: the body is
+      // split as it was before, when they were still words.
+      {"C++ words as names in C", "a.c",
+       "int f(int public, int private) {\n  int r = a ? public : private;\n  return r ? public\n  : 0;\n}\n", true},
       {"old-style definition", "a.c", "int f(a, b)\nint a;\nchar *b;\n{\n  return a + *b;\n}\n", false},
       {"lambdas", "a.cpp",
        "void f() {\n  auto g = [&](int x) { return x + 1; };\n  std::sort(v.begin(), v.end(), [](int a, int b) {\n"
