@@ -174,6 +174,7 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
   pieces.clear();
   pieceFromArgument.clear();
   joinsBefore.clear();
+  lists.argumentExpanded.clear();
   const auto push = [&](const SToken& token, bool argument) {
     pieces.push_back(token);
     pieceFromArgument.push_back(argument);
@@ -220,11 +221,29 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
     } else if (parameter >= 0) {
       const MacroArgument& argument = arguments.at(static_cast<size_t>(parameter));
       if (!operand && pasting.expandArguments && pasting.expand) {
-        TokenVector& argumentTokens = lists.expanded;
-        argumentTokens.clear();
-        for (int index : argument) argumentTokens.push_back(tokens.at(static_cast<size_t>(index)));
-        pasting.expand(argumentTokens);
-        for (const SToken& token : argumentTokens) push(token, true);
+        const auto p = static_cast<size_t>(parameter);
+        if (lists.argumentExpanded.size() <= p) {
+          lists.argumentExpanded.resize(p + 1, 0);
+          if (lists.argumentExpansions.size() <= p) lists.argumentExpansions.resize(p + 1);
+          if (lists.argumentCosts.size() <= p) lists.argumentCosts.resize(p + 1, 0);
+        }
+        TokenVector& argumentTokens = lists.argumentExpansions[p];
+        if (lists.argumentExpanded[p] == 0) {
+          argumentTokens.clear();
+          for (int index : argument) argumentTokens.push_back(tokens.at(static_cast<size_t>(index)));
+          const size_t before = pasting.budget != nullptr ? pasting.budget->left() : 0;
+          pasting.expand(argumentTokens);
+          lists.argumentCosts[p] = pasting.budget != nullptr ? before - pasting.budget->left() : 0;
+          lists.argumentExpanded[p] = 1;
+          lists.largestExpansion = std::max(lists.largestExpansion, argumentTokens.capacity());
+          for (const SToken& token : argumentTokens) push(token, true);
+        } else if (pasting.budget == nullptr || pasting.budget->spend(lists.argumentCosts[p])) {
+          for (const SToken& token : argumentTokens) push(token, true);
+        } else {
+          // The budget does not allow it again: the argument goes in as
+          // written, as an expansion that fails leaves it.
+          for (int index : argument) push(tokens.at(static_cast<size_t>(index)), true);
+        }
       } else {
         for (int index : argument) {
           const SToken& token = tokens.at(static_cast<size_t>(index));

@@ -131,6 +131,7 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
     pasting.expandArguments = nested;
     pasting.expand = CListHook(expandList);
     pasting.lists = &*pastingLists.emplace(pastingLists_);
+    pasting.budget = budget;
   }
   try {
     forEachExpandedRun(

@@ -226,6 +226,11 @@ TEST(MacroReplacement, PastingJoinsTokens) {
       // a name a join made is replaced when it names a macro
       {"#define ab 7\n#define CAT(a, b) a ## b\nCAT(a, b) CAT(a, c)", "7 ac"},
       {"#define CAT(a, b) a ## b\nCAT(C, AT)(1, 2)", "CAT ( 1 , 2 )"},
+      // a parameter used several times away from `##` goes in expanded at
+      // each use, and as written beside it
+      {"#define ONE 1\n#define P(a, b) a a ## b a b\nP(ONE, ONE)", "1 ONEONE 1 1"},
+      {"#define ONE 1\n#define F(x) <x>\n#define P(a, b) F(a) b ## a F(a)\nP(ONE, y) P(, y) P(F(ONE), )",
+       "< 1 > yONE < 1 > < > y < > < < 1 > > < 1 > < < 1 > >"},
       // `#` and `##` together
       {"#define S(a, b) #a ## b\nS(x, y)", "\"x\" y"},
       // `##` at either end joins nothing
@@ -344,6 +349,38 @@ TEST(MacroReplacement, DoublingExpansionsAreBounded) {
   }
   EXPECT_EQ(spellAll(out), "a a a a a a a a X40 Y");
   EXPECT_TRUE(budget.spent());
+}
+
+TEST(MacroReplacement, EachUseOfAnArgumentSpendsTheBudget) {
+  // ONE costs one token each time P's `a` goes in; the join and the four
+  // tokens of the result cost the rest. A budget that allows one use less
+  // leaves the name as written.
+  const std::string source = "#define ONE 1\n#define P(a) a a a x ## y\nP(ONE)";
+  for (const size_t given : {size_t{7}, size_t{6}}) {
+    TokenVector tokens;
+    scanText(source, tokens);
+    MacroTable macros;
+    CExpansionBudget budget(given);
+    CMacroExpander expander(tokens, macros, &budget);
+    TokenVector out;
+    for (int i = 0; i < static_cast<int>(tokens.size()); ++i) {
+      if (tokens[i].type == SHARP) {
+        i = defineDirective(tokens, macros, nullptr, i);
+      } else if (int last = tokens[i].type == IDENTIFIER ? expander.replaceMacro(i, out) : -1; last >= 0) {
+        i = last;
+      } else {
+        out.push_back(tokens[i]);
+      }
+    }
+    if (given == 7) {
+      EXPECT_EQ(spellAll(out), "1 1 1 xy");
+      EXPECT_EQ(budget.left(), 0u);
+      EXPECT_FALSE(budget.spent());
+    } else {
+      EXPECT_EQ(spellAll(out), "P ( ONE )");
+      EXPECT_TRUE(budget.spent());
+    }
+  }
 }
 
 // The condition list of the first #if line, after `zeroUnknownIdentifiers`.

@@ -155,17 +155,27 @@ struct SPastingLists {
   std::vector<char> joinsBefore;
   std::vector<size_t> joinedNames;
   TokenVector expanded;  // an argument or a joined name being expanded
+  // Each parameter's argument as the hook expanded it, for the parameter's
+  // later uses in the same body, and the budget that expansion took; only
+  // those marked expanded hold one of this expansion.
+  std::vector<TokenVector> argumentExpansions;
+  std::vector<size_t> argumentCosts;
+  std::vector<char> argumentExpanded;
+  size_t largestExpansion = 0;  // the largest room one of them took
   // What forEachExpandedToken visits.
   TokenVector out;
   std::vector<bool> fromArgument;
 
-  size_t capacity() const { return std::max({pieces.capacity(), expanded.capacity(), out.capacity()}); }
+  size_t capacity() const {
+    return std::max({pieces.capacity(), expanded.capacity(), out.capacity(), largestExpansion});
+  }
   void clear() {
     pieces.clear();
     pieceFromArgument.clear();
     joinsBefore.clear();
     joinedNames.clear();
     expanded.clear();
+    argumentExpanded.clear();
     out.clear();
     fromArgument.clear();
   }
@@ -183,6 +193,10 @@ struct SPasting {
   bool expandArguments = false;
   // The lists to work in; without, the expansion makes its own.
   SPastingLists* lists = nullptr;
+  // The budget the hook spends, if any. A parameter used more than once
+  // is expanded at its first use; each later use takes that expansion and
+  // spends again what it cost, as expanding it anew would.
+  CExpansionBudget* budget = nullptr;
 };
 
 // The expansion of a macro whose body pastes, as forEachExpandedToken
