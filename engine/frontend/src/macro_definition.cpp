@@ -1,6 +1,7 @@
 #include "frontend/macro_definition.h"
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -97,6 +98,11 @@ struct MacroTable::SIndex {
 MacroTable::MacroTable(const MacroTable& other)
     : own_(other.own_ != nullptr ? std::make_shared<Map>(*other.own_) : nullptr), layers_(other.layers_) {}
 
+uint64_t MacroTable::nextGeneration() noexcept {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 const std::vector<MacroTable::SHashed>& MacroTable::hashed() const {
   if (hashed_.empty() && own_ != nullptr) {
     hashed_.reserve(own_->size());
@@ -110,6 +116,7 @@ MacroTable& MacroTable::operator=(const MacroTable& other) {
   if (this == &other) return *this;
   own_ = other.own_ != nullptr ? std::make_shared<Map>(*other.own_) : nullptr;
   layers_ = other.layers_;
+  changed();
   index_.reset();
   filter_.reset();
   hashed_.clear();
@@ -128,8 +135,26 @@ void SMacroDefinition::indexParameters() {
 }
 
 MacroTable::MacroTable() = default;
-MacroTable::MacroTable(MacroTable&&) noexcept = default;
-MacroTable& MacroTable::operator=(MacroTable&&) noexcept = default;
+MacroTable::MacroTable(MacroTable&& other) noexcept
+    : own_(std::move(other.own_)),
+      layers_(std::move(other.layers_)),
+      index_(std::move(other.index_)),
+      filter_(std::move(other.filter_)),
+      hashed_(std::move(other.hashed_)) {
+  other.changed();
+}
+
+MacroTable& MacroTable::operator=(MacroTable&& other) noexcept {
+  if (this == &other) return *this;
+  own_ = std::move(other.own_);
+  layers_ = std::move(other.layers_);
+  index_ = std::move(other.index_);
+  filter_ = std::move(other.filter_);
+  hashed_ = std::move(other.hashed_);
+  changed();
+  other.changed();
+  return *this;
+}
 MacroTable::~MacroTable() = default;
 
 MacroTable::Map& MacroTable::own() {
@@ -156,6 +181,7 @@ MacroTable::SIndex& MacroTable::index() {
 }
 
 void MacroTable::define(const std::string& name, std::shared_ptr<const SMacroDefinition> definition) {
+  changed();
   note(name);
   hashed_.clear();
   const Entry& entry = *own().insert_or_assign(name, std::move(definition)).first;
@@ -168,6 +194,7 @@ void MacroTable::define(const std::string& name, std::shared_ptr<const SMacroDef
 }
 
 void MacroTable::erase(const std::string& name) {
+  changed();
   hashed_.clear();
   if (layers_.empty()) {
     if (own_ != nullptr) own_->erase(name);
@@ -186,6 +213,7 @@ void MacroTable::erase(const std::string& name) {
 
 void MacroTable::takeOver(const MacroTable& header) {
   if (header.own_ == nullptr || header.own_->empty()) return;
+  changed();
   SIndex& index = this->index();
   layers_.push_back(header.own_);
   for (const SHashed& hashed : header.hashed()) {

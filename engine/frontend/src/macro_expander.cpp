@@ -33,7 +33,7 @@ const SMacroDefinition* CMacroExpander::lookUpMacro(const SToken& name, SKnownNa
   const MacroTable::Entry* found =
       text != nullptr && macros.mayDefine(text) ? macros.find(std::string_view(text)) : nullptr;
   const SMacroDefinition* macro = found != nullptr ? found->second.get() : nullptr;
-  if (known != nullptr) *known = {key, macro, replacement_};
+  if (known != nullptr) *known = {key, macro, macros.generation()};
   return macro;
 }
 
@@ -62,14 +62,7 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept, bool acro
   call.reserve(static_cast<size_t>(last - open + 2));
   call.push_back(tokens[static_cast<size_t>(i)]);
   for (int k = open; k <= last; ++k) call.push_back(tokens[static_cast<size_t>(k)]);
-  // The names known are those of this replacement only: the table may
-  // change before the next.
   if (knownNames_ == nullptr) knownNames_ = std::make_unique<SKnownName[]>(size_t{1} << kKnownNameBits);
-  replacement_ = ++replacements_;
-  struct SForget {
-    uint64_t& replacement;
-    ~SForget() { replacement = 0; }
-  } forget{replacement_};
   TokenVector pending;
   if (!substitute(call, *macro, *arguments, {}, 0, pending)) return -1;
   std::reverse(pending.begin(), pending.end());

@@ -99,6 +99,10 @@ class MacroTable {
 
   // False when no macro has the NUL-terminated name; true when one may.
   bool mayDefine(const char* name) const;
+  // A number that changes whenever what the table answers may change (a
+  // definition, a removal, a table taken over or assigned), and that no
+  // other table has had: an answer noted with it holds while it stays.
+  uint64_t generation() const noexcept { return generation_; }
   // The filter's and the index's memory goes, once a pass is done with the
   // table: a table is kept with its file, the filter and the index only
   // while names are looked up. Lookups after it walk the layers; the next
@@ -127,9 +131,13 @@ class MacroTable {
   std::shared_ptr<Map> own_;
   // The tables taken over, in the order taken.
   std::vector<std::shared_ptr<const Map>> layers_;
+  static uint64_t nextGeneration() noexcept;
+  void changed() noexcept { generation_ = nextGeneration(); }
+
   std::unique_ptr<SIndex> index_;
   mutable std::shared_ptr<SFilter> filter_;  // made by the first mayDefine
   mutable std::vector<SHashed> hashed_;        // made by the first hashed()
+  uint64_t generation_ = nextGeneration();
 };
 
 template <class Visit>

@@ -95,16 +95,15 @@ class CMacroExpander {
   size_t left() const { return budget == nullptr ? SIZE_MAX : budget->left(); }
   const SMacroDefinition* macroNamed(int i) const { return macroOf(tokens.at(i)); }
 
-  // The names known while one replacement in code is made, by their code
-  // and the key of their text (the same for every token of a text), while
-  // the table stays as it is throughout. A rescan asks again of every copy
-  // of a body it inserted. A slot holds the number of the replacement it
-  // was filled in; a new number forgets them all, and between replacements
-  // (number 0) none is known.
+  // The names known, by their code and the key of their text (the same for
+  // every token of a text), each with the table's generation it was looked
+  // up in: it holds while the table stays as it is, across replacements,
+  // and a definition or removal forgets them all. A rescan asks again of
+  // every copy of a body it inserted, and the pass of every name in code.
   struct SKnownName {
     uint64_t key = 0;
     const SMacroDefinition* macro = nullptr;
-    uint64_t replacement = 0;
+    uint64_t generation = 0;  // none has 0
   };
   static constexpr unsigned kKnownNameBits = 9;
   // The macro a name or keyword token names, or null. A keyword names a
@@ -114,9 +113,9 @@ class CMacroExpander {
     // The code and the text's key tell one name from every other.
     const uint64_t key = uint64_t{name.type} << 32 | name.textKey();
     SKnownName* known = nullptr;
-    if (replacement_ != 0) {
+    if (knownNames_ != nullptr) {
       known = &knownNames_[(key * 0x9E3779B97F4A7C15u) >> (64 - kKnownNameBits)];
-      if (known->key == key && known->replacement == replacement_) return known->macro;
+      if (known->key == key && known->generation == macros.generation()) return known->macro;
     }
     return lookUpMacro(name, known, key);
   }
@@ -125,8 +124,6 @@ class CMacroExpander {
   const SMacroDefinition* lookUpMacro(const SToken& name, SKnownName* known, uint64_t key) const;
   // Made at the first replacement: most included files replace nothing.
   mutable std::unique_ptr<SKnownName[]> knownNames_;
-  mutable uint64_t replacement_ = 0;
-  mutable uint64_t replacements_ = 0;
 
   // A macro whose replacement is being rescanned: it stays so while more
   // than `base` tokens wait to be looked at.
