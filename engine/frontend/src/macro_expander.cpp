@@ -58,17 +58,20 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept, bool acro
     // As they stand in the call below, where the "(" is the second token.
     for (MacroArgument& argument : *arguments) argument = MacroArgument(argument.from - open + 1, argument.to - open + 1);
   }
-  TokenVector call;
-  call.reserve(static_cast<size_t>(last - open + 2));
-  call.push_back(tokens[static_cast<size_t>(i)]);
-  for (int k = open; k <= last; ++k) call.push_back(tokens[static_cast<size_t>(k)]);
+  // The lists come from the pools, which the next replacement takes them
+  // back from with their room.
+  CLease<TokenVector> call(tokenLists_);
+  call->reserve(static_cast<size_t>(last - open + 2));
+  call->push_back(tokens[static_cast<size_t>(i)]);
+  call->insert(call->end(), tokens.begin() + open, tokens.begin() + last + 1);
   if (knownNames_ == nullptr) knownNames_ = std::make_unique<SKnownName[]>(size_t{1} << kKnownNameBits);
-  TokenVector pending;
-  if (!substitute(call, *macro, *arguments, {}, 0, pending)) return -1;
-  std::reverse(pending.begin(), pending.end());
-  ActiveList active{{macro, 0}};
+  CLease<TokenVector> pending(tokenLists_);
+  if (!substitute(*call, *macro, *arguments, {}, 0, *pending)) return -1;
+  std::reverse(pending->begin(), pending->end());
+  CLease<ActiveList> active(activeLists_);
+  active->push_back({macro, 0});
   const size_t start = out.size();
-  const bool made = rescan(pending, active, 0, 0, out, &last, acrossLines);
+  const bool made = rescan(*pending, *active, 0, 0, out, &last, acrossLines);
   if (!made || kept + (tokens.size() - static_cast<size_t>(last) - 1) + (out.size() - start) > kMaxFileTokens) {
     if (budget != nullptr && !made) budget->spend(SIZE_MAX);
     out.resize(start);
