@@ -111,7 +111,7 @@ class CDump {
   template <class Set>
   void users(const Set& set) {
     std::vector<std::string> names;
-    for (const CClassRecord* user : set) names.push_back(user->name);
+    for (const CClassRecord* user : set) names.push_back(user->name.str());
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) out_ << ' ' << name;
   }

@@ -70,7 +70,7 @@ struct Walk {
   void visit(const CClassRecord& element, const std::string& prefix) {
     if (element.children == nullptr) return;
     for (const auto& child : *element.children) {
-      const std::string name = prefix.empty() ? child->name : prefix + "::" + child->name;
+      const std::string name = prefix.empty() ? child->name.str() : prefix + "::" + child->name;
       ++counts[kindName(child->kind)];
       if (out != nullptr) write(*child, name);
       visit(*child, name);

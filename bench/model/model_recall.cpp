@@ -205,7 +205,7 @@ void collect(const CClassRecord& element, Held& held, PathForms& paths, Nameless
   for (const auto& child : *element.children) {
     const int group = groupOfElementKind(child->kind);
     if (group >= 0) {
-      const std::string name = normalName(child->name);
+      const std::string name = normalName(child->name.str());
       // An explicit specialisation keeps its arguments (pabsdiff<Packet2f>);
       // ctags names it without them.
       std::string bare = name;
@@ -226,7 +226,7 @@ void collect(const CClassRecord& element, Held& held, PathForms& paths, Nameless
     const std::string home = !child->declarationFiles.empty() ? child->declarationFiles.front().str()
                              : !child->definitionFiles.empty() ? child->definitionFiles.front().str()
                                                                : std::string();
-    const bool keyword = isCFile(hostPathOf(home), headersAsC) ? isCKeywordName(child->name) : isKeywordName(child->name);
+    const bool keyword = isCFile(hostPathOf(home), headersAsC) ? isCKeywordName(child->name.str()) : isKeywordName(child->name.str());
     if ((empty || (keyword && !conversion)) && child->kind != UNIT_GLOBAL_VARIABLE &&
         child->kind != UNIT_GLOBAL_FUNCTION && child->kind != UNIT_NAMESPACE) {
       ++(empty ? nameless.empty : nameless.keyword);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -432,6 +433,26 @@ TEST(CodeModel, ScopesFindTheirElementsInAnyOrderAndReadInOrder) {
   EXPECT_EQ((*scope.begin())->name, "a");
   EXPECT_EQ((*std::prev(scope.end()))->name, "zz");
   EXPECT_TRUE(std::is_sorted(scope.begin(), scope.end(), [](const auto& a, const auto& b) { return *a < *b; }));
+}
+
+TEST(CodeModel, ElementNamesShareOneTextPerName) {
+  // Names of any length, also those too short for the token text pool's
+  // tokens, read back whole and NUL-terminated; equal names are one text.
+  for (const char* text : {"f", "abc", "counter", "Nameless Struct12"}) {
+    const CClassRecord a(std::string(text), UNIT_VARIABLE);
+    const CClassRecord b(text, UNIT_FUNCTION);
+    EXPECT_EQ(a.name, text);
+    EXPECT_EQ(a.name.c_str(), b.name.c_str()) << text;
+    EXPECT_EQ(std::strlen(a.name.c_str()), a.name.size()) << text;
+    EXPECT_TRUE(a.name == b.name) << text;
+  }
+  CElementName name;
+  EXPECT_TRUE(name.empty());
+  EXPECT_STREQ(name.c_str(), "");
+  name = std::string_view("count", 3);  // a part of a longer text
+  EXPECT_EQ(name.str(), "cou");
+  EXPECT_FALSE(name == CElementName("count"));
+  EXPECT_TRUE(CElementName("B") < CElementName("a"));  // byte order
 }
 
 TEST(CodeModel, ElementListsAndPathsKeepTheirValuesPastTheFirst) {

@@ -25,7 +25,7 @@ void describeDetail(const CSourceUnit& unit, std::string& out) {
 void describeElements(const CClassRecord& element, const std::string& prefix, std::string& out) {
   if (element.children == nullptr) return;
   for (const auto& child : *element.children) {
-    const std::string name = prefix.empty() ? child->name : prefix + "::" + child->name;
+    const std::string name = prefix.empty() ? child->name.str() : prefix + "::" + child->name;
     out += std::to_string(child->kind) + " " + name + "\n";
     describeElements(*child, name, out);
   }

@@ -147,7 +147,7 @@ void CBoxPainter::paintTitle(const SElementBox& box, bool functionMarker) {
     x += 1;
     y += 2;
   }
-  drawText(dc_, x, y, element.name);
+  drawText(dc_, x, y, element.name.str());
   SetBkMode(dc_, OPAQUE);
   font.unselect();
 }

@@ -43,7 +43,7 @@ void CElementMeasurer::measureTree(ElementTree& tree) {
 
 void CElementMeasurer::measureBox(SElementBox& box) {
   const int group = unitKindGroup(box.kind());
-  const SIZE title = textSize(fonts_.fontFor(group), box.element ? box.element->name : std::string());
+  const SIZE title = textSize(fonts_.fontFor(group), box.element ? box.element->name.str() : std::string());
   box.titleWidth = title.cx;
   box.titleHeight = title.cy;
   // Room for the function marker in front of the name.

@@ -100,22 +100,21 @@ void CMacroRelationGraph::createNodes(const CClassRecord& element) {
   }
 }
 
-const std::string& SRelationNodeModel::shownName() const {
-  static const std::string none;
+std::string SRelationNodeModel::shownName() const {
   if (!scopedName.empty()) return scopedName;
-  return element != nullptr ? element->name : none;
+  return element != nullptr ? element->name.str() : std::string();
 }
 
 void CMacroRelationGraph::nameSharedTitles() {
   // Classes of one name in different scopes would be boxes of one title:
   // each of them shows the scopes it stands in, "::" alone for the file
   // scope.
-  std::unordered_map<std::string, int> count;
+  std::unordered_map<std::string_view, int> count;
   for (const SRelationNode& node : nodes_) ++count[node.model.element->name];
   for (SRelationNode& node : nodes_) {
     const CClassRecord& element = *node.model.element;
     if (count[element.name] < 2) continue;
-    std::string title = element.name;
+    std::string title = element.name.str();
     for (const CClassRecord* scope = element.parent; scope != nullptr && scope->parent != nullptr;
          scope = scope->parent)
       title = scope->name + "::" + title;

@@ -13,7 +13,7 @@ void CRollMemo::restore(ElementTree& tree) const { restoreLevel(tree, root_.chil
 void CRollMemo::saveLevel(const ElementTree& tree, std::map<std::string, SRollMemoEntry>& entries) {
   for (const SElementBox& box : tree) {
     if (box.children.empty() || box.element == nullptr) continue;
-    auto [at, inserted] = entries.try_emplace(box.element->name);
+    auto [at, inserted] = entries.try_emplace(box.element->name.str());
     SRollMemoEntry& entry = at->second;
     if (inserted) {
       entry.name = box.element->name;
@@ -28,7 +28,7 @@ void CRollMemo::saveLevel(const ElementTree& tree, std::map<std::string, SRollMe
 void CRollMemo::restoreLevel(ElementTree& tree, const std::map<std::string, SRollMemoEntry>& entries) {
   for (SElementBox& box : tree) {
     if (box.children.empty() || box.element == nullptr) continue;
-    auto found = entries.find(box.element->name);
+    auto found = entries.find(box.element->name.str());
     if (found == entries.end()) continue;
     const SRollMemoEntry& entry = found->second;
     box.unrolled = entry.unrolled;

@@ -68,7 +68,7 @@ class CModel {
 // The names of a level of boxes, in order.
 inline std::vector<std::string> names(const ElementTree& tree) {
   std::vector<std::string> out;
-  for (const SElementBox& box : tree) out.push_back(box.element->name);
+  for (const SElementBox& box : tree) out.push_back(box.element->name.str());
   return out;
 }
 

@@ -50,7 +50,7 @@ class CGraphFixture {
   }
   std::vector<std::string> nodeNames() {
     std::vector<std::string> names;
-    for (const SRelationNode& node : graph.nodes()) names.push_back(node.model.element->name);
+    for (const SRelationNode& node : graph.nodes()) names.push_back(node.model.element->name.str());
     return names;
   }
   // The placement order as names, "|" for a row break.
@@ -102,7 +102,7 @@ TEST(RelationGraphModel, BasesWithTemplateArgumentsOrScopesLinkTheirClass) {
     SCOPED_TRACE(c.derived);
     std::vector<std::string> bases;
     for (const SRelationLink& link : fixture.node(c.derived).inheritance)
-      bases.push_back(link.base->model.element->name);
+      bases.push_back(link.base->model.element->name.str());
     EXPECT_EQ(bases, c.bases);
   }
 }

@@ -23,6 +23,14 @@ void CModelPath::release() noexcept {
 
 std::ostream& operator<<(std::ostream& out, const CModelPath& path) { return out << path.str(); }
 
+void CElementName::assign(std::string_view text) {
+  if (text.size() > UINT32_MAX) throw std::length_error("element name");
+  length_ = static_cast<uint32_t>(text.size());
+  handle_ = length_ == 0 ? 0 : token_text_pool::intern(text.data(), text.size());
+}
+
+std::ostream& operator<<(std::ostream& out, const CElementName& name) { return out << name.view(); }
+
 size_t CSignatureText::size() const {
   if (block_ == nullptr) return 0;
   uint32_t count = 0;
@@ -157,7 +165,7 @@ std::pair<CClassRecord*, bool> CElementSet::insert(std::unique_ptr<CClassRecord>
   return {added, true};
 }
 
-CClassRecord::CClassRecord(std::string name, int kind) : name(std::move(name)), kind(kind) {}
+CClassRecord::CClassRecord(std::string_view name, int kind) : name(name), kind(kind) {}
 
 CClassRecord::CClassRecord(const CClassRecord& other) { copyFrom(other); }
 

@@ -40,7 +40,7 @@ const char kSource[] =
 
 std::vector<std::string> names(const ElementTree& tree) {
   std::vector<std::string> out;
-  for (const SElementBox& box : tree) out.push_back(box.element->name);
+  for (const SElementBox& box : tree) out.push_back(box.element->name.str());
   return out;
 }
 

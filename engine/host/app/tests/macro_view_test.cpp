@@ -60,7 +60,7 @@ using Names = std::vector<std::string>;
 
 Names names(const ElementTree& tree) {
   Names out;
-  for (const SElementBox& box : tree) out.push_back(box.element->name);
+  for (const SElementBox& box : tree) out.push_back(box.element->name.str());
   return out;
 }
 

@@ -93,7 +93,7 @@ struct SRelationNodeModel {
   std::vector<SRelationNodeModel> nested;
 
   bool anySectionLines() const { return !attributes.empty() || !methods.empty() || !nested.empty(); }
-  const std::string& shownName() const;
+  std::string shownName() const;
 };
 
 struct SRelationNode {

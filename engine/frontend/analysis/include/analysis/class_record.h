@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -64,6 +65,53 @@ class CModelPath {
 std::ostream& operator<<(std::ostream& out, const CModelPath& path);
 
 using PathList = CSmallList<CModelPath>;
+
+// An element's name: a text of the token text pool, where the names the
+// code wrote stand already, and its length. It takes a quarter of a string's
+// room in every element, and the elements of one name share its text.
+class CElementName {
+ public:
+  CElementName() noexcept = default;
+  CElementName(std::string_view text) { assign(text); }
+  CElementName(const std::string& text) { assign(text); }
+  CElementName(const char* text) { assign(text); }
+  CElementName& operator=(std::string_view text) {
+    assign(text);
+    return *this;
+  }
+  CElementName& operator=(const std::string& text) { return *this = std::string_view(text); }
+  CElementName& operator=(const char* text) { return *this = std::string_view(text); }
+
+  std::string_view view() const { return {c_str(), length_}; }
+  operator std::string_view() const { return view(); }
+  std::string str() const { return std::string(view()); }
+  // NUL-terminated.
+  const char* c_str() const { return length_ == 0 ? "" : token_text_pool::at(handle_); }
+  size_t size() const { return length_; }
+  size_t length() const { return length_; }
+  bool empty() const { return length_ == 0; }
+  int compare(std::string_view other) const { return view().compare(other); }
+
+  // One text, one handle.
+  friend bool operator==(const CElementName& a, const CElementName& b) {
+    return a.length_ == b.length_ && (a.length_ == 0 || a.handle_ == b.handle_);
+  }
+  friend bool operator==(const CElementName& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const CElementName& a, const std::string& b) { return a.view() == b; }
+  friend bool operator==(const CElementName& a, const char* b) { return a.view() == b; }
+  friend std::strong_ordering operator<=>(const CElementName& a, const CElementName& b) { return a.view() <=> b.view(); }
+  friend std::strong_ordering operator<=>(const CElementName& a, std::string_view b) { return a.view() <=> b; }
+  friend std::string operator+(const std::string& a, const CElementName& b) { return a + b.str(); }
+  friend std::string operator+(const CElementName& a, const std::string& b) { return a.str() + b; }
+  friend std::string operator+(const char* a, const CElementName& b) { return a + b.str(); }
+  friend std::string operator+(const CElementName& a, const char* b) { return a.str() + b; }
+
+ private:
+  void assign(std::string_view text);
+  uint32_t handle_ = 0;
+  uint32_t length_ = 0;
+};
+std::ostream& operator<<(std::ostream& out, const CElementName& name);
 
 // A function's parameter types written as one byte string whose byte order
 // is the element order of the types: the number of parameters, then per
@@ -230,7 +278,7 @@ class CClassRecord : public SUnitHeapObject {
   CClassRecord() = default;
   // The Macro views' two group elements ("Global Variable(s)" and "Global
   // Function(s)") are made with this among the library's static objects.
-  CClassRecord(std::string name, int kind);
+  CClassRecord(std::string_view name, int kind);
   // Copies every field, the child set deeply; the user sets start empty.
   CClassRecord(const CClassRecord& other);
   CClassRecord& operator=(const CClassRecord& other);
@@ -249,7 +297,7 @@ class CClassRecord : public SUnitHeapObject {
     return definitions.empty() ? nullptr : definitions.front();
   }
 
-  std::string name;
+  CElementName name;
   int kind = 0;  // a UnitKind
   // The parameter count of the unit the function index files the element
   // under (its first declaration, else its first definition), noted by the
@@ -286,4 +334,4 @@ class CClassRecord : public SUnitHeapObject {
 };
 // A model holds an element for every function, variable and type of the
 // code it shows, hundreds of thousands for a large file.
-static_assert(sizeof(CClassRecord) <= 128, "an element fits the unit heap's 128-byte blocks");
+static_assert(sizeof(CClassRecord) <= 112, "an element fits the unit heap's 112-byte blocks");
