@@ -15,6 +15,21 @@ namespace {
 
 constexpr int kMessageProjectFile = 3;
 
+// The last c in the size bytes from data, looked for in windows that double
+// backwards from the end: the bytes compared are about as many as stand
+// after it. One memrchr over all the bytes would read no more, but the
+// address sanitizer checks the whole range it is given, which for each of a
+// file's line ends is the file up to it.
+const char* lastOf(const char* data, char c, size_t size) {
+  size_t end = size;
+  for (size_t window = 64; end > 0; window *= 2) {
+    const size_t from = end > window ? end - window : 0;
+    if (const void* found = memrchr(data + from, c, end - from)) return static_cast<const char*>(found);
+    end = from;
+  }
+  return nullptr;
+}
+
 // Makes every line end of the file's bytes (CR LF, a lone CR, a lone LF)
 // CR LF, as CBufferedFileReader::readAll makes them, in place: each lone CR
 // or LF gains its partner and the bytes after it move up.
@@ -38,7 +53,7 @@ void makeLineEnds(std::string& bytes) {
   bytes.resize(write);
   char* const data = bytes.data();
   while (write != read) {
-    const char* lf = static_cast<const char*>(memrchr(data, '\n', read));
+    const char* lf = lastOf(data, '\n', read);
     const size_t afterLf = lf != nullptr ? static_cast<size_t>(lf - data) + 1 : 0;
     const char* cr = hasCr ? static_cast<const char*>(memrchr(data + afterLf, '\r', read - afterLf)) : nullptr;
     // The last line end: a CR after the last LF stands alone.

@@ -131,11 +131,13 @@ TEST(TokenStore, AFileScansAsTheTextReadAllMakesOfIt) {
     source += name + " = \"" + std::string(static_cast<size_t>(line % 23), 's') + "\" + " +
               std::to_string(line) + ";" + (line % 11 == 0 ? " \\" : "") + ends[line % 4];
   }
-  // And a file whose every line end is a lone LF, which has no CR at all.
+  // And a file whose every line end is a lone LF, which has no CR at all,
+  // also with lines thousands of bytes long.
   std::string lfOnly = source;
   std::erase(lfOnly, '\r');
   for (const std::string& text :
-       {source, source + "last", source + "\r", std::string("\r"), std::string(), lfOnly, "\n" + lfOnly + "x"}) {
+       {source, source + "last", source + "\r", std::string("\r"), std::string(), lfOnly, "\n" + lfOnly + "x",
+        "// " + std::string(5000, 'c') + "\n" + lfOnly + std::string(3000, ' ') + "\n"}) {
     plotra_test::TempDir dir;
     dir.write("a.cpp", text);
     CTokenStore store;
