@@ -36,7 +36,7 @@ class CRecordCheck {
       }
     }
     if (const auto* head = unit_.detailAs<STemplateHead>()) checkList(head->parameterTokens);
-    if (const CRecordTokenList* tokens = unit_.detailTokens()) checkList(*tokens);
+    if (const UnitTokenList* tokens = unit_.detailTokens()) checkList(*tokens);
   }
 
  private:

@@ -83,7 +83,7 @@ const std::string* CSourceUnit::detailText() const {
   return record != nullptr ? &record->text : nullptr;
 }
 
-const CRecordTokenList* CSourceUnit::detailTokens() const {
+const UnitTokenList* CSourceUnit::detailTokens() const {
   const auto* record = detailAs<STokenListDetail>();
   return record != nullptr ? &record->tokens : nullptr;
 }

@@ -30,7 +30,7 @@ void describe(const UnitList& units, int depth, std::string& out) {
     indices(unit.tokens);
     out += "]";
     if (const std::string* text = unit.detailText()) out += " text " + *text;
-    if (const CRecordTokenList* tokens = unit.detailTokens()) {
+    if (const UnitTokenList* tokens = unit.detailTokens()) {
       out += " list ";
       indices(*tokens);
     }

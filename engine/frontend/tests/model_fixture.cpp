@@ -13,8 +13,8 @@ namespace {
 void describeDetail(const CSourceUnit& unit, std::string& out) {
   if (const std::string* text = unit.detailText()) {
     out += "(" + *text + ")";
-  } else if (const CRecordTokenList* tokens = unit.detailTokens()) {
-    out += "(" + joinTokenText(*unit.tokenVector, tokens->list(), true) + ")";
+  } else if (const UnitTokenList* tokens = unit.detailTokens()) {
+    out += "(" + joinTokenText(*unit.tokenVector, *tokens, true) + ")";
   } else if (const auto* header = unit.detailAs<SForHeader>()) {
     const TokenVector& v = *unit.tokenVector;
     out += "(" + joinTokenText(v, header->initTokens, true) + "|" + joinTokenText(v, header->conditionTokens, true) +

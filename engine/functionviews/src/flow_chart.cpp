@@ -63,7 +63,7 @@ void sizeCells(SFlowCell& cell, int width, int height) {
   for (SFlowCell& child : cell.children) sizeCells(child, width, height);
 }
 
-const CRecordTokenList* detailTokens(const CSourceUnit& unit) { return unit.detailTokens(); }
+const UnitTokenList* detailTokens(const CSourceUnit& unit) { return unit.detailTokens(); }
 
 // Measures lines in a font: the widest and the sum of the heights plus 2.
 std::pair<int, int> measureLines(CFontSpec& font, std::initializer_list<std::string> lines) {
@@ -205,13 +205,13 @@ SFlowMetrics::SFlowMetrics(const SFlowRatioStyle& ratio)
       arrowSize(clampTo(ratio.ArrowSize, 0, 200)) {}
 
 std::string conditionText(const CSourceUnit& unit) {
-  const CRecordTokenList* tokens = detailTokens(unit);
-  return tokens != nullptr ? joinTokenText(*unit.tokenVector, tokens->list(), true) : std::string();
+  const UnitTokenList* tokens = detailTokens(unit);
+  return tokens != nullptr ? joinTokenText(*unit.tokenVector, *tokens, true) : std::string();
 }
 
 std::string caseText(const CSourceUnit& unit, bool withBlanks) {
-  const CRecordTokenList* tokens = detailTokens(unit);
-  return tokens != nullptr ? joinTokenText(*unit.tokenVector, tokens->list(), withBlanks) : std::string();
+  const UnitTokenList* tokens = detailTokens(unit);
+  return tokens != nullptr ? joinTokenText(*unit.tokenVector, *tokens, withBlanks) : std::string();
 }
 
 std::string forHeaderText(const CSourceUnit& unit, int part) {

@@ -24,10 +24,10 @@ std::string unitRange(const CSourceUnit& unit, int first, int fromEnd) {
 }
 
 std::string ifCondition(const CSourceUnit& unit, int first) {
-  const CRecordTokenList* condition = unit.detailTokens();
+  const UnitTokenList* condition = unit.detailTokens();
   if (condition == nullptr || unit.tokenVector == nullptr) return unitRange(unit, first, 1);
   try {
-    return joinTokenText(*unit.tokenVector, condition->list(), true);
+    return joinTokenText(*unit.tokenVector, *condition, true);
   } catch (const std::out_of_range&) {
     return {};
   }

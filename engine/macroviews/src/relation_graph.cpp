@@ -26,9 +26,9 @@ const SFunctionDeclaration* functionRecord(const CClassRecord& member) {
 }
 
 // The type tokens' text; a list that points outside the file gives nothing.
-std::string typeText(const CSourceUnit& unit, const CRecordTokenList& tokens) {
+std::string typeText(const CSourceUnit& unit, const UnitTokenList& tokens) {
   try {
-    return joinTokenText(*unit.tokenVector, tokens.list(), true);
+    return joinTokenText(*unit.tokenVector, tokens, true);
   } catch (const std::out_of_range&) {
     return {};
   }

@@ -305,7 +305,7 @@ ptrOperator returns [int position = 0]
     | s:STAR { position = positionAfter(s); }
     ;
 
-arrayDeclaratorSuffix [CRecordTokenList& bounds]
+arrayDeclaratorSuffix [UnitTokenList& bounds]
     : lb:LB ( constantExpression )? rb:RB
         { copySpan(positionOf(lb), positionOf(rb), bounds); }
     ;

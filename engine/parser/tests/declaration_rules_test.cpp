@@ -232,7 +232,7 @@ TEST(DeclarationRules, HandlersRecordTheirParameterTokens) {
     UnitSnippet snippet(c.code, 5);
     SCOPED_TRACE(c.code);
     EXPECT_EQ(snippet.parse(c.context), c.parses);
-    const CRecordTokenList* parameter = snippet.unit().detailTokens();
+    const UnitTokenList* parameter = snippet.unit().detailTokens();
     if (c.parameter == nullptr) {
       EXPECT_FALSE(snippet.unit().kindDecided);
       EXPECT_EQ(parameter, nullptr);

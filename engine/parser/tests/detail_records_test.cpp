@@ -69,49 +69,6 @@ TEST(DetailRecords, DeclarationChainsCopyDeeply) {
   EXPECT_EQ(functionCopy.parameters.front().name, "fmt");
 }
 
-// Token lists keep one run in place and anything else out of line; either
-// way they read, compare and copy as the plain list of their indices.
-TEST(DetailRecords, TokenListsReadAsTheirIndices) {
-  struct Case {
-    const char* what;
-    UnitTokenList indices;
-  };
-  const Case cases[] = {
-      {"empty", {}},
-      {"one run", {4, 5, 6}},
-      {"runs", {4, 5, 9, 10, 2}},
-      {"index 0", {0}},
-      {"a negative index", {-1, 0}},
-  };
-  for (const Case& c : cases) {
-    CRecordTokenList list;
-    for (int index : c.indices) list.push_back(index);
-    EXPECT_EQ(list, c.indices) << c.what;
-    EXPECT_EQ(list.list(), c.indices) << c.what;
-    EXPECT_EQ(CRecordTokenList(c.indices), c.indices) << c.what;
-    CRecordTokenList copy = list;
-    list.clear();
-    EXPECT_EQ(copy, c.indices) << c.what;
-    ASSERT_EQ(copy.size(), c.indices.size()) << c.what;
-    if (!copy.empty()) {
-      EXPECT_EQ(copy.back(), c.indices.back()) << c.what;
-    }
-  }
-
-  // Inserting in front (a further declarator's pointers) breaks a run.
-  CRecordTokenList type = {7, 8};
-  const UnitTokenList pointer = {3};
-  type.insert(type.begin(), pointer.begin(), pointer.end());
-  EXPECT_EQ(type, (UnitTokenList{3, 7, 8}));
-  type.append(UnitTokenList{9, 10});
-  EXPECT_EQ(type, (UnitTokenList{3, 7, 8, 9, 10}));
-  CRecordTokenList assigned = {1};
-  assigned = type;
-  type = UnitTokenList{2};
-  EXPECT_EQ(assigned, (UnitTokenList{3, 7, 8, 9, 10}));
-  EXPECT_EQ(type, UnitTokenList{2});
-}
-
 // Names keep short texts in place and longer ones in the token text pool;
 // scopes join into one text and read back one by one.
 TEST(DetailRecords, NamesAndScopesReadBackAsWritten) {

@@ -48,7 +48,6 @@ class UnitSnippet {
   UnitTokenList indices(int from, int to) const;
   // The source text of a list of file indices, blank-separated.
   std::string text(const UnitTokenList& indices) const;
-  std::string text(const CRecordTokenList& indices) const { return text(indices.list()); }
   // A declaration record as text: its type tokens, its qualified name, its
   // bounds and "= initialiser"; further declarators follow as
   // "-> [ ... ]", nested as they hang (int a, *b gives "int a -> [* b]").

@@ -143,14 +143,14 @@ void typeOldStyleParameters(SFunctionDeclaration& function, const std::vector<co
     for (const SDeclaration* declaration : declared) {
       // The specifiers the further declarators share: the first one's type
       // without its own pointers.
-      UnitTokenList shared = declaration->typeTokens.list();
+      UnitTokenList shared = declaration->typeTokens;
       while (!shared.empty() && (tokens[shared.back()].type == STAR || tokens[shared.back()].type == AND))
         shared.pop_back();
       const SDeclaration* match = declaration->name.name == name ? declaration : nullptr;
       for (auto it = declaration->moreDeclarators.begin(); match == nullptr && it != declaration->moreDeclarators.end(); ++it)
         if (it->name.name == name) match = &*it;
       if (match == nullptr) continue;
-      UnitTokenList type = match == declaration ? match->typeTokens.list() : shared;
+      UnitTokenList type = match == declaration ? match->typeTokens : shared;
       if (match != declaration) type.insert(type.end(), match->typeTokens.begin(), match->typeTokens.end());
       parameter.typeTokens = std::move(type);
       parameter.declaratorTokens = match->declaratorTokens;

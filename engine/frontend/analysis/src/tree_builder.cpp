@@ -223,10 +223,10 @@ void CTreeBuilder::addFunction(const CSourceUnit& unit, ClassRecordSet& scope) {
     appendSignatureCount(signature_, parameters.size());
     for (const SParameter& parameter : parameters) {
       size_t count = 0;
-      for (const CRecordTokenList* list : {&parameter.typeTokens, &parameter.declaratorTokens})
+      for (const UnitTokenList* list : {&parameter.typeTokens, &parameter.declaratorTokens})
         for (int index : *list) count += tokenAt(tokens, index) != nullptr ? 1 : 0;
       appendSignatureCount(signature_, count);
-      for (const CRecordTokenList* list : {&parameter.typeTokens, &parameter.declaratorTokens})
+      for (const UnitTokenList* list : {&parameter.typeTokens, &parameter.declaratorTokens})
         for (int index : *list)
           if (const SToken* token = tokenAt(tokens, index)) appendSignatureToken(signature_, *token);
     }

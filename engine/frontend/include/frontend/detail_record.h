@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <iosfwd>
 #include <iterator>
 #include <string>
@@ -132,123 +131,6 @@ class CRecordScopes {
   CRecordText joined_;
 };
 
-// A list of file token indices as a detail record keeps it, in eight bytes.
-// Most such lists are empty or one run of consecutive indices (a type's
-// tokens, an initialiser's), held in place; any other is kept out of line
-// as a UnitTokenList. Reads as a list of ints, as UnitTokenList does.
-class CRecordTokenList {
- public:
-  using value_type = int;
-  using size_type = size_t;
-
-  class const_iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = int;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = int;
-
-    const_iterator() = default;
-    int operator*() const noexcept { return (*list_)[position_]; }
-    const_iterator& operator++() noexcept {
-      ++position_;
-      return *this;
-    }
-    const_iterator operator++(int) noexcept {
-      const_iterator before = *this;
-      ++position_;
-      return before;
-    }
-    friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept {
-      return a.position_ == b.position_;
-    }
-
-   private:
-    friend class CRecordTokenList;
-    const_iterator(const CRecordTokenList* list, size_t position) noexcept : list_(list), position_(position) {}
-    const CRecordTokenList* list_ = nullptr;
-    size_t position_ = 0;
-  };
-  using iterator = const_iterator;
-
-  CRecordTokenList() noexcept = default;
-  CRecordTokenList(const UnitTokenList& list) { assign(list); }
-  CRecordTokenList(std::initializer_list<int> indices) { assign(UnitTokenList(indices)); }
-  CRecordTokenList(const CRecordTokenList& other) { *this = other; }
-  CRecordTokenList(CRecordTokenList&& other) noexcept : word_(other.word_) { other.word_ = 0; }
-  CRecordTokenList& operator=(const CRecordTokenList& other);
-  CRecordTokenList& operator=(CRecordTokenList&& other) noexcept {
-    std::swap(word_, other.word_);
-    return *this;
-  }
-  CRecordTokenList& operator=(const UnitTokenList& list) {
-    assign(list);
-    return *this;
-  }
-  CRecordTokenList& operator=(std::initializer_list<int> indices) {
-    assign(UnitTokenList(indices));
-    return *this;
-  }
-  ~CRecordTokenList() { release(); }
-
-  size_t size() const noexcept {
-    if (word_ == 0) return 0;
-    return inPlace() ? static_cast<size_t>(word_ >> 32) : outOfLine().size();
-  }
-  bool empty() const noexcept { return word_ == 0; }
-  int operator[](size_t position) const noexcept {
-    return inPlace() ? first() + static_cast<int>(position) : outOfLine()[position];
-  }
-  int front() const noexcept { return (*this)[0]; }
-  int back() const noexcept { return (*this)[size() - 1]; }
-  const_iterator begin() const noexcept { return {this, 0}; }
-  const_iterator end() const noexcept { return {this, size()}; }
-  // The indices as a UnitTokenList.
-  UnitTokenList list() const { return UnitTokenList(begin(), end()); }
-
-  void push_back(int index);
-  void append(const UnitTokenList& indices);
-  template <class Iterator>
-  void insert(const_iterator at, Iterator from, Iterator to) {
-    UnitTokenList merged(begin(), at);
-    merged.append(from, to);
-    merged.append(at, end());
-    assign(merged);
-  }
-  void clear() noexcept {
-    release();
-    word_ = 0;
-  }
-
-  friend bool operator==(const CRecordTokenList& a, const CRecordTokenList& b) noexcept {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end());
-  }
-  friend bool operator==(const CRecordTokenList& a, const UnitTokenList& b) noexcept {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end());
-  }
-
- private:
-  struct SOutOfLine : SUnitHeapObject {
-    UnitTokenList list;
-  };
-  // 0 for no index. With the lowest bit set, one run in place: its first
-  // index in the other bits of the lower half, its length in the upper
-  // half. Otherwise the address of an SOutOfLine (aligned to 16 bytes).
-  uint64_t word_ = 0;
-
-  static constexpr uint64_t kInPlace = 1;
-  bool inPlace() const noexcept { return (word_ & kInPlace) != 0; }
-  int first() const noexcept { return static_cast<int>(static_cast<uint32_t>(word_) >> 1); }
-  const UnitTokenList& outOfLine() const noexcept { return reinterpret_cast<const SOutOfLine*>(word_)->list; }
-  // The list out of line, moved there first when it was in place.
-  UnitTokenList& spill();
-  void assign(const UnitTokenList& list);
-  void release() noexcept {
-    if (word_ != 0 && !inPlace()) delete reinterpret_cast<SOutOfLine*>(word_);
-  }
-};
-
 // The text detail of an enum, namespace, asm or linkage unit, of a goto and
 // of a label.
 struct STextDetail : SDetailRecord {
@@ -262,5 +144,5 @@ struct STextDetail : SDetailRecord {
 struct STokenListDetail : SDetailRecord {
   STokenListDetail() = default;
   explicit STokenListDetail(const UnitTokenList& tokens) : tokens(tokens) {}
-  CRecordTokenList tokens;
+  UnitTokenList tokens;
 };

@@ -142,7 +142,7 @@ class CSourceUnit {
   // The text of a text detail, or null.
   const std::string* detailText() const;
   // The file indices of a token-list detail, or null.
-  const CRecordTokenList* detailTokens() const;
+  const UnitTokenList* detailTokens() const;
 
  private:
   int lastPosition() const { return static_cast<int>(tokens.size()) - 1; }

@@ -203,11 +203,6 @@ class CCppParserSupport : public antlr::LLkParser {
   // The unit's file indices at positions from..to, less the attributes the
   // stream passed over.
   void copySpan(int from, int to, UnitTokenList& out);
-  void copySpan(int from, int to, CRecordTokenList& out) {
-    UnitTokenList span;
-    copySpan(from, to, span);
-    out.append(span);
-  }
   void splitOffChild(int position) { currentUnit->splitOffChild(position); }
   std::string joinText(const UnitTokenList& indices) const { return joinWithoutBlanks(*currentUnit, indices); }
 

@@ -100,10 +100,10 @@ class CFurtherDeclarators {
 // The record of UNIT_VARIABLE, and one further declarator of a declaration
 // list (int a, *b, c).
 struct SDeclaration : SDetailRecord {
-  CRecordTokenList typeTokens;        // the declaration's specifier part
-  CRecordTokenList declaratorTokens;  // each array bound, [ through ]
-  CRecordTokenList initializerTokens;
-  CRecordTokenList typeNameTokens;    // the tokens that name the declared type
+  UnitTokenList typeTokens;        // the declaration's specifier part
+  UnitTokenList declaratorTokens;  // each array bound, [ through ]
+  UnitTokenList initializerTokens;
+  UnitTokenList typeNameTokens;    // the tokens that name the declared type
   CFurtherDeclarators moreDeclarators;  // each further declarator owns its followers
   SQualifiedName name;
   bool hasMoreDeclarators = false;
@@ -123,8 +123,8 @@ inline const SDeclaration& CFurtherDeclarators::back() const noexcept { return e
 // name, empty when it has none. An old-style parameter (f(a) int a[4];)
 // takes the type and the array bounds its declaration gives it.
 struct SParameter {
-  CRecordTokenList typeTokens;
-  CRecordTokenList declaratorTokens;  // each array bound, [ through ]
+  UnitTokenList typeTokens;
+  UnitTokenList declaratorTokens;  // each array bound, [ through ]
   CRecordText name;
 };
 
@@ -136,8 +136,8 @@ struct SFunctionDeclaration : SDetailRecord {
   SQualifiedName name;  // an operator's name is its spelling ("new []", "constchar*")
   bool isPure = false;
   int access = ACCESS_NONE;  // written by the statement analysis
-  CRecordTokenList typeTokens;
-  CRecordTokenList ctorInitializerTokens;
+  UnitTokenList typeTokens;
+  UnitTokenList ctorInitializerTokens;
   ParameterList parameters;
 
   int accessLevel() const override { return access; }
