@@ -150,6 +150,7 @@ class CFunctionViewEngine final : public CViewEngine {
   int preparePass() override;
   void passFinished() override;
   void onFileShown() override;
+  bool showsActivatedFileAlone() const override { return true; }
   void clearModelState() override;
   // Waits for a layout under way (one waiting for the lock gives up).
   void endOwnThreads() override;

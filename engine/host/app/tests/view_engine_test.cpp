@@ -2,8 +2,13 @@
 // loop and its pass, the locks, and shutdown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <string>
+#include <vector>
 
+#include "analysis/analysis_manager.h"
+#include "analysis/class_record.h"
 #include "app_test_support.h"
 #include "host/active_view_engine.h"
 #include "host/engine_host.h"
@@ -89,6 +94,54 @@ class CIdleEngine final : public CViewEngine {
   }
   void fileActive(const std::string&) override { ++shown; }
 };
+
+// An engine that shows an activated file alone, as the Active File and
+// Function engines do, and notes the model its last pass built and the
+// model and names its last shown file was shown from.
+class CShowingEngine final : public CViewEngine {
+ public:
+  CShowingEngine(EngineHostLinkPtr link, CEngineOptions& options) : CViewEngine(std::move(link), options) {
+    setActiveFlag(true);
+    startWorker();
+  }
+  ~CShowingEngine() override { shutdown(); }
+  void fileActive(const std::string& path) override { activateFile(path); }
+
+  std::atomic<const CClassRecord*> passModel{nullptr};
+  std::atomic<const CClassRecord*> shownModel{nullptr};
+  std::atomic<int> shown{0};
+  std::vector<std::string> shownNames;  // read once shown has moved
+
+ private:
+  const CClassRecord* model() const { return analyser_->manager()->root.get(); }
+  void passFinished() override { passModel = model(); }
+  void onFileShown() override {
+    shownNames.clear();
+    for (const auto& element : *model()->children) shownNames.push_back(element->name.str());
+    shownModel = model();
+    ++shown;
+  }
+  bool showsActivatedFileAlone() const override { return true; }
+};
+
+TEST_F(ViewEngineTest, AFileShownAfterItsPassIsShownFromTheModelThePassBuilt) {
+  dir_.write("a.cpp", app_test::sampleSource("a"));
+  dir_.write("b.cpp", app_test::sampleSource("b"));
+  CShowingEngine engine(link_, host_.options());
+  for (const char* name : {"a", "b"}) {
+    SCOPED_TRACE(name);
+    const int before = engine.shown;
+    engine.fileActive(dir_.win(std::string(name) + ".cpp"));
+    ASSERT_TRUE(waitUntil([&] { return engine.shown > before; }));
+    // The pass built the model of the file alone, the one showing it needs,
+    // and showing it built no other.
+    EXPECT_EQ(engine.shownModel.load(), engine.passModel.load());
+    const std::string own = std::string("C") + name;
+    const std::string other = name[0] == 'a' ? "Cb" : "Ca";
+    EXPECT_NE(std::find(engine.shownNames.begin(), engine.shownNames.end(), own), engine.shownNames.end());
+    EXPECT_EQ(std::find(engine.shownNames.begin(), engine.shownNames.end(), other), engine.shownNames.end());
+  }
+}
 
 TEST_F(ViewEngineTest, AnIdleWorkerSleepsAndLeavesTheAnalysisLockAloneUntilAFileIsPending) {
   CIdleEngine engine(link_, host_.options());

@@ -13,7 +13,7 @@ CAnalyser::CAnalyser(CAnalysisContext* context)
 
 CAnalyser::~CAnalyser() = default;
 
-void CAnalyser::run(int diagramKind) {
+void CAnalyser::run(int diagramKind, const std::function<void()>& beforeModel) {
   busy_ = true;
   // The front end reports its own failures on the console and keeps going;
   // whatever still escapes a stage is logged, must not end the worker
@@ -24,6 +24,7 @@ void CAnalyser::run(int diagramKind) {
     context_->setStatus("Clearing null objects.");
     manager_->clearNullObjects();
     context_->setStatus("Recomposition objects.");
+    if (beforeModel) beforeModel();
     if (manager_) manager_->rebuildModel(diagramKind);
   } catch (...) {
     logCaught(logPrefix(1));

@@ -233,7 +233,7 @@ std::string CViewEngine::analysePass(unsigned firstRequest) {
   context_.progress = 0;
   phaseProgress_ = 80;
   setStatus(analyzingStatus(fileCount));
-  analyser_->run(modelFilter());
+  analyser_->run(modelFilter(), [this] { showPendingFileInModel(); });
   setStatus("Finished the analysis.");
   passFinished();
   phaseProgress_ = 100;
@@ -244,6 +244,16 @@ std::string CViewEngine::analysePass(unsigned firstRequest) {
   // A solution closed during the pass: the stopped pass's model goes.
   finishClose();
   return takePendingFile();
+}
+
+void CViewEngine::showPendingFileInModel() {
+  if (!showsActivatedFileAlone()) return;
+  // As activateFile will find it when the pass gives it the file.
+  const std::string pending = pendingFile();
+  if (!isCppSourceFile(pending) || pending == shownFile()) return;
+  if (analyser_->projectFileState(pending) != CAnalyser::FileState::Analysed) return;
+  context_.setAllShown(false);
+  context_.setShown(pending);
 }
 
 void CViewEngine::paintBusy(HDC dc, int width) {

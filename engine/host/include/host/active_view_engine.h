@@ -67,6 +67,7 @@ class CActiveViewEngine final : public CViewEngine {
  protected:
   void passFinished() override { panels_.clear(); }
   void onFileShown() override { panels_.clear(); }
+  bool showsActivatedFileAlone() const override { return true; }
   void clearModelState() override { panels_.clear(); }
 
  private:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,9 +20,10 @@ class CAnalyser {
   CAnalyser& operator=(const CAnalyser&) = delete;
 
   // Runs the three stages on the calling thread; diagramKind is the element
-  // filter (a UnitKind) of the model rebuild. A stage that fails leaves the
-  // rest to run: the pass always ends.
-  void run(int diagramKind);
+  // filter (a UnitKind) of the model rebuild, and beforeModel, when given,
+  // runs just before it (the files are analysed by then). A stage that fails
+  // leaves the rest to run: the pass always ends.
+  void run(int diagramKind, const std::function<void()>& beforeModel = {});
   // True while run runs (the user-interface thread waits on it).
   bool isBusy() const { return busy_.load(); }
 

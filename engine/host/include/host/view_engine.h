@@ -158,6 +158,10 @@ class CViewEngine {
   // an analysed file is shown from the model.
   void activateFile(const std::string& path);
   virtual void onFileShown() {}
+  // Whether fileActive is activateFile, which builds the model of the shown
+  // file alone: a pass then builds its model as the file waiting for it will
+  // be shown, and showing that file once the pass ends builds none.
+  virtual bool showsActivatedFileAlone() const { return false; }
   // The common end of a solution: the running stage is stopped, the shown
   // and pending files are forgotten at once (with clearProject the queue and
   // the project's predefined words too), and under the analysis lock the
@@ -223,6 +227,9 @@ class CViewEngine {
   bool runPass();
   // The steps of a pass under the analysis lock; gives the pending file.
   std::string analysePass(unsigned firstRequest);
+  // Before a pass builds its model: the show flags that activateFile will
+  // give the file waiting for the pass, once it is analysed.
+  void showPendingFileInModel();
   // Sets the stop flag and wakes the worker.
   void stopWorker();
   // Clears the context's stop switch for a pass that began when the
