@@ -156,7 +156,7 @@ class CDump {
       indices(d->typeTokens);
       out_ << "] ctor[";
       indices(d->ctorInitializerTokens);
-      out_ << "] access " << d->access << " pure " << d->isPure;
+      out_ << "] access " << int{d->access} << " pure " << d->isPure;
       for (const SParameter& parameter : d->parameters) {
         // A parameter prints as the declaration it is.
         SDeclaration shown;

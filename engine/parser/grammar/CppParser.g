@@ -1325,7 +1325,6 @@ functionDeclaration [UnitTokenList* specifiers, std::vector<std::string>* scopes
             function.isPure = isPure;
             function.typeTokens = *specifiers;
             function.ctorInitializerTokens = initializerTokens;
-            function.parameters.shrink_to_fit();
             decide(UNIT_FUNCTION, std::move(function));
         }
     ;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "frontend/source_unit.h"
 #include "frontend/token.h"
@@ -67,6 +69,47 @@ TEST(DetailRecords, DeclarationChainsCopyDeeply) {
   function.parameters.front().name = "changed";
   EXPECT_EQ(functionCopy.parameters.front().typeTokens, (UnitTokenList{1, 3}));
   EXPECT_EQ(functionCopy.parameters.front().name, "fmt");
+}
+
+// A function's parameters grow past the counts held exactly (eight) into
+// rooms of powers of two, and keep every parameter through growth, copies,
+// moves and an append of one of their own.
+TEST(DetailRecords, ParameterListsKeepTheirParametersAsTheyGrow) {
+  auto parameterAt = [](int k) { return SParameter{UnitTokenList{k, k + 1}, UnitTokenList{3 * k}, CRecordText(std::to_string(k))}; };
+  auto expectParameters = [&](const ParameterList& list, int count, const std::string& what) {
+    ASSERT_EQ(list.size(), static_cast<size_t>(count)) << what;
+    EXPECT_EQ(list.empty(), count == 0) << what;
+    for (int k = 0; k < count; ++k) {
+      EXPECT_EQ(list[static_cast<size_t>(k)].typeTokens, (UnitTokenList{k, k + 1})) << what << " " << k;
+      EXPECT_EQ(list[static_cast<size_t>(k)].declaratorTokens, UnitTokenList{3 * k}) << what << " " << k;
+      EXPECT_EQ(list[static_cast<size_t>(k)].name, std::to_string(k)) << what << " " << k;
+    }
+  };
+  for (int count : {0, 1, 2, 8, 9, 16, 17, 40}) {
+    SCOPED_TRACE(count);
+    ParameterList list;
+    for (int k = 0; k < count; ++k) list.push_back(parameterAt(k));
+    expectParameters(list, count, "built");
+    ParameterList copy = list;
+    ParameterList assigned;
+    assigned.push_back(parameterAt(99));
+    assigned = list;
+    ParameterList& self = assigned;
+    assigned = self;
+    ParameterList moved = std::move(list);
+    expectParameters(copy, count, "copied");
+    expectParameters(assigned, count, "assigned");
+    expectParameters(moved, count, "moved");
+    expectParameters(list, 0, "moved from");
+    if (count > 0) {
+      // One of its own, appended as the list grows.
+      copy.push_back(copy.front());
+      ASSERT_EQ(copy.size(), static_cast<size_t>(count) + 1);
+      EXPECT_EQ(copy.back().name, "0");
+      copy.clear();
+      expectParameters(copy, 0, "cleared");
+    }
+  }
 }
 
 // Names keep short texts in place and longer ones in the token text pool;

@@ -11,12 +11,17 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iosfwd>
 #include <iterator>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "frontend/token_index_list.h"
@@ -129,6 +134,113 @@ class CRecordScopes {
 
  private:
   CRecordText joined_;
+};
+
+// A list of a record's parts (a function's parameters) in twelve bytes with
+// an alignment of four, so that the record's small fields fit beside it: the
+// address of a block of the unit heap and the count. The block has room for
+// exactly the count up to eight elements, and for the next power of two
+// beyond, so that the room follows from the count and a long list still
+// grows in amortised constant time. Reads as a vector does; copies deeply.
+template <class T>
+class CRecordArray {
+ public:
+  using value_type = T;
+  using iterator = T*;
+  using const_iterator = const T*;
+
+  CRecordArray() noexcept = default;
+  CRecordArray(const CRecordArray& other) { copyFrom(other); }
+  CRecordArray(CRecordArray&& other) noexcept { swap(other); }
+  CRecordArray& operator=(const CRecordArray& other) {
+    if (this != &other) {
+      CRecordArray copy(other);
+      swap(copy);
+    }
+    return *this;
+  }
+  CRecordArray& operator=(CRecordArray&& other) noexcept {
+    CRecordArray taken(std::move(other));
+    swap(taken);
+    return *this;
+  }
+  ~CRecordArray() { clear(); }
+
+  size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
+  T* begin() noexcept { return data(); }
+  T* end() noexcept { return data() + size_; }
+  const T* begin() const noexcept { return data(); }
+  const T* end() const noexcept { return data() + size_; }
+  T& operator[](size_t position) noexcept { return data()[position]; }
+  const T& operator[](size_t position) const noexcept { return data()[position]; }
+  T& front() noexcept { return data()[0]; }
+  const T& front() const noexcept { return data()[0]; }
+  T& back() noexcept { return data()[size_ - 1]; }
+  const T& back() const noexcept { return data()[size_ - 1]; }
+
+  // Taken by value: the element may be a copy of one of the list's own.
+  void push_back(T element) {
+    if (size_ == roomFor(size_)) grow();
+    new (data() + size_) T(std::move(element));
+    ++size_;
+  }
+  void clear() noexcept {
+    T* elements = data();
+    if (elements == nullptr) return;
+    for (uint32_t i = 0; i < size_; ++i) elements[i].~T();
+    freeUnitMemory(elements, roomFor(size_) * sizeof(T));
+    setData(nullptr);
+    size_ = 0;
+  }
+  void swap(CRecordArray& other) noexcept {
+    std::swap(address_, other.address_);
+    std::swap(size_, other.size_);
+  }
+
+ private:
+  static_assert(std::is_nothrow_move_constructible_v<T>);
+  static constexpr size_t kExactRoom = 8;
+  static size_t roomFor(size_t count) noexcept { return count <= kExactRoom ? count : std::bit_ceil(count); }
+
+  T* data() const noexcept {
+    uintptr_t address;
+    std::memcpy(&address, address_, sizeof address);
+    return reinterpret_cast<T*>(address);
+  }
+  void setData(T* elements) noexcept {
+    const auto address = reinterpret_cast<uintptr_t>(elements);
+    std::memcpy(address_, &address, sizeof address);
+  }
+  // Moves the elements into a block with room for one more.
+  void grow() {
+    if (size_ == UINT32_MAX) throw std::length_error("record list too long");
+    T* grown = static_cast<T*>(allocateUnitMemory(roomFor(size_ + size_t{1}) * sizeof(T)));
+    T* old = data();
+    for (uint32_t i = 0; i < size_; ++i) {
+      new (grown + i) T(std::move(old[i]));
+      old[i].~T();
+    }
+    if (old != nullptr) freeUnitMemory(old, roomFor(size_) * sizeof(T));
+    setData(grown);
+  }
+  void copyFrom(const CRecordArray& other) {
+    if (other.empty()) return;
+    T* copy = static_cast<T*>(allocateUnitMemory(roomFor(other.size_) * sizeof(T)));
+    uint32_t made = 0;
+    try {
+      for (; made < other.size_; ++made) new (copy + made) T(other.data()[made]);
+    } catch (...) {
+      while (made > 0) copy[--made].~T();
+      freeUnitMemory(copy, roomFor(other.size_) * sizeof(T));
+      throw;
+    }
+    setData(copy);
+    size_ = other.size_;
+  }
+
+  uint32_t address_[2] = {};
+  uint32_t size_ = 0;
 };
 
 // The text detail of an enum, namespace, asm or linkage unit, of a goto and

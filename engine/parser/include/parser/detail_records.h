@@ -8,6 +8,7 @@
 // which of these types it is.
 #pragma once
 
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -129,21 +130,23 @@ struct SParameter {
 };
 
 // A function's parameters.
-using ParameterList = std::vector<SParameter, CUnitAllocator<SParameter>>;
+using ParameterList = CRecordArray<SParameter>;
 
-// The record of UNIT_FUNCTION.
+// The record of UNIT_FUNCTION, the most common record of all: its fields are
+// laid out so that it takes 48 bytes.
 struct SFunctionDeclaration : SDetailRecord {
-  SQualifiedName name;  // an operator's name is its spelling ("new []", "constchar*")
-  bool isPure = false;
-  int access = ACCESS_NONE;  // written by the statement analysis
   UnitTokenList typeTokens;
   UnitTokenList ctorInitializerTokens;
   ParameterList parameters;
+  SQualifiedName name;  // an operator's name is its spelling ("new []", "constchar*")
+  bool isPure = false;
+  int8_t access = ACCESS_NONE;  // written by the statement analysis
 
   int accessLevel() const override { return access; }
-  void setAccessLevel(int level) override { access = level; }
+  void setAccessLevel(int level) override { access = static_cast<int8_t>(level); }
   std::string functionName() const override { return name.name.str(); }
 };
+static_assert(sizeof(SFunctionDeclaration) == 48);
 
 // The record of UNIT_FOR: the three parts of the header.
 struct SForHeader : SDetailRecord {
