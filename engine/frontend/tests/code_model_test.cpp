@@ -53,8 +53,8 @@ TEST(CodeModel, HeaderDeclarationAndSourceDefinitionMeetInOneElement) {
   const int header_number = model.context.fileNumber("z:\\p\\a.h");
   EXPECT_EQ(source_number, 0);
   EXPECT_EQ(header_number, 1);
-  EXPECT_EQ(f.fileNumbers, (CSortedSet<int>{0, 1}));
-  EXPECT_EQ(model.at("A").fileNumbers, CSortedSet<int>{1});
+  EXPECT_EQ(f.fileNumbers, (CFileNumberSet{0, 1}));
+  EXPECT_EQ(model.at("A").fileNumbers, CFileNumberSet{1});
 
   // Shown: an element with a unit from a shown file, whatever its kind.
   EXPECT_TRUE(f.shown);
@@ -392,6 +392,32 @@ TEST(CodeModel, ElementSetsKeepTheirValuesSortedAndUnique) {
   EXPECT_TRUE(moved.empty());
   moved.insert(4);
   EXPECT_EQ(std::vector<int>(moved.begin(), moved.end()), std::vector<int>{4});
+
+  // An element's file numbers: one number stands in the set's own word, more
+  // go to a block that grows; copies and moves keep them either way.
+  for (const std::vector<int>& numbers : std::vector<std::vector<int>>{{}, {4}, {4, 0}, {9, 4, 0, 7, 4, 2, 0, 11}}) {
+    CFileNumberSet set;
+    for (int number : numbers) set.insert(number);
+    std::vector<int> expected(numbers);
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    EXPECT_EQ(std::vector<int>(set.begin(), set.end()), expected);
+    EXPECT_EQ(set.count(4), numbers.empty() ? 0u : 1u);
+    EXPECT_EQ(set.count(3), 0u);
+    if (!numbers.empty()) {
+      EXPECT_FALSE(set.insert(numbers.front()));
+    }
+    CFileNumberSet copy(set);
+    EXPECT_EQ(copy, set);
+    CFileNumberSet moved(std::move(copy));
+    EXPECT_EQ(moved, set);
+    EXPECT_TRUE(copy.empty());
+    copy = CFileNumberSet{1, 2, 3};
+    copy = moved;
+    EXPECT_EQ(copy, set);
+    moved = CFileNumberSet{5};
+    EXPECT_EQ(std::vector<int>(moved.begin(), moved.end()), std::vector<int>{5});
+  }
 }
 
 TEST(CodeModel, ScopesFindTheirElementsInAnyOrderAndReadInOrder) {

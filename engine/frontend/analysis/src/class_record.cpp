@@ -89,6 +89,46 @@ std::string signatureKey(const std::vector<std::vector<SToken>>& parameters) {
   return key;
 }
 
+CFileNumberSet& CFileNumberSet::operator=(const CFileNumberSet& other) {
+  if (this == &other) return *this;
+  release();
+  for (int number : other) insert(number);
+  return *this;
+}
+
+bool CFileNumberSet::insert(int number) {
+  if (count(number) != 0) return false;
+  const size_t held = size();
+  if (held == 0 && block() == nullptr) {
+    slots_[0] = kOne;
+    slots_[1] = number;
+    return true;
+  }
+  SBlock* current = block();
+  if (current == nullptr || current->size == current->room) {
+    if (held >= UINT32_MAX / 2) throw std::length_error("file numbers of an element");
+    const auto room = static_cast<uint32_t>(held < 2 ? 4 : held * 2);
+    auto* grown = static_cast<SBlock*>(allocateUnitMemory(bytesFor(room)));
+    std::copy(begin(), end(), numbers(grown));
+    grown->size = static_cast<uint32_t>(held);
+    grown->room = room;
+    if (current != nullptr) freeUnitMemory(current, bytesFor(current->room));
+    setBlock(grown);
+    current = grown;
+  }
+  int* first = numbers(current);
+  int* at = std::upper_bound(first, first + current->size, number);
+  std::copy_backward(at, first + current->size, first + current->size + 1);
+  *at = number;
+  ++current->size;
+  return true;
+}
+
+void CFileNumberSet::release() noexcept {
+  if (SBlock* held = block()) freeUnitMemory(held, bytesFor(held->room));
+  slots_[0] = slots_[1] = 0;
+}
+
 CElementSet::~CElementSet() = default;
 
 size_t CElementSet::hashOf(const SElementKey& key) {

@@ -14,6 +14,8 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -228,6 +230,78 @@ class CElementSet {
 
 using ClassRecordSet = CElementSet;
 
+// The context's numbers of the files of an element, in ascending order, in
+// one word: nearly every element comes from one file. The word holds 0 and 0
+// for no number, 1 and the number for one, and the address of a block (a
+// count, its room and the numbers) for more.
+class CFileNumberSet {
+ public:
+  using value_type = int;
+  using const_iterator = const int*;
+  using iterator = const_iterator;
+
+  CFileNumberSet() noexcept = default;
+  CFileNumberSet(std::initializer_list<int> numbers) {
+    for (int number : numbers) insert(number);
+  }
+  CFileNumberSet(const CFileNumberSet& other) { *this = other; }
+  CFileNumberSet(CFileNumberSet&& other) noexcept {
+    std::copy(other.slots_, other.slots_ + 2, slots_);
+    other.slots_[0] = other.slots_[1] = 0;
+  }
+  CFileNumberSet& operator=(const CFileNumberSet& other);
+  CFileNumberSet& operator=(CFileNumberSet&& other) noexcept {
+    if (this != &other) {
+      release();
+      std::copy(other.slots_, other.slots_ + 2, slots_);
+      other.slots_[0] = other.slots_[1] = 0;
+    }
+    return *this;
+  }
+  ~CFileNumberSet() { release(); }
+
+  // Adds the number unless it is there; true when it was added.
+  bool insert(int number);
+  size_t count(int number) const { return std::binary_search(begin(), end(), number) ? 1 : 0; }
+  size_t size() const {
+    if (slots_[0] == kOne) return 1;
+    const SBlock* held = block();
+    return held != nullptr ? held->size : 0;
+  }
+  bool empty() const { return size() == 0; }
+  const int* begin() const {
+    if (slots_[0] == kOne) return &slots_[1];
+    SBlock* held = block();
+    return held != nullptr ? numbers(held) : nullptr;
+  }
+  const int* end() const { return begin() + size(); }
+
+  friend bool operator==(const CFileNumberSet& a, const CFileNumberSet& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+ private:
+  struct SBlock {  // followed by room numbers
+    uint32_t size;
+    uint32_t room;
+  };
+  static int* numbers(SBlock* held) { return reinterpret_cast<int*>(held + 1); }
+  static constexpr int kOne = 1;  // a block's address is even
+
+  SBlock* block() const {
+    if (slots_[0] == kOne) return nullptr;
+    SBlock* held;
+    std::memcpy(&held, slots_, sizeof held);
+    return held;
+  }
+  void setBlock(SBlock* held) { std::memcpy(slots_, &held, sizeof held); }
+  static size_t bytesFor(uint32_t room) { return sizeof(SBlock) + room * sizeof(int); }
+  void release() noexcept;
+
+  alignas(void*) int slots_[2] = {0, 0};
+};
+static_assert(sizeof(CFileNumberSet) == sizeof(void*));
+
 // The classes that hold members of an element's type. Only classes, structs
 // and unions have users, and few of them: the set takes a pointer's room in
 // every element and a block of its own once it holds a user.
@@ -319,7 +393,7 @@ class CClassRecord : public SUnitHeapObject {
   // Macro File view puts a class into the active file's section when one of
   // its members is declared or defined there, so a file that only declares
   // a member counts as well as one that defines it.
-  CSortedSet<int> fileNumbers;
+  CFileNumberSet fileNumbers;
   CUserSet valueUsers;    // classes with a member of this type, held by value
   CUserSet pointerUsers;  // ... held with a pointer, reference or qualifier
   CClassRecord* parent = nullptr;        // null for the root
@@ -334,4 +408,4 @@ class CClassRecord : public SUnitHeapObject {
 };
 // A model holds an element for every function, variable and type of the
 // code it shows, hundreds of thousands for a large file.
-static_assert(sizeof(CClassRecord) <= 112, "an element fits the unit heap's 112-byte blocks");
+static_assert(sizeof(CClassRecord) <= 96, "an element fits the unit heap's 96-byte blocks");
