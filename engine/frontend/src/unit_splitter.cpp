@@ -76,7 +76,63 @@ struct Level {
   // parenthesis of its parameters, or after noexcept); it belongs to the
   // unit being collected while it lies at or after unitStart.
   int initialiserColon = -1;
+  bool headParen = false;  // the unit being collected holds a ")"
+
+  // A level that only walks its tokens makes no units: it is the block of
+  // a body left to be made later, or a block inside one. What it tracks
+  // tells whether that body, made on its own, comes out as it would have
+  // been made here.
+  bool collect = true;
+  bool hadChildren = false;  // the unit's block held units
+  bool closedAny = false;    // the level ended a unit
+  // The most levels a statement of the unit being collected could take
+  // once classified: one, and one more for each token at which a statement
+  // split off it could begin; then those of its block.
+  int splitStarts = 0;
+  int blockBound = 0;
+  int bound = 0;          // the most of any unit the level ended
+  int deferredAt = -1;    // the brace the level's body opens, on its first level
+  // Collecting: a block may be left to be split later. Not inside a block
+  // split after all for being too deep, nor below it.
+  bool mayDefer = true;
 };
+
+// A token at which the classifier may split a statement off: a keyword of
+// a statement that holds one, or a colon (of a label).
+bool startsSplit(int type) {
+  switch (type) {
+    case WORD_IF: case WORD_ELSE: case WORD_FOR: case WORD_WHILE: case WORD_SWITCH: case WORD_DO:
+    case WORD_CASE: case WORD_DEFAULT: case COLON:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A body walked without its units is split when it is asked for: as the
+// first level of a walk of its own, and classified as the body of a
+// function at file scope. That makes the same units only while no depth
+// limit came near, of the splitter or of the walks over the classified
+// tree: a body deeper than these is split with its file.
+constexpr size_t kDeferredNesting = CUnitSplitter::kMaxNesting - 8;
+constexpr int kDeferredBound = CUnitSplitter::kDeferredDepth;
+
+// A namespace's head (namespace std VISIBILITY(default) {): its block is
+// split with the file, as it holds a whole file's declarations.
+bool namespaceHead(const TokenVector& tokens, const std::vector<int>& pending) {
+  size_t p = 0;
+  if (p < pending.size() && tokens[static_cast<size_t>(pending[p])].type == WORD_INLINE) ++p;
+  return p < pending.size() && tokens[static_cast<size_t>(pending[p])].type == WORD_NAMESPACE;
+}
+
+void noteClosed(Level& l) {
+  l.bound = std::max(l.bound, 1 + l.splitStarts + l.blockBound);
+  l.splitStarts = 0;
+  l.blockBound = 0;
+  l.pending.clear();
+  l.hadChildren = false;
+  l.closedAny = true;
+}
 
 // A colon after the tokens pending ends a parameter list: ") :" or
 // ") noexcept :".
@@ -102,7 +158,7 @@ bool endsAccessLabel(const TokenVector& tokens, int i, int previous) {
          (std::strcmp(text, "public") == 0 || std::strcmp(text, "private") == 0 || std::strcmp(text, "protected") == 0);
 }
 
-bool hasContent(const Level& l) { return !l.pending.empty() || !l.unit.children.empty(); }
+bool hasContent(const Level& l) { return !l.pending.empty() || !l.unit.children.empty() || l.hadChildren; }
 
 // The unit being collected, with its tokens, ready to be appended.
 CSourceUnit&& completed(Level& l) {
@@ -130,7 +186,7 @@ void handOver(Level& l) {
 
 }  // namespace
 
-int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int start) {
+int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int start, bool deferBodies) {
   const int count = static_cast<int>(tokens.size());
   // levels[0] fills out; every deeper level fills the children of the unit
   // collected one level up. A deque keeps those units in place as it grows.
@@ -138,13 +194,24 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int sta
   std::deque<Level> levels;
   levels.emplace_back(&tokens, start, &out, buffers.at(1), &out);
   size_t depth = 1;  // levels.size(), kept at hand
-  auto close = [&](Level& l, int lastToken, int next) {
+  // The unit being collected ends: appended, or only noted by a level
+  // that makes none.
+  auto finish = [&](Level& l, int lastToken) {
+    if (!l.collect) {
+      noteClosed(l);
+      return;
+    }
     l.unit.firstToken = l.unitStart;
     l.unit.lastToken = lastToken;
     append(l, completed(l));
-    l.unit = CSourceUnit(&tokens);
+  };
+  auto close = [&](Level& l, int lastToken, int next) {
+    finish(l, lastToken);
+    if (l.collect) l.unit = CSourceUnit(&tokens);
+    l.headParen = false;
     l.unitStart = next;
   };
+  size_t deepestWalked = 0;  // the deepest level of the body being walked
 
   int i = start;
   int result = count;
@@ -154,11 +221,7 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int sta
     int returned = -1;  // set when this level ends
     if (i >= count) {
       // The tokens ran out.
-      if (l.mode == Mode::AfterClosingBrace ? hasContent(l) : !l.pending.empty()) {
-        l.unit.firstToken = l.unitStart;
-        l.unit.lastToken = count - 1;
-        append(l, completed(l));
-      }
+      if (l.mode == Mode::AfterClosingBrace ? hasContent(l) : !l.pending.empty()) finish(l, count - 1);
       returned = count;
     } else {
       const int t = tokens[static_cast<size_t>(i)].type;
@@ -175,11 +238,7 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int sta
       }
       if (l.mode == Mode::AfterClosingBrace) {
         const int end = t == SEMI ? i : i - 1;
-        if (hasContent(l)) {
-          l.unit.firstToken = l.unitStart;
-          l.unit.lastToken = end;
-          append(l, completed(l));
-        }
+        if (hasContent(l)) finish(l, end);
         returned = end;
       } else if (l.mode == Mode::PreprocessingLine) {
         if (t == ENDLINE && l.previous != SLASH) {
@@ -192,6 +251,7 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int sta
           l.pending.push_back(i);
         }
       } else {
+        if (!l.collect && startsSplit(t)) ++l.splitStarts;
         switch (t) {
           case LP:
             ++l.depth;
@@ -199,6 +259,7 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int sta
             break;
           case RP:
             --l.depth;
+            l.headParen = true;
             l.pending.push_back(i);
             break;
           case LC: {
@@ -214,11 +275,25 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int sta
               break;
             }
             // The block's units become the children of the unit collected so
-            // far; the walk of this level goes on after the block.
+            // far; the walk of this level goes on after the block. A block
+            // after a head with parentheses (a function's, mostly) is only
+            // walked when bodies are left to be made later.
+            const bool defer = deferBodies && l.collect && l.mayDefer && l.headParen && !namespaceHead(tokens, l.pending);
             l.previous = t;
             ++depth;
             SLevelBuffers& deeper = buffers.at(depth);
-            current = &levels.emplace_back(&tokens, i + 1, &l.unit.children, deeper, &deeper.units);
+            Level& inner = levels.emplace_back(&tokens, i + 1, &l.unit.children, deeper, &deeper.units);
+            if (defer) {
+              inner.collect = false;
+              inner.deferredAt = i;
+              deepestWalked = depth;
+            } else if (!l.collect) {
+              inner.collect = false;
+              deepestWalked = std::max(deepestWalked, depth);
+            } else {
+              inner.mayDefer = l.mayDefer;
+            }
+            current = &inner;
             i = i + 1;
             continue;
           }
@@ -258,6 +333,10 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int sta
 
     // This level has ended with `returned`.
     handOver(l);
+    const bool walked = !l.collect;
+    const bool unitsWalked = l.closedAny;
+    const int bound = l.bound;
+    const int deferredAt = l.deferredAt;
     levels.pop_back();
     if (--depth == 0) {
       result = returned;
@@ -266,6 +345,20 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int sta
     current = &levels.back();
     Level& p = *current;
     const int r = returned;
+    if (deferredAt >= 0 && (bound >= kDeferredBound || deepestWalked >= kDeferredNesting)) {
+      // Too deep to be made alike later: the block is split after all, from
+      // its brace on, as if it had never been walked.
+      ++depth;
+      SLevelBuffers& deeper = buffers.at(depth);
+      current = &levels.emplace_back(&tokens, deferredAt + 1, &p.unit.children, deeper, &deeper.units);
+      current->mayDefer = false;
+      i = deferredAt + 1;
+      continue;
+    }
+    if (walked && !p.collect) {
+      p.blockBound = bound;
+      p.hadChildren = unitsWalked;
+    }
     if (hasContent(p)) {
       p.unit.hasBody = true;
       close(p, r - 1, r + 1);
@@ -290,8 +383,19 @@ int CUnitSplitter::bodyOpening(const CSourceUnit& unit) {
   return -1;
 }
 
+void CUnitSplitter::splitBody(CSourceUnit& unit, bool deferBodies) {
+  const int opening = bodyOpening(unit);
+  if (opening < 0 || !unit.children.empty()) return;
+  // Gathered as a file's units are, in a list that doubles as it grows, and
+  // kept in one of their own size, as a block split with its file is.
+  UnitList made;
+  splitTokens(*unit.tokenVector, made, opening + 1, deferBodies);
+  unit.children.reserve(made.size());
+  for (CSourceUnit& child : made) unit.children.push_back(std::move(child));
+}
+
 void CUnitSplitter::splitFile(CSourceObject& file) {
-  splitTokens(file.tokenStore.tokens, file.units, 0);
+  splitTokens(file.tokenStore.tokens, file.units, 0, deferBodies_);
   file.split = true;
   splitIncluded(file);
 }
@@ -311,7 +415,7 @@ void CUnitSplitter::splitIncluded(CSourceObject& file) {
     }
     CSourceObject* included = registry_->file(*top.second++);
     if (included == nullptr || included->split) continue;
-    splitTokens(included->tokenStore.tokens, included->units, 0);
+    splitTokens(included->tokenStore.tokens, included->units, 0, deferBodies_);
     included->split = true;
     stack.push_back({&included->includeList, included->includeList.begin()});
   }

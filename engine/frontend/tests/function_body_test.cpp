@@ -61,13 +61,14 @@ struct Analysed {
   std::unique_ptr<CProjectFile> file;
 
   // The file loaded, preprocessed, split and analysed, with its function
-  // bodies kept or left to be made again.
+  // bodies kept, or left to be made again as the analysis manager leaves
+  // them (bodies split as the analysis walks to them).
   Analysed(const std::string& path, bool keepBodies) {
     context.console = false;
     file = std::make_unique<CProjectFile>(path, &context);
     file->load();
     CPreprocessor(*file, context, includes).run();
-    CUnitSplitter::splitTokens(file->tokenStore.tokens, file->units, 0);
+    CUnitSplitter::splitTokens(file->tokenStore.tokens, file->units, 0, !keepBodies);
     CStatementAnalyzer analyser(*file, &context);
     analyser.keepFunctionBodies(keepBodies);
     analyser.analyseFile();
@@ -85,6 +86,13 @@ std::string nested(int levels) {
   code += "x;\n";
   for (int i = 0; i < levels; ++i) code += "}\n";
   return code + "}\n";
+}
+
+// Stacked case labels: each one more level once classified.
+std::string labels(int count) {
+  std::string code;
+  for (int i = 0; i < count; ++i) code += "case " + std::to_string(i) + ": ";
+  return code;
 }
 
 TEST(FunctionBody, MadeOnDemandEqualsWhatThePassMade) {
@@ -135,6 +143,13 @@ TEST(FunctionBody, MadeOnDemandEqualsWhatThePassMade) {
        true},
       {"initialiser lists in bodies", "a.cpp",
        "void f() {\n  int a[] = { 1, 2 };\n  return T{a};\n  S s = {\n    .x = 1,\n  };\n}\n", true},
+      // Blocks after heads with parentheses that hold no function body.
+      {"scopes with parentheses in their heads", "a.cpp",
+       "namespace n VIS(default) {\nstruct __attribute__((packed)) S { int a; void f() { if (a) { g(); } } };\n}\n"
+       "extern \"C\" int c(void) { return 0; }\ntemplate <class T> requires (sizeof(T) > 1) void t() { for (;;) {} }\n"
+       "int v = (int) { g() { h(); } };\n",
+       true},
+      {"long chains of labels", "a.cpp", "int f(int k) {\n  switch (k) {\n  " + labels(210) + "return 1;\n  }\n}\n", true},
       {"unclosed body at file end", "a.cpp", "void f() {\n  if (a) {\n    x;\n", true},
       {"empty bodies", "a.cpp", "void f() {}\nvoid g() {\n\n}\nvoid h() { {} }\n", false},
       // Near the splitter's nesting limit the pass keeps the body as it is.

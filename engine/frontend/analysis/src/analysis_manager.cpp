@@ -133,6 +133,8 @@ void CAnalysisManager::parseFile(CProjectFile& file) {
   if (!context->keepProjectMacros) file.macros = MacroTable();
   CUnitSplitter splitter;
   splitter.setSources(&includes);
+  // Bodies are split as the analysis walks to them; a function's is not.
+  splitter.deferBodies(true);
   splitter.splitFile(file);
   analyse(file);
   file.analysed = true;

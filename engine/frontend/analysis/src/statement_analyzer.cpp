@@ -320,13 +320,45 @@ void CStatementAnalyzer::analyseUnits(UnitList& units, int contextToken, int dep
       if (contextToken != DECLARATION || !decideNamespaceHead(unit, depth)) parseUnit(unit, DECLARATION2);
     }
     if (contextToken == INCLASS) trackAccess(unit, access);
-    if (unit.children.empty() || depth + 1 >= kMaxDepth) continue;
     const int inner = childContext(unit);
+    const bool walked = depth + 1 < kMaxDepth && inner != EXPRESSION && inner != NOPARSING;
+    if (unit.hasBody && unit.children.empty()) {
+      // A block the splitter left: a function's body stays so, to be made
+      // when a view asks for it.
+      if (leavesBody(unit, inner, depth)) continue;
+      CUnitSplitter::splitBody(unit, walked && inner != STATEMENT);
+    }
+    if (unit.children.empty()) continue;
+    if (!walked) {
+      splitLeftBlocks(unit.children);
+      continue;
+    }
     if (inner == STATEMENT) {
       deepest_ = 0;
       classifyBody(unit.children, depth + 1);
       dropRemadeBody(unit);
-    } else if (inner != EXPRESSION && inner != NOPARSING) analyseUnits(unit.children, inner, depth + 1);
+    } else {
+      analyseUnits(unit.children, inner, depth + 1);
+    }
+  }
+}
+
+bool CStatementAnalyzer::leavesBody(const CSourceUnit& unit, int childContext, int depth) const {
+  // Made anew, the body stands at the top of its own tree: the walks over
+  // it then meet their depth limit nowhere they did not here.
+  return !keepBodies_ && childContext == STATEMENT && unit.kind == UNIT_FUNCTION &&
+         depth + CUnitSplitter::kDeferredDepth + 2 < kMaxDepth;
+}
+
+void CStatementAnalyzer::splitLeftBlocks(UnitList& units) {
+  std::vector<UnitList*> pending{&units};
+  while (!pending.empty()) {
+    UnitList* list = pending.back();
+    pending.pop_back();
+    for (CSourceUnit& unit : *list) {
+      if (unit.hasBody && unit.children.empty()) CUnitSplitter::splitBody(unit, false);
+      if (!unit.children.empty()) pending.push_back(&unit.children);
+    }
   }
 }
 
@@ -340,10 +372,14 @@ int classifyUnits(UnitList& units, int depth, const Stopped& stopped) {
   int deepest = depth;
   for (CSourceUnit& unit : units) {
     if (stopped()) break;
+    // A block left by the splitter is split before its unit is decided.
+    if (unit.hasBody && unit.children.empty()) CUnitSplitter::splitBody(unit, false);
     CStatementClassifier(&unit, depth + 1 < CStatementAnalyzer::kMaxDepth).analyse();
-    if (!unit.children.empty() && depth + 1 < CStatementAnalyzer::kMaxDepth &&
-        CStatementAnalyzer::childContext(unit) == STATEMENT)
+    if (unit.children.empty()) continue;
+    if (depth + 1 < CStatementAnalyzer::kMaxDepth && CStatementAnalyzer::childContext(unit) == STATEMENT)
       deepest = std::max(deepest, classifyUnits(unit.children, depth + 1, stopped));
+    else
+      CStatementAnalyzer::splitLeftBlocks(unit.children);
   }
   return deepest;
 }

@@ -29,11 +29,25 @@ class CUnitSplitter {
   // plain tokens, so that no walk over the tree (here or in any later step)
   // goes deeper than this whatever the input.
   static constexpr size_t kMaxNesting = 256;
+  // A block left to be split later (below) holds no statement that the
+  // classifier could split into more levels than this, its blocks' included.
+  static constexpr int kDeferredDepth = 200;
 
   // Appends the units found from start on to out; answers the index at which
   // the caller goes on (after a block: the index of the SEMI that follows its
-  // closing brace, or the index before the next token).
-  static int splitTokens(const TokenVector& tokens, UnitList& out, int start);
+  // closing brace, or the index before the next token). With deferBodies,
+  // the block after a head that holds parentheses (a function's body,
+  // mostly) is walked but not split: its unit has a body and no children
+  // until splitBody makes them. A block too deep to be made alike later is
+  // split all the same.
+  static int splitTokens(const TokenVector& tokens, UnitList& out, int start, bool deferBodies = false);
+
+  // Splits the block of a unit that has a body but no children yet; a unit
+  // whose opening brace is not found (see bodyOpening) is left as it is.
+  static void splitBody(CSourceUnit& unit, bool deferBodies);
+
+  // splitFile leaves bodies to be split later (see splitTokens).
+  void deferBodies(bool defer) { deferBodies_ = defer; }
 
   // The file index of the opening brace of a unit's body when it is the next
   // token after the unit's own last one (line ends and characters the
@@ -47,4 +61,5 @@ class CUnitSplitter {
   void splitIncluded(CSourceObject& file);
 
   CIncludeRegistry* registry_ = nullptr;
+  bool deferBodies_ = false;
 };

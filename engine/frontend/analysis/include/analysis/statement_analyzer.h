@@ -68,6 +68,9 @@ class CStatementAnalyzer {
   void classifyBody(UnitList& units, int depth);
   // The same without an analyser: no stop switch is asked.
   static void classifyStatements(UnitList& units, int depth);
+  // Splits every block below the units that the splitter left to be split
+  // later (CUnitSplitter::splitTokens), where no walk of the analysis goes.
+  static void splitLeftBlocks(UnitList& units);
   // How the children of a unit are walked, by the unit's kind.
   static int childContext(const CSourceUnit& unit);
 
@@ -89,6 +92,9 @@ class CStatementAnalyzer {
   // no walk came near a depth limit, which a body made anew, standing
   // higher in its tree, could otherwise not hit the same way.
   void dropRemadeBody(CSourceUnit& function);
+  // A function's body the splitter left stays so when the pass keeps no
+  // bodies and it can be made alike later.
+  bool leavesBody(const CSourceUnit& unit, int childContext, int depth) const;
 
   CAnalysisContext* context_;
   CUnitTokenStream stream_;
