@@ -35,6 +35,8 @@ constexpr size_t kLargest = kFineLimit << kDoublings;  // 64 KB
 constexpr int kClasses = kFineClasses + 4 * kDoublings;
 constexpr size_t kChunkBytes = size_t{2} << 20;  // a huge page
 constexpr size_t kSpanBytes = size_t{256} << 10;  // what a thread takes at a time
+// How many classes up a request may take a free block from.
+constexpr int kNeighbourClasses = 2;
 
 // The class of a size up to kLargest: 16, 32, ... 256, then 320, 384, 448,
 // 512, 640, ... 64 KB, at most a quarter more than asked.
@@ -253,6 +255,16 @@ thread_local SThreadHeapCloser threadHeapCloser;
     if (SFreeBlock* list = store.takeList(sizeClass)) {
       heap.lists[sizeClass] = list->next;
       return list;
+    }
+  }
+  // A free block of one of the next classes up serves before fresh memory:
+  // blocks a pass gave back (a function body's units once it is classified)
+  // would otherwise wait for a request of their own size only. The block
+  // then belongs to the smaller class, at most a few sixteenths larger.
+  for (int larger = sizeClass + 1; larger <= sizeClass + kNeighbourClasses && larger < kClasses; ++larger) {
+    if (SFreeBlock* block = heap.lists[larger]) {
+      heap.lists[larger] = block->next;
+      return block;
     }
   }
   return heap.span.takeRenewing(classBytes(sizeClass), [&store] { return store.takeSpan(); });

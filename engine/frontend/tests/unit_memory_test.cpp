@@ -135,3 +135,32 @@ TEST(UnitMemory, AnEndedThreadsBlocksGoToLaterThreads) {
   EXPECT_EQ(reused, 64);
 }
 #endif
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Blocks a thread gave back serve its requests of a slightly smaller class
+// before fresh memory does, each block whole and handed out once; a request
+// far smaller does not take them.
+TEST(UnitMemory, FreedBlocksServeRequestsOfTheClassesJustBelow) {
+  constexpr size_t kFreedBytes = 3000;  // the 3,072-byte class
+  constexpr size_t kCloseBytes = 2100;  // the 2,560-byte class, one below
+  constexpr size_t kFarBytes = 1600;    // the 1,792-byte class, three below
+  std::thread([&] {
+    std::vector<void*> freed;
+    for (int i = 0; i < 16; ++i) freed.push_back(allocateUnitMemory(kFreedBytes));
+    for (void* block : freed) freeUnitMemory(block, kFreedBytes);
+    const std::set<void*> given(freed.begin(), freed.end());
+    void* far = allocateUnitMemory(kFarBytes);
+    EXPECT_EQ(given.count(far), 0u);
+    std::vector<SBlock> close;
+    for (int i = 0; i < 16; ++i) close.push_back(take(kCloseBytes, static_cast<unsigned char>(i + 1)));
+    std::set<void*> taken;
+    for (const SBlock& block : close) {
+      EXPECT_EQ(given.count(block.data), 1u);
+      EXPECT_TRUE(taken.insert(block.data).second);
+      EXPECT_TRUE(intact(block));
+    }
+    for (const SBlock& block : close) freeUnitMemory(block.data, block.bytes);
+    freeUnitMemory(far, kFarBytes);
+  }).join();
+}
+#endif
