@@ -50,16 +50,22 @@ struct MacroTable::SIndex {
   };
   std::vector<SSlot> slots;
   size_t used = 0;
+  // The slots filled, so that only they are cleared for the next table:
+  // the kept slots are as many as the largest table needed, most tables
+  // fill few of them.
+  std::vector<uint32_t> filledAt;
 
-  SIndex() : slots(std::move(spare())) {
+  SIndex() : slots(std::move(spare().slots)), filledAt(std::move(spare().filledAt)) {
     if (slots.empty()) slots.resize(1024);
+    filledAt.clear();
   }
   ~SIndex() {
     // The slots serve the next table in use, cleared.
-    std::vector<SSlot>& kept = spare();
-    if (slots.capacity() > kept.capacity()) {
-      std::fill(slots.begin(), slots.end(), SSlot());
-      kept.swap(slots);
+    SSpare& kept = spare();
+    if (slots.capacity() > kept.slots.capacity()) {
+      for (const uint32_t at : filledAt) slots[at] = SSlot();
+      kept.slots.swap(slots);
+      kept.filledAt.swap(filledAt);
     }
   }
   SIndex(const SIndex&) = delete;
@@ -74,23 +80,30 @@ struct MacroTable::SIndex {
       if (s.entry == nullptr || (s.hash == hash && s.entry->first == name)) return s;
     }
   }
-  // An empty slot got its entry.
-  void filled() {
+  // The empty slot got its entry.
+  void filled(const SSlot& slot) {
+    filledAt.push_back(static_cast<uint32_t>(&slot - slots.data()));
     if (++used * 2 <= slots.size()) return;
     std::vector<SSlot> old(slots.size() * 2);
     old.swap(slots);
+    filledAt.clear();
     const size_t mask = slots.size() - 1;
     for (const SSlot& s : old) {
       if (s.entry == nullptr) continue;
       size_t i = s.hash & mask;
       while (slots[i].entry != nullptr) i = (i + 1) & mask;
       slots[i] = s;
+      filledAt.push_back(static_cast<uint32_t>(i));
     }
   }
 
  private:
-  static std::vector<SSlot>& spare() {
-    thread_local std::vector<SSlot> kept;
+  struct SSpare {
+    std::vector<SSlot> slots;
+    std::vector<uint32_t> filledAt;
+  };
+  static SSpare& spare() {
+    thread_local SSpare kept;
     return kept;
   }
 };
@@ -171,7 +184,7 @@ MacroTable::SIndex& MacroTable::index() {
     SIndex::SSlot& slot = index.slot(entry.first, hash);
     if (slot.entry != nullptr) return;
     slot = {hash, &entry};
-    index.filled();
+    index.filled(slot);
   };
   if (own_ != nullptr)
     for (const Entry& entry : *own_) add(entry);
@@ -190,7 +203,7 @@ void MacroTable::define(const std::string& name, std::shared_ptr<const SMacroDef
   SIndex::SSlot& slot = index_->slot(name, hash);
   const bool empty = slot.entry == nullptr;
   slot = {hash, &entry};
-  if (empty) index_->filled();
+  if (empty) index_->filled(slot);
 }
 
 void MacroTable::erase(const std::string& name) {
@@ -215,14 +228,17 @@ void MacroTable::takeOver(const MacroTable& header) {
   if (header.own_ == nullptr || header.own_->empty()) return;
   changed();
   SIndex& index = this->index();
+  // The names that join are added with the hashes the header made once,
+  // not hashed again by the first mayDefine.
+  SFilter& filter = this->filter();
   layers_.push_back(header.own_);
   for (const SHashed& hashed : header.hashed()) {
     const Entry& entry = *hashed.entry;
     SIndex::SSlot& slot = index.slot(entry.first, hashed.hash);
     if (slot.entry == nullptr) {
       slot = {hashed.hash, &entry};
-      index.filled();
-      if (filter_) filter_->add(hashed.filterHash);
+      index.filled(slot);
+      filter.add(hashed.filterHash);
     } else if (!slot.entry->second) {
       // Taken out here before: the header brings it back, and the entry
       // here says so, as it shadows the layers.
@@ -268,8 +284,7 @@ void MacroTable::note(std::string_view name) {
   if (filter_) filter_->add(nameHash(name));
 }
 
-bool MacroTable::mayDefine(const char* name) const {
-  if (empty()) return false;
+MacroTable::SFilter& MacroTable::filter() const {
   if (!filter_) {
     filter_ = std::make_shared<SFilter>();
     if (own_ != nullptr)
@@ -277,5 +292,10 @@ bool MacroTable::mayDefine(const char* name) const {
     for (const auto& layer : layers_)
       for (const Entry& entry : *layer) filter_->add(nameHash(entry.first));
   }
-  return filter_->has(nameHash(name));
+  return *filter_;
+}
+
+bool MacroTable::mayDefine(const char* name) const {
+  if (empty()) return false;
+  return filter().has(nameHash(name));
 }

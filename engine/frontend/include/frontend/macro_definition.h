@@ -58,8 +58,8 @@ struct SMacroNameHash {
 //
 // The table in use is asked for every name: mayDefine answers most names
 // that no macro has from a small filter of hashed names, made at its first
-// call and kept up with every name added after it, without hashing the name
-// for the table itself. A name taken out stays in the filter, which only
+// call or when a header's table is first taken over, and kept up with every
+// name added after it, without hashing the name for the table itself. A name taken out stays in the filter, which only
 // costs the full lookup.
 class MacroTable {
  public:
@@ -126,6 +126,8 @@ class MacroTable {
   // Made when the first layer is taken over, and again after releaseFilter
   // should the table change.
   SIndex& index();
+  // Made from the entries and the layers when first asked for.
+  SFilter& filter() const;
 
   // The entries made here; shared with the tables that take this one over.
   std::shared_ptr<Map> own_;
@@ -135,7 +137,7 @@ class MacroTable {
   void changed() noexcept { generation_ = nextGeneration(); }
 
   std::unique_ptr<SIndex> index_;
-  mutable std::shared_ptr<SFilter> filter_;  // made by the first mayDefine
+  mutable std::shared_ptr<SFilter> filter_;  // made by filter()
   mutable std::vector<SHashed> hashed_;        // made by the first hashed()
   uint64_t generation_ = nextGeneration();
 };
