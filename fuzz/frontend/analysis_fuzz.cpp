@@ -1,14 +1,19 @@
 // Any text runs through the whole analysis of one C or C++ file to a model:
 // it is preprocessed and split, its units are parsed or classified, and its
 // elements are merged into a model whose class relations are linked. Every
-// step ends with a defined outcome, whatever the text.
+// step ends with a defined outcome, whatever the text. The text is also
+// analysed as the analysis manager does, its function bodies left to be
+// made when asked for: made, they must be the bodies the full split made.
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/analysis_manager.h"
+#include "analysis/function_body.h"
 #include "analysis/class_record.h"
 #include "analysis/class_relation_index.h"
 #include "analysis/statement_analyzer.h"
@@ -26,6 +31,53 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::cerr.setstate(std::ios::failbit);
   return 0;
 }
+
+namespace {
+
+// Everything of a unit tree the analysis decides, function bodies through
+// CFunctionBody; without recursion, as trees may be deep.
+std::string describe(const UnitList& top) {
+  std::string out;
+  std::vector<std::unique_ptr<CFunctionBody>> bodies;  // each lives as long as the walk of its units
+  std::vector<std::pair<const CSourceUnit*, size_t>> pending;
+  for (auto it = top.end(); it != top.begin();) pending.push_back({&*--it, 0});
+  while (!pending.empty()) {
+    auto [unit, depth] = pending.back();
+    pending.pop_back();
+    out += std::to_string(depth) + ':' + std::to_string(unit->kind) + (unit->kindDecided ? "d" : "") +
+           (unit->hasBody ? "b" : "") + std::to_string(unit->firstToken) + '-' + std::to_string(unit->lastToken) + '[';
+    for (int index : unit->tokens) out += std::to_string(index) + ' ';
+    out += ']';
+    if (const std::string* text = unit->detailText()) out += *text;
+    if (const UnitTokenList* tokens = unit->detailTokens())
+      for (int index : *tokens) out += std::to_string(index) + ',';
+    out += '\n';
+    const UnitList& children = bodies.emplace_back(std::make_unique<CFunctionBody>(*unit))->units();
+    for (auto it = children.end(); it != children.begin();) pending.push_back({&*--it, depth + 1});
+  }
+  return out;
+}
+
+// The file's units with their function bodies split and classified with
+// the file, or left to be made when asked for.
+std::string analysed(const std::string& text, bool c, bool keepBodies) {
+  CAnalysisContext context(false);
+  context.console = false;
+  CIncludeRegistry registry;
+  CProjectFile file(c ? "Z:\\plotra-fuzz-none\\main.c" : "Z:\\plotra-fuzz-none\\main.cpp", &context);
+  scanText(text, file.tokenStore.tokens, false);
+  CPreprocessor(file, context, registry).run();
+  CUnitSplitter splitter;
+  splitter.setSources(&registry);
+  splitter.deferBodies(!keepBodies);
+  splitter.splitFile(file);
+  CStatementAnalyzer analyser(file, &context);
+  analyser.keepFunctionBodies(keepBodies);
+  analyser.analyseFile();
+  return describe(file.units);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CAnalysisContext context(false);
@@ -47,5 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CTreeBuilder(registry, file, UNIT_ALL).buildFileOnly(root, shared, true);
   CAnalysisManager::linkParents(root);
   CClassRelationIndex(root).rebuild();
+
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  if (analysed(text, c, true) != analysed(text, c, false)) __builtin_trap();
   return 0;
 }

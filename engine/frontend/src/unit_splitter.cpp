@@ -373,9 +373,12 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int sta
 
 int CUnitSplitter::bodyOpening(const CSourceUnit& unit) {
   if (!unit.hasBody || unit.tokens.empty() || unit.tokenVector == nullptr) return -1;
-  const TokenVector& tokens = *unit.tokenVector;
+  return openingAfter(*unit.tokenVector, unit.tokens.back());
+}
+
+int CUnitSplitter::openingAfter(const TokenVector& tokens, int last) {
   const int count = static_cast<int>(tokens.size());
-  for (int i = unit.tokens.back() + 1; i < count; ++i) {
+  for (int i = last + 1; i < count; ++i) {
     const int t = tokens[static_cast<size_t>(i)].type;
     if (t == ENDLINE || t == LEXERROR) continue;
     return t == LC ? i : -1;
@@ -384,7 +387,11 @@ int CUnitSplitter::bodyOpening(const CSourceUnit& unit) {
 }
 
 void CUnitSplitter::splitBody(CSourceUnit& unit, bool deferBodies) {
-  const int opening = bodyOpening(unit);
+  if (!unit.tokens.empty()) splitBodyAfter(unit, unit.tokens.back(), deferBodies);
+}
+
+void CUnitSplitter::splitBodyAfter(CSourceUnit& unit, int last, bool deferBodies) {
+  const int opening = unit.hasBody && unit.tokenVector != nullptr ? openingAfter(*unit.tokenVector, last) : -1;
   if (opening < 0 || !unit.children.empty()) return;
   // Gathered as a file's units are, in a list that doubles as it grows, and
   // kept in one of their own size, as a block split with its file is.

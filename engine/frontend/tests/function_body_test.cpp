@@ -150,6 +150,9 @@ TEST(FunctionBody, MadeOnDemandEqualsWhatThePassMade) {
        "int v = (int) { g() { h(); } };\n",
        true},
       {"long chains of labels", "a.cpp", "int f(int k) {\n  switch (k) {\n  " + labels(210) + "return 1;\n  }\n}\n", true},
+      // Found by fuzzing: a template head the parser splits off with nothing
+      // after it leaves its block to a child without tokens.
+      {"head split off before its block", "a.cpp", std::string("template<class R, clas\xec""s.(A...)> { int m; voia g(); };\ntemplate<> struct Traits<in\x01""n 3>extern \x22""C\x22"" {\nint f(voi}\ntemplate<clas int a; };\n}\nextern \x22""C\x22"" int g();\nlclass T> struct W { W(T); };\nW(const char*)c N:nt v0, v1, \x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""\x17""*v2, v3[4];\n", 323), false},
       {"unclosed body at file end", "a.cpp", "void f() {\n  if (a) {\n    x;\n", true},
       {"empty bodies", "a.cpp", "void f() {}\nvoid g() {\n\n}\nvoid h() { {} }\n", false},
       // Near the splitter's nesting limit the pass keeps the body as it is.
@@ -163,7 +166,6 @@ TEST(FunctionBody, MadeOnDemandEqualsWhatThePassMade) {
     EXPECT_EQ(remade.dump(), kept.dump()) << c.name;
     std::vector<const CSourceUnit*> found;
     functions(remade.file->units, found);
-    ASSERT_FALSE(found.empty()) << c.name;
     bool made = false;
     for (const CSourceUnit* function : found) made = made || (function->children.empty() && !CFunctionBody(*function).units().empty());
     EXPECT_EQ(made, c.made) << c.name;

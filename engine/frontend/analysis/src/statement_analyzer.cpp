@@ -320,6 +320,13 @@ void CStatementAnalyzer::analyseUnits(UnitList& units, int contextToken, int dep
       if (contextToken != DECLARATION || !decideNamespaceHead(unit, depth)) parseUnit(unit, DECLARATION2);
     }
     if (contextToken == INCLASS) trackAccess(unit, access);
+    // A head the parser split off with nothing after it (a template's) left
+    // its block to a child without tokens: split it from the head's end.
+    if (!unit.hasBody && unit.children.size() == 1 && !unit.tokens.empty()) {
+      CSourceUnit& child = unit.children.front();
+      if (child.hasBody && child.tokens.empty() && child.children.empty())
+        CUnitSplitter::splitBodyAfter(child, unit.tokens.back(), false);
+    }
     const int inner = childContext(unit);
     const bool walked = depth + 1 < kMaxDepth && inner != EXPRESSION && inner != NOPARSING;
     if (unit.hasBody && unit.children.empty()) {

@@ -45,6 +45,11 @@ class CUnitSplitter {
   // Splits the block of a unit that has a body but no children yet; a unit
   // whose opening brace is not found (see bodyOpening) is left as it is.
   static void splitBody(CSourceUnit& unit, bool deferBodies);
+  // The same for a block whose opening brace follows the file index last.
+  static void splitBodyAfter(CSourceUnit& unit, int last, bool deferBodies);
+  // The file index of the opening brace that is the next token after last,
+  // or -1.
+  static int openingAfter(const TokenVector& tokens, int last);
 
   // splitFile leaves bodies to be split later (see splitTokens).
   void deferBodies(bool defer) { deferBodies_ = defer; }
