@@ -323,19 +323,12 @@ TEST(MacroReplacement, IncludedFileKeepsItsOwnDefinitions) {
   EXPECT_EQ(pass.ownMacros.count("H"), 1u);  // what was built before the line was cut off
 }
 
-TEST(MacroReplacement, DoublingExpansionsAreBounded) {
-  // X40 names X39 twice, and so on down to X0: 2^40 tokens once rescanned.
-  // The budget stops it, and the name stays as written; so does a
-  // redefinition that names itself.
-  std::string source = "#define X0 a\n";
-  for (int i = 1; i <= 40; ++i)
-    source += "#define X" + std::to_string(i) + " X" + std::to_string(i - 1) + " X" + std::to_string(i - 1) + "\n";
-  for (int i = 0; i < 40; ++i) source += "#define Y Y Y\n";
-  source += "X3 X40 Y";
+// The source's lines defined and the rest expanded within the budget,
+// spelled with blanks between tokens.
+std::string expandWithin(const std::string& source, CExpansionBudget& budget) {
   TokenVector tokens;
   scanText(source, tokens);
   MacroTable macros;
-  CExpansionBudget budget(100000);
   CMacroExpander expander(tokens, macros, &budget);
   TokenVector out;
   for (int i = 0; i < static_cast<int>(tokens.size()); ++i) {
@@ -347,7 +340,20 @@ TEST(MacroReplacement, DoublingExpansionsAreBounded) {
       out.push_back(tokens[i]);
     }
   }
-  EXPECT_EQ(spellAll(out), "a a a a a a a a X40 Y");
+  return spellAll(out);
+}
+
+TEST(MacroReplacement, DoublingExpansionsAreBounded) {
+  // X40 names X39 twice, and so on down to X0: 2^40 tokens once rescanned.
+  // The budget stops it, and the name stays as written; so does a
+  // redefinition that names itself.
+  std::string source = "#define X0 a\n";
+  for (int i = 1; i <= 40; ++i)
+    source += "#define X" + std::to_string(i) + " X" + std::to_string(i - 1) + " X" + std::to_string(i - 1) + "\n";
+  for (int i = 0; i < 40; ++i) source += "#define Y Y Y\n";
+  source += "X3 X40 Y";
+  CExpansionBudget budget(100000);
+  EXPECT_EQ(expandWithin(source, budget), "a a a a a a a a X40 Y");
   EXPECT_TRUE(budget.spent());
 }
 
@@ -357,27 +363,14 @@ TEST(MacroReplacement, EachUseOfAnArgumentSpendsTheBudget) {
   // leaves the name as written.
   const std::string source = "#define ONE 1\n#define P(a) a a a x ## y\nP(ONE)";
   for (const size_t given : {size_t{7}, size_t{6}}) {
-    TokenVector tokens;
-    scanText(source, tokens);
-    MacroTable macros;
     CExpansionBudget budget(given);
-    CMacroExpander expander(tokens, macros, &budget);
-    TokenVector out;
-    for (int i = 0; i < static_cast<int>(tokens.size()); ++i) {
-      if (tokens[i].type == SHARP) {
-        i = defineDirective(tokens, macros, nullptr, i);
-      } else if (int last = tokens[i].type == IDENTIFIER ? expander.replaceMacro(i, out) : -1; last >= 0) {
-        i = last;
-      } else {
-        out.push_back(tokens[i]);
-      }
-    }
+    const std::string expanded = expandWithin(source, budget);
     if (given == 7) {
-      EXPECT_EQ(spellAll(out), "1 1 1 xy");
+      EXPECT_EQ(expanded, "1 1 1 xy");
       EXPECT_EQ(budget.left(), 0u);
       EXPECT_FALSE(budget.spent());
     } else {
-      EXPECT_EQ(spellAll(out), "P ( ONE )");
+      EXPECT_EQ(expanded, "P ( ONE )");
       EXPECT_TRUE(budget.spent());
     }
   }
