@@ -139,6 +139,7 @@ void CPreprocessor::process() {
         previous = type;
         keepThrough(last);
         i = next;
+        if (spilled_) dropRead();
         continue;
       }
       if (type != IDENTIFIER && previous != SHARP) {
@@ -172,15 +173,18 @@ size_t CPreprocessor::outputRoom(size_t needed, size_t capacity) const {
   // What is kept grows with what is read at the rate it has so far; the
   // rest of the file is taken to expand at that rate too, with an eighth
   // more. Untouched room costs no memory, and each growth moves every token
-  // kept: the room at least doubles, and grows at most eightfold at once,
-  // never past what the expander lets a file grow to.
+  // kept while both blocks stand: the room at least doubles, and grows at
+  // most eightfold at once, or to what the rest of the file needs as it
+  // stands, never past what the expander lets a file grow to.
   const size_t read = std::max<size_t>(static_cast<size_t>(next), 1);
   const size_t rest = tokens.size() - static_cast<size_t>(next);
   const double rate = std::max(1.0, static_cast<double>(needed) / static_cast<double>(read));
   const auto expected = static_cast<size_t>(static_cast<double>(needed) + static_cast<double>(rest) * rate * 1.125) + 16;
   const size_t most = std::max(needed, CMacroExpander::kMaxFileTokens);
   const size_t least = std::min(std::max(needed, 2 * capacity), most);
-  return std::clamp(expected, least, std::max(least, std::min(8 * std::max(needed, capacity), most)));
+  const size_t unexpanded = needed + rest + rest / 8 + 16;
+  const size_t largest = std::min(std::max(8 * std::max(needed, capacity), unexpanded), most);
+  return std::clamp(expected, least, std::max(least, largest));
 }
 
 void CPreprocessor::roomForOutput(size_t needed) {
@@ -202,6 +206,17 @@ void CPreprocessor::spill(size_t expansion) {
   appendKept(std::make_move_iterator(tokens.begin()), std::make_move_iterator(tokens.begin() + static_cast<std::ptrdiff_t>(before)));
 }
 
+void CPreprocessor::dropRead() {
+  // What is kept stands in the second vector, and the pass reads the file's
+  // vector only from the token before `next` on: the pages it has left a
+  // step behind go back to the kernel, so that a large file's two vectors
+  // do not stand whole side by side.
+  constexpr size_t kStep = (size_t{1} << 20) / sizeof(SToken);
+  if (static_cast<size_t>(next) < dropped_ + 2 * kStep) return;
+  giveBackPages(tokens.data() + dropped_, kStep * sizeof(SToken));
+  dropped_ += kStep;
+}
+
 void CPreprocessor::dropKept() {
   kept = 0;
   output_.clear();
@@ -215,6 +230,7 @@ void CPreprocessor::finishPass() {
     CTokenStore::recycle(std::move(output_));
     output_ = TokenVector();
     spilled_ = false;
+    dropped_ = 0;
   } else {
     tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(kept), tokens.end());
   }

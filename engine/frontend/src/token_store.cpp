@@ -79,13 +79,15 @@ struct CTokenStore::SLoadBuffers {
   static constexpr size_t kSpareTokens = size_t{1} << 16;
   static constexpr size_t kSpareVectors = 8;
 
+  // The buffer for the file's bytes is kept up to this size.
+  static constexpr size_t kKeptBytes = size_t{4} << 20;
+
   std::string bytes;  // the file as it stands
   std::vector<TokenVector> spareTokens;  // empty vectors to load files into
 
   // A buffer grown for a very large file is given back.
   void release() {
-    constexpr size_t kKept = size_t{4} << 20;
-    if (bytes.capacity() > kKept) std::string().swap(bytes);
+    if (bytes.capacity() > kKeptBytes) std::string().swap(bytes);
   }
 };
 
@@ -205,11 +207,25 @@ void CTokenStore::scanPlain(SLoadBuffers& buffers) {
   scanner.setConsole(console);
   const size_t first = tokens.size();
   if (first == 0 && tokens.capacity() == 0) tokens = spareVector();
-  // A token takes five bytes of text on average; the room beyond is left
-  // for the preprocessor's replacements, and costs no memory untouched.
-  reserveLarge(tokens, first + bytes.size() / 4);
+  // Every token takes a byte at least, and code takes more than two a token
+  // (five on average): room for a token per two bytes holds the tokens of
+  // all but the densest text without growing, which would copy every token
+  // while both blocks stand. Room left untouched costs no memory.
+  reserveLarge(tokens, first + bytes.size() / 2 + 16);
+  // A buffer that goes once the file is scanned gives its pages back as the
+  // scan leaves them behind, so that the file's bytes and its tokens do not
+  // stand side by side whole.
+  const bool dropBehind = bytes.capacity() > SLoadBuffers::kKeptBytes;
+  constexpr size_t kDropStep = size_t{1} << 20;
+  const char* kept = bytes.data();
   int previous = 0;
   while (int code = scanner.nextToken()) {
+    if (dropBehind && static_cast<size_t>(scanner.position() - kept) > 2 * kDropStep) {
+      // A match reads only from its start on; the last token's text, which
+      // the append below reads, lies within a step of the position.
+      giveBackPages(kept, kDropStep);
+      kept += kDropStep;
+    }
     // A backslash at the end of a line joins the two lines: the SLASH (the
     // last token this scan appended) and the line end both go. The line end
     // has taken any blanks before it.

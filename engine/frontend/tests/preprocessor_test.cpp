@@ -215,6 +215,17 @@ TEST(Preprocessor, ReplacementsOfAnyLengthKeepTheTokensAround) {
   for (int i = 0; i < 50000; ++i) large += "x ";
   large += "\n#endif\nlast";
   largeOut += " | | last";
+  // A file of several megabytes of tokens whose pass goes over to its
+  // second vector at its first line: the pages of what the pass has read go
+  // back to the kernel behind it, and every token it reads later arrives
+  // whole.
+  std::string longFile = "#define W a b\nW\n";
+  std::string longOut = "# define W a b | a b |";
+  for (int i = 0; i < 100000; ++i) {
+    const std::string name = "name" + std::to_string(i);
+    longFile += name + " W ;\n";
+    longOut += " " + name + " a b ; |";
+  }
   struct Case {
     std::string source;
     std::string tokens;
@@ -226,6 +237,7 @@ TEST(Preprocessor, ReplacementsOfAnyLengthKeepTheTokensAround) {
        "Analysis: preprocessing stopped in /p/main.cpp: #define get content parameter Error - End\n"},
       {many + "\n", manyOut + " |", ""},
       {large, largeOut, ""},
+      {longFile, longOut, ""},
       // Long texts, of the file and of a body, moved on after the pass has
       // gone over to its second vector.
       {"#define L aLongBodyName anotherLongName\nfirstLongName L L secondLongName\n",

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontend/buffered_file_reader.h"
+#include "frontend/cpp_scanner.h"
 #include "frontend/token_store.h"
 #include "frontend/unit_text.h"
 #include "plotra_test/temp_dir.h"
@@ -135,9 +136,14 @@ TEST(TokenStore, AFileScansAsTheTextReadAllMakesOfIt) {
   // also with lines thousands of bytes long.
   std::string lfOnly = source;
   std::erase(lfOnly, '\r');
+  // A file of several megabytes, whose bytes go back to the kernel behind
+  // the scan, with the longest comment the scanner takes here and there.
+  std::string large;
+  while (large.size() < (size_t{6} << 20))
+    large += lfOnly + "/*" + std::string(CCppScanner::kLongestMatch - 8, '*') + "*/\n";
   for (const std::string& text :
        {source, source + "last", source + "\r", std::string("\r"), std::string(), lfOnly, "\n" + lfOnly + "x",
-        "// " + std::string(5000, 'c') + "\n" + lfOnly + std::string(3000, ' ') + "\n"}) {
+        "// " + std::string(5000, 'c') + "\n" + lfOnly + std::string(3000, ' ') + "\n", large}) {
     plotra_test::TempDir dir;
     dir.write("a.cpp", text);
     CTokenStore store;

@@ -32,6 +32,8 @@ class CCppScanner {
   // call answer 0.
   int nextToken();
 
+  // Where the next match starts. The scanner reads nothing before it again.
+  const char* position() const { return p_; }
   // The line count: 1 at the start, raised by every line end matched so far.
   int lineNumber() const { return line_; }
   // The text of the last literal, name or header name (codes 40 to 49),

@@ -112,6 +112,9 @@ class CPreprocessor {
   // What was kept so far moves to the second vector, with room for an
   // expansion of the given length and more.
   void spill(size_t expansion);
+  // Once spilled_: gives back the pages of the file's vector that the pass
+  // has left well behind.
+  void dropRead();
   // Nothing of what the pass kept so far stays.
   void dropKept();
   // The file's vector becomes what the pass kept and what it did not reach.
@@ -133,6 +136,7 @@ class CPreprocessor {
   TokenVector expansion_;  // a replacement's tokens, before they take their place
   TokenVector output_;
   bool spilled_ = false;
+  size_t dropped_ = 0;  // once spilled_: the file's tokens whose pages went back
   std::list<int>& includeList;
   CAnalysisContext& context;
   CIncludeRegistry& includes;
