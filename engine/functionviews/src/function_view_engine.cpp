@@ -40,6 +40,65 @@ const UnitList& bodyOf(SFunctionRecord& record) {
   return record.body->units();
 }
 
+// The line of the last token of the innermost last unit of a function's
+// body; the function's own last token's for an empty body.
+int lastLineOfBody(const CSourceUnit& function, const UnitList& body) {
+  const CSourceUnit* last = body.empty() ? &function : &body.back();
+  while (!last->children.empty()) last = &last->children.back();
+  return lastLineOf(*last);
+}
+
+// The latest line of any token of the block that opens at the file index
+// `opening`, up to the brace that closes it as the splitter finds it (or the
+// file's end): no unit made of the block stands on a later line, whatever
+// order the arguments of a macro gave their tokens' lines. The splitter
+// takes a preprocessing line whole, from "#" to a line end after anything
+// but a backslash, so its braces do not count.
+int latestLineOfBlock(const TokenVector& tokens, int opening) {
+  int latest = -1;
+  int depth = 0;
+  bool preprocessing = false;
+  int previous = -1;
+  for (size_t i = static_cast<size_t>(opening); i < tokens.size(); ++i) {
+    const SToken& token = tokens[i];
+    latest = std::max(latest, static_cast<int>(token.line));
+    const int type = token.type;
+    if (type == LEXERROR) continue;
+    if (preprocessing) {
+      preprocessing = type != ENDLINE || previous == SLASH;
+    } else if (type == SHARP) {
+      preprocessing = true;
+    } else if (type == LC) {
+      ++depth;
+    } else if (type == RC && --depth == 0) {
+      break;
+    }
+    previous = type;
+  }
+  return latest;
+}
+
+// Whether the caret line lies in the record's range, from its first line to
+// its last. A body not made yet is made for the last line only when the
+// caret stands on a line its block reaches; the lines found are kept.
+bool holdsLine(SFunctionRecord& record, int line) {
+  if (line < record.firstLine) return false;
+  if (!record.lastLine) {
+    const CSourceUnit& unit = *record.unit;
+    if (unit.tokens.empty()) {
+      record.lastLine = -1;
+    } else {
+      const int opening = CFunctionBody::opening(unit);
+      if (opening >= 0) {
+        if (!record.blockLine) record.blockLine = latestLineOfBlock(*unit.tokenVector, opening);
+        if (line > *record.blockLine) return false;
+      }
+      record.lastLine = lastLineOfBody(unit, bodyOf(record));
+    }
+  }
+  return line <= *record.lastLine;
+}
+
 void collectFunctions(const CClassRecord& element, std::vector<SFunctionRecord>& records) {
   if (element.children == nullptr) return;
   for (const auto& child : *element.children) {
@@ -59,9 +118,7 @@ void collectFunctions(const CClassRecord& element, std::vector<SFunctionRecord>&
 
 std::pair<int, int> functionLineRange(const CSourceUnit& function) {
   const CFunctionBody body(function);
-  const CSourceUnit* last = body.units().empty() ? &function : &body.units().back();
-  while (!last->children.empty()) last = &last->children.back();
-  return {firstLineOf(function), lastLineOf(*last)};
+  return {firstLineOf(function), lastLineOfBody(function, body.units())};
 }
 
 CFunctionViewEngine::CFunctionViewEngine(EngineHostLinkPtr link, CEngineOptions& options, int engineParameter)
@@ -161,9 +218,6 @@ void CFunctionViewEngine::rebuildFunctionList() {
   ++listGeneration_;
   const CAnalysisManager* manager = analyser_ != nullptr ? analyser_->manager() : nullptr;
   if (manager != nullptr && manager->root != nullptr) collectFunctions(*manager->root, records_);
-  for (SFunctionRecord& record : records_) {
-    if (!record.unit->tokens.empty()) record.lastLine = functionLineRange(*record.unit).second;
-  }
   fillLists();
   lastCaretLine_ = -1;
 }
@@ -241,7 +295,7 @@ void CFunctionViewEngine::setFunctionCurrentLine(int line) {
   lastCaretLine_ = line;
   int index = 0;
   for (size_t i = 0; i < records_.size(); ++i)
-    if (records_[i].firstLine <= line && line <= records_[i].lastLine) {
+    if (holdsLine(records_[i], line)) {
       index = static_cast<int>(i) + 1;
       break;
     }

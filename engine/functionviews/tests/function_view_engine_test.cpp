@@ -148,6 +148,61 @@ TEST_F(FunctionViewEngineTest, ListsOverloadsApartAndTheCaretTakesTheOneThatHold
   EXPECT_EQ(engine.getContentLine(), 1);
 }
 
+// Functions whose last line is not where their block ends: the caret finds
+// each from its first line to the line of its last statement's last token.
+TEST_F(FunctionViewEngineTest, TheCaretFindsAFunctionUpToItsLastStatementWhateverEndsItsBlock) {
+  dir_.write("t.c",
+             "#define BODY_END(x) return x; }\n"  // 1
+             "#define TWICE(a, b) b a\n"           // 2
+             "int mac(int x) {\n"                  // 3
+             "  x++;\n"                            // 4
+             "  BODY_END(x)\n"                     // 5  a macro closes the body
+             "int kr(a, b)\n"                      // 6  an old-style definition
+             "int a;\n"                            // 7
+             "int b;\n"                            // 8
+             "{\n"                                 // 9
+             "  return a + b;\n"                   // 10
+             "}\n"                                 // 11
+             "int cont(int x) {\n"                 // 12
+             "  x = x + \\\n"                      // 13 a continued line
+             "      1;\n"                          // 14
+             "  return x;\n"                       // 15
+             "}\n"                                 // 16
+             "int late(int x) {\n"                 // 17
+             "  x++;\n"                            // 18
+             "  TWICE(x;,\n"                       // 19 "return x;" ends on line 19
+             "    return)\n"                       // 20
+             "} int next(int y) {\n"               // 21 one closes, the next opens
+             "  return y;\n"                       // 22
+             "}\n"                                 // 23
+             "int pre(int x) {\n"                  // 24
+             "#error }\n"                          // 25 a brace of a directive's line
+             "  x++;\n"                            // 26
+             "  return x;\n"                       // 27
+             "}\n"                                 // 28
+             "int empty(void) {\n"                 // 29
+             "}\n");                               // 30
+  CFunctionViewEngine engine(link_, host_.options(), 1);
+  engine.setHWnd(nullptr);
+  engine.setActiveFlag(true);
+  engine.fileActive(dir_.win("t.c"));
+  ASSERT_TRUE(waitUntil([&] { return engine.functionNames().size() == 7; }));
+  // Each caret line after the caret stood in "empty" (line 29): the first
+  // line of the function it selects, or 29 for none.
+  constexpr int kNone = 29;
+  const struct {
+    int line;
+    int first;
+  } cases[] = {{3, 3},  {5, 3},      {6, 6},  {10, 6},     {11, kNone}, {14, 12}, {15, 12}, {16, kNone},
+               {19, 17}, {20, kNone}, {21, 21}, {22, 21},  {23, kNone}, {26, 24}, {27, 24}, {28, kNone}};
+  for (const auto& c : cases) {
+    engine.setFunctionCurrentLine(kNone);
+    ASSERT_EQ(engine.getContentLine(), kNone);
+    engine.setFunctionCurrentLine(c.line);
+    EXPECT_EQ(engine.getContentLine(), c.first) << "caret line " << c.line;
+  }
+}
+
 TEST_F(FunctionViewEngineTest, AWideChartOpensWithItsStartInTheWindow) {
   // Start stands above the switch, in the middle of its hundred cases: a
   // reset of the scroll bars puts it in the window, whatever the ratio and

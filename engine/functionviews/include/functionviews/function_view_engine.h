@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <string>
 #include <thread>
@@ -51,7 +52,11 @@ struct SFunctionRecord {
   std::unique_ptr<SNSDHolder> nsdHolder;
   int nsdOriginY = 0;  // the origin the diagram was made at (below the bar)
   int firstLine = -1;  // the line of the unit's first token
-  int lastLine = -1;   // the line of the last token of its innermost last unit
+  // The line of the last token of its innermost last unit (-1 for none),
+  // found when the caret first comes near: it may take the body.
+  std::optional<int> lastLine;
+  // The latest line of its body's block, found before the body is made.
+  std::optional<int> blockLine;
 };
 
 // The lines a function definition's unit spans, as the caret finds it: from
