@@ -1,6 +1,7 @@
 #include "functionviews/function_view_engine.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "analysis/analysis_manager.h"
 #include "analysis/class_record.h"
@@ -34,10 +35,25 @@ int lastLineOf(const CSourceUnit& unit) {
   return -1;
 }
 
+// The diagrams of a record, made empty on first use.
+SFunctionDiagrams& diagramsOf(SFunctionRecord& record) {
+  if (record.diagrams == nullptr) record.diagrams = std::make_unique<SFunctionDiagrams>();
+  return *record.diagrams;
+}
+
+CFlowChart* flowChartOf(const SFunctionRecord* record) {
+  return record != nullptr && record->diagrams != nullptr ? record->diagrams->flowChart.get() : nullptr;
+}
+
+SNSDHolder* nsdHolderOf(const SFunctionRecord* record) {
+  return record != nullptr && record->diagrams != nullptr ? record->diagrams->nsdHolder.get() : nullptr;
+}
+
 // The units of the record's body, made on first use.
 const UnitList& bodyOf(SFunctionRecord& record) {
-  if (record.body == nullptr) record.body = std::make_unique<CFunctionBody>(*record.unit);
-  return record.body->units();
+  SFunctionDiagrams& diagrams = diagramsOf(record);
+  if (diagrams.body == nullptr) diagrams.body = std::make_unique<CFunctionBody>(*record.unit);
+  return diagrams.body->units();
 }
 
 // The line of the last token of the innermost last unit of a function's
@@ -48,18 +64,37 @@ int lastLineOfBody(const CSourceUnit& function, const UnitList& body) {
   return lastLineOf(*last);
 }
 
-// The latest line of any token of the block that opens at the file index
-// `opening`, up to the brace that closes it as the splitter finds it (or the
-// file's end): no unit made of the block stands on a later line, whatever
-// order the arguments of a macro gave their tokens' lines. The splitter
-// takes a preprocessing line whole, from "#" to a line end after anything
-// but a backslash, so its braces do not count.
-int latestLineOfBlock(const TokenVector& tokens, int opening) {
+// Finds, once, what the block of the record's body reaches. A body yet to
+// be made is the block that opens at its brace, up to the brace that closes
+// it as the splitter finds it (or the file's end): no unit made of it stands
+// on a line later than the latest line of its tokens, whatever order the
+// arguments of a macro gave their lines. The splitter takes a preprocessing
+// line whole, from "#" to a line end after anything but a backslash, so its
+// braces do not count. A body the analysis split, or that of an old-style
+// definition, is no block to scan: its units are at hand, and the extents
+// of the unit and its children count its tokens.
+void reachBlock(SFunctionRecord& record) {
+  if (record.blockLine != SFunctionRecord::kUnknown) return;
+  const CSourceUnit& unit = *record.unit;
+  const int opening = CFunctionBody::opening(unit);
+  if (opening < 0) {
+    record.blockLine = INT_MAX;
+    int first = unit.firstToken;
+    int last = unit.lastToken;
+    if (!unit.children.empty()) {
+      first = std::min(first, unit.children.front().firstToken);
+      last = std::max(last, unit.children.back().lastToken);
+    }
+    record.blockTokens = last - first;
+    return;
+  }
+  const TokenVector& tokens = *unit.tokenVector;
   int latest = -1;
   int depth = 0;
   bool preprocessing = false;
   int previous = -1;
-  for (size_t i = static_cast<size_t>(opening); i < tokens.size(); ++i) {
+  size_t i = static_cast<size_t>(opening);
+  for (; i < tokens.size(); ++i) {
     const SToken& token = tokens[i];
     latest = std::max(latest, static_cast<int>(token.line));
     const int type = token.type;
@@ -75,7 +110,8 @@ int latestLineOfBlock(const TokenVector& tokens, int opening) {
     }
     previous = type;
   }
-  return latest;
+  record.blockLine = latest;
+  record.blockTokens = static_cast<int>(std::min(i, tokens.size() - 1)) - opening;
 }
 
 // Whether the caret line lies in the record's range, from its first line to
@@ -83,34 +119,26 @@ int latestLineOfBlock(const TokenVector& tokens, int opening) {
 // caret stands on a line its block reaches; the lines found are kept.
 bool holdsLine(SFunctionRecord& record, int line) {
   if (line < record.firstLine) return false;
-  if (!record.lastLine) {
-    const CSourceUnit& unit = *record.unit;
-    if (unit.tokens.empty()) {
+  if (record.lastLine == SFunctionRecord::kUnknown) {
+    if (record.unit->tokens.empty()) {
       record.lastLine = -1;
     } else {
-      const int opening = CFunctionBody::opening(unit);
-      if (opening >= 0) {
-        if (!record.blockLine) record.blockLine = latestLineOfBlock(*unit.tokenVector, opening);
-        if (line > *record.blockLine) return false;
-      }
-      record.lastLine = lastLineOfBody(unit, bodyOf(record));
+      reachBlock(record);
+      if (line > record.blockLine) return false;
+      record.lastLine = lastLineOfBody(*record.unit, bodyOf(record));
     }
   }
-  return line <= *record.lastLine;
+  return line <= record.lastLine;
 }
 
-void collectFunctions(const CClassRecord& element, std::vector<SFunctionRecord>& records) {
+// Calls visit with every function the list shows: an element of a shown
+// file with a definition, in the model's order.
+template <class Visit>
+void forEachListedFunction(const CClassRecord& element, const Visit& visit) {
   if (element.children == nullptr) return;
   for (const auto& child : *element.children) {
-    if (child->kind == UNIT_FUNCTION && !child->definitions.empty() && child->shown) {
-      SFunctionRecord record;
-      record.name = child->name;
-      record.element = child.get();
-      record.unit = child->definitions.front();
-      record.firstLine = firstLineOf(*record.unit);
-      records.push_back(std::move(record));
-    }
-    collectFunctions(*child, records);
+    if (child->kind == UNIT_FUNCTION && !child->definitions.empty() && child->shown) visit(*child);
+    forEachListedFunction(*child, visit);
   }
 }
 
@@ -214,10 +242,21 @@ void CFunctionViewEngine::clearModelState() {
 }
 
 void CFunctionViewEngine::rebuildFunctionList() {
-  records_.clear();
+  // A list of its own size: a file may hold hundreds of thousands.
+  std::vector<SFunctionRecord>().swap(records_);
   ++listGeneration_;
   const CAnalysisManager* manager = analyser_ != nullptr ? analyser_->manager() : nullptr;
-  if (manager != nullptr && manager->root != nullptr) collectFunctions(*manager->root, records_);
+  if (manager != nullptr && manager->root != nullptr) {
+    size_t count = 0;
+    forEachListedFunction(*manager->root, [&](const CClassRecord&) { ++count; });
+    records_.reserve(count);
+    forEachListedFunction(*manager->root, [&](const CClassRecord& function) {
+      SFunctionRecord& record = records_.emplace_back();
+      record.element = &function;
+      record.unit = function.definitions.front();
+      record.firstLine = firstLineOf(*record.unit);
+    });
+  }
   fillLists();
   lastCaretLine_ = -1;
 }
@@ -226,8 +265,9 @@ void CFunctionViewEngine::fillLists() {
   flowBar_.clearFunctions();
   nsdBar_.clearFunctions();
   for (const SFunctionRecord& record : records_) {
-    flowBar_.functionList().addItem(record.name);
-    nsdBar_.functionList().addItem(record.name);
+    const std::string name = record.element->name.str();
+    flowBar_.functionList().addItem(name);
+    nsdBar_.functionList().addItem(name);
   }
 }
 
@@ -241,7 +281,7 @@ std::vector<std::string> CFunctionViewEngine::functionNames() {
   platform::CTryLock lock(analysisLock_);
   std::vector<std::string> names;
   if (!lock.held()) return names;
-  for (const SFunctionRecord& record : records_) names.push_back(record.name);
+  for (const SFunctionRecord& record : records_) names.push_back(record.element->name.str());
   return names;
 }
 
@@ -250,7 +290,7 @@ SNSDHolder* CFunctionViewEngine::selectedNsd() {
   if (!lock.held()) return nullptr;
   const int selection = nsdBar_.selection();
   if (selection <= 0 || selection > static_cast<int>(records_.size())) return nullptr;
-  return records_[static_cast<size_t>(selection - 1)].nsdHolder.get();
+  return nsdHolderOf(&records_[static_cast<size_t>(selection - 1)]);
 }
 
 CFlowChart* CFunctionViewEngine::selectedFlowChart() {
@@ -258,7 +298,7 @@ CFlowChart* CFunctionViewEngine::selectedFlowChart() {
   if (!lock.held()) return nullptr;
   const int selection = flowBar_.selection();
   if (selection <= 0 || selection > static_cast<int>(records_.size())) return nullptr;
-  return records_[static_cast<size_t>(selection - 1)].flowChart.get();
+  return flowChartOf(&records_[static_cast<size_t>(selection - 1)]);
 }
 
 // --- Selection and the caret -------------------------------------------------
@@ -381,35 +421,37 @@ void CFunctionViewEngine::draw(HDC dc, int x, int y, int width, int height) {
 }
 
 void CFunctionViewEngine::buildFlowChart(SFunctionRecord& record, HDC dc, int ratio, bool full) {
-  record.flowChart.reset();
-  record.flowTree = std::make_unique<CStatementTree>(bodyOf(record));
-  record.flowTree->normaliseFunctionBody(record.unit, STATEMENT_TREE_FLOW);
-  record.flowChart = std::make_unique<CFlowChart>(dc, record.flowTree->root, &flowStyle_, ratio);
-  record.flowFull = full;
-  CFlowChart& chart = *record.flowChart;
+  SFunctionDiagrams& diagrams = diagramsOf(record);
+  diagrams.flowChart.reset();
+  diagrams.flowTree = std::make_unique<CStatementTree>(bodyOf(record));
+  diagrams.flowTree->normaliseFunctionBody(record.unit, STATEMENT_TREE_FLOW);
+  diagrams.flowChart = std::make_unique<CFlowChart>(dc, diagrams.flowTree->root, &flowStyle_, ratio);
+  diagrams.flowFull = full;
+  CFlowChart& chart = *diagrams.flowChart;
   chart.setDC(dc);
   if (chart.ratioStyle->ShowText && full) chart.fitCellsToText();
   chart.layout();
 }
 
 void CFunctionViewEngine::buildNsd(SFunctionRecord& record, HDC dc, int ratio, int originY) {
-  if (record.nsdTree == nullptr || record.nsdHolder == nullptr) {
-    record.nsdHolder.reset();
-    record.nsdTree = std::make_unique<CStatementTree>(bodyOf(record));
-    record.nsdTree->normaliseFunctionBody(record.unit, STATEMENT_TREE_NSD);
-    record.nsdHolder = std::make_unique<SNSDHolder>();
+  SFunctionDiagrams& diagrams = diagramsOf(record);
+  if (diagrams.nsdTree == nullptr || diagrams.nsdHolder == nullptr) {
+    diagrams.nsdHolder.reset();
+    diagrams.nsdTree = std::make_unique<CStatementTree>(bodyOf(record));
+    diagrams.nsdTree->normaliseFunctionBody(record.unit, STATEMENT_TREE_NSD);
+    diagrams.nsdHolder = std::make_unique<SNSDHolder>();
   }
-  SNSDHolder& holder = *record.nsdHolder;
-  holder.create(record.nsdTree->root, nsdStyle_, functionName(*record.unit), ratio, originX(), originY);
-  record.nsdOriginY = originY;
+  SNSDHolder& holder = *diagrams.nsdHolder;
+  holder.create(diagrams.nsdTree->root, nsdStyle_, functionName(*record.unit), ratio, originX(), originY);
+  diagrams.nsdOriginY = originY;
   holder.setDC(dc);
   holder.layout();
   nsdRebuild_ = false;
 }
 
-bool CFunctionViewEngine::layOutLater(HDC dc, const SFunctionRecord& record, bool flow, int ratio, bool full,
-                                      int originY) {
-  if (record.unit->lastToken - record.unit->firstToken <= kLayoutLaterTokens) return false;
+bool CFunctionViewEngine::layOutLater(HDC dc, SFunctionRecord& record, bool flow, int ratio, bool full, int originY) {
+  reachBlock(record);
+  if (record.blockTokens <= kLayoutLaterTokens) return false;
   if (!layingOut_.exchange(true)) {
     if (layoutThread_.joinable()) layoutThread_.join();
     statusBeforeLayout_ = statusText();
@@ -468,12 +510,13 @@ void CFunctionViewEngine::drawFlowChart(HDC dc) {
   const bool full = options_.flowFull;
   // A chart is kept while its ratio and "Flow Full" are the ones it was
   // built with.
-  if (record->flowTree == nullptr || record->flowChart == nullptr || record->flowChart->zoomRatio != flowRatio_ ||
-      record->flowFull != full) {
+  const SFunctionDiagrams& diagrams = diagramsOf(*record);
+  if (diagrams.flowTree == nullptr || diagrams.flowChart == nullptr || diagrams.flowChart->zoomRatio != flowRatio_ ||
+      diagrams.flowFull != full) {
     if (layOutLater(dc, *record, true, flowRatio_, full, originY())) return;
     buildFlowChart(*record, dc, flowRatio_, full);
   }
-  CFlowChart& chart = *record->flowChart;
+  CFlowChart& chart = *diagrams.flowChart;
   contentWidth_ = chart.contentWidth;
   contentHeight_ = chart.contentHeight;
   if (contentWidth_ > 0 && contentHeight_ > 0) {
@@ -499,14 +542,15 @@ void CFunctionViewEngine::drawNsd(HDC dc) {
   // The diagram carries the ratio and the origin it was made with: it is
   // made again when either changed since (a ratio button, the bar folded),
   // for whichever function is shown, and when a rebuild was asked.
-  const bool current = record->nsdTree != nullptr && record->nsdHolder != nullptr &&
-                       record->nsdHolder->diagram != nullptr && record->nsdHolder->zoomRatio == nsdRatio_ &&
-                       record->nsdOriginY == originY();
+  const SFunctionDiagrams& diagrams = diagramsOf(*record);
+  const bool current = diagrams.nsdTree != nullptr && diagrams.nsdHolder != nullptr &&
+                       diagrams.nsdHolder->diagram != nullptr && diagrams.nsdHolder->zoomRatio == nsdRatio_ &&
+                       diagrams.nsdOriginY == originY();
   if (!current || nsdRebuild_) {
     if (layOutLater(dc, *record, false, nsdRatio_, false, originY())) return;
     buildNsd(*record, dc, nsdRatio_, originY());
   }
-  SNSDHolder& holder = *record->nsdHolder;
+  SNSDHolder& holder = *diagrams.nsdHolder;
   const SIZE size = holder.contentSize();
   contentWidth_ = size.cx;
   contentHeight_ = size.cy;
@@ -543,8 +587,8 @@ int CFunctionViewEngine::mouseLButtonDown(int x, int y) {
   if (code > 0) return code;
   SFunctionRecord* record = selectedRecord();
   if (isFlowType()) {
-    if (record == nullptr || record->flowChart == nullptr) return 0;
-    CFlowChart& chart = *record->flowChart;
+    if (flowChartOf(record) == nullptr) return 0;
+    CFlowChart& chart = *flowChartOf(record);
     if (!chart.hitTest(x - originX(), y - originY(), 1)) return 0;
     const SFlowCell* cell = chart.hoveredCell();
     if (cell != nullptr && !cell->units.empty()) {
@@ -558,8 +602,8 @@ int CFunctionViewEngine::mouseLButtonDown(int x, int y) {
   }
   // The NSD answers with the block the last move hovered, in the file the
   // selection named; without one the line is 0.
-  const CSourceUnit* unit =
-      record != nullptr && record->nsdHolder != nullptr ? record->nsdHolder->hoveredUnit() : nullptr;
+  const SNSDHolder* holder = nsdHolderOf(record);
+  const CSourceUnit* unit = holder != nullptr ? holder->hoveredUnit() : nullptr;
   if (unit != nullptr && !unit->tokens.empty()) {
     setContent(getContentPathName(), firstLineOf(*unit));
     return 202;
@@ -591,14 +635,13 @@ int CFunctionViewEngine::mouseMove(int x, int y) {
       currentBar().mouseMove(x, y);
       SFunctionRecord* record = selectedRecord();
       if (isFlowType()) {
-        if (record != nullptr && record->flowChart != nullptr &&
-            record->flowChart->hitTest(x - originX(), y - originY(), 0))
+        if (flowChartOf(record) != nullptr && flowChartOf(record)->hitTest(x - originX(), y - originY(), 0))
           requestRefresh();
       } else {
         // The details box follows the mouse: a repaint on every move.
         nsdHover_ = {0, 0};
-        if (record != nullptr && record->nsdHolder != nullptr) {
-          record->nsdHolder->hover(x, y);
+        if (SNSDHolder* holder = nsdHolderOf(record)) {
+          holder->hover(x, y);
           nsdHover_ = {x, y};
           requestRefresh();
         }

@@ -438,31 +438,36 @@ TEST_F(FunctionViewEngineTest, AWindowGivenWhileAPassHoldsTheLockIsTakenAtTheNex
 TEST_F(FunctionViewEngineTest, AFunctionTooLargeForAPaintIsLaidOutBesideItWhileThePanelSaysSo) {
   std::string chain;
   for (int i = 0; i < 12000; ++i) chain += "if (x) {} else ";
-  dir_.write("big.cpp", "void big(int x)\n{\n" + chain + "{}\n}\n");
-  CFunctionViewEngine engine(link_, host_.options(), 1);
-  engine.setHWnd(nullptr);
-  engine.setActiveFlag(true);
-  engine.fileActive(dir_.win("big.cpp"));
-  ASSERT_TRUE(waitUntil([&] { return engine.functionNames().size() == 1; }));
-  engine.setFunctionCurrentLine(2);
-  for (int type : {3, 4}) {
-    host_.activeType = type;
-    // The paint starts the layout and shows the panel with its text; the
-    // engine counts as busy until the diagram is made.
-    paint(engine);
-    EXPECT_TRUE(engine.isAnalysing());
-    EXPECT_EQ(engine.statusText(), type == 3 ? "Laying out the flow chart." : "Laying out the diagram.");
-    ASSERT_TRUE(waitUntil([&] {
+  // A template's unit, split off its head, ends before the body: the body
+  // is measured by its own block.
+  for (const std::string head : {"void big(int x)\n", "template <class T>\nvoid big(T x)\n"}) {
+    SCOPED_TRACE(head);
+    dir_.write("big.cpp", head + "{\n" + chain + "{}\n}\n");
+    CFunctionViewEngine engine(link_, host_.options(), 1);
+    engine.setHWnd(nullptr);
+    engine.setActiveFlag(true);
+    engine.fileActive(dir_.win("big.cpp"));
+    ASSERT_TRUE(waitUntil([&] { return engine.functionNames().size() == 1; }));
+    engine.setFunctionCurrentLine(2);
+    for (int type : {3, 4}) {
+      host_.activeType = type;
+      // The paint starts the layout and shows the panel with its text; the
+      // engine counts as busy until the diagram is made.
       paint(engine);
-      return !engine.isAnalysing();
-    }));
-    paint(engine);
-    EXPECT_GT(engine.contentHeight(), 0);
-    if (type == 3) {
-      ASSERT_NE(engine.selectedFlowChart(), nullptr);
-      EXPECT_EQ(engine.selectedFlowChart()->shapes.size(), 12000u + 2);
-    } else {
-      EXPECT_NE(engine.selectedNsd(), nullptr);
+      EXPECT_TRUE(engine.isAnalysing());
+      EXPECT_EQ(engine.statusText(), type == 3 ? "Laying out the flow chart." : "Laying out the diagram.");
+      ASSERT_TRUE(waitUntil([&] {
+        paint(engine);
+        return !engine.isAnalysing();
+      }));
+      paint(engine);
+      EXPECT_GT(engine.contentHeight(), 0);
+      if (type == 3) {
+        ASSERT_NE(engine.selectedFlowChart(), nullptr);
+        EXPECT_EQ(engine.selectedFlowChart()->shapes.size(), 12000u + 2);
+      } else {
+        EXPECT_NE(engine.selectedNsd(), nullptr);
+      }
     }
   }
 }

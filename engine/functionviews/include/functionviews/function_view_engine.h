@@ -18,8 +18,8 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <memory>
-#include <optional>
 #include <utility>
 #include <string>
 #include <thread>
@@ -37,13 +37,11 @@
 
 class CClassRecord;
 
-// One function of the shown file, with its diagrams built on first use.
-struct SFunctionRecord {
-  std::string name;
-  const CClassRecord* element = nullptr;  // not owned
-  const CSourceUnit* unit = nullptr;      // its first definition; not owned
-  // The units of its body, asked for when a diagram is first built; the
-  // trees refer to them.
+// The diagrams of one function, made when it is first drawn, and the body
+// they are made of.
+struct SFunctionDiagrams {
+  // The units of its body, asked for when a diagram is first built or the
+  // caret first needs its last line; the trees refer to them.
   std::unique_ptr<CFunctionBody> body;
   std::unique_ptr<CStatementTree> flowTree;
   std::unique_ptr<CFlowChart> flowChart;
@@ -51,12 +49,24 @@ struct SFunctionRecord {
   std::unique_ptr<CStatementTree> nsdTree;
   std::unique_ptr<SNSDHolder> nsdHolder;
   int nsdOriginY = 0;  // the origin the diagram was made at (below the bar)
+};
+
+// One function of the shown file, of which a file may hold hundreds of
+// thousands: what only some of them need stands apart, made on first use.
+// Its name is its element's.
+struct SFunctionRecord {
+  static constexpr int kUnknown = INT_MIN;
+  const CClassRecord* element = nullptr;  // not owned
+  const CSourceUnit* unit = nullptr;      // its first definition; not owned
+  std::unique_ptr<SFunctionDiagrams> diagrams;
   int firstLine = -1;  // the line of the unit's first token
   // The line of the last token of its innermost last unit (-1 for none),
   // found when the caret first comes near: it may take the body.
-  std::optional<int> lastLine;
-  // The latest line of its body's block, found before the body is made.
-  std::optional<int> blockLine;
+  int lastLine = kUnknown;
+  // What the body's block reaches, found before the body is made: its
+  // latest line, and its tokens from the opening brace to the closing one.
+  int blockLine = kUnknown;
+  int blockTokens = 0;
 };
 
 // The lines a function definition's unit spans, as the caret finds it: from
@@ -179,7 +189,7 @@ class CFunctionViewEngine final : public CViewEngine {
   // thread on the selected record's diagram (the flow chart, else the NSD)
   // unless it runs, and paints the progress panel. False for a smaller
   // function, whose diagram the paint makes itself.
-  bool layOutLater(HDC dc, const SFunctionRecord& record, bool flow, int ratio, bool full, int originY);
+  bool layOutLater(HDC dc, SFunctionRecord& record, bool flow, int ratio, bool full, int originY);
   void layOut(size_t record, bool flow, int ratio, bool full, int originY, unsigned generation);
   void drawNavigator(HDC dc);
   void trackNavigator(int x, int y, bool lockHeld);
