@@ -22,6 +22,7 @@
 
 void* allocateUnitMemory(size_t bytes) { return ::operator new(bytes); }
 void freeUnitMemory(void* block, size_t) noexcept { ::operator delete(block); }
+void* growUnitMemory(void*, size_t, size_t) noexcept { return nullptr; }
 
 #else
 
@@ -298,6 +299,12 @@ void* allocateUnitMemory(size_t bytes) {
     return block;
   }
   return allocateSlowly(heap, sizeClass);
+}
+
+void* growUnitMemory(void* block, size_t bytes, size_t larger) noexcept {
+  if (block == nullptr || bytes < kMappedLeast || larger <= bytes) return nullptr;
+  void* grown = mremap(block, mappedBytes(bytes), mappedBytes(larger), MREMAP_MAYMOVE);
+  return grown == MAP_FAILED ? nullptr : grown;
 }
 
 void freeUnitMemory(void* block, size_t bytes) noexcept {

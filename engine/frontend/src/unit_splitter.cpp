@@ -168,10 +168,14 @@ CSourceUnit&& completed(Level& l) {
 }
 
 // Appends a completed unit where the level gathers its units. The file's
-// own list grows as a large block may.
+// own list grows as a large block may: moved by its pages once it is
+// mapped on its own, else into a new block.
 void append(Level& l, CSourceUnit&& unit) {
   UnitList& units = *l.units;
-  if (units.size() == units.capacity()) reserveLarge(units, std::max<size_t>(16, 2 * units.size()));
+  if (units.size() == units.capacity()) {
+    const size_t room = std::max<size_t>(16, 2 * units.size());
+    if (!units.growMapped(room)) reserveLarge(units, room);
+  }
   units.push_back(std::move(unit));
 }
 

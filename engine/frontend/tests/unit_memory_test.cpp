@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -108,6 +109,30 @@ TEST(UnitMemory, ThreadsAllocateAndFreeEachOthersBlocks) {
     EXPECT_TRUE(intact(block));
     freeUnitMemory(block.data, block.bytes);
   }
+}
+
+// A list grows through every kind of block up to those mapped on their own,
+// which grow by moving their pages: every element stays, in its place, and
+// owns what it owned; a list of any other block does not grow that way.
+TEST(UnitMemory, ListsKeepTheirElementsAsTheyGrow) {
+  CUnitArray<std::unique_ptr<int>> list;
+  EXPECT_FALSE(list.growMapped(16));
+  int grownMapped = 0;
+  for (size_t room = 16; room <= (size_t{1} << 20); room *= 2) {
+    if (list.growMapped(room)) {
+      ++grownMapped;
+    } else {
+      list.reserve(room);
+    }
+    ASSERT_GE(list.capacity(), room);
+    while (list.size() < room) list.push_back(std::make_unique<int>(static_cast<int>(list.size())));
+  }
+  for (size_t i = 0; i < list.size(); ++i) ASSERT_EQ(*list[i], static_cast<int>(i));
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(grownMapped, 3);  // the block of 1 MB to 2, 4 and 8 MB
+#else
+  EXPECT_EQ(grownMapped, 0);  // every block from the general heap
+#endif
 }
 
 #if !defined(__SANITIZE_ADDRESS__)

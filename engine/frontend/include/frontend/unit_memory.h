@@ -12,7 +12,7 @@
 // large file's token vector), whose sizes vary from file to file and which
 // size classes would hold apart, come from the general heap up to 1 MB and
 // are mapped on their own from there, their pages given back when they are
-// freed. Every block in an address-sanitizer build (which must see each
+// freed; a unit list in such a block grows by moving its pages. Every block in an address-sanitizer build (which must see each
 // block) comes from the general heap.
 #pragma once
 
@@ -31,6 +31,11 @@
 void* allocateUnitMemory(size_t bytes);
 // Gives back a block of allocateUnitMemory, with the size it was asked for.
 void freeUnitMemory(void* block, size_t bytes) noexcept;
+// Grows a block of allocateUnitMemory of the given size to a larger size
+// without copying what it holds, when the block is mapped on its own: its
+// pages move to a larger mapping. Answers the block, which may stand
+// elsewhere now, or null, the block unchanged, when it cannot grow so.
+void* growUnitMemory(void* block, size_t bytes, size_t larger) noexcept;
 
 // The allocator of the unit trees' containers. It has no state: every
 // instance frees what any other allocated.
@@ -58,7 +63,9 @@ struct CUnitAllocator {
 // A list of objects on the unit heap, read and grown as a vector is: one
 // pointer to a block that keeps the size and the room in a header before
 // the elements. An empty list is a null pointer, so a unit without children
-// pays for its list one word. Elements move, and are never copied.
+// pays for its list one word. Elements move, and are never copied; a list
+// whose block is mapped on its own grows by moving its pages, its elements
+// moving as their bytes, so an element may hold no pointer into its list.
 template <class T>
 class CUnitArray {
  public:
@@ -110,7 +117,18 @@ class CUnitArray {
 
   // Room for at least the given count; the elements move to a new block.
   void reserve(size_t room) {
-    if (room > capacity()) moveTo(allocate(room));
+    if (room > capacity() && !growMapped(room)) moveTo(allocate(room));
+  }
+  // Room for the given count when the list's block is mapped on its own:
+  // its pages move to a larger mapping, and the old block and the new do
+  // not stand side by side. False, and nothing changed, otherwise.
+  bool growMapped(size_t room) noexcept {
+    if (block_ == nullptr || room <= capacity() || room > kMostRoom) return false;
+    void* grown = growUnitMemory(block_, bytesFor(block_->room), bytesFor(static_cast<uint32_t>(room)));
+    if (grown == nullptr) return false;
+    block_ = static_cast<SHeader*>(grown);
+    block_->room = static_cast<uint32_t>(room);
+    return true;
   }
   template <class... Args>
   T& emplace_back(Args&&... args) {
