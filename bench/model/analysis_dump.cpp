@@ -87,7 +87,7 @@ class CDump {
       const std::string name = prefix + "::" + child->name;
       out_ << "element " << child->kind << ' ' << name << " t" << child->isTemplate << " s" << child->shown
            << " p" << child->indexedParameters << " sig";
-      for (unsigned char c : child->signature) out_ << ' ' << int(c);
+      for (unsigned char c : signatureBytes(child->signature)) out_ << ' ' << int(c);
       out_ << "\n  declarations";
       for (size_t i = 0; i < child->declarations.size(); ++i)
         out_ << ' ' << child->declarationFiles[i] << '@' << child->declarations[i]->firstToken;
@@ -99,9 +99,9 @@ class CDump {
       // The user sets are ordered by address, which says nothing of the
       // analysis: their names are written in byte order.
       out_ << "\n  value users";
-      users(child->valueUsers);
+      users(child->valueUsers());
       out_ << "\n  pointer users";
-      users(child->pointerUsers);
+      users(child->pointerUsers());
       out_ << "\n  parent " << (child->parent != nullptr ? child->parent->name : "-") << '\n';
       model(*child, name);
     }

@@ -161,8 +161,8 @@ TEST(AnalysisManager, BuildsTheModelOfAProject) {
   }
   // The member defined in the source file keeps both places.
   EXPECT_EQ(findElement(root, "geo::Shape::area")->definitionFiles.front(), source);
-  EXPECT_EQ(findElement(root, "geo::Point")->valueUsers.size(), 1u);
-  EXPECT_EQ(*findElement(root, "geo::Point")->valueUsers.begin(), findElement(root, "geo::Shape"));
+  EXPECT_EQ(findElement(root, "geo::Point")->valueUsers().size(), 1u);
+  EXPECT_EQ(*findElement(root, "geo::Point")->valueUsers().begin(), findElement(root, "geo::Shape"));
 }
 
 TEST(AnalysisManager, AnUnchangedProjectIsNotAnalysedAgain) {

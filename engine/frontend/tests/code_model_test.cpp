@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,7 +139,7 @@ TEST(CodeModel, ScopesMergedIntoATypedefOfTheirNameTakeTheScopesKind) {
   EXPECT_EQ(node.declarations.size(), 1u);  // the typedef
   EXPECT_EQ(node.definitions.size(), 1u);   // the body
   // As a struct it takes part in the class relations.
-  EXPECT_EQ(node.pointerUsers, CSortedSet<CClassRecord*>{const_cast<CClassRecord*>(&node)});
+  EXPECT_EQ(node.pointerUsers(), CSortedSet<CClassRecord*>{const_cast<CClassRecord*>(&node)});
 }
 
 TEST(CodeModel, LinkageSpecificationsDeclareAtFileScope) {
@@ -307,16 +308,16 @@ TEST(CodeModel, MemberVariablesLinkTheClassesOfTheirTypes) {
   const CClassRecord* a = &model.at("A");
   const CClassRecord* inner = &model.at("O::I");
   const CClassRecord* c = &model.at("N::C");
-  EXPECT_EQ(b.valueUsers, (CSortedSet<CClassRecord*>{const_cast<CClassRecord*>(a), const_cast<CClassRecord*>(c)}));
-  EXPECT_EQ(b.pointerUsers,
+  EXPECT_EQ(b.valueUsers(), (CSortedSet<CClassRecord*>{const_cast<CClassRecord*>(a), const_cast<CClassRecord*>(c)}));
+  EXPECT_EQ(b.pointerUsers(),
             (CSortedSet<CClassRecord*>{const_cast<CClassRecord*>(a), const_cast<CClassRecord*>(inner)}));
   for (const char* other : {"A", "O", "O::I", "N::C"}) {
-    EXPECT_TRUE(model.at(other).valueUsers.empty()) << other;
-    EXPECT_TRUE(model.at(other).pointerUsers.empty()) << other;
+    EXPECT_TRUE(model.at(other).valueUsers().empty()) << other;
+    EXPECT_TRUE(model.at(other).pointerUsers().empty()) << other;
   }
   // A rebuild links afresh rather than adding to the old sets.
   model.build();
-  EXPECT_EQ(model.at("B").valueUsers.size(), 2u);
+  EXPECT_EQ(model.at("B").valueUsers().size(), 2u);
 }
 
 TEST(CodeModel, ElementOrderAndCopies) {
@@ -342,6 +343,10 @@ TEST(CodeModel, ElementOrderAndCopies) {
       // Counts from 0xFF00 on are written longer and still sort by value.
       {element("f", {std::vector<SToken>(0xFEFF, intToken)}), element("f", {std::vector<SToken>(0xFF00, charToken)})},
       {element("f", {std::vector<SToken>(0xFF00, intToken)}), element("f", {std::vector<SToken>(0x10000, charToken)})},
+      // Counts whose bytes are 0 or 1, which the key writes escaped.
+      {element("f", {std::vector<SToken>(0xFF, charToken)}), element("f", {std::vector<SToken>(0x100, intToken)})},
+      {element("f", {std::vector<SToken>(0x100, intToken)}), element("f", {std::vector<SToken>(0x101, intToken)})},
+      {element("f", {std::vector<SToken>(0x101, intToken)}), element("f", {std::vector<SToken>(0x102, intToken)})},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(c.less < c.more) << c.less.name << " " << c.more.name;
@@ -358,12 +363,12 @@ TEST(CodeModel, ElementOrderAndCopies) {
   CClassRecord scope("S", UNIT_CLASS);
   scope.children = std::make_unique<ClassRecordSet>();
   scope.children->insert(std::make_unique<CClassRecord>("m", UNIT_VARIABLE));
-  scope.valueUsers.insert(&klass);
+  scope.users.editByValue().insert(&klass);
   CClassRecord copy(scope);
   ASSERT_NE(copy.children, nullptr);
   EXPECT_NE(copy.children.get(), scope.children.get());
   EXPECT_EQ((*copy.children->begin())->name, "m");
-  EXPECT_TRUE(copy.valueUsers.empty());
+  EXPECT_TRUE(copy.valueUsers().empty());
 
 }
 
@@ -479,6 +484,25 @@ TEST(CodeModel, ElementNamesShareOneTextPerName) {
   EXPECT_EQ(name.str(), "cou");
   EXPECT_FALSE(name == CElementName("count"));
   EXPECT_TRUE(CElementName("B") < CElementName("a"));  // byte order
+}
+
+TEST(CodeModel, SignatureKeysAreSharedTextsThatGiveTheirBytesBack) {
+  const SToken intToken(0, WORD_INT, nullptr), name(0, IDENTIFIER, "Po");
+  const std::string key = signatureKey({{intToken}, {name}});
+  EXPECT_EQ(key.find('\0'), std::string::npos);
+  const auto code = [](const SToken& token) {
+    const auto flipped = static_cast<uint16_t>(token.type ^ 0x8000u);
+    return std::string{static_cast<char>(flipped >> 8), static_cast<char>(flipped & 0xFF)};
+  };
+  using namespace std::string_literals;
+  EXPECT_EQ(signatureBytes(key), "\0\2"s + "\0\1"s + code(intToken) + "\0\1"s + code(name) + "Po\0"s);
+
+  CClassRecord a("f", UNIT_FUNCTION), b("g", UNIT_FUNCTION);
+  a.signature = key;
+  b.signature = signatureKey({{intToken}, {name}});
+  EXPECT_EQ(a.signature.c_str(), b.signature.c_str());  // one text for both
+  EXPECT_EQ(std::string_view(a.signature), key);
+  EXPECT_THROW(a.signature = std::string_view("a\0b", 3), std::invalid_argument);
 }
 
 TEST(CodeModel, ElementListsAndPathsKeepTheirValuesPastTheFirst) {

@@ -208,11 +208,11 @@ SRelationNode* CMacroRelationGraph::findBaseNode(const CClassRecord& element, co
 }
 
 void CMacroRelationGraph::addReferenceLinks(SRelationNode& node, const CClassRecord& element) {
-  node.references.reserve(element.valueUsers.size() + element.pointerUsers.size());
+  node.references.reserve(element.valueUsers().size() + element.pointerUsers().size());
   // The user sets are ordered by address; the links follow the node order
   // so that groups come out the same on every run.
   int secondSet = 0;
-  for (const auto* users : {&element.valueUsers, &element.pointerUsers}) {
+  for (const auto* users : {&element.valueUsers(), &element.pointerUsers()}) {
     std::vector<SRelationNode*> found;
     for (const CClassRecord* user : *users)
       if (SRelationNode* userNode = findNode(user)) found.push_back(userNode);

@@ -24,45 +24,50 @@ void CModelPath::release() noexcept {
 std::ostream& operator<<(std::ostream& out, const CModelPath& path) { return out << path.str(); }
 
 void CElementName::assign(std::string_view text) {
-  if (text.size() > UINT32_MAX) throw std::length_error("element name");
-  length_ = static_cast<uint32_t>(text.size());
-  handle_ = length_ == 0 ? 0 : token_text_pool::intern(text.data(), text.size());
+  handle_ = text.empty() ? 0 : token_text_pool::intern(text.data(), text.size());
 }
 
 std::ostream& operator<<(std::ostream& out, const CElementName& name) { return out << name.view(); }
 
-size_t CSignatureText::size() const {
-  if (block_ == nullptr) return 0;
-  uint32_t count = 0;
-  std::memcpy(&count, block_, sizeof count);
-  return count;
-}
-
 void CSignatureText::assign(std::string_view text) {
-  if (text.empty()) return;
-  if (text.size() > UINT32_MAX - sizeof(uint32_t)) throw std::length_error("signature key");
-  const auto count = static_cast<uint32_t>(text.size());
-  block_ = static_cast<char*>(allocateUnitMemory(sizeof count + count));
-  std::memcpy(block_, &count, sizeof count);
-  std::memcpy(block_ + sizeof count, text.data(), count);
+  if (text.find('\0') != std::string_view::npos) throw std::invalid_argument("a signature key holds no NUL");
+  handle_ = text.empty() ? 0 : token_text_pool::intern(text.data(), text.size());
 }
 
-void CSignatureText::release() noexcept {
-  if (block_ != nullptr) freeUnitMemory(block_, sizeof(uint32_t) + size());
-  block_ = nullptr;
+namespace {
+
+void appendKeyByte(std::string& key, unsigned char byte) {
+  if (byte <= 1) {
+    key.push_back('\1');
+    key.push_back(static_cast<char>(byte + 1));
+  } else {
+    key.push_back(static_cast<char>(byte));
+  }
+}
+
+}  // namespace
+
+std::string signatureBytes(std::string_view key) {
+  std::string bytes;
+  bytes.reserve(key.size());
+  for (size_t i = 0; i < key.size(); ++i) {
+    if (key[i] == '\1' && i + 1 < key.size()) bytes.push_back(static_cast<char>(key[++i] - 1));
+    else bytes.push_back(key[i]);
+  }
+  return bytes;
 }
 
 // A count below 0xFF00 takes two bytes, high byte first; a larger one the
 // byte 0xFF and four bytes. Either way a larger count sorts later.
 void appendSignatureCount(std::string& key, size_t count) {
   if (count < 0xFF00) {
-    const char bytes[2] = {static_cast<char>(count >> 8), static_cast<char>(count & 0xFF)};
-    key.append(bytes, 2);
+    appendKeyByte(key, static_cast<unsigned char>(count >> 8));
+    appendKeyByte(key, static_cast<unsigned char>(count & 0xFF));
     return;
   }
   const auto wide = static_cast<uint32_t>(count > 0xFFFFFFFFu ? 0xFFFFFFFFu : count);
-  key.push_back(static_cast<char>(0xFF));
-  for (int shift = 24; shift >= 0; shift -= 8) key.push_back(static_cast<char>((wide >> shift) & 0xFF));
+  appendKeyByte(key, 0xFF);
+  for (int shift = 24; shift >= 0; shift -= 8) appendKeyByte(key, static_cast<unsigned char>((wide >> shift) & 0xFF));
 }
 
 // The code with its sign bit flipped, high byte first, so that the bytes sort
@@ -70,12 +75,13 @@ void appendSignatureCount(std::string& key, size_t count) {
 // texts as strcmp does (a text holds no NUL).
 void appendSignatureToken(std::string& key, const SToken& token) {
   const auto code = static_cast<uint16_t>(static_cast<uint16_t>(token.type) ^ 0x8000u);
-  const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-  key.append(bytes, 2);
+  appendKeyByte(key, static_cast<unsigned char>(code >> 8));
+  appendKeyByte(key, static_cast<unsigned char>(code & 0xFF));
   if (token.type != IDENTIFIER) return;
   const char* text = token.text();
   if (text == nullptr) text = "";
-  key.append(text, std::strlen(text) + 1);  // with its NUL
+  for (; *text != '\0'; ++text) appendKeyByte(key, static_cast<unsigned char>(*text));
+  appendKeyByte(key, 0);
 }
 
 std::string signatureKey(const std::vector<std::vector<SToken>>& parameters) {
@@ -129,6 +135,11 @@ void CFileNumberSet::release() noexcept {
   slots_[0] = slots_[1] = 0;
 }
 
+const CClassUsers::Set& CClassUsers::none() {
+  static const Set empty;
+  return empty;
+}
+
 CElementSet::~CElementSet() = default;
 
 size_t CElementSet::hashOf(const SElementKey& key) {
@@ -139,7 +150,7 @@ size_t CElementSet::hashOf(const SElementKey& key) {
 void CElementSet::order() const {
   if (ordered_) return;
   std::sort(elements_.begin(), elements_.end(),
-            [](const value_type& a, const value_type& b) { return a->key() < b->key(); });
+            [](const value_type& a, const value_type& b) { return CClassRecord::keyBefore(*a, *b); });
   // The set is read from here on, and grows seldom: the array's spare room
   // goes back, and the index that found keys out of order with it.
   if (elements_.capacity() - elements_.size() > elements_.size() / 4) elements_.shrink_to_fit();
@@ -180,7 +191,7 @@ CClassRecord* CElementSet::lookup(const SElementKey& key) {
   const size_t mask = slots_.size() - 1;
   for (size_t slot = hashOf(key) & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
     CClassRecord* element = elements_[slots_[slot] - 1].get();
-    if (element->name == key.name && std::string_view(element->signature) == key.signature) return element;
+    if (element->hasKey(key)) return element;
   }
   return nullptr;
 }
@@ -191,7 +202,7 @@ std::pair<CClassRecord*, bool> CElementSet::insert(std::unique_ptr<CClassRecord>
   if (elements_.size() >= UINT32_MAX - 1) throw std::length_error("elements of one scope");
   // Elements that come in order (a hand-made model, a copy) keep the array
   // in order; the first that does not starts the index.
-  const bool stillOrdered = ordered_ && (elements_.empty() || elements_.back()->key() < key);
+  const bool stillOrdered = ordered_ && (elements_.empty() || CClassRecord::keyBefore(*elements_.back(), *element));
   elements_.push_back(std::move(element));
   CClassRecord* added = elements_.back().get();
   if (stillOrdered) return {added, true};
@@ -224,8 +235,7 @@ void CClassRecord::copyFrom(const CClassRecord& other) {
   declarationFiles = other.declarationFiles;
   definitionFiles = other.definitionFiles;
   fileNumbers = other.fileNumbers;
-  valueUsers.clear();
-  pointerUsers.clear();
+  users.clear();
   parent = other.parent;
   signature = other.signature;
   indexedParameters = other.indexedParameters;

@@ -21,8 +21,7 @@ void CClassRelationIndex::rebuild() {
 // Every element in the model's order (an element before its members, the
 // members in their set's order), so that the first class of a name wins.
 void CClassRelationIndex::clearAndIndex(CClassRecord& element) {
-  element.valueUsers.clear();
-  element.pointerUsers.clear();
+  element.users.clear();
   if (isClassKind(element.kind)) classes_.emplace(element.name, &element);
   if (element.children != nullptr)
     for (const auto& child : *element.children) clearAndIndex(*child);
@@ -53,5 +52,6 @@ void CClassRelationIndex::linkMember(CClassRecord& variable) {
   auto found = classes_.find(std::string_view(tokens[last].text()));
   if (found == classes_.end()) return;
   CClassRecord* user = variable.parent;
-  (declaration->hasDeclaratorPrefix ? found->second->pointerUsers : found->second->valueUsers).insert(user);
+  CClassUsers& users = found->second->users;
+  (declaration->hasDeclaratorPrefix ? users.editByPointer() : users.editByValue()).insert(user);
 }

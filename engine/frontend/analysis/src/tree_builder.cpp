@@ -288,7 +288,7 @@ ClassRecordSet& CTreeBuilder::enter(ClassRecordSet& scope, const CSourceUnit& un
     const auto* function = unit.detailAs<SFunctionDeclaration>();
     // A count too large for the element's field is read from the unit.
     const size_t count = function != nullptr ? function->parameters.size() : 0;
-    element.indexedParameters = count < (size_t{1} << 29) ? static_cast<int>(count) : -1;
+    element.indexedParameters = count <= CClassRecord::kMostIndexedParameters ? static_cast<int>(count) : -1;
   }
   if (!isScope) return scope;
   if (element.kind == UNIT_PLACEHOLDER_SCOPE) element.kind = unit.kind;

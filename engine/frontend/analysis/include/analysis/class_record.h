@@ -69,8 +69,9 @@ std::ostream& operator<<(std::ostream& out, const CModelPath& path);
 using PathList = CSmallList<CModelPath>;
 
 // An element's name: a text of the token text pool, where the names the
-// code wrote stand already, and its length. It takes a quarter of a string's
-// room in every element, and the elements of one name share its text.
+// code wrote stand already, by its handle. It takes an eighth of a string's
+// room in every element, and the elements of one name share its text. The
+// pool's texts end with a NUL and hold none, so the length is read there.
 class CElementName {
  public:
   CElementName() noexcept = default;
@@ -84,24 +85,31 @@ class CElementName {
   CElementName& operator=(const std::string& text) { return *this = std::string_view(text); }
   CElementName& operator=(const char* text) { return *this = std::string_view(text); }
 
-  std::string_view view() const { return {c_str(), length_}; }
+  std::string_view view() const { return c_str(); }
   operator std::string_view() const { return view(); }
   std::string str() const { return std::string(view()); }
   // NUL-terminated.
-  const char* c_str() const { return length_ == 0 ? "" : token_text_pool::at(handle_); }
-  size_t size() const { return length_; }
-  size_t length() const { return length_; }
-  bool empty() const { return length_ == 0; }
+  const char* c_str() const { return handle_ == 0 ? "" : token_text_pool::at(handle_); }
+  size_t size() const { return view().size(); }
+  size_t length() const { return size(); }
+  bool empty() const { return handle_ == 0; }
   int compare(std::string_view other) const { return view().compare(other); }
+  // The same text as other, read no further than it takes to tell.
+  bool equals(std::string_view other) const {
+    if (other.empty()) return handle_ == 0;
+    const char* text = c_str();
+    return std::strncmp(text, other.data(), other.size()) == 0 && text[other.size()] == '\0';
+  }
 
   // One text, one handle.
-  friend bool operator==(const CElementName& a, const CElementName& b) {
-    return a.length_ == b.length_ && (a.length_ == 0 || a.handle_ == b.handle_);
+  friend bool operator==(const CElementName& a, const CElementName& b) { return a.handle_ == b.handle_; }
+  friend bool operator==(const CElementName& a, std::string_view b) { return a.equals(b); }
+  friend bool operator==(const CElementName& a, const std::string& b) { return a.equals(b); }
+  friend bool operator==(const CElementName& a, const char* b) { return std::strcmp(a.c_str(), b) == 0; }
+  // Byte order, as the texts' byte-wise comparison gives it.
+  friend std::strong_ordering operator<=>(const CElementName& a, const CElementName& b) {
+    return std::strcmp(a.c_str(), b.c_str()) <=> 0;
   }
-  friend bool operator==(const CElementName& a, std::string_view b) { return a.view() == b; }
-  friend bool operator==(const CElementName& a, const std::string& b) { return a.view() == b; }
-  friend bool operator==(const CElementName& a, const char* b) { return a.view() == b; }
-  friend std::strong_ordering operator<=>(const CElementName& a, const CElementName& b) { return a.view() <=> b.view(); }
   friend std::strong_ordering operator<=>(const CElementName& a, std::string_view b) { return a.view() <=> b; }
   friend std::string operator+(const std::string& a, const CElementName& b) { return a + b.str(); }
   friend std::string operator+(const CElementName& a, const std::string& b) { return a.str() + b; }
@@ -110,8 +118,7 @@ class CElementName {
 
  private:
   void assign(std::string_view text);
-  uint32_t handle_ = 0;
-  uint32_t length_ = 0;
+  uint32_t handle_ = 0;  // 0: the empty name
 };
 std::ostream& operator<<(std::ostream& out, const CElementName& name);
 
@@ -121,46 +128,49 @@ std::ostream& operator<<(std::ostream& out, const CElementName& name);
 // for a name, its text. An element without parameters (every element that is
 // not a function, and f(void)) has the empty key. Keys are compared far more
 // often than they are made, and a key is one small string where the tokens
-// would be a vector per parameter.
+// would be a vector per parameter. The bytes are written with the bytes 0
+// and 1 escaped (as 1 1 and 1 2), which keeps their order and leaves no NUL,
+// so that a key is a text of the token text pool.
 void appendSignatureCount(std::string& key, size_t count);
 void appendSignatureToken(std::string& key, const SToken& token);
 // The key of whole parameter lists (tests and hand-made models).
 std::string signatureKey(const std::vector<std::vector<SToken>>& parameters);
+// The bytes of a key before their escaping.
+std::string signatureBytes(std::string_view key);
 
-// A signature key as an element keeps it: the key is empty for every element
-// but a function with parameters, so it takes a pointer's room, with its
-// bytes (after their count) in a block of the unit heap when there are any.
+// A signature key as an element keeps it: the handle of its text in the
+// token text pool, 0 for the empty key. Most functions of a code base share
+// their parameter types with others (a large C file's functions take a few
+// dozen kinds of parameter lists between them), and the elements of one key
+// share its text.
 class CSignatureText {
  public:
   CSignatureText() noexcept = default;
   CSignatureText(std::string_view text) { assign(text); }
-  CSignatureText(const CSignatureText& other) { assign(other); }
-  CSignatureText(CSignatureText&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
   CSignatureText& operator=(std::string_view text) {
-    CSignatureText copy(text);
-    std::swap(block_, copy.block_);
+    assign(text);
     return *this;
   }
-  CSignatureText& operator=(const CSignatureText& other) { return *this = std::string_view(other); }
-  CSignatureText& operator=(CSignatureText&& other) noexcept {
-    std::swap(block_, other.block_);
-    return *this;
-  }
-  ~CSignatureText() { release(); }
 
-  size_t size() const;
-  bool empty() const { return block_ == nullptr; }
-  const char* begin() const { return block_ != nullptr ? block_ + sizeof(uint32_t) : nullptr; }
+  size_t size() const { return std::strlen(c_str()); }
+  bool empty() const { return handle_ == 0; }
+  // NUL-terminated.
+  const char* c_str() const { return handle_ == 0 ? "" : token_text_pool::at(handle_); }
+  const char* begin() const { return c_str(); }
   const char* end() const { return begin() + size(); }
-  operator std::string_view() const { return {begin(), size()}; }
-  friend bool operator==(const CSignatureText& a, const CSignatureText& b) {
-    return std::string_view(a) == std::string_view(b);
+  operator std::string_view() const { return c_str(); }
+  // The same key as other, read no further than it takes to tell.
+  bool equals(std::string_view other) const {
+    if (other.empty()) return handle_ == 0;
+    const char* text = c_str();
+    return std::strncmp(text, other.data(), other.size()) == 0 && text[other.size()] == '\0';
   }
+  friend bool operator==(const CSignatureText& a, const CSignatureText& b) { return a.handle_ == b.handle_; }
 
  private:
+  // Throws std::invalid_argument for a text with a NUL (not a key).
   void assign(std::string_view text);
-  void release() noexcept;
-  char* block_ = nullptr;
+  uint32_t handle_ = 0;
 };
 
 // What orders an element: its name and its signature key.
@@ -302,49 +312,36 @@ class CFileNumberSet {
 };
 static_assert(sizeof(CFileNumberSet) == sizeof(void*));
 
-// The classes that hold members of an element's type. Only classes, structs
-// and unions have users, and few of them: the set takes a pointer's room in
-// every element and a block of its own once it holds a user.
-class CUserSet {
+// The classes that hold members of an element's type, by value and through
+// a pointer, reference or qualifier. Only classes, structs and unions have
+// users, and few of them: the two sets take a pointer's room in every
+// element and a block of their own once they hold a user.
+class CClassUsers {
  public:
   using Set = CSortedSet<CClassRecord*>;
-  using value_type = CClassRecord*;
-  using const_iterator = Set::const_iterator;
-  using iterator = const_iterator;
 
-  CUserSet() noexcept = default;
-  CUserSet(const CUserSet& other) : users_(other.empty() ? nullptr : new SUsers{{}, other.users_->set}) {}
-  CUserSet(CUserSet&& other) noexcept = default;
-  CUserSet& operator=(const CUserSet& other) {
-    CUserSet copy(other);
-    users_.swap(copy.users_);
-    return *this;
-  }
-  CUserSet& operator=(CUserSet&& other) noexcept = default;
+  CClassUsers() noexcept = default;
+  CClassUsers(const CClassUsers&) = delete;
+  CClassUsers& operator=(const CClassUsers&) = delete;
 
-  std::pair<const_iterator, bool> insert(CClassRecord* user) {
-    if (users_ == nullptr) users_.reset(new SUsers);
-    return users_->set.insert(user);
-  }
-  void clear() { users_.reset(); }
-  size_t size() const { return users_ != nullptr ? users_->set.size() : 0; }
-  bool empty() const { return size() == 0; }
-  size_t count(CClassRecord* user) const { return users_ != nullptr ? users_->set.count(user) : 0; }
-  const_iterator begin() const { return users_ != nullptr ? users_->set.begin() : nullptr; }
-  const_iterator end() const { return users_ != nullptr ? users_->set.end() : nullptr; }
-
-  friend bool operator==(const CUserSet& a, const Set& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
-  }
-  friend bool operator==(const CUserSet& a, const CUserSet& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
-  }
+  const Set& byValue() const { return sets_ != nullptr ? sets_->byValue : none(); }
+  const Set& byPointer() const { return sets_ != nullptr ? sets_->byPointer : none(); }
+  // The set to add to, made when first written.
+  Set& editByValue() { return made().byValue; }
+  Set& editByPointer() { return made().byPointer; }
+  void clear() { sets_.reset(); }
 
  private:
-  struct SUsers : SUnitHeapObject {
-    Set set;
+  struct SSets : SUnitHeapObject {
+    Set byValue;
+    Set byPointer;
   };
-  std::unique_ptr<SUsers> users_;
+  static const Set& none();
+  SSets& made() {
+    if (sets_ == nullptr) sets_.reset(new SSets);
+    return *sets_;
+  }
+  std::unique_ptr<SSets> sets_;
 };
 
 class CClassRecord : public SUnitHeapObject {
@@ -361,8 +358,15 @@ class CClassRecord : public SUnitHeapObject {
   // By name (byte-wise); then by the number of parameters; then parameter by
   // parameter by the number of tokens, then token by token by code and, for
   // two names, by their text (the signature keys' byte order).
-  bool operator<(const CClassRecord& other) const { return key() < other.key(); }
+  bool operator<(const CClassRecord& other) const { return keyBefore(*this, other); }
   SElementKey key() const { return {name, signature}; }
+  // The key order of two elements, read from the pooled texts.
+  static bool keyBefore(const CClassRecord& a, const CClassRecord& b) {
+    if (const int order = std::strcmp(a.name.c_str(), b.name.c_str()); order != 0) return order < 0;
+    return std::strcmp(a.signature.c_str(), b.signature.c_str()) < 0;
+  }
+  // The element's key is the given one.
+  bool hasKey(const SElementKey& other) const { return name.equals(other.name) && signature.equals(other.signature); }
   // The unit that speaks for the element (its texts, its access, its
   // parameters): its first declaration, else its first definition; null
   // for an element without units.
@@ -372,19 +376,24 @@ class CClassRecord : public SUnitHeapObject {
   }
 
   CElementName name;
-  int kind = 0;  // a UnitKind
+  int kind : 8 = 0;  // a UnitKind
   // The parameter count of the unit the function index files the element
   // under (its first declaration, else its first definition), noted by the
   // tree builder as the units come in, so that the index need not go back
-  // to the units; -1 when not noted (an element made by hand). It shares a
-  // word with the two flags below.
-  int indexedParameters : 30 = -1;
+  // to the units; -1 when not noted (an element made by hand, a count too
+  // large for the field). It shares a word with the kind and the two flags.
+  int indexedParameters : 22 = -1;
+  static constexpr size_t kMostIndexedParameters = (size_t{1} << 21) - 1;
   bool isTemplate : 1 = false;  // the latest unit merged in followed a template head
   // Some unit merged in came from a file the rebuild showed. Kept for every
   // kind alike, not only for functions: the Active File view sorts classes,
   // namespaces and globals by whether they have shown members, and the
   // function views list the shown functions.
   bool shown : 1 = false;
+  // A function's parameter types (per parameter, its type tokens, then its
+  // array bounds) as a signature key. Empty for every other element and for
+  // f(void).
+  CSignatureText signature;
   UnitPointerList declarations;  // units without a body, in the order met
   UnitPointerList definitions;   // units with a body
   PathList declarationFiles;     // the path of each declaration
@@ -394,18 +403,15 @@ class CClassRecord : public SUnitHeapObject {
   // its members is declared or defined there, so a file that only declares
   // a member counts as well as one that defines it.
   CFileNumberSet fileNumbers;
-  CUserSet valueUsers;    // classes with a member of this type, held by value
-  CUserSet pointerUsers;  // ... held with a pointer, reference or qualifier
+  CClassUsers users;  // classes with a member of this type
+  const CClassUsers::Set& valueUsers() const { return users.byValue(); }      // held by value
+  const CClassUsers::Set& pointerUsers() const { return users.byPointer(); }  // ... with a pointer, reference or qualifier
   CClassRecord* parent = nullptr;        // null for the root
   std::unique_ptr<ClassRecordSet> children;  // the elements of a scope; null for leaves
-  // A function's parameter types (per parameter, its type tokens, then its
-  // array bounds) as a signature key. Empty for every other element and for
-  // f(void).
-  CSignatureText signature;
 
  private:
   void copyFrom(const CClassRecord& other);
 };
 // A model holds an element for every function, variable and type of the
 // code it shows, hundreds of thousands for a large file.
-static_assert(sizeof(CClassRecord) <= 96, "an element fits the unit heap's 96-byte blocks");
+static_assert(sizeof(CClassRecord) <= 80, "an element fits the unit heap's 80-byte blocks");
