@@ -7,6 +7,49 @@ const SBoxSections& CBoxSections::none() {
   return empty;
 }
 
+CBoxList::CBoxList(std::initializer_list<SElementBox> boxes)
+    : boxes_(boxes.size() == 0 ? nullptr : std::make_unique<std::vector<SElementBox>>(boxes)) {}
+
+CBoxList::CBoxList(const CBoxList& other)
+    : boxes_(other.empty() ? nullptr : std::make_unique<std::vector<SElementBox>>(*other.boxes_)) {}
+
+CBoxList& CBoxList::operator=(const CBoxList& other) {
+  if (this != &other) {
+    CBoxList copy(other);
+    swap(copy);
+  }
+  return *this;
+}
+
+CBoxList::~CBoxList() = default;
+
+size_t CBoxList::size() const noexcept { return boxes_ != nullptr ? boxes_->size() : 0; }
+size_t CBoxList::capacity() const noexcept { return boxes_ != nullptr ? boxes_->capacity() : 0; }
+SElementBox* CBoxList::data() noexcept { return boxes_ != nullptr ? boxes_->data() : nullptr; }
+const SElementBox* CBoxList::data() const noexcept { return boxes_ != nullptr ? boxes_->data() : nullptr; }
+
+std::vector<SElementBox>& CBoxList::made() {
+  if (boxes_ == nullptr) boxes_ = std::make_unique<std::vector<SElementBox>>();
+  return *boxes_;
+}
+
+void CBoxList::reserve(size_t room) {
+  if (room > capacity()) made().reserve(room);
+}
+
+void CBoxList::push_back(const SElementBox& box) { made().push_back(box); }
+void CBoxList::push_back(SElementBox&& box) { made().push_back(std::move(box)); }
+
+SElementBox* CBoxList::erase(const SElementBox* at) { return erase(at, at + 1); }
+
+SElementBox* CBoxList::erase(const SElementBox* from, const SElementBox* to) {
+  if (from == to) return begin() + (from - begin());
+  const auto first = boxes_->begin() + (from - begin());
+  return boxes_->data() + (boxes_->erase(first, first + (to - from)) - boxes_->begin());
+}
+
+void CBoxList::clear() noexcept { boxes_.reset(); }
+
 int SElementBox::kind() const { return element ? element->kind : 0; }
 
 SElementBox* findElementAt(const HitList& hits, int px, int py) {

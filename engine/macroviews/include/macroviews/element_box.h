@@ -1,7 +1,7 @@
 // One code element drawn as a box by the Macro views and the Active File
 // view's element panels, with the boxes of its members inside it.
 //
-// A tree of boxes is a vector of boxes held by value; each box holds its
+// A tree of boxes is a list of boxes held by value; each box holds its
 // children the same way, so copying a box copies its whole subtree. The
 // layout gives boxes their sizes (element_measurer.h) and positions
 // (macro_arranger.h); the box
@@ -9,10 +9,68 @@
 // hit-test with the functions at the end of this header.
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CClassRecord;
+struct SElementBox;
+
+// A list of boxes held by value, read and grown as a vector is, in one word:
+// a large file's tree holds hundreds of thousands of boxes, nearly all of
+// them leaves, and a vector's three words would be most of such a box's
+// room. An empty list holds nothing; the boxes of one that is not lie in a
+// vector of their own. Copying a list copies its boxes.
+class CBoxList {
+ public:
+  using value_type = SElementBox;
+  using size_type = size_t;
+  using difference_type = std::ptrdiff_t;
+  using reference = SElementBox&;
+  using const_reference = const SElementBox&;
+  using iterator = SElementBox*;
+  using const_iterator = const SElementBox*;
+
+  CBoxList() noexcept = default;
+  CBoxList(std::initializer_list<SElementBox> boxes);
+  CBoxList(const CBoxList& other);
+  CBoxList(CBoxList&& other) noexcept = default;
+  CBoxList& operator=(const CBoxList& other);
+  CBoxList& operator=(CBoxList&& other) noexcept = default;
+  ~CBoxList();
+
+  size_t size() const noexcept;
+  size_t capacity() const noexcept;
+  bool empty() const noexcept { return size() == 0; }
+  SElementBox* data() noexcept;
+  const SElementBox* data() const noexcept;
+  SElementBox* begin() noexcept { return data(); }
+  SElementBox* end() noexcept;
+  const SElementBox* begin() const noexcept { return data(); }
+  const SElementBox* end() const noexcept;
+  SElementBox& operator[](size_t position) noexcept;
+  const SElementBox& operator[](size_t position) const noexcept;
+  SElementBox& front() noexcept { return *begin(); }
+  SElementBox& back() noexcept;
+  const SElementBox& front() const noexcept { return *begin(); }
+  const SElementBox& back() const noexcept;
+
+  void reserve(size_t room);
+  void push_back(const SElementBox& box);
+  void push_back(SElementBox&& box);
+  template <class... Args>
+  SElementBox& emplace_back(Args&&... args);
+  SElementBox* erase(const SElementBox* at);
+  SElementBox* erase(const SElementBox* from, const SElementBox* to);
+  void clear() noexcept;
+  void swap(CBoxList& other) noexcept { boxes_.swap(other.boxes_); }
+
+ private:
+  std::vector<SElementBox>& made();
+  std::unique_ptr<std::vector<SElementBox>> boxes_;
+};
 
 // What only a box with members has: the lines between its member groups, its
 // section header rows and the roll square in its title. Nearly every box of a
@@ -80,7 +138,7 @@ struct SElementBox {
   // A box of a large file's tree is one of hundreds of thousands: what only
   // boxes with members use stands apart.
   CBoxSections sections;
-  std::vector<SElementBox> children;
+  CBoxList children;
 
   int kind() const;
   int currentHeight() const { return unrolled ? unrolledHeight : titleHeight; }
@@ -89,9 +147,21 @@ struct SElementBox {
   }
 };
 
-static_assert(sizeof(SElementBox) <= 80, "a file's tree holds a box for every element it shows");
+static_assert(sizeof(SElementBox) <= 64, "a file's tree holds a box for every element it shows");
 
-using ElementTree = std::vector<SElementBox>;
+inline SElementBox* CBoxList::end() noexcept { return data() + size(); }
+inline const SElementBox* CBoxList::end() const noexcept { return data() + size(); }
+inline SElementBox& CBoxList::back() noexcept { return end()[-1]; }
+inline const SElementBox& CBoxList::back() const noexcept { return end()[-1]; }
+inline SElementBox& CBoxList::operator[](size_t position) noexcept { return data()[position]; }
+inline const SElementBox& CBoxList::operator[](size_t position) const noexcept { return data()[position]; }
+
+template <class... Args>
+SElementBox& CBoxList::emplace_back(Args&&... args) {
+  return made().emplace_back(std::forward<Args>(args)...);
+}
+
+using ElementTree = CBoxList;
 // The boxes a paint found hittable, innermost (highest sequence) first.
 using HitList = std::vector<SElementBox*>;
 
