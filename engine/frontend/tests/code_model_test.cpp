@@ -320,6 +320,24 @@ TEST(CodeModel, MemberVariablesLinkTheClassesOfTheirTypes) {
   EXPECT_EQ(model.at("B").valueUsers().size(), 2u);
 }
 
+TEST(CodeModel, TheFunctionIndexFollowsEachRebuild) {
+  // Read after one model, the index answers for the next one: made from
+  // it, not kept from the one before.
+  Model model;
+  model.add("Z:\\a.cpp", "void f(int a);\n");
+  model.build();
+  ASSERT_EQ(model.manager.functionIndex.size(), 1u);
+  model.add("Z:\\b.cpp", "void g();\nvoid f(int b) { }\n");
+  model.build();
+  std::string keys;
+  for (const auto& [key, function] : model.manager.functionIndex) {
+    keys += std::string(key.first) + std::to_string(key.second) + ' ';
+    EXPECT_EQ(function, findElement(*model.manager.root, std::string(key.first))) << key.first;
+  }
+  EXPECT_EQ(keys, "f1 g0 ");
+  EXPECT_EQ(model.at("f").definitions.size(), 1u);
+}
+
 TEST(CodeModel, ElementOrderAndCopies) {
   auto element = [](const char* name, std::vector<std::vector<SToken>> signature) {
     CClassRecord record(name, UNIT_FUNCTION);

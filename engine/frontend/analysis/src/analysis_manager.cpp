@@ -299,7 +299,7 @@ void CAnalysisManager::rebuildModel(int filter) {
 
   linkParents(*root);
   CClassRelationIndex(*root).rebuild();
-  indexFunctions();
+  functionIndex.reset(root.get());
   builtFrom_ = std::move(inputs);
   modelBuilt_ = true;
 }
@@ -337,20 +337,26 @@ CFunctionIndex::Key CFunctionIndex::keyOf(const CClassRecord& function) {
 }
 
 size_t CFunctionIndex::count(const Key& key) const {
-  const auto from = std::partition_point(entries_.begin(), entries_.end(),
+  const std::vector<CClassRecord*>& all = entries();
+  const auto from = std::partition_point(all.begin(), all.end(),
                                          [&key](const CClassRecord* entry) { return keyOf(*entry) < key; });
-  const auto to = std::partition_point(from, entries_.end(),
+  const auto to = std::partition_point(from, all.end(),
                                        [&key](const CClassRecord* entry) { return !(key < keyOf(*entry)); });
   return static_cast<size_t>(to - from);
 }
 
-void CAnalysisManager::indexFunctions() {
-  functionIndex.clear();
-  std::vector<CClassRecord*>& entries = functionIndex.entries_;
+void CFunctionIndex::make() const {
+  made_ = true;
+  if (root_ == nullptr) return;
   size_t functions = 0;
-  forEachFunction(*root, [&functions](const CClassRecord&) { ++functions; });
-  entries.reserve(functions);
-  forEachFunction(*root, [&](CClassRecord& function) { entries.push_back(&function); });
+  forEachFunction(*root_, [&functions](const CClassRecord&) { ++functions; });
+  entries_.reserve(functions);
+  forEachFunction(*root_, [this](CClassRecord& function) { entries_.push_back(&function); });
   // Stable: the functions of one name and count keep the model's order.
-  std::stable_sort(entries.begin(), entries.end(), entryBefore);
+  std::stable_sort(entries_.begin(), entries_.end(), entryBefore);
+}
+
+void CAnalysisManager::indexFunctions() {
+  functionIndex.reset(root.get());
+  functionIndex.make();
 }

@@ -31,7 +31,10 @@ class CAnalysisContext;
 // Every function element of a model by name and parameter count, sorted by
 // the two, those of one name and count in the model's order. One array made
 // to size, a pointer an entry: a file may hold hundreds of thousands of
-// functions, and an entry's key is the element's own name and count.
+// functions, and an entry's key is the element's own name and count. The
+// array is made when the index is first read, not with every model: the
+// views that show a large file read none of it. Read it as the model is
+// read, with the analysis lock held.
 class CFunctionIndex {
  public:
   using Key = std::pair<std::string_view, int>;
@@ -62,22 +65,39 @@ class CFunctionIndex {
     CClassRecord* const* at_ = nullptr;
   };
 
-  const_iterator begin() const { return const_iterator(entries_.data()); }
-  const_iterator end() const { return const_iterator(entries_.data() + entries_.size()); }
-  size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
+  const_iterator begin() const { return const_iterator(entries().data()); }
+  const_iterator end() const { return const_iterator(entries().data() + entries().size()); }
+  size_t size() const { return entries().size(); }
+  bool empty() const { return entries().empty(); }
   // How many functions the index holds under the name and count.
   size_t count(const Key& key) const;
   // Empties the index and gives its memory back.
-  void clear() { std::vector<CClassRecord*>().swap(entries_); }
+  void clear() {
+    root_ = nullptr;
+    made_ = false;
+    std::vector<CClassRecord*>().swap(entries_);
+  }
+  // The index of the model under the root, made when first read.
+  void reset(CClassRecord* root) {
+    clear();
+    root_ = root;
+  }
   // The name and count a function is filed under: the parameter count the
   // tree builder noted, else that of its first declaration, else of its
   // first definition.
   static Key keyOf(const CClassRecord& function);
 
  private:
+  const std::vector<CClassRecord*>& entries() const {
+    if (!made_) make();
+    return entries_;
+  }
+  void make() const;
   friend class CAnalysisManager;
-  std::vector<CClassRecord*> entries_;
+
+  CClassRecord* root_ = nullptr;  // null: no model
+  mutable bool made_ = false;
+  mutable std::vector<CClassRecord*> entries_;
 };
 
 class CAnalysisManager {
@@ -122,7 +142,7 @@ class CAnalysisManager {
   static void linkParents(CClassRecord& element);
   // Fills the function index afresh: every function element of the model
   // under its name and parameter count, those of one name and count in the
-  // model's order.
+  // model's order. A rebuild leaves the index to be made when first read.
   void indexFunctions();
 
   std::list<std::unique_ptr<CProjectFile>> projectFiles;  // in the order analysed
