@@ -83,8 +83,24 @@ struct MacroTable::SIndex {
   // The empty slot got its entry.
   void filled(const SSlot& slot) {
     filledAt.push_back(static_cast<uint32_t>(&slot - slots.data()));
-    if (++used * 2 <= slots.size()) return;
-    std::vector<SSlot> old(slots.size() * 2);
+    if (++used * 2 > slots.size()) grow(slots.size() * 2);
+  }
+  // Room for this many more names without growing: filling them is then
+  // noting the slot.
+  void reserve(size_t more) {
+    size_t size = slots.size();
+    while ((used + more) * 2 > size) size *= 2;
+    if (size != slots.size()) grow(size);
+    if (filledAt.capacity() < used + more) filledAt.reserve(std::max(2 * filledAt.capacity(), used + more));
+  }
+  void filledInRoom(const SSlot& slot) {
+    filledAt.push_back(static_cast<uint32_t>(&slot - slots.data()));
+    ++used;
+  }
+
+ private:
+  void grow(size_t size) {
+    std::vector<SSlot> old(size);
     old.swap(slots);
     filledAt.clear();
     const size_t mask = slots.size() - 1;
@@ -97,7 +113,6 @@ struct MacroTable::SIndex {
     }
   }
 
- private:
   struct SSpare {
     std::vector<SSlot> slots;
     std::vector<uint32_t> filledAt;
@@ -232,12 +247,14 @@ void MacroTable::takeOver(const MacroTable& header) {
   // not hashed again by the first mayDefine.
   SFilter& filter = this->filter();
   layers_.push_back(header.own_);
-  for (const SHashed& hashed : header.hashed()) {
+  const std::vector<SHashed>& names = header.hashed();
+  index.reserve(names.size());
+  for (const SHashed& hashed : names) {
     const Entry& entry = *hashed.entry;
     SIndex::SSlot& slot = index.slot(entry.first, hashed.hash);
     if (slot.entry == nullptr) {
       slot = {hashed.hash, &entry};
-      index.filled(slot);
+      index.filledInRoom(slot);
       filter.add(hashed.filterHash);
     } else if (!slot.entry->second) {
       // Taken out here before: the header brings it back, and the entry

@@ -455,6 +455,41 @@ TEST(MacroTable, TheFilterKnowsEveryNameAddedBeforeOrAfterItIsMade) {
   for (const char* name : {"A", "B", "C"}) EXPECT_TRUE(table.mayDefine(name)) << name;
 }
 
+TEST(MacroTable, HeadersOfThousandsOfNamesGrowTheIndexWithoutLosingOne) {
+  // Headers larger than the index holds at first, overlapping by half:
+  // the index grows ahead of each, and every name still answers with the
+  // definition of the first table that held it.
+  auto macro = [](int value) {
+    auto made = std::make_shared<SMacroDefinition>();
+    made->body.emplace_back(1, INTEGERNUMBER, std::to_string(value).c_str());
+    return std::shared_ptr<const SMacroDefinition>(std::move(made));
+  };
+  const int kNames = 3000;
+  MacroTable first;
+  MacroTable second;
+  for (int i = 0; i < kNames; ++i) {
+    first.define("N" + std::to_string(i), macro(1));
+    second.define("N" + std::to_string(i + kNames / 2), macro(2));
+  }
+  MacroTable table;
+  table.define("N7", macro(0));
+  table.takeOver(first);
+  table.takeOver(second);
+  auto valueOf = [&](int i) {
+    const MacroTable::Entry* entry = table.find("N" + std::to_string(i));
+    return entry == nullptr ? std::string("-") : spellAll(entry->second->body);
+  };
+  for (const bool released : {false, true}) {
+    if (released) table.releaseFilter();
+    for (int i = 0; i < kNames + kNames / 2; ++i) {
+      const char* expected = i == 7 ? "0" : i < kNames ? "1" : "2";
+      ASSERT_EQ(valueOf(i), expected) << i << (released ? " kept" : " in use");
+    }
+    EXPECT_EQ(valueOf(kNames * 2), "-");
+    EXPECT_EQ(table.size(), static_cast<size_t>(kNames + kNames / 2));
+  }
+}
+
 TEST(MacroTable, LayersAnswerAsAFlatTableWould) {
   // Random runs of definitions, removals and headers taken over, against a
   // flat table where a header's macros join only under names not defined:
