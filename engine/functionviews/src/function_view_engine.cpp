@@ -64,54 +64,12 @@ int lastLineOfBody(const CSourceUnit& function, const UnitList& body) {
   return lastLineOf(*last);
 }
 
-// Finds, once, what the block of the record's body reaches. A body yet to
-// be made is the block that opens at its brace, up to the brace that closes
-// it as the splitter finds it (or the file's end): no unit made of it stands
-// on a line later than the latest line of its tokens, whatever order the
-// arguments of a macro gave their lines. The splitter takes a preprocessing
-// line whole, from "#" to a line end after anything but a backslash, so its
-// braces do not count. A body the analysis split, or that of an old-style
-// definition, is no block to scan: its units are at hand, and the extents
-// of the unit and its children count its tokens.
+// Finds, once, what the block of the record's body reaches.
 void reachBlock(SFunctionRecord& record) {
   if (record.blockLine != SFunctionRecord::kUnknown) return;
-  const CSourceUnit& unit = *record.unit;
-  const int opening = CFunctionBody::opening(unit);
-  if (opening < 0) {
-    record.blockLine = INT_MAX;
-    int first = unit.firstToken;
-    int last = unit.lastToken;
-    if (!unit.children.empty()) {
-      first = std::min(first, unit.children.front().firstToken);
-      last = std::max(last, unit.children.back().lastToken);
-    }
-    record.blockTokens = last - first;
-    return;
-  }
-  const TokenVector& tokens = *unit.tokenVector;
-  int latest = -1;
-  int depth = 0;
-  bool preprocessing = false;
-  int previous = -1;
-  size_t i = static_cast<size_t>(opening);
-  for (; i < tokens.size(); ++i) {
-    const SToken& token = tokens[i];
-    latest = std::max(latest, static_cast<int>(token.line));
-    const int type = token.type;
-    if (type == LEXERROR) continue;
-    if (preprocessing) {
-      preprocessing = type != ENDLINE || previous == SLASH;
-    } else if (type == SHARP) {
-      preprocessing = true;
-    } else if (type == LC) {
-      ++depth;
-    } else if (type == RC && --depth == 0) {
-      break;
-    }
-    previous = type;
-  }
-  record.blockLine = latest;
-  record.blockTokens = static_cast<int>(std::min(i, tokens.size() - 1)) - opening;
+  const SBodyReach reach = functionBodyReach(*record.unit);
+  record.blockLine = reach.latestLine;
+  record.blockTokens = reach.tokens;
 }
 
 // Whether the caret line lies in the record's range, from its first line to
@@ -143,6 +101,44 @@ void forEachListedFunction(const CClassRecord& element, const Visit& visit) {
 }
 
 }  // namespace
+
+SBodyReach functionBodyReach(const CSourceUnit& function) {
+  const int opening = CFunctionBody::opening(function);
+  if (opening < 0) {
+    int first = function.firstToken;
+    int last = function.lastToken;
+    if (!function.children.empty()) {
+      first = std::min(first, function.children.front().firstToken);
+      last = std::max(last, function.children.back().lastToken);
+    }
+    return {INT_MAX, last - first};
+  }
+  // The splitter takes a preprocessing line whole, from "#" to a line end
+  // after anything but a backslash: its braces do not count.
+  const TokenVector& tokens = *function.tokenVector;
+  int latest = -1;
+  int depth = 0;
+  bool preprocessing = false;
+  int previous = -1;
+  size_t i = static_cast<size_t>(opening);
+  for (; i < tokens.size(); ++i) {
+    const SToken& token = tokens[i];
+    latest = std::max(latest, static_cast<int>(token.line));
+    const int type = token.type;
+    if (type == LEXERROR) continue;
+    if (preprocessing) {
+      preprocessing = type != ENDLINE || previous == SLASH;
+    } else if (type == SHARP) {
+      preprocessing = true;
+    } else if (type == LC) {
+      ++depth;
+    } else if (type == RC && --depth == 0) {
+      break;
+    }
+    previous = type;
+  }
+  return {latest, static_cast<int>(std::min(i, tokens.size() - 1)) - opening};
+}
 
 std::pair<int, int> functionLineRange(const CSourceUnit& function) {
   const CFunctionBody body(function);

@@ -69,6 +69,21 @@ struct SFunctionRecord {
   int blockTokens = 0;
 };
 
+// What the block of a function's body reaches, told without making the
+// body. A body yet to be made is the block that opens at its brace, up to
+// the brace that closes it as the splitter finds it (or the file's end): no
+// unit made of it stands on a line later than latestLine, the latest of its
+// tokens' lines, whatever order the arguments of a macro gave them; tokens
+// counts them from brace to brace. A body the analysis split, or that of an
+// old-style definition, is no block to scan: its units are at hand
+// (latestLine is INT_MAX), and the extents of the unit and its children
+// count its tokens.
+struct SBodyReach {
+  int latestLine = -1;
+  int tokens = 0;
+};
+SBodyReach functionBodyReach(const CSourceUnit& function);
+
 // The lines a function definition's unit spans, as the caret finds it: from
 // its first token's to the last token of its innermost last unit; -1 for
 // an end that has no token.
