@@ -72,7 +72,10 @@ class CPool {
  public:
   uint32_t intern(const char* text, size_t length, uint32_t hash) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (2 * (count_ + 1) > slotCount_) grow();
+    // Filled up to three quarters: a slot takes 8 bytes, a text about as
+    // many, and the index of a file of a million distinct names would
+    // otherwise take 32 MB. A probe compares hashes side by side in a line.
+    if (4 * (count_ + 1) > 3 * slotCount_) grow();
     const size_t mask = slotCount_ - 1;
     size_t at = hash & mask;
     for (; slots_[at].handle != 0; at = (at + 1) & mask) {
