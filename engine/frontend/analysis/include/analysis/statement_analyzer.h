@@ -43,10 +43,12 @@ class CStatementAnalyzer {
 
   // Walks the file's top-level units at file scope.
   void analyseFile();
-  // Whether a function's body stays in the tree once it is classified. The
-  // analysis manager drops each one that CFunctionBody (function_body.h) makes
-  // again exactly from the file's tokens: nothing of the model comes from a
-  // body's units, and most of a file's units lie in function bodies.
+  // Whether a function's body is split and classified with its file. The
+  // analysis manager leaves it unsplit wherever CFunctionBody
+  // (function_body.h) can make it later exactly as the walk would, and drops
+  // a body it had to split once it is classified and can be made again alike:
+  // nothing of the model comes from a body's units, and most of a file's
+  // units lie in function bodies.
   void keepFunctionBodies(bool keep) { keepBodies_ = keep; }
   // Parses or classifies the units and walks their children; depth is the
   // units' depth in the tree (0 at the top).
