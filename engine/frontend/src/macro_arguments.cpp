@@ -93,10 +93,19 @@ std::string stringizedArgument(const TokenVector& tokens, const MacroArgument& a
   for (int index : argument) {
     const SToken& token = tokens.at(static_cast<size_t>(index));
     if (token.type == ENDLINE || token.type == LEXERROR) continue;
+    const bool literal = token.type == STRINGS || token.type == CHARS || token.type == H_CHAR;
+    if (!literal && token.type != Q_CHAR && token.type >= SHARP && token.type < kTokenTypeCount) {
+      // Spelled by its code or its text as it stands: nothing to quote.
+      const char* spelling = tokenSpelling(static_cast<int>(token.type));
+      if (spelling == nullptr) spelling = token.text() != nullptr ? token.text() : "";
+      if (*spelling == 0) continue;
+      if (!text.empty() && isWordCharacter(text.back()) && isWordCharacter(*spelling)) text += ' ';
+      text += spelling;
+      continue;
+    }
     const std::string spelling = tokenText(tokens, index);
     if (spelling.empty()) continue;
     if (!text.empty() && isWordCharacter(text.back()) && isWordCharacter(spelling.front())) text += ' ';
-    const bool literal = token.type == STRINGS || token.type == CHARS || token.type == H_CHAR;
     for (char c : spelling) {
       if (literal && (c == '"' || c == '\\')) text += '\\';
       text += c;
@@ -166,8 +175,10 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
                    TokenVector& out, std::vector<bool>& fromArgument) {
   // First the pieces as forEachExpandedToken gives them, each marked when
   // it joins the one before; then the joins.
-  SPastingLists ownLists;
-  SPastingLists& lists = pasting.lists != nullptr ? *pasting.lists : ownLists;
+  // Lists of its own only when the caller keeps none.
+  std::unique_ptr<SPastingLists> ownLists;
+  if (pasting.lists == nullptr) ownLists = std::make_unique<SPastingLists>();
+  SPastingLists& lists = pasting.lists != nullptr ? *pasting.lists : *ownLists;
   TokenVector& pieces = lists.pieces;
   std::vector<char>& pieceFromArgument = lists.pieceFromArgument;
   std::vector<char>& joinsBefore = lists.joinsBefore;

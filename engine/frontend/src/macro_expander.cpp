@@ -23,6 +23,46 @@ const char* const kUnclosedCall = "#define get content parameter Error - End";
 
 }  // namespace
 
+namespace {
+
+// Splits a call's argument list into arguments as it reads its tokens from
+// the one after the "(" on: each as it will stand in the call's tokens, the
+// name first and the "(" at 1.
+struct SCallReader {
+  MacroArguments& arguments;
+  size_t restFrom;
+  size_t at;  // where the "(" stands, counted from the name
+  int depth = 0;
+  int first = 2;  // where the current argument starts in the call
+
+  // Reads the token k places after the name; true at the ")" that closes
+  // the call, which then takes `taken` tokens.
+  [[gnu::always_inline]] bool operator()(const SToken& token, size_t k, size_t& taken) {
+    const int c = static_cast<int>(k - at + 1);
+    switch (token.type) {
+      case RP:
+        if (depth-- != 0) return false;
+        arguments.emplace_back(first, c);
+        if (arguments.size() == restFrom) arguments.emplace_back(c, c);
+        taken = k + 1;
+        return true;
+      case COMMA:
+        if (depth == 0 && arguments.size() != restFrom) {
+          arguments.emplace_back(first, c);
+          first = c + 1;
+        }
+        return false;
+      case LP:
+        ++depth;
+        return false;
+      default:
+        return false;
+    }
+  }
+};
+
+}  // namespace
+
 const SToken& CMacroExpander::oneToken() { return one; }
 
 const SToken& CMacroExpander::zeroToken() { return zero; }
@@ -87,10 +127,9 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
   int line = call.front().line;
   if (!macro.functionLike) {
     if (!spend(macro.body.size())) return false;
-    for (const SToken& token : macro.body) {
-      out.push_back(token);
-      out.back().line = line;
-    }
+    const size_t start = out.size();
+    out.insert(out.end(), macro.body.begin(), macro.body.end());
+    for (auto token = out.begin() + static_cast<std::ptrdiff_t>(start); token != out.end(); ++token) token->line = line;
     return true;
   }
   // Each argument goes in macro-expanded (its expansion kept after the
@@ -104,12 +143,14 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
     for (MacroArgument& argument : *expanded) {
       const SToken* from = call.data() + argument.from;
       if (!replacesAlone(from, from + argument.size(), active)) continue;
-      CLease<TokenVector> expansion(tokenLists_);
-      // One that fails goes in as written.
-      if (!expandRun(from, from + argument.size(), active, level + 1, *expansion)) continue;
-      const int first = static_cast<int>(call.size());
-      call.insert(call.end(), expansion->begin(), expansion->end());
-      argument = MacroArgument(first, static_cast<int>(call.size()));
+      // Its expansion goes after the call's tokens; one that fails goes in
+      // as written.
+      const size_t first = call.size();
+      if (!expandRun(from, from + argument.size(), active, level + 1, call)) {
+        call.resize(first);
+        continue;
+      }
+      argument = MacroArgument(static_cast<int>(first), static_cast<int>(call.size()));
     }
   }
   // The expansion is built only as far as it may grow: a parameter used
@@ -148,10 +189,18 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
             tooLong = true;
             return;
           }
-          for (const SToken* token = first; token != end; ++token) {
-            out.push_back(*token);
-            line = std::max(line, token->line);
+          out.insert(out.end(), first, end);
+          for (const SToken* token = first; token != end; ++token) line = std::max(line, token->line);
+        },
+        [&](const SToken* first, const SToken* end) {
+          if (tooLong || out.size() - start + static_cast<size_t>(end - first) > limit) {
+            tooLong = true;
+            return;
           }
+          const size_t at = out.size();
+          out.insert(out.end(), first, end);
+          for (auto token = out.begin() + static_cast<std::ptrdiff_t>(at); token != out.end(); ++token)
+            token->line = line;
         },
         [](const MacroArgument&) { return true; }, &pasting, &written);
   } catch (...) {
@@ -203,31 +252,23 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
       arguments->clear();
       if (open != nullptr && open->type == LP) {
         const size_t restFrom = macro->restFrom();
-        int depth = 0;
-        int first = 2;  // where the current argument starts in the call
         // Through pending (the next token last), then the code after last.
         const size_t size = pending.size();
-        const SToken* top = pending.data() + size - 1;
-        const SToken* code = last != nullptr ? tokens.data() + *last + 1 : nullptr;  // at k = size
-        const size_t codeSize = last != nullptr ? tokens.size() - static_cast<size_t>(*last) - 1 : 0;
-        for (size_t k = at + 1;; ++k) {
-          if (k >= size && k - size >= codeSize) break;
-          const SToken& token = k < size ? *(top - k) : code[k - size];
-          const int c = static_cast<int>(k - at + 1);
-          if (token.type == RP && depth == 0) {
-            arguments->emplace_back(first, c);
-            if (arguments->size() == restFrom) arguments->emplace_back(c, c);
-            taken = k + 1;
+        SCallReader read{*arguments, restFrom, at};
+        size_t k = at + 1;
+        bool closed = false;
+        const SToken* top = pending.data() + size - 1;  // at k = 0
+        for (; k < size; ++k) {
+          if (read(*(top - k), k, taken)) {
+            closed = true;
             break;
           }
-          if (token.type == COMMA && depth == 0 && arguments->size() != restFrom) {
-            arguments->emplace_back(first, c);
-            first = c + 1;
-          } else if (token.type == LP) {
-            ++depth;
-          } else if (token.type == RP) {
-            --depth;
-          }
+        }
+        if (!closed && last != nullptr) {
+          const SToken* code = tokens.data() + *last + 1;  // at k = size
+          const size_t codeSize = tokens.size() - static_cast<size_t>(*last) - 1;
+          for (; k - size < codeSize; ++k)
+            if (read(code[k - size], k, taken)) break;
         }
       }
     }
@@ -242,8 +283,9 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
         const size_t inPending = std::min(taken, size);
         call->reserve(taken - at + 1);
         call->push_back(pending.back());
-        for (const SToken *from = pending.data() + size - at, *end = pending.data() + size - inPending; from > end;)
-          call->push_back(*--from);
+        if (at < inPending)
+          call->insert(call->end(), std::make_reverse_iterator(pending.data() + size - at),
+                       std::make_reverse_iterator(pending.data() + size - inPending));
         if (taken > size) {
           const SToken* code = tokens.data() + *last + 1;  // at k = size
           call->insert(call->end(), code + (std::max(at, size) - size), code + (taken - size));
@@ -280,10 +322,11 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
     }
     // The token goes out as it stands, and with it the tokens after it
     // that name no macro.
-    size_t run = 1;
-    while (run < pending.size() && macroOf(pending[pending.size() - 1 - run]) == nullptr) ++run;
-    for (const SToken *from = pending.data() + pending.size(), *end = from - run; from != end;) out.push_back(*--from);
-    pending.resize(pending.size() - run);
+    const SToken* top = pending.data() + pending.size();
+    const SToken* stop = top - 1;
+    while (stop != pending.data() && macroOf(*(stop - 1)) == nullptr) --stop;
+    out.insert(out.end(), std::make_reverse_iterator(top), std::make_reverse_iterator(stop));
+    pending.resize(static_cast<size_t>(stop - pending.data()));
   }
   return true;
 }

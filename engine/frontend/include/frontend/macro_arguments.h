@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -228,16 +229,19 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
 // wrote them, which `#` and __VA_OPT__ look at.
 //
 // forEachExpandedRun is the same, but visits the tokens an argument puts in
-// for a parameter as one run, visitRun(first, end), where the body does not
-// paste.
-template <class Visit, class VisitRun, class Stringize>
+// for a parameter as one run, visitRun(first, end), and the body tokens
+// between the parameters, `#` and variadic forms as runs too,
+// visitBody(first, end), where the body does not paste.
+template <class Visit, class VisitRun, class VisitBody, class Stringize>
 void forEachExpandedRun(const SMacroDefinition& macro, const MacroArguments& arguments, const TokenVector& tokens,
-                        Visit visit, VisitRun visitRun, Stringize stringize, const SPasting* pasting = nullptr,
-                        const MacroArguments* written = nullptr) {
+                        Visit visit, VisitRun visitRun, VisitBody visitBody, Stringize stringize,
+                        const SPasting* pasting = nullptr, const MacroArguments* written = nullptr) {
   const MacroArguments& asWritten = written != nullptr ? *written : arguments;
   if (pasting != nullptr && macro.pastes) {
-    SPastingLists ownLists;
-    SPastingLists& lists = pasting->lists != nullptr ? *pasting->lists : ownLists;
+    // Lists of its own only when the caller keeps none.
+    std::unique_ptr<SPastingLists> ownLists;
+    if (pasting->lists == nullptr) ownLists = std::make_unique<SPastingLists>();
+    SPastingLists& lists = pasting->lists != nullptr ? *pasting->lists : *ownLists;
     TokenVector& out = lists.out;
     std::vector<bool>& fromArgument = lists.fromArgument;
     expandPasting(macro, asWritten, tokens, *pasting, stringize, out, fromArgument);
@@ -248,42 +252,56 @@ void forEachExpandedRun(const SMacroDefinition& macro, const MacroArguments& arg
   const bool restEmpty = macro.variadic && (asWritten.size() <= macro.restFrom() ||
                                             isEmptyArgument(tokens, asWritten[macro.restFrom()]));
   size_t optionalClose = SIZE_MAX;  // the `)` of the __VA_OPT__ being expanded
+  // The body tokens from plainFrom on that go in as they stand wait to be
+  // visited as one run, before whatever else the body puts in.
+  const SToken* body = macro.body.data();
+  size_t plainFrom = 0;
+  const auto visitPlain = [&](size_t end) {
+    if (plainFrom < end) visitBody(body + plainFrom, body + end);
+  };
   for (size_t b = 0; b < size; ++b) {
-    const SToken& bodyToken = macro.body[b];
+    const SToken& bodyToken = body[b];
     if (macro.variadic) {
       if (b == optionalClose) {
+        visitPlain(b);
+        plainFrom = b + 1;
         optionalClose = SIZE_MAX;
         continue;
       }
       bool keep = false;
       size_t closeAt = SIZE_MAX;
       if (const size_t special = variadicSpecialAt(macro, b, restEmpty, keep, closeAt)) {
+        visitPlain(b);
         if (keep) visit(bodyToken, false);
         if (closeAt != SIZE_MAX) optionalClose = closeAt;
         b += special - 1;
+        plainFrom = b + 1;
         continue;
       }
     }
     const int stringized = stringizedParameter(macro, b);
     if (stringized >= 0) {
+      visitPlain(b);
+      plainFrom = b;
       const MacroArgument& argument = asWritten.at(static_cast<size_t>(stringized));
       if (stringize(argument)) {
         const SToken literal(bodyToken.line, STRINGS, stringizedArgument(tokens, argument).c_str());
         visit(literal, false);
         ++b;
+        plainFrom = b + 1;
         continue;
       }
     }
     int parameter = bodyParameter(macro, b);
-    if (parameter < 0) {
-      visit(bodyToken, false);
-      continue;
-    }
+    if (parameter < 0) continue;
+    visitPlain(b);
+    plainFrom = b + 1;
     const MacroArgument& argument = arguments.at(static_cast<size_t>(parameter));
     if (static_cast<size_t>(argument.to) > tokens.size() || argument.from < 0 || argument.from > argument.to)
       throw std::out_of_range("argument beyond the call");
     visitRun(tokens.data() + argument.from, tokens.data() + argument.to);
   }
+  visitPlain(size);
 }
 
 template <class Visit, class Stringize>
@@ -294,6 +312,9 @@ void forEachExpandedToken(const SMacroDefinition& macro, const MacroArguments& a
       macro, arguments, tokens, visit,
       [&](const SToken* first, const SToken* end) {
         for (const SToken* token = first; token != end; ++token) visit(*token, true);
+      },
+      [&](const SToken* first, const SToken* end) {
+        for (const SToken* token = first; token != end; ++token) visit(*token, false);
       },
       stringize, pasting, written);
 }

@@ -172,39 +172,37 @@ class CMacroExpander {
   static constexpr size_t kMaxRescanDepth = 64;
 
   // Lists a replacement fills and drops by the dozen, kept emptied for the
-  // next one rather than freed.
+  // next one rather than freed. Leases end in the reverse order they were
+  // taken (each lives in one scope), so the pool is a stack: the first
+  // `used` lists are leased.
   template <class List>
   struct SPool {
-    std::vector<List> spare;
+    std::vector<std::unique_ptr<List>> lists;
+    size_t used = 0;
   };
   // A list from the pool for as long as the lease; it goes back emptied,
-  // unless it grew too large to keep.
+  // and freed when it grew too large to keep.
   template <class List>
   class CLease {
    public:
     explicit CLease(SPool<List>& pool) : pool_(pool) {
-      if (!pool.spare.empty()) {
-        list_ = std::move(pool.spare.back());
-        pool.spare.pop_back();
-      }
+      if (pool.used == pool.lists.size()) pool.lists.push_back(std::make_unique<List>());
+      list_ = pool.lists[pool.used++].get();
     }
     CLease(const CLease&) = delete;
     CLease& operator=(const CLease&) = delete;
     ~CLease() {
-      if (list_.capacity() > kLargestKept) return;
-      list_.clear();
-      try {
-        pool_.spare.push_back(std::move(list_));
-      } catch (...) {  // not kept: freed
-      }
+      --pool_.used;
+      if (list_->capacity() > kLargestKept) *list_ = List();
+      else list_->clear();
     }
-    List& operator*() { return list_; }
-    List* operator->() { return &list_; }
+    List& operator*() { return *list_; }
+    List* operator->() { return list_; }
 
    private:
     static constexpr size_t kLargestKept = 4096;
     SPool<List>& pool_;
-    List list_;
+    List* list_;
   };
   mutable SPool<TokenVector> tokenLists_;
   mutable SPool<MacroArguments> argumentLists_;
