@@ -1,6 +1,7 @@
 #include "frontend/macro_expander.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -20,10 +21,6 @@ const SToken zero(0, INTEGERNUMBER, "0");
 
 // What a call whose argument list the code does not close throws.
 const char* const kUnclosedCall = "#define get content parameter Error - End";
-
-}  // namespace
-
-namespace {
 
 // Splits a call's argument list into arguments as it reads its tokens from
 // the one after the "(" on: each as it will stand in the call's tokens, the
@@ -354,12 +351,57 @@ void CMacroExpander::expandAlone(TokenVector& list, const ActiveList& active, in
 
 bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const ActiveList& active, int level,
                                TokenVector& out) const {
+  const auto count = static_cast<size_t>(end - first);
+  SRemembered* slot = nullptr;
+  uint64_t hash = 0;
+  if (count <= kLongestRemembered) {
+    // Tokens are plain bytes: a token's eight say all there is of it.
+    hash = static_cast<uint64_t>(level) * 0x9E3779B97F4A7C15u;
+    for (const SToken* token = first; token != end; ++token) {
+      uint64_t bytes;
+      std::memcpy(&bytes, token, sizeof bytes);
+      hash = (hash ^ bytes) * 0xC2B2AE3D27D4EB4Fu;
+    }
+    for (const SActive& a : active) hash = (hash ^ reinterpret_cast<uintptr_t>(a.macro)) * 0xC2B2AE3D27D4EB4Fu;
+    hash ^= hash >> 29;
+    if (remembered_ == nullptr) remembered_ = std::make_unique<SRemembered[]>(size_t{1} << kRememberedBits);
+    slot = &remembered_[hash >> (64 - kRememberedBits)];
+    const bool same = slot->generation == macros.generation() && slot->hash == hash && slot->level == level &&
+                      slot->tokens.size() == count && slot->active.size() == active.size() &&
+                      std::memcmp(slot->tokens.data(), first, count * sizeof(SToken)) == 0 &&
+                      std::equal(active.begin(), active.end(), slot->active.begin(),
+                                 [](const SActive& a, const SMacroDefinition* macro) { return a.macro == macro; });
+    if (same && (budget == nullptr || (!budget->spent() && budget->left() >= slot->cost))) {
+      if (budget != nullptr) budget->spend(slot->cost);
+      out.insert(out.end(), slot->made.begin(), slot->made.end());
+      return true;
+    }
+  }
+  // The run as it stands, for the slot: the tokens may lie in out, and the
+  // rescan empties the pending list.
+  CLease<TokenVector> run(tokenLists_);
+  if (slot != nullptr) run->assign(first, end);
   CLease<TokenVector> pending(tokenLists_);
   pending->assign(std::make_reverse_iterator(end), std::make_reverse_iterator(first));
   // The macros active where the tokens stand stay so for all of them.
   CLease<ActiveList> inner(activeLists_);
   inner->assign(active.begin(), active.end());
-  return rescan(*pending, *inner, inner->size(), level, out, nullptr, false);
+  const size_t before = left();
+  const size_t start = out.size();
+  if (!rescan(*pending, *inner, inner->size(), level, out, nullptr, false)) return false;
+  // Remembered only when made whole with the budget still holding. A run
+  // expanded inside this one may have taken the slot meanwhile.
+  if (slot != nullptr && out.size() - start <= kLongestRemembered && (budget == nullptr || !budget->spent())) {
+    slot->hash = hash;
+    slot->generation = macros.generation();
+    slot->level = level;
+    slot->cost = before - left();
+    slot->active.clear();
+    for (const SActive& a : active) slot->active.push_back(a.macro);
+    slot->tokens.assign(run->begin(), run->end());
+    slot->made.assign(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
+  }
+  return true;
 }
 
 int CMacroExpander::collectCondition(int f, ConditionList& list) const {

@@ -376,6 +376,52 @@ TEST(MacroReplacement, EachUseOfAnArgumentSpendsTheBudget) {
   }
 }
 
+TEST(MacroReplacement, AnArgumentExpandedAgainSpendsWhatItDidFirst) {
+  // G's body calls F twice with the same argument, in the same place: each
+  // THREE costs three tokens, each F three more, and G's body eight. A
+  // budget one short of the whole leaves G as written, whether it runs
+  // out at the second THREE or at the second F.
+  const std::string source = "#define THREE 1 2 3\n#define F(x) x\n#define G F(THREE) F(THREE)\nG";
+  const struct {
+    size_t given;
+    const char* expanded;
+  } cases[] = {{20, "1 2 3 1 2 3"}, {19, "G"}, {17, "G"}, {16, "G"}};
+  for (const auto& c : cases) {
+    CExpansionBudget budget(c.given);
+    EXPECT_EQ(expandWithin(source, budget), c.expanded) << c.given;
+    EXPECT_EQ(budget.spent(), c.given < 20) << c.given;
+    if (c.given == 20) {
+      EXPECT_EQ(budget.left(), 0u);
+    }
+  }
+}
+
+TEST(MacroReplacement, AnArgumentExpandedAgainFollowsTheTableAndTheLines) {
+  // G calls F twice with the same argument: the same call on the next line
+  // keeps its own line, and the first call made again once ONE names
+  // something else follows the table.
+  TokenVector tokens;
+  scanText("#define ONE 1\n#define F(x) x\n#define G F(ONE) F(ONE)\nG\nG\n#undef ONE\n#define ONE 2\n", tokens);
+  MacroTable macros;
+  CMacroExpander expander(tokens, macros);
+  TokenVector out;
+  std::vector<int> uses;
+  for (int i = 0; i < static_cast<int>(tokens.size()); ++i) {
+    if (tokens[i].type == SHARP) {
+      i = defineDirective(tokens, macros, nullptr, i);
+    } else if (tokens[i].type == IDENTIFIER) {
+      uses.push_back(i);
+      ASSERT_EQ(expander.replaceMacro(i, out), i);
+    }
+  }
+  ASSERT_EQ(uses.size(), 2u);
+  ASSERT_EQ(expander.replaceMacro(uses[0], out), uses[0]);
+  EXPECT_EQ(spellAll(out), "1 1 1 1 2 2");
+  ASSERT_EQ(out.size(), 6u);
+  const int lines[] = {4, 4, 5, 5, 4, 4};
+  for (size_t k = 0; k < out.size(); ++k) EXPECT_EQ(out[k].line, lines[k]) << k;
+}
+
 // The condition list of the first #if line, after `zeroUnknownIdentifiers`.
 std::string condition(const std::string& source) {
   TokenVector tokens;

@@ -156,8 +156,29 @@ class CMacroExpander {
   void expandAlone(TokenVector& list, const ActiveList& active, int level, bool check = true) const;
   // The tokens from first up to end with their macros replaced, taken
   // alone, appended to out; false (out then holds part of it) when that
-  // fails.
+  // fails. The tokens may lie in out.
   bool expandRun(const SToken* first, const SToken* end, const ActiveList& active, int level, TokenVector& out) const;
+
+  // A run expanded alone: what it made and what it took from the budget.
+  // Macro libraries expand the same argument in the same place over and
+  // over (a list handed down a chain of helper macros); what a run makes
+  // follows from its tokens (their lines too), the macros active, the
+  // nesting level and the table as it stands, and the budget only decides
+  // whether it may be made at all: with at least the cost left, a run
+  // made again spends the same and makes the same.
+  struct SRemembered {
+    uint64_t hash = 0;
+    uint64_t generation = 0;  // none has 0
+    int level = 0;
+    size_t cost = 0;
+    std::vector<const SMacroDefinition*> active;
+    TokenVector tokens;
+    TokenVector made;
+  };
+  static constexpr unsigned kRememberedBits = 8;
+  // Longer runs, or runs that make more, are made anew every time.
+  static constexpr size_t kLongestRemembered = 256;
+  mutable std::unique_ptr<SRemembered[]> remembered_;
   // Whether a rescan of the tokens from first up to end, taken alone with
   // the active macros active throughout, replaces any name: one of a macro
   // not active, a function-like one only where a "(" follows it in the
