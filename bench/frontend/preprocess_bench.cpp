@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     split = std::min(split, seconds(t3 - t2));
     tokensAfter = units = 0;
     for (auto& file : files) {
-      tokensAfter += file->tokenStore.tokens.size();
+      tokensAfter += file->tokenStore.count();
       units += file->units.size();
     }
     headers = registry.fileCount();

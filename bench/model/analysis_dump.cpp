@@ -58,7 +58,7 @@ class CDump {
       for (const SToken& token : macro.body) token_(token);
       out_ << '\n';
     }
-    const TokenVector& tokens = file.tokenStore.tokens;
+    const TokenVector& tokens = *tokensOf(&file.tokenStore.tokens);
     out_ << "  tokens " << tokens.size() << '\n';
     for (const SToken& token : tokens) {
       out_ << ' ';

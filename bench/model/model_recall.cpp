@@ -1001,6 +1001,7 @@ class CauseFinder {
     }
     CSourceObject& file = *found->second;
     const std::string bare = bareName(tag.name);
+    file.tokenStore.unpack();
     const int index = findName(file.tokenStore.tokens, bare, tag.line);
     if (index < 0) {
       explainVanished(file, bare, miss);

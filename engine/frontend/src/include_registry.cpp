@@ -49,7 +49,7 @@ void CIncludeRegistry::forget(int32_t fileNumber) {
   if (f == nullptr) return;
   auto it = analyses.find(normalised(keyOf(*f)));
   if (it == analyses.end()) return;
-  it->second.erase(static_cast<int32_t>(f->tokenStore.tokens.size()));
+  it->second.erase(static_cast<int32_t>(f->tokenStore.count()));
   if (it->second.empty()) analyses.erase(it);
 }
 
@@ -61,7 +61,7 @@ void CIncludeRegistry::compact(const std::vector<bool>& keep) {
   for (size_t i = 0; i < old.size(); ++i) {
     if (!keep[i]) continue;  // old[i] is deleted with `old`
     CSourceObject* f = old[i].release();
-    add(keyOf(*f), static_cast<int32_t>(f->tokenStore.tokens.size()), f);
+    add(keyOf(*f), static_cast<int32_t>(f->tokenStore.count()), f);
   }
 }
 

@@ -1,9 +1,12 @@
 #include "frontend/token_store.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "frontend/buffered_file_reader.h"
 #include "frontend/cpp_scanner.h"
@@ -133,6 +136,145 @@ void CTokenStore::settle() {
   recycle(std::move(settled));
 }
 
+namespace {
+
+// The packed stores by the address of their (empty) vector, for the units'
+// token pointers to find. Made once and never destroyed: stores may end
+// after the library's statics.
+struct SPackedStores {
+  std::mutex mutex;
+  std::unordered_map<const TokenVector*, CTokenStore*> stores;
+};
+SPackedStores& packedStores() {
+  static SPackedStores* const stores = new SPackedStores;
+  return *stores;
+}
+std::atomic<size_t> packedStoreCount{0};
+
+// The packed stream: per token two bytes, its type over six bits of its
+// line's change from the token before and two of the kind of its text, then
+// the text: none (kind 0), its four bytes when they are a pool handle (1),
+// the one byte (2) or the three bytes (3) kept in place. A change outside
+// -31..31 reads kEscape and follows the text as four bytes. Four bytes of
+// padding end the stream, so that a text is always read as four bytes and
+// cut to its kind's length, without a branch on the kind.
+constexpr uint32_t kEscape = 63;
+constexpr int32_t kMostChange = 31;
+constexpr size_t kMostBytesPerToken = 2 + 4 + 4;
+constexpr size_t kPadding = 4;
+constexpr uint32_t kTextLength[4] = {0, 4, 1, 3};
+constexpr uint32_t kTextMask[4] = {0, 0xffffffffu, 0xffu, 0xffffffu};
+
+size_t encodeTokens(const TokenVector& tokens, unsigned char* out) {
+  unsigned char* const begin = out;
+  int32_t line = 0;
+  for (const SToken& token : tokens) {
+    const int32_t change = token.line - line;
+    line = token.line;
+    const uint32_t key = token.textKey();
+    // None 0, one byte 2, three bytes 3, a handle (whose top byte is set) 1.
+    const uint32_t kind = (uint32_t{key != 0} << 1 | uint32_t{key > 0xff}) ^ uint32_t{key >= token_text_pool::kFirstHandle} << 1;
+    const uint32_t biased = static_cast<uint32_t>(change + kMostChange);
+    const bool escaped = biased > 2 * kMostChange;
+    const uint32_t field = escaped ? kEscape : biased;
+    out[0] = static_cast<unsigned char>(token.type);
+    out[1] = static_cast<unsigned char>(field << 2 | kind);
+    std::memcpy(out + 2, &key, sizeof key);
+    out += 2 + kTextLength[kind];
+    if (escaped) {
+      std::memcpy(out, &change, sizeof change);
+      out += sizeof change;
+    }
+  }
+  std::memset(out, 0, kPadding);
+  return static_cast<size_t>(out + kPadding - begin);
+}
+
+// Decodes count tokens into the array from out on.
+void decodeTokens(const unsigned char* in, size_t count, SToken* out) {
+  int32_t line = 0;
+  for (SToken* const end = out + count; out != end; ++out) {
+    const uint32_t type = in[0];
+    const uint32_t kind = in[1] & 3u;
+    const uint32_t field = in[1] >> 2;
+    uint32_t key;
+    std::memcpy(&key, in + 2, sizeof key);
+    key &= kTextMask[kind];
+    in += 2 + kTextLength[kind];
+    if (field == kEscape) [[unlikely]] {
+      int32_t change;
+      std::memcpy(&change, in, sizeof change);
+      in += sizeof change;
+      line += change;
+    } else {
+      line += static_cast<int32_t>(field) - kMostChange;
+    }
+    *out = SToken::withTextKey(line, static_cast<int32_t>(type), key);
+  }
+}
+
+}  // namespace
+
+CTokenStore::~CTokenStore() { forgetPacked(); }
+
+void CTokenStore::pack() {
+  if (packedNow_) return;
+  if (packed_.empty()) {
+    if (tokens.empty()) return;
+    std::unique_ptr<unsigned char[]> scratch(new unsigned char[tokens.size() * kMostBytesPerToken + kPadding]);
+    const size_t bytes = encodeTokens(tokens, scratch.get());
+    SPackedStores& packed = packedStores();
+    std::lock_guard<std::mutex> lock(packed.mutex);
+    packed.stores.emplace(&tokens, this);
+    packedStoreCount.fetch_add(1, std::memory_order_relaxed);
+    packed_.assign(scratch.get(), scratch.get() + bytes);
+    count_ = tokens.size();
+  }
+  TokenVector().swap(tokens);
+  packedNow_ = true;
+}
+
+void CTokenStore::unpack() {
+  if (!packedNow_) return;
+  TokenVector decoded(count_);
+  decodeTokens(packed_.data(), count_, decoded.data());
+  tokens.swap(decoded);
+  packedNow_ = false;
+}
+
+void CTokenStore::forgetPacked() {
+  if (packed_.empty()) return;
+  {
+    SPackedStores& packed = packedStores();
+    std::lock_guard<std::mutex> lock(packed.mutex);
+    packed.stores.erase(&tokens);
+    packedStoreCount.fetch_sub(1, std::memory_order_relaxed);
+  }
+  decltype(packed_)().swap(packed_);
+  count_ = 0;
+  packedNow_ = false;
+}
+
+namespace {
+
+CTokenStore* storeWithStream(const TokenVector* vector) {
+  if (packedStoreCount.load(std::memory_order_relaxed) == 0) return nullptr;
+  SPackedStores& packed = packedStores();
+  std::lock_guard<std::mutex> lock(packed.mutex);
+  const auto found = packed.stores.find(vector);
+  return found == packed.stores.end() ? nullptr : found->second;
+}
+
+}  // namespace
+
+void unpackTokensAt(const TokenVector* vector) {
+  if (CTokenStore* store = storeWithStream(vector)) store->unpack();
+}
+
+void packTokensAt(const TokenVector* vector) {
+  if (CTokenStore* store = storeWithStream(vector)) store->pack();
+}
+
 void writeUnreadableFileLine(int message, const std::string& path) {
   writeConsoleLine(logPrefix(message) + ": " + consolePath(path) + " : " + logPrefix(303));
 }
@@ -176,6 +318,8 @@ void scanText(const std::string& original, TokenVector& tokens, bool console) {
 }
 
 bool CTokenStore::loadFile(const std::string& filePath) {
+  unpack();
+  forgetPacked();  // the tokens may change from here on
   path = filePath;
   CBufferedFileReader reader(filePath);
   reader.nulAsBlank = true;  // as the scanner takes it

@@ -165,6 +165,33 @@ TEST(AnalysisManager, BuildsTheModelOfAProject) {
   EXPECT_EQ(*findElement(root, "geo::Point")->valueUsers().begin(), findElement(root, "geo::Shape"));
 }
 
+TEST(AnalysisManager, TokensWaitPackedAfterThePassAndTheModelBuild) {
+  Project project;
+  project.write("point.h", "struct Point { int x; };\n");
+  project.write("main.cpp", "#include \"point.h\"\nclass Shape { Point origin; };\nint main() { return 0; }\n");
+  project.list({"main.cpp"});
+  auto expectAllPacked = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (const auto& file : project.manager.projectFiles) EXPECT_TRUE(file->tokenStore.isPacked()) << file->path;
+    ASSERT_EQ(project.manager.includes.fileCount(), 1u);
+    EXPECT_TRUE(project.manager.includes.file(0)->tokenStore.isPacked());
+  };
+  project.context.stop = false;
+  project.manager.parseFiles();
+  project.manager.clearNullObjects();
+  expectAllPacked("after the pass");
+  project.manager.rebuildModel(UNIT_ALL);
+  expectAllPacked("after the model build");
+  // The relations the build read from the tokens are there, and a view's
+  // read through an element's unit unpacks what it needs.
+  const CClassRecord& root = *project.manager.root;
+  EXPECT_EQ(findElement(root, "Point")->valueUsers().size(), 1u);
+  const CSourceUnit* unit = findElement(root, "Shape::origin")->firstUnit();
+  ASSERT_NE(unit, nullptr);
+  EXPECT_STREQ(unit->tokenAt(1).text(), "origin");
+  EXPECT_FALSE(project.projectFile("main.cpp")->tokenStore.isPacked());
+}
+
 TEST(AnalysisManager, AnUnchangedProjectIsNotAnalysedAgain) {
   Project project;
   project.write("a.cpp", "namespace A { }\n");

@@ -53,7 +53,7 @@ class Model {
   // A header the project file includes.
   void include(CProjectFile& includer, const std::string& path, const std::string& code) {
     std::unique_ptr<CProjectFile> header = analysedFile(path, code, &context);
-    const int32_t count = static_cast<int32_t>(header->tokenStore.tokens.size());
+    const int32_t count = static_cast<int32_t>(header->tokenStore.count());
     const SIncludeKey key = CIncludeRegistry::keyOf(*header);
     const int32_t number = manager.includes.add(key, count, header.release());
     includer.includeList.push_back(number);

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "frontend/buffered_file_reader.h"
 #include "frontend/cpp_scanner.h"
+#include "frontend/source_unit.h"
 #include "frontend/token_store.h"
 #include "frontend/unit_text.h"
 #include "plotra_test/temp_dir.h"
@@ -211,6 +213,35 @@ TEST(TokenStore, OverflowKeepsTheTokensBeforeIt) {
   EXPECT_EQ(describe(store.tokens), "WORD_INT IDENTIFIER:a SEMI ENDLINE WORD_CHAR STAR IDENTIFIER:s ASSIGN");
 }
 
+// Tokens of every text form (none, one to three bytes in place, the empty
+// text and longer ones in the pool) and line changes of every size, back
+// and forth.
+TokenVector mixedTokens() {
+  TokenVector tokens;
+  const struct {
+    int line;
+    int type;
+    const char* text;
+  } made[] = {
+      {1, IDENTIFIER, "a"},           {1, ASSIGN, nullptr},        {1, INTEGERNUMBER, "42"},
+      {1, IDENTIFIER, "abc"},         {2, ENDLINE, nullptr},       {2, STRINGS, ""},
+      {33, IDENTIFIER, "longer_name"}, {2, IDENTIFIER, "back"},    {2, SEMI, nullptr},
+      {SToken::kMaxLine, IDENTIFIER, "last_line"}, {0, IDENTIFIER, "zero"}, {0, 255, "x"},
+  };
+  for (const auto& token : made) tokens.emplace_back(token.line, token.type, token.text);
+  return tokens;
+}
+
+void expectSameTokens(const TokenVector& actual, const TokenVector& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(actual[i].line, expected[i].line);
+    EXPECT_EQ(actual[i].type, expected[i].type);
+    EXPECT_TRUE(actual[i].sameText(expected[i]));
+  }
+}
+
 }  // namespace
 
 TEST(TokenStore, NulBytesReadAsBlanks) {
@@ -222,4 +253,64 @@ TEST(TokenStore, NulBytesReadAsBlanks) {
   EXPECT_EQ(tokens[2].type, SHARP);
   EXPECT_STREQ(tokens[3].text(), "in");
   EXPECT_STREQ(tokens[4].text(), "clude");
+}
+
+TEST(TokenStore, PackedTokensComeBackAsTheyWere) {
+  const TokenVector expected = mixedTokens();
+  CTokenStore store;
+  store.tokens = expected;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    store.pack();
+    EXPECT_TRUE(store.isPacked());
+    EXPECT_TRUE(store.tokens.empty());
+    EXPECT_EQ(store.tokens.capacity(), 0u);
+    EXPECT_EQ(store.count(), expected.size());
+    EXPECT_LT(store.packedBytes(), expected.size() * sizeof(SToken));
+    store.unpack();
+    EXPECT_FALSE(store.isPacked());
+    expectSameTokens(store.tokens, expected);
+  }
+  // A store without tokens has nothing to pack.
+  CTokenStore empty;
+  empty.pack();
+  EXPECT_FALSE(empty.isPacked());
+  EXPECT_EQ(empty.packedBytes(), 0u);
+}
+
+TEST(TokenStore, AUnitReadsThePackedTokensOfItsFile) {
+  CTokenStore store;
+  store.tokens = mixedTokens();
+  CSourceUnit unit(&store.tokens);
+  unit.tokens = {6, 7};
+  store.pack();
+  EXPECT_STREQ(unit.tokenAt(0).text(), "longer_name");
+  EXPECT_FALSE(store.isPacked());
+  EXPECT_STREQ(unit.tokenAt(1).text(), "back");
+  // Packed again, the file reads through the unit's pointer as well.
+  store.pack();
+  expectSameTokens(*unit.tokenVector, mixedTokens());
+  // An empty vector no store packed reads as empty.
+  TokenVector none;
+  CSourceUnit bare(&none);
+  EXPECT_TRUE(bare.tokenVector->empty());
+  EXPECT_THROW(bare.tokenAt(0), std::out_of_range);
+}
+
+TEST(TokenStore, LoadingAPackedStoreAppendsToItsTokens) {
+  plotra_test::TempDir dir;
+  dir.write("a.cpp", "first_file\nb");
+  dir.write("b.cpp", "second_file");
+  CTokenStore store;
+  ASSERT_TRUE(store.loadFile(dir.win("a.cpp")));
+  store.pack();
+  ASSERT_TRUE(store.loadFile(dir.win("b.cpp")));
+  EXPECT_FALSE(store.isPacked());
+  const std::string both = "IDENTIFIER:first_file ENDLINE IDENTIFIER:b IDENTIFIER:second_file";
+  EXPECT_EQ(describe(store.tokens), both);
+  // The stream of the tokens before is gone: packing again packs them all.
+  store.pack();
+  EXPECT_EQ(store.count(), 4u);
+  store.unpack();
+  EXPECT_EQ(describe(store.tokens), both);
 }

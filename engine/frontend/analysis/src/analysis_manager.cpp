@@ -152,6 +152,9 @@ void CAnalysisManager::analyse(CSourceObject& file) {
   CStatementAnalyzer analyser(file, context);
   analyser.keepFunctionBodies(false);
   analyser.analyseFile();
+  // Its tokens are final: until a model build or a view reads them, they
+  // wait packed.
+  file.tokenStore.pack();
 }
 
 void CAnalysisManager::parseIncluded(CSourceObject& file) {
@@ -287,21 +290,40 @@ void CAnalysisManager::rebuildModel(int filter) {
   context->builtNames.clear();
   context->fileNumbers.clear();
 
+  // The build unpacks the tokens of each file it reads; they are packed
+  // again as soon as it is done with them, so that one file's tokens stand
+  // unpacked at a time. What the class relations read of them is noted
+  // meanwhile.
+  TypeNameTokens typeNames;
   if (allFilesShown()) {
-    for (auto& file : projectFiles) CTreeBuilder(includes, *file, filter).buildFileOnly(*root, shared, true);
-    for (size_t n = 0; n < includes.fileCount(); ++n)
-      CTreeBuilder(includes, *includes.file(static_cast<int32_t>(n)), filter).buildFileOnly(*root, shared, false);
+    auto build = [&](CSourceObject& file, bool shown) {
+      CTreeBuilder(includes, file, filter).buildFileOnly(*root, shared, shown);
+      noteTypeNames(file.units, typeNames);
+      file.tokenStore.pack();
+    };
+    for (auto& file : projectFiles) build(*file, true);
+    for (size_t n = 0; n < includes.fileCount(); ++n) build(*includes.file(static_cast<int32_t>(n)), false);
   } else {
-    for (auto& file : projectFiles)
-      if (context->isAnalyseSet(file->path) && context->isShowSet(file->path))
+    for (auto& file : projectFiles) {
+      if (context->isAnalyseSet(file->path) && context->isShowSet(file->path)) {
         CTreeBuilder(includes, *file, filter).buildFromFile(*root, shared, true);
+        packAll();
+      }
+    }
   }
 
   linkParents(*root);
-  CClassRelationIndex(*root).rebuild();
+  CClassRelationIndex(*root, &typeNames).rebuild();
+  TypeNameTokens().swap(typeNames);
   functionIndex.reset(root.get());
+  packAll();
   builtFrom_ = std::move(inputs);
   modelBuilt_ = true;
+}
+
+void CAnalysisManager::packAll() {
+  for (auto& file : projectFiles) file->tokenStore.pack();
+  for (size_t n = 0; n < includes.fileCount(); ++n) includes.file(static_cast<int32_t>(n))->tokenStore.pack();
 }
 
 void CAnalysisManager::linkParents(CClassRecord& element) {

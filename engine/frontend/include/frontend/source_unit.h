@@ -21,12 +21,14 @@
 #include "frontend/detail_record.h"
 #include "frontend/token.h"
 #include "frontend/token_index_list.h"
+#include "frontend/token_store.h"
 #include "frontend/unit_kind.h"
 #include "frontend/unit_memory.h"
 
 // The pointer to a file's token vector that every unit holds, kept in six
 // bytes: an address of user space has 48 bits at most. It reads as the plain
-// pointer.
+// pointer, to the tokens unpacked when their store was packed: every reader
+// of a unit's tokens comes through here.
 class CTokenVectorPointer {
  public:
   CTokenVectorPointer(const TokenVector* vector) { set(vector); }
@@ -34,15 +36,17 @@ class CTokenVectorPointer {
     set(vector);
     return *this;
   }
-  operator const TokenVector*() const noexcept { return get(); }
-  const TokenVector* operator->() const noexcept { return get(); }
-  const TokenVector& operator*() const noexcept { return *get(); }
-
- private:
-  const TokenVector* get() const noexcept {
+  operator const TokenVector*() const { return get(); }
+  const TokenVector* operator->() const { return get(); }
+  const TokenVector& operator*() const { return *get(); }
+  // The pointer as it is held, for comparisons: nothing is unpacked.
+  const TokenVector* held() const noexcept {
     const uint64_t bits = parts_[0] | static_cast<uint64_t>(parts_[1]) << 16 | static_cast<uint64_t>(parts_[2]) << 32;
     return reinterpret_cast<const TokenVector*>(static_cast<uintptr_t>(bits));
   }
+
+ private:
+  const TokenVector* get() const { return tokensOf(held()); }
   void set(const TokenVector* vector) {
     const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(vector));
     if ((bits >> 48) != 0) throw std::length_error("token vector outside the 48-bit address space");
@@ -79,9 +83,11 @@ class CSourceUnit {
   // position outside the list or a file index outside the file's vector.
   // Inline: the parser's input checks every token of every unit through it.
   const SToken& tokenAt(int position) const {
-    if (position >= 0 && static_cast<size_t>(position) < tokens.size() && tokenVector != nullptr) {
+    if (position >= 0 && static_cast<size_t>(position) < tokens.size()) {
+      const TokenVector* vector = tokenVector;
       const int index = tokens[static_cast<size_t>(position)];
-      if (index >= 0 && static_cast<size_t>(index) < tokenVector->size()) return (*tokenVector)[static_cast<size_t>(index)];
+      if (vector != nullptr && index >= 0 && static_cast<size_t>(index) < vector->size())
+        return (*vector)[static_cast<size_t>(index)];
     }
     throwOutside(position);
   }

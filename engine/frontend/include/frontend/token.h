@@ -100,6 +100,14 @@ struct SToken {
     std::memcpy(&key, storage_, sizeof key);
     return key;
   }
+  // The token of the line and type whose text is the one textKey() gave.
+  static SToken withTextKey(int32_t line, int32_t type, uint32_t key) noexcept {
+    SToken token;
+    token.line = line;
+    token.type = static_cast<uint32_t>(type);
+    std::memcpy(token.storage_, &key, sizeof key);
+    return token;
+  }
 
 
  private:

@@ -13,6 +13,7 @@
 class CTokenStore {
  public:
   CTokenStore() = default;
+  ~CTokenStore();
   CTokenStore(const CTokenStore&) = delete;
   CTokenStore& operator=(const CTokenStore&) = delete;
 
@@ -31,17 +32,57 @@ class CTokenStore {
   static TokenVector spareVector();
   static void recycle(TokenVector&& vector);
 
+  // Once its analysis is done a file's tokens change no more, and most files
+  // are not shown: pack() keeps them as a byte stream of about a third of
+  // their size and frees the vector's memory. The vector reads as empty
+  // until unpack() decodes the stream back into the same vector object, so
+  // units keep pointing at it; a unit's token pointer unpacks on its own
+  // (tokensOf). The stream stays with the file, so packing again after that
+  // only frees the vector. Packing and unpacking happen under the analysis
+  // lock, as every read of the tokens does.
+  void pack();
+  void unpack();
+  // The file's token count, packed or not.
+  size_t count() const { return packed_.empty() ? tokens.size() : count_; }
+  // The bytes of the packed stream (0 when the tokens were never packed).
+  size_t packedBytes() const { return packed_.size(); }
+  bool isPacked() const { return packedNow_; }
+
   std::string path;    // the path as given to loadFile
-  // The file's tokens in source order.
+  // The file's tokens in source order; empty while packed.
   TokenVector tokens;
   bool console = true; // write the failure line and the scanner's complaints
 
  private:
+  // The packed stream, kept until the store is loaded again or destroyed;
+  // while there is one, the store is findable by its vector's address.
+  std::vector<unsigned char, CUnitAllocator<unsigned char>> packed_;
+  size_t count_ = 0;          // the tokens the stream holds
+  bool packedNow_ = false;    // the vector is empty, its tokens are in the stream
+  void forgetPacked();
   struct SLoadBuffers;
   static SLoadBuffers& loadBuffers();
   // Scans a file's bytes, read whole and holding no NUL.
   void scanPlain(SLoadBuffers& buffers);
 };
+
+// The slow path of tokensOf: the vector is empty, and may be a packed
+// store's, which is then unpacked.
+void unpackTokensAt(const TokenVector* vector);
+
+// Packs again the store of a vector that has been packed before (nothing
+// for any other vector): for a reader that unpacked a file on its way
+// through many and is done with it.
+void packTokensAt(const TokenVector* vector);
+
+// The token vector a unit points at, unpacked first when its store is packed.
+// An empty vector is the only one that can be packed; the check costs a load
+// and a branch.
+inline const TokenVector* tokensOf(const TokenVector* vector) {
+  if (vector != nullptr && vector->data() == nullptr) [[unlikely]]
+    unpackTokensAt(vector);
+  return vector;
+}
 
 // Scans a text that is already in memory and appends its tokens as loadFile
 // does (the loader's fix-ups included). console false: characters no rule

@@ -176,4 +176,6 @@ class CAnalysisManager {
   // The statement analysis of one file, which keeps no function body that
   // can be made again.
   void analyse(CSourceObject& file);
+  // Packs the tokens of every analysed file (see CTokenStore::pack).
+  void packAll();
 };
