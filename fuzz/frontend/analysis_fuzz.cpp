@@ -4,6 +4,8 @@
 // step ends with a defined outcome, whatever the text. The text is also
 // analysed as the analysis manager does, its function bodies left to be
 // made when asked for: made, they must be the bodies the full split made.
+// The file's tokens are packed after its analysis, as the manager packs
+// them, and must come back as they were.
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
@@ -92,13 +94,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   splitter.setSources(&registry);
   splitter.splitFile(file);
   CStatementAnalyzer(file, &context).analyseFile();
+  // The manager packs the tokens after the analysis; the model build reads
+  // them back through the units.
+  const TokenVector analysedTokens = file.tokenStore.tokens;
+  file.tokenStore.pack();
 
   CClassRecord root("", UNIT_GLOBAL_SCOPE);
   root.children = std::make_unique<ClassRecordSet>();
   SModelBuildState shared;
   CTreeBuilder(registry, file, UNIT_ALL).buildFileOnly(root, shared, true);
+  TypeNameTokens typeNames;
+  noteTypeNames(file.units, typeNames);
+  file.tokenStore.pack();
   CAnalysisManager::linkParents(root);
-  CClassRelationIndex(root).rebuild();
+  CClassRelationIndex(root, &typeNames).rebuild();
+  file.tokenStore.unpack();
+  const TokenVector& unpacked = file.tokenStore.tokens;
+  if (unpacked.size() != analysedTokens.size()) __builtin_trap();
+  for (size_t i = 0; i < unpacked.size(); ++i)
+    if (unpacked[i].line != analysedTokens[i].line || unpacked[i].type != analysedTokens[i].type ||
+        !unpacked[i].sameText(analysedTokens[i]))
+      __builtin_trap();
 
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (analysed(text, c, true) != analysed(text, c, false)) __builtin_trap();
