@@ -1,6 +1,7 @@
 #include "host/drop_down_list.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "drop_down_track.h"
 #include "host/gdi_scope.h"
@@ -48,6 +49,7 @@ void CDropDownList::create(HWND owner, int x, int y, int width, int height, COLO
   selected_ = 0;
   firstVisible_ = 0;
   itemHeight_ = 0;
+  measuredItems_ = 0;
   maxListHeight = 200;
   textBrush_ = CreateSolidBrush(textColor);
   hoverBrush_ = CreateSolidBrush(hoverBackgroundColor);
@@ -64,6 +66,7 @@ void CDropDownList::addItem(const std::string& text) {
 
 void CDropDownList::clearItems() {
   items_.clear();
+  measuredItems_ = 0;
   itemPositions_.clear();
   selected_ = 0;
   hover_ = 0;
@@ -161,17 +164,20 @@ void CDropDownList::paint(HDC dc, int originX, int originY) {
 
 void CDropDownList::paintList(HDC dc) {
   const int count = itemCount();
-  for (const std::string& text : items_)
-    itemHeight_ = std::max(itemHeight_, static_cast<int>(textExtentOf(dc, text).cy));
+  // Each item is measured once, in the list's own font: a list of hundreds
+  // of thousands of functions costs a paint only the rows it shows.
+  for (; measuredItems_ < items_.size(); ++measuredItems_)
+    itemHeight_ = std::max(itemHeight_, static_cast<int>(textExtentOf(dc, items_[measuredItems_]).cy));
 
-  if (count * itemHeight_ + 2 <= maxListHeight) {
+  if (static_cast<int64_t>(count) * itemHeight_ + 2 <= maxListHeight) {
     visibleCount_ = count;
     firstVisible_ = 0;
   } else {
-    visibleCount_ = count;
-    while (visibleCount_ > 0 && visibleCount_ * itemHeight_ + 2 > maxListHeight) --visibleCount_;
+    // The most rows whose box fits the list's height.
+    const int room = maxListHeight - 2;
+    visibleCount_ = room < 0 || itemHeight_ <= 0 ? 0 : std::min(count, room / itemHeight_);
     if (visibleCount_ < 1) return;  // not even one row fits
-    while (firstVisible_ > 0 && count - firstVisible_ < visibleCount_) --firstVisible_;
+    firstVisible_ = std::min(firstVisible_, std::max(count - visibleCount_, 0));
   }
 
   Box h = header();

@@ -221,6 +221,36 @@ TEST_F(DropDown, TooManyItemsScroll) {
   EXPECT_FALSE(list.buttonHeld());
 }
 
+TEST_F(DropDown, ARowsWorthOfRoomMoreShowsTheRowsAboveTheLastOnes) {
+  make(20);
+  open();
+  const int h = list.itemHeight();
+  list.maxListHeight = 12 * h + 2;
+  paint();
+  while (list.firstVisible() < 8) ASSERT_TRUE(list.mouseDown(120, 30 + 12 * h));
+  // Room for 16 rows: the last 16 of the 20 are shown, up to the last one.
+  list.maxListHeight = 16 * h + 2 + h / 2;
+  paint();
+  EXPECT_EQ(list.visibleCount(), 16);
+  EXPECT_EQ(list.firstVisible(), 4);
+  EXPECT_EQ(list.itemTop(19), 31 + 15 * h);
+}
+
+TEST_F(DropDown, AHugeListShowsTheRowsItsHeightHolds) {
+  make(200000);
+  open();
+  const int h = list.itemHeight();
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(list.visibleCount(), (list.maxListHeight - 2) / h);
+  EXPECT_EQ(list.listHeight(), list.visibleCount() * h + 2);
+  // Emptied and filled again, it is measured at the height it had.
+  list.clearItems();
+  make(3);
+  open();
+  EXPECT_EQ(list.itemHeight(), h);
+  EXPECT_EQ(list.visibleCount(), 3);
+}
+
 TEST_F(DropDown, NotEvenOneRowFitsDrawsOnlyTheHeader) {
   make(4);
   open();

@@ -6,6 +6,7 @@
 // scroll bar of its own when the items do not fit in the maximum list height.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,7 @@ class CDropDownList : public CClickable {
   int visibleCount_ = 0;
   bool buttonHeld_ = false;
   std::vector<std::string> items_;
+  size_t measuredItems_ = 0;  // items_ before this one have had their height taken
   std::vector<int> itemPositions_;
   int listHeight_ = 0;
   bool open_ = false;
