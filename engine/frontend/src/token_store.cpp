@@ -223,12 +223,15 @@ void CTokenStore::pack() {
     if (tokens.empty()) return;
     std::unique_ptr<unsigned char[]> scratch(new unsigned char[tokens.size() * kMostBytesPerToken + kPadding]);
     const size_t bytes = encodeTokens(tokens, scratch.get());
+    count_ = tokens.size();
+    // The tokens go before the stream is copied out of the scratch: a huge
+    // file would otherwise hold its tokens, the scratch and the stream at once.
+    TokenVector().swap(tokens);
     SPackedStores& packed = packedStores();
     std::lock_guard<std::mutex> lock(packed.mutex);
     packed.stores.emplace(&tokens, this);
     packedStoreCount.fetch_add(1, std::memory_order_relaxed);
     packed_.assign(scratch.get(), scratch.get() + bytes);
-    count_ = tokens.size();
   }
   TokenVector().swap(tokens);
   packedNow_ = true;
