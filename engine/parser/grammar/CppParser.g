@@ -110,6 +110,13 @@ public:
     // tokens: WORD___INT16 WORD__INT32 WORD___INT32 WORD__INT64 WORD___INT64 WORD__W64
     // tokens: WORD___W64
     static const plotra::parser::CTokenSet& relationalOperandSecondTokens() { return _tokenSet_21; }
+    // What may begin a type-id: castExpression's decision asks its guess
+    // of one only after ( and one of these.
+    // tokens: IDENTIFIER WORD_BOOL WORD_CHAR WORD_CONST WORD_DOUBLE WORD_FLOAT WORD_INT
+    // tokens: WORD_LONG WORD_SHORT WORD_SIGNED WORD_UNSIGNED WORD_VOID WORD_VOLATILE
+    // tokens: WORD_WCHAR_T WORD__INT8 WORD___INT8 WORD__INT16 WORD___INT16 WORD__INT32
+    // tokens: WORD___INT32 WORD__INT64 WORD___INT64 WORD__W64 WORD___W64
+    static const plotra::parser::CTokenSet& typeIdFirstTokens() { return _tokenSet_23; }
     // tokens: EOF RB RP SEMI COLON QUESTION XOR AND OR ASSIGN GT COMMA EQ NE ANDAND
     // tokens: OROR
     static const plotra::parser::CTokenSet& relationalExpressionFollow() { return _tokenSet_92; }
@@ -1041,9 +1048,11 @@ pmExpression
 
 // A cast to a named type, (Foo *) p, is told from a parenthesised
 // expression by what follows the ): what may begin an operand but not go on
-// with an expression (classTypeCastFollows).
+// with an expression (classTypeCastFollows). A cast to a type-id is told by
+// guessing the type-id (typeIdCastFollows), which a name without template
+// arguments fails at once.
 castExpression
-    : ( LP typeId ) => LP typeId RP castExpression
+    : { typeIdCastFollows() }? LP typeId RP castExpression
     | { classTypeCastFollows() }? LP classTypeId RP castExpression
     | unaryExpression
     ;
@@ -1060,7 +1069,7 @@ unaryExpression
     | ( PLUS | MINUS | STAR | AND | NOT ) castExpression
     | { LA(1) == WORD_NEW || (LA(1) == CLCL && LA(2) == WORD_NEW) }? newExpression
     | { LA(1) == WORD_DELETE || (LA(1) == CLCL && LA(2) == WORD_DELETE) }? deleteExpression
-    | ( WORD_SIZEOF LP typeId ) => WORD_SIZEOF LP typeId RP
+    | { sizeofTypeIdFollows() }? WORD_SIZEOF LP typeId RP
     | { LA(2) != IDENTIFIER }? NEGATE castExpression
     | ( NEGATE primaryExpression ) => NEGATE castExpression
     | WORD_SIZEOF unaryExpression

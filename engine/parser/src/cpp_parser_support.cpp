@@ -371,6 +371,20 @@ bool CCppParserSupport<Generated>::classTypeCastFollows() {
 }
 
 template <class Generated>
+bool CCppParserSupport<Generated>::typeIdGuessedAfter(unsigned before) {
+  if (LA(before + 1) == IDENTIFIER && LA(before + 2) != LT_) {
+    const CFailingRule typeId(this);
+    const CFailingRule templateId(this);
+    return false;
+  }
+  return guessWith([this, before] {
+    for (unsigned k = 0; k < before; ++k) consume();
+    self().typeId();
+    return true;
+  });
+}
+
+template <class Generated>
 bool CCppParserSupport<Generated>::nestedNameSpecifierFailsAt(unsigned at) {
   if (LA(at) == IDENTIFIER && LA(at + 1) == CLCL) return false;
   enterRule(__builtin_frame_address(0));

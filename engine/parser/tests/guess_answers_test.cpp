@@ -42,6 +42,8 @@ class CProbe : public CUnitParser {
   using CUnitParser::skipTemplateArguments;
   using CUnitParser::tokensFollow;
   using CUnitParser::typedefOfNoKeywordDeclaration;
+  using CUnitParser::sizeofTypeIdFollows;
+  using CUnitParser::typeIdCastFollows;
 
   // A guess as the generated code runs one: the body throws a recognition
   // error where it does not match.
@@ -169,6 +171,27 @@ bool classTypeCastGuess(CProbe& p) {
   });
 }
 
+// ( LP typeId ), asked where the rule's decision asks it: after ( and what
+// may begin a type-id.
+bool typeIdCastAsked(CProbe& p) { return p.LA(1) == LP && CppParser::typeIdFirstTokens().member(p.LA(2)); }
+bool typeIdCastGuess(CProbe& p) {
+  if (!typeIdCastAsked(p)) return false;
+  return p.guess([&] {
+    p.match(LP);
+    p.typeId();
+  });
+}
+
+// ( WORD_SIZEOF LP typeId )
+bool sizeofTypeIdGuess(CProbe& p) {
+  if (p.LA(1) != WORD_SIZEOF || p.LA(2) != LP) return false;
+  return p.guess([&] {
+    p.match(WORD_SIZEOF);
+    p.match(LP);
+    p.typeId();
+  });
+}
+
 // The entry rules' decision at typedef: the guess ( ( WORD_TYPEDEF )?
 // classKey ), asked only where the second token may stand second in
 // classDeclaration, then ( WORD_ENUM | WORD_TYPEDEF WORD_ENUM ), asked only
@@ -213,6 +236,8 @@ const std::vector<SGuessCase>& helperCases() {
       {"scopedTemplateFollows", [](CProbe& p) { return p.scopedTemplateFollows(); }, scopedTemplateGuess},
       {"scopedTypeFollows", [](CProbe& p) { return p.scopedTypeFollows(); }, scopedTypeGuess},
       {"classTypeCastFollows", [](CProbe& p) { return p.classTypeCastFollows(); }, classTypeCastGuess},
+      {"typeIdCastFollows", [](CProbe& p) { return typeIdCastAsked(p) && p.typeIdCastFollows(); }, typeIdCastGuess},
+      {"sizeofTypeIdFollows", [](CProbe& p) { return p.sizeofTypeIdFollows(); }, sizeofTypeIdGuess},
       {"typedefOfNoKeywordDeclaration", [](CProbe& p) { return p.typedefOfNoKeywordDeclaration(); },
        typedefOfNoKeywordGuess, false},
   };

@@ -448,6 +448,16 @@ class CCppParserSupport : public antlr::LLkParser {
   // there without the exception.
   bool classTypeCastFollows();
 
+  // Stand in for the guesses in castExpression and unaryExpression
+  //   ( LP typeId )      ( WORD_SIZEOF LP typeId )
+  // a cast to a type-id, (int) x, and the size of one, sizeof(T<int>).
+  // typeId takes a name only as a template-id, so a name that no < follows,
+  // (x) + y or sizeof(x), fails the guess on its second token, inside
+  // templateId: taken without the exception, the two rules counted as the
+  // guess enters them and the error leaves them.
+  bool typeIdCastFollows() { return LA(1) == LP && typeIdGuessedAfter(1); }
+  bool sizeofTypeIdFollows() { return LA(1) == WORD_SIZEOF && LA(2) == LP && typeIdGuessedAfter(2); }
+
   // Whether nestedNameSpecifier, guessed at the at'th token ahead, fails on
   // its first two tokens (anything but IDENTIFIER ::). It then counts the
   // one rule the guess enters and leaves by the error, as the guess would,
@@ -535,6 +545,24 @@ class CCppParserSupport : public antlr::LLkParser {
 
  private:
   Generated& self() { return static_cast<Generated&>(*this); }
+
+  // A rule that the guess being answered enters and an error leaves.
+  class CFailingRule {
+   public:
+    explicit CFailingRule(CCppParserSupport* parser) : parser_(parser) {
+      parser_->enterRule(__builtin_frame_address(0));
+    }
+    ~CFailingRule() { parser_->guard_.leave(true); }
+    CFailingRule(const CFailingRule&) = delete;
+    CFailingRule& operator=(const CFailingRule&) = delete;
+
+   private:
+    CCppParserSupport* parser_;
+  };
+
+  // The guess of typeId after the given number of tokens, as
+  // typeIdCastFollows tells it.
+  bool typeIdGuessedAfter(unsigned before);
 
   // What std::uncaught_exceptions answers, without finding the thread's
   // exception state anew for every rule left: the C++ ABI keeps it per
