@@ -354,26 +354,44 @@ bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const Act
   const auto count = static_cast<size_t>(end - first);
   SRemembered* slot = nullptr;
   uint64_t hash = 0;
+  const int32_t line = count != 0 ? first->line : 0;
+  bool oneLine = false;
   if (count <= kLongestRemembered) {
-    // Tokens are plain bytes: a token's eight say all there is of it.
-    hash = static_cast<uint64_t>(level) * 0x9E3779B97F4A7C15u;
+    oneLine = std::all_of(first, end, [&](const SToken& token) { return token.line == line; });
+    // Tokens are plain bytes: a token's eight say all there is of it, its
+    // code and text all there is of it but its line.
+    hash = static_cast<uint64_t>(level) * 0x9E3779B97F4A7C15u + (oneLine ? 1 : 0);
     for (const SToken* token = first; token != end; ++token) {
       uint64_t bytes;
-      std::memcpy(&bytes, token, sizeof bytes);
+      if (oneLine) {
+        bytes = uint64_t{token->type} << 32 | token->textKey();
+      } else {
+        std::memcpy(&bytes, token, sizeof bytes);
+      }
       hash = (hash ^ bytes) * 0xC2B2AE3D27D4EB4Fu;
     }
     for (const SActive& a : active) hash = (hash ^ reinterpret_cast<uintptr_t>(a.macro)) * 0xC2B2AE3D27D4EB4Fu;
     hash ^= hash >> 29;
     if (remembered_ == nullptr) remembered_ = std::make_unique<SRemembered[]>(size_t{1} << kRememberedBits);
     slot = &remembered_[hash >> (64 - kRememberedBits)];
+    const auto sameTokens = [&] {
+      if (!oneLine) return std::memcmp(slot->tokens.data(), first, count * sizeof(SToken)) == 0;
+      return std::equal(first, end, slot->tokens.begin(), [](const SToken& a, const SToken& b) {
+        return a.type == b.type && a.textKey() == b.textKey();
+      });
+    };
     const bool same = slot->generation == macros.generation() && slot->hash == hash && slot->level == level &&
-                      slot->tokens.size() == count && slot->active.size() == active.size() &&
-                      std::memcmp(slot->tokens.data(), first, count * sizeof(SToken)) == 0 &&
+                      slot->oneLine == oneLine && slot->tokens.size() == count &&
+                      slot->active.size() == active.size() && sameTokens() &&
                       std::equal(active.begin(), active.end(), slot->active.begin(),
                                  [](const SActive& a, const SMacroDefinition* macro) { return a.macro == macro; });
     if (same && (budget == nullptr || (!budget->spent() && budget->left() >= slot->cost))) {
       if (budget != nullptr) budget->spend(slot->cost);
+      const size_t start = out.size();
       out.insert(out.end(), slot->made.begin(), slot->made.end());
+      if (oneLine)
+        for (auto token = out.begin() + static_cast<std::ptrdiff_t>(start); token != out.end(); ++token)
+          token->line = line;
       return true;
     }
   }
@@ -391,8 +409,14 @@ bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const Act
   if (!rescan(*pending, *inner, inner->size(), level, out, nullptr, false)) return false;
   // Remembered only when made whole with the budget still holding. A run
   // expanded inside this one may have taken the slot meanwhile.
-  if (slot != nullptr && out.size() - start <= kLongestRemembered && (budget == nullptr || !budget->spent())) {
+  const auto madeOnLine = [&] {
+    return std::all_of(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
+                       [&](const SToken& token) { return token.line == line; });
+  };
+  if (slot != nullptr && out.size() - start <= kLongestRemembered && (budget == nullptr || !budget->spent()) &&
+      (!oneLine || madeOnLine())) {
     slot->hash = hash;
+    slot->oneLine = oneLine;
     slot->generation = macros.generation();
     slot->level = level;
     slot->cost = before - left();

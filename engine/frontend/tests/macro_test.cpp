@@ -422,6 +422,29 @@ TEST(MacroReplacement, AnArgumentExpandedAgainFollowsTheTableAndTheLines) {
   for (size_t k = 0; k < out.size(); ++k) EXPECT_EQ(out[k].line, lines[k]) << k;
 }
 
+TEST(MacroReplacement, AnArgumentOverSeveralLinesExpandedAgainKeepsEachLine) {
+  // The same words on other lines, on one line and twice over two: each
+  // token keeps the line it stands on.
+  TokenVector tokens;
+  scanText("#define ONE 1\n#define F(x) x\n#define K(x) F(x) F(x)\nK(ONE ONE)\nK(ONE\nONE)\nK(ONE\nONE)\n", tokens);
+  MacroTable macros;
+  CMacroExpander expander(tokens, macros);
+  TokenVector out;
+  for (int i = 0; i < static_cast<int>(tokens.size()); ++i) {
+    if (tokens[i].type == SHARP) {
+      i = defineDirective(tokens, macros, nullptr, i);
+    } else if (tokens[i].type == IDENTIFIER) {
+      const int last = expander.replaceMacro(i, out);
+      ASSERT_GE(last, i);
+      i = last;
+    }
+  }
+  std::string lines;
+  for (const SToken& token : out)
+    if (token.type != ENDLINE) lines += std::to_string(token.line) + " ";
+  EXPECT_EQ(lines, "4 4 4 4 5 6 5 6 7 8 7 8 ");
+}
+
 // The condition list of the first #if line, after `zeroUnknownIdentifiers`.
 std::string condition(const std::string& source) {
   TokenVector tokens;

@@ -165,11 +165,15 @@ class CMacroExpander {
   // follows from its tokens (their lines too), the macros active, the
   // nesting level and the table as it stands, and the budget only decides
   // whether it may be made at all: with at least the cost left, a run
-  // made again spends the same and makes the same.
+  // made again spends the same and makes the same. Lines only pass from
+  // the tokens to what they make, so a run on one line (an argument
+  // mostly is) is remembered without it, for the same words on any line,
+  // when all it made stands on that line too.
   struct SRemembered {
     uint64_t hash = 0;
     uint64_t generation = 0;  // none has 0
     int level = 0;
+    bool oneLine = false;  // tokens and made are on one line, which is not part of the key
     size_t cost = 0;
     std::vector<const SMacroDefinition*> active;
     TokenVector tokens;
