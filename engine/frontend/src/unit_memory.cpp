@@ -36,6 +36,14 @@ constexpr size_t kLargest = kFineLimit << kDoublings;  // 64 KB
 constexpr int kClasses = kFineClasses + 4 * kDoublings;
 constexpr size_t kChunkBytes = size_t{2} << 20;  // a huge page
 constexpr size_t kSpanBytes = size_t{256} << 10;  // what a thread takes at a time
+// The heap starts small: its first chunks take pages as their blocks touch
+// them. A huge page is backed whole at its first touch, and a span mapped
+// ahead is resident whole, so a small analysis (or a process that only
+// makes a few elements) would pay 2 MB or 256 KB for the few blocks it
+// uses. The chunks after these, once the heap holds a few megabytes, are
+// asked for huge pages and their spans mapped ahead: a fault per 2 MB
+// instead of per 4 KB, and fewer TLB misses over a large model.
+constexpr size_t kSmallHeapChunks = 4;
 // How many classes up a request may take a free block from.
 constexpr int kNeighbourClasses = 2;
 
@@ -94,9 +102,7 @@ struct SLeftSpan {
 };
 
 // A 2 MB block aligned to 2 MB, which the kernel may back with one huge page
-// when asked. The first block is not: a huge page is backed whole at its first
-// touch, and a small analysis (or a process that only makes a few elements)
-// would pay 2 MB for the few spans it uses.
+// when asked.
 char* mapChunk(bool hugePage) {
   const size_t mapped = 2 * kChunkBytes;
   void* area = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -116,14 +122,16 @@ char* mapChunk(bool hugePage) {
 // given back while a thread or the process ends.
 class CSharedStore {
  public:
-  // A fresh span for a thread, its pages mapped.
+  // A fresh span for a thread, its pages mapped once the heap is large.
   SSpan takeSpan() {
     SSpan span;
+    bool large;
     {
       std::lock_guard<std::mutex> hold(lock_);
       span = carveSpan();
+      large = chunksMapped_ > kSmallHeapChunks;
     }
-    populatePages(span.next, static_cast<size_t>(span.end - span.next));
+    if (large) populatePages(span.next, static_cast<size_t>(span.end - span.next));
     return span;
   }
 
@@ -173,7 +181,7 @@ class CSharedStore {
       return {reinterpret_cast<char*>(left), left->end};
     }
     if (chunk_.next == chunk_.end) {
-      char* chunk = mapChunk(chunksMapped_++ > 0);
+      char* chunk = mapChunk(chunksMapped_++ >= kSmallHeapChunks);
       chunk_ = {chunk, chunk + kChunkBytes};
     }
     const SSpan span{chunk_.next, chunk_.next + kSpanBytes};

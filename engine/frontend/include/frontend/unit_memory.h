@@ -1,19 +1,21 @@
 // The memory of the unit trees, the token vectors and the code model: the
 // units' token lists and children arrays, their detail records, the class
 // records. A large file's analysis makes a few hundred thousand of these
-// blocks, and from the general heap every first touch of a fresh 4 KB page
-// is a fault of its own, a third of the analysis' time. The unit heap takes
-// them from 2 MB blocks the kernel is asked to back with huge pages, a fault
-// per 2 MB, and keeps them in size classes 16 bytes apart up to 256 bytes,
-// then four a doubling up to 64 KB. Each thread allocates from and frees to
-// its own lists, without a lock; what a thread holds when it ends goes to a
-// shared store the next threads take from. The memory stays with the heap
-// for the next analysis; none goes back to the system. Larger blocks (a
-// large file's token vector), whose sizes vary from file to file and which
-// size classes would hold apart, come from the general heap up to 1 MB and
-// are mapped on their own from there, their pages given back when they are
-// freed; a unit list in such a block grows by moving its pages. Every block in an address-sanitizer build (which must see each
-// block) comes from the general heap.
+// blocks, and from the general heap every first touch of a fresh 4 KB page is a
+// fault of its own, a third of the analysis' time. The unit heap takes them
+// from 2 MB blocks; once it holds a few of them, the kernel is asked to back
+// the next with huge pages, a fault per 2 MB, while a small heap takes only the
+// pages its blocks touch. It keeps the blocks in size classes 16 bytes apart up
+// to 256 bytes, then four a doubling up to 64 KB. Each thread allocates from
+// and frees to its own lists, without a lock; what a thread holds when it ends
+// goes to a shared store the next threads take from. The memory stays with the
+// heap for the next analysis; none goes back to the system. Larger blocks (a
+// large file's token vector), whose sizes vary from file to file and which size
+// classes would hold apart, come from the general heap up to 1 MB and are
+// mapped on their own from there, their pages given back when they are freed; a
+// unit list in such a block grows by moving its pages. Every block in an
+// address-sanitizer build (which must see each block) comes from the general
+// heap.
 #pragma once
 
 #include <algorithm>
