@@ -49,7 +49,7 @@ constexpr int kNeighbourClasses = 2;
 
 // The class of a size up to kLargest: 16, 32, ... 256, then 320, 384, 448,
 // 512, 640, ... 64 KB, at most a quarter more than asked.
-int sizeClass(size_t bytes) {
+constexpr int sizeClass(size_t bytes) {
   if (bytes <= kFineLimit) return bytes == 0 ? 0 : static_cast<int>((bytes + 15) / 16) - 1;
   const int shift = std::bit_width(bytes - 1) - 1;  // 2^shift < bytes <= 2^(shift + 1)
   const size_t step = size_t{1} << (shift - 2);
@@ -57,12 +57,25 @@ int sizeClass(size_t bytes) {
   return kFineClasses + 4 * (shift - kDoublingShift) + quarter;
 }
 
-size_t classBytes(int sizeClass) {
+constexpr size_t classBytes(int sizeClass) {
   if (sizeClass < kFineClasses) return static_cast<size_t>(sizeClass + 1) * 16;
   const int shift = kDoublingShift + (sizeClass - kFineClasses) / 4;
   const int quarter = (sizeClass - kFineClasses) % 4;
   return (size_t{1} << shift) + static_cast<size_t>(quarter + 1) * (size_t{1} << (shift - 2));
 }
+
+// A block of a class a request took from one of the next classes up leaves
+// a rest that is a whole block of a class of its own.
+constexpr bool restsAreClassBlocks() {
+  for (int smaller = 0; smaller < kClasses; ++smaller) {
+    for (int larger = smaller + 1; larger <= smaller + kNeighbourClasses && larger < kClasses; ++larger) {
+      const size_t rest = classBytes(larger) - classBytes(smaller);
+      if (classBytes(sizeClass(rest)) != rest) return false;
+    }
+  }
+  return true;
+}
+static_assert(restsAreClassBlocks());
 
 // A free block. The free lists of ended threads wait in a list of lists:
 // the first block of each list points to the next list.
@@ -269,10 +282,17 @@ thread_local SThreadHeapCloser threadHeapCloser;
   // A free block of one of the next classes up serves before fresh memory:
   // blocks a pass gave back (a function body's units once it is classified)
   // would otherwise wait for a request of their own size only. The block
-  // then belongs to the smaller class, at most a few sixteenths larger.
+  // is cut to the smaller class, and its rest goes to the list of its own
+  // class: kept with the block, it would be lost for good, as the block is
+  // given back with the smaller size (up to a tenth of a heap).
   for (int larger = sizeClass + 1; larger <= sizeClass + kNeighbourClasses && larger < kClasses; ++larger) {
     if (SFreeBlock* block = heap.lists[larger]) {
       heap.lists[larger] = block->next;
+      const size_t kept = classBytes(sizeClass);
+      const int restClass = ::sizeClass(classBytes(larger) - kept);
+      auto* rest = reinterpret_cast<SFreeBlock*>(reinterpret_cast<char*>(block) + kept);
+      rest->next = heap.lists[restClass];
+      heap.lists[restClass] = rest;
       return block;
     }
   }

@@ -163,11 +163,13 @@ TEST(UnitMemory, AnEndedThreadsBlocksGoToLaterThreads) {
 
 #if !defined(__SANITIZE_ADDRESS__)
 // Blocks a thread gave back serve its requests of a slightly smaller class
-// before fresh memory does, each block whole and handed out once; a request
-// far smaller does not take them.
+// before fresh memory does, each block whole and handed out once, and the
+// rest of each serves requests of its own size; a request far smaller does
+// not take them.
 TEST(UnitMemory, FreedBlocksServeRequestsOfTheClassesJustBelow) {
   constexpr size_t kFreedBytes = 3000;  // the 3,072-byte class
   constexpr size_t kCloseBytes = 2100;  // the 2,560-byte class, one below
+  constexpr size_t kRestBytes = 500;    // the 512-byte class, what is left
   constexpr size_t kFarBytes = 1600;    // the 1,792-byte class, three below
   std::thread([&] {
     std::vector<void*> freed;
@@ -179,12 +181,20 @@ TEST(UnitMemory, FreedBlocksServeRequestsOfTheClassesJustBelow) {
     std::vector<SBlock> close;
     for (int i = 0; i < 16; ++i) close.push_back(take(kCloseBytes, static_cast<unsigned char>(i + 1)));
     std::set<void*> taken;
+    std::vector<SBlock> rests;
+    for (int i = 0; i < 16; ++i) rests.push_back(take(kRestBytes, static_cast<unsigned char>(i + 101)));
     for (const SBlock& block : close) {
       EXPECT_EQ(given.count(block.data), 1u);
       EXPECT_TRUE(taken.insert(block.data).second);
       EXPECT_TRUE(intact(block));
     }
+    for (const SBlock& block : rests) {
+      EXPECT_EQ(given.count(block.data - 2560), 1u);
+      EXPECT_TRUE(taken.insert(block.data).second);
+      EXPECT_TRUE(intact(block));
+    }
     for (const SBlock& block : close) freeUnitMemory(block.data, block.bytes);
+    for (const SBlock& block : rests) freeUnitMemory(block.data, block.bytes);
     freeUnitMemory(far, kFarBytes);
   }).join();
 }
