@@ -100,6 +100,8 @@ class CPresenter {
     if (file == nullptr) return false;
     types_.resize(static_cast<size_t>(count_));
     words_.assign(static_cast<size_t>(count_), kNoWord);
+    std::vector<int>& indices = out_.indices;
+    indices.resize(static_cast<size_t>(count_));
     bool wanted = false;
     int previous = 0;
     int beforePrevious = 0;
@@ -108,6 +110,7 @@ class CPresenter {
       const int index = unit_.tokens[static_cast<size_t>(p)];
       if (index < 0 || static_cast<size_t>(index) >= file->size()) return false;
       const SToken& token = (*file)[static_cast<size_t>(index)];
+      indices[static_cast<size_t>(p)] = index;
       types_[p] = token.type;
       switch (token.type) {
         case IDENTIFIER:
@@ -143,6 +146,7 @@ class CPresenter {
       beforePrevious = previous;
       previous = token.type;
     }
+    out_.readWhole = true;
     specifiersBeforeClass_ = specifiersBeforeClassBody();
     wanted |= specifiersBeforeClass_ > 0;
     macroWords_ = classHeadMacroWords(0);
@@ -520,6 +524,7 @@ class CPresenter {
 bool presentUnit(const CSourceUnit& unit, SUnitPresentation& out) {
   out.tokens.clear();
   out.spanHidden.clear();
+  out.readWhole = false;
   CPresenter presenter(unit, out);
   if (!presenter.read()) return false;
   presenter.present();

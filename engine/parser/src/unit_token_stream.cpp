@@ -35,6 +35,19 @@ void CUnitTokenStream::arm(int contextToken, const CSourceUnit* unit) {
   for (int position = count_ + 1; position <= eof_; ++position) types_[static_cast<size_t>(position)] = addedTypeAt(position);
   types_[0] = contextToken;
   ready_ = 0;
+  // The presentation read every token and found each within the file:
+  // nothing is left for check to find, so every position is taken at once.
+  if (presentation_.readWhole) {
+    for (int p = 1; p <= count_; ++p) {
+      const auto slot = static_cast<size_t>(p);
+      const SPresentedToken* presented = presented_ ? &presentation_.tokens[slot - 1] : nullptr;
+      const auto from = static_cast<size_t>(presented != nullptr ? presented->source : p - 1);
+      types_[slot] = presented != nullptr ? presented->type : presentation_.types[from];
+      ownIndexes_[slot] = presentation_.indices[from];
+    }
+    checked_ = eof_;
+    ready_ = eof_ + 1;
+  }
   if (made_.size() < static_cast<size_t>(eof_) + 1) {
     made_.resize(static_cast<size_t>(eof_) + 1);
     armings_.resize(made_.size(), 0);

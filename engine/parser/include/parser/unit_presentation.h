@@ -30,6 +30,10 @@ struct SUnitPresentation {
   // unit to unit so that reading one takes no memory anew.
   std::vector<int> types;
   std::vector<unsigned char> words;
+  // By unit position, the file index of each token; whole when every index
+  // lay within the file's vector and all of them were read.
+  std::vector<int> indices;
+  bool readWhole = false;
 };
 
 // Fills the presentation and returns true when the parser should see the
