@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -165,10 +166,12 @@ constexpr size_t kPadding = 4;
 constexpr uint32_t kTextLength[4] = {0, 4, 1, 3};
 constexpr uint32_t kTextMask[4] = {0, 0xffffffffu, 0xffu, 0xffffffu};
 
-size_t encodeTokens(const TokenVector& tokens, unsigned char* out) {
-  unsigned char* const begin = out;
-  int32_t line = 0;
-  for (const SToken& token : tokens) {
+// Encodes the tokens from..to after those before them, the last of which
+// stood on the given line, which is updated; answers the end of what it
+// wrote, the padding not included.
+unsigned char* encodeTokens(const SToken* from, const SToken* to, unsigned char* out, int32_t& line) {
+  for (; from != to; ++from) {
+    const SToken& token = *from;
     const int32_t change = token.line - line;
     line = token.line;
     const uint32_t key = token.textKey();
@@ -186,9 +189,22 @@ size_t encodeTokens(const TokenVector& tokens, unsigned char* out) {
       out += sizeof change;
     }
   }
-  std::memset(out, 0, kPadding);
-  return static_cast<size_t>(out + kPadding - begin);
+  return out;
 }
+
+// A stream that may need this much room or more is written straight into
+// a block of that room, which is mapped on its own and whose pages beyond
+// the stream are never touched, while the tokens' pages go back to the
+// kernel as the encoder leaves them behind: a large file never holds its
+// tokens and its stream whole at once. A smaller stream is written into the
+// thread's scratch and copied out at its size.
+constexpr size_t kStraightRoom = size_t{1} << 20;
+// The scratch a thread keeps for the streams of small files (most files).
+constexpr size_t kKeptScratch = size_t{1} << 16;
+// The tokens encoded between two givings back.
+constexpr size_t kStepTokens = size_t{1} << 16;
+
+size_t roomFor(size_t count) { return count * kMostBytesPerToken + kPadding; }
 
 // Decodes count tokens into the array from out on.
 void decodeTokens(const unsigned char* in, size_t count, SToken* out) {
@@ -215,23 +231,81 @@ void decodeTokens(const unsigned char* in, size_t count, SToken* out) {
 
 }  // namespace
 
+void CTokenNotes::clear() {
+  std::vector<SNote>().swap(notes_);
+  taken_ = false;
+}
+
+void CTokenNotes::add(const CSourceUnit* unit, uint32_t topic, uint32_t textKey) {
+  if (textKey != 0) notes_.push_back({unit, topic, textKey});
+}
+
+namespace {
+
+template <class Note>
+bool noteBefore(const Note& a, const Note& b) {
+  return std::less<>()(a.unit, b.unit) || (a.unit == b.unit && a.topic < b.topic);
+}
+
+}  // namespace
+
+void CTokenNotes::seal() {
+  std::sort(notes_.begin(), notes_.end(), noteBefore<SNote>);
+  notes_.shrink_to_fit();
+  taken_ = true;
+}
+
+uint32_t CTokenNotes::find(const CSourceUnit* unit, uint32_t topic) const {
+  const SNote key{unit, topic, 0};
+  const auto found = std::lower_bound(notes_.begin(), notes_.end(), key, noteBefore<SNote>);
+  return found != notes_.end() && found->unit == unit && found->topic == topic ? found->textKey : 0;
+}
+
 CTokenStore::~CTokenStore() { forgetPacked(); }
 
 void CTokenStore::pack() {
   if (packedNow_) return;
-  if (packed_.empty()) {
+  if (packed_ == nullptr) {
     if (tokens.empty()) return;
-    std::unique_ptr<unsigned char[]> scratch(new unsigned char[tokens.size() * kMostBytesPerToken + kPadding]);
-    const size_t bytes = encodeTokens(tokens, scratch.get());
-    count_ = tokens.size();
-    // The tokens go before the stream is copied out of the scratch: a huge
-    // file would otherwise hold its tokens, the scratch and the stream at once.
-    TokenVector().swap(tokens);
+    const size_t count = tokens.size();
+    const size_t room = roomFor(count);
+    int32_t line = 0;
+    if (room >= kStraightRoom) {
+      auto* stream = static_cast<unsigned char*>(allocateUnitMemory(room));
+      unsigned char* out = stream;
+      const char* givenBack = reinterpret_cast<const char*>(tokens.data());
+      for (size_t done = 0; done < count;) {
+        const size_t step = std::min(kStepTokens, count - done);
+        out = encodeTokens(tokens.data() + done, tokens.data() + done + step, out, line);
+        done += step;
+        const char* encoded = reinterpret_cast<const char*>(tokens.data() + done);
+        giveBackPages(givenBack, static_cast<size_t>(encoded - givenBack));
+        givenBack = encoded;
+      }
+      std::memset(out, 0, kPadding);
+      out += kPadding;
+      giveBackPages(out, room - static_cast<size_t>(out - stream));
+      packed_ = stream;
+      packedRoom_ = room;
+      packedSize_ = static_cast<size_t>(out - stream);
+    } else {
+      thread_local std::vector<unsigned char> kept;
+      std::unique_ptr<unsigned char[]> once;
+      if (room <= kKeptScratch && kept.size() < room) kept.resize(kKeptScratch);
+      unsigned char* const scratch = room <= kKeptScratch ? kept.data() : (once.reset(new unsigned char[room]), once.get());
+      unsigned char* out = encodeTokens(tokens.data(), tokens.data() + count, scratch, line);
+      std::memset(out, 0, kPadding);
+      packedSize_ = packedRoom_ = static_cast<size_t>(out + kPadding - scratch);
+      // The tokens go before the stream is copied out of the scratch.
+      TokenVector().swap(tokens);
+      packed_ = static_cast<unsigned char*>(allocateUnitMemory(packedRoom_));
+      std::memcpy(packed_, scratch, packedSize_);
+    }
+    count_ = count;
     SPackedStores& packed = packedStores();
     std::lock_guard<std::mutex> lock(packed.mutex);
     packed.stores.emplace(&tokens, this);
     packedStoreCount.fetch_add(1, std::memory_order_relaxed);
-    packed_.assign(scratch.get(), scratch.get() + bytes);
   }
   TokenVector().swap(tokens);
   packedNow_ = true;
@@ -240,20 +314,23 @@ void CTokenStore::pack() {
 void CTokenStore::unpack() {
   if (!packedNow_) return;
   TokenVector decoded(count_);
-  decodeTokens(packed_.data(), count_, decoded.data());
+  decodeTokens(packed_, count_, decoded.data());
   tokens.swap(decoded);
   packedNow_ = false;
+  ++unpacks_;
 }
 
 void CTokenStore::forgetPacked() {
-  if (packed_.empty()) return;
+  if (packed_ == nullptr) return;
   {
     SPackedStores& packed = packedStores();
     std::lock_guard<std::mutex> lock(packed.mutex);
     packed.stores.erase(&tokens);
     packedStoreCount.fetch_sub(1, std::memory_order_relaxed);
   }
-  decltype(packed_)().swap(packed_);
+  freeUnitMemory(packed_, packedRoom_);
+  packed_ = nullptr;
+  packedSize_ = packedRoom_ = 0;
   count_ = 0;
   packedNow_ = false;
 }
@@ -323,6 +400,7 @@ void scanText(const std::string& original, TokenVector& tokens, bool console) {
 bool CTokenStore::loadFile(const std::string& filePath) {
   unpack();
   forgetPacked();  // the tokens may change from here on
+  notes.clear();
   path = filePath;
   CBufferedFileReader reader(filePath);
   reader.nulAsBlank = true;  // as the scanner takes it

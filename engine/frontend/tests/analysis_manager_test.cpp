@@ -4,6 +4,7 @@
 // honoured between files; unreachable headers cleared; partial rebuilds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -168,7 +169,12 @@ TEST(AnalysisManager, BuildsTheModelOfAProject) {
 TEST(AnalysisManager, TokensWaitPackedAfterThePassAndTheModelBuild) {
   Project project;
   project.write("point.h", "struct Point { int x; };\n");
-  project.write("main.cpp", "#include \"point.h\"\nclass Shape { Point origin; };\nint main() { return 0; }\n");
+  // What the build reads of the tokens: a member's type name, a typedef
+  // that names a nameless struct, and the parameter types that keep two
+  // overloads apart.
+  project.write("main.cpp",
+                "#include \"point.h\"\nclass Shape { Point origin; };\ntypedef struct { int y; } Pair;\n"
+                "void f(int a);\nvoid f(Point p);\nint main() { return 0; }\n");
   project.list({"main.cpp"});
   auto expectAllPacked = [&](const char* when) {
     SCOPED_TRACE(when);
@@ -182,11 +188,29 @@ TEST(AnalysisManager, TokensWaitPackedAfterThePassAndTheModelBuild) {
   expectAllPacked("after the pass");
   project.manager.rebuildModel(UNIT_ALL);
   expectAllPacked("after the model build");
-  // The relations the build read from the tokens are there, and a view's
-  // read through an element's unit unpacks what it needs.
+  // The build read the notes taken in the pass, not the tokens.
+  std::vector<CTokenStore*> stores{&project.manager.includes.file(0)->tokenStore};
+  for (const auto& file : project.manager.projectFiles) stores.push_back(&file->tokenStore);
+  for (const CTokenStore* store : stores) EXPECT_EQ(store->unpacks(), 0u) << store->path;
   const CClassRecord& root = *project.manager.root;
+  const std::string model = describeModel(root);
   EXPECT_EQ(findElement(root, "Point")->valueUsers().size(), 1u);
-  const CSourceUnit* unit = findElement(root, "Shape::origin")->firstUnit();
+  EXPECT_NE(findElement(root, "Pair"), nullptr);
+  EXPECT_EQ(std::count_if(root.children->begin(), root.children->end(), [](const auto& e) { return e->name == "f"; }), 2);
+  // Files without notes are noted by the build: each read once at most
+  // (a header whose notes need no token is not read), packed again, and the
+  // model is the same.
+  for (CTokenStore* store : stores) store->notes.clear();
+  project.manager.rebuildModel(UNIT_CLASS);
+  project.manager.rebuildModel(UNIT_ALL);
+  expectAllPacked("after a build that took the notes");
+  for (const CTokenStore* store : stores) EXPECT_LE(store->unpacks(), 1u) << store->path;
+  EXPECT_EQ(stores.back()->unpacks(), 1u);
+  EXPECT_EQ(describeModel(*project.manager.root), model);
+  // A view's read through an element's unit unpacks what it needs.
+  const CClassRecord& built = *project.manager.root;
+  EXPECT_EQ(findElement(built, "Point")->valueUsers().size(), 1u);
+  const CSourceUnit* unit = findElement(built, "Shape::origin")->firstUnit();
   ASSERT_NE(unit, nullptr);
   EXPECT_STREQ(unit->tokenAt(1).text(), "origin");
   EXPECT_FALSE(project.projectFile("main.cpp")->tokenStore.isPacked());

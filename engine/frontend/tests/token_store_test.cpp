@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -232,13 +233,15 @@ TokenVector mixedTokens() {
   return tokens;
 }
 
+// The first token that differs is reported.
 void expectSameTokens(const TokenVector& actual, const TokenVector& expected) {
   ASSERT_EQ(actual.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(actual[i].line, expected[i].line);
-    EXPECT_EQ(actual[i].type, expected[i].type);
-    EXPECT_TRUE(actual[i].sameText(expected[i]));
+    if (actual[i].line == expected[i].line && actual[i].type == expected[i].type && actual[i].sameText(expected[i]))
+      continue;
+    ADD_FAILURE() << "token " << i << ": line " << actual[i].line << " type " << actual[i].type << ", expected line "
+                  << expected[i].line << " type " << expected[i].type;
+    return;
   }
 }
 
@@ -256,20 +259,34 @@ TEST(TokenStore, NulBytesReadAsBlanks) {
 }
 
 TEST(TokenStore, PackedTokensComeBackAsTheyWere) {
-  const TokenVector expected = mixedTokens();
-  CTokenStore store;
-  store.tokens = expected;
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    store.pack();
-    EXPECT_TRUE(store.isPacked());
-    EXPECT_TRUE(store.tokens.empty());
-    EXPECT_EQ(store.tokens.capacity(), 0u);
-    EXPECT_EQ(store.count(), expected.size());
-    EXPECT_LT(store.packedBytes(), expected.size() * sizeof(SToken));
-    store.unpack();
-    EXPECT_FALSE(store.isPacked());
-    expectSameTokens(store.tokens, expected);
+  // A large file's stream is written straight, step by step, with the line
+  // carried from step to step: many copies of the mixed tokens, each moved
+  // a few lines on, cross several steps.
+  TokenVector large;
+  for (int copy = 0; copy < 20000; ++copy)
+    for (SToken token : mixedTokens()) {
+      token.line = std::min(token.line + copy % 7, SToken::kMaxLine);
+      large.push_back(token);
+    }
+  const TokenVector small = mixedTokens();
+  for (const TokenVector* expectedTokens : {&small, static_cast<const TokenVector*>(&large)}) {
+    const TokenVector& expected = *expectedTokens;
+    SCOPED_TRACE(expected.size());
+    CTokenStore store;
+    store.tokens = expected;
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      store.pack();
+      EXPECT_TRUE(store.isPacked());
+      EXPECT_TRUE(store.tokens.empty());
+      EXPECT_EQ(store.tokens.capacity(), 0u);
+      EXPECT_EQ(store.count(), expected.size());
+      EXPECT_LT(store.packedBytes(), expected.size() * sizeof(SToken));
+      store.unpack();
+      EXPECT_FALSE(store.isPacked());
+      expectSameTokens(store.tokens, expected);
+    }
+    EXPECT_EQ(store.unpacks(), 2u);
   }
   // A store without tokens has nothing to pack.
   CTokenStore empty;

@@ -152,8 +152,9 @@ void CAnalysisManager::analyse(CSourceObject& file) {
   CStatementAnalyzer analyser(file, context);
   analyser.keepFunctionBodies(false);
   analyser.analyseFile();
-  // Its tokens are final: until a model build or a view reads them, they
-  // wait packed.
+  // Its tokens are final: what the model build reads of them is noted now,
+  // and until a view reads them they wait packed.
+  CTreeBuilder::noteTokens(file);
   file.tokenStore.pack();
 }
 
@@ -290,31 +291,28 @@ void CAnalysisManager::rebuildModel(int filter) {
   context->builtNames.clear();
   context->fileNumbers.clear();
 
-  // The build unpacks the tokens of each file it reads; they are packed
-  // again as soon as it is done with them, so that one file's tokens stand
-  // unpacked at a time. What the class relations read of them is noted
-  // meanwhile.
-  TypeNameTokens typeNames;
+  // The build reads the files' token notes, not their tokens; a file
+  // without notes is unpacked for them once and packed again.
+  FileTokenNotes notes;
+  auto build = [&](CSourceObject& file, bool shown) {
+    CTreeBuilder(includes, file, filter).buildFileOnly(*root, shared, shown);
+  };
   if (allFilesShown()) {
-    auto build = [&](CSourceObject& file, bool shown) {
-      CTreeBuilder(includes, file, filter).buildFileOnly(*root, shared, shown);
-      noteTypeNames(file.units, typeNames);
-      file.tokenStore.pack();
-    };
     for (auto& file : projectFiles) build(*file, true);
     for (size_t n = 0; n < includes.fileCount(); ++n) build(*includes.file(static_cast<int32_t>(n)), false);
   } else {
-    for (auto& file : projectFiles) {
-      if (context->isAnalyseSet(file->path) && context->isShowSet(file->path)) {
+    for (auto& file : projectFiles)
+      if (context->isAnalyseSet(file->path) && context->isShowSet(file->path))
         CTreeBuilder(includes, *file, filter).buildFromFile(*root, shared, true);
-        packAll();
-      }
-    }
+  }
+  for (auto& file : projectFiles) notes.emplace(&file->tokenStore.tokens, &file->tokenStore.notes);
+  for (size_t n = 0; n < includes.fileCount(); ++n) {
+    CTokenStore& store = includes.file(static_cast<int32_t>(n))->tokenStore;
+    notes.emplace(&store.tokens, &store.notes);
   }
 
   linkParents(*root);
-  CClassRelationIndex(*root, &typeNames).rebuild();
-  TypeNameTokens().swap(typeNames);
+  CClassRelationIndex(*root, &notes).rebuild();
   functionIndex.reset(root.get());
   packAll();
   builtFrom_ = std::move(inputs);

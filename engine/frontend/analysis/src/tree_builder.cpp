@@ -1,7 +1,9 @@
 #include "analysis/tree_builder.h"
 
 #include <list>
+#include <string_view>
 
+#include "analysis/class_relation_index.h"
 #include "analysis/statement_analyzer.h"
 #include "frontend/analysis_context.h"
 #include "frontend/include_registry.h"
@@ -31,7 +33,88 @@ int typeAt(const TokenVector& tokens, int index) {
   return token != nullptr ? token->type : 0;
 }
 
+// The text of a note's key (a short one is kept in the key itself).
+std::string noteText(uint32_t key) {
+  const SToken token = SToken::withTextKey(0, IDENTIFIER, key);
+  const char* text = token.text();
+  return text != nullptr ? text : "";
+}
+
+// The name a class, struct, union, namespace or enum unit is written with.
+std::string_view writtenName(const CSourceUnit& unit) {
+  if (const auto* head = unit.detailAs<SClassHead>()) return head->name.name.view();
+  if (const std::string* text = unit.detailText()) return *text;
+  return {};
+}
+
+bool isScopeKind(int kind) {
+  return kind == UNIT_CLASS || kind == UNIT_STRUCT || kind == UNIT_UNION || kind == UNIT_NAMESPACE || kind == UNIT_ENUM;
+}
+
+// typedef struct { ... } Point; names the struct Point: the text key of
+// Point when the unit begins with typedef and the unit after it is a name
+// and a semicolon (the empty text's key when that name has no text); else 0.
+uint32_t typedefNameKey(const CSourceUnit& unit, const CSourceUnit& successor) {
+  if (unit.tokens.empty() || successor.tokens.size() != 2) return 0;
+  const TokenVector& tokens = *unit.tokenVector;
+  if (typeAt(tokens, unit.tokens.front()) != WORD_TYPEDEF || typeAt(tokens, successor.tokens[0]) != IDENTIFIER ||
+      typeAt(tokens, successor.tokens[1]) != SEMI)
+    return 0;
+  const uint32_t key = tokens[successor.tokens[0]].textKey();
+  return key != 0 ? key : SToken(0, IDENTIFIER, "", 0).textKey();
+}
+
+// The key a function's parameters file it under: per parameter its type
+// tokens, then its array bounds (an index outside the file adds nothing);
+// empty for no parameters and for (void).
+std::string parameterKey(const CSourceUnit& unit, const SFunctionDeclaration& function) {
+  std::string key;
+  const ParameterList& parameters = function.parameters;
+  if (parameters.empty()) return key;
+  const TokenVector& tokens = *unit.tokenVector;
+  const bool onlyVoid = parameters.size() == 1 && parameters[0].typeTokens.size() == 1 &&
+                        parameters[0].declaratorTokens.empty() && typeAt(tokens, parameters[0].typeTokens[0]) == WORD_VOID;
+  if (onlyVoid) return key;
+  appendSignatureCount(key, parameters.size());
+  for (const SParameter& parameter : parameters) {
+    size_t count = 0;
+    for (const UnitTokenList* list : {&parameter.typeTokens, &parameter.declaratorTokens})
+      for (int index : *list) count += tokenAt(tokens, index) != nullptr ? 1 : 0;
+    appendSignatureCount(key, count);
+    for (const UnitTokenList* list : {&parameter.typeTokens, &parameter.declaratorTokens})
+      for (int index : *list)
+        if (const SToken* token = tokenAt(tokens, index)) appendSignatureToken(key, *token);
+  }
+  return key;
+}
+
 }  // namespace
+
+void CTreeBuilder::noteTokens(CSourceObject& file) {
+  CTokenStore& store = file.tokenStore;
+  const bool packed = store.isPacked();
+  CTokenNotes& notes = store.notes;
+  notes.clear();
+  std::vector<const UnitList*> pending{&file.units};
+  while (!pending.empty()) {
+    const UnitList& units = *pending.back();
+    pending.pop_back();
+    for (size_t i = 0; i < units.size(); ++i) {
+      const CSourceUnit& unit = units[i];
+      if (const auto* function = unit.detailAs<SFunctionDeclaration>()) {
+        const std::string key = parameterKey(unit, *function);
+        if (!key.empty()) notes.add(&unit, kSignatureNote, SToken(0, IDENTIFIER, key.data(), key.size()).textKey());
+      } else if (const auto* declaration = unit.detailAs<SDeclaration>()) {
+        notes.add(&unit, kTypeNameNote, typeNameKey(unit, *declaration));
+      }
+      if (isScopeKind(unit.kind) && i + 1 < units.size() && writtenName(unit).empty())
+        notes.add(&unit, kTypedefNameNote, typedefNameKey(unit, units[i + 1]));
+      if (!unit.children.empty()) pending.push_back(&unit.children);
+    }
+  }
+  notes.seal();
+  if (packed) store.pack();
+}
 
 CTreeBuilder::CTreeBuilder(const CIncludeRegistry& registry, CSourceObject& file, int filter)
     : registry_(registry), file_(file), filter_(filter) {}
@@ -42,6 +125,7 @@ const CModelPath& CTreeBuilder::path() {
 }
 
 void CTreeBuilder::buildFileOnly(CClassRecord& root, SModelBuildState& shared, bool shown) {
+  if (!file_.tokenStore.notes.taken()) noteTokens(file_);
   shared_ = &shared;
   shown_ = shown;
   if (file_.context != nullptr) file_.context->markBuilt(file_.path);
@@ -164,18 +248,12 @@ ClassRecordSet& CTreeBuilder::add(CSourceUnit& unit, CSourceUnit* successor, Cla
 }
 
 bool CTreeBuilder::nameScope(CSourceUnit& unit, CSourceUnit* successor) {
-  std::string name;
-  if (const auto* head = unit.detailAs<SClassHead>()) name = head->name.name;
-  else if (const std::string* text = unit.detailText()) name = *text;
-  if (name.empty()) {
+  std::string name(writtenName(unit));
+  if (name.empty() && successor != nullptr) {
     // typedef struct { ... } Point; names the struct Point, and the unit
     // Point ; is left without a kind so that it adds nothing of its own.
-    const TokenVector& tokens = *unit.tokenVector;
-    if (successor != nullptr && !unit.tokens.empty() && typeAt(tokens, unit.tokens.front()) == WORD_TYPEDEF &&
-        successor->tokens.size() == 2 && typeAt(tokens, successor->tokens[0]) == IDENTIFIER &&
-        typeAt(tokens, successor->tokens[1]) == SEMI) {
-      const char* text = tokens[successor->tokens[0]].text();
-      name = text != nullptr ? text : "";
+    if (const uint32_t key = file_.tokenStore.notes.find(&unit, kTypedefNameNote)) {
+      name = noteText(key);
       successor->kind = UNIT_UNKNOWN;
     }
   }
@@ -213,24 +291,7 @@ void CTreeBuilder::addFunction(const CSourceUnit& unit, ClassRecordSet& scope) {
   if (function == nullptr) return;
   ClassRecordSet* owner = scopeOf(scope, function->name.scopes);
   if (owner == nullptr) return;
-  const TokenVector& tokens = *unit.tokenVector;
-  const ParameterList& parameters = function->parameters;
-  const bool onlyVoid = parameters.size() == 1 && parameters[0].typeTokens.size() == 1 &&
-                        parameters[0].declaratorTokens.empty() && typeAt(tokens, parameters[0].typeTokens[0]) == WORD_VOID;
-  if (!onlyVoid && !parameters.empty()) {
-    // Per parameter its type tokens, then its array bounds; an index outside
-    // the file adds nothing.
-    appendSignatureCount(signature_, parameters.size());
-    for (const SParameter& parameter : parameters) {
-      size_t count = 0;
-      for (const UnitTokenList* list : {&parameter.typeTokens, &parameter.declaratorTokens})
-        for (int index : *list) count += tokenAt(tokens, index) != nullptr ? 1 : 0;
-      appendSignatureCount(signature_, count);
-      for (const UnitTokenList* list : {&parameter.typeTokens, &parameter.declaratorTokens})
-        for (int index : *list)
-          if (const SToken* token = tokenAt(tokens, index)) appendSignatureToken(signature_, *token);
-    }
-  }
+  if (const uint32_t key = file_.tokenStore.notes.find(&unit, kSignatureNote)) signature_ = noteText(key);
   name_ = function->name.name;
   enter(*owner, unit, false);
 }

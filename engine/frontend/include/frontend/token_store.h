@@ -4,11 +4,42 @@
 // dropped together with that line end.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "frontend/token.h"
+
+class CSourceUnit;
+
+// What a reader of every file (the code model's build) takes from a file's
+// tokens, noted by unit while they are unpacked so that the reader unpacks
+// none: each note is a text as a token keeps it (SToken::textKey), under a
+// topic the reader chooses.
+class CTokenNotes {
+ public:
+  // Drops the notes; they read as not taken until seal().
+  void clear();
+  // Notes the text under the unit and topic; a key of 0 (no text) adds
+  // nothing. A unit and topic are noted once.
+  void add(const CSourceUnit* unit, uint32_t topic, uint32_t textKey);
+  // The notes are complete: a unit and topic without one have no text.
+  void seal();
+  bool taken() const { return taken_; }
+  // The text key noted under the unit and topic; 0 for none.
+  uint32_t find(const CSourceUnit* unit, uint32_t topic) const;
+  size_t size() const { return notes_.size(); }
+
+ private:
+  struct SNote {
+    const CSourceUnit* unit;
+    uint32_t topic;
+    uint32_t textKey;
+  };
+  std::vector<SNote> notes_;  // by unit and topic once sealed
+  bool taken_ = false;
+};
 
 class CTokenStore {
  public:
@@ -43,22 +74,31 @@ class CTokenStore {
   void pack();
   void unpack();
   // The file's token count, packed or not.
-  size_t count() const { return packed_.empty() ? tokens.size() : count_; }
+  size_t count() const { return packed_ == nullptr ? tokens.size() : count_; }
   // The bytes of the packed stream (0 when the tokens were never packed).
-  size_t packedBytes() const { return packed_.size(); }
+  size_t packedBytes() const { return packedSize_; }
   bool isPacked() const { return packedNow_; }
+  // How often the stream has been decoded: a reader of every file (the
+  // code model's build) reads the notes instead.
+  size_t unpacks() const { return unpacks_; }
 
   std::string path;    // the path as given to loadFile
+  // Dropped when the file is loaded again (its units are made anew).
+  CTokenNotes notes;
   // The file's tokens in source order; empty while packed.
   TokenVector tokens;
   bool console = true; // write the failure line and the scanner's complaints
 
  private:
   // The packed stream, kept until the store is loaded again or destroyed;
-  // while there is one, the store is findable by its vector's address.
-  std::vector<unsigned char, CUnitAllocator<unsigned char>> packed_;
+  // while there is one, the store is findable by its vector's address. A
+  // block of the unit heap of packedRoom_ bytes.
+  unsigned char* packed_ = nullptr;
+  size_t packedSize_ = 0;
+  size_t packedRoom_ = 0;
   size_t count_ = 0;          // the tokens the stream holds
   bool packedNow_ = false;    // the vector is empty, its tokens are in the stream
+  size_t unpacks_ = 0;
   void forgetPacked();
   struct SLoadBuffers;
   static SLoadBuffers& loadBuffers();

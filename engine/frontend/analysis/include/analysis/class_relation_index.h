@@ -7,6 +7,7 @@
 // type name, else a value user.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -16,18 +17,20 @@
 
 class CClassRecord;
 
-// The token that names the class a variable declaration's type may be (its
-// type name's last token, with no text when the type cannot name a class),
-// by unit: taken while the unit's file is unpacked, so that linking its
-// members needs no second unpacking.
-using TypeNameTokens = std::unordered_map<const CSourceUnit*, SToken>;
-// Notes the variable declarations among the units, at any depth.
-void noteTypeNames(const UnitList& units, TypeNameTokens& out);
+struct SDeclaration;
+
+// The text key (SToken::textKey) of the name that the declared type may be
+// a class of: its type name's last token; 0 when the type cannot name one.
+uint32_t typeNameKey(const CSourceUnit& unit, const SDeclaration& declaration);
+
+// The token notes of each file, by the address of its token vector (as a
+// unit holds it): a member's type name is read from them.
+using FileTokenNotes = std::unordered_map<const TokenVector*, const CTokenNotes*>;
 
 class CClassRelationIndex {
  public:
-  explicit CClassRelationIndex(CClassRecord& root, const TypeNameTokens* typeNames = nullptr)
-      : root_(root), typeNames_(typeNames) {}
+  explicit CClassRelationIndex(CClassRecord& root, const FileTokenNotes* notes = nullptr)
+      : root_(root), notes_(notes) {}
 
   // Empties every element's user sets and links the members again. The
   // elements' parents must be linked.
@@ -40,7 +43,8 @@ class CClassRelationIndex {
   void linkMember(CClassRecord& variable);
 
   CClassRecord& root_;
-  const TypeNameTokens* typeNames_;  // not owned; null: read from the tokens
+  // Not owned; a file it has no taken notes of is read from its tokens.
+  const FileTokenNotes* notes_;
   std::vector<CClassRecord*> members_;
   // The names are the elements' own, which outlive the index.
   std::map<std::string_view, CClassRecord*> classes_;

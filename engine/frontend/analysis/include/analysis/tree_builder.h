@@ -10,6 +10,7 @@
 // int A::count, class A::B) finds or makes those scopes.
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
@@ -41,6 +42,16 @@ class CTreeBuilder {
   // A qualified name with more scopes than this is not entered:
   // no written code comes near it, and the model's depth stays bounded.
   static constexpr size_t kMaxScopes = 64;
+
+  // What the build reads of a file's tokens, under these topics of the
+  // file's token notes (CTokenStore::notes): a function's parameter types as
+  // its signature key, the name a declaration's type ends in, and the name a
+  // typedef after a nameless scope gives it.
+  enum NoteTopic : uint32_t { kSignatureNote = 0, kTypeNameNote = 1, kTypedefNameNote = 2 };
+  // Notes them for the file's units; at the end of the file's analysis,
+  // while its tokens are unpacked. A file the build meets without notes is
+  // noted then (its tokens unpacked for it and packed again after).
+  static void noteTokens(CSourceObject& file);
 
   // filter: a UnitKind; UNIT_ALL lets every element in, others choose which
   // top-level units enter (with everything inside them).
