@@ -49,7 +49,9 @@ void CSourceUnit::wrapSpanAsChild(int from, int to) {
     child.lastToken = child.tokens.back();
   }
   child.children = std::move(children);
-  children.clear();
+  // The one child takes a block of its size: a list grows by four at first,
+  // and most units (a template's declaration, mostly) wrap theirs for good.
+  children.reserve(1);
   children.push_back(std::move(child));
 }
 
@@ -61,7 +63,7 @@ void CSourceUnit::splitOffChild(int position) {
 }
 
 void CSourceUnit::foldBodyIntoTokens() {
-  children.clear();
+  UnitList().swap(children);  // the block goes too, not only the units
   tokens.clear();
   if (tokenVector == nullptr) return;
   const int count = static_cast<int>(tokenVector->size());

@@ -188,6 +188,25 @@ void handOver(Level& l) {
   l.units->clear();
 }
 
+// A file's own list grew by doubling as its units came: once the file is
+// split, its units move to a block of their count, which is most of what the
+// pass keeps of a file besides its tokens. A list mapped on its own is not
+// copied (the copy and the list would stand side by side); the pages of its
+// room past the units go back instead, in case huge pages backed them.
+void fitFileUnits(UnitList& units) {
+  constexpr size_t kMappedOnItsOwn = size_t{1} << 20;
+  const size_t size = units.size();
+  if (size == units.capacity()) return;
+  if (units.capacity() * sizeof(CSourceUnit) >= kMappedOnItsOwn) {
+    giveBackPages(units.data() + size, (units.capacity() - size) * sizeof(CSourceUnit));
+    return;
+  }
+  UnitList fitted;
+  fitted.reserve(size);
+  fitted.insert(fitted.end(), std::make_move_iterator(units.begin()), std::make_move_iterator(units.end()));
+  units.swap(fitted);
+}
+
 }  // namespace
 
 int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int start, bool deferBodies) {
@@ -407,6 +426,7 @@ void CUnitSplitter::splitBodyAfter(CSourceUnit& unit, int last, bool deferBodies
 
 void CUnitSplitter::splitFile(CSourceObject& file) {
   splitTokens(file.tokenStore.tokens, file.units, 0, deferBodies_);
+  fitFileUnits(file.units);
   file.split = true;
   splitIncluded(file);
 }
@@ -427,6 +447,7 @@ void CUnitSplitter::splitIncluded(CSourceObject& file) {
     CSourceObject* included = registry_->file(*top.second++);
     if (included == nullptr || included->split) continue;
     splitTokens(included->tokenStore.tokens, included->units, 0, deferBodies_);
+    fitFileUnits(included->units);
     included->split = true;
     stack.push_back({&included->includeList, included->includeList.begin()});
   }

@@ -116,6 +116,7 @@ TEST(SourceUnit, WrapSpanAsChildAdoptsTheChildren) {
   EXPECT_EQ(f.unit.children[0].tokens, (UnitTokenList{2, 3}));
   EXPECT_EQ(f.unit.children[0].children.size(), 3u);
   EXPECT_EQ(destroyed, 0);  // moved, not copied or freed
+  EXPECT_EQ(f.unit.children.capacity(), 1u);  // no room kept for children that never come
 }
 
 TEST(SourceUnit, FoldBodyIntoTokensSkipsLineEnds) {
@@ -128,7 +129,7 @@ TEST(SourceUnit, FoldBodyIntoTokensSkipsLineEnds) {
   f.unit.firstToken = 0;
   f.unit.lastToken = 7;
   f.unit.foldBodyIntoTokens();
-  EXPECT_TRUE(f.unit.children.empty());
+  EXPECT_EQ(f.unit.children.capacity(), 0u);  // the block went with the children
   EXPECT_EQ(joinTokenText(f.tokens, f.unit.tokens, true), "x = { 1 , 2 }");
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/analysis_context.h"
+#include "frontend/source_object.h"
 #include "frontend/token_store.h"
 #include "frontend/unit_text.h"
 
@@ -105,4 +107,21 @@ TEST(UnitSplitter, NestingDeeperThanTheLimitStaysFlat) {
   EXPECT_EQ(depth, CUnitSplitter::kMaxNesting + 1);
   // The deepest unit holds the rest of the nest, x and y included, as tokens.
   EXPECT_EQ(unit->tokens.size(), 2 * (100000 - CUnitSplitter::kMaxNesting) + 4);
+}
+
+// A split file keeps its units in a block of their count, whatever room the
+// list grew to while they came.
+TEST(UnitSplitter, AFileKeepsNoRoomPastItsUnits) {
+  for (const int statements : {1, 17, 100, 1000}) {
+    CAnalysisContext context(false);
+    CProjectFile file("room.cpp", &context);
+    std::string text;
+    for (int i = 0; i < statements; ++i) text += "int a" + std::to_string(i) + ";\n";
+    scanText(text, file.tokenStore.tokens);
+    CUnitSplitter().splitFile(file);
+    EXPECT_EQ(file.units.size(), static_cast<size_t>(statements));
+    EXPECT_EQ(file.units.capacity(), file.units.size());
+    EXPECT_EQ(joinTokenText(file.tokenStore.tokens, file.units.back().tokens, true),
+              "int a" + std::to_string(statements - 1) + " ;");
+  }
 }
