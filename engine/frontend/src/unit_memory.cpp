@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -87,6 +88,7 @@ struct SFreeBlock {
 struct SSpan {
   char* next = nullptr;
   char* end = nullptr;
+  bool mapped = false;  // its pages mapped ahead
 
   void* take(size_t bytes) {
     if (static_cast<size_t>(end - next) < bytes) return nullptr;
@@ -145,6 +147,7 @@ class CSharedStore {
       large = chunksMapped_ > kSmallHeapChunks;
     }
     if (large) populatePages(span.next, static_cast<size_t>(span.end - span.next));
+    span.mapped = large;
     return span;
   }
 
@@ -269,6 +272,24 @@ thread_local SThreadHeapCloser threadHeapCloser;
   heap.started = true;
 }
 
+// What is left of the thread's span when a block does not fit goes to the
+// free lists, as blocks of the largest classes that fit, before a fresh
+// span is taken, when the span's pages were mapped ahead: dropped, the rest
+// would stay resident and unused (1.5 % of a large heap). The rest of a
+// span of a small heap is dropped, its pages never touched.
+void keepSpanRest(SThreadHeap& heap) noexcept {
+  SSpan& span = heap.span;
+  while (static_cast<size_t>(span.end - span.next) >= 16) {
+    const size_t left = std::min(static_cast<size_t>(span.end - span.next), kLargest);
+    int restClass = ::sizeClass(left);
+    if (classBytes(restClass) > left) --restClass;
+    auto* rest = reinterpret_cast<SFreeBlock*>(span.next);
+    rest->next = heap.lists[restClass];
+    heap.lists[restClass] = rest;
+    span.next += classBytes(restClass);
+  }
+}
+
 [[gnu::noinline]] void* allocateSlowly(SThreadHeap& heap, int sizeClass) {
   CSharedStore& store = sharedStore();
   if (heap.closed) return store.allocate(sizeClass);
@@ -296,7 +317,9 @@ thread_local SThreadHeapCloser threadHeapCloser;
       return block;
     }
   }
-  return heap.span.takeRenewing(classBytes(sizeClass), [&store] { return store.takeSpan(); });
+  const size_t bytes = classBytes(sizeClass);
+  if (heap.span.mapped && static_cast<size_t>(heap.span.end - heap.span.next) < bytes) keepSpanRest(heap);
+  return heap.span.takeRenewing(bytes, [&store] { return store.takeSpan(); });
 }
 
 // Blocks from this size on (a large file's token vectors and unit lists)

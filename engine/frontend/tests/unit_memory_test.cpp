@@ -199,3 +199,39 @@ TEST(UnitMemory, FreedBlocksServeRequestsOfTheClassesJustBelow) {
   }).join();
 }
 #endif
+
+#if !defined(__SANITIZE_ADDRESS__)
+// In a large heap, when a block does not fit in what is left of a thread's
+// span, the rest serves later requests of smaller classes instead of being
+// dropped: the first block past the last one that fitted is handed out.
+TEST(UnitMemory, TheRestOfASpanServesSmallerRequests) {
+  constexpr size_t kLargeBytes = 40000;  // the 40,960-byte class
+  constexpr size_t kFillBytes = 65536;
+  std::thread([&] {
+    std::vector<void*> fill;  // 12 MB: the heap is large from here on
+    for (int i = 0; i < 192; ++i) fill.push_back(allocateUnitMemory(kFillBytes));
+    std::vector<unsigned char*> large;
+    for (int i = 0; i < 24; ++i) large.push_back(static_cast<unsigned char*>(allocateUnitMemory(kLargeBytes)));
+    // Where a span ended: past a block that the next does not follow.
+    std::set<unsigned char*> spanRests;
+    for (size_t i = 0; i + 1 < large.size(); ++i)
+      if (large[i + 1] != large[i] + 40960) spanRests.insert(large[i] + 40960);
+    ASSERT_FALSE(spanRests.empty());
+    std::vector<SBlock> smaller;
+    int reused = 0;
+    for (size_t bytes = 32768; bytes >= 16; bytes /= 2) {
+      for (int i = 0; i < 3; ++i) {
+        smaller.push_back(take(bytes, static_cast<unsigned char>(smaller.size() + 1)));
+        reused += spanRests.count(smaller.back().data) != 0 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(reused, 0);
+    for (const SBlock& block : smaller) {
+      EXPECT_TRUE(intact(block));
+      freeUnitMemory(block.data, block.bytes);
+    }
+    for (unsigned char* block : large) freeUnitMemory(block, kLargeBytes);
+    for (void* block : fill) freeUnitMemory(block, kFillBytes);
+  }).join();
+}
+#endif
