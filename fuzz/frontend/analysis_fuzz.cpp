@@ -4,8 +4,9 @@
 // step ends with a defined outcome, whatever the text. The text is also
 // analysed as the analysis manager does, its function bodies left to be
 // made when asked for: made, they must be the bodies the full split made.
-// The file's tokens are packed after its analysis, as the manager packs
-// them, and must come back as they were.
+// The file's tokens are noted and packed after its analysis, as the
+// manager does: the model build reads the notes without unpacking them, and
+// they must come back as they were.
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
@@ -94,20 +95,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   splitter.setSources(&registry);
   splitter.splitFile(file);
   CStatementAnalyzer(file, &context).analyseFile();
-  // The manager packs the tokens after the analysis; the model build reads
-  // them back through the units.
+  // The manager notes what the model build reads of the tokens and packs
+  // them after the analysis; the build and the class relations read the
+  // notes and unpack nothing.
   const TokenVector analysedTokens = file.tokenStore.tokens;
+  CTreeBuilder::noteTokens(file);
   file.tokenStore.pack();
 
   CClassRecord root("", UNIT_GLOBAL_SCOPE);
   root.children = std::make_unique<ClassRecordSet>();
   SModelBuildState shared;
   CTreeBuilder(registry, file, UNIT_ALL).buildFileOnly(root, shared, true);
-  TypeNameTokens typeNames;
-  noteTypeNames(file.units, typeNames);
-  file.tokenStore.pack();
   CAnalysisManager::linkParents(root);
-  CClassRelationIndex(root, &typeNames).rebuild();
+  const FileTokenNotes notes{{&file.tokenStore.tokens, &file.tokenStore.notes}};
+  CClassRelationIndex(root, &notes).rebuild();
+  if (file.tokenStore.unpacks() != 0) __builtin_trap();
   file.tokenStore.unpack();
   const TokenVector& unpacked = file.tokenStore.tokens;
   if (unpacked.size() != analysedTokens.size()) __builtin_trap();

@@ -351,10 +351,6 @@ void unpackTokensAt(const TokenVector* vector) {
   if (CTokenStore* store = storeWithStream(vector)) store->unpack();
 }
 
-void packTokensAt(const TokenVector* vector) {
-  if (CTokenStore* store = storeWithStream(vector)) store->pack();
-}
-
 void writeUnreadableFileLine(int message, const std::string& path) {
   writeConsoleLine(logPrefix(message) + ": " + consolePath(path) + " : " + logPrefix(303));
 }

@@ -110,11 +110,6 @@ class CTokenStore {
 // store's, which is then unpacked.
 void unpackTokensAt(const TokenVector* vector);
 
-// Packs again the store of a vector that has been packed before (nothing
-// for any other vector): for a reader that unpacked a file on its way
-// through many and is done with it.
-void packTokensAt(const TokenVector* vector);
-
 // The token vector a unit points at, unpacked first when its store is packed.
 // An empty vector is the only one that can be packed; the check costs a load
 // and a branch.
