@@ -83,13 +83,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CUnitTokenStream stream;
   stream.arm(context, &unit);
+  // The statement analysis takes the stream's word for an entry rule that
+  // fails at once and builds no parser then: the parser must fail there.
+  const bool failsAtOnce = stream.entryFailsAtOnce();
   CUnitParser parser(stream);
   parser.currentUnit = &unit;
   try {
     parser.startRule();
   } catch (const std::exception&) {
     // The statement analysis catches these; the unit keeps what was set.
+    if (failsAtOnce) __builtin_trap();
   }
+  if (failsAtOnce && (!parser.errorFlag || unit.kindDecided || unit.detail != nullptr)) __builtin_trap();
   CRecordCheck(unit).check();
   return 0;
 }

@@ -129,6 +129,16 @@ antlr::RefToken CUnitTokenStream::tokenAt(int position) {
   return made;
 }
 
+bool CUnitTokenStream::entryFailsAtOnce() {
+  const bool member = contextToken_ == INCLASS || contextToken_ == INSTRUCT;
+  if ((contextToken_ != DECLARATION && !member) || !presentation_.readWhole) return false;
+  const int first = typeAt(1);
+  if (!beginsDeclaration(first, member)) return true;
+  if (first != WORD_TYPEDEF) return false;
+  const int second = typeAt(2);
+  return second != WORD_CLASS && second != WORD_STRUCT && second != WORD_UNION && second != WORD_ENUM;
+}
+
 int CUnitTokenStream::endFrom(int position) {
   // Reading up to EOF reads every own position after this one: they are
   // checked at once, which throws where reading them one by one would.

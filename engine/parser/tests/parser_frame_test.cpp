@@ -258,6 +258,48 @@ TEST(ParserFrame, QuickFailuresEndAsTheHandlersDo) {
 // declarations. A keyword the grammar lets begin one but the table leaves
 // unmarked would have its declarations thrown away: the quick failure would
 // end otherwise than the rule does.
+// The statement analysis asks the stream, without a parser, whether the
+// first try's entry rule fails a unit at once; where the stream says so, the
+// parser must fail it there, leaving the unit as it was.
+TEST(ParserFrame, EntryFailuresAreToldBeforeAnyParser) {
+  struct SCase {
+    int context;
+    const char* code;
+    bool failsAtOnce;
+  } const cases[] = {
+      {DECLARATION, "int x ;", true},
+      {DECLARATION, "Foo :: Foo ( ) {}", true},
+      {DECLARATION, "typedef int T ;", true},
+      {DECLARATION, "typedef Foo T ;", true},
+      {INCLASS, "typedef const Foo * P ;", true},
+      {INSTRUCT, "Foo * p ;", true},
+      {DECLARATION, "typedef struct S { } T ;", false},
+      {DECLARATION, "typedef enum E { } T ;", false},
+      {DECLARATION, "class A ;", false},
+      {DECLARATION, "namespace N {}", false},
+      {DECLARATION, "template < class T > void f ( ) ;", false},
+      {DECLARATION, "public : ", true},
+      {INCLASS, "public : ", false},
+      {INCLASS, "using Base :: f ;", false},
+      // The second try and enum bodies have no such entry.
+      {DECLARATION2, "int x ;", false},
+      {INENUM, "A , B", false},
+  };
+  for (const SCase& c : cases) {
+    parser_test::UnitSnippet snippet(c.code, 2);
+    CUnitTokenStream stream;
+    stream.arm(c.context, &snippet.unit());
+    EXPECT_EQ(stream.entryFailsAtOnce(), c.failsAtOnce) << c.code;
+    if (!c.failsAtOnce) continue;
+    CUnitParser parser(stream);
+    parser.currentUnit = &snippet.unit();
+    parser.startRule();
+    EXPECT_TRUE(parser.errorFlag) << c.code;
+    EXPECT_FALSE(snippet.unit().kindDecided) << c.code;
+    EXPECT_EQ(snippet.unit().detail, nullptr) << c.code;
+  }
+}
+
 TEST(ParserFrame, KeywordsThatBeginDeclarationsAreMarkedInTheTokenTable) {
   const char* const tails[] = {" N { } ;", " : x ;", " ( \"a\" ) ;", " < class T > class A { } ;", " \"C\" int x ;"};
   for (int context : {DECLARATION, INCLASS}) {

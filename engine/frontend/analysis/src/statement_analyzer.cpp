@@ -254,6 +254,8 @@ int CStatementAnalyzer::childContext(const CSourceUnit& unit) {
 bool CStatementAnalyzer::parseUnit(CSourceUnit& unit, int contextToken) {
   if (unit.kindDecided) return true;
   stream_.arm(contextToken, &unit);
+  // A first try that the entry rule fails at once leaves the unit as it is.
+  if (stream_.entryFailsAtOnce()) return false;
   CUnitParser parser(stream_);
   parser.currentUnit = &unit;
   parser.setCLanguage(cLanguage_);

@@ -63,6 +63,14 @@ class CUnitTokenStream : public antlr::TokenStream {
   // The first position from the given one on that holds EOF, every position
   // before it read as typeAt reads them, all of the unit's own in one pass.
   int endFrom(int position);
+  // Whether the entry rule of the armed context token fails the unit on
+  // its first tokens, before any action: the first try of a unit at file
+  // scope or in a class, struct or union body takes only declarations led
+  // by a keyword, and on any other first token (or typedef without a class
+  // key or enum after it) it reports the error and passes over the unit.
+  // Asked only where every token lies within the file, so that the pass
+  // over them could not have ended otherwise.
+  bool entryFailsAtOnce();
   // The position nextToken reads next.
   int nextPosition() const { return next_; }
   // The input state the parsers over this stream share, one after another:
