@@ -70,8 +70,41 @@ const SMacroDefinition* CMacroExpander::lookUpMacro(const SToken& name, SKnownNa
   const MacroTable::Entry* found =
       text != nullptr && macros.mayDefine(text) ? macros.find(std::string_view(text)) : nullptr;
   const SMacroDefinition* macro = found != nullptr ? found->second.get() : nullptr;
-  if (known != nullptr) *known = {key, macro, macros.generation()};
+  if (known != nullptr) {
+    *known = {key, macro, macros.generation(), found != nullptr ? &found->second : nullptr, 0};
+    if (recording_ != 0) note(*known);
+  } else if (recording_ != 0) {
+    noted_.push_back({key, found != nullptr ? found->second : nullptr});
+  }
   return macro;
+}
+
+void CMacroExpander::note(SKnownName& known) const {
+  noted_.push_back({known.key, known.owner != nullptr ? *known.owner : nullptr});
+  known.notedIn = recording_;
+}
+
+bool CMacroExpander::stillAnswers(const std::vector<SDependency>& dependencies) const {
+  // Asked as a name in code is, without noting it anywhere.
+  const uint64_t recording = recording_;
+  recording_ = 0;
+  bool same = true;
+  for (const SDependency& dependency : dependencies) {
+    const SToken name = SToken::withTextKey(0, static_cast<int32_t>(dependency.key >> 32),
+                                            static_cast<uint32_t>(dependency.key));
+    if (macroOf(name) != dependency.macro.get()) {
+      same = false;
+      break;
+    }
+  }
+  recording_ = recording;
+  return same;
+}
+
+CMacroExpander::SRemembered* CMacroExpander::rememberedRuns() {
+  thread_local std::unique_ptr<SRemembered[]> runs;
+  if (runs == nullptr) runs = std::make_unique<SRemembered[]>(size_t{1} << kRememberedBits);
+  return runs.get();
 }
 
 int CMacroExpander::collectArguments(int i, MacroArguments& arguments, size_t restFrom) const {
@@ -372,21 +405,24 @@ bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const Act
     }
     for (const SActive& a : active) hash = (hash ^ reinterpret_cast<uintptr_t>(a.macro)) * 0xC2B2AE3D27D4EB4Fu;
     hash ^= hash >> 29;
-    if (remembered_ == nullptr) remembered_ = std::make_unique<SRemembered[]>(size_t{1} << kRememberedBits);
-    slot = &remembered_[hash >> (64 - kRememberedBits)];
+    slot = &rememberedRuns()[hash >> (64 - kRememberedBits)];
     const auto sameTokens = [&] {
       if (!oneLine) return std::memcmp(slot->tokens.data(), first, count * sizeof(SToken)) == 0;
       return std::equal(first, end, slot->tokens.begin(), [](const SToken& a, const SToken& b) {
         return a.type == b.type && a.textKey() == b.textKey();
       });
     };
-    const bool same = slot->generation == macros.generation() && slot->hash == hash && slot->level == level &&
+    const bool same = slot->generation != 0 && slot->hash == hash && slot->level == level &&
                       slot->oneLine == oneLine && slot->tokens.size() == count &&
                       slot->active.size() == active.size() && sameTokens() &&
                       std::equal(active.begin(), active.end(), slot->active.begin(),
                                  [](const SActive& a, const SMacroDefinition* macro) { return a.macro == macro; });
-    if (same && (budget == nullptr || (!budget->spent() && budget->left() >= slot->cost))) {
+    if (same && (budget == nullptr || (!budget->spent() && budget->left() >= slot->cost)) &&
+        (slot->generation == macros.generation() || stillAnswers(slot->dependencies))) {
+      // It holds for the table as it stands, until its next change.
+      slot->generation = macros.generation();
       if (budget != nullptr) budget->spend(slot->cost);
+      if (recording_ != 0) noted_.insert(noted_.end(), slot->dependencies.begin(), slot->dependencies.end());
       const size_t start = out.size();
       out.insert(out.end(), slot->made.begin(), slot->made.end());
       if (oneLine)
@@ -406,7 +442,27 @@ bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const Act
   inner->assign(active.begin(), active.end());
   const size_t before = left();
   const size_t start = out.size();
-  if (!rescan(*pending, *inner, inner->size(), level, out, nullptr, false)) return false;
+  // What the table answers while a run to remember is made is noted from
+  // here on (a run not remembered notes only for the runs around it); the
+  // outermost run forgets it all once done.
+  const uint64_t outer = recording_;
+  const size_t firstNoted = noted_.size();
+  if (slot != nullptr) recording_ = ++recordings_;
+  const auto stopRecording = [&] {
+    recording_ = outer;
+    if (outer == 0) noted_.clear();
+  };
+  bool made = false;
+  try {
+    made = rescan(*pending, *inner, inner->size(), level, out, nullptr, false);
+  } catch (...) {
+    stopRecording();
+    throw;
+  }
+  if (!made) {
+    stopRecording();
+    return false;
+  }
   // Remembered only when made whole with the budget still holding. A run
   // expanded inside this one may have taken the slot meanwhile.
   const auto madeOnLine = [&] {
@@ -422,9 +478,17 @@ bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const Act
     slot->cost = before - left();
     slot->active.clear();
     for (const SActive& a : active) slot->active.push_back(a.macro);
-    slot->tokens.assign(run->begin(), run->end());
-    slot->made.assign(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
+    // In the room they take: a slot keeps no room a longer run once took.
+    std::vector<SToken>(run->begin(), run->end()).swap(slot->tokens);
+    std::vector<SToken>(out.begin() + static_cast<std::ptrdiff_t>(start), out.end()).swap(slot->made);
+    // Each name once (the runs inside noted theirs as well).
+    const auto from = noted_.begin() + static_cast<std::ptrdiff_t>(firstNoted);
+    std::sort(from, noted_.end(), [](const SDependency& a, const SDependency& b) { return a.key < b.key; });
+    noted_.erase(std::unique(from, noted_.end(), [](const SDependency& a, const SDependency& b) { return a.key == b.key; }),
+                 noted_.end());
+    std::vector<SDependency>(from, noted_.end()).swap(slot->dependencies);
   }
+  stopRecording();
   return true;
 }
 

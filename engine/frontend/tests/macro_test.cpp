@@ -422,6 +422,26 @@ TEST(MacroReplacement, AnArgumentExpandedAgainFollowsTheTableAndTheLines) {
   for (size_t k = 0; k < out.size(); ++k) EXPECT_EQ(out[k].line, lines[k]) << k;
 }
 
+TEST(MacroReplacement, AnArgumentExpandedAgainFollowsEveryNameItsExpansionAskedAbout) {
+  // Each step runs on the table the steps before left; the same arguments
+  // come back after the definitions of names their expansion looked at: B
+  // only inside F's argument, C when it named nothing.
+  const struct {
+    const char* source;
+    const char* expanded;
+  } steps[] = {
+      {"#define F(x) x\n#define K(x) F(x)\n#define A B\n#define B 1\nK(F(A)) K(F(A) C)", "1 1 C"},
+      {"#undef B\n#define B 2\nK(F(A) C)", "2 C"},
+      {"#define C K(9)\nK(F(A) C)", "2 9"},  // K is active when K's body is rescanned
+      {"#define D 4\nK(F(A) C)", "2 9"},
+  };
+  Pass pass;
+  for (const auto& step : steps) EXPECT_EQ(pass.run(step.source), step.expanded) << step.source;
+  // Another table with the same names answers for itself.
+  Pass other;
+  EXPECT_EQ(other.run("#define F(x) x\n#define K(x) F(x)\n#define A B\n#define B 5\nK(F(A) C)"), "5 C");
+}
+
 TEST(MacroReplacement, AnArgumentOverSeveralLinesExpandedAgainKeepsEachLine) {
   // The same words on other lines, on one line and twice over two: each
   // token keeps the line it stands on.

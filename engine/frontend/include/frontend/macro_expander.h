@@ -104,6 +104,10 @@ class CMacroExpander {
     uint64_t key = 0;
     const SMacroDefinition* macro = nullptr;
     uint64_t generation = 0;  // none has 0
+    // The table's hold on the macro (null for none), while the generation
+    // holds.
+    const std::shared_ptr<const SMacroDefinition>* owner = nullptr;
+    uint64_t notedIn = 0;  // the recording that noted the name last
   };
   static constexpr unsigned kKnownNameBits = 9;
   // The macro a name or keyword token names, or null. A keyword names a
@@ -115,7 +119,10 @@ class CMacroExpander {
     SKnownName* known = nullptr;
     if (knownNames_ != nullptr) {
       known = &knownNames_[(key * 0x9E3779B97F4A7C15u) >> (64 - kKnownNameBits)];
-      if (known->key == key && known->generation == macros.generation()) return known->macro;
+      if (known->key == key && known->generation == macros.generation()) {
+        if (recording_ != 0 && known->notedIn != recording_) note(*known);
+        return known->macro;
+      }
     }
     return lookUpMacro(name, known, key);
   }
@@ -124,6 +131,25 @@ class CMacroExpander {
   const SMacroDefinition* lookUpMacro(const SToken& name, SKnownName* known, uint64_t key) const;
   // Made at the first replacement: most included files replace nothing.
   mutable std::unique_ptr<SKnownName[]> knownNames_;
+
+  // What an expansion made follows from what the table answered for each
+  // name it asked about: a name and the macro it named then (null: none).
+  // The macro is held, so that no later definition takes its place in
+  // memory and passes for it.
+  struct SDependency {
+    uint64_t key = 0;  // as SKnownName's
+    std::shared_ptr<const SMacroDefinition> macro;
+  };
+  // While a run is expanded to be remembered, every name asked about is
+  // noted here, once for each run being recorded (recording_ the innermost
+  // one, 0 none); the runs inside it note theirs here too, which are the
+  // outer runs' as well.
+  mutable std::vector<SDependency> noted_;
+  mutable uint64_t recording_ = 0;
+  mutable uint64_t recordings_ = 0;
+  void note(SKnownName& known) const;
+  // Whether the table answers for every name as it did.
+  bool stillAnswers(const std::vector<SDependency>& dependencies) const;
 
   // A macro whose replacement is being rescanned: it stays so while more
   // than `base` tokens wait to be looked at.
@@ -165,7 +191,10 @@ class CMacroExpander {
   // follows from its tokens (their lines too), the macros active, the
   // nesting level and the table as it stands, and the budget only decides
   // whether it may be made at all: with at least the cost left, a run
-  // made again spends the same and makes the same. Lines only pass from
+  // made again spends the same and makes the same. Of the table, only the
+  // answers for the names asked about count: a run made under another
+  // table, or before definitions of other names, makes the same when
+  // those answers are the same. Lines only pass from
   // the tokens to what they make, so a run on one line (an argument
   // mostly is) is remembered without it, for the same words on any line,
   // when all it made stands on that line too.
@@ -176,13 +205,18 @@ class CMacroExpander {
     bool oneLine = false;  // tokens and made are on one line, which is not part of the key
     size_t cost = 0;
     std::vector<const SMacroDefinition*> active;
-    TokenVector tokens;
-    TokenVector made;
+    // On the general heap: the slots outlive the files whose units the
+    // unit heap holds.
+    std::vector<SToken> tokens;
+    std::vector<SToken> made;
+    std::vector<SDependency> dependencies;
   };
-  static constexpr unsigned kRememberedBits = 8;
+  // The runs remembered, shared by every expansion on the thread: files of
+  // one library call its helper macros with the same words over and over.
+  static constexpr unsigned kRememberedBits = 12;
+  static SRemembered* rememberedRuns();
   // Longer runs, or runs that make more, are made anew every time.
   static constexpr size_t kLongestRemembered = 256;
-  mutable std::unique_ptr<SRemembered[]> remembered_;
   // Whether a rescan of the tokens from first up to end, taken alone with
   // the active macros active throughout, replaces any name: one of a macro
   // not active, a function-like one only where a "(" follows it in the
