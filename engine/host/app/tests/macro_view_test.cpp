@@ -92,7 +92,7 @@ class MacroViewTest : public app_test::CEngineLibraryTest {
     ASSERT_TRUE(app_test::waitUntil([this] {
       paint();
       refreshed();
-      return !view().isAnalysisNeeded() && !isAnalysis();
+      return !view().isAnalysisNeeded() && !view().hasQueuedFiles() && !isAnalysis();
     }));
     paint();
   }

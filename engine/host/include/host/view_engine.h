@@ -90,6 +90,10 @@ class CViewEngine {
   // which the worker reads through the link.
   void wakeWorker();
   bool isAnalysing() const { return analysing_.load(); }
+  // Files queued for a pass the worker has not yet begun: the pass sets
+  // the analysing flag before it takes the queue, so a caller that sees
+  // neither has no pass of its files still to come.
+  bool hasQueuedFiles() const { return queuedCount_.load() > 0; }
   bool isModelReady() const { return modelReady_.load(); }
   // 0 to 100: (context progress + phase progress) / 2.
   virtual int getPercent() const;
