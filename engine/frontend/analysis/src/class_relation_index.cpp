@@ -33,11 +33,8 @@ uint32_t typeNameKey(const CSourceUnit& unit, const SDeclaration& declaration) {
 
 void CClassRelationIndex::rebuild() {
   classes_.clear();
-  members_.clear();
   clearAndIndex(root_);
   link(root_, false);
-  for (CClassRecord* member : members_) linkMember(*member);
-  members_.clear();
 }
 
 // Every element in the model's order (an element before its members, the
@@ -56,7 +53,7 @@ void CClassRelationIndex::link(CClassRecord& element, bool inClass) {
   for (const auto& child : *element.children) {
     if (child->kind == UNIT_NAMESPACE && !inClass) link(*child, false);
     else if (isClassKind(child->kind)) link(*child, true);
-    else if (child->kind == UNIT_VARIABLE && inClass) members_.push_back(&*child);
+    else if (child->kind == UNIT_VARIABLE && inClass) linkMember(*child);
   }
 }
 

@@ -11,7 +11,6 @@
 #include <map>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "frontend/source_unit.h"
 
@@ -38,14 +37,13 @@ class CClassRelationIndex {
 
  private:
   void clearAndIndex(CClassRecord& element);
-  // Gathers the member variables to link.
+  // Links the member variables of the classes it passes into.
   void link(CClassRecord& element, bool inClass);
   void linkMember(CClassRecord& variable);
 
   CClassRecord& root_;
   // Not owned; a file it has no taken notes of is read from its tokens.
   const FileTokenNotes* notes_;
-  std::vector<CClassRecord*> members_;
   // The names are the elements' own, which outlive the index.
   std::map<std::string_view, CClassRecord*> classes_;
 };
