@@ -80,6 +80,19 @@ struct MacroTable::SIndex {
       if (s.entry == nullptr || (s.hash == hash && s.entry->first == name)) return s;
     }
   }
+  // The slot of an entry's name, its hash given: the one that holds the
+  // name, or the empty one where it goes. The entry is read only where a
+  // slot's hash is the same, so that a name new to the index, as most of a
+  // header's are, costs no read of its entry, which lies far from the
+  // header's list of hashes.
+  SSlot& slotOf(const Entry& entry, size_t hash) {
+    const size_t mask = slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      SSlot& s = slots[i];
+      if (s.entry == nullptr) return s;
+      if (s.hash == hash && (s.entry == &entry || s.entry->first == entry.first)) return s;
+    }
+  }
   // The empty slot got its entry.
   void filled(const SSlot& slot) {
     filledAt.push_back(static_cast<uint32_t>(&slot - slots.data()));
@@ -251,7 +264,7 @@ void MacroTable::takeOver(const MacroTable& header) {
   index.reserve(names.size());
   for (const SHashed& hashed : names) {
     const Entry& entry = *hashed.entry;
-    SIndex::SSlot& slot = index.slot(entry.first, hashed.hash);
+    SIndex::SSlot& slot = index.slotOf(entry, hashed.hash);
     if (slot.entry == nullptr) {
       slot = {hashed.hash, &entry};
       index.filledInRoom(slot);
