@@ -55,6 +55,7 @@ void CIncludeRegistry::forget(int32_t fileNumber) {
 
 void CIncludeRegistry::compact(const std::vector<bool>& keep) {
   if (keep.size() != files.size()) return;
+  forgetWalks();  // the numbers change, and so do the lists that hold them
   std::vector<std::unique_ptr<CSourceObject>> old = std::move(files);
   files.clear();
   analyses.clear();
@@ -68,6 +69,26 @@ void CIncludeRegistry::compact(const std::vector<bool>& keep) {
 void CIncludeRegistry::clear() {
   analyses.clear();
   files.clear();
+  forgetWalks();
+}
+
+void CIncludeRegistry::forgetWalks() {
+  walks.clear();
+  walkNumbers.clear();
+}
+
+CIncludeRegistry::SIncludeWalk CIncludeRegistry::walkOf(int32_t number) {
+  const auto index = static_cast<size_t>(number);
+  if (walks.size() < files.size()) walks.resize(files.size());
+  SIncludeWalk& walk = walks[index];
+  if (walk.count == SIncludeWalk::kNotMade) {
+    const CSourceObject& made = *files[index];
+    walk.first = static_cast<uint32_t>(walkNumbers.size());
+    walkNumbers.insert(walkNumbers.end(), made.includeList.begin(), made.includeList.end());
+    walk.count = static_cast<uint32_t>(made.includeList.size());
+    walk.scannedTokens = made.scannedTokens;
+  }
+  return walk;
 }
 
 CSourceObject* CIncludeRegistry::file(int32_t number) const {

@@ -641,29 +641,34 @@ void CPreprocessor::includeFile(const std::string& includePath, bool quoted, boo
 void CPreprocessor::takeOverMacros(int32_t fileNumber, int32_t fresh) {
   // Depth first through the include lists, a header's includes before its
   // own definitions, as they mostly stand at its top.
-  auto take = [&](int32_t number) -> CSourceObject* {
-    if (number < 0) return nullptr;
+  auto take = [&](int32_t number) {
+    if (number < 0) return false;
     const auto index = static_cast<size_t>(number);
     if (index >= macrosTaken.size()) macrosTaken.resize(index + 1, false);
-    if (macrosTaken[index]) return nullptr;
+    if (macrosTaken[index]) return false;
     macrosTaken[index] = true;
-    CSourceObject* file = includes.file(number);
-    if (file != nullptr && number != fresh) budget.grant(kExpansionBudgetPerToken * file->scannedTokens);
-    return file;
+    return includes.file(number) != nullptr;
   };
   struct Visit {
-    CSourceObject* file;
-    std::list<int>::const_iterator next;
+    int32_t number;
+    uint32_t next;  // for CIncludeRegistry::includedAt
+    uint32_t end;
   };
   std::vector<Visit> stack;
-  if (CSourceObject* first = take(fileNumber)) stack.push_back({first, first->includeList.begin()});
+  auto enter = [&](int32_t number) {
+    const CIncludeRegistry::SIncludeWalk walk = includes.walkOf(number);
+    if (number != fresh) budget.grant(kExpansionBudgetPerToken * walk.scannedTokens);
+    stack.push_back({number, walk.first, walk.first + walk.count});
+  };
+  if (take(fileNumber)) enter(fileNumber);
   while (!stack.empty()) {
     Visit& top = stack.back();
-    if (top.next != top.file->includeList.end()) {
-      if (CSourceObject* included = take(*top.next++)) stack.push_back({included, included->includeList.begin()});
+    if (top.next != top.end) {
+      const int32_t number = includes.includedAt(top.next++);
+      if (take(number)) enter(number);
       continue;
     }
-    macros.takeOver(top.file->macros);
+    macros.takeOver(includes.file(top.number)->macros);
     stack.pop_back();
   }
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
+#include <vector>
+
 #include "frontend/analysis_context.h"
 #include "frontend/source_object.h"
 
@@ -47,4 +50,42 @@ TEST(IncludeRegistry, KeysAnalysesAndCompaction) {
   EXPECT_EQ(registry.fileForCount({"Z:\\B.H", 100, 5}, 3), 1);  // keys come from the files
   EXPECT_EQ(registry.firstFile(upper), 0);  // re-registered from its file
   EXPECT_EQ(registry.file(2), nullptr);
+}
+
+TEST(IncludeRegistry, WalksFollowTheIncludeListsAcrossCompaction) {
+  CAnalysisContext context(false);
+  CIncludeRegistry registry;
+  auto add = [&](const char* path, std::list<int> includes, size_t scanned) {
+    CSourceObject* file = header(context, path, 1);
+    file->includeList = std::move(includes);
+    file->scannedTokens = scanned;
+    return registry.add(CIncludeRegistry::keyOf(*file), 1, file);
+  };
+  // The numbers a file's walk reads, then its scanned token count.
+  auto walk = [&](int32_t number) {
+    const CIncludeRegistry::SIncludeWalk made = registry.walkOf(number);
+    std::vector<size_t> read;
+    for (uint32_t at = made.first; at != made.first + made.count; ++at)
+      read.push_back(static_cast<size_t>(registry.includedAt(at)));
+    read.push_back(made.scannedTokens);
+    return read;
+  };
+  using Read = std::vector<size_t>;
+  add("C:\\a.h", {}, 100);
+  add("C:\\b.h", {0}, 101);
+  add("C:\\c.h", {0, 1}, 102);
+  EXPECT_EQ(walk(2), Read({0, 1, 102}));
+  // A file registered after walks were made has its own.
+  add("C:\\d.h", {2, 1, 0}, 103);
+  EXPECT_EQ(walk(3), Read({2, 1, 0, 103}));
+  EXPECT_EQ(walk(0), Read({100}));
+  EXPECT_EQ(walk(2), Read({0, 1, 102}));
+
+  // Compaction renumbers the files, and then their lists: the walks are made
+  // again from the lists as they stand after it.
+  registry.compact({true, false, true, true});
+  registry.file(1)->includeList = {0};
+  registry.file(2)->includeList = {1, 0};
+  EXPECT_EQ(walk(2), Read({1, 0, 103}));
+  EXPECT_EQ(walk(1), Read({0, 102}));
 }

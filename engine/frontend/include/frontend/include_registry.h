@@ -9,6 +9,7 @@
 // lists of the source objects hold these numbers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -65,9 +66,27 @@ class CIncludeRegistry {
   CSourceObject* file(int32_t number) const;
   size_t fileCount() const { return files.size(); }
 
+  // A file's include list and scanned token count, as the preprocessor
+  // reads them for each header whose macros join a table: the numbers of
+  // every list made so far stand side by side (includedAt), read without
+  // chasing the lists' nodes. Made at the first call for a number, whose
+  // file must be there with its include list whole; compact and clear drop
+  // them.
+  struct SIncludeWalk {
+    static constexpr uint32_t kNotMade = UINT32_MAX;
+    uint32_t first = 0;  // the index of the first number for includedAt
+    uint32_t count = kNotMade;
+    size_t scannedTokens = 0;
+  };
+  SIncludeWalk walkOf(int32_t number);
+  int32_t includedAt(uint32_t at) const { return walkNumbers[at]; }
+
  private:
   static SIncludeKey normalised(const SIncludeKey& key);
+  void forgetWalks();
 
   std::map<SIncludeKey, std::map<int32_t, int32_t>> analyses;
   std::vector<std::unique_ptr<CSourceObject>> files;
+  std::vector<SIncludeWalk> walks;  // by file number
+  std::vector<int32_t> walkNumbers;
 };
