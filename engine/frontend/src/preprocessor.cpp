@@ -679,10 +679,11 @@ int32_t CPreprocessor::runIncluded() {
     // A header whose earlier analysis is taken over brings its macros as a
     // first read would, so that no file's analysis depends on which file
     // read the header first.
-    if ((isPrecompiledHeader(path) || !context.reanalyseIncludes) && includes.contains(key)) {
-      const int32_t number = includes.firstFile(key);
-      takeOverMacros(number);
-      return number;
+    if (isPrecompiledHeader(path) || !context.reanalyseIncludes) {
+      if (const int32_t number = includes.firstFile(key); number >= 0) {
+        takeOverMacros(number);
+        return number;
+      }
     }
     process();
     const auto count = static_cast<int32_t>(tokens.size());
