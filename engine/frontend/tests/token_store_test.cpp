@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "frontend/buffered_file_reader.h"
 #include "frontend/cpp_scanner.h"
@@ -258,6 +259,22 @@ TEST(TokenStore, NulBytesReadAsBlanks) {
   EXPECT_STREQ(tokens[4].text(), "clude");
 }
 
+// Tokens that repeat little: names from a few thousand, types and line
+// changes (escaped ones among them) drawn at random.
+TokenVector variedTokens(size_t count) {
+  TokenVector tokens;
+  uint32_t state = 12345;
+  auto next = [&state] { return state = state * 1103515245u + 12345u, state >> 8; };
+  int line = 1;
+  for (size_t i = 0; i < count; ++i) {
+    line = std::clamp(line + static_cast<int>(next() % 101) - 40, 0, SToken::kMaxLine);
+    const uint32_t pick = next();
+    if (pick % 3 == 0) tokens.emplace_back(line, static_cast<int>(pick % 200) + 1, nullptr);
+    else tokens.emplace_back(line, IDENTIFIER, ("name" + std::to_string(pick % 5000)).c_str());
+  }
+  return tokens;
+}
+
 TEST(TokenStore, PackedTokensComeBackAsTheyWere) {
   // A large file's stream is written straight, step by step, with the line
   // carried from step to step: many copies of the mixed tokens, each moved
@@ -269,7 +286,16 @@ TEST(TokenStore, PackedTokensComeBackAsTheyWere) {
       large.push_back(token);
     }
   const TokenVector small = mixedTokens();
-  for (const TokenVector* expectedTokens : {&small, static_cast<const TokenVector*>(&large)}) {
+  // Streams that repeat little are written into the thread's scratch, room
+  // of their own or a block mapped for them, by their size.
+  const TokenVector varied = variedTokens(20000);
+  const TokenVector variedLarge = variedTokens(300000);
+  // A run that repeats the tokens just before it, overlapping them; then the
+  // same tokens, each a line further on, which repeat nothing.
+  TokenVector repeated;
+  for (int n = 0; n < 5000; ++n) repeated.emplace_back(7, IDENTIFIER, "x");
+  for (int n = 0; n < 5000; ++n) repeated.emplace_back(8 + n, IDENTIFIER, "x");
+  for (const TokenVector* expectedTokens : {&small, &std::as_const(large), &varied, &variedLarge, &std::as_const(repeated)}) {
     const TokenVector& expected = *expectedTokens;
     SCOPED_TRACE(expected.size());
     CTokenStore store;
