@@ -101,10 +101,24 @@ bool CMacroExpander::stillAnswers(const std::vector<SDependency>& dependencies) 
   return same;
 }
 
-CMacroExpander::SRemembered* CMacroExpander::rememberedRuns() {
-  thread_local std::unique_ptr<SRemembered[]> runs;
-  if (runs == nullptr) runs = std::make_unique<SRemembered[]>(size_t{1} << kRememberedBits);
-  return runs.get();
+CMacroExpander::SRemembered* CMacroExpander::rememberedRun(uint64_t hash, bool make) {
+  // The slots come in groups of a page, each made when a run is first
+  // remembered in it: a project that repeats few runs (most of plain C,
+  // code with few macros) leaves most of the table untouched.
+  constexpr unsigned kGroupBits = 5;
+  using Group = std::unique_ptr<SRemembered[]>;
+  thread_local std::unique_ptr<Group[]> groups;
+  const size_t index = hash >> (64 - kRememberedBits);
+  if (groups == nullptr) {
+    if (!make) return nullptr;
+    groups = std::make_unique<Group[]>(size_t{1} << (kRememberedBits - kGroupBits));
+  }
+  Group& group = groups[index >> kGroupBits];
+  if (group == nullptr) {
+    if (!make) return nullptr;
+    group = std::make_unique<SRemembered[]>(size_t{1} << kGroupBits);
+  }
+  return &group[index & ((size_t{1} << kGroupBits) - 1)];
 }
 
 int CMacroExpander::collectArguments(int i, MacroArguments& arguments, size_t restFrom) const {
@@ -386,6 +400,7 @@ bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const Act
                                TokenVector& out) const {
   const auto count = static_cast<size_t>(end - first);
   SRemembered* slot = nullptr;
+  bool remembering = false;  // the run goes to its slot once made
   uint64_t hash = 0;
   const int32_t line = count != 0 ? first->line : 0;
   bool oneLine = false;
@@ -405,14 +420,15 @@ bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const Act
     }
     for (const SActive& a : active) hash = (hash ^ reinterpret_cast<uintptr_t>(a.macro)) * 0xC2B2AE3D27D4EB4Fu;
     hash ^= hash >> 29;
-    slot = &rememberedRuns()[hash >> (64 - kRememberedBits)];
+    remembering = true;
+    slot = rememberedRun(hash, false);  // none while its group is unmade
     const auto sameTokens = [&] {
       if (!oneLine) return std::memcmp(slot->tokens.data(), first, count * sizeof(SToken)) == 0;
       return std::equal(first, end, slot->tokens.begin(), [](const SToken& a, const SToken& b) {
         return a.type == b.type && a.textKey() == b.textKey();
       });
     };
-    const bool same = slot->generation != 0 && slot->hash == hash && slot->level == level &&
+    const bool same = slot != nullptr && slot->generation != 0 && slot->hash == hash && slot->level == level &&
                       slot->oneLine == oneLine && slot->tokens.size() == count &&
                       slot->active.size() == active.size() && sameTokens() &&
                       std::equal(active.begin(), active.end(), slot->active.begin(),
@@ -434,7 +450,7 @@ bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const Act
   // The run as it stands, for the slot: the tokens may lie in out, and the
   // rescan empties the pending list.
   CLease<TokenVector> run(tokenLists_);
-  if (slot != nullptr) run->assign(first, end);
+  if (remembering) run->assign(first, end);
   CLease<TokenVector> pending(tokenLists_);
   pending->assign(std::make_reverse_iterator(end), std::make_reverse_iterator(first));
   // The macros active where the tokens stand stay so for all of them.
@@ -447,7 +463,7 @@ bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const Act
   // outermost run forgets it all once done.
   const uint64_t outer = recording_;
   const size_t firstNoted = noted_.size();
-  if (slot != nullptr) recording_ = ++recordings_;
+  if (remembering) recording_ = ++recordings_;
   const auto stopRecording = [&] {
     recording_ = outer;
     if (outer == 0) noted_.clear();
@@ -469,8 +485,9 @@ bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const Act
     return std::all_of(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
                        [&](const SToken& token) { return token.line == line; });
   };
-  if (slot != nullptr && out.size() - start <= kLongestRemembered && (budget == nullptr || !budget->spent()) &&
+  if (remembering && out.size() - start <= kLongestRemembered && (budget == nullptr || !budget->spent()) &&
       (!oneLine || madeOnLine())) {
+    slot = rememberedRun(hash, true);
     slot->hash = hash;
     slot->oneLine = oneLine;
     slot->generation = macros.generation();

@@ -214,7 +214,9 @@ class CMacroExpander {
   // The runs remembered, shared by every expansion on the thread: files of
   // one library call its helper macros with the same words over and over.
   static constexpr unsigned kRememberedBits = 12;
-  static SRemembered* rememberedRuns();
+  // The slot of a run's hash; with make false, null while no run has been
+  // remembered near it.
+  static SRemembered* rememberedRun(uint64_t hash, bool make);
   // Longer runs, or runs that make more, are made anew every time.
   static constexpr size_t kLongestRemembered = 256;
   // Whether a rescan of the tokens from first up to end, taken alone with
