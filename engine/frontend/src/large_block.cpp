@@ -1,5 +1,8 @@
 #include "frontend/large_block.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -37,3 +40,9 @@ void populatePages(const void* data, size_t bytes) {
 }
 
 void giveBackPages(const void* data, size_t bytes) { adviseWholeUnits(data, bytes, pageSize(), 4, MADV_DONTNEED); }
+
+void giveBackFreeHeap() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}

@@ -101,13 +101,20 @@ bool CMacroExpander::stillAnswers(const std::vector<SDependency>& dependencies) 
   return same;
 }
 
+std::unique_ptr<std::unique_ptr<CMacroExpander::SRemembered[]>[]>& CMacroExpander::rememberedGroups() {
+  thread_local std::unique_ptr<std::unique_ptr<SRemembered[]>[]> groups;
+  return groups;
+}
+
+void CMacroExpander::forgetRemembered() { rememberedGroups().reset(); }
+
 CMacroExpander::SRemembered* CMacroExpander::rememberedRun(uint64_t hash, bool make) {
   // The slots come in groups of a page, each made when a run is first
-  // remembered in it: a project that repeats few runs (most of plain C,
-  // code with few macros) leaves most of the table untouched.
+  // remembered in it: a project whose macros repeat few runs leaves most
+  // of the table untouched.
   constexpr unsigned kGroupBits = 5;
   using Group = std::unique_ptr<SRemembered[]>;
-  thread_local std::unique_ptr<Group[]> groups;
+  std::unique_ptr<Group[]>& groups = rememberedGroups();
   const size_t index = hash >> (64 - kRememberedBits);
   if (groups == nullptr) {
     if (!make) return nullptr;

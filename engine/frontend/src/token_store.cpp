@@ -113,6 +113,12 @@ TokenVector CTokenStore::spareVector() {
   return vector;
 }
 
+void CTokenStore::releaseLoadBuffers() {
+  SLoadBuffers& buffers = loadBuffers();
+  std::vector<TokenVector>().swap(buffers.spareTokens);
+  std::string().swap(buffers.bytes);
+}
+
 void CTokenStore::recycle(TokenVector&& vector) {
   std::vector<TokenVector>& spare = loadBuffers().spareTokens;
   TokenVector recycled(std::move(vector));

@@ -396,6 +396,20 @@ TEST(MacroReplacement, AnArgumentExpandedAgainSpendsWhatItDidFirst) {
   }
 }
 
+TEST(MacroReplacement, ForgottenRunsAreMadeAnewAlike) {
+  // A run one table's expansion remembered serves another table with the
+  // same names; forgotten, it is made anew, to the same tokens at the same
+  // cost. Forgetting with nothing remembered does nothing.
+  const std::string source = "#define THREE 1 2 3\n#define F(x) x\n#define G F(THREE) F(THREE)\nG";
+  CMacroExpander::forgetRemembered();
+  for (int round = 0; round < 4; ++round) {
+    if (round == 2) CMacroExpander::forgetRemembered();
+    CExpansionBudget budget(20);
+    EXPECT_EQ(expandWithin(source, budget), "1 2 3 1 2 3") << round;
+    EXPECT_EQ(budget.left(), 0u) << round;
+  }
+}
+
 TEST(MacroReplacement, AnArgumentExpandedAgainFollowsTheTableAndTheLines) {
   // G calls F twice with the same argument: the same call on the next line
   // keeps its own line, and the first call made again once ONE names

@@ -8,8 +8,11 @@
 #include "analysis/tree_builder.h"
 #include "frontend/analysis_context.h"
 #include "frontend/console_line.h"
+#include "frontend/large_block.h"
 #include "frontend/log_prefix.h"
+#include "frontend/macro_expander.h"
 #include "frontend/preprocessor.h"
+#include "frontend/token_store.h"
 #include "frontend/unit_kind.h"
 #include "frontend/unit_splitter.h"
 #include "parser/detail_records.h"
@@ -88,6 +91,7 @@ void CAnalysisManager::parseFiles() {
   for (const std::string& path : context->files) {
     if (context->stop.load()) {
       context->progress = 0;
+      releasePassMemory();
       return;
     }
     if (context->isAnalyseSet(path)) {
@@ -97,7 +101,17 @@ void CAnalysisManager::parseFiles() {
     context->progress = static_cast<int>(100 * handled / count);
     ++handled;
   }
+  releasePassMemory();
   if (console()) writeConsoleLine(logPrefix(1) + ": " + logPrefix(8));
+}
+
+void CAnalysisManager::releasePassMemory() {
+  // What the thread kept to load, expand and split the next file with is
+  // of no use until the next pass, while the model build that follows
+  // needs room of its own: it gets the pages these held.
+  CTokenStore::releaseLoadBuffers();
+  CMacroExpander::forgetRemembered();
+  giveBackFreeHeap();
 }
 
 void CAnalysisManager::analyseFile(const std::string& path) {

@@ -24,6 +24,11 @@ void populatePages(const void* data, size_t bytes);
 // holds now, such as a vector's room beyond its elements.
 void giveBackPages(const void* data, size_t bytes);
 
+// Gives the whole free pages of the general heap back to the kernel: the
+// allocator otherwise keeps the pages of the blocks freed below its top
+// resident, for blocks of their sizes that may never come.
+void giveBackFreeHeap();
+
 // Gives the vector room for at least capacity elements, as reserve does,
 // the new block advised, and the part the elements move into mapped, before
 // they move.

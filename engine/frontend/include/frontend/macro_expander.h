@@ -85,6 +85,10 @@ class CMacroExpander {
   static const SToken& oneToken();
   static const SToken& zeroToken();
 
+  // Forgets the runs the thread's expansions remembered, and frees their
+  // room: for the end of a pass. What is expanded later is made anew.
+  static void forgetRemembered();
+
   TokenVector& tokens;
   const MacroTable& macros;
   CExpansionBudget* budget;  // not owned; may be null
@@ -217,6 +221,7 @@ class CMacroExpander {
   // The slot of a run's hash; with make false, null while no run has been
   // remembered near it.
   static SRemembered* rememberedRun(uint64_t hash, bool make);
+  static std::unique_ptr<std::unique_ptr<SRemembered[]>[]>& rememberedGroups();
   // Longer runs, or runs that make more, are made anew every time.
   static constexpr size_t kLongestRemembered = 256;
   // Whether a rescan of the tokens from first up to end, taken alone with

@@ -62,6 +62,9 @@ class CTokenStore {
   // emptied and kept for the next file when its room is of a usual size.
   static TokenVector spareVector();
   static void recycle(TokenVector&& vector);
+  // Frees the buffers the thread keeps for loading the next file: for the
+  // end of a pass, when no file follows soon.
+  static void releaseLoadBuffers();
 
   // Once its analysis is done a file's tokens change no more, and most files
   // are not shown: pack() keeps them as a byte stream of about a third of

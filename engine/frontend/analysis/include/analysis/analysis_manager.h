@@ -173,6 +173,9 @@ class CAnalysisManager {
 
   bool console() const;
   void setStatus(const std::string& text);
+  // Frees, at the end of a pass, what the pass's thread kept for the files
+  // that were to follow.
+  static void releasePassMemory();
   // The statement analysis of one file, which keeps no function body that
   // can be made again.
   void analyse(CSourceObject& file);
