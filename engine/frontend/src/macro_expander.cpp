@@ -101,6 +101,22 @@ bool CMacroExpander::stillAnswers(const std::vector<SDependency>& dependencies) 
   return same;
 }
 
+bool CMacroExpander::sameActiveFor(const SRemembered& run, const ActiveList& active) {
+  if (std::equal(active.begin(), active.end(), run.active.begin(), run.active.end(),
+                 [](const SActive& a, const SMacroDefinition* macro) { return a.macro == macro; }))
+    return true;
+  // A macro the run never met can be active or not: the rescan asks
+  // whether a macro is active only of one a name it met names.
+  for (const SDependency& dependency : run.dependencies) {
+    const SMacroDefinition* macro = dependency.macro.get();
+    if (macro == nullptr) continue;
+    const bool was = std::find(run.active.begin(), run.active.end(), macro) != run.active.end();
+    const bool is = std::any_of(active.begin(), active.end(), [&](const SActive& a) { return a.macro == macro; });
+    if (was != is) return false;
+  }
+  return true;
+}
+
 std::unique_ptr<std::unique_ptr<CMacroExpander::SRemembered[]>[]>& CMacroExpander::rememberedGroups() {
   thread_local std::unique_ptr<std::unique_ptr<SRemembered[]>[]> groups;
   return groups;
@@ -425,7 +441,6 @@ bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const Act
       }
       hash = (hash ^ bytes) * 0xC2B2AE3D27D4EB4Fu;
     }
-    for (const SActive& a : active) hash = (hash ^ reinterpret_cast<uintptr_t>(a.macro)) * 0xC2B2AE3D27D4EB4Fu;
     hash ^= hash >> 29;
     remembering = true;
     slot = rememberedRun(hash, false);  // none while its group is unmade
@@ -436,12 +451,10 @@ bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const Act
       });
     };
     const bool same = slot != nullptr && slot->generation != 0 && slot->hash == hash && slot->level == level &&
-                      slot->oneLine == oneLine && slot->tokens.size() == count &&
-                      slot->active.size() == active.size() && sameTokens() &&
-                      std::equal(active.begin(), active.end(), slot->active.begin(),
-                                 [](const SActive& a, const SMacroDefinition* macro) { return a.macro == macro; });
+                      slot->oneLine == oneLine && slot->tokens.size() == count && sameTokens();
     if (same && (budget == nullptr || (!budget->spent() && budget->left() >= slot->cost)) &&
-        (slot->generation == macros.generation() || stillAnswers(slot->dependencies))) {
+        (slot->generation == macros.generation() || stillAnswers(slot->dependencies)) &&
+        sameActiveFor(*slot, active)) {
       // It holds for the table as it stands, until its next change.
       slot->generation = macros.generation();
       if (budget != nullptr) budget->spend(slot->cost);

@@ -456,6 +456,25 @@ TEST(MacroReplacement, AnArgumentExpandedAgainFollowsEveryNameItsExpansionAskedA
   EXPECT_EQ(other.run("#define F(x) x\n#define K(x) F(x)\n#define A B\n#define B 5\nK(F(A) C)"), "5 C");
 }
 
+TEST(MacroReplacement, AnArgumentExpandedAgainFollowsWhichOfItsMacrosAreActive) {
+  // ID's argument T is met inside R, where the R it names stays, and
+  // inside ID alone, where R expands: the same words, made alternately
+  // under each. S is met inside ID and inside R alike, where neither
+  // matters to it.
+  const struct {
+    const char* source;
+    const char* expanded;
+  } cases[] = {
+      {"#define ID(x) x\n#define R ID(T)\n#define T R\nID(T) R ID(T) R", "ID ( T ) R ID ( T ) R"},
+      {"#define ID(x) x\n#define R ID(T)\n#define T R\nR ID(T) R ID(T)", "R ID ( T ) R ID ( T )"},
+      {"#define ID(x) x\n#define S 7\n#define R ID(S) ID(R)\nID(S) R ID(S)", "7 7 R 7"},
+  };
+  for (const auto& c : cases) {
+    Pass pass;
+    EXPECT_EQ(pass.run(c.source), c.expanded) << c.source;
+  }
+}
+
 TEST(MacroReplacement, AnArgumentOverSeveralLinesExpandedAgainKeepsEachLine) {
   // The same words on other lines, on one line and twice over two: each
   // token keeps the line it stands on.

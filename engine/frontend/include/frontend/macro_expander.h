@@ -198,7 +198,10 @@ class CMacroExpander {
   // made again spends the same and makes the same. Of the table, only the
   // answers for the names asked about count: a run made under another
   // table, or before definitions of other names, makes the same when
-  // those answers are the same. Lines only pass from
+  // those answers are the same. Likewise of the macros active, only
+  // whether each of the macros those names named is active counts: the
+  // same words met inside other macros (a helper called from many places)
+  // make the same when those agree. Lines only pass from
   // the tokens to what they make, so a run on one line (an argument
   // mostly is) is remembered without it, for the same words on any line,
   // when all it made stands on that line too.
@@ -208,7 +211,7 @@ class CMacroExpander {
     int level = 0;
     bool oneLine = false;  // tokens and made are on one line, which is not part of the key
     size_t cost = 0;
-    std::vector<const SMacroDefinition*> active;
+    std::vector<const SMacroDefinition*> active;  // as it was made with; not part of the key
     // On the general heap: the slots outlive the files whose units the
     // unit heap holds.
     std::vector<SToken> tokens;
@@ -222,6 +225,10 @@ class CMacroExpander {
   // remembered near it.
   static SRemembered* rememberedRun(uint64_t hash, bool make);
   static std::unique_ptr<std::unique_ptr<SRemembered[]>[]>& rememberedGroups();
+  // Whether a run remembered makes the same with the active macros given:
+  // those it was made with, or any that agree with them on every macro a
+  // name it met named, active or not.
+  static bool sameActiveFor(const SRemembered& run, const ActiveList& active);
   // Longer runs, or runs that make more, are made anew every time.
   static constexpr size_t kLongestRemembered = 256;
   // Whether a rescan of the tokens from first up to end, taken alone with
