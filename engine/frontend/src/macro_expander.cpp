@@ -101,6 +101,13 @@ bool CMacroExpander::stillAnswers(const std::vector<SDependency>& dependencies) 
   return same;
 }
 
+bool CMacroExpander::sameLevelFor(const SRemembered& run, int level) {
+  // The level counts only where an argument nested as deep as the bound
+  // goes in as written.
+  return run.level == level ||
+         (run.level + run.depth < kMaxNestedArguments && level + run.depth < kMaxNestedArguments);
+}
+
 bool CMacroExpander::sameActiveFor(const SRemembered& run, const ActiveList& active) {
   if (std::equal(active.begin(), active.end(), run.active.begin(), run.active.end(),
                  [](const SActive& a, const SMacroDefinition* macro) { return a.macro == macro; }))
@@ -204,6 +211,7 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
   // arguments away from its `##` itself. An argument that names no macro
   // is its own expansion.
   const bool nested = level < kMaxNestedArguments;
+  deepest_ = std::max(deepest_, level);
   CLease<MacroArguments> expanded(argumentLists_);
   if (nested && !macro.pastes) {
     expanded->assign(written.begin(), written.end());
@@ -431,7 +439,7 @@ bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const Act
     oneLine = std::all_of(first, end, [&](const SToken& token) { return token.line == line; });
     // Tokens are plain bytes: a token's eight say all there is of it, its
     // code and text all there is of it but its line.
-    hash = static_cast<uint64_t>(level) * 0x9E3779B97F4A7C15u + (oneLine ? 1 : 0);
+    hash = oneLine ? 1 : 0;
     for (const SToken* token = first; token != end; ++token) {
       uint64_t bytes;
       if (oneLine) {
@@ -450,7 +458,7 @@ bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const Act
         return a.type == b.type && a.textKey() == b.textKey();
       });
     };
-    const bool same = slot != nullptr && slot->generation != 0 && slot->hash == hash && slot->level == level &&
+    const bool same = slot != nullptr && slot->generation != 0 && slot->hash == hash && sameLevelFor(*slot, level) &&
                       slot->oneLine == oneLine && slot->tokens.size() == count && sameTokens();
     if (same && (budget == nullptr || (!budget->spent() && budget->left() >= slot->cost)) &&
         (slot->generation == macros.generation() || stillAnswers(slot->dependencies)) &&
@@ -458,6 +466,7 @@ bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const Act
       // It holds for the table as it stands, until its next change.
       slot->generation = macros.generation();
       if (budget != nullptr) budget->spend(slot->cost);
+      deepest_ = std::max(deepest_, level + slot->depth);
       if (recording_ != 0) noted_.insert(noted_.end(), slot->dependencies.begin(), slot->dependencies.end());
       const size_t start = out.size();
       out.insert(out.end(), slot->made.begin(), slot->made.end());
@@ -484,9 +493,13 @@ bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const Act
   const uint64_t outer = recording_;
   const size_t firstNoted = noted_.size();
   if (remembering) recording_ = ++recordings_;
+  // The deepest argument nesting the run reaches, from its own level.
+  const int outerDeepest = deepest_;
+  deepest_ = level;
   const auto stopRecording = [&] {
     recording_ = outer;
     if (outer == 0) noted_.clear();
+    deepest_ = std::max(deepest_, outerDeepest);
   };
   bool made = false;
   try {
@@ -512,6 +525,7 @@ bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const Act
     slot->oneLine = oneLine;
     slot->generation = macros.generation();
     slot->level = level;
+    slot->depth = deepest_ - level;
     slot->cost = before - left();
     slot->active.clear();
     for (const SActive& a : active) slot->active.push_back(a.macro);

@@ -475,6 +475,23 @@ TEST(MacroReplacement, AnArgumentExpandedAgainFollowsWhichOfItsMacrosAreActive) 
   }
 }
 
+TEST(MacroReplacement, AnArgumentExpandedAgainFollowsTheBoundOnNesting) {
+  // Arguments nested past the bound go in as written, where ID is active
+  // when they are rescanned: the same words ID(ID(ID(1))) make 1 near the
+  // top and leave an ID standing at the bound, whichever comes first.
+  const std::string shallow = "ID(ID(ID(1)))";
+  std::string deep = shallow;
+  for (int k = 0; k < 63; ++k) deep = "ID(" + deep + ")";
+  const std::string define = "#define ID(x) x\n";
+  Pass alone;
+  const std::string deepAlone = alone.run(define + deep);
+  ASSERT_NE(deepAlone.find("ID"), std::string::npos);
+  Pass shallowFirst;
+  EXPECT_EQ(shallowFirst.run(define + shallow + "\n" + deep), "1 | " + deepAlone);
+  Pass deepFirst;
+  EXPECT_EQ(deepFirst.run(define + deep + "\n" + shallow), deepAlone + " | 1");
+}
+
 TEST(MacroReplacement, AnArgumentOverSeveralLinesExpandedAgainKeepsEachLine) {
   // The same words on other lines, on one line and twice over two: each
   // token keeps the line it stands on.

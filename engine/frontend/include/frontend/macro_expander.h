@@ -151,6 +151,9 @@ class CMacroExpander {
   mutable std::vector<SDependency> noted_;
   mutable uint64_t recording_ = 0;
   mutable uint64_t recordings_ = 0;
+  // The deepest level a call's arguments were expanded at, since the
+  // innermost run being made started.
+  mutable int deepest_ = 0;
   void note(SKnownName& known) const;
   // Whether the table answers for every name as it did.
   bool stillAnswers(const std::vector<SDependency>& dependencies) const;
@@ -201,14 +204,17 @@ class CMacroExpander {
   // those answers are the same. Likewise of the macros active, only
   // whether each of the macros those names named is active counts: the
   // same words met inside other macros (a helper called from many places)
-  // make the same when those agree. Lines only pass from
+  // make the same when those agree. The nesting level counts only where
+  // it stops an argument from being expanded. Lines only pass from
   // the tokens to what they make, so a run on one line (an argument
   // mostly is) is remembered without it, for the same words on any line,
   // when all it made stands on that line too.
   struct SRemembered {
     uint64_t hash = 0;
     uint64_t generation = 0;  // none has 0
-    int level = 0;
+    int level = 0;  // as it was made at; not part of the key
+    // How much deeper than its level the arguments inside it nested.
+    int depth = 0;
     bool oneLine = false;  // tokens and made are on one line, which is not part of the key
     size_t cost = 0;
     std::vector<const SMacroDefinition*> active;  // as it was made with; not part of the key
@@ -229,6 +235,10 @@ class CMacroExpander {
   // those it was made with, or any that agree with them on every macro a
   // name it met named, active or not.
   static bool sameActiveFor(const SRemembered& run, const ActiveList& active);
+  // Whether a run remembered makes the same at the nesting level given: the
+  // level it was made at, or any other at which no argument inside it
+  // nests as deep as the bound, as none did then.
+  static bool sameLevelFor(const SRemembered& run, int level);
   // Longer runs, or runs that make more, are made anew every time.
   static constexpr size_t kLongestRemembered = 256;
   // Whether a rescan of the tokens from first up to end, taken alone with
