@@ -67,8 +67,10 @@ class CTokenStore {
   static void releaseLoadBuffers();
 
   // Once its analysis is done a file's tokens change no more, and most files
-  // are not shown: pack() keeps them as a byte stream of about a third of
-  // their size and frees the vector's memory. The vector reads as empty
+  // are not shown: pack() keeps them as a byte stream, where a run of
+  // tokens that repeats one shortly before is written as a reference to it
+  // (over the Boost headers a tenth of the tokens' size), and frees the
+  // vector's memory. The vector reads as empty
   // until unpack() decodes the stream back into the same vector object, so
   // units keep pointing at it; a unit's token pointer unpacks on its own
   // (tokensOf). The stream stays with the file, so packing again after that
