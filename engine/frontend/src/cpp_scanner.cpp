@@ -239,7 +239,8 @@ int CCppScanner::nextToken() {
 
 bool CCppScanner::overflow() {
   // One write, so lines of scanners on other threads cannot cut into it.
-  std::cerr << std::string("input buffer overflow, can't enlarge buffer because scanner uses REJECT\n") << std::flush;
+  if (overflowLine_)
+    std::cerr << std::string("input buffer overflow, can't enlarge buffer because scanner uses REJECT\n") << std::flush;
   failed_ = true;
   return false;
 }

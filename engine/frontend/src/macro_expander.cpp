@@ -186,7 +186,7 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept, bool acro
   active->push_back({macro, 0});
   const size_t start = out.size();
   const bool made = rescan(*pending, *active, 0, 0, out, &last, acrossLines);
-  if (!made || kept + (tokens.size() - static_cast<size_t>(last) - 1) + (out.size() - start) > kMaxFileTokens) {
+  if (!made || kept + (tokens.size() - static_cast<size_t>(last) - 1) + unseen_ + (out.size() - start) > kMaxFileTokens) {
     if (budget != nullptr && !made) budget->spend(SIZE_MAX);
     out.resize(start);
     return -1;

@@ -87,6 +87,25 @@ CPreprocessor::CPreprocessor(CIncludedFile& includedFile, CAnalysisContext& cont
       macrosTaken(macrosTaken),
       expander(includedFile.tokenStore.tokens, macrosInUse, &budget) {}
 
+CPreprocessor::CPreprocessor(CProjectFile& projectFile, CAnalysisContext& context, CIncludeRegistry& includes,
+                             TokenVector& stretch, size_t fileTokens)
+    : tokens(stretch),
+      includeList(projectFile.includeList),
+      context(context),
+      includes(includes),
+      macros(projectFile.macros),
+      ownMacros(nullptr),
+      path(projectFile.path),
+      file(projectFile),
+      pragmaOnceFiles(projectFile.pragmaOnceFiles),
+      ownChain{platform::toLowerAscii(projectFile.path)},
+      includeChain(ownChain),
+      ownBudget(kMinExpansionBudget + kExpansionBudgetPerToken * fileTokens),
+      budget(ownBudget),
+      macrosTaken(ownMacrosTaken),
+      expander(stretch, projectFile.macros, &ownBudget),
+      fileTokens_(&projectFile.tokenStore.tokens) {}
+
 bool CPreprocessor::console() const { return context.console.load(); }
 
 void CPreprocessor::run() {
@@ -112,49 +131,83 @@ void CPreprocessor::process() {
   // end.
   kept = 0;
   next = 0;
+  previous_ = -1;
+  directiveLine_ = false;
   try {
-    int previous = -1;
-    // Whether the token read stands on a directive's line, where a
-    // function-like macro's call never reaches into the next line.
-    bool directiveLine = false;
-    int i = 0;
-    while (i < static_cast<int>(tokens.size())) {
-      if (context.stop.load()) break;
-      SToken& token = tokens[static_cast<size_t>(i)];
-      const int type = token.type;
-      // A keyword names a macro as well (`#define template(...)`), except
-      // as the word of a directive.
-      if (type == SHARP || (type == IDENTIFIER && (mayBeMfcMacro(token) || expander.isMacro(i))) ||
-          (isKeyword(type) && previous != SHARP && expander.isMacro(i))) {
-        keepThrough(i - 1);
-        const int last = type == SHARP ? directive(i) : replaceMacro(i, !directiveLine);
-        if (type == SHARP) {
-          // The line goes on after the directive unless its last token read
-          // ends it.
-          const int end = std::max(next, last + 1) - 1;
-          directiveLine = end >= 0 && end < static_cast<int>(tokens.size()) &&
-                          tokens[static_cast<size_t>(end)].type != ENDLINE;
-        }
-        if (budget.spent()) reportSpentBudget();
-        previous = type;
-        keepThrough(last);
-        i = next;
-        if (spilled_) dropRead();
-        continue;
-      }
-      if (type != IDENTIFIER && previous != SHARP) {
-        if (const char* spelling = directiveWordSpelling(type)) makeIdentifier(token, spelling);
-      }
-      if (type == ENDLINE) directiveLine = false;
-      previous = type;
-      ++i;
-    }
+    walk(tokens.size());
   } catch (...) {
     finishPass();
     throw;
   }
   finishPass();
 }
+
+int CPreprocessor::walk(size_t limit) {
+  int i = next;
+  while (i < static_cast<int>(tokens.size()) && static_cast<size_t>(i) < limit) {
+    if (context.stop.load()) break;
+    SToken& token = tokens[static_cast<size_t>(i)];
+    const int type = token.type;
+    // A keyword names a macro as well (`#define template(...)`), except
+    // as the word of a directive.
+    if (type == SHARP || (type == IDENTIFIER && (mayBeMfcMacro(token) || expander.isMacro(i))) ||
+        (isKeyword(type) && previous_ != SHARP && expander.isMacro(i))) {
+      keepThrough(i - 1);
+      // Whether the token read stands on a directive's line, where a
+      // function-like macro's call never reaches into the next line.
+      const int last = type == SHARP ? directive(i) : replaceMacro(i, !directiveLine_);
+      if (type == SHARP) {
+        // The line goes on after the directive unless its last token read
+        // ends it.
+        const int end = std::max(next, last + 1) - 1;
+        directiveLine_ = end >= 0 && end < static_cast<int>(tokens.size()) &&
+                         tokens[static_cast<size_t>(end)].type != ENDLINE;
+      }
+      if (budget.spent()) reportSpentBudget();
+      previous_ = type;
+      keepThrough(last);
+      i = next;
+      if (spilled_ && fileTokens_ == nullptr) dropRead();
+      continue;
+    }
+    if (type != IDENTIFIER && previous_ != SHARP) {
+      if (const char* spelling = directiveWordSpelling(type)) makeIdentifier(token, spelling);
+    }
+    if (type == ENDLINE) directiveLine_ = false;
+    previous_ = type;
+    ++i;
+  }
+  return i;
+}
+
+void CPreprocessor::runStretch(size_t limit, size_t unseen) {
+  expander.setUnseen(unseen);
+  // What is kept goes straight after what earlier stretches kept.
+  output_.swap(*fileTokens_);
+  spilled_ = true;
+  kept = output_.size();
+  next = 0;
+  limit = std::min(limit, tokens.size());
+  if (!stopped_ && !droppedAll_) {
+    try {
+      keepThrough(walk(limit) - 1);
+    } catch (...) {
+      stopped_ = true;
+      reportStop();
+    }
+  }
+  // After a failure the rest of the file follows as it is.
+  if (stopped_ && !droppedAll_) keepThrough(static_cast<int>(limit) - 1);
+  if (droppedAll_) next = static_cast<int>(std::max(limit, static_cast<size_t>(next)));
+  next = std::min(next, static_cast<int>(tokens.size()));
+  tokens.erase(tokens.begin(), tokens.begin() + next);
+  output_.swap(*fileTokens_);
+  spilled_ = false;
+  kept = 0;
+  next = 0;
+}
+
+void CPreprocessor::endStretches() { macros.releaseFilter(); }
 
 void CPreprocessor::keepThrough(int last) {
   last = std::min(last, static_cast<int>(tokens.size()) - 1);
@@ -220,6 +273,7 @@ void CPreprocessor::dropRead() {
 void CPreprocessor::dropKept() {
   kept = 0;
   output_.clear();
+  if (fileTokens_ != nullptr) droppedAll_ = true;
 }
 
 void CPreprocessor::finishPass() {

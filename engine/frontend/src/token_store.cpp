@@ -98,6 +98,28 @@ struct CTokenStore::SLoadBuffers {
   }
 };
 
+// A file taken in stretches: its scanner, which goes on where the last
+// stretch ended, and the stream its packed stretches make.
+struct CTokenStore::SStream {
+  explicit SStream(const std::string& bytes) : scanner(bytes) {}
+  CCppScanner scanner;
+  int previous = 0;          // the code of the last token scanned
+  size_t total = 0;          // the tokens the whole scan makes
+  size_t scanned = 0;        // those handed out so far
+  const char* kept = nullptr;  // the file's bytes from here on are still read
+  bool dropBehind = false;
+  bool ended = false;
+  unsigned char* out = nullptr;  // the stream, a block of the unit heap
+  size_t room = 0;
+  size_t size = 0;
+  int32_t line = 0;          // the line of the last token packed
+  size_t packed = 0;         // the tokens packed
+  // The vector's tokens before this one went back with their pages, while
+  // the vector stood at `at`.
+  size_t givenBack = 0;
+  const SToken* at = nullptr;
+};
+
 CTokenStore::SLoadBuffers& CTokenStore::loadBuffers() {
   thread_local SLoadBuffers buffers;
   return buffers;
@@ -426,13 +448,27 @@ void CTokenNotes::seal() {
   taken_ = true;
 }
 
+void CTokenNotes::rebase(const void* from, size_t bytes, const void* to) {
+  const auto begin = reinterpret_cast<uintptr_t>(from);
+  const auto target = reinterpret_cast<uintptr_t>(to);
+  for (SNote& note : notes_) {
+    const auto at = reinterpret_cast<uintptr_t>(note.unit);
+    if (at >= begin && at - begin < bytes) note.unit = reinterpret_cast<const CSourceUnit*>(target + (at - begin));
+  }
+}
+
 uint32_t CTokenNotes::find(const CSourceUnit* unit, uint32_t topic) const {
   const SNote key{unit, topic, 0};
   const auto found = std::lower_bound(notes_.begin(), notes_.end(), key, noteBefore<SNote>);
   return found != notes_.end() && found->unit == unit && found->topic == topic ? found->textKey : 0;
 }
 
-CTokenStore::~CTokenStore() { forgetPacked(); }
+CTokenStore::CTokenStore() = default;
+
+CTokenStore::~CTokenStore() {
+  if (stream_ != nullptr && stream_->out != nullptr) freeUnitMemory(stream_->out, stream_->room);
+  forgetPacked();
+}
 
 void CTokenStore::pack() {
   if (packedNow_) return;
@@ -606,4 +642,152 @@ void CTokenStore::scanPlain(SLoadBuffers& buffers) {
     else appendScanned(tokens, scanner, code);
     previous = code;
   }
+}
+
+bool CTokenStore::openStream(const std::string& filePath) {
+  CBufferedFileReader reader(filePath);
+  reader.nulAsBlank = true;
+  if (!reader.isOpen()) return false;
+  SLoadBuffers& buffers = loadBuffers();
+  if (!reader.readPlainBytes(buffers.bytes)) {
+    buffers.release();
+    return false;
+  }
+  reader.close();
+  unpack();
+  forgetPacked();
+  notes.clear();
+  path = filePath;
+  std::string& bytes = buffers.bytes;
+  makeLineEnds(bytes);
+  // The count the whole scan makes, which the preprocessor's limits are
+  // taken from; the complaints go out now, as a whole load writes them
+  // before anything else of the file.
+  size_t total = 0;
+  {
+    CCppScanner counter(bytes);
+    counter.setConsole(console);
+    int previous = 0;
+    while (int code = counter.nextToken()) {
+      if (previous == SLASH && code == ENDLINE) --total;
+      else ++total;
+      previous = code;
+    }
+  }
+  stream_ = std::make_unique<SStream>(bytes);
+  SStream& stream = *stream_;
+  stream.scanner.setConsole(false);
+  stream.scanner.setOverflowLine(false);
+  stream.total = total;
+  stream.kept = bytes.data();
+  stream.dropBehind = bytes.capacity() > SLoadBuffers::kKeptBytes;
+  // Room for what preprocessing keeps: pages the stretches never reach cost
+  // nothing.
+  tokens.clear();
+  reserveLarge(tokens, total + total / 8 + 16);
+  return true;
+}
+
+size_t CTokenStore::streamTotal() const { return stream_ != nullptr ? stream_->total : 0; }
+
+size_t CTokenStore::streamScanned() const { return stream_ != nullptr ? stream_->scanned : 0; }
+
+bool CTokenStore::streamEnded() const { return stream_ == nullptr || stream_->ended; }
+
+void CTokenStore::scanStream(TokenVector& stretch, size_t least) {
+  SStream& stream = *stream_;
+  if (stream.ended) return;
+  constexpr size_t kDropStep = size_t{1} << 20;
+  const size_t target = stretch.size() + least;
+  if (stretch.capacity() < target + 16) stretch.reserve(target + 16);
+  while (stretch.size() < target) {
+    const int code = stream.scanner.nextToken();
+    if (code == 0) {
+      stream.ended = true;
+      loadBuffers().release();
+      break;
+    }
+    if (stream.dropBehind && static_cast<size_t>(stream.scanner.position() - stream.kept) > 2 * kDropStep) {
+      giveBackPages(stream.kept, kDropStep);
+      stream.kept += kDropStep;
+    }
+    if (stream.previous == SLASH && code == ENDLINE) {
+      stretch.pop_back();
+      --stream.scanned;
+    } else {
+      appendScanned(stretch, stream.scanner, code);
+      ++stream.scanned;
+    }
+    stream.previous = code;
+  }
+}
+
+void CTokenStore::packStretch(size_t from, size_t to) {
+  SStream& stream = *stream_;
+  if (to <= from) return;
+  const size_t needed = stream.size + (to - from) * kMostBytesPerToken + kPadding;
+  if (needed > stream.room) {
+    const size_t room = std::max(needed, roomFor(std::max(stream.total + stream.total / 8, 2 * stream.packed)));
+    auto* grown = static_cast<unsigned char*>(allocateUnitMemory(room));
+    if (stream.out != nullptr) {
+      std::memcpy(grown, stream.out, stream.size);
+      freeUnitMemory(stream.out, stream.room);
+    }
+    stream.out = grown;
+    stream.room = room;
+  }
+  unsigned char* end = encodeTokens(tokens.data() + from, tokens.data() + to, stream.out + stream.size, stream.line);
+  stream.size = static_cast<size_t>(end - stream.out);
+  stream.packed = to;
+  // The whole pages of what is packed go back, a megabyte or more at once;
+  // one the stretch shares with the next goes with that one. A vector that
+  // moved gives back its copy of what went back before.
+  if (tokens.data() != stream.at) {
+    stream.at = tokens.data();
+    stream.givenBack = 0;
+  }
+  constexpr size_t kStep = (size_t{1} << 20) / sizeof(SToken);
+  if (to - stream.givenBack >= kStep) {
+    giveBackPages(tokens.data() + stream.givenBack, (to - stream.givenBack) * sizeof(SToken));
+    constexpr uintptr_t kPage = 4096;
+    const auto end = reinterpret_cast<uintptr_t>(tokens.data() + to) & ~(kPage - 1);
+    stream.givenBack = (end - reinterpret_cast<uintptr_t>(tokens.data())) / sizeof(SToken);
+  }
+}
+
+void CTokenStore::dropStream() {
+  SStream& stream = *stream_;
+  stream.size = 0;
+  stream.line = 0;
+  stream.packed = 0;
+  tokens.clear();
+  stream.givenBack = 0;
+}
+
+void CTokenStore::closeStream() {
+  SStream& stream = *stream_;
+  const size_t count = tokens.size();
+  if (count == 0 || stream.out == nullptr) {
+    if (stream.out != nullptr) freeUnitMemory(stream.out, stream.room);
+    stream_.reset();
+    TokenVector().swap(tokens);
+    return;
+  }
+  // Each stretch packed left room for the padding.
+  std::memset(stream.out + stream.size, 0, kPadding);
+  const size_t size = stream.size + kPadding;
+  giveBackPages(stream.out + size, stream.room - size);
+  packed_ = stream.out;
+  packedRoom_ = stream.room;
+  packedSize_ = size;
+  count_ = count;
+  stream_.reset();
+  {
+    SPackedStores& packed = packedStores();
+    std::lock_guard<std::mutex> lock(packed.mutex);
+    packed.stores.emplace(&tokens, this);
+    packedStoreCount.fetch_add(1, std::memory_order_relaxed);
+  }
+  TokenVector().swap(tokens);
+  packedNow_ = true;
 }

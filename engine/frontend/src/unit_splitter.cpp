@@ -209,8 +209,8 @@ void fitFileUnits(UnitList& units) {
 
 }  // namespace
 
-int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int start, bool deferBodies) {
-  const int count = static_cast<int>(tokens.size());
+int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int start, bool deferBodies, int end) {
+  const int count = end < 0 ? static_cast<int>(tokens.size()) : end;
   // levels[0] fills out; every deeper level fills the children of the unit
   // collected one level up. A deque keeps those units in place as it grows.
   CSplitBuffers& buffers = splitBuffers();

@@ -13,6 +13,7 @@
 #include "frontend/macro_expander.h"
 #include "frontend/preprocessor.h"
 #include "frontend/token_store.h"
+#include "frontend/token_type.h"
 #include "frontend/unit_kind.h"
 #include "frontend/unit_splitter.h"
 #include "parser/detail_records.h"
@@ -35,6 +36,121 @@ bool changedOnDisk(const CSourceObject& file) {
 std::string namePart(const std::string& path) {
   const size_t slash = path.rfind('\\');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where a stretch of a file taken in stretches may end, read from its
+// scanned tokens: before the first token of a line that follows a ";" or
+// "}" at file scope, outside parentheses, braces and conditional groups,
+// when that token neither goes on with the declaration (a ";") nor opens an
+// argument list. The preprocessor then reads nothing past the end, and the
+// stretch's tokens preprocess as they would with the whole file after them.
+// Once the file's directives or brackets do not pair (an #endif or #else
+// without its #if, a ")" or "}" without its opening), or a message map
+// begins, no stretch ends again: the rest of the file is one stretch.
+class CStretchEnds {
+ public:
+  // Reads the stretch's tokens up to before `to`.
+  void read(const TokenVector& tokens, size_t to) {
+    for (; read_ < to && !off_; ++read_) {
+      const SToken& token = tokens[read_];
+      const int type = token.type;
+      if (previous_ == ENDLINE && !directive_ && parens_ == 0 && braces_ == 0 && groups_ == 0 &&
+          (last_ == SEMI || last_ == RC) && type != ENDLINE && type != LEXERROR && type != SEMI && type != LP &&
+          type != SLASH)
+        end_ = read_;
+      if (previous_ == SHARP) {
+        // As the preprocessor pairs a skipped group's directives: wherever
+        // a "#" stands before the word.
+        switch (type) {
+          case WORD_IF: case WORD_IFDEF: case WORD_IFNDEF: ++groups_; break;
+          case WORD_ENDIF: off_ = --groups_ < 0; break;
+          case WORD_ELSE: case WORD_ELIF: off_ = groups_ == 0; break;
+          default: break;
+        }
+      }
+      if (type == ENDLINE) {
+        directive_ = false;
+      } else if (type == SHARP) {
+        directive_ = true;
+        last_ = SHARP;
+      } else if (!directive_ && type != LEXERROR) {
+        switch (type) {
+          case LP: ++parens_; break;
+          case RP: off_ = off_ || --parens_ < 0; break;
+          case LC: ++braces_; break;
+          case RC: off_ = off_ || --braces_ < 0; break;
+          case IDENTIFIER: off_ = off_ || (token.text() != nullptr && std::string_view(token.text()) == "BEGIN_MESSAGE_MAP"); break;
+          default: break;
+        }
+        last_ = type;
+      }
+      previous_ = type;
+    }
+  }
+  // The index of the last end read (0 for none).
+  size_t end() const { return off_ ? 0 : end_; }
+  // The stretch's first count tokens are gone.
+  void shift(size_t count) {
+    if (count > read_) off_ = true;  // the preprocessor read on past what was looked at
+    read_ -= std::min(count, read_);
+    end_ = end_ > count ? end_ - count : 0;
+  }
+
+ private:
+  size_t read_ = 0;
+  size_t end_ = 0;
+  int previous_ = ENDLINE;
+  int last_ = 0;
+  int parens_ = 0;
+  int braces_ = 0;
+  int groups_ = 0;
+  bool directive_ = false;
+  bool off_ = false;
+};
+
+// Splits, analyses, notes and packs the file's tokens from..end. A stretch
+// that is not the file's last ends before its last unit that has a body
+// and tokens of its own and does not follow a preprocessing line: the
+// units before it come out as the whole file's split and analysis make
+// them (a declaration joins no unit after such a one), and it starts the
+// next stretch afresh. Answers where the next stretch starts (from when no
+// unit ends this one).
+size_t analyseStretch(CSourceObject& file, CStatementAnalyzer& analyser, size_t from, size_t end, bool last) {
+  TokenVector& tokens = file.tokenStore.tokens;
+  UnitList made;
+  CUnitSplitter::splitTokens(tokens, made, static_cast<int>(from), true, static_cast<int>(end));
+  size_t keep = made.size();
+  if (!last) {
+    keep = 0;
+    for (size_t u = made.size() >= 2 ? made.size() - 2 : 0; u >= 1; --u) {
+      if (made[u].hasBody && !made[u].tokens.empty() && made[u - 1].kind != UNIT_PREPROCESSING) {
+        keep = u;
+        break;
+      }
+    }
+    if (keep == 0) return from;
+  }
+  const size_t cut = last ? end : static_cast<size_t>(made[keep].firstToken);
+  // The unit after the stretch is split again with the next one; its tokens
+  // are read for the note on the stretch's last unit.
+  UnitList after;
+  if (keep < made.size()) {
+    after.push_back(std::move(made[keep]));
+    made.erase(made.begin() + static_cast<std::ptrdiff_t>(keep), made.end());
+  }
+  analyser.analyseStretch(made, from, cut);
+  UnitList& units = file.units;
+  const size_t before = units.size();
+  if (before + made.size() > units.capacity()) {
+    const CSourceUnit* old = units.data();
+    const size_t room = std::max<size_t>({16, 2 * units.capacity(), before + made.size()});
+    if (!units.growMapped(room)) reserveLarge(units, room);
+    if (units.data() != old && before != 0) file.tokenStore.notes.rebase(old, before * sizeof(CSourceUnit), units.data());
+  }
+  for (CSourceUnit& unit : made) units.push_back(std::move(unit));
+  CTreeBuilder::noteUnits(file.tokenStore.notes, units, before, units.size(), after.empty() ? nullptr : &after.front());
+  file.tokenStore.packStretch(from, cut);
+  return cut;
 }
 
 }  // namespace
@@ -137,20 +253,26 @@ void CAnalysisManager::analyseFile(const std::string& path) {
 
 void CAnalysisManager::parseFile(CProjectFile& file) {
   ++analyses_;
-  file.load();  // a file that does not load is analysed with no tokens
-  file.pragmaOnceFiles.clear();
-  CPreprocessor(file, *context, includes).run();
-  if (context->stop.load()) return;  // the caller drops the file
-  // Its predefined words, its own macros and its index over the headers'
-  // tables are a large share of a project's memory, and nothing reads them
-  // after this point.
-  if (!context->keepProjectMacros) file.macros = MacroTable();
-  CUnitSplitter splitter;
-  splitter.setSources(&includes);
-  // Bodies are split as the analysis walks to them; a function's is not.
-  splitter.deferBodies(true);
-  splitter.splitFile(file);
-  analyse(file);
+  const bool probed = file.probeFile();
+  const bool stretched = probed && static_cast<size_t>(std::max(file.size, 0)) >= stretchedFileBytes && parseStretches(file);
+  if (stretched) {
+    if (context->stop.load()) return;
+  } else {
+    file.loadProbed(probed);  // a file that does not load is analysed with no tokens
+    file.pragmaOnceFiles.clear();
+    CPreprocessor(file, *context, includes).run();
+    if (context->stop.load()) return;  // the caller drops the file
+    // Its predefined words, its own macros and its index over the headers'
+    // tables are a large share of a project's memory, and nothing reads them
+    // after this point.
+    if (!context->keepProjectMacros) file.macros = MacroTable();
+    CUnitSplitter splitter;
+    splitter.setSources(&includes);
+    // Bodies are split as the analysis walks to them; a function's is not.
+    splitter.deferBodies(true);
+    splitter.splitFile(file);
+    analyse(file);
+  }
   file.analysed = true;
   for (int number : file.includeList) {
     if (context->stop.load()) return;
@@ -170,6 +292,61 @@ void CAnalysisManager::analyse(CSourceObject& file) {
   // and until a view reads them they wait packed.
   CTreeBuilder::noteTokens(file);
   file.tokenStore.pack();
+}
+
+bool CAnalysisManager::parseStretches(CProjectFile& file) {
+  CTokenStore& store = file.tokenStore;
+  store.console = console();
+  if (!store.openStream(file.path)) return false;
+  file.pragmaOnceFiles.clear();
+  TokenVector stretch;
+  CPreprocessor preprocessor(file, *context, includes, stretch, store.streamTotal());
+  CStatementAnalyzer analyser(file, context);
+  analyser.keepFunctionBodies(false);
+  CStretchEnds ends;
+  // The file's tokens from `analysed` on wait for their analysis; when no
+  // unit ends a stretch in them, the next try waits until they doubled.
+  size_t analysed = 0;
+  size_t waitFor = 0;
+  for (;;) {
+    if (context->stop.load()) return true;  // the caller drops the file
+    store.scanStream(stretch, std::max<size_t>(stretchTokens, 1));
+    const bool ended = store.streamEnded();
+    // The last token may yet go with a backslash before a line end.
+    ends.read(stretch, ended || stretch.empty() ? stretch.size() : stretch.size() - 1);
+    const size_t limit = ended ? stretch.size() : ends.end();
+    if (limit == 0 && !ended) continue;
+    const size_t before = stretch.size();
+    preprocessor.runStretch(limit, store.streamTotal() - store.streamScanned());
+    ends.shift(before - stretch.size());
+    if (preprocessor.droppedAll()) {
+      store.dropStream();
+      file.units = UnitList();
+      store.notes.clear();
+      break;
+    }
+    const size_t waiting = store.tokens.size() - analysed;
+    if (ended) {
+      analyseStretch(file, analyser, analysed, store.tokens.size(), true);
+      break;
+    }
+    if (waiting >= waitFor) {
+      const size_t cut = analyseStretch(file, analyser, analysed, store.tokens.size(), false);
+      waitFor = cut == analysed ? 2 * waiting : 0;
+      analysed = cut;
+    }
+  }
+  preprocessor.endStretches();
+  if (context->stop.load()) return true;
+  if (!context->keepProjectMacros) file.macros = MacroTable();
+  store.notes.seal();
+  store.closeStream();
+  file.split = true;
+  CUnitSplitter splitter;
+  splitter.setSources(&includes);
+  splitter.deferBodies(true);
+  splitter.splitIncluded(file);
+  return true;
 }
 
 void CAnalysisManager::parseIncluded(CSourceObject& file) {

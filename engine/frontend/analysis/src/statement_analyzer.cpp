@@ -166,13 +166,22 @@ CStatementAnalyzer::CStatementAnalyzer(CSourceObject& file, CAnalysisContext* co
     : file_(file), context_(context), cLanguage_(file.language == SourceLanguage::C) {}
 
 void CStatementAnalyzer::analyseFile() {
-  if (cLanguage_) nameCppOnlyKeywords();
+  if (cLanguage_) nameCppOnlyKeywords(0, file_.tokenStore.tokens.size());
   analyseUnits(file_.units, DECLARATION, 0);
 }
 
-void CStatementAnalyzer::nameCppOnlyKeywords() {
-  for (SToken& token : file_.tokenStore.tokens)
+void CStatementAnalyzer::analyseStretch(UnitList& units, size_t first, size_t end) {
+  if (cLanguage_) nameCppOnlyKeywords(first, end);
+  analyseUnits(units, DECLARATION, 0);
+}
+
+void CStatementAnalyzer::nameCppOnlyKeywords(size_t first, size_t end) {
+  TokenVector& tokens = file_.tokenStore.tokens;
+  end = std::min(end, tokens.size());
+  for (size_t i = first; i < end; ++i) {
+    SToken& token = tokens[i];
     if (isCppOnlyKeyword(token.type)) token = SToken(token.line, IDENTIFIER, tokenSpelling(token.type));
+  }
 }
 
 void CStatementAnalyzer::joinOldStyleDefinitions(UnitList& units) {

@@ -95,11 +95,16 @@ void CTreeBuilder::noteTokens(CSourceObject& file) {
   const bool packed = store.isPacked();
   CTokenNotes& notes = store.notes;
   notes.clear();
-  std::vector<const UnitList*> pending{&file.units};
-  while (!pending.empty()) {
-    const UnitList& units = *pending.back();
-    pending.pop_back();
-    for (size_t i = 0; i < units.size(); ++i) {
+  noteUnits(notes, file.units, 0, file.units.size(), nullptr);
+  notes.seal();
+  if (packed) store.pack();
+}
+
+void CTreeBuilder::noteUnits(CTokenNotes& notes, const UnitList& top, size_t from, size_t to,
+                             const CSourceUnit* successor) {
+  std::vector<const UnitList*> pending;
+  auto note = [&](const UnitList& units, size_t first, size_t last, const CSourceUnit* after) {
+    for (size_t i = first; i < last; ++i) {
       const CSourceUnit& unit = units[i];
       if (const auto* function = unit.detailAs<SFunctionDeclaration>()) {
         const std::string key = parameterKey(unit, *function);
@@ -107,13 +112,18 @@ void CTreeBuilder::noteTokens(CSourceObject& file) {
       } else if (const auto* declaration = unit.detailAs<SDeclaration>()) {
         notes.add(&unit, kTypeNameNote, typeNameKey(unit, *declaration));
       }
-      if (isScopeKind(unit.kind) && i + 1 < units.size() && writtenName(unit).empty())
-        notes.add(&unit, kTypedefNameNote, typedefNameKey(unit, units[i + 1]));
+      const CSourceUnit* next = i + 1 < last ? &units[i + 1] : after;
+      if (isScopeKind(unit.kind) && next != nullptr && writtenName(unit).empty())
+        notes.add(&unit, kTypedefNameNote, typedefNameKey(unit, *next));
       if (!unit.children.empty()) pending.push_back(&unit.children);
     }
+  };
+  note(top, from, to, successor);
+  while (!pending.empty()) {
+    const UnitList& units = *pending.back();
+    pending.pop_back();
+    note(units, 0, units.size(), nullptr);
   }
-  notes.seal();
-  if (packed) store.pack();
 }
 
 CTreeBuilder::CTreeBuilder(const CIncludeRegistry& registry, CSourceObject& file, int filter)

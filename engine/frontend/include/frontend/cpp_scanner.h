@@ -42,6 +42,9 @@ class CCppScanner {
   // Whether a character no rule accepts is reported on the standard output
   // (on by default); the overflow line goes to the error stream regardless.
   void setConsole(bool console) { console_ = console; }
+  // Whether the overflow line is written (on by default): a second scan of
+  // a text that a first scan reported on already stays silent.
+  void setOverflowLine(bool write) { overflowLine_ = write; }
 
   // The input buffer the scanner's rules were made for holds 16,384 bytes
   // besides its end markers: a match may look at most this many bytes from
@@ -84,4 +87,5 @@ class CCppScanner {
   int previous_ = 0;  // the code of the last token answered
   bool failed_ = false;
   bool console_ = true;
+  bool overflowLine_ = true;
 };

@@ -53,6 +53,10 @@ class CMacroExpander {
   int replaceMacro(int i, TokenVector& out, size_t kept, bool acrossLines = true) const;
   // As above, out holding the file's tokens before i.
   int replaceMacro(int i, TokenVector& out) const { return replaceMacro(i, out, out.size()); }
+  // The file's tokens that follow the vector's and are not in it yet (a
+  // file taken in stretches): kMaxFileTokens counts them as the rest of the
+  // file.
+  void setUnseen(size_t tokens) { unseen_ = tokens; }
   // Whether the token at i is a name the table defines.
   bool isMacro(int i) const { return !macros.empty() && macroNamed(i) != nullptr; }
   // As collectMacroArguments, with the failure text of code and conditions.
@@ -90,6 +94,7 @@ class CMacroExpander {
   static void forgetRemembered();
 
   TokenVector& tokens;
+  size_t unseen_ = 0;
   const MacroTable& macros;
   CExpansionBudget* budget;  // not owned; may be null
 

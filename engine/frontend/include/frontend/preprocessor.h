@@ -37,11 +37,32 @@ class CPreprocessor {
   // A project file: its own macro table and #pragma once set.
   CPreprocessor(CProjectFile& file, CAnalysisContext& context, CIncludeRegistry& includes);
 
+  // A project file taken in stretches: the pass reads the stretch's tokens
+  // and keeps what it keeps after what earlier stretches kept, in the
+  // file's vector. fileTokens: the tokens the scan of the whole file makes.
+  CPreprocessor(CProjectFile& file, CAnalysisContext& context, CIncludeRegistry& includes, TokenVector& stretch,
+                size_t fileTokens);
+
   // The pass; every failure ends it with the console line of message 1 and
   // leaves the vector as far as it got.
   void run();
+  // With a stretch: the pass over its tokens before limit, which must end
+  // a line outside any conditional group, macro call or directive, with
+  // unseen more tokens of the file still to come after the stretch. What
+  // the pass has not reached (a directive or call it read past limit took
+  // more) stays at the front of the stretch for the next one. A failure
+  // ends the pass as run() ends it: the rest of the file is kept as it is.
+  void runStretch(size_t limit, size_t unseen);
+  // With a stretch: the file has ended.
+  void endStretches();
+  // A second #pragma once in the file dropped every token kept so far and
+  // all that follows.
+  bool droppedAll() const { return droppedAll_; }
   // The pass itself; throws what ends it.
   void process();
+  // The pass reads on from `next` to limit; answers where it stopped
+  // (limit, or past it when a handler read further).
+  int walk(size_t limit);
 
   // Directive handlers: each gets the index of the SHARP and answers the
   // index after which the pass goes on (the SHARP's index minus 1 when the
@@ -159,4 +180,13 @@ class CPreprocessor {
   std::vector<bool> ownMacrosTaken;
   std::vector<bool>& macrosTaken;
   CMacroExpander expander;
+  // Between two stretches: the last code read, and whether it stands on a
+  // directive's line.
+  int previous_ = -1;
+  bool directiveLine_ = false;
+  // With a stretch: the file's vector, what is kept goes to; the pass has
+  // failed (the rest follows as it is); a second #pragma once dropped all.
+  TokenVector* fileTokens_ = nullptr;
+  bool stopped_ = false;
+  bool droppedAll_ = false;
 };

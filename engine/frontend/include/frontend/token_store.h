@@ -29,6 +29,9 @@ class CTokenNotes {
   bool taken() const { return taken_; }
   // The text key noted under the unit and topic; 0 for none.
   uint32_t find(const CSourceUnit* unit, uint32_t topic) const;
+  // The units of the given bytes from `from` on moved to `to` (a list that
+  // grew): their notes follow them.
+  void rebase(const void* from, size_t bytes, const void* to);
   size_t size() const { return notes_.size(); }
 
  private:
@@ -43,7 +46,7 @@ class CTokenNotes {
 
 class CTokenStore {
  public:
-  CTokenStore() = default;
+  CTokenStore();
   ~CTokenStore();
   CTokenStore(const CTokenStore&) = delete;
   CTokenStore& operator=(const CTokenStore&) = delete;
@@ -78,6 +81,34 @@ class CTokenStore {
   // lock, as every read of the tokens does.
   void pack();
   void unpack();
+  // A file too large to hold its tokens whole is taken in stretches. Its
+  // preprocessed tokens gather in `tokens` at their index in the file, and
+  // the caller packs each stretch once it is analysed (packStretch), which
+  // gives the stretch's pages back: the vector holds only what waits for its
+  // analysis, and units keep indexing the whole file.
+  //
+  // openStream reads the file and counts the tokens its scan makes, writing
+  // the scanner's complaints as loading it whole writes them; false, with
+  // nothing read, when the file is not plain bytes or cannot be read (it is
+  // then loaded whole).
+  bool openStream(const std::string& path);
+  // The tokens the file's scan makes, and those handed out so far.
+  size_t streamTotal() const;
+  size_t streamScanned() const;
+  // The scan has met the end of the file.
+  bool streamEnded() const;
+  // Appends at least `least` more scanned tokens to the stretch (the rest
+  // of the file when fewer are left). A backslash at a line end takes the
+  // stretch's last token back, so the caller leaves that one in it.
+  void scanStream(TokenVector& stretch, size_t least);
+  // The tokens from..to, which follow the last stretch packed, are final:
+  // they go onto the stream and their pages back to the kernel.
+  void packStretch(size_t from, size_t to);
+  // Everything packed so far is dropped, and the vector emptied.
+  void dropStream();
+  // Every token is packed: the store reads as a packed one from here on.
+  void closeStream();
+
   // The file's token count, packed or not.
   size_t count() const { return packed_ == nullptr ? tokens.size() : count_; }
   // The bytes of the packed stream (0 when the tokens were never packed).
@@ -104,6 +135,8 @@ class CTokenStore {
   size_t count_ = 0;          // the tokens the stream holds
   bool packedNow_ = false;    // the vector is empty, its tokens are in the stream
   size_t unpacks_ = 0;
+  struct SStream;
+  std::unique_ptr<SStream> stream_;
   void forgetPacked();
   struct SLoadBuffers;
   static SLoadBuffers& loadBuffers();

@@ -40,7 +40,8 @@ class CUnitSplitter {
   // mostly) is walked but not split: its unit has a body and no children
   // until splitBody makes them. A block too deep to be made alike later is
   // split all the same.
-  static int splitTokens(const TokenVector& tokens, UnitList& out, int start, bool deferBodies = false);
+  // end: the walk takes the tokens before it as the file's last (-1: all).
+  static int splitTokens(const TokenVector& tokens, UnitList& out, int start, bool deferBodies = false, int end = -1);
 
   // Splits the block of a unit that has a body but no children yet; a unit
   // whose opening brace is not found (see bodyOpening) is left as it is.
@@ -50,6 +51,9 @@ class CUnitSplitter {
   // The file index of the opening brace that is the next token after last,
   // or -1.
   static int openingAfter(const TokenVector& tokens, int last);
+
+  // Splits what the file's include lists reach and is not split yet.
+  void splitIncluded(CSourceObject& file);
 
   // splitFile leaves bodies to be split later (see splitTokens).
   void deferBodies(bool defer) { deferBodies_ = defer; }
@@ -62,9 +66,6 @@ class CUnitSplitter {
   static int bodyOpening(const CSourceUnit& unit);
 
  private:
-  // Splits what the file's include lists reach and is not split yet.
-  void splitIncluded(CSourceObject& file);
-
   CIncludeRegistry* registry_ = nullptr;
   bool deferBodies_ = false;
 };

@@ -128,6 +128,15 @@ class CAnalysisManager {
   // Analyses a header and, depth first, the headers it reaches.
   void parseIncluded(CSourceObject& file);
 
+  // A project file of this many bytes or more is taken in stretches, so
+  // that its tokens are never held whole (see parseStretches); smaller files
+  // are loaded whole.
+  static constexpr size_t kStretchedFileBytes = size_t{16} << 20;
+  size_t stretchedFileBytes = kStretchedFileBytes;
+  // The tokens a stretch is scanned in at least (more when the stretch
+  // can end only later).
+  size_t stretchTokens = size_t{1} << 18;
+
   // Every project file has its analyse and show flags set.
   bool allFilesShown() const;
   // Deletes the first project file of exactly that path.
@@ -181,4 +190,8 @@ class CAnalysisManager {
   void analyse(CSourceObject& file);
   // Packs the tokens of every analysed file (see CTokenStore::pack).
   void packAll();
+  // parseFile's load, preprocessing, split and analysis of a large file, one
+  // stretch at a time; false, with nothing done, when the file is not plain
+  // bytes (it is then loaded whole).
+  bool parseStretches(CProjectFile& file);
 };

@@ -43,6 +43,9 @@ class CStatementAnalyzer {
 
   // Walks the file's top-level units at file scope.
   void analyseFile();
+  // The units of a stretch of the file (the file's tokens first..end),
+  // analysed as analyseFile analyses the file's units.
+  void analyseStretch(UnitList& units, size_t first, size_t end);
   // Whether a function's body is split and classified with its file. The
   // analysis manager leaves it unsplit wherever CFunctionBody
   // (function_body.h) can make it later exactly as the walk would, and drops
@@ -80,8 +83,9 @@ class CStatementAnalyzer {
   CSourceObject& file_;
   bool stopped() const;
 
-  // In a C file: makes the words only C++ reserves names again.
-  void nameCppOnlyKeywords();
+  // In a C file: makes the words only C++ reserves names again, in the
+  // file's tokens first..end.
+  void nameCppOnlyKeywords(size_t first, size_t end);
   // In a C file: joins each old-style definition (its head, which the
   // splitter ends with the first parameter declaration, the further
   // parameter declarations, then its body, a bare block) into the head,

@@ -21,6 +21,7 @@
 
 class CIncludeRegistry;
 class CSourceObject;
+class CTokenNotes;
 struct SDeclaration;
 class CRecordScopes;
 
@@ -52,6 +53,10 @@ class CTreeBuilder {
   // while its tokens are unpacked. A file the build meets without notes is
   // noted then (its tokens unpacked for it and packed again after).
   static void noteTokens(CSourceObject& file);
+  // The notes of the top-level units from..to of a list and everything
+  // inside them, into notes; successor is the top-level unit after `to`
+  // (null for none).
+  static void noteUnits(CTokenNotes& notes, const UnitList& units, size_t from, size_t to, const CSourceUnit* successor);
 
   // filter: a UnitKind; UNIT_ALL lets every element in, others choose which
   // top-level units enter (with everything inside them).
