@@ -41,13 +41,13 @@ void describeNotes(const CTokenNotes& notes, const UnitList& units, std::string&
 
 // What the analysis of the one project file made of it, with the file taken
 // in stretches of at least `stretch` tokens (0: whole).
-std::string analyse(const std::string& code, size_t stretch, const std::string& header = "") {
+std::string analyse(const std::string& name, const std::string& code, size_t stretch, const std::string& header) {
   plotra_test::TempDir dir;
   if (!header.empty()) dir.write("lib.h", header);
-  const std::string path = dir.write("big.c", code);
+  dir.write(name, code);
   CAnalysisContext context{false};
   context.console = false;
-  context.addFile(dir.win("big.c"), true, true);
+  context.addFile(dir.win(name), true, true);
   CAnalysisManager manager(&context);
   if (stretch != 0) {
     manager.stretchedFileBytes = 1;
@@ -72,9 +72,10 @@ std::string analyse(const std::string& code, size_t stretch, const std::string& 
 }
 
 // The file analysed whole and in stretches of several sizes.
-void expectSameInStretches(const std::string& code, const std::string& header = "") {
-  const std::string whole = analyse(code, 0, header);
-  for (size_t stretch : {1, 5, 40, 300}) EXPECT_EQ(analyse(code, stretch, header), whole) << "stretches of " << stretch;
+void expectSameInStretches(const std::string& code, const std::string& header = "", const std::string& name = "big.c") {
+  const std::string whole = analyse(name, code, 0, header);
+  for (size_t stretch : {1, 5, 40, 300})
+    EXPECT_EQ(analyse(name, code, stretch, header), whole) << "stretches of " << stretch;
 }
 
 std::string repeated(const std::string& piece, int count) {
@@ -120,6 +121,18 @@ TEST(StretchedFile, MacrosAndConditionalsComeOutAsWhole) {
       "#include \"lib.h\"\n" +
       repeated("int use@(void) { return FROM_HEADER(@); }\n", 20),
       header);
+}
+
+TEST(StretchedFile, CppCodeComesOutAsWhole) {
+  expectSameInStretches(
+      repeated("namespace n@ {\nclass C@ : public Base {\n public:\n  C@() : x_{@}, y_(1) {}\n  int get() const;\n"
+               " private:\n  int x_;\n  int y_;\n};\n}\n"
+               "int n@::C@::get() const { return [&]() { return x_; }(); }\n"
+               "template <class T>\nT twice@(T v) {\n  return v + v;\n}\n"
+               "extern \"C\" {\nint plain@(int);\n}\n"
+               "struct P@ {\n  int a;\n} p@ = {\n  1\n};\n",
+               25),
+      "", "big.cpp");
 }
 
 TEST(StretchedFile, FilesWhoseStructureDoesNotPairComeOutAsWhole) {
