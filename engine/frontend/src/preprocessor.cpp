@@ -143,6 +143,12 @@ void CPreprocessor::process() {
 }
 
 int CPreprocessor::walk(size_t limit) {
+  // Kept at hand while the pass reads; the members take them back at the
+  // end, for the next stretch. directiveLine: whether the token read stands
+  // on a directive's line, where a function-like macro's call never reaches
+  // into the next line.
+  int previous = previous_;
+  bool directiveLine = directiveLine_;
   int i = next;
   while (i < static_cast<int>(tokens.size()) && static_cast<size_t>(i) < limit) {
     if (context.stop.load()) break;
@@ -151,32 +157,32 @@ int CPreprocessor::walk(size_t limit) {
     // A keyword names a macro as well (`#define template(...)`), except
     // as the word of a directive.
     if (type == SHARP || (type == IDENTIFIER && (mayBeMfcMacro(token) || expander.isMacro(i))) ||
-        (isKeyword(type) && previous_ != SHARP && expander.isMacro(i))) {
+        (isKeyword(type) && previous != SHARP && expander.isMacro(i))) {
       keepThrough(i - 1);
-      // Whether the token read stands on a directive's line, where a
-      // function-like macro's call never reaches into the next line.
-      const int last = type == SHARP ? directive(i) : replaceMacro(i, !directiveLine_);
+      const int last = type == SHARP ? directive(i) : replaceMacro(i, !directiveLine);
       if (type == SHARP) {
         // The line goes on after the directive unless its last token read
         // ends it.
         const int end = std::max(next, last + 1) - 1;
-        directiveLine_ = end >= 0 && end < static_cast<int>(tokens.size()) &&
-                         tokens[static_cast<size_t>(end)].type != ENDLINE;
+        directiveLine = end >= 0 && end < static_cast<int>(tokens.size()) &&
+                        tokens[static_cast<size_t>(end)].type != ENDLINE;
       }
       if (budget.spent()) reportSpentBudget();
-      previous_ = type;
+      previous = type;
       keepThrough(last);
       i = next;
       if (spilled_ && fileTokens_ == nullptr) dropRead();
       continue;
     }
-    if (type != IDENTIFIER && previous_ != SHARP) {
+    if (type != IDENTIFIER && previous != SHARP) {
       if (const char* spelling = directiveWordSpelling(type)) makeIdentifier(token, spelling);
     }
-    if (type == ENDLINE) directiveLine_ = false;
-    previous_ = type;
+    if (type == ENDLINE) directiveLine = false;
+    previous = type;
     ++i;
   }
+  previous_ = previous;
+  directiveLine_ = directiveLine;
   return i;
 }
 

@@ -715,7 +715,15 @@ void CTokenStore::scanStream(TokenVector& stretch, size_t least) {
       stretch.pop_back();
       --stream.scanned;
     } else {
-      appendScanned(stretch, stream.scanner, code);
+      // As appendScanned, which stays inlined where a whole file is scanned.
+      if (carriesText(code)) {
+        appendWithText(stretch, stream.scanner, code);
+      } else {
+        SToken token;
+        token.line = std::clamp(stream.scanner.lineNumber(), 0, SToken::kMaxLine);
+        token.type = static_cast<uint32_t>(code);
+        stretch.push_back(token);
+      }
       ++stream.scanned;
     }
     stream.previous = code;
