@@ -6,9 +6,15 @@
 // made when asked for: made, they must be the bodies the full split made.
 // The file's tokens are noted and packed after its analysis, as the
 // manager does: the model build reads the notes without unpacking them, and
-// they must come back as they were.
+// they must come back as they were. Written to disk, the text is analysed
+// by the manager whole and in stretches of a few tokens, with the same
+// units, notes and tokens.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -28,6 +34,7 @@
 #include "frontend/token_store.h"
 #include "frontend/unit_kind.h"
 #include "frontend/unit_splitter.h"
+#include "platform/paths.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::cout.setstate(std::ios::failbit);
@@ -80,6 +87,42 @@ std::string analysed(const std::string& text, bool c, bool keepBodies) {
   return describe(file.units);
 }
 
+// The notes of every unit, depth first.
+void describeNotes(const CTokenNotes& notes, const UnitList& top, std::string& out) {
+  std::vector<const UnitList*> pending{&top};
+  while (!pending.empty()) {
+    const UnitList& units = *pending.back();
+    pending.pop_back();
+    for (const CSourceUnit& unit : units) {
+      for (uint32_t topic : {CTreeBuilder::kSignatureNote, CTreeBuilder::kTypeNameNote, CTreeBuilder::kTypedefNameNote})
+        out += std::to_string(notes.find(&unit, topic)) + ',';
+      if (!unit.children.empty()) pending.push_back(&unit.children);
+    }
+  }
+}
+
+// The project file at path as the manager analyses it, whole (stretch 0)
+// or in stretches of at least that many tokens.
+std::string managed(const std::string& path, size_t stretch) {
+  CAnalysisContext context(false);
+  context.console = false;
+  context.addFile(path, true, true);
+  CAnalysisManager manager(&context);
+  if (stretch != 0) {
+    manager.stretchedFileBytes = 1;
+    manager.stretchTokens = stretch;
+  }
+  manager.parseFiles();
+  if (manager.projectFiles.empty()) return "none";
+  CProjectFile& file = *manager.projectFiles.front();
+  std::string out = describe(file.units);
+  describeNotes(file.tokenStore.notes, file.units, out);
+  file.tokenStore.unpack();
+  for (const SToken& token : file.tokenStore.tokens)
+    out += std::to_string(token.line) + ':' + std::to_string(token.type) + ':' + std::to_string(token.textKey()) + ' ';
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -120,5 +163,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (analysed(text, c, true) != analysed(text, c, false)) __builtin_trap();
+
+  static const std::string folder = [] {
+    const std::filesystem::path made =
+        std::filesystem::temp_directory_path() / ("plotra-fuzz-stretch-" + std::to_string(getpid()));
+    std::filesystem::create_directories(made);
+    return made.string();
+  }();
+  const std::string host = folder + (c ? "/main.c" : "/main.cpp");
+  std::ofstream(host, std::ios::binary | std::ios::trunc) << text;
+  const std::string path = platform::toWindowsPath(host);
+  const size_t stretch = size > 0 ? 1 + data[0] % 32 : 1;
+  if (managed(path, 0) != managed(path, stretch)) __builtin_trap();
   return 0;
 }
