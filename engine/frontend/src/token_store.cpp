@@ -98,28 +98,6 @@ struct CTokenStore::SLoadBuffers {
   }
 };
 
-// A file taken in stretches: its scanner, which goes on where the last
-// stretch ended, and the stream its packed stretches make.
-struct CTokenStore::SStream {
-  explicit SStream(const std::string& bytes) : scanner(bytes) {}
-  CCppScanner scanner;
-  int previous = 0;          // the code of the last token scanned
-  size_t total = 0;          // the tokens the whole scan makes
-  size_t scanned = 0;        // those handed out so far
-  const char* kept = nullptr;  // the file's bytes from here on are still read
-  bool dropBehind = false;
-  bool ended = false;
-  unsigned char* out = nullptr;  // the stream, a block of the unit heap
-  size_t room = 0;
-  size_t size = 0;
-  int32_t line = 0;          // the line of the last token packed
-  size_t packed = 0;         // the tokens packed
-  // The vector's tokens before this one went back with their pages, while
-  // the vector stood at `at`.
-  size_t givenBack = 0;
-  const SToken* at = nullptr;
-};
-
 CTokenStore::SLoadBuffers& CTokenStore::loadBuffers() {
   thread_local SLoadBuffers buffers;
   return buffers;
@@ -423,6 +401,74 @@ void decodeFile(const unsigned char* in, size_t count, SToken* out) {
 }
 
 }  // namespace
+
+// A file taken in stretches: its scanner, which goes on where the last
+// stretch ended, and the stream its packed stretches make.
+struct CTokenStore::SStream {
+  explicit SStream(const std::string& bytes) : scanner(bytes) {}
+  CCppScanner scanner;
+  int previous = 0;          // the code of the last token scanned
+  size_t total = 0;          // the tokens the whole scan makes
+  size_t scanned = 0;        // those handed out so far
+  const char* kept = nullptr;  // the file's bytes from here on are still read
+  bool dropBehind = false;
+  bool ended = false;
+  unsigned char* out = nullptr;  // the stream, a block of the unit heap
+  size_t room = 0;
+  size_t size = 0;
+  // The stream's writer, as encodeFile writes it: the last position of
+  // each hash of three tokens' keys, the next position a repeat may start
+  // at, the start of the run being gathered, and that run's tokens up to
+  // `encoded`, written out already after the line `line`.
+  std::vector<uint32_t> table;
+  size_t next = 0;
+  size_t runStart = 0;
+  size_t encoded = 0;
+  int32_t line = 0;
+  std::vector<unsigned char> run;
+  // The vector's tokens before this one went back with their pages, while
+  // the vector stood at `at`.
+  size_t givenBack = 0;
+  const SToken* at = nullptr;
+
+  // Room for more bytes of the stream, which a block of the unit heap holds.
+  void roomFor(size_t bytes) {
+    if (size + bytes + kPadding <= room) return;
+    const size_t grown = std::max(2 * room, size + bytes + kPadding);
+    auto* block = static_cast<unsigned char*>(allocateUnitMemory(grown));
+    if (out != nullptr) {
+      std::memcpy(block, out, size);
+      freeUnitMemory(out, room);
+    }
+    out = block;
+    room = grown;
+  }
+  void write(const unsigned char* bytes, size_t count) {
+    roomFor(count);
+    std::memcpy(out + size, bytes, count);
+    size += count;
+  }
+  void writeRunCount(size_t value) {
+    unsigned char bytes[10];
+    write(bytes, static_cast<size_t>(writeCount(bytes, value) - bytes));
+  }
+  // The run's tokens up to `to` join its encoded bytes.
+  void encodeRun(const SToken* tokens, size_t to) {
+    if (to <= encoded) return;
+    const size_t before = run.size();
+    run.resize(before + (to - encoded) * kMostBytesPerToken + kPadding);
+    unsigned char* end = encodeTokens(tokens + encoded, tokens + to, run.data() + before, line);
+    run.resize(static_cast<size_t>(end - run.data()));
+    encoded = to;
+  }
+  // The run gathered so far is written, as encodeFile writes a run.
+  void writeRun(const SToken* tokens, size_t to) {
+    encodeRun(tokens, to);
+    writeRunCount(to - runStart);
+    write(run.data(), run.size());
+    run.clear();
+  }
+};
 
 void CTokenNotes::clear() {
   std::vector<SNote>().swap(notes_);
@@ -733,32 +779,55 @@ void CTokenStore::scanStream(TokenVector& stretch, size_t least) {
 void CTokenStore::packStretch(size_t from, size_t to) {
   SStream& stream = *stream_;
   if (to <= from) return;
-  const size_t needed = stream.size + (to - from) * kMostBytesPerToken + kPadding;
-  if (needed > stream.room) {
-    const size_t room = std::max(needed, roomFor(std::max(stream.total + stream.total / 8, 2 * stream.packed)));
-    auto* grown = static_cast<unsigned char*>(allocateUnitMemory(room));
-    if (stream.out != nullptr) {
-      std::memcpy(grown, stream.out, stream.size);
-      freeUnitMemory(stream.out, stream.room);
+  if (stream.out == nullptr) stream.roomFor(streamRoomFor(std::max(stream.total + stream.total / 8, to)));
+  if (stream.table.empty()) stream.table.assign(size_t{1} << 16, 0);
+  // As encodeFile, over the tokens it has by now: a repeat may reach back
+  // into earlier stretches, whose last kReach tokens stay.
+  const SToken* const all = tokens.data();
+  constexpr int kShift = 64 - 16;
+  for (size_t& at = stream.next; at + kLeastRepeat <= to;) {
+    const uint64_t mixed = repeatKey(all, at) * 0x9E3779B97F4A7C15ull ^ repeatKey(all, at + 1) * 0xC2B2AE3D27D4EB4Full ^
+                           repeatKey(all, at + 2) * 0x165667B19E3779F9ull;
+    uint32_t& slot = stream.table[mixed >> kShift];
+    const size_t seen = slot;
+    slot = static_cast<uint32_t>(at + 1);
+    size_t length = 0;
+    if (seen != 0 && at - (seen - 1) <= kReach && repeatKey(all, seen - 1) == repeatKey(all, at)) {
+      const SToken* const before = all + (seen - 1);
+      const SToken* const now = all + at;
+      const int32_t apart = now->line - before->line;
+      for (length = 1; length < to - at; ++length) {
+        const SToken& a = before[length];
+        const SToken& b = now[length];
+        if (a.type != b.type || a.textKey() != b.textKey() || b.line - a.line != apart) break;
+      }
     }
-    stream.out = grown;
-    stream.room = room;
+    if (length < kLeastRepeat) {
+      ++at;
+      continue;
+    }
+    stream.writeRun(all, at);
+    stream.writeRunCount(length - kLeastRepeat);
+    stream.writeRunCount(at - seen);
+    at += length;
+    stream.line = all[at - 1].line;
+    stream.runStart = at;
+    stream.encoded = at;
   }
-  unsigned char* end = encodeTokens(tokens.data() + from, tokens.data() + to, stream.out + stream.size, stream.line);
-  stream.size = static_cast<size_t>(end - stream.out);
-  stream.packed = to;
-  // The whole pages of what is packed go back, a megabyte or more at once;
-  // one the stretch shares with the next goes with that one. A vector that
-  // moved gives back its copy of what went back before.
+  stream.encodeRun(all, stream.next);
+  // The whole pages of what is written and lies beyond a repeat's reach go
+  // back, a megabyte or more at once. A vector that moved gives back its
+  // copy of what went back before.
   if (tokens.data() != stream.at) {
     stream.at = tokens.data();
     stream.givenBack = 0;
   }
+  const size_t done = stream.next > kReach + 1 ? std::min(stream.encoded, stream.next - kReach - 1) : 0;
   constexpr size_t kStep = (size_t{1} << 20) / sizeof(SToken);
-  if (to - stream.givenBack >= kStep) {
-    giveBackPages(tokens.data() + stream.givenBack, (to - stream.givenBack) * sizeof(SToken));
+  if (done > stream.givenBack && done - stream.givenBack >= kStep) {
+    giveBackPages(tokens.data() + stream.givenBack, (done - stream.givenBack) * sizeof(SToken));
     constexpr uintptr_t kPage = 4096;
-    const auto end = reinterpret_cast<uintptr_t>(tokens.data() + to) & ~(kPage - 1);
+    const auto end = reinterpret_cast<uintptr_t>(tokens.data() + done) & ~(kPage - 1);
     stream.givenBack = (end - reinterpret_cast<uintptr_t>(tokens.data())) / sizeof(SToken);
   }
 }
@@ -766,8 +835,10 @@ void CTokenStore::packStretch(size_t from, size_t to) {
 void CTokenStore::dropStream() {
   SStream& stream = *stream_;
   stream.size = 0;
+  stream.table.clear();
+  stream.next = stream.runStart = stream.encoded = 0;
   stream.line = 0;
-  stream.packed = 0;
+  stream.run.clear();
   tokens.clear();
   stream.givenBack = 0;
 }
@@ -781,7 +852,9 @@ void CTokenStore::closeStream() {
     TokenVector().swap(tokens);
     return;
   }
-  // Each stretch packed left room for the padding.
+  // The last run, which no repeat follows.
+  stream.writeRun(tokens.data(), count);
+  stream.roomFor(0);
   std::memset(stream.out + stream.size, 0, kPadding);
   const size_t size = stream.size + kPadding;
   giveBackPages(stream.out + size, stream.room - size);
