@@ -42,7 +42,9 @@ std::string namePart(const std::string& path) {
 // scanned tokens: before the first token of a line that follows a ";" or
 // "}" at file scope, outside parentheses, braces and conditional groups,
 // when that token neither goes on with the declaration (a ";") nor opens an
-// argument list. The preprocessor then reads nothing past the end, and the
+// argument list. Brackets count wherever the preprocessor may read them as
+// code: everywhere but on the lines of #if, #elif and #pragma, which it
+// takes whole. The preprocessor then reads nothing past the end, and the
 // stretch's tokens preprocess as they would with the whole file after them.
 // Once the file's directives or brackets do not pair (an #endif or #else
 // without its #if, a ")" or "}" without its opening), or a message map
@@ -54,7 +56,7 @@ class CStretchEnds {
     for (; read_ < to && !off_; ++read_) {
       const SToken& token = tokens[read_];
       const int type = token.type;
-      if (previous_ == ENDLINE && !directive_ && parens_ == 0 && braces_ == 0 && groups_ == 0 &&
+      if (previous_ == ENDLINE && line_ == kCode && parens_ == 0 && braces_ == 0 && groups_ == 0 &&
           (last_ == SEMI || last_ == RC) && type != ENDLINE && type != LEXERROR && type != SEMI && type != LP &&
           type != SLASH)
         end_ = read_;
@@ -67,13 +69,16 @@ class CStretchEnds {
           case WORD_ELSE: case WORD_ELIF: off_ = groups_ == 0; break;
           default: break;
         }
+        // These directives take their whole line; what follows others on
+        // theirs (an unknown word's, a #define the parser leaves early)
+        // may be code.
+        if (line_ == kDirective && (type == WORD_IF || type == WORD_ELIF || type == WORD_PRAGMA)) line_ = kTakenWhole;
       }
       if (type == ENDLINE) {
-        directive_ = false;
-      } else if (type == SHARP) {
-        directive_ = true;
-        last_ = SHARP;
-      } else if (!directive_ && type != LEXERROR) {
+        line_ = kCode;
+      } else if (type == SHARP && line_ == kCode) {
+        line_ = kDirective;
+      } else if (line_ != kTakenWhole && type != LEXERROR) {
         switch (type) {
           case LP: ++parens_; break;
           case RP: off_ = off_ || --parens_ < 0; break;
@@ -82,8 +87,9 @@ class CStretchEnds {
           case IDENTIFIER: off_ = off_ || (token.text() != nullptr && std::string_view(token.text()) == "BEGIN_MESSAGE_MAP"); break;
           default: break;
         }
-        last_ = type;
       }
+      // No stretch ends right after a directive's line.
+      if (type != ENDLINE && type != LEXERROR) last_ = line_ == kCode ? type : SHARP;
       previous_ = type;
     }
   }
@@ -104,7 +110,8 @@ class CStretchEnds {
   int parens_ = 0;
   int braces_ = 0;
   int groups_ = 0;
-  bool directive_ = false;
+  // The line read: code, a directive's, or one its directive takes whole.
+  enum { kCode, kDirective, kTakenWhole } line_ = kCode;
   bool off_ = false;
 };
 
