@@ -160,6 +160,27 @@ bool CAnalysisContext::includePathExists(const std::string& path) {
   return pathLookups_.emplace(path, exists).first->second;
 }
 
+std::string CAnalysisContext::includeInFolders(bool angle, const std::string& name) {
+  const int form = angle ? 0 : 1;
+  const std::vector<std::string>& folders = angle ? angleIncludeFolders : quotedIncludeFolders;
+  std::unordered_map<std::string, std::string>& answers = folderIncludes_[form];
+  if (foldersIncluded_[form] != folders) {
+    answers.clear();
+    foldersIncluded_[form] = folders;
+  }
+  auto found = answers.find(name);
+  if (found != answers.end()) return found->second;
+  std::string answer;
+  for (const std::string& folder : folders) {
+    std::string candidate = folder + "\\" + name;
+    if (includePathExists(candidate)) {
+      answer = std::move(candidate);
+      break;
+    }
+  }
+  return answers.emplace(name, std::move(answer)).first->second;
+}
+
 bool CAnalysisContext::includeFolderExists(const std::string& path) {
   if (!listableFolder(path)) return platform::folderExists(path);
   return folderListing(path).exists;
@@ -177,5 +198,6 @@ void CAnalysisContext::noteIncludeProbe(const std::string& path, const SIncludeP
 void CAnalysisContext::forgetIncludeLookups() {
   pathLookups_.clear();
   includeProbes_.clear();
+  for (auto& answers : folderIncludes_) answers.clear();
   folderListings_.clear();
 }

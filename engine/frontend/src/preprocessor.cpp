@@ -614,25 +614,18 @@ void CPreprocessor::resolveInclude(bool quoted, std::string name) {
       includeFile(beside, true);
       return;
     }
-    for (const std::string& folder : context.quotedIncludeFolders) {
-      const std::string candidate = folder + "\\" + name;
-      if (context.includePathExists(candidate)) {
-        includeFile(candidate, true);
-        return;
-      }
+    const std::string found = context.includeInFolders(false, name);
+    if (!found.empty()) {
+      includeFile(found, true);
+      return;
     }
     // Loading it fails with the loader's line; the header counts as empty.
     includeFile(beside, true, false);
     return;
   }
   if (!context.searchAngleFolders) return;
-  for (const std::string& folder : context.angleIncludeFolders) {
-    const std::string candidate = folder + "\\" + name;
-    if (context.includePathExists(candidate)) {
-      includeFile(candidate, false);
-      return;
-    }
-  }
+  const std::string found = context.includeInFolders(true, name);
+  if (!found.empty()) includeFile(found, false);
 }
 
 bool CPreprocessor::headerExists(bool quoted, std::string name) {
@@ -641,14 +634,9 @@ bool CPreprocessor::headerExists(bool quoted, std::string name) {
   if (quoted) {
     const std::string beside = relativeIncludePath(path, name, &context);
     if (!beside.empty() && context.includePathExists(beside)) return true;
-    for (const std::string& folder : context.quotedIncludeFolders)
-      if (context.includePathExists(folder + "\\" + name)) return true;
-    return false;
+    return !context.includeInFolders(false, name).empty();
   }
-  if (!context.searchAngleFolders) return false;
-  for (const std::string& folder : context.angleIncludeFolders)
-    if (context.includePathExists(folder + "\\" + name)) return true;
-  return false;
+  return context.searchAngleFolders && !context.includeInFolders(true, name).empty();
 }
 
 std::string CPreprocessor::relativeIncludePath(const std::string& includer, const std::string& name,

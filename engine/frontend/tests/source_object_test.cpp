@@ -115,6 +115,31 @@ TEST(AnalysisContext, IncludeLookupsComeFromFolderListings) {
   EXPECT_TRUE(context.includePathExists(dir.win("inc\\late.h")));
 }
 
+// A name is looked for in the include folders of its form in their order;
+// the answer holds for the pass, until the folders change or the pass ends.
+TEST(AnalysisContext, IncludeNamesAreFoundInTheFoldersOfTheirForm) {
+  plotra_test::TempDir dir;
+  dir.write("a/both.h", "");
+  dir.write("b/both.h", "");
+  dir.write("b/only_b.h", "");
+  CAnalysisContext context(true);
+  context.angleIncludeFolders = {dir.win("a"), dir.win("b")};
+  context.quotedIncludeFolders = {dir.win("b")};
+  EXPECT_EQ(context.includeInFolders(true, "both.h"), dir.win("a") + "\\both.h");
+  EXPECT_EQ(context.includeInFolders(false, "both.h"), dir.win("b") + "\\both.h");
+  EXPECT_EQ(context.includeInFolders(true, "only_b.h"), dir.win("b") + "\\only_b.h");
+  EXPECT_EQ(context.includeInFolders(true, "none.h"), "");
+
+  context.angleIncludeFolders = {dir.win("b")};
+  EXPECT_EQ(context.includeInFolders(true, "both.h"), dir.win("b") + "\\both.h");
+
+  dir.write("a/none.h", "");
+  context.angleIncludeFolders = {dir.win("a")};
+  EXPECT_EQ(context.includeInFolders(true, "none.h"), "");  // the listing of a holds for the pass
+  context.forgetIncludeLookups();
+  EXPECT_EQ(context.includeInFolders(true, "none.h"), dir.win("a") + "\\none.h");
+}
+
 // A header is probed once a pass: later probes of the pass answer as the
 // first did, the next pass looks again.
 TEST(SourceObject, IncludedFileIsProbedOnceAPass) {

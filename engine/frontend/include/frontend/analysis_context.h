@@ -97,6 +97,12 @@ class CAnalysisContext {
   // folder's first. Used by the worker's pass only.
   bool includePathExists(const std::string& path);
   bool includeFolderExists(const std::string& path);
+  // The first candidate of an #include name in the include folders (the
+  // angle ones, or the quoted ones) that exists, the empty path when none
+  // does, as the pass first answered: file after file includes the same
+  // names, each looked for folder by folder. Made again should the folders
+  // change.
+  std::string includeInFolders(bool angle, const std::string& name);
   // What the probe of an included file found, as the pass first made it: a
   // header is probed at every #include of it, most of them by file after
   // file. Null when the pass has not probed the path yet.
@@ -131,6 +137,10 @@ class CAnalysisContext {
   std::unordered_map<std::string, SFolderListing> folderListings_;
   std::unordered_map<std::string, bool> pathLookups_;
   std::unordered_map<std::string, SIncludeProbe> includeProbes_;
+  // includeInFolders's answers by form (angle first), and the folders they
+  // were made for.
+  std::unordered_map<std::string, std::string> folderIncludes_[2];
+  std::vector<std::string> foldersIncluded_[2];
   char* statusText_ = nullptr;  // the engine's buffer; not owned
   mutable std::mutex statusLock_;
 };
