@@ -328,6 +328,32 @@ size_t streamRoomFor(size_t count) {
   return count * kMostBytesPerToken + (count / kLeastRepeat + 1) * 3 * kMostBytesPerCount + kPadding;
 }
 
+// The repeat that starts at `at` and ends by `end`: its length, 0 when it is
+// shorter than kLeastRepeat, and in `seen` one past the start of the run it
+// repeats. The table, of 2^(64 - shift) slots, remembers where the three
+// tokens at `at` stood last.
+inline size_t findRepeat(const SToken* tokens, size_t at, size_t end, uint32_t* table, int shift, size_t& seen) {
+  const uint64_t mixed = repeatKey(tokens, at) * 0x9E3779B97F4A7C15ull ^ repeatKey(tokens, at + 1) * 0xC2B2AE3D27D4EB4Full ^
+                         repeatKey(tokens, at + 2) * 0x165667B19E3779F9ull;
+  uint32_t& slot = table[mixed >> shift];
+  seen = slot;  // its position + 1, 0 for none
+  slot = static_cast<uint32_t>(at + 1);
+  size_t length = 0;
+  if (seen != 0 && at - (seen - 1) <= kReach && repeatKey(tokens, seen - 1) == repeatKey(tokens, at)) {
+    // Past the first token, the lines of the run and of its repeat change
+    // alike while they stay the same distance apart.
+    const SToken* const before = tokens + (seen - 1);
+    const SToken* const now = tokens + at;
+    const int32_t apart = now->line - before->line;
+    for (length = 1; length < end - at; ++length) {
+      const SToken& a = before[length];
+      const SToken& b = now[length];
+      if (a.type != b.type || a.textKey() != b.textKey() || b.line - a.line != apart) break;
+    }
+  }
+  return length < kLeastRepeat ? 0 : length;
+}
+
 template <class Leave>
 unsigned char* encodeFile(const SToken* tokens, size_t count, unsigned char* out, Leave leave) {
   // The table of a small file is the thread's, kept for the next; a larger
@@ -347,25 +373,9 @@ unsigned char* encodeFile(const SToken* tokens, size_t count, unsigned char* out
       leave(std::min(runStart, at - kReach - 1));
       nextLeave = at + kStepTokens;
     }
-    const uint64_t mixed = repeatKey(tokens, at) * 0x9E3779B97F4A7C15ull ^ repeatKey(tokens, at + 1) * 0xC2B2AE3D27D4EB4Full ^
-                           repeatKey(tokens, at + 2) * 0x165667B19E3779F9ull;
-    uint32_t& slot = table[mixed >> shift];
-    const size_t seen = slot;  // its position + 1, 0 for none
-    slot = static_cast<uint32_t>(at + 1);
-    size_t length = 0;
-    if (seen != 0 && at - (seen - 1) <= kReach && repeatKey(tokens, seen - 1) == repeatKey(tokens, at)) {
-      // Past the first token, the lines of the run and of its repeat change
-      // alike while they stay the same distance apart.
-      const SToken* const before = tokens + (seen - 1);
-      const SToken* const now = tokens + at;
-      const int32_t apart = now->line - before->line;
-      for (length = 1; length < count - at; ++length) {
-        const SToken& a = before[length];
-        const SToken& b = now[length];
-        if (a.type != b.type || a.textKey() != b.textKey() || b.line - a.line != apart) break;
-      }
-    }
-    if (length < kLeastRepeat) {
+    size_t seen = 0;
+    const size_t length = findRepeat(tokens, at, count, table.data(), shift, seen);
+    if (length == 0) {
       ++at;
       continue;
     }
@@ -786,23 +796,9 @@ void CTokenStore::packStretch(size_t from, size_t to) {
   const SToken* const all = tokens.data();
   constexpr int kShift = 64 - 16;
   for (size_t& at = stream.next; at + kLeastRepeat <= to;) {
-    const uint64_t mixed = repeatKey(all, at) * 0x9E3779B97F4A7C15ull ^ repeatKey(all, at + 1) * 0xC2B2AE3D27D4EB4Full ^
-                           repeatKey(all, at + 2) * 0x165667B19E3779F9ull;
-    uint32_t& slot = stream.table[mixed >> kShift];
-    const size_t seen = slot;
-    slot = static_cast<uint32_t>(at + 1);
-    size_t length = 0;
-    if (seen != 0 && at - (seen - 1) <= kReach && repeatKey(all, seen - 1) == repeatKey(all, at)) {
-      const SToken* const before = all + (seen - 1);
-      const SToken* const now = all + at;
-      const int32_t apart = now->line - before->line;
-      for (length = 1; length < to - at; ++length) {
-        const SToken& a = before[length];
-        const SToken& b = now[length];
-        if (a.type != b.type || a.textKey() != b.textKey() || b.line - a.line != apart) break;
-      }
-    }
-    if (length < kLeastRepeat) {
+    size_t seen = 0;
+    const size_t length = findRepeat(all, at, to, stream.table.data(), kShift, seen);
+    if (length == 0) {
       ++at;
       continue;
     }
