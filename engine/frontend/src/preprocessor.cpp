@@ -53,21 +53,8 @@ bool isPrecompiledHeader(const std::string& path) {
 }  // namespace
 
 CPreprocessor::CPreprocessor(CProjectFile& projectFile, CAnalysisContext& context, CIncludeRegistry& includes)
-    : tokens(projectFile.tokenStore.tokens),
-      includeList(projectFile.includeList),
-      context(context),
-      includes(includes),
-      macros(projectFile.macros),
-      ownMacros(nullptr),
-      path(projectFile.path),
-      file(projectFile),
-      pragmaOnceFiles(projectFile.pragmaOnceFiles),
-      ownChain{platform::toLowerAscii(projectFile.path)},
-      includeChain(ownChain),
-      ownBudget(kMinExpansionBudget + kExpansionBudgetPerToken * projectFile.tokenStore.tokens.size()),
-      budget(ownBudget),
-      macrosTaken(ownMacrosTaken),
-      expander(projectFile.tokenStore.tokens, projectFile.macros, &ownBudget) {}
+    : CPreprocessor(projectFile, context, includes, projectFile.tokenStore.tokens,
+                    projectFile.tokenStore.tokens.size(), nullptr) {}
 
 CPreprocessor::CPreprocessor(CIncludedFile& includedFile, CAnalysisContext& context,
                              CIncludeRegistry& includes, std::set<std::string>& pragmaOnceFiles,
@@ -89,7 +76,11 @@ CPreprocessor::CPreprocessor(CIncludedFile& includedFile, CAnalysisContext& cont
 
 CPreprocessor::CPreprocessor(CProjectFile& projectFile, CAnalysisContext& context, CIncludeRegistry& includes,
                              TokenVector& stretch, size_t fileTokens)
-    : tokens(stretch),
+    : CPreprocessor(projectFile, context, includes, stretch, fileTokens, &projectFile.tokenStore.tokens) {}
+
+CPreprocessor::CPreprocessor(CProjectFile& projectFile, CAnalysisContext& context, CIncludeRegistry& includes,
+                             TokenVector& input, size_t budgetTokens, TokenVector* fileTokens)
+    : tokens(input),
       includeList(projectFile.includeList),
       context(context),
       includes(includes),
@@ -100,11 +91,11 @@ CPreprocessor::CPreprocessor(CProjectFile& projectFile, CAnalysisContext& contex
       pragmaOnceFiles(projectFile.pragmaOnceFiles),
       ownChain{platform::toLowerAscii(projectFile.path)},
       includeChain(ownChain),
-      ownBudget(kMinExpansionBudget + kExpansionBudgetPerToken * fileTokens),
+      ownBudget(kMinExpansionBudget + kExpansionBudgetPerToken * budgetTokens),
       budget(ownBudget),
       macrosTaken(ownMacrosTaken),
-      expander(stretch, projectFile.macros, &ownBudget),
-      fileTokens_(&projectFile.tokenStore.tokens) {}
+      expander(input, projectFile.macros, &ownBudget),
+      fileTokens_(fileTokens) {}
 
 bool CPreprocessor::console() const { return context.console.load(); }
 

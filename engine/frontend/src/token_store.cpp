@@ -161,6 +161,20 @@ SPackedStores& packedStores() {
 }
 std::atomic<size_t> packedStoreCount{0};
 
+// A store whose stream now holds the tokens of vector, or no longer does.
+void notePacked(const TokenVector* vector, CTokenStore* store) {
+  SPackedStores& packed = packedStores();
+  std::lock_guard<std::mutex> lock(packed.mutex);
+  packed.stores.emplace(vector, store);
+  packedStoreCount.fetch_add(1, std::memory_order_relaxed);
+}
+void forgetPackedAt(const TokenVector* vector) {
+  SPackedStores& packed = packedStores();
+  std::lock_guard<std::mutex> lock(packed.mutex);
+  packed.stores.erase(vector);
+  packedStoreCount.fetch_sub(1, std::memory_order_relaxed);
+}
+
 // A token of the packed stream: two bytes, its type over six bits of its
 // line's change from the token before and two of the kind of its text, then
 // the text: none (kind 0), its four bytes when they are a pool handle (1),
@@ -545,10 +559,7 @@ void CTokenStore::pack() {
     packedSize_ = static_cast<size_t>(out - encoded.data());
     std::tie(packed_, packedRoom_) = encoded.keep(packedSize_);
     count_ = count;
-    SPackedStores& packed = packedStores();
-    std::lock_guard<std::mutex> lock(packed.mutex);
-    packed.stores.emplace(&tokens, this);
-    packedStoreCount.fetch_add(1, std::memory_order_relaxed);
+    notePacked(&tokens, this);
   }
   TokenVector().swap(tokens);
   packedNow_ = true;
@@ -565,12 +576,7 @@ void CTokenStore::unpack() {
 
 void CTokenStore::forgetPacked() {
   if (packed_ == nullptr) return;
-  {
-    SPackedStores& packed = packedStores();
-    std::lock_guard<std::mutex> lock(packed.mutex);
-    packed.stores.erase(&tokens);
-    packedStoreCount.fetch_sub(1, std::memory_order_relaxed);
-  }
+  forgetPackedAt(&tokens);
   freeUnitMemory(packed_, packedRoom_);
   packed_ = nullptr;
   packedSize_ = packedRoom_ = 0;
@@ -859,12 +865,7 @@ void CTokenStore::closeStream() {
   packedSize_ = size;
   count_ = count;
   stream_.reset();
-  {
-    SPackedStores& packed = packedStores();
-    std::lock_guard<std::mutex> lock(packed.mutex);
-    packed.stores.emplace(&tokens, this);
-    packedStoreCount.fetch_add(1, std::memory_order_relaxed);
-  }
+  notePacked(&tokens, this);
   TokenVector().swap(tokens);
   packedNow_ = true;
 }

@@ -98,6 +98,10 @@ class CPreprocessor {
                                          CAnalysisContext* lookups = nullptr);
 
  private:
+  // A project file's pass over input, with the budget of budgetTokens;
+  // fileTokens is null for a whole file, else the vector stretches keep in.
+  CPreprocessor(CProjectFile& file, CAnalysisContext& context, CIncludeRegistry& includes, TokenVector& input,
+                size_t budgetTokens, TokenVector* fileTokens);
   // An included file, preprocessed with the table of its includer.
   CPreprocessor(CIncludedFile& file, CAnalysisContext& context, CIncludeRegistry& includes,
                 std::set<std::string>& pragmaOnceFiles, MacroTable& macros,
