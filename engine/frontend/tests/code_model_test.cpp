@@ -514,6 +514,13 @@ TEST(CodeModel, SignatureKeysAreSharedTextsThatGiveTheirBytesBack) {
   };
   using namespace std::string_literals;
   EXPECT_EQ(signatureBytes(key), "\0\2"s + "\0\1"s + code(intToken) + "\0\1"s + code(name) + "Po\0"s);
+  // A name's bytes come back whole wherever it holds a byte the key escapes.
+  for (const std::string text : {"\1", "\1ab", "ab\1", "a\1\1b", "long_name_with\1in_it"}) {
+    const SToken word(0, IDENTIFIER, text.c_str());
+    const std::string wordKey = signatureKey({{word}});
+    EXPECT_EQ(wordKey.find('\0'), std::string::npos) << text;
+    EXPECT_EQ(signatureBytes(wordKey), "\0\1"s + "\0\1"s + code(word) + text + '\0') << text;
+  }
 
   CClassRecord a("f", UNIT_FUNCTION), b("g", UNIT_FUNCTION);
   a.signature = key;

@@ -80,7 +80,17 @@ void appendSignatureToken(std::string& key, const SToken& token) {
   if (token.type != IDENTIFIER) return;
   const char* text = token.text();
   if (text == nullptr) text = "";
-  for (; *text != '\0'; ++text) appendKeyByte(key, static_cast<unsigned char>(*text));
+  // A name's bytes go in as they stand, a run at a time, but for the two a
+  // key escapes (a name all but never holds a 1).
+  const char* run = text;
+  for (;; ++text) {
+    const auto byte = static_cast<unsigned char>(*text);
+    if (byte > 1) continue;
+    key.append(run, text);
+    if (byte == 0) break;
+    appendKeyByte(key, byte);
+    run = text + 1;
+  }
   appendKeyByte(key, 0);
 }
 

@@ -66,15 +66,16 @@ uint32_t typedefNameKey(const CSourceUnit& unit, const CSourceUnit& successor) {
 
 // The key a function's parameters file it under: per parameter its type
 // tokens, then its array bounds (an index outside the file adds nothing);
-// empty for no parameters and for (void).
-std::string parameterKey(const CSourceUnit& unit, const SFunctionDeclaration& function) {
-  std::string key;
+// empty for no parameters and for (void). Made in key, whose room the next
+// function's key takes over.
+void parameterKey(const CSourceUnit& unit, const SFunctionDeclaration& function, std::string& key) {
+  key.clear();
   const ParameterList& parameters = function.parameters;
-  if (parameters.empty()) return key;
+  if (parameters.empty()) return;
   const TokenVector& tokens = *unit.tokenVector;
   const bool onlyVoid = parameters.size() == 1 && parameters[0].typeTokens.size() == 1 &&
                         parameters[0].declaratorTokens.empty() && typeAt(tokens, parameters[0].typeTokens[0]) == WORD_VOID;
-  if (onlyVoid) return key;
+  if (onlyVoid) return;
   appendSignatureCount(key, parameters.size());
   for (const SParameter& parameter : parameters) {
     size_t count = 0;
@@ -85,7 +86,6 @@ std::string parameterKey(const CSourceUnit& unit, const SFunctionDeclaration& fu
       for (int index : *list)
         if (const SToken* token = tokenAt(tokens, index)) appendSignatureToken(key, *token);
   }
-  return key;
 }
 
 }  // namespace
@@ -103,11 +103,12 @@ void CTreeBuilder::noteTokens(CSourceObject& file) {
 void CTreeBuilder::noteUnits(CTokenNotes& notes, const UnitList& top, size_t from, size_t to,
                              const CSourceUnit* successor) {
   std::vector<const UnitList*> pending;
+  std::string key;
   auto note = [&](const UnitList& units, size_t first, size_t last, const CSourceUnit* after) {
     for (size_t i = first; i < last; ++i) {
       const CSourceUnit& unit = units[i];
       if (const auto* function = unit.detailAs<SFunctionDeclaration>()) {
-        const std::string key = parameterKey(unit, *function);
+        parameterKey(unit, *function, key);
         if (!key.empty()) notes.add(&unit, kSignatureNote, SToken(0, IDENTIFIER, key.data(), key.size()).textKey());
       } else if (const auto* declaration = unit.detailAs<SDeclaration>()) {
         notes.add(&unit, kTypeNameNote, typeNameKey(unit, *declaration));
@@ -301,7 +302,11 @@ void CTreeBuilder::addFunction(const CSourceUnit& unit, ClassRecordSet& scope) {
   if (function == nullptr) return;
   ClassRecordSet* owner = scopeOf(scope, function->name.scopes);
   if (owner == nullptr) return;
-  if (const uint32_t key = file_.tokenStore.notes.find(&unit, kSignatureNote)) signature_ = noteText(key);
+  // Copied into the room the last function's signature took.
+  if (const uint32_t key = file_.tokenStore.notes.find(&unit, kSignatureNote)) {
+    const SToken text = SToken::withTextKey(0, IDENTIFIER, key);
+    signature_.assign(text.text() != nullptr ? text.text() : "");
+  }
   name_ = function->name.name;
   enter(*owner, unit, false);
 }
