@@ -15,7 +15,41 @@
 #include <set>
 #include <tuple>
 
+#include "lazy_library.h"
 #include "platform/paths.h"
+
+PLOTRA_LAZY_LIBRARY(fc_api, PLOTRA_FONTCONFIG_SONAME)
+PLOTRA_LAZY_FUNCTION(fc_api, FcCharSetAddChar)
+PLOTRA_LAZY_FUNCTION(fc_api, FcCharSetCreate)
+PLOTRA_LAZY_FUNCTION(fc_api, FcCharSetDestroy)
+PLOTRA_LAZY_FUNCTION(fc_api, FcConfigSubstitute)
+PLOTRA_LAZY_FUNCTION(fc_api, FcDefaultSubstitute)
+PLOTRA_LAZY_FUNCTION(fc_api, FcFontList)
+PLOTRA_LAZY_FUNCTION(fc_api, FcFontMatch)
+PLOTRA_LAZY_FUNCTION(fc_api, FcFontSetDestroy)
+PLOTRA_LAZY_FUNCTION(fc_api, FcInitLoadConfigAndFonts)
+PLOTRA_LAZY_FUNCTION(fc_api, FcObjectSetBuild)
+PLOTRA_LAZY_FUNCTION(fc_api, FcObjectSetDestroy)
+PLOTRA_LAZY_FUNCTION(fc_api, FcPatternAddBool)
+PLOTRA_LAZY_FUNCTION(fc_api, FcPatternAddCharSet)
+PLOTRA_LAZY_FUNCTION(fc_api, FcPatternAddInteger)
+PLOTRA_LAZY_FUNCTION(fc_api, FcPatternAddString)
+PLOTRA_LAZY_FUNCTION(fc_api, FcPatternCreate)
+PLOTRA_LAZY_FUNCTION(fc_api, FcPatternDestroy)
+PLOTRA_LAZY_FUNCTION(fc_api, FcPatternGetInteger)
+PLOTRA_LAZY_FUNCTION(fc_api, FcPatternGetString)
+PLOTRA_LAZY_LIBRARY(ft_api, PLOTRA_FREETYPE_SONAME)
+PLOTRA_LAZY_FUNCTION(ft_api, FT_Activate_Size)
+PLOTRA_LAZY_FUNCTION(ft_api, FT_Get_Char_Index)
+PLOTRA_LAZY_FUNCTION(ft_api, FT_Get_Sfnt_Table)
+PLOTRA_LAZY_FUNCTION(ft_api, FT_Init_FreeType)
+PLOTRA_LAZY_FUNCTION(ft_api, FT_Load_Glyph)
+PLOTRA_LAZY_FUNCTION(ft_api, FT_New_Face)
+PLOTRA_LAZY_FUNCTION(ft_api, FT_New_Size)
+PLOTRA_LAZY_FUNCTION(ft_api, FT_Outline_EmboldenXY)
+PLOTRA_LAZY_FUNCTION(ft_api, FT_Outline_Transform)
+PLOTRA_LAZY_FUNCTION(ft_api, FT_Render_Glyph)
+PLOTRA_LAZY_FUNCTION(ft_api, FT_Set_Pixel_Sizes)
 
 namespace platform {
 
@@ -100,7 +134,7 @@ class CFontCache {
     if (it != fallbacks_.end()) return it->second;
     std::shared_ptr<CFontInstance> found;
     auto face = matchFace(primary.face_->family, primary.face_->bold, primary.face_->italic, c);
-    if (face && face.get() != primary.face_.get() && FT_Get_Char_Index(face->face, c) != 0)
+    if (face && face.get() != primary.face_.get() && ft_api::FT_Get_Char_Index(face->face, c) != 0)
       found = instanceLocked(face, primary.ppem_, primary.emboldenSynthetic_,
                              primary.slantSynthetic_);
     fallbacks_[key] = found;
@@ -112,26 +146,26 @@ class CFontCache {
     std::set<std::string> names;
     for (const Alias& alias : kAliases) names.insert(alias.name);
     if (config_ == nullptr) return std::vector<std::string>(names.begin(), names.end());
-    FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* set = FcFontList(config_, pattern, objects);
+    FcPattern* pattern = fc_api::FcPatternCreate();
+    FcObjectSet* objects = fc_api::FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* set = fc_api::FcFontList(config_, pattern, objects);
     if (set != nullptr) {
       for (int i = 0; i < set->nfont; ++i) {
         FcChar8* family = nullptr;
-        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+        if (fc_api::FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
           names.insert(reinterpret_cast<const char*>(family));
       }
-      FcFontSetDestroy(set);
+      fc_api::FcFontSetDestroy(set);
     }
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
+    fc_api::FcObjectSetDestroy(objects);
+    fc_api::FcPatternDestroy(pattern);
     return std::vector<std::string>(names.begin(), names.end());
   }
 
  private:
   CFontCache() {
-    if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
-    config_ = FcInitLoadConfigAndFonts();
+    if (ft_api::FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+    config_ = fc_api::FcInitLoadConfigAndFonts();
   }
 
   // The face fontconfig picks for a family, weight and slant (and, when c is
@@ -143,31 +177,31 @@ class CFontCache {
     if (known != matches_.end()) return known->second;
     std::shared_ptr<CFontFace> result;
     if (config_ != nullptr) {
-      FcPattern* pattern = FcPatternCreate();
+      FcPattern* pattern = fc_api::FcPatternCreate();
       if (!family.empty())
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-      FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-      FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-      FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        fc_api::FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+      fc_api::FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+      fc_api::FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+      fc_api::FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
       FcCharSet* chars = nullptr;
       if (c != 0) {
-        chars = FcCharSetCreate();
-        FcCharSetAddChar(chars, c);
-        FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+        chars = fc_api::FcCharSetCreate();
+        fc_api::FcCharSetAddChar(chars, c);
+        fc_api::FcPatternAddCharSet(pattern, FC_CHARSET, chars);
       }
-      FcConfigSubstitute(config_, pattern, FcMatchPattern);
-      FcDefaultSubstitute(pattern);
+      fc_api::FcConfigSubstitute(config_, pattern, FcMatchPattern);
+      fc_api::FcDefaultSubstitute(pattern);
       FcResult outcome;
-      FcPattern* match = FcFontMatch(config_, pattern, &outcome);
+      FcPattern* match = fc_api::FcFontMatch(config_, pattern, &outcome);
       if (match != nullptr) {
         FcChar8* file = nullptr;
         int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
         FcChar8* matchedFamily = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-          FcPatternGetInteger(match, FC_INDEX, 0, &index);
-          FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-          FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-          FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily);
+        if (fc_api::FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+          fc_api::FcPatternGetInteger(match, FC_INDEX, 0, &index);
+          fc_api::FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+          fc_api::FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+          fc_api::FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily);
           result = openFace(reinterpret_cast<const char*>(file), index);
           if (result && result->family.empty()) {
             result->family = matchedFamily != nullptr
@@ -177,10 +211,10 @@ class CFontCache {
             result->italic = slant != FC_SLANT_ROMAN;
           }
         }
-        FcPatternDestroy(match);
+        fc_api::FcPatternDestroy(match);
       }
-      if (chars != nullptr) FcCharSetDestroy(chars);
-      FcPatternDestroy(pattern);
+      if (chars != nullptr) fc_api::FcCharSetDestroy(chars);
+      fc_api::FcPatternDestroy(pattern);
     }
     matches_[key] = result;
     return result;
@@ -192,7 +226,7 @@ class CFontCache {
     if (it != faces_.end()) return it->second;
     std::shared_ptr<CFontFace> face;
     FT_Face ft = nullptr;
-    if (FT_New_Face(library_, path.c_str(), index, &ft) == 0) {
+    if (ft_api::FT_New_Face(library_, path.c_str(), index, &ft) == 0) {
       face = std::make_shared<CFontFace>();
       face->face = ft;
       face->path = path;
@@ -210,7 +244,7 @@ class CFontCache {
       ppem = -static_cast<long>(height);
     } else {
       long cell = height == 0 ? 16 : height;
-      auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face.face, FT_SFNT_OS2));
+      auto* os2 = static_cast<TT_OS2*>(ft_api::FT_Get_Sfnt_Table(face.face, FT_SFNT_OS2));
       long units = os2 != nullptr ? os2->usWinAscent + os2->usWinDescent
                                   : face.face->ascender - face.face->descender;
       ppem = units > 0 ? std::lround(static_cast<double>(cell) * face.face->units_per_EM / units)
@@ -225,9 +259,9 @@ class CFontCache {
     auto it = instances_.find(key);
     if (it != instances_.end()) return it->second;
     FT_Size size = nullptr;
-    if (FT_New_Size(face->face, &size) != 0) return nullptr;
-    FT_Activate_Size(size);
-    FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(ppem));
+    if (ft_api::FT_New_Size(face->face, &size) != 0) return nullptr;
+    ft_api::FT_Activate_Size(size);
+    ft_api::FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(ppem));
     auto made = std::shared_ptr<CFontInstance>(new CFontInstance);
     made->face_ = face;
     made->size_ = size;
@@ -245,8 +279,8 @@ class CFontCache {
   void fillMetrics(CFontInstance& font, bool bold, bool italic) {
     FT_Face ft = font.face_->face;
     int ppem = font.ppem_, upem = ft->units_per_EM;
-    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
-    auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
+    auto* os2 = static_cast<TT_OS2*>(ft_api::FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    auto* hhea = static_cast<TT_HoriHeader*>(ft_api::FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
     long winAscent = os2 != nullptr ? os2->usWinAscent : ft->ascender;
     long winDescent = os2 != nullptr ? os2->usWinDescent : -ft->descender;
     TEXTMETRIC& tm = font.metrics_;
@@ -283,7 +317,7 @@ class CFontCache {
     // Bit 0 set means a variable pitch; bits 1 and 2 a scalable TrueType face.
     tm.tmPitchAndFamily = static_cast<BYTE>((FT_IS_FIXED_WIDTH(ft) ? 0 : 1) | 2 | 4);
     tm.tmCharSet = ANSI_CHARSET;
-    auto* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(ft, FT_SFNT_POST));
+    auto* post = static_cast<TT_Postscript*>(ft_api::FT_Get_Sfnt_Table(ft, FT_SFNT_POST));
     if (post != nullptr) {
       font.underlinePosition_ = std::max(1, scaled(-post->underlinePosition, ppem, upem));
       font.underlineThickness_ = std::max(1, scaled(post->underlineThickness, ppem, upem));
@@ -353,12 +387,12 @@ const CGlyph& CFontInstance::glyphLocked(char32_t c) {
   if (it != glyphs_.end()) return it->second;
   CGlyph glyph;
   if (c >= 0x20 && c != 0x7F) {
-    FT_UInt index = FT_Get_Char_Index(face_->face, c);
+    FT_UInt index = ft_api::FT_Get_Char_Index(face_->face, c);
     if (index == 0) {
       auto fallback = CFontCache::instance().fallbackLocked(*this, c);
       if (fallback)
         glyph = fallback->render(*fallback->face_, fallback->size_,
-                                 FT_Get_Char_Index(fallback->face_->face, c));
+                                 ft_api::FT_Get_Char_Index(fallback->face_->face, c));
       else
         glyph = render(*face_, size_, 0);  // the face's missing-glyph box
     } else {
@@ -371,18 +405,18 @@ const CGlyph& CFontInstance::glyphLocked(char32_t c) {
 CGlyph CFontInstance::render(CFontFace& face, void* size, uint32_t glyphIndex) const {
   CGlyph glyph;
   FT_Face ft = face.face;
-  FT_Activate_Size(static_cast<FT_Size>(size));
-  if (FT_Load_Glyph(ft, glyphIndex, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return glyph;
+  ft_api::FT_Activate_Size(static_cast<FT_Size>(size));
+  if (ft_api::FT_Load_Glyph(ft, glyphIndex, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return glyph;
   FT_GlyphSlot slot = ft->glyph;
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-    if (emboldenSynthetic_) FT_Outline_EmboldenXY(&slot->outline, 64, 0);
+    if (emboldenSynthetic_) ft_api::FT_Outline_EmboldenXY(&slot->outline, 64, 0);
     if (slantSynthetic_) {
       FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
-      FT_Outline_Transform(&slot->outline, &shear);
+      ft_api::FT_Outline_Transform(&slot->outline, &shear);
     }
   }
   glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6) + (emboldenSynthetic_ ? 1 : 0);
-  if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return glyph;
+  if (ft_api::FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return glyph;
   const FT_Bitmap& bitmap = slot->bitmap;
   if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return glyph;
   for (unsigned row = 0; row < bitmap.rows; ++row) {

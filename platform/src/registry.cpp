@@ -13,8 +13,35 @@
 #include <string>
 #include <vector>
 
+#include "lazy_library.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+
+PLOTRA_LAZY_LIBRARY(sqlite_api, PLOTRA_SQLITE_SONAME)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_backup_finish)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_backup_init)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_backup_step)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_bind_blob)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_bind_int64)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_bind_text)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_bind_zeroblob)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_busy_timeout)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_changes)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_close_v2)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_column_blob)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_column_bytes)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_column_int64)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_column_text)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_errcode)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_errmsg)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_errstr)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_exec)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_finalize)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_last_insert_rowid)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_open_v2)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_prepare_v2)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_sleep)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_step)
 
 // Layout of the database:
 //   keys(id, parent, name)       one row a key; the roots have parent 0
@@ -66,7 +93,7 @@ std::string defaultDatabasePath() {
 
 // Closes the connection; dbMutex is held.
 void closeDatabase() {
-  if (dbHandle() != nullptr) sqlite3_close_v2(dbHandle());
+  if (dbHandle() != nullptr) sqlite_api::sqlite3_close_v2(dbHandle());
   dbHandle() = nullptr;
 }
 
@@ -81,20 +108,20 @@ std::string& openProblem() {
 // program's, which is left as it is. SQLITE_OK when it could tell.
 int checkForeign(sqlite3* db, bool& foreign) {
   sqlite3_stmt* statement = nullptr;
-  int rc = sqlite3_prepare_v2(db,
+  int rc = sqlite_api::sqlite3_prepare_v2(db,
                               "SELECT count(*), count(CASE WHEN name IN ('keys', 'vals') THEN 1 END)"
                               " FROM sqlite_master WHERE type = 'table'",
                               -1, &statement, nullptr);
   if (rc == SQLITE_OK) {
-    rc = sqlite3_step(statement);
+    rc = sqlite_api::sqlite3_step(statement);
     if (rc == SQLITE_ROW) {
       // One of the two tables is enough: another process may be making
       // the second one.
-      foreign = sqlite3_column_int64(statement, 0) > 0 && sqlite3_column_int64(statement, 1) == 0;
+      foreign = sqlite_api::sqlite3_column_int64(statement, 0) > 0 && sqlite_api::sqlite3_column_int64(statement, 1) == 0;
       rc = SQLITE_OK;
     }
   }
-  sqlite3_finalize(statement);
+  sqlite_api::sqlite3_finalize(statement);
   return rc;
 }
 
@@ -141,13 +168,13 @@ sqlite3* database() {
     openProblem() = problem;
     return nullptr;
   }
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+  if (sqlite_api::sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
-    openProblem() = db != nullptr ? sqlite3_errmsg(db) : "cannot open the file";
-    if (db) sqlite3_close_v2(db);
+    openProblem() = db != nullptr ? sqlite_api::sqlite3_errmsg(db) : "cannot open the file";
+    if (db) sqlite_api::sqlite3_close_v2(db);
     return nullptr;
   }
-  sqlite3_busy_timeout(db, 10000);
+  sqlite_api::sqlite3_busy_timeout(db, 10000);
   const char* schema =
       "PRAGMA journal_mode=WAL;"
       "PRAGMA synchronous=NORMAL;"
@@ -161,55 +188,55 @@ sqlite3* database() {
     int rc = checkForeign(db, foreign);
     if (rc == SQLITE_OK && foreign) {
       openProblem() = "it holds another program's tables";
-      sqlite3_close_v2(db);
+      sqlite_api::sqlite3_close_v2(db);
       return nullptr;
     }
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite_api::sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
       openProblem().clear();
       dbHandle() = db;
       return db;
     }
-    openProblem() = sqlite3_errmsg(db);
+    openProblem() = sqlite_api::sqlite3_errmsg(db);
     if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
-    sqlite3_sleep(20);
+    sqlite_api::sqlite3_sleep(20);
   }
-  sqlite3_close_v2(db);
+  sqlite_api::sqlite3_close_v2(db);
   return nullptr;
 }
 
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(sqlite3* db, const char* sql) { sqlite_api::sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  ~Statement() { sqlite_api::sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   bool ok() const { return stmt_ != nullptr; }
   Statement& bind(int index, int64_t value) {
-    sqlite3_bind_int64(stmt_, index, value);
+    sqlite_api::sqlite3_bind_int64(stmt_, index, value);
     return *this;
   }
   Statement& bind(int index, const std::string& value) {
-    sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    sqlite_api::sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
     return *this;
   }
   Statement& bindBlob(int index, const void* data, size_t size) {
     if (size == 0)
-      sqlite3_bind_zeroblob(stmt_, index, 0);
+      sqlite_api::sqlite3_bind_zeroblob(stmt_, index, 0);
     else
-      sqlite3_bind_blob(stmt_, index, data, static_cast<int>(size), SQLITE_TRANSIENT);
+      sqlite_api::sqlite3_bind_blob(stmt_, index, data, static_cast<int>(size), SQLITE_TRANSIENT);
     return *this;
   }
-  int step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
-  int64_t integer(int column) { return sqlite3_column_int64(stmt_, column); }
+  int step() { return stmt_ ? sqlite_api::sqlite3_step(stmt_) : SQLITE_ERROR; }
+  int64_t integer(int column) { return sqlite_api::sqlite3_column_int64(stmt_, column); }
   std::string text(int column) {
-    const unsigned char* t = sqlite3_column_text(stmt_, column);
-    return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(stmt_, column))
+    const unsigned char* t = sqlite_api::sqlite3_column_text(stmt_, column);
+    return t ? std::string(reinterpret_cast<const char*>(t), sqlite_api::sqlite3_column_bytes(stmt_, column))
              : std::string();
   }
   std::string blob(int column) {
-    const void* b = sqlite3_column_blob(stmt_, column);
-    return b ? std::string(static_cast<const char*>(b), sqlite3_column_bytes(stmt_, column))
+    const void* b = sqlite_api::sqlite3_column_blob(stmt_, column);
+    return b ? std::string(static_cast<const char*>(b), sqlite_api::sqlite3_column_bytes(stmt_, column))
              : std::string();
   }
 
@@ -222,15 +249,15 @@ class Statement {
 class Transaction {
  public:
   Transaction(sqlite3* db, bool write) : db_(db) {
-    ok_ = sqlite3_exec(db, write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok_ = sqlite_api::sqlite3_exec(db, write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
   }
   ~Transaction() {
-    if (ok_ && !done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (ok_ && !done_) sqlite_api::sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
   bool ok() const { return ok_; }
   bool commit() {
     done_ = true;
-    return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return sqlite_api::sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
   }
 
  private:
@@ -281,7 +308,7 @@ int64_t createChild(sqlite3* db, int64_t parent, const std::string& name) {
   Statement s(db, "INSERT INTO keys(parent, name) VALUES(?, ?)");
   s.bind(1, parent).bind(2, name);
   if (s.step() != SQLITE_DONE) return 0;
-  return sqlite3_last_insert_rowid(db);
+  return sqlite_api::sqlite3_last_insert_rowid(db);
 }
 
 int64_t rootId(sqlite3* db, HKEY root, bool create) {
@@ -433,7 +460,7 @@ LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* da
   Statement update(db, "UPDATE vals SET type=?, data=? WHERE key=? AND name=?");
   update.bind(1, type).bindBlob(2, data, dataSize).bind(3, id).bind(4, name);
   if (update.step() != SQLITE_DONE) return ERROR_CANTWRITE;
-  if (sqlite3_changes(db) == 0) {
+  if (sqlite_api::sqlite3_changes(db) == 0) {
     Statement insert(db,
                      "INSERT INTO vals(key, name, type, data, seq)"
                      " VALUES(?, ?, ?, ?, (SELECT IFNULL(MAX(seq), 0) + 1 FROM vals WHERE key=?))");
@@ -459,7 +486,7 @@ LONG RegDeleteValue(HKEY key, LPCSTR valueName) {
   Statement s(db, "DELETE FROM vals WHERE key=? AND name=?");
   s.bind(1, id).bind(2, std::string(valueName ? valueName : ""));
   if (s.step() != SQLITE_DONE) return ERROR_CANTWRITE;
-  if (sqlite3_changes(db) == 0) return ERROR_FILE_NOT_FOUND;
+  if (sqlite_api::sqlite3_changes(db) == 0) return ERROR_FILE_NOT_FOUND;
   return t.commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
@@ -591,28 +618,28 @@ bool copyRegistryFile(const std::string& from, const std::string& to, std::strin
   sqlite3* target = nullptr;
   // The source is only read, but opened as every user of the registry opens
   // it: a connection that may not write leaves its journal files behind.
-  int rc = sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READWRITE, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_open_v2(to.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite_api::sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite_api::sqlite3_open_v2(to.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
-    sqlite3_busy_timeout(source, 10000);
-    sqlite3_busy_timeout(target, 10000);
-    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+    sqlite_api::sqlite3_busy_timeout(source, 10000);
+    sqlite_api::sqlite3_busy_timeout(target, 10000);
+    sqlite3_backup* backup = sqlite_api::sqlite3_backup_init(target, "main", source, "main");
     if (backup == nullptr) {
-      rc = sqlite3_errcode(target);
+      rc = sqlite_api::sqlite3_errcode(target);
     } else {
       // A writer of the source holds it for a moment at a time.
       for (int attempt = 0; attempt < 50; ++attempt) {
-        rc = sqlite3_backup_step(backup, -1);
+        rc = sqlite_api::sqlite3_backup_step(backup, -1);
         if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
-        sqlite3_sleep(20);
+        sqlite_api::sqlite3_sleep(20);
       }
-      sqlite3_backup_finish(backup);
+      sqlite_api::sqlite3_backup_finish(backup);
       if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
   }
-  if (rc != SQLITE_OK) error = sqlite3_errstr(rc);
-  sqlite3_close_v2(source);
-  sqlite3_close_v2(target);
+  if (rc != SQLITE_OK) error = sqlite_api::sqlite3_errstr(rc);
+  sqlite_api::sqlite3_close_v2(source);
+  sqlite_api::sqlite3_close_v2(target);
   return rc == SQLITE_OK;
 }
 

@@ -7,7 +7,20 @@
 #include <mutex>
 #include <utility>
 
+#include "lazy_library.h"
 #include "platform/files.h"
+
+PLOTRA_LAZY_LIBRARY(png_api, PLOTRA_PNG_SONAME)
+PLOTRA_LAZY_FUNCTION(png_api, png_create_info_struct)
+PLOTRA_LAZY_FUNCTION(png_api, png_create_write_struct)
+PLOTRA_LAZY_FUNCTION(png_api, png_destroy_write_struct)
+PLOTRA_LAZY_FUNCTION(png_api, png_get_io_ptr)
+PLOTRA_LAZY_FUNCTION(png_api, png_set_IHDR)
+PLOTRA_LAZY_FUNCTION(png_api, png_set_longjmp_fn)
+PLOTRA_LAZY_FUNCTION(png_api, png_set_write_fn)
+PLOTRA_LAZY_FUNCTION(png_api, png_write_end)
+PLOTRA_LAZY_FUNCTION(png_api, png_write_info)
+PLOTRA_LAZY_FUNCTION(png_api, png_write_row)
 
 namespace platform {
 
@@ -233,7 +246,7 @@ void CSurface::resize(int width, int height, COLORREF fill) {
 namespace {
 
 void appendToString(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+  auto* out = static_cast<std::string*>(png_api::png_get_io_ptr(png));
   out->append(reinterpret_cast<const char*>(data), length);
 }
 
@@ -248,25 +261,27 @@ namespace {
 template <class RowOf>
 std::string encodeRows(int width, int height, RowOf rowOf) {
   std::string out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_api::png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return out;
-  png_infop info = png_create_info_struct(png);
+  png_infop info = png_api::png_create_info_struct(png);
   if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
+    png_api::png_destroy_write_struct(&png, nullptr);
     return out;
   }
   std::vector<png_byte> line(static_cast<size_t>(std::max(width, 1)) * 3);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
+  // png_jmpbuf() names the library's function directly; this is what it
+  // stands for, through the library opened on first use.
+  if (setjmp(*png_api::png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) {
+    png_api::png_destroy_write_struct(&png, &info);
     return std::string();
   }
-  png_set_write_fn(png, &out, appendToString, flushNothing);
+  png_api::png_set_write_fn(png, &out, appendToString, flushNothing);
   // PNG has no empty images: an empty surface is written as one white pixel.
   int w = std::max(width, 1), h = std::max(height, 1);
   bool empty = width == 0 || height == 0;
-  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+  png_api::png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
+  png_api::png_write_info(png, info);
   for (int y = 0; y < h; ++y) {
     const std::pair<const CSurface*, int> row = empty ? std::pair<const CSurface*, int>{nullptr, 0} : rowOf(y);
     for (int x = 0; x < w; ++x) {
@@ -275,10 +290,10 @@ std::string encodeRows(int width, int height, RowOf rowOf) {
       line[x * 3 + 1] = GetGValue(c);
       line[x * 3 + 2] = GetBValue(c);
     }
-    png_write_row(png, line.data());
+    png_api::png_write_row(png, line.data());
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  png_api::png_write_end(png, nullptr);
+  png_api::png_destroy_write_struct(&png, &info);
   return out;
 }
 
