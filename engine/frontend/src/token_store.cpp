@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "frontend/console_line.h"
 #include "frontend/large_block.h"
 #include "frontend/log_prefix.h"
+#include "frontend/source_unit.h"
 
 namespace {
 
@@ -495,42 +497,68 @@ struct CTokenStore::SStream {
 };
 
 void CTokenNotes::clear() {
-  std::vector<SNote>().swap(notes_);
+  std::vector<SRun>().swap(runs_);
+  std::fill(std::begin(open_), std::end(open_), size_t{0});
+  count_ = 0;
   taken_ = false;
 }
 
 void CTokenNotes::add(const CSourceUnit* unit, uint32_t topic, uint32_t textKey) {
-  if (textKey != 0) notes_.push_back({unit, topic, textKey});
+  if (textKey == 0) return;
+  if (topic >= kTopics) throw std::out_of_range("token note topic");
+  ++count_;
+  if (topic < kOpenTopics && open_[topic] != 0) {
+    // The unit after the run's last, in the same list: the run grows.
+    SRun& run = runs_[open_[topic] - 1];
+    const uintptr_t apart = reinterpret_cast<uintptr_t>(unit) - reinterpret_cast<uintptr_t>(run.unit);
+    if (run.textKey == textKey && run.count < kMostRun && apart == run.count * sizeof(CSourceUnit)) {
+      ++run.count;
+      return;
+    }
+  }
+  runs_.push_back({unit, textKey, topic, 1});
+  if (topic < kOpenTopics) open_[topic] = runs_.size();
 }
 
 namespace {
 
-template <class Note>
-bool noteBefore(const Note& a, const Note& b) {
-  return std::less<>()(a.unit, b.unit) || (a.unit == b.unit && a.topic < b.topic);
+// Runs by topic, then by their first unit's address.
+template <class Run>
+bool runBefore(const Run& a, const Run& b) {
+  return a.topic < b.topic || (a.topic == b.topic && std::less<>()(a.unit, b.unit));
 }
 
 }  // namespace
 
 void CTokenNotes::seal() {
-  std::sort(notes_.begin(), notes_.end(), noteBefore<SNote>);
-  notes_.shrink_to_fit();
+  std::sort(runs_.begin(), runs_.end(), runBefore<SRun>);
+  runs_.shrink_to_fit();
+  std::fill(std::begin(open_), std::end(open_), size_t{0});
   taken_ = true;
 }
 
 void CTokenNotes::rebase(const void* from, size_t bytes, const void* to) {
+  // A run lies in one list: it moves whole or not at all.
   const auto begin = reinterpret_cast<uintptr_t>(from);
   const auto target = reinterpret_cast<uintptr_t>(to);
-  for (SNote& note : notes_) {
-    const auto at = reinterpret_cast<uintptr_t>(note.unit);
-    if (at >= begin && at - begin < bytes) note.unit = reinterpret_cast<const CSourceUnit*>(target + (at - begin));
+  for (SRun& run : runs_) {
+    const auto at = reinterpret_cast<uintptr_t>(run.unit);
+    if (at >= begin && at - begin < bytes) run.unit = reinterpret_cast<const CSourceUnit*>(target + (at - begin));
   }
 }
 
 uint32_t CTokenNotes::find(const CSourceUnit* unit, uint32_t topic) const {
-  const SNote key{unit, topic, 0};
-  const auto found = std::lower_bound(notes_.begin(), notes_.end(), key, noteBefore<SNote>);
-  return found != notes_.end() && found->unit == unit && found->topic == topic ? found->textKey : 0;
+  if (topic >= kTopics) return 0;
+  // The runs of one topic do not overlap (a unit and topic are noted once):
+  // only the last run that starts at or before the unit can hold it.
+  const SRun key{unit, 0, topic, 0};
+  auto found = std::upper_bound(runs_.begin(), runs_.end(), key, runBefore<SRun>);
+  if (found == runs_.begin()) return 0;
+  --found;
+  if (found->topic != topic) return 0;
+  const uintptr_t apart = reinterpret_cast<uintptr_t>(unit) - reinterpret_cast<uintptr_t>(found->unit);
+  if (apart % sizeof(CSourceUnit) != 0 || apart / sizeof(CSourceUnit) >= found->count) return 0;
+  return found->textKey;
 }
 
 CTokenStore::CTokenStore() = default;

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "frontend/buffered_file_reader.h"
 #include "frontend/cpp_scanner.h"
@@ -356,4 +358,66 @@ TEST(TokenStore, LoadingAPackedStoreAppendsToItsTokens) {
   EXPECT_EQ(store.count(), 4u);
   store.unpack();
   EXPECT_EQ(describe(store.tokens), both);
+}
+
+// Notes on units of two lists, as a file's notes come: per list in order,
+// several topics on one unit, keys that repeat, units without a note between
+// noted ones. Every unit and topic reads back what was noted (0 for none),
+// also after the first list moved; units that stand one after another share
+// a record.
+TEST(TokenNotes, ReadBackWhatWasNotedPerUnitAndTopic) {
+  struct SCase {
+    const char* name;
+    // Per unit of the first list, then of the second: its keys under topics
+    // 0, 1 and 2 (0: no note).
+    std::vector<std::array<uint32_t, 3>> first;
+    std::vector<std::array<uint32_t, 3>> second;
+    size_t records;
+  };
+  const SCase cases[] = {
+      {"one key on every unit", {{7, 0, 0}, {7, 0, 0}, {7, 0, 0}, {7, 0, 0}}, {{7, 0, 0}, {7, 0, 0}}, 2},
+      {"a unit without a note splits a run", {{7, 0, 0}, {0, 0, 0}, {7, 0, 0}, {7, 0, 0}}, {}, 2},
+      {"a changed key splits a run", {{7, 0, 0}, {8, 0, 0}, {8, 0, 0}, {7, 0, 0}}, {}, 3},
+      {"topics interleave on one unit",
+       {{7, 5, 0}, {7, 5, 9}, {7, 0, 9}, {0, 5, 9}},
+       {{0, 5, 9}, {7, 5, 0}},
+       7},
+      {"no notes", {{0, 0, 0}, {0, 0, 0}}, {{0, 0, 0}}, 0},
+      {"large keys (pool handles)", {{0x1000005u, 0, 0}, {0x1000005u, 0, 0}, {0x1000006u, 0, 0}}, {}, 2},
+  };
+  for (const SCase& c : cases) {
+    UnitList first;
+    UnitList second;
+    for (size_t i = 0; i < c.first.size(); ++i) first.emplace_back(nullptr);
+    for (size_t i = 0; i < c.second.size(); ++i) second.emplace_back(nullptr);
+    CTokenNotes notes;
+    auto noteAll = [&](const UnitList& units, const std::vector<std::array<uint32_t, 3>>& keys) {
+      for (size_t i = 0; i < keys.size(); ++i)
+        for (uint32_t topic = 0; topic < 3; ++topic) notes.add(&units[i], topic, keys[i][topic]);
+    };
+    noteAll(first, c.first);
+    // The first list grows and moves, as a stretched file's does between
+    // its stretches; the notes follow.
+    const CSourceUnit* old = first.data();
+    UnitList moved;
+    moved.reserve(first.size() + 64);
+    for (CSourceUnit& unit : first) moved.push_back(std::move(unit));
+    notes.rebase(old, first.size() * sizeof(CSourceUnit), moved.data());
+    noteAll(second, c.second);
+    notes.seal();
+    ASSERT_TRUE(notes.taken()) << c.name;
+    EXPECT_EQ(notes.records(), c.records) << c.name;
+    auto check = [&](const UnitList& units, const std::vector<std::array<uint32_t, 3>>& keys, const char* list) {
+      for (size_t i = 0; i < keys.size(); ++i)
+        for (uint32_t topic = 0; topic < 4; ++topic)
+          EXPECT_EQ(notes.find(&units[i], topic), topic < 3 ? keys[i][topic] : 0u)
+              << c.name << ": " << list << " unit " << i << " topic " << topic;
+    };
+    check(moved, c.first, "first");
+    check(second, c.second, "second");
+    // Units past a list's noted ones have none.
+    if (!c.first.empty()) {
+      EXPECT_EQ(notes.find(moved.data() + c.first.size(), 0), 0u) << c.name;
+    }
+  }
 }

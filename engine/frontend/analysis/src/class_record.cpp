@@ -161,10 +161,12 @@ void CElementSet::order() const {
   if (ordered_) return;
   std::sort(elements_.begin(), elements_.end(),
             [](const value_type& a, const value_type& b) { return CClassRecord::keyBefore(*a, *b); });
-  // The set is read from here on, and grows seldom: the array's spare room
-  // goes back, and the index that found keys out of order with it.
-  if (elements_.capacity() - elements_.size() > elements_.size() / 4) elements_.shrink_to_fit();
+  // The set is read from here on, and grows seldom: the index that found
+  // keys out of order goes back, then the array's spare room, which moves
+  // the array (a model of a large file would hold the index and both
+  // arrays at once the other way round).
   decltype(slots_)().swap(slots_);
+  if (elements_.capacity() - elements_.size() > elements_.size() / 4) elements_.shrink_to_fit();
   ordered_ = true;
 }
 

@@ -16,9 +16,16 @@ class CSourceUnit;
 // What a reader of every file (the code model's build) takes from a file's
 // tokens, noted by unit while they are unpacked so that the reader unpacks
 // none: each note is a text as a token keeps it (SToken::textKey), under a
-// topic the reader chooses.
+// topic the reader chooses (below kTopics).
+//
+// Notes of one topic and text on units that stand one after another in one
+// list (the functions of generated code, declarations of one type) are kept
+// as one run: a file of half a million functions of the same parameters
+// keeps a handful of records instead of a note each.
 class CTokenNotes {
  public:
+  static constexpr uint32_t kTopics = 256;
+
   // Drops the notes; they read as not taken until seal().
   void clear();
   // Notes the text under the unit and topic; a key of 0 (no text) adds
@@ -32,15 +39,25 @@ class CTokenNotes {
   // The units of the given bytes from `from` on moved to `to` (a list that
   // grew): their notes follow them.
   void rebase(const void* from, size_t bytes, const void* to);
-  size_t size() const { return notes_.size(); }
+  // The notes, and the records that keep them.
+  size_t size() const { return count_; }
+  size_t records() const { return runs_.size(); }
 
  private:
-  struct SNote {
+  // The notes of `count` units from `unit` on, one after another in their
+  // list, under one topic and text.
+  struct SRun {
     const CSourceUnit* unit;
-    uint32_t topic;
     uint32_t textKey;
+    uint32_t topic : 8;
+    uint32_t count : 24;
   };
-  std::vector<SNote> notes_;  // by unit and topic once sealed
+  static constexpr uint32_t kMostRun = (uint32_t{1} << 24) - 1;
+  // The topics whose latest run the next note may lengthen.
+  static constexpr uint32_t kOpenTopics = 4;
+  std::vector<SRun> runs_;  // by topic and unit once sealed
+  size_t open_[kOpenTopics] = {};  // each topic's latest run, its position + 1
+  size_t count_ = 0;
   bool taken_ = false;
 };
 
