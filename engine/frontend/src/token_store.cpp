@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -344,31 +345,61 @@ size_t streamRoomFor(size_t count) {
   return count * kMostBytesPerToken + (count / kLeastRepeat + 1) * 3 * kMostBytesPerCount + kPadding;
 }
 
-// The repeat that starts at `at` and ends by `end`: its length, 0 when it is
-// shorter than kLeastRepeat, and in `seen` one past the start of the run it
-// repeats. The table, of 2^(64 - shift) slots, remembers where the three
-// tokens at `at` stood last.
-inline size_t findRepeat(const SToken* tokens, size_t at, size_t end, uint32_t* table, int shift, size_t& seen) {
-  const uint64_t mixed = repeatKey(tokens, at) * 0x9E3779B97F4A7C15ull ^ repeatKey(tokens, at + 1) * 0xC2B2AE3D27D4EB4Full ^
-                         repeatKey(tokens, at + 2) * 0x165667B19E3779F9ull;
-  uint32_t& slot = table[mixed >> shift];
-  seen = slot;  // its position + 1, 0 for none
-  slot = static_cast<uint32_t>(at + 1);
-  size_t length = 0;
-  if (seen != 0 && at - (seen - 1) <= kReach && repeatKey(tokens, seen - 1) == repeatKey(tokens, at)) {
+// The repeats of a file's tokens, asked for at rising positions. A position
+// is found by the three tokens from it on, through a table of 2^(64 - shift)
+// slots that remembers where each hash of their keys stood last. The keys of
+// the three tokens are carried from one position to the next, so that a
+// step computes the key of one token only.
+class CRepeatFinder {
+ public:
+  // The repeat that starts at `at` and ends by `end` (at + kLeastRepeat <=
+  // end): its length, 0 when it is shorter than kLeastRepeat, and in `seen`
+  // one past the start of the run it repeats.
+  size_t find(const SToken* tokens, size_t at, size_t end, uint32_t* table, int shift, size_t& seen) {
+    if (at + kLeastRepeat == keyedEnd_ + 1) {
+      keys_[0] = keys_[1];
+      keys_[1] = keys_[2];
+      keys_[2] = repeatKey(tokens, at + 2);
+    } else if (at + kLeastRepeat != keyedEnd_) {
+      for (size_t n = 0; n < kLeastRepeat; ++n) keys_[n] = repeatKey(tokens, at + n);
+    }
+    keyedEnd_ = at + kLeastRepeat;
+    const uint64_t mixed =
+        keys_[0] * 0x9E3779B97F4A7C15ull ^ keys_[1] * 0xC2B2AE3D27D4EB4Full ^ keys_[2] * 0x165667B19E3779F9ull;
+    uint32_t& slot = table[mixed >> shift];
+    seen = slot;  // its position + 1, 0 for none
+    slot = static_cast<uint32_t>(at + 1);
+    if (seen == 0 || at - (seen - 1) > kReach || repeatKey(tokens, seen - 1) != keys_[0]) return 0;
     // Past the first token, the lines of the run and of its repeat change
-    // alike while they stay the same distance apart.
+    // alike while they stay the same distance apart: a token matches when
+    // its type and text are those of the one it repeats and its line stands
+    // that distance after the other's. Both are told by one subtraction of
+    // the tokens' words with the line on top, as lines stay within
+    // 0..SToken::kMaxLine (half the field), so that a distance is equal
+    // where its low 24 bits are.
     const SToken* const before = tokens + (seen - 1);
     const SToken* const now = tokens + at;
-    const int32_t apart = now->line - before->line;
-    for (length = 1; length < end - at; ++length) {
-      const SToken& a = before[length];
-      const SToken& b = now[length];
-      if (a.type != b.type || a.textKey() != b.textKey() || b.line - a.line != apart) break;
-    }
+    const uint64_t apart = uint64_t{static_cast<uint32_t>(now->line - before->line) & 0xffffffu} << 40;
+    const size_t most = end - at;
+    size_t length = 1;
+    while (length < most && lineOnTop(now[length]) - lineOnTop(before[length]) == apart) ++length;
+    return length < kLeastRepeat ? 0 : length;
   }
-  return length < kLeastRepeat ? 0 : length;
-}
+
+ private:
+  static_assert(sizeof(SToken) == 8 && SToken::kMaxLine < (1 << 23), "a token is a word with a 24-bit line");
+  // The token's word turned so that its line is the top 24 bits and its
+  // type and text the 40 below.
+  static uint64_t lineOnTop(const SToken& token) noexcept {
+    uint64_t word;
+    std::memcpy(&word, &token, sizeof word);
+    return std::rotl(word, 40);
+  }
+
+  static_assert(kLeastRepeat == 3, "a position is found by the keys of three tokens");
+  uint64_t keys_[kLeastRepeat] = {};  // of the tokens before keyedEnd_
+  size_t keyedEnd_ = 0;               // 0 before the first position
+};
 
 template <class Leave>
 unsigned char* encodeFile(const SToken* tokens, size_t count, unsigned char* out, Leave leave) {
@@ -384,13 +415,14 @@ unsigned char* encodeFile(const SToken* tokens, size_t count, unsigned char* out
   int32_t line = 0;
   size_t runStart = 0;
   size_t nextLeave = kReach + kStepTokens;
+  CRepeatFinder finder;
   for (size_t at = 0; at + kLeastRepeat <= count;) {
     if (at >= nextLeave) {
       leave(std::min(runStart, at - kReach - 1));
       nextLeave = at + kStepTokens;
     }
     size_t seen = 0;
-    const size_t length = findRepeat(tokens, at, count, table.data(), shift, seen);
+    const size_t length = finder.find(tokens, at, count, table.data(), shift, seen);
     if (length == 0) {
       ++at;
       continue;
@@ -447,6 +479,7 @@ struct CTokenStore::SStream {
   // at, the start of the run being gathered, and that run's tokens up to
   // `encoded`, written out already after the line `line`.
   std::vector<uint32_t> table;
+  CRepeatFinder finder;
   size_t next = 0;
   size_t runStart = 0;
   size_t encoded = 0;
@@ -831,7 +864,7 @@ void CTokenStore::packStretch(size_t from, size_t to) {
   constexpr int kShift = 64 - 16;
   for (size_t& at = stream.next; at + kLeastRepeat <= to;) {
     size_t seen = 0;
-    const size_t length = findRepeat(all, at, to, stream.table.data(), kShift, seen);
+    const size_t length = stream.finder.find(all, at, to, stream.table.data(), kShift, seen);
     if (length == 0) {
       ++at;
       continue;
@@ -866,6 +899,7 @@ void CTokenStore::dropStream() {
   SStream& stream = *stream_;
   stream.size = 0;
   stream.table.clear();
+  stream.finder = CRepeatFinder();
   stream.next = stream.runStart = stream.encoded = 0;
   stream.line = 0;
   stream.run.clear();

@@ -323,6 +323,70 @@ TEST(TokenStore, PackedTokensComeBackAsTheyWere) {
   EXPECT_EQ(empty.packedBytes(), 0u);
 }
 
+TEST(TokenStore, ARepeatTakesOnlyTokensOfTheSameTypeTextAndLineChange) {
+  // A run, then the run again with one token changed in one way: what
+  // follows the change may not be taken as the run's repeat.
+  struct SMade {
+    int line;
+    int type;
+    const char* text;
+  };
+  const std::vector<SMade> run = {{10, IDENTIFIER, "alpha_name"}, {10, LP, nullptr},   {10, INTEGERNUMBER, "ab"},
+                                  {11, 255, "x"},                 {11, 0, "longer_text"}, {12, SEMI, nullptr}};
+  const struct {
+    const char* change;
+    size_t at;
+    SMade token;
+  } cases[] = {
+      {"the next type", 1, {10, LP + 1, nullptr}},
+      {"type 0 for type 255", 3, {11, 0, "x"}},
+      {"type 255 for type 0", 4, {11, 255, "longer_text"}},
+      {"the last byte of a text held in place", 2, {10, INTEGERNUMBER, "ac"}},
+      {"the last byte of a pooled text", 0, {10, IDENTIFIER, "alpha_namf"}},
+      {"no text", 2, {10, INTEGERNUMBER, nullptr}},
+      {"a line further on", 4, {12, 0, "longer_text"}},
+      {"a line back", 5, {11, SEMI, nullptr}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    // The copy stands at lines from the first on, then at the last lines
+    // a token can carry, where a token past the end carries the last one.
+    for (int shift : {-10, 0, SToken::kMaxLine - 12}) {
+      SCOPED_TRACE(shift);
+      TokenVector expected;
+      for (const SMade& made : run) expected.emplace_back(made.line, made.type, made.text);
+      for (int copy = 0; copy < 3; ++copy)
+        for (size_t n = 0; n < run.size(); ++n) {
+          const SMade& made = copy == 1 && n == c.at ? c.token : run[n];
+          expected.emplace_back(made.line + shift, made.type, made.text);
+        }
+      CTokenStore store;
+      store.tokens = expected;
+      store.pack();
+      store.unpack();
+      expectSameTokens(store.tokens, expected);
+    }
+  }
+}
+
+TEST(TokenStore, ARunRepeatedFromTheFirstTokenOnIsWrittenOnce) {
+  // Each further copy of the run is part of one repeat of what stands
+  // before it, which costs a few bytes (its length and distance). The
+  // run stays on line 0, where the first token's line change is counted
+  // from, so that the first copy matches the ones after it.
+  auto packedBytes = [](int copies) {
+    CTokenStore store;
+    for (int copy = 0; copy < copies; ++copy) {
+      store.tokens.emplace_back(0, IDENTIFIER, "first_name");
+      store.tokens.emplace_back(0, IDENTIFIER, "second_name");
+      store.tokens.emplace_back(0, SEMI, nullptr);
+    }
+    store.pack();
+    return store.packedBytes();
+  };
+  EXPECT_LE(packedBytes(10), packedBytes(1) + 4);
+}
+
 TEST(TokenStore, AUnitReadsThePackedTokensOfItsFile) {
   CTokenStore store;
   store.tokens = mixedTokens();
