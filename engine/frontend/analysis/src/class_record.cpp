@@ -209,15 +209,18 @@ CClassRecord* CElementSet::lookup(const SElementKey& key) {
 }
 
 std::pair<CClassRecord*, bool> CElementSet::insert(std::unique_ptr<CClassRecord> element) {
-  const SElementKey key = element->key();
-  if (CClassRecord* found = lookup(key)) return {found, false};
+  if (CClassRecord* found = lookup(element->key())) return {found, false};
+  return {addMissing(std::move(element)), true};
+}
+
+CClassRecord* CElementSet::addMissing(std::unique_ptr<CClassRecord> element) {
   if (elements_.size() >= UINT32_MAX - 1) throw std::length_error("elements of one scope");
   // Elements that come in order (a hand-made model, a copy) keep the array
   // in order; the first that does not starts the index.
   const bool stillOrdered = ordered_ && (elements_.empty() || CClassRecord::keyBefore(*elements_.back(), *element));
   elements_.push_back(std::move(element));
   CClassRecord* added = elements_.back().get();
-  if (stillOrdered) return {added, true};
+  if (stillOrdered) return added;
   if (ordered_) {
     ordered_ = false;
     indexKeys();
@@ -225,7 +228,7 @@ std::pair<CClassRecord*, bool> CElementSet::insert(std::unique_ptr<CClassRecord>
     if (2 * elements_.size() > slots_.size()) indexKeys();
     else indexAt(static_cast<uint32_t>(elements_.size() - 1));
   }
-  return {added, true};
+  return added;
 }
 
 CClassRecord::CClassRecord(std::string_view name, int kind) : name(name), kind(kind) {}

@@ -317,7 +317,7 @@ ClassRecordSet* CTreeBuilder::scopeOf(ClassRecordSet& scope, const CRecordScopes
   for (std::string_view scopeName : scopes) {
     CClassRecord* found = inner->lookup(SElementKey{scopeName, {}});
     if (found == nullptr)
-      found = inner->insert(std::make_unique<CClassRecord>(std::string(scopeName), UNIT_PLACEHOLDER_SCOPE)).first;
+      found = inner->addMissing(std::make_unique<CClassRecord>(std::string(scopeName), UNIT_PLACEHOLDER_SCOPE));
     CClassRecord& owner = *found;
     if (owner.children == nullptr) owner.children = std::make_unique<ClassRecordSet>();
     inner = owner.children.get();
@@ -336,7 +336,7 @@ ClassRecordSet& CTreeBuilder::enter(ClassRecordSet& scope, const CSourceUnit& un
     auto created = std::make_unique<CClassRecord>(name_, kind_);
     created->shown = shown_;
     created->signature = signature_;
-    found = scope.insert(std::move(created)).first;
+    found = scope.addMissing(std::move(created));
   }
   CClassRecord& element = *found;
   // typedef struct Node Node; struct Node { ... }: the element is the struct,

@@ -224,6 +224,9 @@ class CElementSet {
   // Adds the element unless one of its key is there; answers the element
   // of the key and whether it was added.
   std::pair<CClassRecord*, bool> insert(std::unique_ptr<CClassRecord> element);
+  // Adds an element whose key lookup() has just not found, without asking
+  // again; answers the element.
+  CClassRecord* addMissing(std::unique_ptr<CClassRecord> element);
 
  private:
   void order() const;
