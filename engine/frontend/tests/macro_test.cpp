@@ -154,6 +154,7 @@ TEST(MacroReplacement, Table) {
       {"#define O(f, ...) p(f __VA_OPT__(, (__VA_ARGS__)) )\nO(x) O(x, y, z) O(x,\n)",
        "p ( x ) p ( x , ( y , z ) ) p ( x )"},
       {"#define O(...) __VA_OPT__(a __VA_OPT__ b\nO() O(1)", ""},  // unclosed: nothing
+      {"#define O(x, ...) [x __VA_OPT__(+ 1 + 2) = #x]\nO(a) O(a, b)", "[ a = \"a\" ] [ a + 1 + 2 = \"a\" ]"},
       {"#define N(a, ...) a __VA_ARGS__\nN()", ""},
       // a call that passes the rest on is made where the macro is used,
       // when its number of arguments is known

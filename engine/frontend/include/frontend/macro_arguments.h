@@ -259,7 +259,20 @@ void forEachExpandedRun(const SMacroDefinition& macro, const MacroArguments& arg
   const auto visitPlain = [&](size_t end) {
     if (plainFrom < end) visitBody(body + plainFrom, body + end);
   };
+  // With the parameters indexed, the tokens that can only go in as they
+  // stand are passed over at once: those that name no parameter, are no
+  // `#`, and in a variadic body start no variadic form.
+  const int16_t* parameterAt = macro.parameterAt.size() == size ? macro.parameterAt.data() : nullptr;
+  const auto plain = [&](size_t b) {
+    const unsigned type = body[b].type;
+    return parameterAt[b] < 0 && type != SHARP &&
+           (!macro.variadic || (type != COMMA && type != IDENTIFIER && b != optionalClose));
+  };
   for (size_t b = 0; b < size; ++b) {
+    if (parameterAt != nullptr) {
+      while (b < size && plain(b)) ++b;
+      if (b == size) break;
+    }
     const SToken& bodyToken = body[b];
     if (macro.variadic) {
       if (b == optionalClose) {
