@@ -145,7 +145,7 @@ std::vector<DirectoryEntry> listDirectory(const std::string& folder) {
 ReadFile::~ReadFile() { close(); }
 
 ReadFile::ReadFile(ReadFile&& other) noexcept
-    : fd_(other.fd_), failed_(other.failed_), hostPath_(std::move(other.hostPath_)) {
+    : fd_(other.fd_), failed_(other.failed_), opened_(other.opened_), hostPath_(std::move(other.hostPath_)) {
   other.fd_ = -1;
 }
 
@@ -154,6 +154,7 @@ ReadFile& ReadFile::operator=(ReadFile&& other) noexcept {
     close();
     fd_ = other.fd_;
     failed_ = other.failed_;
+    opened_ = other.opened_;
     hostPath_ = std::move(other.hostPath_);
     other.fd_ = -1;
   }
@@ -162,13 +163,12 @@ ReadFile& ReadFile::operator=(ReadFile&& other) noexcept {
 
 namespace {
 
-// A descriptor of the host file when it is a regular file, else -1 (errno
-// says why). O_NONBLOCK keeps a FIFO from blocking the open; a regular file
-// reads alike with it, so it stays.
-int openRegularFile(const std::string& host) {
+// A descriptor of the host file when it is a regular file, with its status
+// in st, else -1 (errno says why). O_NONBLOCK keeps a FIFO from blocking the
+// open; a regular file reads alike with it, so it stays.
+int openRegularFile(const std::string& host, struct stat& st) {
   int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
-  struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     errno = EISDIR;
@@ -182,20 +182,21 @@ int openRegularFile(const std::string& host) {
 bool ReadFile::open(const std::string& path) {
   close();
   int fd = -1;
+  struct stat st;
   std::optional<std::string> host = withHostPath(path, [&](const std::string& candidate) {
-    fd = openRegularFile(candidate);
+    fd = openRegularFile(candidate, st);
     return fd >= 0;
   });
   if (!host) return false;
   fd_ = fd;
+  opened_ = statusOf(st);
   hostPath_ = *host;
   return true;
 }
 
 std::optional<FileStatus> ReadFile::status() const {
-  struct stat st;
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
-  return statusOf(st);
+  if (fd_ < 0) return std::nullopt;
+  return opened_;
 }
 
 size_t ReadFile::read(void* buffer, size_t count) {
@@ -212,11 +213,7 @@ bool ReadFile::seek(int64_t offset) {
   return fd_ >= 0 && ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == offset;
 }
 
-int64_t ReadFile::length() const {
-  struct stat st;
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
-  return static_cast<int64_t>(st.st_size);
-}
+int64_t ReadFile::length() const { return fd_ >= 0 ? opened_.size : 0; }
 
 void ReadFile::close() {
   if (fd_ >= 0) ::close(fd_);

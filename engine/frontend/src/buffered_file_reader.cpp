@@ -18,6 +18,11 @@ CBufferedFileReader::CBufferedFileReader(const std::string& path) : file(std::ma
   if (!atEnd) detectEncoding();
 }
 
+CBufferedFileReader::CBufferedFileReader(std::unique_ptr<platform::ReadFile> opened) : file(std::move(opened)) {
+  atEnd = !isOpen();
+  if (!atEnd) detectEncoding();
+}
+
 CBufferedFileReader::~CBufferedFileReader() { close(); }
 
 void CBufferedFileReader::close() {
@@ -31,7 +36,15 @@ char CBufferedFileReader::readByte() {
     return static_cast<char>(pushedBack);
   }
   if (position == -1 || position == kBufferSize - 1) {
+    if (replayStart_) {
+      // Rewound over the file's first bytes, which the buffer still holds.
+      replayStart_ = false;
+      position = 0;
+      return static_cast<char>(buffer[0]);
+    }
     size_t got = file != nullptr ? file->read(buffer, kBufferSize) : 0;
+    bufferHoldsStart_ = fileAtStart_ && got > 0;
+    fileAtStart_ = fileAtStart_ && got == 0;
     if (got == 0) {
       atEnd = true;
       return 0;
@@ -102,7 +115,10 @@ void CBufferedFileReader::detectEncoding() {
 }
 
 void CBufferedFileReader::rewind() {
-  if (file != nullptr) file->seek(0);
+  // Bytes the buffer holds from the file's start are read again from it: the
+  // encoding's probe costs no seek.
+  replayStart_ = bufferHoldsStart_;
+  if (!replayStart_ && !fileAtStart_ && file != nullptr) fileAtStart_ = file->seek(0);
   position = -1;
   firstLine = true;
   atEnd = false;
@@ -161,28 +177,34 @@ bool CBufferedFileReader::readLine(std::string& line) {
 bool CBufferedFileReader::readPlainBytes(std::string& bytes) {
   bytes.clear();
   if (!isOpen() || encoding != ENCODING_ANSI || position != -1 || !firstLine || hasPushedBack || atEnd) return false;
+  if (!replayStart_ && !fileAtStart_) return false;
+  // The first bytes, read by the encoding's probe, come from the buffer.
+  const size_t held = replayStart_ ? static_cast<size_t>(bytesInBuffer) : 0;
   const int64_t length = file->length();
-  const size_t expected = length > 0 ? static_cast<size_t>(length) : 0;
-  if (expected > bytes.capacity()) {
-    bytes.reserve(expected + expected / 16);
+  const size_t expected = std::max(length > 0 ? static_cast<size_t>(length) : 0, held);
+  // A byte of room more than the file's length: a read that fills it says
+  // the file grew since its length was taken.
+  if (expected + 1 > bytes.capacity()) {
+    bytes.reserve(expected + expected / 16 + 1);
     adviseHugePages(bytes.data(), bytes.capacity());
     populatePages(bytes.data(), expected);
   }
-  bytes.resize(expected);
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const size_t n = file->read(bytes.data() + got, bytes.size() - got);
-    if (n == 0) break;
+  bytes.resize(expected + 1);
+  std::memcpy(bytes.data(), buffer, held);
+  size_t got = held;
+  // A read of a regular file that gives less than asked has met the end: so
+  // has the probe's read when it did not fill the buffer.
+  bool ended = replayStart_ && held < kBufferSize;
+  while (!ended) {
+    if (got == bytes.size()) bytes.resize(got + std::max<size_t>(got / 2, kBufferSize));  // read on to the end
+    const size_t asked = bytes.size() - got;
+    const size_t n = file->read(bytes.data() + got, asked);
     got += n;
+    ended = n < asked;
   }
   bytes.resize(got);
-  // A file that grew since its length was taken is read to its end.
-  unsigned char more[kBufferSize];
-  while (got == static_cast<size_t>(length > 0 ? length : 0)) {
-    const size_t n = file->read(more, sizeof more);
-    if (n == 0) break;
-    bytes.append(reinterpret_cast<const char*>(more), n);
-  }
+  // The file stands at its end now, past what the buffer holds.
+  replayStart_ = bufferHoldsStart_ = fileAtStart_ = false;
   if (std::memchr(bytes.data(), '\0', bytes.size()) != nullptr) {
     if (nulAsBlank) {
       std::replace(bytes.begin(), bytes.end(), '\0', ' ');

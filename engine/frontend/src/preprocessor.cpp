@@ -663,6 +663,7 @@ void CPreprocessor::includeFile(const std::string& includePath, bool quoted, boo
   const bool opens = found && header->probeFile();
   const bool takenOver = opens && includes.contains(CIncludeRegistry::keyOf(*header)) &&
                          (isPrecompiledHeader(includePath) || !context.reanalyseIncludes);
+  if (takenOver) header->closeProbedFile();
   if (!takenOver) {
     header->loadProbed(opens);  // a failed load leaves the file without tokens
     header->scannedTokens = header->tokenStore.tokens.size();

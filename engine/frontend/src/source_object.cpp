@@ -10,24 +10,32 @@ CSourceObject::CSourceObject(const std::string& path, CAnalysisContext* context)
 CSourceObject::~CSourceObject() = default;
 
 bool CSourceObject::probeFile() {
-  platform::ReadFile file;
-  if (!file.open(path)) return false;
-  if (std::optional<platform::FileStatus> status = file.status()) {
+  probed_.reset();
+  auto file = std::make_unique<platform::ReadFile>();
+  if (!file->open(path)) return false;
+  if (std::optional<platform::FileStatus> status = file->status()) {
     size = static_cast<int32_t>(status->size);
     modifiedTime = static_cast<int32_t>(status->modified);
     modifiedNanoseconds = status->modifiedNanoseconds;
   }
+  probed_ = std::move(file);
   return true;
 }
+
+void CSourceObject::closeProbedFile() { probed_.reset(); }
 
 bool CSourceObject::loadProbed(bool probed) {
   const bool console = context == nullptr || context->console;
   if (!probed) {
+    probed_.reset();
     if (console) writeUnreadableFileLine(failureMessage(), path);
     return false;
   }
   tokenStore.console = console;
-  if (!tokenStore.loadFile(path)) {
+  // The file the probe opened is read, or the path opened afresh when the
+  // probe's answer was known before.
+  const bool loaded = probed_ != nullptr ? tokenStore.loadFile(path, std::move(probed_)) : tokenStore.loadFile(path);
+  if (!loaded) {
     size = 0;
     modifiedTime = 0;
     modifiedNanoseconds = 0;

@@ -704,11 +704,17 @@ void scanText(const std::string& original, TokenVector& tokens, bool console) {
 }
 
 bool CTokenStore::loadFile(const std::string& filePath) {
+  auto file = std::make_unique<platform::ReadFile>();
+  file->open(filePath);
+  return loadFile(filePath, std::move(file));
+}
+
+bool CTokenStore::loadFile(const std::string& filePath, std::unique_ptr<platform::ReadFile> opened) {
   unpack();
   forgetPacked();  // the tokens may change from here on
   notes.clear();
   path = filePath;
-  CBufferedFileReader reader(filePath);
+  CBufferedFileReader reader(std::move(opened));
   reader.nulAsBlank = true;  // as the scanner takes it
   if (!reader.isOpen()) {
     if (console) writeUnreadableFileLine(kMessageProjectFile, filePath);

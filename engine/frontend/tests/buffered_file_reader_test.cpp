@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <string>
 
 #include "frontend/buffered_file_reader.h"
@@ -128,6 +129,59 @@ TEST(BufferedFileReader, LinesOneByOne) {
   std::string rest;
   ASSERT_TRUE(reader.readAll(rest, "|"));
   EXPECT_EQ(rest, "|two|");
+}
+
+// The encoding's probe reads the first buffer; the whole file's bytes
+// take those from the buffer and the rest from the file, at every length
+// about the buffer's (a start like a UTF-8 mark's that is none included).
+TEST(BufferedFileReader, PlainBytesAreTheWholeFileAtAnyLength) {
+  plotra_test::TempDir dir;
+  constexpr size_t kBuffer = static_cast<size_t>(CBufferedFileReader::kBufferSize);
+  for (const std::string start : {"", "a", "\xEF\xBB", "\xEF"}) {
+    for (size_t length : {size_t{0}, size_t{1}, size_t{2}, kBuffer - 1, kBuffer, kBuffer + 1, 2 * kBuffer, size_t{5003}}) {
+      if (length < start.size()) continue;
+      std::string bytes = start;
+      for (size_t i = bytes.size(); i < length; ++i) bytes += i % 61 == 60 ? '\n' : static_cast<char>('a' + i % 26);
+      dir.write("f.txt", bytes);
+      CBufferedFileReader reader(dir.win("f.txt"));
+      ASSERT_EQ(reader.encoding, ENCODING_ANSI);
+      std::string read = "old";
+      ASSERT_TRUE(reader.readPlainBytes(read)) << length;
+      EXPECT_EQ(read, bytes) << length << " " << start.size();
+    }
+  }
+}
+
+// The length taken when the file opened is only what the read expects: a
+// file that grew since is read to its end.
+TEST(BufferedFileReader, PlainBytesReadAFileThatGrewToItsEnd) {
+  plotra_test::TempDir dir;
+  const std::string first(3000, 'o');
+  for (size_t added : {size_t{0}, size_t{1}, size_t{2}, size_t{70000}}) {
+    dir.write("f.txt", first);
+    CBufferedFileReader reader(dir.win("f.txt"));
+    {
+      std::ofstream out(dir.host("f.txt"), std::ios::binary | std::ios::app);
+      out << std::string(added, 'n');
+    }
+    std::string read;
+    ASSERT_TRUE(reader.readPlainBytes(read));
+    EXPECT_EQ(read, first + std::string(added, 'n')) << added;
+  }
+}
+
+// A NUL past the first buffer turns the whole read down once the bytes are
+// read: the line by line way starts again from the file's first byte.
+TEST(BufferedFileReader, TextWithANulIsReadAgainFromTheStart) {
+  plotra_test::TempDir dir;
+  const std::string longLine(2000, 'x');
+  dir.write("f.txt", "ab\r\n" + longLine + std::string(1, '\0') + "q\r\nlast");
+  CBufferedFileReader reader(dir.win("f.txt"));
+  std::string bytes;
+  EXPECT_FALSE(reader.readPlainBytes(bytes));
+  std::string text;
+  ASSERT_TRUE(reader.readAll(text, "|"));
+  EXPECT_EQ(text, "ab|" + longLine + "|last");
 }
 
 TEST(BufferedFileReader, WhatDoesNotOpenReadsAsEmpty) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -164,6 +165,25 @@ TEST(SourceObject, IncludedFileIsProbedOnceAPass) {
   ASSERT_TRUE(next.probeFile());
   EXPECT_EQ(next.size, 10);
   EXPECT_TRUE(CIncludedFile(missing, &context, 1).probeFile());
+}
+
+// The load reads the file the probe opened and measured, even when another
+// file has taken its name since; without a probe's file it opens the name.
+TEST(SourceObject, LoadReadsTheFileItsProbeMeasured) {
+  plotra_test::TempDir dir;
+  CAnalysisContext context(false);
+  for (bool closed : {false, true}) {
+    dir.write("a.cpp", "int a;\n");
+    CProjectFile file(dir.win("a.cpp"), &context);
+    ASSERT_TRUE(file.probeFile());
+    dir.write("b.cpp", "int b, c;\n");
+    ASSERT_EQ(::rename(dir.host("b.cpp").c_str(), dir.host("a.cpp").c_str()), 0);
+    if (closed) file.closeProbedFile();
+    ASSERT_TRUE(file.loadProbed(true));
+    EXPECT_EQ(file.size, 7);
+    ASSERT_GE(file.tokenStore.tokens.size(), 2u);
+    EXPECT_STREQ(file.tokenStore.tokens[1].text(), closed ? "b" : "a") << closed;
+  }
 }
 
 TEST(SourceObject, PredefinedWordsBecomeMacros) {

@@ -58,8 +58,11 @@ class ReadFile {
   // A read failed (not the end of the file): what was read is not the whole.
   bool failed() const { return failed_; }
   bool seek(int64_t offset);
+  // The file's size when it opened, 0 when none is open: what a read of the
+  // whole may expect, which reads on to the end all the same.
   int64_t length() const;
-  // Size and modification time of the open file; nullopt when none is open.
+  // Size and modification time of the open file as it stood when it opened
+  // (taken by the open itself); nullopt when none is open.
   std::optional<FileStatus> status() const;
   void close();
   // The host path that was opened.
@@ -68,6 +71,7 @@ class ReadFile {
  private:
   int fd_ = -1;
   bool failed_ = false;
+  FileStatus opened_;
   std::string hostPath_;
 };
 

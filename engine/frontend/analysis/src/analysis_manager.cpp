@@ -305,6 +305,7 @@ bool CAnalysisManager::parseStretches(CProjectFile& file) {
   CTokenStore& store = file.tokenStore;
   store.console = console();
   if (!store.openStream(file.path)) return false;
+  file.closeProbedFile();  // the stream read the file afresh
   file.pragmaOnceFiles.clear();
   TokenVector stretch;
   CPreprocessor preprocessor(file, *context, includes, stretch, store.streamTotal());

@@ -28,6 +28,9 @@ class CBufferedFileReader {
   // Opens the file (Windows-form path); a file that does not open reads as
   // empty: atEnd is set and readLine and readAll answer false.
   explicit CBufferedFileReader(const std::string& path);
+  // Reads a file already opened, which stands at its start; a null or closed
+  // one reads as a file that did not open.
+  explicit CBufferedFileReader(std::unique_ptr<platform::ReadFile> opened);
   virtual ~CBufferedFileReader();
   CBufferedFileReader(const CBufferedFileReader&) = delete;
   CBufferedFileReader& operator=(const CBufferedFileReader&) = delete;
@@ -86,4 +89,11 @@ class CBufferedFileReader {
   bool readAllPlain(std::string& text, const std::string& separator);
   template <class Text, class ReadChar>
   void gatherLine(Text& line, ReadChar readChar);
+
+  // The file stands at its start: nothing read since it opened or was sought.
+  bool fileAtStart_ = true;
+  // The buffer holds the file's first bytes, and the file stands past them.
+  bool bufferHoldsStart_ = false;
+  // Rewound over those bytes: the next byte is the buffer's first.
+  bool replayStart_ = false;
 };

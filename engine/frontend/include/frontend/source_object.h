@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@
 #include "frontend/token_store.h"
 
 class CAnalysisContext;
+namespace platform {
+class ReadFile;
+}
 
 class CSourceObject {
  public:
@@ -25,10 +29,13 @@ class CSourceObject {
   CSourceObject& operator=(const CSourceObject&) = delete;
 
   // Opens the file for reading; when it opens, takes its size and
-  // modification time. False, with nothing changed, when it does not open
-  // (only regular files open). Virtual so that tests can stand in for a file
-  // that changes between the probe and the read.
+  // modification time, and keeps it open for the load that follows, which
+  // reads it without opening it again. False, with nothing changed, when it
+  // does not open (only regular files open). Virtual so that tests can stand
+  // in for a file that changes between the probe and the read.
   virtual bool probeFile();
+  // Closes the file the probe kept open, for a probe no load follows.
+  void closeProbedFile();
   // Probes and loads the file's tokens. False, with the failure line written,
   // when the file cannot be read; a file that fails after its probe is also
   // marked as never loaded (size and time 0), so the next pass tries again
@@ -62,6 +69,9 @@ class CSourceObject {
  protected:
   // The message number the failure line begins with.
   virtual int failureMessage() const = 0;
+
+ private:
+  std::unique_ptr<platform::ReadFile> probed_;  // the file the last probe opened, until read
 };
 
 // A file of the project that a view engine asked to analyse.

@@ -11,6 +11,10 @@
 
 #include "frontend/token.h"
 
+namespace platform {
+class ReadFile;
+}
+
 class CSourceUnit;
 
 // What a reader of every file (the code model's build) takes from a file's
@@ -73,6 +77,9 @@ class CTokenStore {
   // cannot be read; only regular files are read. A fatal scanner condition
   // ends the file as its end would: the tokens before it are kept.
   bool loadFile(const std::string& path);
+  // As loadFile, from the file already opened at that path (at its start);
+  // a null one is a file that did not open.
+  bool loadFile(const std::string& path, std::unique_ptr<platform::ReadFile> opened);
   // The tokens are final (the preprocessor is done with them): they move to
   // a vector of their size, and the larger one they were loaded into goes
   // back to the loader for the next file.
