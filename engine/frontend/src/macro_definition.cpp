@@ -93,6 +93,8 @@ struct MacroTable::SIndex {
       if (s.hash == hash && (s.entry == &entry || s.entry->first == entry.first)) return s;
     }
   }
+  // Fetches the first slot a name of the hash is looked for in.
+  void prefetch(size_t hash) const { __builtin_prefetch(&slots[hash & (slots.size() - 1)]); }
   // The empty slot got its entry.
   void filled(const SSlot& slot) {
     filledAt.push_back(static_cast<uint32_t>(&slot - slots.data()));
@@ -262,7 +264,12 @@ void MacroTable::takeOver(const MacroTable& header) {
   layers_.push_back(header.own_);
   const std::vector<SHashed>& names = header.hashed();
   index.reserve(names.size());
-  for (const SHashed& hashed : names) {
+  // The slots the names go to lie anywhere in the index: each is fetched a
+  // few names ahead (the index does not grow within the loop).
+  constexpr size_t kSlotsAhead = 8;
+  for (size_t at = 0; at < names.size(); ++at) {
+    if (at + kSlotsAhead < names.size()) index.prefetch(names[at + kSlotsAhead].hash);
+    const SHashed& hashed = names[at];
     const Entry& entry = *hashed.entry;
     SIndex::SSlot& slot = index.slotOf(entry, hashed.hash);
     if (slot.entry == nullptr) {
@@ -274,6 +281,28 @@ void MacroTable::takeOver(const MacroTable& header) {
       // here says so, as it shadows the layers.
       own_->insert_or_assign(entry.first, entry.second);
     }
+  }
+}
+
+void MacroTable::takeOverAll(const std::vector<const MacroTable*>& headers) {
+  // A table's own fields are fetched first; a few tables later its entries'
+  // map (the size read first, beside the count a layer's copy raises) and
+  // their hashes, which the fields point at.
+  constexpr size_t kFieldsAhead = 8;
+  constexpr size_t kEntriesAhead = 4;
+  const size_t count = headers.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kFieldsAhead < count) {
+      const MacroTable& later = *headers[i + kFieldsAhead];
+      __builtin_prefetch(&later.own_);
+      __builtin_prefetch(&later.hashed_);
+    }
+    if (i + kEntriesAhead < count) {
+      const MacroTable& next = *headers[i + kEntriesAhead];
+      if (next.own_ != nullptr) __builtin_prefetch(reinterpret_cast<const char*>(next.own_.get()) - 16, 1);
+      if (!next.hashed_.empty()) __builtin_prefetch(next.hashed_.data());
+    }
+    takeOver(*headers[i]);
   }
 }
 

@@ -700,6 +700,10 @@ void CPreprocessor::takeOverMacros(int32_t fileNumber, int32_t fresh) {
     if (number != fresh) budget.grant(kExpansionBudgetPerToken * walk.scannedTokens);
     stack.push_back({number, walk.first, walk.first + walk.count});
   };
+  // The tables in the order they are taken over, gathered first so that
+  // the take-over can fetch them ahead.
+  thread_local std::vector<const MacroTable*> tables;
+  tables.clear();
   if (take(fileNumber)) enter(fileNumber);
   while (!stack.empty()) {
     Visit& top = stack.back();
@@ -708,9 +712,10 @@ void CPreprocessor::takeOverMacros(int32_t fileNumber, int32_t fresh) {
       if (take(number)) enter(number);
       continue;
     }
-    macros.takeOver(includes.file(top.number)->macros);
+    tables.push_back(&includes.file(top.number)->macros);
     stack.pop_back();
   }
+  macros.takeOverAll(tables);
 }
 
 int32_t CPreprocessor::runIncluded() {

@@ -631,10 +631,11 @@ TEST(MacroTable, HeadersOfThousandsOfNamesGrowTheIndexWithoutLosingOne) {
 }
 
 TEST(MacroTable, LayersAnswerAsAFlatTableWould) {
-  // Random runs of definitions, removals and headers taken over, against a
-  // flat table where a header's macros join only under names not defined:
-  // the table in use (indexed) and the table kept after its pass (walking
-  // its layers) answer alike, and keep answering once the headers are gone.
+  // Random runs of definitions, removals and headers taken over (one by
+  // one or a run at once), against a flat table where a header's macros
+  // join only under names not defined: the table in use (indexed) and the
+  // table kept after its pass (walking its layers) answer alike, and keep
+  // answering once the headers are gone.
   const std::vector<std::string> names = {"A", "B", "C", "D", "E"};
   auto macro = [](const std::string& name, int value) {
     auto made = std::make_shared<SMacroDefinition>();
@@ -687,10 +688,17 @@ TEST(MacroTable, LayersAnswerAsAFlatTableWould) {
           steps += " undef " + name;
           break;
         default: {
-          const size_t h = random() % headers->size();
-          table.takeOver((*headers)[h]);
-          (*headers)[h].forEach([&](const MacroTable::Entry& entry) { flat.try_emplace(entry.first, entry.second.get()); });
-          steps += " take " + std::to_string(h);
+          // One header, or a run of up to a dozen (some again) taken at once.
+          const size_t count = random() % 2 != 0 ? 1 : 1 + random() % 12;
+          std::vector<const MacroTable*> run;
+          for (size_t taken = 0; taken < count; ++taken) {
+            const size_t h = random() % headers->size();
+            run.push_back(&(*headers)[h]);
+            (*headers)[h].forEach([&](const MacroTable::Entry& entry) { flat.try_emplace(entry.first, entry.second.get()); });
+            steps += " take " + std::to_string(h);
+          }
+          if (count == 1) table.takeOver(*run.front());
+          else table.takeOverAll(run);
           break;
         }
       }

@@ -84,6 +84,10 @@ class MacroTable {
   // them: a name already defined keeps its definition. The header's table
   // is shared as it stands, which must not change after.
   void takeOver(const MacroTable& header);
+  // Takes the headers' tables over in turn, as takeOver one by one would.
+  // The tables of a file's headers lie apart, and each would keep its
+  // takeOver waiting for its lines: they are fetched a few tables ahead.
+  void takeOverAll(const std::vector<const MacroTable*>& headers);
 
   // The name's entry, or null when no macro has it.
   const Entry* find(std::string_view name) const;
