@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -165,8 +166,13 @@ TEST(UnitMemory, AnEndedThreadsBlocksGoToLaterThreads) {
 // Blocks a thread gave back serve its requests of a slightly smaller class
 // before fresh memory does, each block whole and handed out once, and the
 // rest of each serves requests of its own size; a request far smaller does
-// not take them.
-TEST(UnitMemory, FreedBlocksServeRequestsOfTheClassesJustBelow) {
+// not take them. Threads other tests ended leave their blocks on shared
+// lists that a new thread may take first, so the scenario runs in a process
+// of its own and says by its exit code whether every check held.
+namespace {
+bool freedBlocksServeTheClassesJustBelow() {
+  bool held = true;
+  auto check = [&held](bool condition) { held = held && condition; };
   constexpr size_t kFreedBytes = 3000;  // the 3,072-byte class
   constexpr size_t kCloseBytes = 2100;  // the 2,560-byte class, one below
   constexpr size_t kRestBytes = 500;    // the 512-byte class, what is left
@@ -177,26 +183,33 @@ TEST(UnitMemory, FreedBlocksServeRequestsOfTheClassesJustBelow) {
     for (void* block : freed) freeUnitMemory(block, kFreedBytes);
     const std::set<void*> given(freed.begin(), freed.end());
     void* far = allocateUnitMemory(kFarBytes);
-    EXPECT_EQ(given.count(far), 0u);
+    check(given.count(far) == 0);
     std::vector<SBlock> close;
     for (int i = 0; i < 16; ++i) close.push_back(take(kCloseBytes, static_cast<unsigned char>(i + 1)));
     std::set<void*> taken;
     std::vector<SBlock> rests;
     for (int i = 0; i < 16; ++i) rests.push_back(take(kRestBytes, static_cast<unsigned char>(i + 101)));
     for (const SBlock& block : close) {
-      EXPECT_EQ(given.count(block.data), 1u);
-      EXPECT_TRUE(taken.insert(block.data).second);
-      EXPECT_TRUE(intact(block));
+      check(given.count(block.data) == 1);
+      check(taken.insert(block.data).second);
+      check(intact(block));
     }
     for (const SBlock& block : rests) {
-      EXPECT_EQ(given.count(block.data - 2560), 1u);
-      EXPECT_TRUE(taken.insert(block.data).second);
-      EXPECT_TRUE(intact(block));
+      check(given.count(block.data - 2560) == 1);
+      check(taken.insert(block.data).second);
+      check(intact(block));
     }
     for (const SBlock& block : close) freeUnitMemory(block.data, block.bytes);
     for (const SBlock& block : rests) freeUnitMemory(block.data, block.bytes);
     freeUnitMemory(far, kFarBytes);
   }).join();
+  return held;
+}
+}  // namespace
+
+TEST(UnitMemory, FreedBlocksServeRequestsOfTheClassesJustBelow) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(freedBlocksServeTheClassesJustBelow() ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 #endif
 
