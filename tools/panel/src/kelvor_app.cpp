@@ -1,6 +1,10 @@
 #include "panel/kelvor_app.h"
 
+#include <cstdio>
+#include <string>
+
 #include "panel/kelvor_dlg.h"
+#include "platform/registry.h"
 
 BOOL CKelvorApp::InitInstance() {
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
@@ -8,6 +12,13 @@ BOOL CKelvorApp::InitInstance() {
   CWinApp::InitInstance();
   // Nothing is stored under this key; the panel touches only the add-in keys.
   SetRegistryKey("Local AppWizard-Generated Applications");
+  if (const std::string problem = platform::registryProblem(); !problem.empty()) {
+    const std::string text = platform::registryFile() + " is not a settings store the panel can use (" + problem + ")";
+    std::fprintf(stderr, "Kelvor: %s\n", text.c_str());
+    MessageBox(nullptr, text.c_str(), "Corvexa Control Panel", MB_OK | MB_ICONERROR);
+    storeUnusable_ = true;
+    return FALSE;
+  }
   CKelvorDlg panel;
   m_pMainWnd = &panel;
   panel.DoModal();

@@ -2,7 +2,10 @@
 // keys, what OK writes back, and what Cancel leaves.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <variant>
@@ -236,6 +239,40 @@ TEST_F(Panel, TheProgramShowsThePanelOnceAndEnds) {
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].caption, "Corvexa Control Panel");
   EXPECT_TRUE(platform::fileExists(out.win("panel.png")));
+}
+
+// A store the panel cannot use is said with its path and reason, and the
+// program ends with 1 at once, showing no panel and waiting on nothing.
+TEST(PanelProgram, AnUnusableSettingsStoreIsSaidAndThePanelNotShown) {
+  struct SCase {
+    const char* name;
+    const char* reason;
+  };
+  for (const SCase& store : {SCase{"fifo", "FIFO"}, SCase{"passwd", "not a database"}}) {
+    SCOPED_TRACE(store.name);
+    plotra_test::TempDir folder;
+    const std::string path = folder.host(store.name);
+    if (std::string(store.name) == "fifo") {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    } else {
+      std::ofstream(path) << "root:x:0:0:root:/root:/bin/bash\n";
+    }
+    platform::setRegistryFile(path);
+    const size_t boxesBefore = platform::messageBoxCalls().size();
+    const size_t runsBefore = platform::modalRuns().size();
+    int exitCode = 0;
+    {
+      CKelvorApp app;
+      exitCode = AfxWinMain();
+    }
+    platform::setRegistryFile("");
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(platform::modalRuns().size(), runsBefore);
+    const auto boxes = platform::messageBoxCalls();
+    ASSERT_EQ(boxes.size(), boxesBefore + 1);
+    EXPECT_NE(boxes.back().text.find(path), std::string::npos) << boxes.back().text;
+    EXPECT_NE(boxes.back().text.find(store.reason), std::string::npos) << boxes.back().text;
+  }
 }
 
 }  // namespace
