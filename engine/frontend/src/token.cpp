@@ -72,6 +72,7 @@ class CPool {
  public:
   uint32_t intern(const char* text, size_t length, uint32_t hash) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (slots_ == nullptr && count_ != 0) rebuild();
     // Filled up to three quarters: a slot takes 8 bytes, a text about as
     // many, and the index of a file of a million distinct names would
     // otherwise take 32 MB. A probe compares hashes side by side in a line.
@@ -90,6 +91,13 @@ class CPool {
   SStatistics statistics() {
     std::lock_guard<std::mutex> lock(mutex_);
     return {count_, used_};
+  }
+
+  void releaseIndex() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (slots_ != nullptr) munmap(slots_, slotCount_ * sizeof(SSlot));
+    slots_ = nullptr;
+    slotCount_ = 0;
   }
 
  private:
@@ -112,6 +120,31 @@ class CPool {
     if (slots_ != nullptr) munmap(slots_, slotCount_ * sizeof(SSlot));
     slots_ = larger;
     slotCount_ = largerCount;
+  }
+
+  // The index made again from the texts, as large as the growth from an
+  // empty one would have made it. The texts lie one after the other from the
+  // first chunk on; a chunk's bytes after its last text are zeros, and a
+  // text never begins with one.
+  void rebuild() {
+    size_t slotCount = 1024;
+    while (4 * (count_ + 1) > 3 * slotCount) slotCount *= 2;
+    slots_ = static_cast<SSlot*>(mapPages(slotCount * sizeof(SSlot)));
+    slotCount_ = slotCount;
+    const size_t mask = slotCount_ - 1;
+    for (uint64_t offset = 1; offset < used_;) {
+      const char* text = at(static_cast<uint32_t>(offset + kFirstHandle));
+      if (*text == '\0') {
+        offset = (offset + kChunkSize) & ~uint64_t{kChunkSize - 1};
+        continue;
+      }
+      const size_t length = std::strlen(text);
+      const uint32_t hash = hashText(text, length);
+      size_t slot = hash & mask;
+      while (slots_[slot].handle != 0) slot = (slot + 1) & mask;
+      slots_[slot] = {hash, static_cast<uint32_t>(offset + kFirstHandle)};
+      offset += length + 1;
+    }
   }
 
   // Copies the text into the chunks and returns its handle.
@@ -177,6 +210,8 @@ uint32_t intern(const char* text, size_t length) {
 }
 
 SStatistics statistics() { return pool().statistics(); }
+
+void releaseIndex() { pool().releaseIndex(); }
 
 }  // namespace token_text_pool
 

@@ -149,6 +149,34 @@ TEST(Token, ALongTextIsKeptOnceAtOnePlace) {
   EXPECT_EQ(after.bytes, before.bytes + text.size() + 1);
 }
 
+TEST(Token, TextsAddedAfterTheIndexIsReleasedAreFoundOnceStill) {
+  // Texts that leave a chunk's tail unused, one longer than a chunk, and
+  // short ones around them; the index is freed (twice, as two passes in a
+  // row do) and made again by the next text added. A thread of its own asks
+  // again, so that no text is answered from the asking thread's recent ones.
+  const std::string nearlyAChunk(token_text_pool::kChunkSize - 100, 'n');
+  const std::string longerThanAChunk(token_text_pool::kChunkSize + 3, 'l');
+  std::vector<std::string> texts = {nearlyAChunk, "after_the_gap", longerThanAChunk, "after_the_long_one"};
+  for (int i = 0; i < 5000; ++i) texts.push_back("released_index_text_" + std::to_string(i));
+  std::vector<const char*> first;
+  for (const std::string& text : texts) first.push_back(SToken(1, IDENTIFIER, text.c_str()).text());
+  token_text_pool::releaseIndex();
+  token_text_pool::releaseIndex();
+  const token_text_pool::SStatistics before = token_text_pool::statistics();
+  std::vector<const char*> again;
+  std::thread([&] {
+    for (const std::string& text : texts) again.push_back(SToken(1, IDENTIFIER, text.c_str()).text());
+    again.push_back(SToken(1, IDENTIFIER, "new_after_the_release").text());
+    again.push_back(SToken(1, IDENTIFIER, "new_after_the_release").text());
+  }).join();
+  ASSERT_EQ(again.size(), texts.size() + 2);
+  for (size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(again[i], first[i]) << texts[i].substr(0, 30);
+  EXPECT_STREQ(again[texts.size()], "new_after_the_release");
+  EXPECT_EQ(again[texts.size() + 1], again[texts.size()]);
+  const token_text_pool::SStatistics after = token_text_pool::statistics();
+  EXPECT_EQ(after.texts, before.texts + 1);
+}
+
 TEST(Token, LinesBeyondTheLastOneATokenCarriesStopThere) {
   const std::pair<int32_t, int32_t> cases[] = {
       {0, 0}, {1, 1}, {SToken::kMaxLine, SToken::kMaxLine}, {SToken::kMaxLine + 1, SToken::kMaxLine},

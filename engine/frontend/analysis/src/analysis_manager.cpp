@@ -12,6 +12,7 @@
 #include "frontend/log_prefix.h"
 #include "frontend/macro_expander.h"
 #include "frontend/preprocessor.h"
+#include "frontend/token.h"
 #include "frontend/token_store.h"
 #include "frontend/token_type.h"
 #include "frontend/unit_kind.h"
@@ -514,6 +515,8 @@ void CAnalysisManager::rebuildModel(int filter) {
   CClassRelationIndex(*root, &notes).rebuild();
   functionIndex.reset(root.get());
   packAll();
+  // Nothing adds texts until the next pass or model.
+  token_text_pool::releaseIndex();
   builtFrom_ = std::move(inputs);
   modelBuilt_ = true;
 }

@@ -54,6 +54,12 @@ struct SStatistics {
 };
 SStatistics statistics();
 
+// Frees the index that finds a text's handle by its text (8 bytes a slot,
+// 16 MB for a million texts) while no texts are added: the analysis drops it
+// when a pass has built its model, and the next text added makes it again
+// from the texts. Handles and texts stay as they are.
+void releaseIndex();
+
 }  // namespace token_text_pool
 
 struct SToken {
