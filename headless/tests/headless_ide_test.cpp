@@ -98,7 +98,8 @@ TEST_F(HeadlessIdeTest, AClickOnAnElementOfTheShownFileOpensItsDefinition) {
   ASSERT_NE(receive, nullptr);
   // The middle of the box's title, beside any roll marker; the view is not
   // scrolled, so diagram and window points are the same.
-  const int x = receive->x + receive->sections.get().titleMarkerSize + (receive->width - receive->sections.get().titleMarkerSize) / 2;
+  const int marker = receive->sections().titleMarkerSize;
+  const int x = receive->x + marker + (receive->width - marker) / 2;
   const int y = receive->y + receive->titleHeight / 2;
   ASSERT_LT(y, 760);
 

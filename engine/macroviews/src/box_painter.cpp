@@ -107,10 +107,10 @@ void CBoxPainter::paintBox(SElementBox& box) {
   paintTitle(box, functionMarker);
   const COLORREF text = colors_->text(element);
   const COLORREF background = colors_->background(element);
-  if (!box.children.empty() && box.sections.get().titleMarkerSize > 8) {
+  const int markerSize = box.sections().titleMarkerSize;
+  if (!box.children.empty() && markerSize > 8) {
     const COLORREF marker = blendColors(text, background);
-    painter_.drawCircleMarker(box.x + 4, box.y + 4, box.sections.get().titleMarkerSize - 4, box.sections.get().titleMarkerSize - 4, marker,
-                              marker, !box.unrolled);
+    painter_.drawCircleMarker(box.x + 4, box.y + 4, markerSize - 4, markerSize - 4, marker, marker, !box.unrolled);
   }
   if (functionMarker) {
     painter_.drawDomeMarker(box.x + 4, box.y + 4, box.titleHeight - 4, box.titleHeight - 4,
@@ -141,7 +141,7 @@ void CBoxPainter::paintTitle(const SElementBox& box, bool functionMarker) {
   SetTextColor(dc_, colors_->text(element));
   int x = box.x + inset_ + 1;
   int y = box.y + inset_ + 1;
-  if (!box.children.empty()) x += box.sections.get().titleMarkerSize;
+  if (!box.children.empty()) x += box.sections().titleMarkerSize;
   if (functionMarker) x += box.titleHeight;
   if (isGroupKind(element.kind)) {
     x += 1;
@@ -153,16 +153,18 @@ void CBoxPainter::paintTitle(const SElementBox& box, bool functionMarker) {
 }
 
 void CBoxPainter::paintSeparators(const SElementBox& box) {
-  if (box.sections.get().separators.empty()) return;
+  const std::vector<int>& separators = box.sections().separators;
+  if (separators.empty()) return;
   const COLORREF color = colors_->border(*box.element, false);
   const int top = box.y + box.titleHeight + inset_;
-  for (int offset : box.sections.get().separators)
+  for (int offset : separators)
     painter_.drawStyledLine(box.x, top + offset, box.x + box.width, top + offset, color, 1, PS_SOLID);
 }
 
 void CBoxPainter::paintSectionHeader(const SElementBox& box, bool attributes) {
-  const int headerY = attributes ? box.sections.get().attributesHeaderY : box.sections.get().methodsHeaderY;
-  const int height = attributes ? box.sections.get().attributesHeaderHeight : box.sections.get().methodsHeaderHeight;
+  const SBoxSections& sections = box.sections();
+  const int headerY = attributes ? sections.attributesHeaderY : sections.methodsHeaderY;
+  const int height = attributes ? sections.attributesHeaderHeight : sections.methodsHeaderHeight;
   const bool rolled = attributes ? !box.attributesUnrolled : !box.methodsUnrolled;
   if (headerY == 0) return;
   if (rolled) paintSectionHeaderText(box, attributes);
@@ -178,13 +180,14 @@ void CBoxPainter::paintSectionHeaderText(const SElementBox& box, bool attributes
   font.select();
   SetBkMode(dc_, TRANSPARENT);
   SetTextColor(dc_, attributes ? variableText_ : functionText_);
-  const int height = attributes ? box.sections.get().attributesHeaderHeight : box.sections.get().methodsHeaderHeight;
+  const SBoxSections& sections = box.sections();
+  const int height = attributes ? sections.attributesHeaderHeight : sections.methodsHeaderHeight;
   const std::string text =
       fitSectionText(attributes ? "Attributes" : "Methods", countChildrenOfKind(box, kind), box.width,
                      height + inset_ + 4, [&font](const std::string& candidate) {
                        return static_cast<int>(font.textExtent(candidate).cx);
                      });
-  const int y = box.y + (attributes ? box.sections.get().attributesHeaderY + inset_ + 1 : box.sections.get().methodsHeaderY + inset_ + 4);
+  const int y = box.y + (attributes ? sections.attributesHeaderY + inset_ + 1 : sections.methodsHeaderY + inset_ + 4);
   drawText(dc_, box.x + inset_ + 4, y, text);
   SetBkMode(dc_, OPAQUE);
   font.unselect();

@@ -2,16 +2,16 @@
 
 #include "analysis/class_record.h"
 
-const SBoxSections& CBoxSections::none() {
+const SBoxSections& CBoxList::none() noexcept {
   static const SBoxSections empty;
   return empty;
 }
 
 CBoxList::CBoxList(std::initializer_list<SElementBox> boxes)
-    : boxes_(boxes.size() == 0 ? nullptr : std::make_unique<std::vector<SElementBox>>(boxes)) {}
+    : members_(boxes.size() == 0 ? nullptr : std::make_unique<SMembers>(SMembers{boxes, {}})) {}
 
 CBoxList::CBoxList(const CBoxList& other)
-    : boxes_(other.empty() ? nullptr : std::make_unique<std::vector<SElementBox>>(*other.boxes_)) {}
+    : members_(other.members_ == nullptr ? nullptr : std::make_unique<SMembers>(*other.members_)) {}
 
 CBoxList& CBoxList::operator=(const CBoxList& other) {
   if (this != &other) {
@@ -23,32 +23,35 @@ CBoxList& CBoxList::operator=(const CBoxList& other) {
 
 CBoxList::~CBoxList() = default;
 
-size_t CBoxList::size() const noexcept { return boxes_ != nullptr ? boxes_->size() : 0; }
-size_t CBoxList::capacity() const noexcept { return boxes_ != nullptr ? boxes_->capacity() : 0; }
-SElementBox* CBoxList::data() noexcept { return boxes_ != nullptr ? boxes_->data() : nullptr; }
-const SElementBox* CBoxList::data() const noexcept { return boxes_ != nullptr ? boxes_->data() : nullptr; }
+size_t CBoxList::size() const noexcept { return members_ != nullptr ? members_->boxes.size() : 0; }
+size_t CBoxList::capacity() const noexcept { return members_ != nullptr ? members_->boxes.capacity() : 0; }
+SElementBox* CBoxList::data() noexcept { return members_ != nullptr ? members_->boxes.data() : nullptr; }
+const SElementBox* CBoxList::data() const noexcept { return members_ != nullptr ? members_->boxes.data() : nullptr; }
 
-std::vector<SElementBox>& CBoxList::made() {
-  if (boxes_ == nullptr) boxes_ = std::make_unique<std::vector<SElementBox>>();
-  return *boxes_;
+CBoxList::SMembers& CBoxList::made() {
+  if (members_ == nullptr) members_ = std::make_unique<SMembers>();
+  return *members_;
 }
 
 void CBoxList::reserve(size_t room) {
-  if (room > capacity()) made().reserve(room);
+  if (room > capacity()) made().boxes.reserve(room);
 }
 
-void CBoxList::push_back(const SElementBox& box) { made().push_back(box); }
-void CBoxList::push_back(SElementBox&& box) { made().push_back(std::move(box)); }
+void CBoxList::push_back(const SElementBox& box) { made().boxes.push_back(box); }
+void CBoxList::push_back(SElementBox&& box) { made().boxes.push_back(std::move(box)); }
 
 SElementBox* CBoxList::erase(const SElementBox* at) { return erase(at, at + 1); }
 
 SElementBox* CBoxList::erase(const SElementBox* from, const SElementBox* to) {
   if (from == to) return begin() + (from - begin());
-  const auto first = boxes_->begin() + (from - begin());
-  return boxes_->data() + (boxes_->erase(first, first + (to - from)) - boxes_->begin());
+  std::vector<SElementBox>& boxes = members_->boxes;
+  const auto first = boxes.begin() + (from - begin());
+  return boxes.data() + (boxes.erase(first, first + (to - from)) - boxes.begin());
 }
 
-void CBoxList::clear() noexcept { boxes_.reset(); }
+void CBoxList::clear() noexcept {
+  if (members_ != nullptr) std::vector<SElementBox>().swap(members_->boxes);
+}
 
 int SElementBox::kind() const { return element ? element->kind : 0; }
 
@@ -59,7 +62,7 @@ SElementBox* findElementAt(const HitList& hits, int px, int py) {
 }
 
 bool toggleRollAt(SElementBox& box, int px, int py) {
-  const SBoxSections& sections = box.sections.get();
+  const SBoxSections& sections = box.sections();
   if (!box.children.empty() && px < box.x + sections.titleMarkerSize && py < box.y + sections.titleMarkerSize) {
     box.unrolled = !box.unrolled;
     return true;
@@ -73,7 +76,7 @@ bool toggleRollAt(SElementBox& box, int px, int py) {
 }
 
 bool toggleMethodRollAt(SElementBox& box, int px, int py) {
-  const SBoxSections& sections = box.sections.get();
+  const SBoxSections& sections = box.sections();
   const int top = box.y + sections.methodsHeaderY;
   if (sections.methodsHeaderY != 0 && py > top && py < top + sections.methodsHeaderHeight) {
     box.methodsUnrolled = !box.methodsUnrolled;

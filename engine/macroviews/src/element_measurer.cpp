@@ -55,11 +55,11 @@ void CElementMeasurer::measureBox(SElementBox& box) {
     box.titleHeight += 4;
   }
   if (!box.children.empty()) {
-    SBoxSections& sections = box.sections.edit();
+    SBoxSections& sections = box.editSections();
     sections.titleMarkerSize = box.titleHeight - 4;
     box.titleWidth += sections.titleMarkerSize;
-  } else if (box.sections.made()) {
-    box.sections.edit().titleMarkerSize = 0;
+  } else if (box.sectionsMade()) {
+    box.editSections().titleMarkerSize = 0;
   }
   measureTree(box.children);
 }

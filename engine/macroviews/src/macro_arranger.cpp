@@ -115,7 +115,7 @@ SIZE CMacroArranger::measureContent(SElementBox& box, int depth) {
 
 SIZE CMacroArranger::layoutRows(SElementBox* parent, ElementTree& children, int depth) {
   if (children.empty()) return {0, 0};
-  if (parent) parent->sections.edit().separators.assign(1, 0);
+  if (parent) parent->editSections().separators.assign(1, 0);
   const int g = gap();
   for (SElementBox& child : children) fitBox(child, measureContent(child, depth));
 
@@ -143,8 +143,8 @@ SIZE CMacroArranger::layoutRows(SElementBox* parent, ElementTree& children, int 
       y += g + inset_ + rowHeight;
       rowHeight = 0;
     }
-    child.relX = x;
-    child.relY = y;
+    child.x = x;
+    child.y = y;
     x += inset_ + g + cell;
     right = std::max(right, x);
     rowHeight = std::max(rowHeight, child.currentHeight());
@@ -154,13 +154,13 @@ SIZE CMacroArranger::layoutRows(SElementBox* parent, ElementTree& children, int 
 
 SIZE CMacroArranger::layoutMembers(SElementBox& parent, ElementTree& children, int depth) {
   if (children.empty()) {
-    if (parent.sections.made()) {
-      parent.sections.edit().attributesHeaderY = 0;
-      parent.sections.edit().methodsHeaderY = 0;
+    if (parent.sectionsMade()) {
+      parent.editSections().attributesHeaderY = 0;
+      parent.editSections().methodsHeaderY = 0;
     }
     return {0, 0};
   }
-  SBoxSections& sections = parent.sections.edit();
+  SBoxSections& sections = parent.editSections();
   sections.attributesHeaderY = 0;
   sections.methodsHeaderY = 0;
   sections.separators.assign(1, 0);
@@ -188,6 +188,10 @@ SIZE CMacroArranger::layoutMembers(SElementBox& parent, ElementTree& children, i
     if ((attribute && !parent.attributesUnrolled && index != firstAttribute) ||
         (method && !parent.methodsUnrolled && index != firstMethod)) {
       maxRight = std::max(maxRight, child.width + 2 * (g + inset_));
+      // Hidden, it still takes a position, the row of the member before it:
+      // the placing pass adds the origin to every box it reaches.
+      child.x = g + inset_;
+      child.y = y;
       continue;
     }
 
@@ -210,8 +214,8 @@ SIZE CMacroArranger::layoutMembers(SElementBox& parent, ElementTree& children, i
       y += g + inset_ + lastHeight;
     }
 
-    child.relX = g + inset_;
-    child.relY = y;
+    child.x = g + inset_;
+    child.y = y;
     int right = g + inset_ + child.width + g + inset_;
     if (index == firstAttribute) {
       sections.attributesHeaderY = parent.titleHeight + y;
@@ -229,10 +233,12 @@ SIZE CMacroArranger::layoutMembers(SElementBox& parent, ElementTree& children, i
   return {maxRight, y + lastHeight + g};
 }
 
+// The layout left each box its position in its parent's content; the boxes
+// inside rolled ones keep theirs, unread until an arrangement shows them.
 void CMacroArranger::place(ElementTree& tree, int originX, int originY) {
   for (SElementBox& box : tree) {
-    box.x = originX + box.relX;
-    box.y = originY + box.relY;
+    box.x += originX;
+    box.y += originY;
     if (box.unrolled) place(box.children, box.x, box.y + box.titleHeight + inset_);
   }
 }

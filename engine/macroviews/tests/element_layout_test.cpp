@@ -254,7 +254,7 @@ TEST(MacroArranger, AUnitSpaceBeyondTheDialogsRangeLaysOutAsItsNearestEnd) {
     settings.sortType = 2;
     settings.unitSpace = unitSpace;
     const SIZE size = CMacroArranger(tree, settings, 1000).arrangeTree();
-    return std::vector<int>{tree[0].x, tree[1].x, tree[0].children[0].relY, static_cast<int>(size.cx),
+    return std::vector<int>{tree[0].x, tree[1].x, tree[0].children[0].y, static_cast<int>(size.cx),
                             static_cast<int>(size.cy)};
   };
   EXPECT_EQ(positions(2000000000), positions(32));
@@ -268,7 +268,7 @@ TEST(MacroArranger, ClassMembersFormAColumnWithSectionsSeparatorsAndGrouping) {
     const char* name;
     bool attributesUnrolled;
     int grouping;
-    std::vector<int> relY;  // of a, b, f, g; -1: hidden
+    std::vector<int> rows;  // of a, b, f, g in the content; -1: hidden
     std::vector<int> separators;
     int height;             // the class box's unrolled height
     std::vector<bool> joined;
@@ -291,28 +291,76 @@ TEST(MacroArranger, ClassMembersFormAColumnWithSectionsSeparatorsAndGrouping) {
     settings.grouping = c.grouping;
     CMacroArranger(tree, settings, 1000).arrangeTree();
     for (size_t i = 0; i < 4; ++i) {
-      if (c.relY[i] >= 0) {
-        EXPECT_EQ(owner.children[i].relX, 5) << c.name;
-        EXPECT_EQ(owner.children[i].relY, c.relY[i]) << c.name << " " << i;
-        EXPECT_EQ(owner.children[i].y, owner.y + 20 + 1 + c.relY[i]) << c.name << " " << i;
+      if (c.rows[i] >= 0) {
+        EXPECT_EQ(owner.children[i].x, owner.x + 5) << c.name;
+        EXPECT_EQ(owner.children[i].y, owner.y + 20 + 1 + c.rows[i]) << c.name << " " << i;
       }
       EXPECT_EQ(owner.children[i].joined, c.joined[i]) << c.name << " " << i;
     }
-    EXPECT_EQ(owner.sections.get().separators, c.separators) << c.name;
-    EXPECT_EQ(owner.sections.get().attributesHeaderY, 20 + 10) << c.name;
-    EXPECT_EQ(owner.sections.get().attributesHeaderHeight, 16) << c.name;
-    EXPECT_EQ(owner.sections.get().methodsHeaderY, 20 + c.relY[2]) << c.name;
+    EXPECT_EQ(owner.sections().separators, c.separators) << c.name;
+    EXPECT_EQ(owner.sections().attributesHeaderY, 20 + 10) << c.name;
+    EXPECT_EQ(owner.sections().attributesHeaderHeight, 16) << c.name;
+    EXPECT_EQ(owner.sections().methodsHeaderY, 20 + c.rows[2]) << c.name;
     // The column: member 32 wide, gaps 5 each side, the section marker 18.
     EXPECT_EQ(owner.width, 61) << c.name;
     EXPECT_EQ(owner.unrolledHeight, c.height) << c.name;
     EXPECT_TRUE(owner.classBox);
     // Members are leaves and keep no sections; a copy of the class box has
     // sections of its own.
-    for (const SElementBox& member : owner.children) EXPECT_FALSE(member.sections.made()) << c.name;
+    for (const SElementBox& member : owner.children) EXPECT_FALSE(member.sectionsMade()) << c.name;
     SElementBox copy = owner;
-    EXPECT_EQ(copy.sections.get().separators, c.separators) << c.name;
-    copy.sections.edit().separators.push_back(1);
-    EXPECT_EQ(owner.sections.get().separators, c.separators) << c.name;
+    EXPECT_EQ(copy.sections().separators, c.separators) << c.name;
+    copy.editSections().separators.push_back(1);
+    EXPECT_EQ(owner.sections().separators, c.separators) << c.name;
+  }
+}
+
+TEST(MacroArranger, ArrangingAgainAfterRollsPlacesAsAFreshTreeDoes) {
+  // A namespace holding a class of four members and a function; views lay
+  // the same tree out again after every roll, hidden boxes included.
+  SLayoutModel model;
+  ElementTree built;
+  built.push_back(model.box(UNIT_NAMESPACE, 60, 20));
+  SElementBox& scope = built[0];
+  scope.children.push_back(model.box(UNIT_CLASS, 40, 20));
+  for (int kind : {UNIT_VARIABLE, UNIT_VARIABLE, UNIT_FUNCTION, UNIT_FUNCTION})
+    scope.children[0].children.push_back(model.box(kind, 30, 16));
+  scope.children.push_back(model.box(UNIT_FUNCTION, 30, 16));
+  built.push_back(model.box(UNIT_CLASS, 40, 20));
+
+  const auto geometry = [](const ElementTree& tree) {
+    std::vector<int> out;
+    const auto add = [&out](const auto& self, const ElementTree& level) -> void {
+      for (const SElementBox& box : level) {
+        out.insert(out.end(), {box.x, box.y, box.width, box.unrolledHeight});
+        self(self, box.children);
+      }
+    };
+    add(add, tree);
+    return out;
+  };
+  // The roll flags of the namespace, the class and the class's sections.
+  const struct {
+    bool scope, owner, attributes, methods;
+  } rolls[] = {
+      {true, true, false, true}, {true, true, false, false}, {true, false, false, false},
+      {false, false, false, false}, {true, true, true, true}, {true, true, false, true},
+  };
+  SArrangeSettings settings;
+  settings.sortType = 2;
+  settings.grouping = 1;
+  ElementTree again = built;
+  for (const auto& r : rolls) {
+    ElementTree fresh = built;
+    for (ElementTree* tree : {&again, &fresh}) {
+      SElementBox& owner = (*tree)[0].children[0];
+      (*tree)[0].unrolled = r.scope;
+      owner.unrolled = r.owner;
+      owner.attributesUnrolled = r.attributes;
+      owner.methodsUnrolled = r.methods;
+      CMacroArranger(*tree, settings, 1000).arrangeTree();
+    }
+    EXPECT_EQ(geometry(again), geometry(fresh)) << r.scope << r.owner << r.attributes << r.methods;
   }
 }
 
@@ -358,11 +406,11 @@ TEST(ElementHits, InnermostBoxAndRollZones) {
   outer.width = 100;
   outer.titleHeight = 20;
   outer.unrolledHeight = 80;
-  outer.sections.edit().titleMarkerSize = 16;
-  outer.sections.edit().attributesHeaderY = 30;
-  outer.sections.edit().attributesHeaderHeight = 16;
-  outer.sections.edit().methodsHeaderY = 60;
-  outer.sections.edit().methodsHeaderHeight = 16;
+  outer.editSections().titleMarkerSize = 16;
+  outer.editSections().attributesHeaderY = 30;
+  outer.editSections().attributesHeaderHeight = 16;
+  outer.editSections().methodsHeaderY = 60;
+  outer.editSections().methodsHeaderHeight = 16;
   outer.children.emplace_back(&model.add("inner", UNIT_VARIABLE), false);
   SElementBox& inner = outer.children[0];
   inner.x = 15;

@@ -119,7 +119,7 @@ TEST(ElementMeasurer, TitleSizesMarkersAndGroups) {
     if (c.markerWidth) width += height - 4;
     EXPECT_EQ(box.titleHeight, height) << c.name;
     EXPECT_EQ(box.titleWidth, width) << c.name;
-    EXPECT_EQ(box.sections.get().titleMarkerSize, c.children ? height - 4 : 0) << c.name;
+    EXPECT_EQ(box.sections().titleMarkerSize, c.children ? height - 4 : 0) << c.name;
     if (c.children) {
       EXPECT_GT(box.children[0].titleWidth, 0) << c.name;
     }
@@ -238,9 +238,9 @@ TEST(BoxPainter, FramesShadowsMarksAndTheHitList) {
   rolled.setHitList(&hits, RECT{0, 0, 300, 200});
   rolled.paint();
   EXPECT_EQ(hits.size(), 2u);
-  const int row = box.y + box.sections.get().attributesHeaderY;
-  EXPECT_GT(rolledCanvas.count(box.x, row, box.x + box.width, row + box.sections.get().attributesHeaderHeight, kVariableText), 10);
-  EXPECT_EQ(rolledCanvas.count(box.x, row, box.x + box.width, row + box.sections.get().attributesHeaderHeight, kPrivate), 0);
+  const int row = box.y + box.sections().attributesHeaderY;
+  EXPECT_GT(rolledCanvas.count(box.x, row, box.x + box.width, row + box.sections().attributesHeaderHeight, kVariableText), 10);
+  EXPECT_EQ(rolledCanvas.count(box.x, row, box.x + box.width, row + box.sections().attributesHeaderHeight, kPrivate), 0);
 }
 
 TEST(BoxPainter, TemplatesGetADottedBorderAndBoxesOutsideTheClipAreSkipped) {

@@ -103,7 +103,8 @@ class MacroViewTest : public app_test::CEngineLibraryTest {
   }
   // The middle of a box's title, beside its roll marker.
   static POINT title(const SElementBox& box) {
-    return {box.x + box.sections.get().titleMarkerSize + (box.width - box.sections.get().titleMarkerSize) / 2, box.y + box.titleHeight / 2};
+    const int marker = box.sections().titleMarkerSize;
+    return {box.x + marker + (box.width - marker) / 2, box.y + box.titleHeight / 2};
   }
 
   plotra_test::TempDir files_;

@@ -18,11 +18,31 @@
 class CClassRecord;
 struct SElementBox;
 
+// What only a box with members has: the lines between its member groups, its
+// section header rows and the roll square in its title. Nearly every box of a
+// large file is a leaf and has none of it.
+struct SBoxSections {
+  // Offsets of the horizontal lines, from the content origin (box top +
+  // titleHeight + inset); the first, 0, is the line under the title.
+  std::vector<int> separators;
+  // The row of the first attribute (its offset in the content + this box's
+  // titleHeight); it carries the attributes section header. 0: no attributes
+  // section.
+  int attributesHeaderY = 0;
+  int methodsHeaderY = 0;
+  int attributesHeaderHeight = 0;
+  int methodsHeaderHeight = 0;
+  int titleMarkerSize = 0;  // the roll square in the title; boxes with children only
+};
+
 // A list of boxes held by value, read and grown as a vector is, in one word:
 // a large file's tree holds hundreds of thousands of boxes, nearly all of
 // them leaves, and a vector's three words would be most of such a box's
-// room. An empty list holds nothing; the boxes of one that is not lie in a
-// vector of their own. Copying a list copies its boxes.
+// room. The same word carries the sections of the box whose children the
+// list is: only a box with members has either. A list that has held
+// neither holds nothing; otherwise its boxes and sections lie in a block of
+// their own. Copying a list copies its boxes and sections, moving it moves
+// them.
 class CBoxList {
  public:
   using value_type = SElementBox;
@@ -64,55 +84,24 @@ class CBoxList {
   SElementBox& emplace_back(Args&&... args);
   SElementBox* erase(const SElementBox* at);
   SElementBox* erase(const SElementBox* from, const SElementBox* to);
+  // Removes the boxes and gives back their room; the sections stay.
   void clear() noexcept;
-  void swap(CBoxList& other) noexcept { boxes_.swap(other.boxes_); }
+  void swap(CBoxList& other) noexcept { members_.swap(other.members_); }
+
+  // The sections of the box that holds the list; all empty when none were
+  // written.
+  const SBoxSections& sections() const noexcept { return members_ != nullptr ? members_->sections : none(); }
+  SBoxSections& editSections() { return made().sections; }
+  bool sectionsMade() const noexcept { return members_ != nullptr; }
 
  private:
-  std::vector<SElementBox>& made();
-  std::unique_ptr<std::vector<SElementBox>> boxes_;
-};
-
-// What only a box with members has: the lines between its member groups, its
-// section header rows and the roll square in its title. Nearly every box of a
-// large file is a leaf and has none of it.
-struct SBoxSections {
-  // Offsets of the horizontal lines, from the content origin (box top +
-  // titleHeight + inset); the first, 0, is the line under the title.
-  std::vector<int> separators;
-  // The row of the first attribute (its relY + this box's titleHeight); it
-  // carries the attributes section header. 0: no attributes section.
-  int attributesHeaderY = 0;
-  int methodsHeaderY = 0;
-  int attributesHeaderHeight = 0;
-  int methodsHeaderHeight = 0;
-  int titleMarkerSize = 0;  // the roll square in the title; boxes with children only
-};
-
-// A box's sections, made when first written; a copy copies them.
-class CBoxSections {
- public:
-  CBoxSections() noexcept = default;
-  CBoxSections(const CBoxSections& other)
-      : sections_(other.sections_ != nullptr ? std::make_unique<SBoxSections>(*other.sections_) : nullptr) {}
-  CBoxSections(CBoxSections&& other) noexcept = default;
-  CBoxSections& operator=(const CBoxSections& other) {
-    if (this != &other)
-      sections_ = other.sections_ != nullptr ? std::make_unique<SBoxSections>(*other.sections_) : nullptr;
-    return *this;
-  }
-  CBoxSections& operator=(CBoxSections&& other) noexcept = default;
-
-  // The box's sections; all empty for a box that has none.
-  const SBoxSections& get() const { return sections_ != nullptr ? *sections_ : none(); }
-  SBoxSections& edit() {
-    if (sections_ == nullptr) sections_ = std::make_unique<SBoxSections>();
-    return *sections_;
-  }
-  bool made() const { return sections_ != nullptr; }
-
- private:
-  static const SBoxSections& none();
-  std::unique_ptr<SBoxSections> sections_;
+  struct SMembers {
+    std::vector<SElementBox> boxes;
+    SBoxSections sections;
+  };
+  static const SBoxSections& none() noexcept;
+  SMembers& made();
+  std::unique_ptr<SMembers> members_;
 };
 
 struct SElementBox {
@@ -120,9 +109,10 @@ struct SElementBox {
   // A box of the element, open unless new boxes are drawn rolled.
   SElementBox(const CClassRecord* shown, bool defaultRoll) : unrolled(!defaultRoll), element(shown) {}
 
-  int relX = 0;  // position in the parent's content, or in the tree
-  int relY = 0;
-  int x = 0;  // absolute position in diagram coordinates
+  // The position in diagram coordinates. While the arranger lays a tree out
+  // it is the position in the parent's content (or in the tree), to which
+  // its placing pass adds the parent's content origin.
+  int x = 0;
   int y = 0;
   int titleWidth = 0;
   int titleHeight = 0;  // also the height of a rolled box
@@ -136,18 +126,25 @@ struct SElementBox {
   bool joined : 1 = false;    // joined to its neighbour by the theme's grouping
   const CClassRecord* element = nullptr;  // not owned; may be a group record
   // A box of a large file's tree is one of hundreds of thousands: what only
-  // boxes with members use stands apart.
-  CBoxSections sections;
+  // boxes with members use stands apart, behind this one word.
   CBoxList children;
 
   int kind() const;
+  // The box's sections, made when first written; a copy of the box copies
+  // them.
+  const SBoxSections& sections() const noexcept { return children.sections(); }
+  SBoxSections& editSections() { return children.editSections(); }
+  bool sectionsMade() const noexcept { return children.sectionsMade(); }
   int currentHeight() const { return unrolled ? unrolledHeight : titleHeight; }
   bool contains(int px, int py) const {
     return px >= x && px <= x + width && py >= y && py <= y + currentHeight();
   }
 };
 
-static_assert(sizeof(SElementBox) <= 64, "a file's tree holds a box for every element it shows");
+// A large file's view holds a box for every element the file has, and their
+// size is much of the view's memory: seven numbers and the flags, the element
+// and one word for the members.
+static_assert(sizeof(SElementBox) <= 48, "a file's tree holds a box for every element it shows");
 
 inline SElementBox* CBoxList::end() noexcept { return data() + size(); }
 inline const SElementBox* CBoxList::end() const noexcept { return data() + size(); }
@@ -158,7 +155,7 @@ inline const SElementBox& CBoxList::operator[](size_t position) const noexcept {
 
 template <class... Args>
 SElementBox& CBoxList::emplace_back(Args&&... args) {
-  return made().emplace_back(std::forward<Args>(args)...);
+  return made().boxes.emplace_back(std::forward<Args>(args)...);
 }
 
 using ElementTree = CBoxList;

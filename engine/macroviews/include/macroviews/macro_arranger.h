@@ -1,7 +1,7 @@
 // The place stage of the element layout: sorts a measured tree, lays out
 // rows of boxes for the global scope, namespaces and groups and a column of
-// members for classes, structs and unions, and gives every box its absolute
-// position from the tree's origin (0, 0).
+// members for classes, structs and unions, and gives every box outside rolled
+// ones its absolute position from the tree's origin (0, 0).
 #pragma once
 
 #include "macroviews/element_box.h"
@@ -45,6 +45,8 @@ class CMacroArranger {
  private:
   void sortTree(ElementTree& tree);
   SIZE measureContent(SElementBox& box, int depth);
+  // Lay the children out: each one's x and y become its position in the
+  // parent's content, which place() then makes absolute.
   SIZE layoutRows(SElementBox* parent, ElementTree& children, int depth);
   SIZE layoutMembers(SElementBox& parent, ElementTree& children, int depth);
   void place(ElementTree& tree, int originX, int originY);
