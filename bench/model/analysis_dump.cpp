@@ -90,10 +90,10 @@ class CDump {
       for (unsigned char c : signatureBytes(child->signature)) out_ << ' ' << int(c);
       out_ << "\n  declarations";
       for (size_t i = 0; i < child->declarations.size(); ++i)
-        out_ << ' ' << child->declarationFiles[i] << '@' << child->declarations[i]->firstToken;
+        out_ << ' ' << child->declarationFile(i) << '@' << child->declarations[i]->firstToken;
       out_ << "\n  definitions";
       for (size_t i = 0; i < child->definitions.size(); ++i)
-        out_ << ' ' << child->definitionFiles[i] << '@' << child->definitions[i]->firstToken;
+        out_ << ' ' << child->definitionFile(i) << '@' << child->definitions[i]->firstToken;
       out_ << "\n  files";
       for (int number : child->fileNumbers) out_ << ' ' << number;
       // The user sets are ordered by address, which says nothing of the

@@ -54,7 +54,7 @@ class CChecker {
     if (element.children == nullptr) return;
     for (const auto& child : *element.children) {
       if (child->kind == UNIT_FUNCTION)
-        for (size_t i = 0; i < child->definitions.size(); ++i) function(*child, *child->definitions[i], child->definitionFiles[i]);
+        for (size_t i = 0; i < child->definitions.size(); ++i) function(*child, *child->definitions[i], child->definitionFile(i));
       this->element(*child);
     }
   }

@@ -84,7 +84,7 @@ struct Walk {
     std::string file;
     int line = 0;
     if (unit != nullptr) {
-      const std::string& path = declared ? element.declarationFiles.front() : element.definitionFiles.front();
+      const std::string path = unit->filePath();
       file = platform::toHostPath(path).value_or(path);
       if (!unit->tokens.empty()) line = unit->tokenAt(0).line;
     }

@@ -211,8 +211,9 @@ void collect(const CClassRecord& element, Held& held, PathForms& paths, Nameless
       std::string bare = name;
       if (!bare.empty() && bare.back() == '>' && (std::isalpha(static_cast<unsigned char>(bare[0])) != 0 || bare[0] == '_'))
         if (const size_t open = bare.find('<'); open != std::string::npos) bare.erase(open);
-      for (const auto* files : {&child->declarationFiles, &child->definitionFiles})
-        for (const std::string& file : *files) {
+      for (const auto* units : {&child->declarations, &child->definitions})
+        for (const CSourceUnit* unit : *units) {
+          const std::string file = unit->filePath();
           held.keys.insert(Held::key(group, name, paths.canonical(hostPathOf(file))));
           if (bare != name) held.keys.insert(Held::key(group, bare, paths.canonical(hostPathOf(file))));
         }
@@ -223,9 +224,7 @@ void collect(const CClassRecord& element, Held& held, PathForms& paths, Nameless
     const bool conversion =
         first != nullptr && std::any_of(first->tokens.begin(), first->tokens.end(),
                                         [&](int token) { return (*first->tokenVector)[token].type == WORD_OPERATOR; });
-    const std::string home = !child->declarationFiles.empty() ? child->declarationFiles.front().str()
-                             : !child->definitionFiles.empty() ? child->definitionFiles.front().str()
-                                                               : std::string();
+    const std::string home = first != nullptr ? first->filePath() : std::string();
     const bool keyword = isCFile(hostPathOf(home), headersAsC) ? isCKeywordName(child->name.str()) : isKeywordName(child->name.str());
     if ((empty || (keyword && !conversion)) && child->kind != UNIT_GLOBAL_VARIABLE &&
         child->kind != UNIT_GLOBAL_FUNCTION && child->kind != UNIT_NAMESPACE) {

@@ -5,7 +5,9 @@
 #include "frontend/analysis_context.h"
 #include "platform/files.h"
 
-CSourceObject::CSourceObject(const std::string& path, CAnalysisContext* context) : context(context), path(path) {}
+CSourceObject::CSourceObject(const std::string& path, CAnalysisContext* context) : context(context), path(path) {
+  tokenStore.path = path;  // the units' path, before any load
+}
 
 CSourceObject::~CSourceObject() = default;
 

@@ -594,9 +594,41 @@ uint32_t CTokenNotes::find(const CSourceUnit* unit, uint32_t topic) const {
   return found->textKey;
 }
 
-CTokenStore::CTokenStore() = default;
+namespace {
+
+// Every store by the address of its vector, for a unit to find its file's
+// path: the code model keeps none of its own. Made once and never
+// destroyed, as the packed stores are.
+struct SAllStores {
+  std::mutex mutex;
+  std::unordered_map<const TokenVector*, const CTokenStore*> stores;
+};
+SAllStores& allStores() {
+  static SAllStores* const stores = new SAllStores;
+  return *stores;
+}
+
+}  // namespace
+
+CTokenStore::CTokenStore() {
+  SAllStores& all = allStores();
+  std::lock_guard<std::mutex> lock(all.mutex);
+  all.stores.emplace(&tokens, this);
+}
+
+std::string storePathOf(const TokenVector* vector) {
+  SAllStores& all = allStores();
+  std::lock_guard<std::mutex> lock(all.mutex);
+  const auto found = all.stores.find(vector);
+  return found == all.stores.end() ? std::string() : found->second->path;
+}
 
 CTokenStore::~CTokenStore() {
+  {
+    SAllStores& all = allStores();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    all.stores.erase(&tokens);
+  }
   if (stream_ != nullptr && stream_->out != nullptr) freeUnitMemory(stream_->out, stream_->room);
   forgetPacked();
 }
@@ -713,7 +745,7 @@ bool CTokenStore::loadFile(const std::string& filePath, std::unique_ptr<platform
   unpack();
   forgetPacked();  // the tokens may change from here on
   notes.clear();
-  path = filePath;
+  if (path != filePath) path = filePath;  // read by other threads through storePathOf
   CBufferedFileReader reader(std::move(opened));
   reader.nulAsBlank = true;  // as the scanner takes it
   if (!reader.isOpen()) {
@@ -786,7 +818,7 @@ bool CTokenStore::openStream(const std::string& filePath) {
   unpack();
   forgetPacked();
   notes.clear();
-  path = filePath;
+  if (path != filePath) path = filePath;  // read by other threads through storePathOf
   std::string& bytes = buffers.bytes;
   makeLineEnds(bytes);
   // The count the whole scan makes, which the preprocessor's limits are

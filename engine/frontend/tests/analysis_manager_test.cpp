@@ -156,12 +156,11 @@ TEST(AnalysisManager, BuildsTheModelOfAProject) {
     EXPECT_EQ(element->parent, *c.parent ? findElement(root, c.parent) : &root);
     EXPECT_EQ(element->declarations.size(), c.declarations);
     EXPECT_EQ(element->definitions.size(), c.definitions);
-    EXPECT_EQ(element->declarations.empty() ? element->definitionFiles.front() : element->declarationFiles.front(),
-              c.file);
+    EXPECT_EQ(element->firstUnit()->filePath(), c.file);
     EXPECT_EQ(model_test::elementLine(*element), c.line);
   }
   // The member defined in the source file keeps both places.
-  EXPECT_EQ(findElement(root, "geo::Shape::area")->definitionFiles.front(), source);
+  EXPECT_EQ(findElement(root, "geo::Shape::area")->definitionFile(0), source);
   EXPECT_EQ(findElement(root, "geo::Point")->valueUsers().size(), 1u);
   EXPECT_EQ(*findElement(root, "geo::Point")->valueUsers().begin(), findElement(root, "geo::Shape"));
 }
@@ -368,7 +367,9 @@ TEST(AnalysisManager, AHeaderTakenOverBringsItsMacros) {
   project.pass();
   const CClassRecord* b = findElement(*project.manager.root, "n::B");
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->definitionFiles, (PathList{project.dir.win("a.cpp"), project.dir.win("b.cpp")}));
+  ASSERT_EQ(b->definitions.size(), 2u);
+  EXPECT_EQ(b->definitionFile(0), project.dir.win("a.cpp"));
+  EXPECT_EQ(b->definitionFile(1), project.dir.win("b.cpp"));
   auto valueOf = [&](const char* file, const char* name) {
     const MacroTable& macros = project.projectFile(file)->macros;
     const MacroTable::Entry* found = macros.find(name);
@@ -597,15 +598,13 @@ TEST(AnalysisManager, TheSampleSolution) {
     ASSERT_NE(element, nullptr) << model;
     EXPECT_EQ(element->kind, c.kind);
     if (c.file == nullptr) continue;
-    const std::string& file =
-        element->declarations.empty() ? element->definitionFiles.front() : element->declarationFiles.front();
-    EXPECT_EQ(platform::fileNamePart(file), c.file);
+    EXPECT_EQ(platform::fileNamePart(element->firstUnit()->filePath()), c.file);
   }
   EXPECT_TRUE(findElement(root, "warehouse::History")->isTemplate);
   // Declared in the header, defined in its source file.
   const CClassRecord* receive = findElement(root, "warehouse::Inventory::receive");
-  ASSERT_EQ(receive->definitionFiles.size(), 1u);
-  EXPECT_EQ(platform::fileNamePart(receive->definitionFiles.front()), "inventory.cpp");
+  ASSERT_EQ(receive->definitions.size(), 1u);
+  EXPECT_EQ(platform::fileNamePart(receive->definitionFile(0)), "inventory.cpp");
 }
 
 }  // namespace

@@ -38,11 +38,9 @@ TEST(CodeModel, HeaderDeclarationAndSourceDefinitionMeetInOneElement) {
   const CClassRecord& f = model.at("A::f");
   ASSERT_EQ(f.declarations.size(), 1u);
   ASSERT_EQ(f.definitions.size(), 1u);
-  EXPECT_EQ(f.declarationFiles, PathList{"Z:\\p\\a.h"});
-  EXPECT_EQ(f.definitionFiles, PathList{"Z:\\p\\a.cpp"});
-  // A path per declaration, of close to a million over a large code base:
-  // the elements of one file share its text.
-  EXPECT_EQ(&model.at("A").definitionFiles.front().str(), &f.declarationFiles.front().str());
+  // The paths come from the units' files.
+  EXPECT_EQ(f.declarationFile(0), "Z:\\p\\a.h");
+  EXPECT_EQ(f.definitionFile(0), "Z:\\p\\a.cpp");
   EXPECT_EQ(model_test::elementLine(f), 3);
   EXPECT_EQ(f.definitions.front()->tokenAt(0).line, 2);
   EXPECT_EQ(f.parent, &model.at("A"));
@@ -530,54 +528,56 @@ TEST(CodeModel, SignatureKeysAreSharedTextsThatGiveTheirBytesBack) {
   EXPECT_THROW(a.signature = std::string_view("a\0b", 3), std::invalid_argument);
 }
 
-TEST(CodeModel, ElementListsAndPathsKeepTheirValuesPastTheFirst) {
-  // The first value lives in the list itself, the rest in a block; the
-  // paths of one file share a text that lives as long as a path holds it.
-  const CModelPath a("Z:\\a.h");
-  PathList lists[4];
+TEST(CodeModel, ElementListsKeepTheirValuesPastTheFirst) {
+  // The first value lives in the list itself, the rest in a block.
+  TokenVector tokens;
+  const CSourceUnit unitA(&tokens), unitB(&tokens), unitC(&tokens), unitD(&tokens);
+  const CSourceUnit* const a = &unitA;
+  const CSourceUnit* const b = &unitB;
+  EXPECT_EQ(unitA.filePath(), "");  // no file's store holds the tokens
+  UnitPointerList lists[4];
   for (size_t count = 0; count < 4; ++count)
-    for (size_t i = 0; i < count + (count == 3 ? 5 : 0); ++i)
-      lists[count].push_back(i % 2 == 0 ? a : CModelPath("Z:\\b.h"));
-  for (const PathList& list : lists) {
-    PathList copy(list);
+    for (size_t i = 0; i < count + (count == 3 ? 5 : 0); ++i) lists[count].push_back(i % 2 == 0 ? a : b);
+  for (const UnitPointerList& list : lists) {
+    UnitPointerList copy(list);
     EXPECT_EQ(copy, list);
-    PathList moved(std::move(copy));
+    UnitPointerList moved(std::move(copy));
     EXPECT_EQ(moved, list);
     EXPECT_TRUE(copy.empty());
-    PathList assigned{"Z:\\c.h"};
+    UnitPointerList assigned{&unitC};
     assigned = moved;
     EXPECT_EQ(assigned, list);
-    assigned = PathList{"Z:\\c.h", "Z:\\d.h"};
-    EXPECT_EQ(assigned, (PathList{"Z:\\c.h", "Z:\\d.h"}));
+    assigned = UnitPointerList{&unitC, &unitD};
+    EXPECT_EQ(assigned, (UnitPointerList{&unitC, &unitD}));
     if (!list.empty()) {
-      EXPECT_EQ(&moved.front().str(), &a.str());
+      EXPECT_EQ(moved.front(), a);
     }
   }
   EXPECT_EQ(lists[3].size(), 8u);
-  EXPECT_EQ(lists[3][7].str(), "Z:\\b.h");
+  EXPECT_EQ(lists[3][7], b);
   lists[3].push_back(lists[3].front());  // a value of the list itself, as the list grows
   EXPECT_EQ(lists[3].back(), a);
 
-  // A value the list's own word cannot tell from no value (the empty path)
-  // goes to a block from the first; cleared, the list takes values again.
-  PathList unnamed;
-  unnamed.push_back(CModelPath());
+  // A value the list's own word cannot tell from no value (null) goes to a
+  // block from the first; cleared, the list takes values again.
+  UnitPointerList unnamed;
+  unnamed.push_back(nullptr);
   EXPECT_EQ(unnamed.size(), 1u);
-  EXPECT_EQ(unnamed.front().str(), "");
+  EXPECT_EQ(unnamed.front(), nullptr);
   unnamed.push_back(a);
-  EXPECT_EQ(unnamed, (PathList{CModelPath(), a}));
-  PathList taken(std::move(unnamed));
+  EXPECT_EQ(unnamed, (UnitPointerList{nullptr, a}));
+  UnitPointerList taken(std::move(unnamed));
   EXPECT_EQ(taken.size(), 2u);
   taken.clear();
   EXPECT_TRUE(taken.empty());
   taken.push_back(a);
-  EXPECT_EQ(taken, PathList{a});
+  EXPECT_EQ(taken, UnitPointerList{a});
 
   CClassRecord f("f", UNIT_FUNCTION);
   f.signature = signatureKey({{SToken(0, WORD_INT, nullptr)}});
-  f.definitionFiles = lists[2];
+  f.definitions = lists[2];
   const CClassRecord copy(f);
-  EXPECT_EQ(copy.definitionFiles, lists[2]);
+  EXPECT_EQ(copy.definitions, lists[2]);
   EXPECT_EQ(std::string_view(copy.signature), std::string_view(f.signature));
   EXPECT_FALSE(copy.signature.empty());
   EXPECT_TRUE(CClassRecord("g", UNIT_FUNCTION).signature.empty());

@@ -312,9 +312,7 @@ void CFunctionViewEngine::contentFromSelection() {
     requestRefresh();
     return;
   }
-  const CClassRecord& element = *record->element;
-  setContent(element.definitionFiles.empty() ? std::string() : element.definitionFiles.front().str(),
-             firstLineOf(*record->unit));
+  setContent(record->unit->filePath(), firstLineOf(*record->unit));
 }
 
 void CFunctionViewEngine::selectFromList() {
@@ -588,9 +586,7 @@ int CFunctionViewEngine::mouseLButtonDown(int x, int y) {
     if (!chart.hitTest(x - originX(), y - originY(), 1)) return 0;
     const SFlowCell* cell = chart.hoveredCell();
     if (cell != nullptr && !cell->units.empty()) {
-      const CClassRecord& element = *record->element;
-      setContent(element.definitionFiles.empty() ? std::string() : element.definitionFiles.front().str(),
-                 firstLineOf(*cell->units.front()));
+      setContent(cell->units.front()->filePath(), firstLineOf(*cell->units.front()));
       return 202;
     }
     setContent("", 0);

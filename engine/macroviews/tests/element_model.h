@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "analysis/class_record.h"
 #include "frontend/detail_record.h"
 #include "frontend/source_unit.h"
+#include "frontend/token_store.h"
 #include "frontend/unit_kind.h"
 #include "macroviews/element_box.h"
 
@@ -40,20 +42,23 @@ class CModel {
   // with an access level, at a line of a file.
   const CSourceUnit& declare(CClassRecord& element, int access, bool definition = false, int line = 1,
                              const std::string& file = "Z:\\a.cpp") {
-    auto unit = std::make_unique<CSourceUnit>(&tokens_);
+    std::unique_ptr<CTokenStore>& store = files_[file];
+    if (store == nullptr) {
+      store = std::make_unique<CTokenStore>();
+      store->path = file;
+    }
+    TokenVector& tokens = store->tokens;
+    auto unit = std::make_unique<CSourceUnit>(&tokens);
     unit->kind = element.kind;
     unit->hasBody = definition;
     unit->detail = std::make_unique<SAccessDetail>(access);
-    tokens_.push_back(SToken{});
-    tokens_.back().line = line;
-    unit->tokens.push_back(static_cast<int>(tokens_.size()) - 1);
-    if (definition) {
+    tokens.push_back(SToken{});
+    tokens.back().line = line;
+    unit->tokens.push_back(static_cast<int>(tokens.size()) - 1);
+    if (definition)
       element.definitions.push_back(unit.get());
-      element.definitionFiles.push_back(file);
-    } else {
+    else
       element.declarations.push_back(unit.get());
-      element.declarationFiles.push_back(file);
-    }
     units_.push_back(std::move(unit));
     return *units_.back();
   }
@@ -61,7 +66,9 @@ class CModel {
   std::unique_ptr<CClassRecord> root;
 
  private:
-  TokenVector tokens_ = TokenVector(0);
+  // A file's tokens, whose store gives its units their path. The stores
+  // outlive the units, which point at them.
+  std::map<std::string, std::unique_ptr<CTokenStore>> files_;
   std::vector<std::unique_ptr<CSourceUnit>> units_;
 };
 

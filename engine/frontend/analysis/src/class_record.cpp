@@ -6,22 +6,9 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "frontend/source_unit.h"
 #include "frontend/token_type.h"
 #include "frontend/unit_kind.h"
-
-const std::string& CModelPath::emptyText() {
-  static const std::string empty;
-  return empty;
-}
-
-CModelPath::CModelPath(std::string path) : text_(new SText{{1}, std::move(path)}) {}
-
-void CModelPath::release() noexcept {
-  if (text_ != nullptr && text_->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete text_;
-  text_ = nullptr;
-}
-
-std::ostream& operator<<(std::ostream& out, const CModelPath& path) { return out << path.str(); }
 
 void CElementName::assign(std::string_view text) {
   handle_ = text.empty() ? 0 : token_text_pool::intern(text.data(), text.size());
@@ -240,6 +227,10 @@ CClassRecord& CClassRecord::operator=(const CClassRecord& other) {
   return *this;
 }
 
+std::string CClassRecord::declarationFile(size_t i) const { return declarations[i]->filePath(); }
+
+std::string CClassRecord::definitionFile(size_t i) const { return definitions[i]->filePath(); }
+
 void CClassRecord::copyFrom(const CClassRecord& other) {
   name = other.name;
   kind = other.kind;
@@ -247,8 +238,6 @@ void CClassRecord::copyFrom(const CClassRecord& other) {
   shown = other.shown;
   declarations = other.declarations;
   definitions = other.definitions;
-  declarationFiles = other.declarationFiles;
-  definitionFiles = other.definitionFiles;
   fileNumbers = other.fileNumbers;
   users.clear();
   parent = other.parent;

@@ -130,11 +130,6 @@ void CTreeBuilder::noteUnits(CTokenNotes& notes, const UnitList& top, size_t fro
 CTreeBuilder::CTreeBuilder(const CIncludeRegistry& registry, CSourceObject& file, int filter)
     : registry_(registry), file_(file), filter_(filter) {}
 
-const CModelPath& CTreeBuilder::path() {
-  if (path_.str().empty() && !file_.path.empty()) path_ = CModelPath(file_.path);
-  return path_;
-}
-
 void CTreeBuilder::buildFileOnly(CClassRecord& root, SModelBuildState& shared, bool shown) {
   if (!file_.tokenStore.notes.taken()) noteTokens(file_);
   shared_ = &shared;
@@ -353,11 +348,9 @@ ClassRecordSet& CTreeBuilder::enter(ClassRecordSet& scope, const CSourceUnit& un
   bool filedUnder = false;
   if (unit.hasBody) {
     element.definitions.push_back(&unit);
-    element.definitionFiles.push_back(path());
     filedUnder = element.declarations.empty() && element.definitions.size() == 1;
   } else {
     element.declarations.push_back(&unit);
-    element.declarationFiles.push_back(path());
     filedUnder = element.declarations.size() == 1;
   }
   if (filedUnder) {

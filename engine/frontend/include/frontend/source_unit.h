@@ -114,6 +114,9 @@ class CSourceUnit {
   CSourceUnit* lastChild();
   const CSourceUnit* lastChild() const;
 
+  // The path of the file the unit's tokens are of; empty when no file's
+  // store holds them.
+  std::string filePath() const { return storePathOf(tokenVector.held()); }
   int kindGroup() const { return unitKindGroup(kind); }
   bool isFunction() const { return kindGroup() == UNIT_FUNCTION; }
   bool isPreprocessing() const { return kindGroup() == UNIT_PREPROCESSING; }

@@ -168,6 +168,10 @@ class CTokenStore {
   void scanPlain(SLoadBuffers& buffers);
 };
 
+// The path of the store that holds the vector (what it was loaded from);
+// empty for a vector no store holds.
+std::string storePathOf(const TokenVector* vector);
+
 // The slow path of tokensOf: the vector is empty, and may be a packed
 // store's, which is then unpacked.
 void unpackTokensAt(const TokenVector* vector);

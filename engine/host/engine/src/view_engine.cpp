@@ -340,9 +340,8 @@ int unitLine(const CSourceUnit& unit) {
 bool CViewEngine::showElementSource(const CClassRecord& element, bool doubleClick) {
   const bool useDefinition = doubleClick ? element.declarations.empty() : !element.definitions.empty();
   const auto& units = useDefinition ? element.definitions : element.declarations;
-  const auto& files = useDefinition ? element.definitionFiles : element.declarationFiles;
-  if (units.empty() || files.empty()) return false;
-  setContent(files.front(), unitLine(*units.front()));
+  if (units.empty()) return false;
+  setContent(units.front()->filePath(), unitLine(*units.front()));
   return true;
 }
 

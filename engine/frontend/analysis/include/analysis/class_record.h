@@ -10,7 +10,6 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -32,42 +31,6 @@ class CSourceUnit;
 
 // The units of an element, in the order met.
 using UnitPointerList = CSmallList<const CSourceUnit*>;
-// The path of a declaration's file as an element keeps it. The elements of
-// one file share one text, counted by the paths that hold it: a model holds
-// a path per declaration and definition, close to a million over a large
-// code base.
-class CModelPath {
- public:
-  CModelPath() noexcept = default;
-  CModelPath(std::string path);
-  CModelPath(const char* path) : CModelPath(std::string(path)) {}
-  CModelPath(const CModelPath& other) noexcept : text_(other.text_) {
-    if (text_ != nullptr) text_->holders.fetch_add(1, std::memory_order_relaxed);
-  }
-  CModelPath(CModelPath&& other) noexcept : text_(other.text_) { other.text_ = nullptr; }
-  CModelPath& operator=(CModelPath other) noexcept {
-    std::swap(text_, other.text_);
-    return *this;
-  }
-  ~CModelPath() { release(); }
-
-  const std::string& str() const { return text_ != nullptr ? text_->text : emptyText(); }
-  operator const std::string&() const { return str(); }
-  friend bool operator==(const CModelPath& a, const CModelPath& b) { return a.str() == b.str(); }
-
- private:
-  struct SText {
-    std::atomic<uint32_t> holders;
-    std::string text;
-  };
-  static const std::string& emptyText();
-  void release() noexcept;
-  SText* text_ = nullptr;
-};
-std::ostream& operator<<(std::ostream& out, const CModelPath& path);
-
-using PathList = CSmallList<CModelPath>;
-
 // An element's name: a text of the token text pool, where the names the
 // code wrote stand already, by its handle. It takes an eighth of a string's
 // room in every element, and the elements of one name share its text. The
@@ -399,8 +362,10 @@ class CClassRecord : public SUnitHeapObject {
   CSignatureText signature;
   UnitPointerList declarations;  // units without a body, in the order met
   UnitPointerList definitions;   // units with a body
-  PathList declarationFiles;     // the path of each declaration
-  PathList definitionFiles;      // the path of each definition
+  // The path of the file of a declaration or definition, read from its
+  // unit: the model keeps no paths of its own.
+  std::string declarationFile(size_t i) const;
+  std::string definitionFile(size_t i) const;
   // The context's numbers of every file that declares or defines it: the
   // Macro File view puts a class into the active file's section when one of
   // its members is declared or defined there, so a file that only declares
@@ -417,4 +382,4 @@ class CClassRecord : public SUnitHeapObject {
 };
 // A model holds an element for every function, variable and type of the
 // code it shows, hundreds of thousands for a large file.
-static_assert(sizeof(CClassRecord) <= 80, "an element fits the unit heap's 80-byte blocks");
+static_assert(sizeof(CClassRecord) <= 64, "an element fits the unit heap's 64-byte blocks");

@@ -1,8 +1,8 @@
 // A list of pointer-sized values on the unit heap that takes one word and
 // keeps its first value in that word.
 //
-// Every element of the code model holds four lists (its declarations and
-// definitions and their paths), and nearly all of them hold no value or one.
+// Every element of the code model holds two lists (its declarations and
+// definitions), and nearly all of them hold no value or one.
 // A vector costs 24 bytes and a block of the heap for its first value; this
 // costs 8 and no block until it holds a second value. The word is zero for
 // an empty list, the value itself for a list of one (a pointer the values

@@ -86,8 +86,6 @@ class CTreeBuilder {
   // scope element answers its member set, else the enclosing scope.
   ClassRecordSet& enter(ClassRecordSet& scope, const CSourceUnit& unit, bool isScope);
   int fileNumber();
-  // The file's path, one text for every element this builder records.
-  const CModelPath& path();
 
   const CIncludeRegistry& registry_;
   CSourceObject& file_;
@@ -101,5 +99,4 @@ class CTreeBuilder {
   bool pendingTemplate_ = false;
   bool shown_ = false;
   int fileNumber_ = -1;  // the context's number of the file, given on first use
-  CModelPath path_;      // made on first use
 };
