@@ -160,9 +160,9 @@ class CDump {
       for (const SParameter& parameter : d->parameters) {
         // A parameter prints as the declaration it is.
         SDeclaration shown;
-        shown.typeTokens = parameter.typeTokens;
+        shown.typeTokens = parameter.typeTokens();
         shown.name.name = parameter.name;
-        shown.declaratorTokens = parameter.declaratorTokens;
+        shown.declaratorTokens = parameter.declaratorTokens();
         out_ << " (";
         declaration(shown);
         out_ << " )";

@@ -31,8 +31,7 @@ class CRecordCheck {
       checkList(function->typeTokens);
       checkList(function->ctorInitializerTokens);
       for (const SParameter& parameter : function->parameters) {
-        checkList(parameter.typeTokens);
-        checkList(parameter.declaratorTokens);
+        checkList(parameter.tokens);
       }
     }
     if (const auto* head = unit_.detailAs<STemplateHead>()) checkList(head->parameterTokens);

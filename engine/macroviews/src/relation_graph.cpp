@@ -158,7 +158,7 @@ std::string CMacroRelationGraph::parameterText(const CClassRecord& member) {
     const CSourceUnit& unit = *member.firstUnit();
     for (size_t i = 0; i < record->parameters.size(); ++i) {
       if (i > 0) text += ", ";
-      text += typeText(unit, record->parameters[i].typeTokens);
+      text += typeText(unit, record->parameters[i].typeTokens());
     }
   }
   return text + ")";

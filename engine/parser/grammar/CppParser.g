@@ -1010,10 +1010,10 @@ parameterDeclaration [SParameter& parameter, int start]
       )?
       ( LB ( constantExpression )? RB )*
         {
-            parameter.typeTokens = specifiers;
+            parameter.tokens = specifiers;
             if (!parameter.name.empty() && specifiers.empty()) {
                 parameter.name.clear();
-                parameter.typeTokens.push_back(nameIndex);
+                parameter.tokens.push_back(nameIndex);
             }
         }
     ;
@@ -1407,10 +1407,10 @@ parameterListEntry [ParameterList* parameters, int position]
             }
         }
       ( ASSIGN assignmentExpression )?
-        { if (!parameter.typeTokens.empty()) parameters->push_back(std::move(parameter)); }
+        { if (!parameter.tokens.empty()) parameters->push_back(std::move(parameter)); }
     | e:ELLIPSIS
         {
-            parameter.typeTokens.push_back(indexOf(e));
+            parameter.tokens.push_back(indexOf(e));
             parameters->push_back(std::move(parameter));
         }
     ;

@@ -65,9 +65,9 @@ TEST(DetailRecords, DeclarationChainsCopyDeeply) {
   SFunctionDeclaration function;
   function.parameters.push_back({UnitTokenList{1, 3}, {}, std::string_view("fmt")});
   const SFunctionDeclaration functionCopy = function;
-  function.parameters.front().typeTokens.clear();
+  function.parameters.front().tokens.clear();
   function.parameters.front().name = "changed";
-  EXPECT_EQ(functionCopy.parameters.front().typeTokens, (UnitTokenList{1, 3}));
+  EXPECT_EQ(functionCopy.parameters.front().typeTokens(), (UnitTokenList{1, 3}));
   EXPECT_EQ(functionCopy.parameters.front().name, "fmt");
 }
 
@@ -80,8 +80,8 @@ TEST(DetailRecords, ParameterListsKeepTheirParametersAsTheyGrow) {
     ASSERT_EQ(list.size(), static_cast<size_t>(count)) << what;
     EXPECT_EQ(list.empty(), count == 0) << what;
     for (int k = 0; k < count; ++k) {
-      EXPECT_EQ(list[static_cast<size_t>(k)].typeTokens, (UnitTokenList{k, k + 1})) << what << " " << k;
-      EXPECT_EQ(list[static_cast<size_t>(k)].declaratorTokens, UnitTokenList{3 * k}) << what << " " << k;
+      EXPECT_EQ(list[static_cast<size_t>(k)].typeTokens(), (UnitTokenList{k, k + 1})) << what << " " << k;
+      EXPECT_EQ(list[static_cast<size_t>(k)].declaratorTokens(), UnitTokenList{3 * k}) << what << " " << k;
       EXPECT_EQ(list[static_cast<size_t>(k)].name, std::to_string(k)) << what << " " << k;
     }
   };

@@ -177,9 +177,9 @@ TEST(NameRules, ParameterDeclarations) {
     parser.match(LP);
     SParameter parameter;
     parser.parameterDeclaration(parameter, 0);
-    EXPECT_EQ(snippet.text(parameter.typeTokens), c.type) << c.code;
+    EXPECT_EQ(snippet.text(parameter.typeTokens()), c.type) << c.code;
     EXPECT_EQ(parameter.name, c.name) << c.code;
-    EXPECT_TRUE(parameter.declaratorTokens.empty()) << c.code;
+    EXPECT_TRUE(parameter.declaratorTokens().empty()) << c.code;
     EXPECT_EQ(parser.errorFlag, c.error) << c.code;
   }
 }

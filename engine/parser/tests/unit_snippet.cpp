@@ -150,9 +150,9 @@ std::string UnitSnippet::describe(const SFunctionDeclaration& function) const {
   for (size_t i = 0; i < function.parameters.size(); ++i) {
     const SParameter& parameter = function.parameters[i];
     std::string text;
-    appendPart(text, this->text(parameter.typeTokens));
+    appendPart(text, this->text(parameter.typeTokens()));
     appendPart(text, parameter.name.str());
-    appendPart(text, this->text(parameter.declaratorTokens));
+    appendPart(text, this->text(parameter.declaratorTokens()));
     out += (i == 0 ? " " : " , ") + text;
   }
   return out + " )";

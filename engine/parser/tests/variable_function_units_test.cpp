@@ -187,10 +187,10 @@ TEST(FunctionUnits, ParametersHoldFileIndices) {
   const auto& record = *snippet.unit().detailAs<SFunctionDeclaration>();
   EXPECT_EQ(record.typeTokens, snippet.indices(0, 0));
   ASSERT_EQ(record.parameters.size(), 2u);
-  EXPECT_EQ(record.parameters[0].typeTokens, snippet.indices(3, 5));
+  EXPECT_EQ(record.parameters[0].typeTokens(), snippet.indices(3, 5));
   EXPECT_EQ(record.parameters[0].name, "fmt");
-  EXPECT_TRUE(record.parameters[0].declaratorTokens.empty());
-  EXPECT_EQ(record.parameters[1].typeTokens, snippet.indices(8, 8));
+  EXPECT_TRUE(record.parameters[0].declaratorTokens().empty());
+  EXPECT_EQ(record.parameters[1].typeTokens(), snippet.indices(8, 8));
   EXPECT_EQ(record.parameters[1].name, "");
 }
 

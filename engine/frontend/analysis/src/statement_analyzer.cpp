@@ -135,8 +135,8 @@ int oldStyleListEnd(const CSourceUnit& unit) {
 void typeOldStyleParameters(SFunctionDeclaration& function, const std::vector<const SDeclaration*>& declared,
                             const TokenVector& tokens) {
   for (SParameter& parameter : function.parameters) {
-    if (!parameter.name.empty() || parameter.typeTokens.size() != 1) continue;
-    const int index = parameter.typeTokens.front();
+    if (!parameter.name.empty() || parameter.tokens.size() != 1) continue;
+    const int index = parameter.tokens.front();
     if (index < 0 || static_cast<size_t>(index) >= tokens.size() || tokens[index].type != IDENTIFIER) continue;
     const char* text = tokens[index].text();
     const std::string name = text != nullptr ? text : "";
@@ -152,8 +152,7 @@ void typeOldStyleParameters(SFunctionDeclaration& function, const std::vector<co
       if (match == nullptr) continue;
       UnitTokenList type = match == declaration ? match->typeTokens : shared;
       if (match != declaration) type.insert(type.end(), match->typeTokens.begin(), match->typeTokens.end());
-      parameter.typeTokens = std::move(type);
-      parameter.declaratorTokens = match->declaratorTokens;
+      parameter.setTokens(std::move(type), match->declaratorTokens);
       parameter.name = name;
       break;
     }

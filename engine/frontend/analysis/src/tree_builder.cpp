@@ -73,18 +73,17 @@ void parameterKey(const CSourceUnit& unit, const SFunctionDeclaration& function,
   const ParameterList& parameters = function.parameters;
   if (parameters.empty()) return;
   const TokenVector& tokens = *unit.tokenVector;
-  const bool onlyVoid = parameters.size() == 1 && parameters[0].typeTokens.size() == 1 &&
-                        parameters[0].declaratorTokens.empty() && typeAt(tokens, parameters[0].typeTokens[0]) == WORD_VOID;
+  const bool onlyVoid = parameters.size() == 1 && parameters[0].tokens.size() == 1 &&
+                        parameters[0].boundTokens == 0 && typeAt(tokens, parameters[0].tokens[0]) == WORD_VOID;
   if (onlyVoid) return;
   appendSignatureCount(key, parameters.size());
   for (const SParameter& parameter : parameters) {
+    // The type's tokens, then the array bounds.
     size_t count = 0;
-    for (const UnitTokenList* list : {&parameter.typeTokens, &parameter.declaratorTokens})
-      for (int index : *list) count += tokenAt(tokens, index) != nullptr ? 1 : 0;
+    for (int index : parameter.tokens) count += tokenAt(tokens, index) != nullptr ? 1 : 0;
     appendSignatureCount(key, count);
-    for (const UnitTokenList* list : {&parameter.typeTokens, &parameter.declaratorTokens})
-      for (int index : *list)
-        if (const SToken* token = tokenAt(tokens, index)) appendSignatureToken(key, *token);
+    for (int index : parameter.tokens)
+      if (const SToken* token = tokenAt(tokens, index)) appendSignatureToken(key, *token);
   }
 }
 

@@ -122,12 +122,34 @@ inline const SDeclaration& CFurtherDeclarators::back() const noexcept { return e
 
 // One parameter of a function: its specifiers with its pointers, and its
 // name, empty when it has none. An old-style parameter (f(a) int a[4];)
-// takes the type and the array bounds its declaration gives it.
+// takes the type and the array bounds its declaration gives it. The bounds
+// follow the type in one list, as the function's signature key reads them:
+// no other parameter has any, and a list of its own would cost every
+// parameter a word.
 struct SParameter {
-  UnitTokenList typeTokens;
-  UnitTokenList declaratorTokens;  // each array bound, [ through ]
+  SParameter() = default;
+  SParameter(UnitTokenList type, const UnitTokenList& bounds, CRecordText name) : name(name) {
+    setTokens(std::move(type), bounds);
+  }
+
+  // The type's tokens, then each array bound, [ through ].
+  UnitTokenList tokens;
   CRecordText name;
+  uint32_t boundTokens = 0;  // how many of the tokens, at the end, are the bounds
+
+  UnitTokenList typeTokens() const {
+    return boundTokens == 0 ? tokens : UnitTokenList(tokens.begin(), tokens.end() - boundTokens);
+  }
+  UnitTokenList declaratorTokens() const {
+    return boundTokens == 0 ? UnitTokenList() : UnitTokenList(tokens.end() - boundTokens, tokens.end());
+  }
+  void setTokens(UnitTokenList type, const UnitTokenList& bounds) {
+    tokens = std::move(type);
+    tokens.insert(tokens.end(), bounds.begin(), bounds.end());
+    boundTokens = static_cast<uint32_t>(bounds.size());
+  }
 };
+static_assert(sizeof(SParameter) == 16);
 
 // A function's parameters.
 using ParameterList = CRecordArray<SParameter>;
