@@ -101,6 +101,16 @@ void describeNotes(const CTokenNotes& notes, const UnitList& top, std::string& o
   }
 }
 
+// Every unit of every element is of the one file analysed, and says its
+// path.
+void checkUnitPaths(const CClassRecord& element, const std::string& path) {
+  for (const auto* units : {&element.declarations, &element.definitions})
+    for (const CSourceUnit* unit : *units)
+      if (unit->filePath() != path) __builtin_trap();
+  if (element.children != nullptr)
+    for (const auto& child : *element.children) checkUnitPaths(*child, path);
+}
+
 // The project file at path as the manager analyses it, whole (stretch 0)
 // or in stretches of at least that many tokens.
 std::string managed(const std::string& path, size_t stretch) {
@@ -152,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CAnalysisManager::linkParents(root);
   const FileTokenNotes notes{{&file.tokenStore.tokens, &file.tokenStore.notes}};
   CClassRelationIndex(root, &notes).rebuild();
+  checkUnitPaths(root, file.path);
   if (file.tokenStore.unpacks() != 0) __builtin_trap();
   file.tokenStore.unpack();
   const TokenVector& unpacked = file.tokenStore.tokens;
