@@ -151,30 +151,37 @@ void CTokenStore::settle() {
 
 namespace {
 
-// The packed stores by the address of their (empty) vector, for the units'
-// token pointers to find. Made once and never destroyed: stores may end
-// after the library's statics.
-struct SPackedStores {
+// Every store by the address of its vector: a unit finds its file's path
+// there (the code model keeps none of its own), and its token pointer the
+// store whose stream holds its tokens. Made once and never destroyed:
+// stores may end after the library's statics.
+struct SStores {
+  struct SEntry {
+    CTokenStore* store;
+    bool hasStream;  // its stream holds the tokens of the (then empty) vector
+  };
   std::mutex mutex;
-  std::unordered_map<const TokenVector*, CTokenStore*> stores;
+  std::unordered_map<const TokenVector*, SEntry> stores;
 };
-SPackedStores& packedStores() {
-  static SPackedStores* const stores = new SPackedStores;
-  return *stores;
+SStores& stores() {
+  static SStores* const all = new SStores;
+  return *all;
 }
+// The stores with a stream: while there are none, an empty vector needs
+// no lookup.
 std::atomic<size_t> packedStoreCount{0};
 
 // A store whose stream now holds the tokens of vector, or no longer does.
-void notePacked(const TokenVector* vector, CTokenStore* store) {
-  SPackedStores& packed = packedStores();
-  std::lock_guard<std::mutex> lock(packed.mutex);
-  packed.stores.emplace(vector, store);
+void notePacked(const TokenVector* vector) {
+  SStores& all = stores();
+  std::lock_guard<std::mutex> lock(all.mutex);
+  all.stores.at(vector).hasStream = true;
   packedStoreCount.fetch_add(1, std::memory_order_relaxed);
 }
 void forgetPackedAt(const TokenVector* vector) {
-  SPackedStores& packed = packedStores();
-  std::lock_guard<std::mutex> lock(packed.mutex);
-  packed.stores.erase(vector);
+  SStores& all = stores();
+  std::lock_guard<std::mutex> lock(all.mutex);
+  all.stores.at(vector).hasStream = false;
   packedStoreCount.fetch_sub(1, std::memory_order_relaxed);
 }
 
@@ -594,43 +601,25 @@ uint32_t CTokenNotes::find(const CSourceUnit* unit, uint32_t topic) const {
   return found->textKey;
 }
 
-namespace {
-
-// Every store by the address of its vector, for a unit to find its file's
-// path: the code model keeps none of its own. Made once and never
-// destroyed, as the packed stores are.
-struct SAllStores {
-  std::mutex mutex;
-  std::unordered_map<const TokenVector*, const CTokenStore*> stores;
-};
-SAllStores& allStores() {
-  static SAllStores* const stores = new SAllStores;
-  return *stores;
-}
-
-}  // namespace
-
 CTokenStore::CTokenStore() {
-  SAllStores& all = allStores();
+  SStores& all = stores();
   std::lock_guard<std::mutex> lock(all.mutex);
-  all.stores.emplace(&tokens, this);
+  all.stores.emplace(&tokens, SStores::SEntry{this, false});
 }
 
 std::string storePathOf(const TokenVector* vector) {
-  SAllStores& all = allStores();
+  SStores& all = stores();
   std::lock_guard<std::mutex> lock(all.mutex);
   const auto found = all.stores.find(vector);
-  return found == all.stores.end() ? std::string() : found->second->path;
+  return found == all.stores.end() ? std::string() : found->second.store->path;
 }
 
 CTokenStore::~CTokenStore() {
-  {
-    SAllStores& all = allStores();
-    std::lock_guard<std::mutex> lock(all.mutex);
-    all.stores.erase(&tokens);
-  }
   if (stream_ != nullptr && stream_->out != nullptr) freeUnitMemory(stream_->out, stream_->room);
   forgetPacked();
+  SStores& all = stores();
+  std::lock_guard<std::mutex> lock(all.mutex);
+  all.stores.erase(&tokens);
 }
 
 void CTokenStore::pack() {
@@ -652,7 +641,7 @@ void CTokenStore::pack() {
     packedSize_ = static_cast<size_t>(out - encoded.data());
     std::tie(packed_, packedRoom_) = encoded.keep(packedSize_);
     count_ = count;
-    notePacked(&tokens, this);
+    notePacked(&tokens);
   }
   TokenVector().swap(tokens);
   packedNow_ = true;
@@ -681,10 +670,10 @@ namespace {
 
 CTokenStore* storeWithStream(const TokenVector* vector) {
   if (packedStoreCount.load(std::memory_order_relaxed) == 0) return nullptr;
-  SPackedStores& packed = packedStores();
-  std::lock_guard<std::mutex> lock(packed.mutex);
-  const auto found = packed.stores.find(vector);
-  return found == packed.stores.end() ? nullptr : found->second;
+  SStores& all = stores();
+  std::lock_guard<std::mutex> lock(all.mutex);
+  const auto found = all.stores.find(vector);
+  return found != all.stores.end() && found->second.hasStream ? found->second.store : nullptr;
 }
 
 }  // namespace
@@ -965,7 +954,7 @@ void CTokenStore::closeStream() {
   packedSize_ = size;
   count_ = count;
   stream_.reset();
-  notePacked(&tokens, this);
+  notePacked(&tokens);
   TokenVector().swap(tokens);
   packedNow_ = true;
 }

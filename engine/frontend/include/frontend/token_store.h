@@ -151,7 +151,7 @@ class CTokenStore {
 
  private:
   // The packed stream, kept until the store is loaded again or destroyed;
-  // while there is one, the store is findable by its vector's address. A
+  // while there is one, a unit's token pointer unpacks it from there. A
   // block of the unit heap of packedRoom_ bytes.
   unsigned char* packed_ = nullptr;
   size_t packedSize_ = 0;
