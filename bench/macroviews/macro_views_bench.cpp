@@ -24,6 +24,7 @@
 #include "analysis/analysis_manager.h"
 #include "analysis/class_record.h"
 #include "frontend/analysis_context.h"
+#include "frontend/unit_text.h"
 #include "host/analyser.h"
 #include "host/engine_options.h"
 #include "host/font_set.h"
@@ -115,10 +116,9 @@ BENCHMARK(projectArrange)->Unit(benchmark::kMillisecond);
 
 void fileArrange(benchmark::State& state) {
   SProject& p = project();
-  const int fileNumber = p.context.fileNumber(p.largestFile);
   CElementPanels panels("( Contents of The File )", "( References )");
   for (auto _ : state) {
-    panels.buildByFile(p.root_, 3, false, fileNumber);
+    panels.buildByFile(p.root_, 3, false, toLowerCopy(p.largestFile));
     panels.measure(p.dc, p.fonts, p.theme);
     panels.place(settings(), kWidth, 28);
   }

@@ -36,7 +36,7 @@ namespace {
 
 class CDump {
  public:
-  explicit CDump(std::ostream& out) : out_(out) {}
+  CDump(std::ostream& out, const CAnalysisContext& context) : out_(out), context_(context) {}
 
   void file(const CSourceObject& file) {
     out_ << "file " << file.path << " size " << file.size << " split " << file.split << " analysed " << file.analysed
@@ -95,7 +95,7 @@ class CDump {
       for (size_t i = 0; i < child->definitions.size(); ++i)
         out_ << ' ' << child->definitionFile(i) << '@' << child->definitions[i]->firstToken;
       out_ << "\n  files";
-      for (int number : child->fileNumbers) out_ << ' ' << number;
+      for (int number : child->fileNumbers(context_)) out_ << ' ' << number;
       // The user sets are ordered by address, which says nothing of the
       // analysis: their names are written in byte order.
       out_ << "\n  value users";
@@ -210,6 +210,7 @@ class CDump {
   }
 
   std::ostream& out_;
+  const CAnalysisContext& context_;
 };
 
 }  // namespace
@@ -254,7 +255,7 @@ int main(int argc, char** argv) {
 
   std::ostream& out = std::cout;
   out << "console\n" << console.str();
-  CDump dump(out);
+  CDump dump(out, context);
   for (const auto& file : manager.projectFiles) dump.file(*file);
   for (size_t n = 0; n < manager.includes.fileCount(); ++n) {
     out << "registered " << n << '\n';

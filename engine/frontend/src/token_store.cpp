@@ -20,6 +20,7 @@
 #include "frontend/large_block.h"
 #include "frontend/log_prefix.h"
 #include "frontend/source_unit.h"
+#include "frontend/unit_text.h"
 
 namespace {
 
@@ -612,6 +613,16 @@ std::string storePathOf(const TokenVector* vector) {
   std::lock_guard<std::mutex> lock(all.mutex);
   const auto found = all.stores.find(vector);
   return found == all.stores.end() ? std::string() : found->second.store->path;
+}
+
+std::vector<const TokenVector*> storeVectorsOfPath(const std::string& lowerPath) {
+  std::vector<const TokenVector*> vectors;
+  SStores& all = stores();
+  std::lock_guard<std::mutex> lock(all.mutex);
+  for (const auto& [vector, entry] : all.stores)
+    if (entry.store->path.size() == lowerPath.size() && toLowerCopy(entry.store->path) == lowerPath)
+      vectors.push_back(vector);
+  return vectors;
 }
 
 CTokenStore::~CTokenStore() {

@@ -52,8 +52,8 @@ TEST(CodeModel, HeaderDeclarationAndSourceDefinitionMeetInOneElement) {
   const int header_number = model.context.fileNumber("z:\\p\\a.h");
   EXPECT_EQ(source_number, 0);
   EXPECT_EQ(header_number, 1);
-  EXPECT_EQ(f.fileNumbers, (CFileNumberSet{0, 1}));
-  EXPECT_EQ(model.at("A").fileNumbers, CFileNumberSet{1});
+  EXPECT_EQ(f.fileNumbers(model.context), (CFileNumberSet{0, 1}));
+  EXPECT_EQ(model.at("A").fileNumbers(model.context), CFileNumberSet{1});
 
   // Shown: an element with a unit from a shown file, whatever its kind.
   EXPECT_TRUE(f.shown);
@@ -379,7 +379,7 @@ TEST(CodeModel, ElementOrderAndCopies) {
   CClassRecord scope("S", UNIT_CLASS);
   scope.children = std::make_unique<ClassRecordSet>();
   scope.children->insert(std::make_unique<CClassRecord>("m", UNIT_VARIABLE));
-  scope.users.editByValue().insert(&klass);
+  scope.editUsers().byValue.insert(&klass);
   CClassRecord copy(scope);
   ASSERT_NE(copy.children, nullptr);
   EXPECT_NE(copy.children.get(), scope.children.get());

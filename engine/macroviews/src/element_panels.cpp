@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontend/token_store.h"
 #include "host/font_set.h"
 #include "host/gdi_scope.h"
 #include "macroviews/box_painter.h"
@@ -35,14 +36,14 @@ void CElementPanels::buildShown(const CClassRecord* root, int filter, bool defau
   boxCount_ = builder.counter();
 }
 
-void CElementPanels::buildByFile(const CClassRecord* root, int filter, bool defaultRoll, int fileNumber) {
+void CElementPanels::buildByFile(const CClassRecord* root, int filter, bool defaultRoll, const std::string& lowerPath) {
   clear();
   sections_ = 2;
   CElementTreeBuilder builder(filter, defaultRoll);
   ElementTree whole;
   builder.buildTree(root, whole, true);
   builder.numberBoxes(whole);
-  splitByActiveFile(std::move(whole), fileNumber, trees_[0], trees_[1]);
+  splitByActiveFile(std::move(whole), storeVectorsOfPath(lowerPath), trees_[0], trees_[1]);
   boxCount_ = builder.counter();
 }
 

@@ -13,9 +13,6 @@ bool isClassLike(int kind) {
   return kind == UNIT_CLASS || kind == UNIT_STRUCT || kind == UNIT_UNION || kind == UNIT_PLACEHOLDER_SCOPE;
 }
 
-bool inFile(const CClassRecord* element, int fileNumber) {
-  return element->fileNumbers.count(fileNumber) != 0;
-}
 
 // Splits a built tree into the boxes of the first panel and those of the
 // second in one walk, moving each box to the side it belongs to. A class box
@@ -128,14 +125,13 @@ void CElementTreeBuilder::numberBox(SElementBox& box) {
   numberBoxes(box.children);
 }
 
-void splitByActiveFile(ElementTree&& whole, int fileNumber, ElementTree& contents, ElementTree& references) {
+void splitByActiveFile(ElementTree&& whole, const std::vector<const TokenVector*>& fileTokens, ElementTree& contents,
+                       ElementTree& references) {
+  const auto inFile = [&fileTokens](const SElementBox& box) { return box.element->hasUnitIn(fileTokens); };
   splitTree(
       std::move(whole), contents, references,
-      [fileNumber](const ElementTree& members) {
-        return std::any_of(members.begin(), members.end(),
-                           [fileNumber](const SElementBox& member) { return inFile(member.element, fileNumber); });
-      },
-      [fileNumber](const SElementBox& function) { return inFile(function.element, fileNumber); });
+      [&inFile](const ElementTree& members) { return std::any_of(members.begin(), members.end(), inFile); },
+      inFile);
 }
 
 void splitByShownFiles(ElementTree&& whole, ElementTree& contents, ElementTree& references) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "element_model.h"
+#include "frontend/token_store.h"
 #include "macroviews/element_tree_builder.h"
 #include "macroviews/macro_arranger.h"
 
@@ -106,9 +107,11 @@ struct SSplitModel : CModel {
     add("h", UNIT_FUNCTION);
     mark(add("v", UNIT_VARIABLE));
   }
+  // Shown, and declared in the active file (whose path the split is given
+  // in lower case).
   void mark(CClassRecord& element) {
     element.shown = true;
-    element.fileNumbers.insert(2);
+    declare(element, 0, false, 1, "Z:\\Active.cpp");
   }
 };
 
@@ -129,7 +132,8 @@ TEST(ElementSplit, ContentsKeepWhatTheFileHoldsReferencesTheRest) {
     Split split;
   } splits[] = {
       {"file", [](ElementTree&& whole, ElementTree& contents,
-                  ElementTree& references) { splitByActiveFile(std::move(whole), 2, contents, references); }},
+                  ElementTree& references) { splitByActiveFile(std::move(whole), storeVectorsOfPath("z:\\active.cpp"), contents, references);
+       }},
       {"shown", splitByShownFiles},
   };
   SSplitModel model;
@@ -160,7 +164,7 @@ TEST(ElementSplit, ContentsKeepWhatTheFileHoldsReferencesTheRest) {
   const size_t boxes = whole.size();
   ElementTree contents;
   ElementTree references;
-  splitByActiveFile(std::move(whole), -1, contents, references);
+  splitByActiveFile(std::move(whole), storeVectorsOfPath("z:\\other.cpp"), contents, references);
   EXPECT_TRUE(contents.empty());
   EXPECT_EQ(references.size(), boxes);
   EXPECT_EQ(names(references.back().children), (Names{"f", "h"}));

@@ -1,12 +1,17 @@
 #include "analysis/class_record.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <ostream>
 #include <stdexcept>
+#include <unordered_map>
 
+#include "frontend/analysis_context.h"
 #include "frontend/source_unit.h"
+#include "frontend/unit_text.h"
 #include "frontend/token_type.h"
 #include "frontend/unit_kind.h"
 
@@ -132,10 +137,28 @@ void CFileNumberSet::release() noexcept {
   slots_[0] = slots_[1] = 0;
 }
 
-const CClassUsers::Set& CClassUsers::none() {
-  static const Set empty;
-  return empty;
+namespace {
+
+// The user sets of every element that has some. Made once and never
+// destroyed: elements may end after the library's statics. The sets of one
+// model are written by the thread that builds it and read under its lock; the
+// table's own lock keeps models on several threads apart.
+struct SUsersTable {
+  std::mutex mutex;
+  std::unordered_map<const CClassRecord*, CClassUsers> sets;
+};
+
+SUsersTable& usersTable() {
+  static SUsersTable* const table = new SUsersTable;
+  return *table;
 }
+
+const CClassUsers& noUsers() {
+  static const CClassUsers none;
+  return none;
+}
+
+}  // namespace
 
 CElementSet::~CElementSet() = default;
 
@@ -231,6 +254,50 @@ std::string CClassRecord::declarationFile(size_t i) const { return declarations[
 
 std::string CClassRecord::definitionFile(size_t i) const { return definitions[i]->filePath(); }
 
+CFileNumberSet CClassRecord::fileNumbers(const CAnalysisContext& context) const {
+  CFileNumberSet numbers;
+  for (const UnitPointerList* units : {&declarations, &definitions})
+    for (const CSourceUnit* unit : *units)
+      if (const int number = context.fileNumber(toLowerCopy(unit->filePath())); number >= 0) numbers.insert(number);
+  return numbers;
+}
+
+bool CClassRecord::hasUnitIn(const std::vector<const TokenVector*>& vectors) const {
+  for (const UnitPointerList* units : {&declarations, &definitions})
+    for (const CSourceUnit* unit : *units)
+      if (std::find(vectors.begin(), vectors.end(), unit->tokenVector.held()) != vectors.end()) return true;
+  return false;
+}
+
+const CClassUsers::Set& CClassRecord::valueUsers() const {
+  if (!hasUsers) return noUsers().byValue;
+  SUsersTable& table = usersTable();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  return table.sets.at(this).byValue;
+}
+
+const CClassUsers::Set& CClassRecord::pointerUsers() const {
+  if (!hasUsers) return noUsers().byPointer;
+  SUsersTable& table = usersTable();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  return table.sets.at(this).byPointer;
+}
+
+CClassUsers& CClassRecord::editUsers() {
+  SUsersTable& table = usersTable();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  hasUsers = true;
+  return table.sets[this];
+}
+
+void CClassRecord::clearUsers() {
+  if (!hasUsers) return;
+  SUsersTable& table = usersTable();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  table.sets.erase(this);
+  hasUsers = false;
+}
+
 void CClassRecord::copyFrom(const CClassRecord& other) {
   name = other.name;
   kind = other.kind;
@@ -238,8 +305,7 @@ void CClassRecord::copyFrom(const CClassRecord& other) {
   shown = other.shown;
   declarations = other.declarations;
   definitions = other.definitions;
-  fileNumbers = other.fileNumbers;
-  users.clear();
+  clearUsers();
   parent = other.parent;
   signature = other.signature;
   indexedParameters = other.indexedParameters;

@@ -40,7 +40,7 @@ void CClassRelationIndex::rebuild() {
 // Every element in the model's order (an element before its members, the
 // members in their set's order), so that the first class of a name wins.
 void CClassRelationIndex::clearAndIndex(CClassRecord& element) {
-  element.users.clear();
+  element.clearUsers();
   if (isClassKind(element.kind)) classes_.emplace(element.name, &element);
   if (element.children != nullptr)
     for (const auto& child : *element.children) clearAndIndex(*child);
@@ -73,6 +73,6 @@ void CClassRelationIndex::linkMember(CClassRecord& variable) {
   auto found = classes_.find(std::string_view(token.text()));
   if (found == classes_.end()) return;
   CClassRecord* user = variable.parent;
-  CClassUsers& users = found->second->users;
-  (declaration->hasDeclaratorPrefix ? users.editByPointer() : users.editByValue()).insert(user);
+  CClassUsers& users = found->second->editUsers();
+  (declaration->hasDeclaratorPrefix ? users.byPointer : users.byValue).insert(user);
 }

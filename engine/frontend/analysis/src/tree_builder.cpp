@@ -341,7 +341,7 @@ ClassRecordSet& CTreeBuilder::enter(ClassRecordSet& scope, const CSourceUnit& un
   element.isTemplate = pendingTemplate_;
   pendingTemplate_ = false;
   if (shown_) element.shown = true;
-  if (const int number = fileNumber(); number >= 0) element.fileNumbers.insert(number);
+  fileNumber();  // numbered in the order files are met
   // The function index files an element under the parameters of its first
   // declaration, else of its first definition.
   bool filedUnder = false;

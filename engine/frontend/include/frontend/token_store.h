@@ -172,6 +172,10 @@ class CTokenStore {
 // empty for a vector no store holds.
 std::string storePathOf(const TokenVector* vector);
 
+// The vectors of the stores loaded from a path, letter case aside (lowerPath
+// in lower case): a unit comes from that file when its vector is one of them.
+std::vector<const TokenVector*> storeVectorsOfPath(const std::string& lowerPath);
+
 // The slow path of tokensOf: the vector is empty, and may be a packed
 // store's, which is then unpacked.
 void unpackTokensAt(const TokenVector* vector);

@@ -33,9 +33,10 @@ class CElementPanels {
 
   // Builds both trees from the model root: the first keeps what the split
   // keeps, the second what it drops. The Active File view splits by the
-  // shown-file flag, the Macro File view by the active file's number.
+  // shown-file flag, the Macro File view by the active file (its lower-case
+  // path).
   void buildShown(const CClassRecord* root, int filter, bool defaultRoll);
-  void buildByFile(const CClassRecord* root, int filter, bool defaultRoll, int fileNumber);
+  void buildByFile(const CClassRecord* root, int filter, bool defaultRoll, const std::string& lowerPath);
   // One panel, the first, of every element (the Macro Project view).
   void buildWhole(const CClassRecord* root, int filter, bool defaultRoll);
   // Titles and section headers, in the DC.

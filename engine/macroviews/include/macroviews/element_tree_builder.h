@@ -4,6 +4,9 @@
 // tree into the elements of one file (or of the shown files) and the rest.
 #pragma once
 
+#include <vector>
+
+#include "frontend/token.h"
 #include "macroviews/element_box.h"
 
 class CClassRecord;
@@ -37,7 +40,9 @@ class CElementTreeBuilder {
 // panels: its contents (global variables never among them) and the rest.
 // A class goes to the contents when one of its members does; a namespace
 // shows in each panel that gets some of its boxes.
-// By file number (the Macro File view): the elements of the active file.
-void splitByActiveFile(ElementTree&& whole, int fileNumber, ElementTree& contents, ElementTree& references);
+// By file (the Macro File view): the elements with a unit from the active
+// file's tokens (storeVectorsOfPath).
+void splitByActiveFile(ElementTree&& whole, const std::vector<const TokenVector*>& fileTokens, ElementTree& contents,
+                       ElementTree& references);
 // By the shown-file flag (the Active File view's two panels).
 void splitByShownFiles(ElementTree&& whole, ElementTree& contents, ElementTree& references);

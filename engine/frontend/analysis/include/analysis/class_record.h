@@ -26,6 +26,7 @@
 #include "frontend/token.h"
 #include "frontend/unit_memory.h"
 
+class CAnalysisContext;
 class CClassRecord;
 class CSourceUnit;
 
@@ -280,34 +281,12 @@ static_assert(sizeof(CFileNumberSet) == sizeof(void*));
 
 // The classes that hold members of an element's type, by value and through
 // a pointer, reference or qualifier. Only classes, structs and unions have
-// users, and few of them: the two sets take a pointer's room in every
-// element and a block of their own once they hold a user.
-class CClassUsers {
- public:
+// users, and few of them: the sets of an element live in a table beside the
+// model, keyed by the element, which only notes that it has an entry.
+struct CClassUsers {
   using Set = CSortedSet<CClassRecord*>;
-
-  CClassUsers() noexcept = default;
-  CClassUsers(const CClassUsers&) = delete;
-  CClassUsers& operator=(const CClassUsers&) = delete;
-
-  const Set& byValue() const { return sets_ != nullptr ? sets_->byValue : none(); }
-  const Set& byPointer() const { return sets_ != nullptr ? sets_->byPointer : none(); }
-  // The set to add to, made when first written.
-  Set& editByValue() { return made().byValue; }
-  Set& editByPointer() { return made().byPointer; }
-  void clear() { sets_.reset(); }
-
- private:
-  struct SSets : SUnitHeapObject {
-    Set byValue;
-    Set byPointer;
-  };
-  static const Set& none();
-  SSets& made() {
-    if (sets_ == nullptr) sets_.reset(new SSets);
-    return *sets_;
-  }
-  std::unique_ptr<SSets> sets_;
+  Set byValue;
+  Set byPointer;
 };
 
 class CClassRecord : public SUnitHeapObject {
@@ -319,7 +298,9 @@ class CClassRecord : public SUnitHeapObject {
   // Copies every field, the child set deeply; the user sets start empty.
   CClassRecord(const CClassRecord& other);
   CClassRecord& operator=(const CClassRecord& other);
-  ~CClassRecord() = default;
+  ~CClassRecord() {
+    if (hasUsers) clearUsers();
+  }
 
   // By name (byte-wise); then by the number of parameters; then parameter by
   // parameter by the number of tokens, then token by token by code and, for
@@ -348,14 +329,15 @@ class CClassRecord : public SUnitHeapObject {
   // tree builder as the units come in, so that the index need not go back
   // to the units; -1 when not noted (an element made by hand, a count too
   // large for the field). It shares a word with the kind and the two flags.
-  int indexedParameters : 22 = -1;
-  static constexpr size_t kMostIndexedParameters = (size_t{1} << 21) - 1;
+  int indexedParameters : 21 = -1;
+  static constexpr size_t kMostIndexedParameters = (size_t{1} << 20) - 1;
   bool isTemplate : 1 = false;  // the latest unit merged in followed a template head
   // Some unit merged in came from a file the rebuild showed. Kept for every
   // kind alike, not only for functions: the Active File view sorts classes,
   // namespaces and globals by whether they have shown members, and the
   // function views list the shown functions.
   bool shown : 1 = false;
+  bool hasUsers : 1 = false;  // the users table holds sets for it
   // A function's parameter types (per parameter, its type tokens, then its
   // array bounds) as a signature key. Empty for every other element and for
   // f(void).
@@ -366,14 +348,21 @@ class CClassRecord : public SUnitHeapObject {
   // unit: the model keeps no paths of its own.
   std::string declarationFile(size_t i) const;
   std::string definitionFile(size_t i) const;
-  // The context's numbers of every file that declares or defines it: the
-  // Macro File view puts a class into the active file's section when one of
-  // its members is declared or defined there, so a file that only declares
-  // a member counts as well as one that defines it.
-  CFileNumberSet fileNumbers;
-  CClassUsers users;  // classes with a member of this type
-  const CClassUsers::Set& valueUsers() const { return users.byValue(); }      // held by value
-  const CClassUsers::Set& pointerUsers() const { return users.byPointer(); }  // ... with a pointer, reference or qualifier
+  // The context's numbers of every file that declares or defines it, read
+  // from its units, in ascending order.
+  CFileNumberSet fileNumbers(const CAnalysisContext& context) const;
+  // Some unit of it comes from one of the token vectors: the Macro File view
+  // puts a class into the active file's section when one of its members is
+  // declared or defined there, so a file that only declares a member counts
+  // as well as one that defines it.
+  bool hasUnitIn(const std::vector<const TokenVector*>& vectors) const;
+  // Classes with a member of this type: held by value, and with a pointer,
+  // reference or qualifier.
+  const CClassUsers::Set& valueUsers() const;
+  const CClassUsers::Set& pointerUsers() const;
+  // The sets to add to, made when first asked for.
+  CClassUsers& editUsers();
+  void clearUsers();
   CClassRecord* parent = nullptr;        // null for the root
   std::unique_ptr<ClassRecordSet> children;  // the elements of a scope; null for leaves
 
@@ -382,4 +371,4 @@ class CClassRecord : public SUnitHeapObject {
 };
 // A model holds an element for every function, variable and type of the
 // code it shows, hundreds of thousands for a large file.
-static_assert(sizeof(CClassRecord) <= 64, "an element fits the unit heap's 64-byte blocks");
+static_assert(sizeof(CClassRecord) <= 48, "an element fits the unit heap's 48-byte blocks");
