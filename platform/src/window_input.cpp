@@ -357,7 +357,7 @@ bool composeWindowSurface(HWND handle, CSurface& out) {
 bool writeWindowPng(HWND handle, const std::string& path) {
   // A large window is composed and written a band of rows at a time, so
   // that writing its picture does not hold a copy as large as the window.
-  constexpr int kBandPixels = 1 << 19;
+  constexpr int kBandPixels = 1 << 17;
   const SIZE size = windowSize(handle);
   if (size.cx < 0) return false;
   const int width = size.cx, height = size.cy;
