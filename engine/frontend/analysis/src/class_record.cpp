@@ -198,7 +198,7 @@ void CElementSet::indexAt(uint32_t position) {
 
 void CElementSet::indexKeys() {
   size_t room = 16;
-  while (room < 2 * elements_.size()) room *= 2;
+  while (crowded(elements_.size(), room)) room *= 2;
   slots_.assign(room, 0);
   for (size_t position = 0; position < elements_.size(); ++position) indexAt(static_cast<uint32_t>(position));
 }
@@ -235,7 +235,7 @@ CClassRecord* CElementSet::addMissing(std::unique_ptr<CClassRecord> element) {
     ordered_ = false;
     indexKeys();
   } else {
-    if (2 * elements_.size() > slots_.size()) indexKeys();
+    if (crowded(elements_.size(), slots_.size())) indexKeys();
     else indexAt(static_cast<uint32_t>(elements_.size() - 1));
   }
   return added;

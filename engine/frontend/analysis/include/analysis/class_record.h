@@ -197,10 +197,14 @@ class CElementSet {
   void indexKeys();
   void indexAt(uint32_t position);
   static size_t hashOf(const SElementKey& key);
+  // The table is rebuilt larger past three quarters: the global scope of a
+  // large C file holds hundreds of thousands of elements, and a table kept
+  // at most half full would take 8 MB beside them while the model is built.
+  static bool crowded(size_t elements, size_t slots) { return 4 * elements > 3 * slots; }
 
   mutable std::vector<value_type, CUnitAllocator<value_type>> elements_;
   // While out of order: a hash table of positions + 1 (0: free), its size a
-  // power of two at least twice the elements'; made at the first lookup.
+  // power of two at most three quarters full; made at the first lookup.
   mutable std::vector<uint32_t, CUnitAllocator<uint32_t>> slots_;
   mutable bool ordered_ = true;
 };
