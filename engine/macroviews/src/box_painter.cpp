@@ -88,14 +88,14 @@ void CBoxPainter::paint() {
     // columns.
     const RECT rows{std::numeric_limits<LONG>::min() / 2, visible_.top, std::numeric_limits<LONG>::max() / 2,
                     visible_.bottom};
+    // A box comes before its members: the last found lies on top. The list
+    // may hold another panel's boxes already.
+    const size_t first = hits_->size();
     for (SElementBox& box : tree_) collect(box, rows, *hits_);
-    std::stable_sort(hits_->begin(), hits_->end(),
-                     [](const SElementBox* a, const SElementBox* b) { return a->sequence > b->sequence; });
+    std::reverse(hits_->begin() + static_cast<std::ptrdiff_t>(first), hits_->end());
   }
-  // Parents carry lower numbers than their members, so every box is painted
-  // before the boxes inside it.
-  std::stable_sort(drawList.begin(), drawList.end(),
-                   [](const SElementBox* a, const SElementBox* b) { return a->sequence < b->sequence; });
+  // Found a box before its members, every box is painted before the boxes
+  // inside it.
   for (SElementBox* box : drawList) paintBox(*box);
 }
 

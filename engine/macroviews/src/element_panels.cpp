@@ -21,8 +21,6 @@ void CElementPanels::buildWhole(const CClassRecord* root, int filter, bool defau
   sections_ = 1;
   CElementTreeBuilder builder(filter, defaultRoll);
   builder.buildTree(root, trees_[0], true);
-  builder.numberBoxes(trees_[0]);
-  boxCount_ = builder.counter();
 }
 
 void CElementPanels::buildShown(const CClassRecord* root, int filter, bool defaultRoll) {
@@ -31,9 +29,7 @@ void CElementPanels::buildShown(const CClassRecord* root, int filter, bool defau
   CElementTreeBuilder builder(filter, defaultRoll);
   ElementTree whole;
   builder.buildTree(root, whole, true);
-  builder.numberBoxes(whole);
   splitByShownFiles(std::move(whole), trees_[0], trees_[1]);
-  boxCount_ = builder.counter();
 }
 
 void CElementPanels::buildByFile(const CClassRecord* root, int filter, bool defaultRoll, const std::string& lowerPath) {
@@ -42,9 +38,7 @@ void CElementPanels::buildByFile(const CClassRecord* root, int filter, bool defa
   CElementTreeBuilder builder(filter, defaultRoll);
   ElementTree whole;
   builder.buildTree(root, whole, true);
-  builder.numberBoxes(whole);
   splitByActiveFile(std::move(whole), storeVectorsOfPath(lowerPath), trees_[0], trees_[1]);
-  boxCount_ = builder.counter();
 }
 
 void CElementPanels::measure(HDC dc, CFontSet& fonts, CMacroTheme& theme) {

@@ -116,15 +116,6 @@ void CElementTreeBuilder::buildTree(const CClassRecord* element, ElementTree& ou
   if (!functions.children.empty()) out.push_back(std::move(functions));
 }
 
-void CElementTreeBuilder::numberBoxes(ElementTree& tree) {
-  for (SElementBox& box : tree) numberBox(box);
-}
-
-void CElementTreeBuilder::numberBox(SElementBox& box) {
-  box.sequence = counter_++;
-  numberBoxes(box.children);
-}
-
 void splitByActiveFile(ElementTree&& whole, const std::vector<const TokenVector*>& fileTokens, ElementTree& contents,
                        ElementTree& references) {
   const auto inFile = [&fileTokens](const SElementBox& box) { return box.element->hasUnitIn(fileTokens); };

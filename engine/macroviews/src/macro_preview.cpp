@@ -68,7 +68,6 @@ void CMacroPreviewView::buildElementTree(HDC dc) {
   if (const CClassRecord* root = model()) {
     CElementTreeBuilder builder(kEveryElement, false);
     builder.buildTree(root, tree_, true);
-    builder.numberBoxes(tree_);
   }
   fonts->setDC(dc);
   CElementMeasurer(dc, *fonts, *theme, inset_).measureTree(tree_);

@@ -1,6 +1,5 @@
 // Building box trees from the model, splitting them into two panels, sorting
 // and laying them out, and the hit zones of placed boxes.
-#include <map>
 
 #include <gtest/gtest.h>
 
@@ -34,7 +33,6 @@ TEST(ElementTreeBuilder, GroupsVariablesAndFunctionsOfScopesButNotOfClasses) {
   ElementTree tree;
   CElementTreeBuilder builder(UNIT_ALL, false);
   builder.buildTree(model.root.get(), tree, true);
-  builder.numberBoxes(tree);
 
   using Names = std::vector<std::string>;
   EXPECT_EQ(names(tree), (Names{"Top", "app", "Global Variable(s)", "Global Function(s)"}));
@@ -45,13 +43,6 @@ TEST(ElementTreeBuilder, GroupsVariablesAndFunctionsOfScopesButNotOfClasses) {
   EXPECT_EQ(app.children[1].kind(), UNIT_GLOBAL_VARIABLE);
   EXPECT_EQ(names(tree[2].children), (Names{"g"}));
   EXPECT_EQ(names(tree[3].children), (Names{"main"}));
-
-  // Pre-order numbers: a box before its children.
-  EXPECT_EQ(tree[0].sequence, 0);
-  EXPECT_EQ(app.sequence, 1);
-  EXPECT_EQ(app.children[0].children[1].sequence, 4);
-  EXPECT_EQ(tree[3].children[0].sequence, 13);
-  EXPECT_EQ(builder.counter(), 14);
   EXPECT_TRUE(tree[0].unrolled);
 
   ElementTree rolled;
@@ -115,15 +106,6 @@ struct SSplitModel : CModel {
   }
 };
 
-// Calls visit for every box of the tree, a box before its children.
-template <class Visit>
-void forEachBox(const ElementTree& tree, const Visit& visit) {
-  for (const SElementBox& box : tree) {
-    visit(box);
-    forEachBox(box.children, visit);
-  }
-}
-
 TEST(ElementSplit, ContentsKeepWhatTheFileHoldsReferencesTheRest) {
   using Names = std::vector<std::string>;
   using Split = void (*)(ElementTree&&, ElementTree&, ElementTree&);
@@ -141,9 +123,6 @@ TEST(ElementSplit, ContentsKeepWhatTheFileHoldsReferencesTheRest) {
     ElementTree whole;
     CElementTreeBuilder builder(UNIT_ALL, false);
     builder.buildTree(model.root.get(), whole, true);
-    builder.numberBoxes(whole);
-    std::map<const CClassRecord*, int> numbers;
-    forEachBox(whole, [&](const SElementBox& box) { numbers[box.element] = box.sequence; });
     ElementTree contents;
     ElementTree references;
     s.split(std::move(whole), contents, references);
@@ -153,9 +132,6 @@ TEST(ElementSplit, ContentsKeepWhatTheFileHoldsReferencesTheRest) {
     EXPECT_EQ(names(references), (Names{"Other", "ns", "Global Variable(s)", "Global Function(s)"})) << s.name;
     EXPECT_EQ(names(references[2].children), (Names{"v"})) << s.name;
     EXPECT_EQ(names(references[3].children), (Names{"h"})) << s.name;
-    // Each box keeps the number it has in the whole tree, in both panels.
-    for (const ElementTree* panel : {&contents, &references})
-      forEachBox(*panel, [&](const SElementBox& box) { EXPECT_EQ(box.sequence, numbers[box.element]) << s.name; });
   }
 
   // A file the analysis does not know: everything is the rest.
@@ -170,7 +146,7 @@ TEST(ElementSplit, ContentsKeepWhatTheFileHoldsReferencesTheRest) {
   EXPECT_EQ(names(references.back().children), (Names{"f", "h"}));
 }
 
-TEST(ElementSplit, GlobalFunctionsAllOnOneSideKeepTheirOrderAndNumbers) {
+TEST(ElementSplit, GlobalFunctionsAllOnOneSideKeepTheirOrder) {
   using Names = std::vector<std::string>;
   for (const bool inFile : {true, false}) {
     CModel model;
@@ -181,7 +157,6 @@ TEST(ElementSplit, GlobalFunctionsAllOnOneSideKeepTheirOrderAndNumbers) {
     ElementTree whole;
     CElementTreeBuilder builder(UNIT_ALL, false);
     builder.buildTree(model.root.get(), whole, true);
-    builder.numberBoxes(whole);
     ElementTree contents;
     ElementTree references;
     splitByShownFiles(std::move(whole), contents, references);
@@ -189,8 +164,6 @@ TEST(ElementSplit, GlobalFunctionsAllOnOneSideKeepTheirOrderAndNumbers) {
     EXPECT_TRUE((inFile ? references : contents).empty()) << inFile;
     ASSERT_EQ(names(side), Names{"Global Function(s)"}) << inFile;
     EXPECT_EQ(names(side[0].children), (Names{"a", "b", "c"})) << inFile;
-    EXPECT_EQ(side[0].sequence, 0) << inFile;
-    EXPECT_EQ(side[0].children[2].sequence, 3) << inFile;
   }
 }
 

@@ -185,8 +185,6 @@ struct SPaintModel : CModel {
     declare(f, ACCESS_PUBLIC, true);
     tree.emplace_back(shape, false);
     for (const auto& member : *shape->children) tree[0].children.emplace_back(member.get(), false);
-    tree[0].sequence = 0;
-    for (int i = 0; i < 3; ++i) tree[0].children[i].sequence = i + 1;
   }
   void arrange(HDC dc, CFontSet& fonts, CMacroTheme& theme) {
     CElementMeasurer(dc, fonts, theme).measureTree(tree);
@@ -225,8 +223,21 @@ TEST(BoxPainter, FramesShadowsMarksAndTheHitList) {
   EXPECT_GT(canvas.count(box.x, box.y, box.x + box.width, box.y + box.titleHeight, 0x000000), 10);  // title
 
   ASSERT_EQ(hits.size(), 4u);
-  EXPECT_EQ(hits.front(), &f);  // innermost (highest number) first
+  EXPECT_EQ(hits.front(), &f);  // innermost first
   EXPECT_EQ(hits.back(), &box);
+  // A second panel's paint adds its boxes behind the first's, which stay
+  // innermost first.
+  ElementTree panel;
+  panel.emplace_back(model.shape, false);
+  {
+    CBoxPainter second(canvas.dc(), panel, fonts, theme);
+    second.setHitList(&hits, RECT{0, 0, 300, 200});
+    second.paint();
+  }
+  ASSERT_EQ(hits.size(), 5u);
+  EXPECT_EQ(hits[0], &f);
+  EXPECT_EQ(hits[4], &panel[0]);
+  EXPECT_EQ(findElementAt(hits, a.x + 1, a.y + 1), &a);
 
   // Rolled attributes: the first attribute's row shows the section header,
   // and neither attribute box can be hit.

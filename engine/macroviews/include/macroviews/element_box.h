@@ -115,15 +115,16 @@ struct SElementBox {
   int x = 0;
   int y = 0;
   int titleWidth = 0;
-  int titleHeight = 0;  // also the height of a rolled box
-  int width = 0;
-  int unrolledHeight = 0;
-  int sequence = 0;  // pre-order number in its tree: the paint and hit order
+  // Also the height of a rolled box. A title is one line of text: its
+  // height shares a word with the flags, so that a box takes 40 bytes.
+  int titleHeight : 27 = 0;
   bool unrolled : 1 = true;
   bool attributesUnrolled : 1 = true;
   bool methodsUnrolled : 1 = true;
   bool classBox : 1 = false;  // laid out as a member column; it gets a shadow
   bool joined : 1 = false;    // joined to its neighbour by the theme's grouping
+  int width = 0;
+  int unrolledHeight = 0;
   const CClassRecord* element = nullptr;  // not owned; may be a group record
   // A box of a large file's tree is one of hundreds of thousands: what only
   // boxes with members use stands apart, behind this one word.
@@ -142,9 +143,9 @@ struct SElementBox {
 };
 
 // A large file's view holds a box for every element the file has, and their
-// size is much of the view's memory: seven numbers and the flags, the element
-// and one word for the members.
-static_assert(sizeof(SElementBox) <= 48, "a file's tree holds a box for every element it shows");
+// size is much of the view's memory: six numbers (one with the flags), the
+// element and one word for the members.
+static_assert(sizeof(SElementBox) <= 40, "a file's tree holds a box for every element it shows");
 
 inline SElementBox* CBoxList::end() noexcept { return data() + size(); }
 inline const SElementBox* CBoxList::end() const noexcept { return data() + size(); }
@@ -159,7 +160,7 @@ SElementBox& CBoxList::emplace_back(Args&&... args) {
 }
 
 using ElementTree = CBoxList;
-// The boxes a paint found hittable, innermost (highest sequence) first.
+// The boxes a paint found hittable, each panel's innermost first.
 using HitList = std::vector<SElementBox*>;
 
 // The first box of the hit list that contains the point (bounds included);

@@ -58,8 +58,6 @@ class CElementPanels {
   SIZE headerSize(int index) const { return headers_[index]; }
   int contentWidth() const { return contentWidth_; }
   int contentHeight() const { return contentHeight_; }
-  // The boxes of the tree numbered last.
-  int boxCount() const { return boxCount_; }
   bool empty() const { return trees_[0].empty() && trees_[1].empty(); }
   // 2, or 1 after buildWhole.
   int sections() const { return sections_; }
@@ -74,6 +72,5 @@ class CElementPanels {
   int firstHeight_ = 0;  // height of the first tree as placed
   int contentWidth_ = 0;
   int contentHeight_ = 0;
-  int boxCount_ = 0;
   int sections_ = 2;
 };

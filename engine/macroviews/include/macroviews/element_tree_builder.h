@@ -21,22 +21,15 @@ class CElementTreeBuilder {
   // acts on these children only (filterTop), their subtrees are whole,
   // except that a class, struct or union filter acts inside namespaces too.
   void buildTree(const CClassRecord* element, ElementTree& out, bool filterTop);
-  // Numbers the boxes in pre-order (a box before its children) from the
-  // running counter.
-  void numberBoxes(ElementTree& tree);
-  int counter() const { return counter_; }
 
   bool matchesFilter(const CClassRecord& element) const;
 
  private:
-  void numberBox(SElementBox& box);
-
   int filter_;
   bool defaultRoll_;
-  int counter_ = 0;
 };
 
-// The split of a built tree, numbered, into the boxes of a view's two
+// The split of a built tree into the boxes of a view's two
 // panels: its contents (global variables never among them) and the rest.
 // A class goes to the contents when one of its members does; a namespace
 // shows in each panel that gets some of its boxes.
