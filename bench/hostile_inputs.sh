@@ -65,7 +65,9 @@ run_case() {
      /usr/bin/time -f "%x %e %M" -o "$timing" timeout -s KILL "$seconds" "$@" >"$output" 2>&1 </dev/null)
   local code wall peak
   read -r code wall peak < <(tail -n 1 "$timing")
-  peak="$((peak / 1024)) MB"
+  # /usr/bin/time gives KiB; the table gives megabytes of 10^6 bytes, as
+  # the source sizes are given.
+  peak="$((peak * 1024 / 1000000)) MB"
   # timeout ends its whole process group, itself included: the run's own
   # figures are then lost.
   if grep -q "terminated by signal 9" "$timing" &&

@@ -79,6 +79,6 @@ for ((run = 1; run <= runs; run++)); do
     read -r wall user system peak < <(tail -n 1 "$work/time")
     sum="none"
     [ -f "$picture" ] && sum="$(sha256sum "$picture" | cut -c1-12)"
-    echo "| $run | $commit | $code | $wall | $user | $system | $((peak / 1024)) | $sum |"
+    echo "| $run | $commit | $code | $wall | $user | $system | $((peak * 1024 / 1000000)) | $sum |"
   done
 done
