@@ -145,7 +145,7 @@ namespace {
 // table's own lock keeps models on several threads apart.
 struct SUsersTable {
   std::mutex mutex;
-  std::unordered_map<const CClassRecord*, CClassUsers> sets;
+  std::unordered_map<const CClassRecord*, SClassUsers> sets;
 };
 
 SUsersTable& usersTable() {
@@ -153,8 +153,8 @@ SUsersTable& usersTable() {
   return *table;
 }
 
-const CClassUsers& noUsers() {
-  static const CClassUsers none;
+const SClassUsers& noUsers() {
+  static const SClassUsers none;
   return none;
 }
 
@@ -269,21 +269,21 @@ bool CClassRecord::hasUnitIn(const std::vector<const TokenVector*>& vectors) con
   return false;
 }
 
-const CClassUsers::Set& CClassRecord::valueUsers() const {
+const SClassUsers::Set& CClassRecord::valueUsers() const {
   if (!hasUsers) return noUsers().byValue;
   SUsersTable& table = usersTable();
   std::lock_guard<std::mutex> lock(table.mutex);
   return table.sets.at(this).byValue;
 }
 
-const CClassUsers::Set& CClassRecord::pointerUsers() const {
+const SClassUsers::Set& CClassRecord::pointerUsers() const {
   if (!hasUsers) return noUsers().byPointer;
   SUsersTable& table = usersTable();
   std::lock_guard<std::mutex> lock(table.mutex);
   return table.sets.at(this).byPointer;
 }
 
-CClassUsers& CClassRecord::editUsers() {
+SClassUsers& CClassRecord::editUsers() {
   SUsersTable& table = usersTable();
   std::lock_guard<std::mutex> lock(table.mutex);
   hasUsers = true;

@@ -73,6 +73,6 @@ void CClassRelationIndex::linkMember(CClassRecord& variable) {
   auto found = classes_.find(std::string_view(token.text()));
   if (found == classes_.end()) return;
   CClassRecord* user = variable.parent;
-  CClassUsers& users = found->second->editUsers();
+  SClassUsers& users = found->second->editUsers();
   (declaration->hasDeclaratorPrefix ? users.byPointer : users.byValue).insert(user);
 }

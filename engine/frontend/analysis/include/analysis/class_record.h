@@ -287,7 +287,7 @@ static_assert(sizeof(CFileNumberSet) == sizeof(void*));
 // a pointer, reference or qualifier. Only classes, structs and unions have
 // users, and few of them: the sets of an element live in a table beside the
 // model, keyed by the element, which only notes that it has an entry.
-struct CClassUsers {
+struct SClassUsers {
   using Set = CSortedSet<CClassRecord*>;
   Set byValue;
   Set byPointer;
@@ -332,7 +332,7 @@ class CClassRecord : public SUnitHeapObject {
   // under (its first declaration, else its first definition), noted by the
   // tree builder as the units come in, so that the index need not go back
   // to the units; -1 when not noted (an element made by hand, a count too
-  // large for the field). It shares a word with the kind and the two flags.
+  // large for the field). It shares a word with the kind and the flags.
   int indexedParameters : 21 = -1;
   static constexpr size_t kMostIndexedParameters = (size_t{1} << 20) - 1;
   bool isTemplate : 1 = false;  // the latest unit merged in followed a template head
@@ -362,10 +362,10 @@ class CClassRecord : public SUnitHeapObject {
   bool hasUnitIn(const std::vector<const TokenVector*>& vectors) const;
   // Classes with a member of this type: held by value, and with a pointer,
   // reference or qualifier.
-  const CClassUsers::Set& valueUsers() const;
-  const CClassUsers::Set& pointerUsers() const;
+  const SClassUsers::Set& valueUsers() const;
+  const SClassUsers::Set& pointerUsers() const;
   // The sets to add to, made when first asked for.
-  CClassUsers& editUsers();
+  SClassUsers& editUsers();
   void clearUsers();
   CClassRecord* parent = nullptr;        // null for the root
   std::unique_ptr<ClassRecordSet> children;  // the elements of a scope; null for leaves
