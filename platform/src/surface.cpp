@@ -80,6 +80,14 @@ void keepStore(PixelStore& store) {
 
 }  // namespace
 
+void releaseKeptPixelStores() {
+  std::vector<PixelStore> released;
+  {
+    std::lock_guard<std::mutex> guard(keptLock());
+    released.swap(keptStores());
+  }
+}
+
 CSurface::CSurface(const CSurface& other)
     : width_(other.width_),
       height_(other.height_),

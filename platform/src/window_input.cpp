@@ -361,6 +361,7 @@ bool writeWindowPng(HWND handle, const std::string& path) {
   const SIZE size = windowSize(handle);
   if (size.cx < 0) return false;
   const int width = size.cx, height = size.cy;
+  releaseKeptPixelStores();
   // A window gone or resized while it is written gives no picture.
   bool changed = false;
   const std::string bytes = encodePng(width, height, kBandPixels / std::max(width, 1), [&](int top, int rows) {

@@ -132,6 +132,11 @@ class CSurface {
   COLORREF fillColor_ = 0;
 };
 
+// Gives back the pixel stores kept for the next surfaces: when a large
+// window's picture is written in bands, the window-size stores its paints
+// kept fit none of the bands and would only stay beside them.
+void releaseKeptPixelStores();
+
 // The surface as an 8-bit RGB PNG.
 std::string encodePng(const CSurface& surface);
 // A width x height picture as an 8-bit RGB PNG, the same bytes as of one
