@@ -269,18 +269,11 @@ bool CClassRecord::hasUnitIn(const std::vector<const TokenVector*>& vectors) con
   return false;
 }
 
-const SClassUsers::Set& CClassRecord::valueUsers() const {
-  if (!hasUsers) return noUsers().byValue;
+const SClassUsers& CClassRecord::users() const {
+  if (!hasUsers) return noUsers();
   SUsersTable& table = usersTable();
   std::lock_guard<std::mutex> lock(table.mutex);
-  return table.sets.at(this).byValue;
-}
-
-const SClassUsers::Set& CClassRecord::pointerUsers() const {
-  if (!hasUsers) return noUsers().byPointer;
-  SUsersTable& table = usersTable();
-  std::lock_guard<std::mutex> lock(table.mutex);
-  return table.sets.at(this).byPointer;
+  return table.sets.at(this);
 }
 
 SClassUsers& CClassRecord::editUsers() {

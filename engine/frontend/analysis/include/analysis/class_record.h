@@ -362,8 +362,8 @@ class CClassRecord : public SUnitHeapObject {
   bool hasUnitIn(const std::vector<const TokenVector*>& vectors) const;
   // Classes with a member of this type: held by value, and with a pointer,
   // reference or qualifier.
-  const SClassUsers::Set& valueUsers() const;
-  const SClassUsers::Set& pointerUsers() const;
+  const SClassUsers::Set& valueUsers() const { return users().byValue; }
+  const SClassUsers::Set& pointerUsers() const { return users().byPointer; }
   // The sets to add to, made when first asked for.
   SClassUsers& editUsers();
   void clearUsers();
@@ -371,6 +371,7 @@ class CClassRecord : public SUnitHeapObject {
   std::unique_ptr<ClassRecordSet> children;  // the elements of a scope; null for leaves
 
  private:
+  const SClassUsers& users() const;
   void copyFrom(const CClassRecord& other);
 };
 // A model holds an element for every function, variable and type of the
