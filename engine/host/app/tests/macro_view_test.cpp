@@ -92,7 +92,10 @@ class MacroViewTest : public app_test::CEngineLibraryTest {
     ASSERT_TRUE(app_test::waitUntil([this] {
       paint();
       refreshed();
-      return !view().isAnalysisNeeded() && !view().hasQueuedFiles() && !isAnalysis();
+      // The pass says it is done a moment before it gives the analysis lock
+      // back; a paint in that moment shows the busy panel, not the result.
+      return !view().isAnalysisNeeded() && !view().hasQueuedFiles() && !isAnalysis() &&
+             !view().analysisLock().isHeld();
     }));
     paint();
   }
