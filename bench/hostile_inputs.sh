@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Hostile and unlucky inputs, run against one or more builds side by side: a
-# function far longer or deeper than written code, a huge plain C file,
-# unreadable and special files where files are expected, out-of-range
-# option values, broken project files, a tool killed under the installer, a
-# benchmark that cannot write, and a run stopped from outside. Each case runs
+# function far longer or deeper than written code or with a goto on every
+# line, a huge plain C file, unreadable and special files where files are
+# expected, out-of-range option values, broken project files, a tool killed
+# under the installer, a benchmark that cannot write, and a run stopped from
+# outside. Each case runs
 # in a folder of its own (its own TMPDIR, HOME and install copy) under a wall
 # time limit, and prints one table row per build: exit code, wall seconds,
 # peak memory of the largest process (/usr/bin/time), and the first words
@@ -49,6 +50,11 @@ levels=$(((1 << 20) / 9))
 awk 'BEGIN { for (i = 0; i < 560000; i++)
   printf "static int f%d(int a, int b) {\n  int c = a * b + %d;\n  if (c > 10) c -= a;\n  return c;\n}\n", i, i }' \
   >"$inputs/plain50m.c"
+# Each goto to a label of its own, the labels after all the gotos.
+awk 'BEGIN { n = 80000; print "void f(int x) {"
+  for (i = 0; i < n; i++) printf "  if (x == %d) goto l%d;\n", i, n - 1 - i
+  for (i = 0; i < n; i++) printf " l%d: x++;\n", i
+  print "}" }' >"$inputs/gotos.c"
 printf '/* a NUL \0 inside a comment */\nint before(void) { return 0; }\nint after(void) { return 1; }\n' \
   >"$inputs/nul.c"
 
@@ -117,6 +123,7 @@ for build in "${builds[@]}"; do
   flow_case chain120k "120,000-link else-if chain" chain120k.cpp
   flow_case chain50k "50,000-link chain, --timeout 10" chain50k.cpp --timeout 10
   flow_case nested "1 MB of nested if (a) {" nested.cpp
+  flow_case gotos "80,000 gotos to as many labels" gotos.c
   if wanted plain50m; then
     new_case
     # The host's own time limit (120 s unless told) is raised to the case's:

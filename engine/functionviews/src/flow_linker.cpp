@@ -13,6 +13,8 @@
 // it, the loop-end cell of an enclosing loop, or what follows an enclosing
 // if chain).
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "functionviews/flow_chart.h"
 
@@ -50,28 +52,31 @@ void linkContinues(SFlowCell& cell, SFlowCell* target) {
   }
 }
 
-// The first statements cell, depth first, that holds a label of the name.
-// What a statements cell holds below it is not drawn, so it is not searched.
-SFlowCell* findLabelCell(SFlowCell& cell, const std::string& name) {
+// Every label's cell: the first statements cell, depth first, that holds a
+// label of the name. What a statements cell holds below it is not drawn, so
+// it is not searched. Made once for all the gotos of a chart: a function
+// may hold thousands of each.
+using LabelCells = std::unordered_map<std::string_view, SFlowCell*>;
+void collectLabelCells(SFlowCell& cell, LabelCells& cells) {
   for (SFlowCell& child : cell.children) {
     if (child.kind == UNIT_EXPRESSION_STATEMENT) {
       for (const CSourceUnit* unit : child.units)
         if (unit->kind == UNIT_LABEL)
-          if (const std::string* label = unit->detailText(); label != nullptr && *label == name) return &child;
+          if (const std::string* label = unit->detailText(); label != nullptr) cells.emplace(*label, &child);
       continue;
     }
-    if (SFlowCell* found = findLabelCell(child, name)) return found;
+    collectLabelCells(child, cells);
   }
-  return nullptr;
 }
 
-void linkGotos(SFlowCell& cell, SFlowCell& body) {
+void linkGotos(SFlowCell& cell, const LabelCells& labels) {
   for (SFlowCell& child : cell.children) {
     if (child.kind == UNIT_GOTO) {
       const std::string* name = detailText(child);
-      child.next = name != nullptr ? findLabelCell(body, *name) : nullptr;
+      const auto found = name != nullptr ? labels.find(*name) : labels.end();
+      child.next = found != labels.end() ? found->second : nullptr;
     }
-    linkGotos(child, body);
+    linkGotos(child, labels);
   }
 }
 
@@ -209,7 +214,9 @@ void collapseJumps(SFlowCell& cell) {
 
 std::list<SReturnMarker> linkFlowCells(SFlowCell& body, SFlowCell& start, SFlowCell& end) {
   std::list<SReturnMarker> markers;
-  linkGotos(body, body);
+  LabelCells labels;
+  collectLabelCells(body, labels);
+  linkGotos(body, labels);
   linkReturns(body, end);
   linkSequence(body, &end);
   linkContinues(body, nullptr);
