@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "analysis/analysis_manager.h"
 #include "analysis/function_body.h"
@@ -54,6 +56,13 @@ class CChecker {
   explicit CChecker(const CFlowChart& chart) : chart_(chart), arrowSize_(SFlowMetrics(*chart.ratioStyle).arrowSize) {
     for (const SFlowShape& shape : chart.shapes)
       if (shape.loop != nullptr) loopOfEnd_[shape.cell] = shape.loop;
+    // Asked for every pair of lines and every label: made once, as a chart
+    // of a switch with thousands of cases has thousands of lines.
+    routeAreas_.reserve(chart.routes.size());
+    for (const SFlowRoute& route : chart.routes) {
+      routeAreas_.push_back(areaOf(chart.bounds(route)));
+      links_.insert({route.source, route.target});
+    }
   }
 
   std::vector<std::string> run();
@@ -71,9 +80,23 @@ class CChecker {
   void labelsOverAll();
   void missingLines(const SFlowCell& cell);
 
+  // The box of a line of the chart, its arrow head included.
+  const SArea& routeArea(const SFlowRoute& route) const {
+    return routeAreas_[static_cast<size_t>(&route - chart_.routes.data())];
+  }
+
+  struct SLinkHash {
+    size_t operator()(const std::pair<const SFlowCell*, const SFlowCell*>& link) const noexcept {
+      return std::hash<const void*>{}(link.first) * 31 + std::hash<const void*>{}(link.second);
+    }
+  };
+
   const CFlowChart& chart_;
   int arrowSize_;
   std::unordered_map<const SFlowCell*, const SFlowCell*> loopOfEnd_;
+  std::vector<SArea> routeAreas_;  // by the line's index in the chart
+  // Every line by the cells it joins.
+  std::unordered_set<std::pair<const SFlowCell*, const SFlowCell*>, SLinkHash> links_;
   std::vector<std::string> faults_;
 };
 
@@ -196,7 +219,7 @@ void CChecker::arrowHeads() {
           other.arrowDirection == headed.arrowDirection)
         continue;
       const SArea& area = sameTarget ? inner : head;
-      if (!areaOf(chart_.bounds(other)).meets(area)) continue;
+      if (!routeArea(other).meets(area)) continue;
       const std::span<const SFlowPoint> points = chart_.points(other);
       for (size_t i = 1; i < points.size(); ++i)
         if (segmentArea(points[i - 1], points[i]).meets(area)) {
@@ -217,7 +240,7 @@ void CChecker::labelsOverAll() {
     for (const SFlowShape& shape : chart_.shapes)
       if (box.meets(areaOf(shape.box))) fault(what + " lies on the shape of " + name(shape.cell));
     for (const SFlowRoute& route : chart_.routes) {
-      if (!areaOf(chart_.bounds(route)).meets(box)) continue;
+      if (!routeArea(route).meets(box)) continue;
       bool crossed = false;
       const std::span<const SFlowPoint> points = chart_.points(route);
       for (size_t k = 1; k < points.size() && !crossed; ++k) crossed = segmentArea(points[k - 1], points[k]).meets(box);
@@ -232,9 +255,7 @@ void CChecker::labelsOverAll() {
 // Every link between cells has its line: where control goes is drawn.
 void CChecker::missingLines(const SFlowCell& cell) {
   auto expect = [this](const SFlowCell* source, const SFlowCell* target) {
-    if (target == nullptr) return;
-    for (const SFlowRoute& route : chart_.routes)
-      if (route.source == source && route.target == target) return;
+    if (target == nullptr || links_.count({source, target}) != 0) return;
     fault("the link from " + name(source) + " to " + name(target) + " has no line");
   };
   for (const SFlowCell& k : cell.children) {
