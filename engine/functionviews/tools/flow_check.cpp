@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -51,18 +52,54 @@ std::string shortText(std::string text) {
   return text;
 }
 
+// Rectangles sorted by their top, then their left, for the question which
+// of them meet an area: only the rows up to the tallest's height above the
+// area's bottom are looked at, and in each row only the rectangles from the
+// widest's width left of it.
+class CAreaIndex {
+ public:
+  void add(const SArea& area, size_t value) {
+    entries_.push_back({area, value});
+    tallest_ = std::max(tallest_, area.bottom - area.top);
+    widest_ = std::max(widest_, area.right - area.left);
+  }
+  void sort() {
+    std::sort(entries_.begin(), entries_.end(), [](const SEntry& a, const SEntry& b) {
+      return a.area.top != b.area.top ? a.area.top < b.area.top : a.area.left < b.area.left;
+    });
+  }
+  // Calls visit(value) for each rectangle that meets the area.
+  template <class Visit>
+  void forEachMeeting(const SArea& area, Visit visit) const {
+    auto row = std::lower_bound(entries_.begin(), entries_.end(), area.top - tallest_ + 1,
+                                [](const SEntry& e, int top) { return e.area.top < top; });
+    while (row != entries_.end() && row->area.top < area.bottom) {
+      const auto rowEnd = std::upper_bound(row, entries_.end(), row->area.top,
+                                           [](int top, const SEntry& e) { return top < e.area.top; });
+      auto at = std::lower_bound(row, rowEnd, area.left - widest_ + 1,
+                                 [](const SEntry& e, int left) { return e.area.left < left; });
+      for (; at != rowEnd && at->area.left < area.right; ++at)
+        if (at->area.meets(area)) visit(at->value);
+      row = rowEnd;
+    }
+  }
+
+ private:
+  struct SEntry {
+    SArea area;
+    size_t value;
+  };
+  std::vector<SEntry> entries_;
+  int tallest_ = 0;
+  int widest_ = 0;
+};
+
 class CChecker {
  public:
   explicit CChecker(const CFlowChart& chart) : chart_(chart), arrowSize_(SFlowMetrics(*chart.ratioStyle).arrowSize) {
     for (const SFlowShape& shape : chart.shapes)
       if (shape.loop != nullptr) loopOfEnd_[shape.cell] = shape.loop;
-    // Asked for every pair of lines and every label: made once, as a chart
-    // of a switch with thousands of cases has thousands of lines.
-    routeAreas_.reserve(chart.routes.size());
-    for (const SFlowRoute& route : chart.routes) {
-      routeAreas_.push_back(areaOf(chart.bounds(route)));
-      links_.insert({route.source, route.target});
-    }
+    for (const SFlowRoute& route : chart.routes) links_.insert({route.source, route.target});
   }
 
   std::vector<std::string> run();
@@ -80,11 +117,6 @@ class CChecker {
   void labelsOverAll();
   void missingLines(const SFlowCell& cell);
 
-  // The box of a line of the chart, its arrow head included.
-  const SArea& routeArea(const SFlowRoute& route) const {
-    return routeAreas_[static_cast<size_t>(&route - chart_.routes.data())];
-  }
-
   struct SLinkHash {
     size_t operator()(const std::pair<const SFlowCell*, const SFlowCell*>& link) const noexcept {
       return std::hash<const void*>{}(link.first) * 31 + std::hash<const void*>{}(link.second);
@@ -94,7 +126,6 @@ class CChecker {
   const CFlowChart& chart_;
   int arrowSize_;
   std::unordered_map<const SFlowCell*, const SFlowCell*> loopOfEnd_;
-  std::vector<SArea> routeAreas_;  // by the line's index in the chart
   // Every line by the cells it joins.
   std::unordered_set<std::pair<const SFlowCell*, const SFlowCell*>, SLinkHash> links_;
   std::vector<std::string> faults_;
@@ -126,37 +157,26 @@ void CChecker::shapesOverShapes() {
 }
 
 void CChecker::linesThroughShapes() {
-  // Shapes sorted by their top, each line's segments checked against those
-  // that may reach them.
-  std::vector<const SFlowShape*> order;
-  int tallest = 0;
-  for (const SFlowShape& shape : chart_.shapes) {
-    order.push_back(&shape);
-    tallest = std::max<int>(tallest, shape.box.bottom - shape.box.top);
-  }
-  std::sort(order.begin(), order.end(), [](const SFlowShape* a, const SFlowShape* b) { return a->box.top < b->box.top; });
-  auto shapesFrom = [&order](int top) {
-    return std::lower_bound(order.begin(), order.end(), top,
-                            [](const SFlowShape* shape, int y) { return shape->box.top < y; });
-  };
+  CAreaIndex shapes;
+  for (size_t k = 0; k < chart_.shapes.size(); ++k) shapes.add(areaOf(chart_.shapes[k].box), k);
+  shapes.sort();
   for (const SFlowRoute& route : chart_.routes) {
     const SFlowCell* own[] = {route.source, route.target};
-    auto foreign = [&own](const SFlowShape& shape) { return shape.cell != own[0] && shape.cell != own[1]; };
+    auto foreign = [&](size_t k) { return chart_.shapes[k].cell != own[0] && chart_.shapes[k].cell != own[1]; };
     const std::span<const SFlowPoint> points = chart_.points(route);
     for (size_t i = 1; i < points.size(); ++i) {
-      const SArea line = segmentArea(points[i - 1], points[i]);
-      for (auto it = shapesFrom(line.top - tallest); it != order.end() && (*it)->box.top < line.bottom; ++it)
-        if (foreign(**it) && line.meets(areaOf((*it)->box))) {
-          fault(routeName(route) + " crosses the shape of " + name((*it)->cell));
-          break;
-        }
+      // The first shape the segment crosses, top to bottom, left to right.
+      const SFlowShape* crossed = nullptr;
+      shapes.forEachMeeting(segmentArea(points[i - 1], points[i]), [&](size_t k) {
+        if (crossed == nullptr && foreign(k)) crossed = &chart_.shapes[k];
+      });
+      if (crossed != nullptr) fault(routeName(route) + " crosses the shape of " + name(crossed->cell));
     }
-    if (route.arrow) {
-      const SArea head = arrowArea(route, arrowSize_);
-      for (auto it = shapesFrom(head.top - tallest); it != order.end() && (*it)->box.top < head.bottom; ++it)
-        if (foreign(**it) && head.meets(areaOf((*it)->box)))
-          fault("the arrow head of " + routeName(route) + " lies on the shape of " + name((*it)->cell));
-    }
+    if (route.arrow)
+      shapes.forEachMeeting(arrowArea(route, arrowSize_), [&](size_t k) {
+        if (foreign(k))
+          fault("the arrow head of " + routeName(route) + " lies on the shape of " + name(chart_.shapes[k].cell));
+      });
   }
 }
 
@@ -200,54 +220,100 @@ void CChecker::linesAlongLines() {
 }
 
 void CChecker::arrowHeads() {
-  for (const SFlowRoute& headed : chart_.routes) {
+  // Each head by its line's index, with the head less its back row or
+  // column, which a line into the same shape may join.
+  CAreaIndex heads;
+  std::vector<SArea> inner(chart_.routes.size());
+  for (size_t r = 0; r < chart_.routes.size(); ++r) {
+    const SFlowRoute& headed = chart_.routes[r];
     if (!headed.arrow) continue;
     const SArea head = arrowArea(headed, arrowSize_);
-    // A line that leads to the same shape may join the head at its back.
-    SArea inner = head;
+    heads.add(head, r);
+    inner[r] = head;
     switch (headed.arrowDirection) {
-      case 0: inner.bottom -= 1; break;
-      case 1: inner.top += 1; break;
-      case 2: inner.right -= 1; break;
-      default: inner.left += 1; break;
-    }
-    for (const SFlowRoute& other : chart_.routes) {
-      if (&other == &headed) continue;
-      const bool sameTarget = other.target == headed.target;
-      // A second head on the same tip, into the same shape, is the same head.
-      if (other.arrow && sameTarget && other.arrowTip.x == headed.arrowTip.x && other.arrowTip.y == headed.arrowTip.y &&
-          other.arrowDirection == headed.arrowDirection)
-        continue;
-      const SArea& area = sameTarget ? inner : head;
-      if (!routeArea(other).meets(area)) continue;
-      const std::span<const SFlowPoint> points = chart_.points(other);
-      for (size_t i = 1; i < points.size(); ++i)
-        if (segmentArea(points[i - 1], points[i]).meets(area)) {
-          fault(routeName(other) + " runs through the arrow head of " + routeName(headed));
-          break;
-        }
+      case 0: inner[r].bottom -= 1; break;
+      case 1: inner[r].top += 1; break;
+      case 2: inner[r].right -= 1; break;
+      default: inner[r].left += 1; break;
     }
   }
+  heads.sort();
+  // Each line through a head once, as (the head's line, the crossing line).
+  std::vector<std::pair<size_t, size_t>> crossings;
+  for (size_t r = 0; r < chart_.routes.size(); ++r) {
+    const SFlowRoute& other = chart_.routes[r];
+    const std::span<const SFlowPoint> points = chart_.points(other);
+    for (size_t i = 1; i < points.size(); ++i) {
+      const SArea line = segmentArea(points[i - 1], points[i]);
+      heads.forEachMeeting(line, [&](size_t h) {
+        const SFlowRoute& headed = chart_.routes[h];
+        if (h == r) return;
+        const bool sameTarget = other.target == headed.target;
+        // A second head on the same tip, into the same shape, is the same head.
+        if (other.arrow && sameTarget && other.arrowTip.x == headed.arrowTip.x &&
+            other.arrowTip.y == headed.arrowTip.y && other.arrowDirection == headed.arrowDirection)
+          return;
+        if (!sameTarget || line.meets(inner[h])) crossings.emplace_back(h, r);
+      });
+    }
+  }
+  std::sort(crossings.begin(), crossings.end());
+  crossings.erase(std::unique(crossings.begin(), crossings.end()), crossings.end());
+  for (const auto& [headed, other] : crossings)
+    fault(routeName(chart_.routes[other]) + " runs through the arrow head of " + routeName(chart_.routes[headed]));
 }
 
 void CChecker::labelsOverAll() {
   const std::vector<SFlowLabel>& labels = chart_.labels;
+  CAreaIndex labelIndex, shapeIndex;
+  for (size_t i = 0; i < labels.size(); ++i) labelIndex.add(areaOf(labels[i].box), i);
+  for (size_t k = 0; k < chart_.shapes.size(); ++k) shapeIndex.add(areaOf(chart_.shapes[k].box), k);
+  labelIndex.sort();
+  shapeIndex.sort();
+  // A label's faults in the order it meets the others: labels after it,
+  // shapes, lines.
+  enum { kLabel, kShape, kLine };
+  struct SMeeting {
+    size_t label;
+    int kind;
+    size_t other;
+    bool head = false;  // a line's arrow head, not the line
+    bool operator<(const SMeeting& b) const { return std::tie(label, kind, other) < std::tie(b.label, b.kind, b.other); }
+  };
+  std::vector<SMeeting> meetings;
   for (size_t i = 0; i < labels.size(); ++i) {
     const SArea box = areaOf(labels[i].box);
-    const std::string what = "the label \"" + chart_.text(labels[i]) + "\"";
-    for (size_t j = i + 1; j < labels.size(); ++j)
-      if (box.meets(areaOf(labels[j].box))) fault(what + " and the label \"" + chart_.text(labels[j]) + "\" overlap");
-    for (const SFlowShape& shape : chart_.shapes)
-      if (box.meets(areaOf(shape.box))) fault(what + " lies on the shape of " + name(shape.cell));
-    for (const SFlowRoute& route : chart_.routes) {
-      if (!routeArea(route).meets(box)) continue;
-      bool crossed = false;
-      const std::span<const SFlowPoint> points = chart_.points(route);
-      for (size_t k = 1; k < points.size() && !crossed; ++k) crossed = segmentArea(points[k - 1], points[k]).meets(box);
-      if (crossed)
-        fault(what + " is crossed by " + routeName(route));
-      else if (route.arrow && arrowArea(route, arrowSize_).meets(box))
-        fault(what + " lies on the arrow head of " + routeName(route));
+    labelIndex.forEachMeeting(box, [&](size_t j) {
+      if (j > i) meetings.push_back({i, kLabel, j});
+    });
+    shapeIndex.forEachMeeting(box, [&](size_t k) { meetings.push_back({i, kShape, k}); });
+  }
+  std::vector<size_t> crossed;
+  for (size_t r = 0; r < chart_.routes.size(); ++r) {
+    const SFlowRoute& route = chart_.routes[r];
+    const std::span<const SFlowPoint> points = chart_.points(route);
+    crossed.clear();
+    for (size_t k = 1; k < points.size(); ++k)
+      labelIndex.forEachMeeting(segmentArea(points[k - 1], points[k]), [&](size_t i) {
+        crossed.push_back(i);
+      });
+    std::sort(crossed.begin(), crossed.end());
+    crossed.erase(std::unique(crossed.begin(), crossed.end()), crossed.end());
+    for (size_t i : crossed) meetings.push_back({i, kLine, r});
+    if (route.arrow)
+      labelIndex.forEachMeeting(arrowArea(route, arrowSize_), [&](size_t i) {
+        if (!std::binary_search(crossed.begin(), crossed.end(), i)) meetings.push_back({i, kLine, r, true});
+      });
+  }
+  std::sort(meetings.begin(), meetings.end());
+  for (const SMeeting& m : meetings) {
+    const std::string what = "the label \"" + chart_.text(labels[m.label]) + "\"";
+    switch (m.kind) {
+      case kLabel: fault(what + " and the label \"" + chart_.text(labels[m.other]) + "\" overlap"); break;
+      case kShape: fault(what + " lies on the shape of " + name(chart_.shapes[m.other].cell)); break;
+      default:
+        fault(what + (m.head ? " lies on the arrow head of " : " is crossed by ") + routeName(chart_.routes[m.other]));
+        break;
     }
   }
 }
