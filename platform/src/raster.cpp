@@ -320,8 +320,18 @@ void strokeWide(CRaster& raster, const std::vector<PointD>& path, bool closed, i
   std::vector<std::vector<PointD>> contours;
   size_t segments = closed ? path.size() : path.size() - 1;
   if (path.size() == 1) segments = 0;
-  for (size_t i = 0; i < segments; ++i)
-    appendCapsule(contours, path[i], path[(i + 1) % path.size()], radius);
+  // A segment whose capsule lies wholly outside the raster (a band of a
+  // larger picture, a clipped paint) colours nothing there: it is not made.
+  const RECT& b = raster.bounds();
+  const double reach = radius + 1;
+  for (size_t i = 0; i < segments; ++i) {
+    const PointD& from = path[i];
+    const PointD& to = path[(i + 1) % path.size()];
+    if (std::max(from.x, to.x) + reach < b.left || std::min(from.x, to.x) - reach > b.right ||
+        std::max(from.y, to.y) + reach < b.top || std::min(from.y, to.y) - reach > b.bottom)
+      continue;
+    appendCapsule(contours, from, to, radius);
+  }
   if (contours.empty()) return;  // a path of one point draws nothing
   fillContours(raster, contours, WINDING, color);
 }
