@@ -267,6 +267,15 @@ void CRelationPainter::paintMarkers(const SRelationNodeModel& model) {
 void CMacroRelationGraph::paint(HDC dc, int x, int y, int width, int height) {
   if (nodes_.empty() || theme_ == nullptr || fonts_ == nullptr) return;
   visible_ = {x, y, x + width, y + height};
+  // A paint of part of the window (a band of its picture, the part a
+  // scroll uncovered) draws only what meets that part.
+  RECT clip;
+  if (GetClipBox(dc, &clip) != ERROR) {
+    visible_.left = std::max(visible_.left, clip.left);
+    visible_.top = std::max(visible_.top, clip.top);
+    visible_.right = std::min(visible_.right, clip.right);
+    visible_.bottom = std::min(visible_.bottom, clip.bottom);
+  }
   CRelationPainter painter(dc, *fonts_, *theme_, spacing_);
   fonts_->setDC(dc);
   // Lines and nodes outside the window are passed over before anything of
