@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Hostile and unlucky inputs, run against one or more builds side by side: a
 # function far longer or deeper than written code or with a goto on every
-# line, a huge plain C file, unreadable and special files where files are
-# expected, out-of-range option values, broken project files, a tool killed
-# under the installer, a benchmark that cannot write, and a run stopped from
-# outside. Each case runs
-# in a folder of its own (its own TMPDIR, HOME and install copy) under a wall
+# line, macro calls nested thousands deep, a huge plain C file, unreadable
+# and special files where files are expected, out-of-range option values,
+# broken project files, a tool killed under the installer, a benchmark that
+# cannot write, and a run stopped from outside. Each case runs in a folder
+# of its own (its own TMPDIR, HOME and install copy) under a wall
 # time limit, and prints one table row per build: exit code, wall seconds,
 # peak memory of the largest process (/usr/bin/time), and the first words
 # the programs printed, with what the case checks afterwards in brackets. A
@@ -55,6 +55,8 @@ awk 'BEGIN { n = 80000; print "void f(int x) {"
   for (i = 0; i < n; i++) printf "  if (x == %d) goto l%d;\n", i, n - 1 - i
   for (i = 0; i < n; i++) printf " l%d: x++;\n", i
   print "}" }' >"$inputs/gotos.c"
+{ echo "#define ID(x) x"; printf "int v = "; repeat "ID(" 20000; printf 1; repeat ")" 20000; echo ";"
+  echo "int after(void) { return 1; }"; } >"$inputs/nestedcalls.c"
 printf '/* a NUL \0 inside a comment */\nint before(void) { return 0; }\nint after(void) { return 1; }\n' \
   >"$inputs/nul.c"
 
@@ -130,6 +132,12 @@ for build in "${builds[@]}"; do
     # a sanitizer build takes several times as long as a plain one.
     run_case "50 MB of plain C (Active File)" "$limit" "$headless" --view 0 --file "$inputs/plain50m.c" --out a.png \
       --timeout "$limit"
+  fi
+  if wanted nestedcalls; then
+    new_case
+    check='test -s a.png && echo picture written || echo no picture'
+    run_case "20,000 macro calls nested in arguments (Active File)" "$limit" "$headless" --view 0 \
+      --file "$inputs/nestedcalls.c" --out a.png
   fi
   if wanted unreadable; then
     new_case

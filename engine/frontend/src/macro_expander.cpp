@@ -212,6 +212,18 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
   // is its own expansion.
   const bool nested = level < kMaxNestedArguments;
   deepest_ = std::max(deepest_, level);
+  if (budget != nullptr && budget->spent() && !macro.pastes) {
+    // Once the budget is spent no call is replaced: its arguments are not
+    // expanded nor the body filled in, which for calls nested thousands
+    // deep took time in the square of their depth. The body is walked
+    // only as far as it tells a call that does not fit it, which fails as
+    // it always did.
+    const auto none = [](const SToken*, const SToken*) {};
+    forEachExpandedRun(
+        macro, written, call, [](const SToken&, bool) {}, none, none, [](const MacroArgument&) { return true; },
+        nullptr, &written);
+    return false;
+  }
   CLease<MacroArguments> expanded(argumentLists_);
   if (nested && !macro.pastes) {
     expanded->assign(written.begin(), written.end());
