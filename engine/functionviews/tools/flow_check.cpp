@@ -100,6 +100,8 @@ class CChecker {
     for (const SFlowShape& shape : chart.shapes)
       if (shape.loop != nullptr) loopOfEnd_[shape.cell] = shape.loop;
     for (const SFlowRoute& route : chart.routes) links_.insert({route.source, route.target});
+    for (size_t k = 0; k < chart.shapes.size(); ++k) shapes_.add(areaOf(chart.shapes[k].box), k);
+    shapes_.sort();
   }
 
   std::vector<std::string> run();
@@ -126,6 +128,7 @@ class CChecker {
   const CFlowChart& chart_;
   int arrowSize_;
   std::unordered_map<const SFlowCell*, const SFlowCell*> loopOfEnd_;
+  CAreaIndex shapes_;  // by the shape's index in the chart
   // Every line by the cells it joins.
   std::unordered_set<std::pair<const SFlowCell*, const SFlowCell*>, SLinkHash> links_;
   std::vector<std::string> faults_;
@@ -147,19 +150,14 @@ std::string CChecker::name(const SFlowCell* cell) const {
 }
 
 void CChecker::shapesOverShapes() {
-  std::vector<const SFlowShape*> order;
-  for (const SFlowShape& shape : chart_.shapes) order.push_back(&shape);
-  std::sort(order.begin(), order.end(), [](const SFlowShape* a, const SFlowShape* b) { return a->box.left < b->box.left; });
-  for (size_t i = 0; i < order.size(); ++i)
-    for (size_t j = i + 1; j < order.size() && order[j]->box.left < order[i]->box.right; ++j)
-      if (areaOf(order[i]->box).meets(areaOf(order[j]->box)))
-        fault("the shapes of " + name(order[i]->cell) + " and " + name(order[j]->cell) + " overlap");
+  for (size_t i = 0; i < chart_.shapes.size(); ++i)
+    shapes_.forEachMeeting(areaOf(chart_.shapes[i].box), [&](size_t j) {
+      if (j > i)
+        fault("the shapes of " + name(chart_.shapes[i].cell) + " and " + name(chart_.shapes[j].cell) + " overlap");
+    });
 }
 
 void CChecker::linesThroughShapes() {
-  CAreaIndex shapes;
-  for (size_t k = 0; k < chart_.shapes.size(); ++k) shapes.add(areaOf(chart_.shapes[k].box), k);
-  shapes.sort();
   for (const SFlowRoute& route : chart_.routes) {
     const SFlowCell* own[] = {route.source, route.target};
     auto foreign = [&](size_t k) { return chart_.shapes[k].cell != own[0] && chart_.shapes[k].cell != own[1]; };
@@ -167,13 +165,13 @@ void CChecker::linesThroughShapes() {
     for (size_t i = 1; i < points.size(); ++i) {
       // The first shape the segment crosses, top to bottom, left to right.
       const SFlowShape* crossed = nullptr;
-      shapes.forEachMeeting(segmentArea(points[i - 1], points[i]), [&](size_t k) {
+      shapes_.forEachMeeting(segmentArea(points[i - 1], points[i]), [&](size_t k) {
         if (crossed == nullptr && foreign(k)) crossed = &chart_.shapes[k];
       });
       if (crossed != nullptr) fault(routeName(route) + " crosses the shape of " + name(crossed->cell));
     }
     if (route.arrow)
-      shapes.forEachMeeting(arrowArea(route, arrowSize_), [&](size_t k) {
+      shapes_.forEachMeeting(arrowArea(route, arrowSize_), [&](size_t k) {
         if (foreign(k))
           fault("the arrow head of " + routeName(route) + " lies on the shape of " + name(chart_.shapes[k].cell));
       });
@@ -265,11 +263,9 @@ void CChecker::arrowHeads() {
 
 void CChecker::labelsOverAll() {
   const std::vector<SFlowLabel>& labels = chart_.labels;
-  CAreaIndex labelIndex, shapeIndex;
+  CAreaIndex labelIndex;
   for (size_t i = 0; i < labels.size(); ++i) labelIndex.add(areaOf(labels[i].box), i);
-  for (size_t k = 0; k < chart_.shapes.size(); ++k) shapeIndex.add(areaOf(chart_.shapes[k].box), k);
   labelIndex.sort();
-  shapeIndex.sort();
   // A label's faults in the order it meets the others: labels after it,
   // shapes, lines.
   enum { kLabel, kShape, kLine };
@@ -286,7 +282,7 @@ void CChecker::labelsOverAll() {
     labelIndex.forEachMeeting(box, [&](size_t j) {
       if (j > i) meetings.push_back({i, kLabel, j});
     });
-    shapeIndex.forEachMeeting(box, [&](size_t k) { meetings.push_back({i, kShape, k}); });
+    shapes_.forEachMeeting(box, [&](size_t k) { meetings.push_back({i, kShape, k}); });
   }
   std::vector<size_t> crossed;
   for (size_t r = 0; r < chart_.routes.size(); ++r) {
