@@ -251,4 +251,37 @@ TEST(ModernDeclarations, MacroWordsBeforeTheClassName) {
   EXPECT_MODELS(cases);
 }
 
+TEST(ModernDeclarations, ComparisonsConditionsAndPlaceholders) {
+  const ProbeCase cases[] = {
+      {"struct P { auto operator<=>(const P&) const = default; bool operator<=(const P&) const; };",
+       "5 P\n18 P::<=\n18 P::<=>\n"},
+      {"std::strong_ordering R::operator<=>(int) const { return 0; }", "55 R\n18 R::<=>\n"},
+      {"struct E { explicit(true) E(int); explicit(sizeof(long) > 4) E(long v) : x(v) {} int x; };",
+       "5 E\n18 E::E\n18 E::E\n12 E::x\n"},
+      {"namespace a::inline b { int h(); }", "8 a\n8 a::b\n18 a::b::h\n"},
+      {"std::integral auto next(std::integral auto n);", "18 next\n"},
+      // A name in front of auto only: the constraint's arguments may compare.
+      {"template <class T, class = std::enable_if_t<(N < 4)>> auto f(T t);", "18 f\n"},
+      {"template <class T = A<B<T>>> auto g(T t);", "18 g\n"},
+  };
+  EXPECT_MODELS(cases);
+  // A constrained placeholder keeps its parameter.
+  const std::pair<const char*, int> parameters[] = {
+      {"void f(std::integral auto x, Addable auto y, ns::C<int> auto z);", 3},
+      {"template <class T> auto f(T t, int n);", 2},
+      {"constexpr auto f(const auto& a);", 1},
+  };
+  for (const auto& [code, count] : parameters) {
+    CAnalysisContext context(false);
+    context.console = false;
+    CAnalysisManager manager(&context);
+    context.addFile("Z:\\probe.cpp", true, true);
+    manager.projectFiles.push_back(model_test::analysedFile("Z:\\probe.cpp", code, &context));
+    manager.rebuildModel(UNIT_ALL);
+    const CClassRecord* f = model_test::findElement(*manager.root, "f");
+    ASSERT_NE(f, nullptr) << code;
+    EXPECT_EQ(f->indexedParameters, count) << code;
+  }
+}
+
 }  // namespace

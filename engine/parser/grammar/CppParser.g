@@ -345,6 +345,7 @@ overloadableOperator returns [std::string text]
     | LSASSIGN { text = "<<="; }
     | EQ { text = "=="; }
     | NE { text = "!="; }
+    | ( LE GT ) => LE GT { text = "<=>"; }
     | LE { text = "<="; }
     | GE { text = ">="; }
     | ANDAND { text = "&&"; }

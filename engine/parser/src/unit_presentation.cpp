@@ -129,11 +129,15 @@ class CPresenter {
         case WORD_DEFAULT: case WORD_DELETE:
           wanted |= previous == ASSIGN;
           break;
+        case WORD_AUTO:  // a constrained placeholder, std::integral auto
+          wanted |= previous == IDENTIFIER || previous == GT;
+          break;
         case WORD__DECLSPEC: case WORD___DECLSPEC:
           wanted |= isClassKey(previous) || previous == WORD_ENUM;
           break;
         default: break;
       }
+      wanted |= token.type == LP && previous == WORD_EXPLICIT;  // explicit(condition)
       // A parameter that is a pointer to a function, T (*name)(...), to a
       // member, T (C::*name)(...), or to an array, T (&name)[N]; or of
       // function type with its name in parentheses, T (name)(...).
@@ -231,6 +235,25 @@ class CPresenter {
         continue;
       }
       if (word == kFinal && isClassHeadName() && (p + 1 == count_ || types_[p + 1] == COLON)) continue;
+      // explicit(condition) is read as explicit.
+      if (type == WORD_EXPLICIT && p + 1 < count_ && types_[p + 1] == LP) {
+        const int close = closing(p + 1, LP, RP);
+        if (close > 0) {
+          push(p, p, type);
+          hideFromSpans(p + 1, close);
+          p = close;
+          continue;
+        }
+      }
+      // A constrained placeholder, std::integral auto, is read as auto.
+      if (type == IDENTIFIER && word == kNoWord) {
+        const int placeholder = constrainedAuto(p);
+        if (placeholder > 0) {
+          hideFromSpans(p, placeholder - 1);
+          p = placeholder - 1;
+          continue;
+        }
+      }
       if (type == ELLIPSIS && packEllipsis(p)) continue;
       afterParameters = false;
       switch (word) {
@@ -305,6 +328,35 @@ class CPresenter {
   void hideFromSpans(int from, int to) {
     if (out_.spanHidden.empty()) out_.spanHidden.assign(static_cast<size_t>(count_), false);
     for (int p = from; p <= to; ++p) out_.spanHidden[p] = true;
+  }
+
+  // From a name: the position of the auto that a type constraint in front
+  // of it (C, ns::C, C<T>) constrains; -1 when no auto follows such a name.
+  int constrainedAuto(int position) const {
+    int p = position;
+    while (p < count_ && types_[p] == IDENTIFIER && words_[p] == kNoWord) {
+      ++p;
+      if (p < count_ && types_[p] == LT_) {
+        // The arguments' own comparisons stand in parentheses: C<(N < 4)>.
+        int depth = 0;
+        for (; p < count_; ++p) {
+          if (types_[p] == LP) p = closing(p, LP, RP);
+          if (p <= 0) return -1;
+          if (types_[p] == LT_) ++depth;
+          else if (types_[p] == GT) --depth;
+          else if (types_[p] == RS) depth -= 2;  // C<D<T>>
+          if (depth <= 0) break;
+        }
+        if (p >= count_ || depth < 0) return -1;
+        ++p;
+      }
+      if (p + 1 < count_ && types_[p] == CLCL) {
+        ++p;
+        continue;
+      }
+      return p < count_ && types_[p] == WORD_AUTO ? p : -1;
+    }
+    return -1;
   }
 
   // From an opening token: the position of the token that closes it; 0

@@ -32,7 +32,8 @@ int closingPosition(const CSourceUnit& unit, int position, int open, int close) 
 }
 
 // The positions of the names in a namespace head that the declaration
-// grammar leaves out: inline namespace N {, namespace A::B {, and a name
+// grammar leaves out: inline namespace N {, namespace A::B {, namespace
+// A::inline B {, and a name
 // followed by calls of macros the analysis does not know or by attributes
 // (namespace std VISIBILITY(default) {, __attribute__((...)), [[...]]).
 // Empty when the unit is no such head.
@@ -44,7 +45,12 @@ std::vector<int> namespaceHeadNames(const CSourceUnit& unit) {
   if (p + 1 >= count || typeAt(unit, p) != WORD_NAMESPACE || typeAt(unit, p + 1) != IDENTIFIER) return {};
   std::vector<int> names{p + 1};
   p += 2;
-  for (; p + 1 < count && typeAt(unit, p) == CLCL && typeAt(unit, p + 1) == IDENTIFIER; p += 2) names.push_back(p + 1);
+  while (p + 1 < count && typeAt(unit, p) == CLCL) {
+    const int name = typeAt(unit, p + 1) == WORD_INLINE ? p + 2 : p + 1;
+    if (name >= count || typeAt(unit, name) != IDENTIFIER) break;
+    names.push_back(name);
+    p = name + 1;
+  }
   while (p < count) {
     int close = -1;
     if (p + 1 < count && typeAt(unit, p) == IDENTIFIER && typeAt(unit, p + 1) == LP) {
