@@ -144,6 +144,38 @@ bool opensMemberInitialisers(const TokenVector& tokens, const std::vector<int>& 
   return before.type == IDENTIFIER && text != nullptr && std::strcmp(text, "noexcept") == 0;
 }
 
+// The brace after the tokens pending opens the requirements of a
+// requires-expression (requires (T t) { t.f(); } or requires { ... }
+// where an expression stands: after requires, =, &&, ||, !, ( or a comma),
+// not the body of a function whose requires-clause ends in parentheses.
+bool opensRequirements(const TokenVector& tokens, const std::vector<int>& pending) {
+  auto typeAt = [&](size_t p) { return tokens[static_cast<size_t>(pending[p])].type; };
+  auto isRequires = [&](size_t p) {
+    const SToken& token = tokens[static_cast<size_t>(pending[p])];
+    const char* text = token.text();
+    return token.type == IDENTIFIER && text != nullptr && std::strcmp(text, "requires") == 0;
+  };
+  size_t p = pending.size();
+  if (p == 0) return false;
+  --p;
+  if (typeAt(p) == RP) {
+    for (int depth = 0;; --p) {
+      if (typeAt(p) == RP) ++depth;
+      else if (typeAt(p) == LP && --depth == 0) break;
+      if (p == 0) return false;
+    }
+    if (p == 0) return false;
+    --p;
+  }
+  if (!isRequires(p)) return false;
+  if (p == 0) return true;
+  switch (typeAt(p - 1)) {
+    case ASSIGN: case ANDAND: case OROR: case NOT: case LP: case COMMA: return true;
+    case IDENTIFIER: return isRequires(p - 1);
+    default: return false;
+  }
+}
+
 // The colon at i, after a token of the given code, ends an access label.
 // The analysis of a C file makes the words only C++ reserves names after
 // the split; a body split again later sees them spelled as names, and
@@ -288,11 +320,13 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int sta
           case LC: {
             const bool memberInitialiser =
                 l.initialiserColon >= l.unitStart && (l.previous == IDENTIFIER || l.previous == GT);
-            if (depth > CUnitSplitter::kMaxNesting || l.flatBraces > 0 || l.depth > 0 || memberInitialiser) {
+            if (depth > CUnitSplitter::kMaxNesting || l.flatBraces > 0 || l.depth > 0 || memberInitialiser ||
+                opensRequirements(tokens, l.pending)) {
               // Too deep: the rest of the nest stays in this unit as tokens.
               // So do braces inside parentheses (a lambda's body, a braced
-              // argument) and a member's braced initialiser (a_{x} after a
-              // constructor's colon): they belong to the unit around them.
+              // argument), a member's braced initialiser (a_{x} after a
+              // constructor's colon) and a requires-expression's
+              // requirements: they belong to the unit around them.
               ++l.flatBraces;
               l.pending.push_back(i);
               break;

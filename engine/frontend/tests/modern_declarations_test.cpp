@@ -263,6 +263,12 @@ TEST(ModernDeclarations, ComparisonsConditionsAndPlaceholders) {
       // A name in front of auto only: the constraint's arguments may compare.
       {"template <class T, class = std::enable_if_t<(N < 4)>> auto f(T t);", "18 f\n"},
       {"template <class T = A<B<T>>> auto g(T t);", "18 g\n"},
+      // The braces of a requires-expression are no body; a requires-clause
+      // in parentheses is followed by one.
+      {"template <class T> requires requires (T t) { t.f(); } void h(T);", "18 h\n"},
+      {"template <class T> concept C = C1<T> && requires { typename T::type; };", ""},
+      {"template <class T> void g(T) requires (sizeof(T) > 1) { int local; }", "18 g\n"},
+      {"struct S { void f() requires requires { 1; }; int m; };", "5 S\n18 S::f\n12 S::m\n"},
   };
   EXPECT_MODELS(cases);
   // A constrained placeholder keeps its parameter.

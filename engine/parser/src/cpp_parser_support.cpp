@@ -124,6 +124,22 @@ int CCppParserSupport<Generated>::requiresClauseEnd(int position) const {
       p = close + 1;
     } else if (type == WORD_TRUE || type == WORD_FALSE) {
       ++p;
+    } else if (isWord(unit, p, "requires")) {
+      // A requires-expression: requires (T t) { t.f(); }, its parameters
+      // optional.
+      ++p;
+      if (typeAt(p) == LP) {
+        const int close = unit.matchingParen(p + 1);
+        if (close == 0) return position;
+        p = close + 1;
+      }
+      if (typeAt(p) != LC) return position;
+      for (int depth = 0;; ++p) {
+        if (p >= static_cast<int>(unit.tokens.size())) return position;
+        if (typeAt(p) == LC) ++depth;
+        else if (typeAt(p) == RC && --depth == 0) break;
+      }
+      ++p;
     } else {
       if (type == CLCL) ++p;
       if (typeAt(p) != IDENTIFIER || isWord(unit, p, "requires")) return position;

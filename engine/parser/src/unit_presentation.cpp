@@ -19,6 +19,7 @@ enum Word {
   kAtomic,        // _Atomic: a qualifier, or _Atomic(T) the type T
   kTypeOf,        // decltype(...), typeof(...): one type name
   kBool,          // _Bool, C's bool (which stdbool.h defines bool to be)
+  kRequires,      // requires, a function's requires-clause after its parameters
 };
 
 Word wordOf(const char* text) {
@@ -57,6 +58,7 @@ Word wordOf(const char* text) {
     case 'f': return text[1] == 'i' && is("final") ? kFinal : kNoWord;
     case 'n': return text[1] == 'o' && is("noexcept") ? kNoexcept : kNoWord;
     case 'o': return text[1] == 'v' && is("override") ? kOverride : kNoWord;
+    case 'r': return text[1] == 'e' && is("requires") ? kRequires : kNoWord;
     case 't':
       if (text[1] == 'h') return is("thread_local") ? kStorageLike : kNoWord;
       return text[1] == 'y' && is("typeof") ? kTypeOf : kNoWord;
@@ -212,6 +214,13 @@ class CPresenter {
           } else if (word == kNoexcept && endsDeclarator(p + 1)) {
             continue;
           }
+        } else if (word == kRequires) {
+          const int end = requiresClauseEnd(p);
+          if (end > p && endsDeclarator(end)) {
+            hideFromSpans(p, end - 1);
+            p = end - 1;
+            continue;
+          }
         } else if (type == AND || type == ANDAND) {
           if (endsDeclarator(p + 1)) continue;
         } else if (type == WORD_CONST || type == WORD_VOLATILE) {
@@ -337,17 +346,8 @@ class CPresenter {
     while (p < count_ && types_[p] == IDENTIFIER && words_[p] == kNoWord) {
       ++p;
       if (p < count_ && types_[p] == LT_) {
-        // The arguments' own comparisons stand in parentheses: C<(N < 4)>.
-        int depth = 0;
-        for (; p < count_; ++p) {
-          if (types_[p] == LP) p = closing(p, LP, RP);
-          if (p <= 0) return -1;
-          if (types_[p] == LT_) ++depth;
-          else if (types_[p] == GT) --depth;
-          else if (types_[p] == RS) depth -= 2;  // C<D<T>>
-          if (depth <= 0) break;
-        }
-        if (p >= count_ || depth < 0) return -1;
+        p = argumentsClose(p);
+        if (p < 0) return -1;
         ++p;
       }
       if (p + 1 < count_ && types_[p] == CLCL) {
@@ -357,6 +357,68 @@ class CPresenter {
       return p < count_ && types_[p] == WORD_AUTO ? p : -1;
     }
     return -1;
+  }
+
+  // From the < of template arguments: the position of the > that closes
+  // them; -1 when none does, or when a >> closes them and more. The
+  // arguments' own comparisons stand in parentheses: C<(N < 4)>.
+  int argumentsClose(int p) const {
+    int depth = 0;
+    for (; p < count_; ++p) {
+      if (types_[p] == LP) p = closing(p, LP, RP);
+      if (p <= 0) return -1;
+      if (types_[p] == LT_) ++depth;
+      else if (types_[p] == GT) --depth;
+      else if (types_[p] == RS) depth -= 2;  // C<D<T>>
+      if (depth <= 0) break;
+    }
+    return p >= count_ || depth < 0 ? -1 : p;
+  }
+
+  // From the requires of a requires-clause: the position after it, a
+  // conjunction or disjunction of primaries (a parenthesised expression,
+  // true or false, a requires-expression, a concept's name with its scopes
+  // and arguments); the position itself when no clause stands there.
+  int requiresClauseEnd(int position) const {
+    int p = position + 1;
+    for (;;) {
+      if (p >= count_) return position;
+      if (types_[p] == LP) {
+        p = closing(p, LP, RP);
+        if (p <= 0) return position;
+        ++p;
+      } else if (types_[p] == WORD_TRUE || types_[p] == WORD_FALSE) {
+        ++p;
+      } else if (words_[p] == kRequires) {
+        ++p;
+        if (p < count_ && types_[p] == LP) {
+          p = closing(p, LP, RP);
+          if (p <= 0) return position;
+          ++p;
+        }
+        if (p >= count_ || types_[p] != LC) return position;
+        p = closing(p, LC, RC);
+        if (p <= 0) return position;
+        ++p;
+      } else {
+        if (types_[p] == CLCL) ++p;
+        if (p >= count_ || types_[p] != IDENTIFIER) return position;
+        ++p;
+        for (;;) {
+          if (p + 1 < count_ && types_[p] == CLCL && types_[p + 1] == IDENTIFIER) {
+            p += 2;
+          } else if (p < count_ && types_[p] == LT_) {
+            p = argumentsClose(p);
+            if (p < 0) return position;
+            ++p;
+          } else {
+            break;
+          }
+        }
+      }
+      if (p >= count_ || (types_[p] != ANDAND && types_[p] != OROR)) return p;
+      ++p;
+    }
   }
 
   // From an opening token: the position of the token that closes it; 0
