@@ -269,6 +269,8 @@ TEST(ModernDeclarations, ComparisonsConditionsAndPlaceholders) {
       {"template <class T> concept C = C1<T> && requires { typename T::type; };", ""},
       {"template <class T> void g(T) requires (sizeof(T) > 1) { int local; }", "18 g\n"},
       {"struct S { void f() requires requires { 1; }; int m; };", "5 S\n18 S::f\n12 S::m\n"},
+      {"struct V { auto data() const noexcept(noexcept(begin())) requires C<V> && D<V> { return 0; } };",
+       "5 V\n18 V::data\n"},
   };
   EXPECT_MODELS(cases);
   // A constrained placeholder keeps its parameter.

@@ -540,7 +540,8 @@ class CPresenter {
       case AND: case ANDAND: case LB: case WORD_TRY:
         return true;
       case IDENTIFIER:
-        return words_[p] == kFinal || words_[p] == kOverride || words_[p] == kNoexcept || words_[p] == kAttribute;
+        return words_[p] == kFinal || words_[p] == kOverride || words_[p] == kNoexcept || words_[p] == kAttribute ||
+               words_[p] == kRequires;
       default:
         return false;
     }
