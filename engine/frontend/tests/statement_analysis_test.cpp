@@ -97,6 +97,13 @@ TEST(StatementClassifier, DecidesBodyUnitsByTheirLeadingTokens) {
       {"int a[] = { 1, 2 };", "49"},
       // A lambda passed as an argument is part of its statement.
       {"std::sort(b, e, [](int x, int y) { return x < y; }); if (a) b();", "49 / 33(a){49}"},
+      // Attributes before a statement leave its kind as it is; alone before a
+      // semicolon they are a statement of their own.
+      {"if (a) [[unlikely]] continue;", "33(a){40}"},
+      {"if (a) [[likely]] { x; } else [[unlikely]] { y; }", "33(a){2{49}} / 35(){2{49}}"},
+      {"[[likely]] [[maybe_unused]] if (a) return b;", "33(a){41(b ;)}"},
+      {"switch (v) { [[likely]] case 1: x(); break; case 2: [[fallthrough]]; default: y(); }",
+       "43(v){45(1){49} / 39 / 45(2){49} / 46{49}}"},
   };
   for (const auto& c : cases) {
     Body body(c.code);

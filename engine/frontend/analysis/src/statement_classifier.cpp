@@ -32,6 +32,29 @@ void foldInitialiserBraces(CSourceUnit& unit) {
   unit.hasBody = false;
 }
 
+// A statement's attributes ([[likely]] if (c) ..., if (c) [[unlikely]] { ... },
+// [[likely]] case 1:) say nothing of its flow: they are left out of its
+// tokens, unless nothing but a semicolon follows them ([[fallthrough]];).
+void dropLeadingAttributes(CSourceUnit& unit) {
+  const int n = static_cast<int>(unit.tokens.size());
+  auto typeAt = [&unit](int p) { return unit.tokenAt(p).type; };
+  int p = 0;
+  while (p + 1 < n && typeAt(p) == LB && typeAt(p + 1) == LB) {
+    int depth = 0;
+    int close = p;
+    for (; close < n; ++close) {
+      if (typeAt(close) == LB) ++depth;
+      else if (typeAt(close) == RB && --depth == 0) break;
+    }
+    if (close >= n || typeAt(close - 1) != RB) return;  // no [[ ... ]]
+    p = close + 1;
+  }
+  if (p == 0 || (p < n && typeAt(p) == SEMI && p + 1 == n)) return;
+  UnitTokenList rest;
+  unit.copySpanToEnd(p, rest);
+  unit.tokens = std::move(rest);
+}
+
 }  // namespace
 
 int CStatementClassifier::typeAt(int position) const { return unit->tokenAt(position).type; }
@@ -94,6 +117,7 @@ bool CStatementClassifier::splitAt(int p) {
 
 void CStatementClassifier::analyse() {
   CSourceUnit& u = *unit;
+  if (!u.kindDecided) dropLeadingAttributes(u);
   if (u.tokens.empty()) {
     decide(u, u.hasBody ? UNIT_JUST_BRACE : UNIT_NOTHING);
     return;
