@@ -58,7 +58,7 @@ Word wordOf(const char* text) {
     case 'f': return text[1] == 'i' && is("final") ? kFinal : kNoWord;
     case 'n': return text[1] == 'o' && is("noexcept") ? kNoexcept : kNoWord;
     case 'o': return text[1] == 'v' && is("override") ? kOverride : kNoWord;
-    case 'r': return text[1] == 'e' && is("requires") ? kRequires : kNoWord;
+    case 'r': return text[1] == 'e' && text[2] == 'q' && is("requires") ? kRequires : kNoWord;
     case 't':
       if (text[1] == 'h') return is("thread_local") ? kStorageLike : kNoWord;
       return text[1] == 'y' && is("typeof") ? kTypeOf : kNoWord;
@@ -131,15 +131,11 @@ class CPresenter {
         case WORD_DEFAULT: case WORD_DELETE:
           wanted |= previous == ASSIGN;
           break;
-        case WORD_AUTO:  // a constrained placeholder, std::integral auto
-          wanted |= previous == IDENTIFIER || previous == GT;
-          break;
         case WORD__DECLSPEC: case WORD___DECLSPEC:
           wanted |= isClassKey(previous) || previous == WORD_ENUM;
           break;
         default: break;
       }
-      wanted |= token.type == LP && previous == WORD_EXPLICIT;  // explicit(condition)
       // A parameter that is a pointer to a function, T (*name)(...), to a
       // member, T (C::*name)(...), or to an array, T (&name)[N]; or of
       // function type with its name in parentheses, T (name)(...).
@@ -147,12 +143,22 @@ class CPresenter {
       wanted |= token.type == IDENTIFIER && previous == LP && depth > 1 && endsType(beforePrevious);
       // A parameter of function type, T name(Args).
       wanted |= token.type == LP && depth > 0 && previous == IDENTIFIER && endsType(beforePrevious);
-      if (token.type == LP) ++depth;
-      else if (token.type == RP && depth > 0) --depth;
+      if (token.type == WORD_AUTO) [[unlikely]] {
+        // A constrained placeholder, std::integral auto or C<T> auto.
+        if (previous == IDENTIFIER) placeholders_ |= words_[p - 1] == kNoWord;
+        else if (previous == GT || previous == RS) placeholders_ |= closesTemplateId(p - 1);
+      }
+      if (token.type == LP) {
+        ++depth;
+        wanted |= previous == WORD_EXPLICIT;  // explicit(condition)
+      } else if (token.type == RP && depth > 0) {
+        --depth;
+      }
       beforePrevious = previous;
       previous = token.type;
     }
     out_.readWhole = true;
+    wanted |= placeholders_;
     specifiersBeforeClass_ = specifiersBeforeClassBody();
     wanted |= specifiersBeforeClass_ > 0;
     macroWords_ = classHeadMacroWords(0);
@@ -255,7 +261,7 @@ class CPresenter {
         }
       }
       // A constrained placeholder, std::integral auto, is read as auto.
-      if (type == IDENTIFIER && word == kNoWord) {
+      if (placeholders_ && type == IDENTIFIER && word == kNoWord && (p == 0 || types_[p - 1] != CLCL)) {
         const int placeholder = constrainedAuto(p);
         if (placeholder > 0) {
           hideFromSpans(p, placeholder - 1);
@@ -337,6 +343,20 @@ class CPresenter {
   void hideFromSpans(int from, int to) {
     if (out_.spanHidden.empty()) out_.spanHidden.assign(static_cast<size_t>(count_), false);
     for (int p = from; p <= to; ++p) out_.spanHidden[p] = true;
+  }
+
+  // Whether the > at the position closes a template-id, C<T>, rather than
+  // template parameters (template <class T> auto): the < that opens it
+  // follows a name.
+  bool closesTemplateId(int position) const {
+    int depth = 0;
+    for (int p = position; p >= 0; --p) {
+      if (types_[p] == GT) ++depth;
+      else if (types_[p] == RS) depth += 2;
+      else if (types_[p] == LT_ && --depth == 0) return p > 0 && types_[p - 1] == IDENTIFIER;
+      else if (types_[p] == SEMI || types_[p] == LC || types_[p] == RC) return false;
+    }
+    return false;
   }
 
   // From a name: the position of the auto that a type constraint in front
@@ -630,6 +650,7 @@ class CPresenter {
   std::vector<int>& types_;         // by position, as read
   std::vector<unsigned char>& words_;  // by position, the Word of a name
   std::vector<int> macroWords_;  // names before a class name, ascending
+  bool placeholders_ = false;     // an auto follows a name or template-id that may constrain it
   std::vector<bool> skipped_;    // by position: tokens a rule above has passed over
   int specifiersBeforeClass_ = 0;  // leading specifiers of a class definition, passed over
 };
