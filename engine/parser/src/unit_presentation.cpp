@@ -89,6 +89,10 @@ bool endsType(int type) {
   }
 }
 
+// The most tokens a type constraint in front of auto is looked for in: a
+// bound on the work per name, whatever a unit holds.
+constexpr int kConstraintTokens = 256;
+
 class CPresenter {
  public:
   CPresenter(const CSourceUnit& unit, SUnitPresentation& out)
@@ -350,7 +354,7 @@ class CPresenter {
   // follows a name.
   bool closesTemplateId(int position) const {
     int depth = 0;
-    for (int p = position; p >= 0; --p) {
+    for (int p = position; p >= 0 && position - p <= kConstraintTokens; --p) {
       if (types_[p] == GT) ++depth;
       else if (types_[p] == RS) depth += 2;
       else if (types_[p] == LT_ && --depth == 0) return p > 0 && types_[p - 1] == IDENTIFIER;
@@ -366,7 +370,7 @@ class CPresenter {
     while (p < count_ && types_[p] == IDENTIFIER && words_[p] == kNoWord) {
       ++p;
       if (p < count_ && types_[p] == LT_) {
-        p = argumentsClose(p);
+        p = argumentsClose(p, kConstraintTokens);
         if (p < 0) return -1;
         ++p;
       }
@@ -380,19 +384,27 @@ class CPresenter {
   }
 
   // From the < of template arguments: the position of the > that closes
-  // them; -1 when none does, or when a >> closes them and more. The
-  // arguments' own comparisons stand in parentheses: C<(N < 4)>.
-  int argumentsClose(int p) const {
-    int depth = 0;
-    for (; p < count_; ++p) {
-      if (types_[p] == LP) p = closing(p, LP, RP);
-      if (p <= 0) return -1;
-      if (types_[p] == LT_) ++depth;
-      else if (types_[p] == GT) --depth;
-      else if (types_[p] == RS) depth -= 2;  // C<D<T>>
-      if (depth <= 0) break;
+  // them; -1 when none does within the given number of tokens, or when a
+  // >> closes them and more. The arguments' own comparisons stand in
+  // parentheses: C<(N < 4)>.
+  int argumentsClose(int p, int limit) const {
+    const int end = limit >= count_ - p ? count_ : p + limit;
+    int angles = 0;
+    int parentheses = 0;
+    for (; p < end; ++p) {
+      switch (types_[p]) {
+        case LP: ++parentheses; break;
+        case RP:
+          if (--parentheses < 0) return -1;
+          break;
+        case LT_: angles += parentheses == 0 ? 1 : 0; break;
+        case GT: angles -= parentheses == 0 ? 1 : 0; break;
+        case RS: angles -= parentheses == 0 ? 2 : 0; break;  // C<D<T>>
+        default: break;
+      }
+      if (parentheses == 0 && angles <= 0) return angles < 0 ? -1 : p;
     }
-    return p >= count_ || depth < 0 ? -1 : p;
+    return -1;
   }
 
   // From the requires of a requires-clause: the position after it, a
@@ -428,7 +440,7 @@ class CPresenter {
           if (p + 1 < count_ && types_[p] == CLCL && types_[p + 1] == IDENTIFIER) {
             p += 2;
           } else if (p < count_ && types_[p] == LT_) {
-            p = argumentsClose(p);
+            p = argumentsClose(p, count_);
             if (p < 0) return position;
             ++p;
           } else {
