@@ -278,6 +278,8 @@ TEST(ModernDeclarations, ComparisonsConditionsAndPlaceholders) {
       {"void f(std::integral auto x, Addable auto y, ns::C<int> auto z);", 3},
       {"template <class T> auto f(T t, int n);", 2},
       {"constexpr auto f(const auto& a);", 1},
+      {"void f(auto... xs);", 1},
+      {"void f(int n, Addable auto... xs);", 2},
   };
   for (const auto& [code, count] : parameters) {
     CAnalysisContext context(false);

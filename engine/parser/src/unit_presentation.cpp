@@ -646,6 +646,7 @@ class CPresenter {
   bool packEllipsis(int p) const {
     switch (lastType()) {
       case WORD_CLASS: case WORD_TYPENAME: case IDENTIFIER: case AND: case ANDAND: case STAR: case GT:
+      case WORD_AUTO:  // void f(auto... xs)
         break;
       default:
         return false;
