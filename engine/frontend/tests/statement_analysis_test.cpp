@@ -85,6 +85,10 @@ TEST(StatementClassifier, DecidesBodyUnitsByTheirLeadingTokens) {
       // A braced value is the return's, not a block after it.
       {"return std::vector<T>{a, b}; x;", "41(std :: vector < T > { a , b } ;) / 49"},
       {"return {a, b};", "41({ a , b } ;)"},
+      // A coroutine's co_return ends it; co_yield and co_await are expressions.
+      {"co_return x + 1;", "41(x + 1 ;)"},
+      {"co_return;", "41(;)"},
+      {"co_yield v;", "49"},
       {"return [] { f(); };", "41([ ] { f ( ) ; } ;)"},
       {"goto end;", "42(end)"},
       {"goto *p;", "49"},

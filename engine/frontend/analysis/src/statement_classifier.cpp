@@ -128,6 +128,14 @@ void CStatementClassifier::analyse() {
   foldInitialiserBraces(u);
 }
 
+bool CStatementClassifier::decideReturn() {
+  CSourceUnit& u = *unit;
+  foldInitialiserBraces(u);
+  if (u.tokens.size() < 2) return false;
+  decideWithTokens(u, UNIT_RETURN, 1, static_cast<int>(u.tokens.size()) - 1);
+  return true;
+}
+
 bool CStatementClassifier::applyRule() {
   CSourceUnit& u = *unit;
   const int n = static_cast<int>(u.tokens.size());
@@ -184,10 +192,7 @@ bool CStatementClassifier::applyRule() {
       decide(u, typeAt(0) == WORD_BREAK ? UNIT_BREAK : UNIT_CONTINUE);
       return true;
     case WORD_RETURN:
-      foldInitialiserBraces(u);
-      if (u.tokens.size() < 2) return false;
-      decideWithTokens(u, UNIT_RETURN, 1, static_cast<int>(u.tokens.size()) - 1);
-      return true;
+      return decideReturn();
     case WORD_GOTO: {
       if (n != 3 || typeAt(1) != IDENTIFIER || typeAt(2) != SEMI) return false;
       const char* label = u.tokenAt(1).text();
@@ -207,6 +212,8 @@ bool CStatementClassifier::applyRule() {
       decide(u, UNIT_DEFAULT);
       return true;
     case IDENTIFIER: {
+      // A coroutine's co_return ends it as return ends a function.
+      if (wordAt(0, "co_return")) return decideReturn();
       if (n < 2 || typeAt(1) != COLON) return false;
       const char* label = u.tokenAt(0).text();
       std::string name = label != nullptr ? label : "";

@@ -46,6 +46,8 @@ class CStatementClassifier : public CUnitAnalyzer {
   // if or else if whose if stands at position p - 1: the condition, with
   // constexpr or consteval kept in it, and the branch split off.
   bool decideIf(int p, int kind);
+  // return or co_return: the value after the word, braces and all.
+  bool decideReturn();
   // The colon of a range-based for header between from and end (excluded),
   // outside any inner bracket; 0 when there is none.
   int rangeColon(int from, int end) const;
