@@ -147,6 +147,10 @@ TEST(StretchedFile, FilesWhoseStructureDoesNotPairComeOutAsWhole) {
       "#define OPEN (\n#define CLOSE )\n" + body + "int x = OPEN 1 CLOSE;\nint y = (1 CLOSE;\n" + body,
       body + "int z = 1);\n" + body + "}\n" + body,
       "#define G(x) x\n#define H G(\n" + body + "int h = H 1);\n" + body,
+      // A macro whose call its definition opens, used after code closed the
+      // definition's parenthesis as written: the call runs over the lines
+      // after it.
+      "#define G(x) x\n#define H G(\n" + body + "int h = H 1);\n" + body + "int b = H {}\n2\n);\n" + body,
       // A call that opens on the line of a directive the preprocessor does
       // not know, and runs over the lines after it.
       "#define A(x) x\n" + body + "#unknown A(1,\n" + body + "2)\n" + body,

@@ -48,8 +48,10 @@ std::string namePart(const std::string& path) {
 // takes whole. The preprocessor then reads nothing past the end, and the
 // stretch's tokens preprocess as they would with the whole file after them.
 // Once the file's directives or brackets do not pair (an #endif or #else
-// without its #if, a ")" or "}" without its opening), or a message map
-// begins, no stretch ends again: the rest of the file is one stretch.
+// without its #if, a ")" or "}" without its opening), a macro is defined
+// with parentheses that do not pair (#define H G(: where it is used, its
+// call may run on past any end found in the code as written), or a message
+// map begins, no stretch ends again: the rest of the file is one stretch.
 class CStretchEnds {
  public:
   // Reads the stretch's tokens up to before `to`.
@@ -74,6 +76,18 @@ class CStretchEnds {
         // theirs (an unknown word's, a #define the parser leaves early)
         // may be code.
         if (line_ == kDirective && (type == WORD_IF || type == WORD_ELIF || type == WORD_PRAGMA)) line_ = kTakenWhole;
+        if (line_ == kDirective && type == WORD_DEFINE) definition_ = true;
+      }
+      if (definition_) {
+        if (type == LP) ++definitionParens_;
+        else if (type == RP) --definitionParens_;
+        // The definition ends with its last line, one without a backslash
+        // at its end.
+        if (type == ENDLINE && previous_ != SLASH) {
+          off_ = off_ || definitionParens_ != 0;
+          definition_ = false;
+          definitionParens_ = 0;
+        }
       }
       if (type == ENDLINE) {
         line_ = kCode;
@@ -114,6 +128,8 @@ class CStretchEnds {
   // The line read: code, a directive's, or one its directive takes whole.
   enum { kCode, kDirective, kTakenWhole } line_ = kCode;
   bool off_ = false;
+  bool definition_ = false;    // a #define's lines are read
+  int definitionParens_ = 0;  // parentheses its lines left open
 };
 
 // Splits, analyses, notes and packs the file's tokens from..end. A stretch
