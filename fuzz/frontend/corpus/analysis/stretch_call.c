@@ -1,0 +1,5 @@
+#define A()
+#define B A(
+):B{}
+y
+)
