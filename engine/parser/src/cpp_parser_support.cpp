@@ -6,6 +6,7 @@
 #include <antlr/NoViableAltException.hpp>
 
 #include "CppParser.hpp"
+#include "declaration_scans.h"
 
 namespace plotra::parser {
 
@@ -44,50 +45,6 @@ bool CCppParserSupport<Generated>::isLoneZero(const antlr::RefToken& number) con
 
 namespace {
 
-// Where a template argument list whose first argument token is at first
-// closes: the index of its > (>> closes two), a > inside parentheses or
-// brackets closing nothing; 0 when a brace, a semicolon or the end comes
-// first. typeAt gives the token type at an index.
-template <class TypeAt>
-int templateArgumentsCloseAt(TypeAt typeAt, int first) {
-  int angles = 1;
-  int brackets = 0;
-  for (int i = first;; ++i) {
-    const int type = typeAt(i);
-    switch (type) {
-      case LT_:
-        if (brackets == 0) ++angles;
-        break;
-      case GT:
-      case RS:
-        if (brackets > 0) break;
-        angles -= type == RS ? 2 : 1;
-        if (angles < 0) return 0;
-        if (angles == 0) return i;
-        break;
-      case LP: case LB:
-        ++brackets;
-        break;
-      case RP: case RB:
-        if (--brackets < 0) return 0;
-        break;
-      // Braces stand in parentheses (a braced argument, C<f(T{})>); the
-      // unit's body ends the unit first.
-      case LC:
-        if (brackets == 0) return 0;
-        ++brackets;
-        break;
-      case RC:
-        if (brackets == 0 || --brackets < 0) return 0;
-        break;
-      case SEMI: case antlr::Token::EOF_TYPE: case 0:
-        return 0;
-      default:
-        break;
-    }
-  }
-}
-
 // The type of the unit's token at a position; 0 outside the unit.
 int unitTypeAt(const CSourceUnit& unit, int position) {
   return position >= 0 && static_cast<size_t>(position) < unit.tokens.size() ? unit.tokenAt(position).type : 0;
@@ -112,54 +69,8 @@ template <class Generated>
 int CCppParserSupport<Generated>::requiresClauseEnd(int position) const {
   const CSourceUnit& unit = *currentUnit;
   if (!isWord(unit, position, "requires")) return position;
-  const auto typeAt = [&unit](int p) { return unitTypeAt(unit, p); };
-  // A conjunction or disjunction of primaries: a parenthesised expression,
-  // true or false, or a concept's name with its scopes and arguments.
-  int p = position + 1;
-  for (;;) {
-    const int type = typeAt(p);
-    if (type == LP) {
-      const int close = unit.matchingParen(p + 1);
-      if (close == 0) return position;
-      p = close + 1;
-    } else if (type == WORD_TRUE || type == WORD_FALSE) {
-      ++p;
-    } else if (isWord(unit, p, "requires")) {
-      // A requires-expression: requires (T t) { t.f(); }, its parameters
-      // optional.
-      ++p;
-      if (typeAt(p) == LP) {
-        const int close = unit.matchingParen(p + 1);
-        if (close == 0) return position;
-        p = close + 1;
-      }
-      if (typeAt(p) != LC) return position;
-      for (int depth = 0;; ++p) {
-        if (p >= static_cast<int>(unit.tokens.size())) return position;
-        if (typeAt(p) == LC) ++depth;
-        else if (typeAt(p) == RC && --depth == 0) break;
-      }
-      ++p;
-    } else {
-      if (type == CLCL) ++p;
-      if (typeAt(p) != IDENTIFIER || isWord(unit, p, "requires")) return position;
-      ++p;
-      for (;;) {
-        if (typeAt(p) == CLCL && typeAt(p + 1) == IDENTIFIER) {
-          p += 2;
-        } else if (typeAt(p) == LT_) {
-          const int close = templateArgumentsCloseAt(typeAt, p + 1);
-          if (close == 0) return position;
-          p = close + 1;
-        } else {
-          break;
-        }
-      }
-    }
-    if (p >= static_cast<int>(unit.tokens.size())) return position;
-    if (typeAt(p) != ANDAND && typeAt(p) != OROR) return p;
-    ++p;
-  }
+  return requiresClauseEndAt([&unit](int p) { return unitTypeAt(unit, p); },
+                             [&unit](int p) { return isWord(unit, p, "requires"); }, position, false);
 }
 
 template <class Generated>

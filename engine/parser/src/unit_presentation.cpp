@@ -4,6 +4,7 @@
 
 #include "frontend/source_unit.h"
 #include "frontend/token_type.h"
+#include "declaration_scans.h"
 
 namespace {
 
@@ -384,73 +385,20 @@ class CPresenter {
   }
 
   // From the < of template arguments: the position of the > that closes
-  // them; -1 when none does within the given number of tokens, or when a
-  // >> closes them and more. The arguments' own comparisons stand in
-  // parentheses: C<(N < 4)>.
+  // them; -1 when none does within the given number of tokens.
   int argumentsClose(int p, int limit) const {
     const int end = limit >= count_ - p ? count_ : p + limit;
-    int angles = 0;
-    int parentheses = 0;
-    for (; p < end; ++p) {
-      switch (types_[p]) {
-        case LP: ++parentheses; break;
-        case RP:
-          if (--parentheses < 0) return -1;
-          break;
-        case LT_: angles += parentheses == 0 ? 1 : 0; break;
-        case GT: angles -= parentheses == 0 ? 1 : 0; break;
-        case RS: angles -= parentheses == 0 ? 2 : 0; break;  // C<D<T>>
-        default: break;
-      }
-      if (parentheses == 0 && angles <= 0) return angles < 0 ? -1 : p;
-    }
-    return -1;
+    const int close = plotra::parser::templateArgumentsCloseAt([&](int i) { return i < end ? types_[i] : 0; }, p + 1);
+    return close == 0 ? -1 : close;
   }
 
-  // From the requires of a requires-clause: the position after it, a
-  // conjunction or disjunction of primaries (a parenthesised expression,
-  // true or false, a requires-expression, a concept's name with its scopes
-  // and arguments); the position itself when no clause stands there.
+  // From the requires of a requires-clause after a function's parameters:
+  // the position after the clause, the unit's end when it runs to there;
+  // the position itself when no clause stands there.
   int requiresClauseEnd(int position) const {
-    int p = position + 1;
-    for (;;) {
-      if (p >= count_) return position;
-      if (types_[p] == LP) {
-        p = closing(p, LP, RP);
-        if (p <= 0) return position;
-        ++p;
-      } else if (types_[p] == WORD_TRUE || types_[p] == WORD_FALSE) {
-        ++p;
-      } else if (words_[p] == kRequires) {
-        ++p;
-        if (p < count_ && types_[p] == LP) {
-          p = closing(p, LP, RP);
-          if (p <= 0) return position;
-          ++p;
-        }
-        if (p >= count_ || types_[p] != LC) return position;
-        p = closing(p, LC, RC);
-        if (p <= 0) return position;
-        ++p;
-      } else {
-        if (types_[p] == CLCL) ++p;
-        if (p >= count_ || types_[p] != IDENTIFIER) return position;
-        ++p;
-        for (;;) {
-          if (p + 1 < count_ && types_[p] == CLCL && types_[p + 1] == IDENTIFIER) {
-            p += 2;
-          } else if (p < count_ && types_[p] == LT_) {
-            p = argumentsClose(p, count_);
-            if (p < 0) return position;
-            ++p;
-          } else {
-            break;
-          }
-        }
-      }
-      if (p >= count_ || (types_[p] != ANDAND && types_[p] != OROR)) return p;
-      ++p;
-    }
+    return plotra::parser::requiresClauseEndAt([this](int i) { return i < count_ ? types_[i] : 0; },
+                                               [this](int i) { return i < count_ && words_[i] == kRequires; },
+                                               position, true);
   }
 
   // From an opening token: the position of the token that closes it; 0
