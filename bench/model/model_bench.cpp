@@ -35,6 +35,7 @@
 
 #include "analysis/analysis_manager.h"
 #include "analysis/class_record.h"
+#include "analysis/model_dump.h"
 #include "frontend/analysis_context.h"
 #include "frontend/source_unit.h"
 #include "frontend/unit_kind.h"
@@ -49,46 +50,15 @@ double peakMegabytes() {
   return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
 }
 
-const char* kindName(int kind) {
-  switch (kind) {
-    case UNIT_CLASS: return "class";
-    case UNIT_STRUCT: return "struct";
-    case UNIT_UNION: return "union";
-    case UNIT_ENUM: return "enum";
-    case UNIT_NAMESPACE: return "namespace";
-    case UNIT_VARIABLE: return "variable";
-    case UNIT_FUNCTION: return "function";
-    case UNIT_PLACEHOLDER_SCOPE: return "placeholder";
-    default: return "other";
-  }
-}
-
 struct Walk {
   std::map<std::string, size_t> counts;
-  std::ofstream* out = nullptr;
 
-  void visit(const CClassRecord& element, const std::string& prefix) {
+  void visit(const CClassRecord& element) {
     if (element.children == nullptr) return;
     for (const auto& child : *element.children) {
-      const std::string name = prefix.empty() ? child->name.str() : prefix + "::" + child->name;
-      ++counts[kindName(child->kind)];
-      if (out != nullptr) write(*child, name);
-      visit(*child, name);
+      ++counts[modelKindName(child->kind)];
+      visit(*child);
     }
-  }
-
-  void write(const CClassRecord& element, const std::string& name) {
-    const bool declared = !element.declarations.empty();
-    const CSourceUnit* unit = declared ? element.declarations.front()
-                              : element.definitions.empty() ? nullptr : element.definitions.front();
-    std::string file;
-    int line = 0;
-    if (unit != nullptr) {
-      const std::string path = unit->filePath();
-      file = platform::toHostPath(path).value_or(path);
-      if (!unit->tokens.empty()) line = unit->tokenAt(0).line;
-    }
-    *out << kindName(element.kind) << '\t' << name << '\t' << file << '\t' << line << '\n';
   }
 };
 
@@ -163,8 +133,8 @@ int main(int argc, char** argv) {
     rebuild = std::min(rebuild, seconds(t3 - t2));
     if (round + 1 < rounds) continue;
 
-    if (model.is_open()) walk.out = &model;
-    walk.visit(*manager.root, "");
+    if (model.is_open()) writeModelText(*manager.root, model);
+    walk.visit(*manager.root);
     std::printf("headers analysed through quoted includes: %zu\n", manager.includes.fileCount());
   }
   if (model.is_open()) {

@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
   }
   // A registry named for the run must be one before anything is written
   // beside it.
-  if (!plan.registry.empty() && plan.ratio == 0 && !headless::usableRegistry(plan.registry, error)) {
+  if (!plan.registry.empty() && !plan.ownSettings() && !headless::usableRegistry(plan.registry, error)) {
     std::cerr << kProgram << ": " << plan.registry << " is not a settings store the engine can use (" << error << ")\n";
     return 1;
   }
@@ -167,11 +167,11 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &held, &original);
 
   // A registry of the run's own unless one is named, so that the run
-  // neither reads nor changes the user's settings. A ratio is the run's
-  // alone: it goes into a copy of the named registry.
+  // neither reads nor changes the user's settings. A ratio, words and
+  // folders are the run's alone: they go into a copy of the named registry.
   std::string scratch;
-  const std::string named = plan.ratio != 0 ? plan.registry : "";
-  if (plan.registry.empty() || plan.ratio != 0) {
+  const std::string named = plan.ownSettings() ? plan.registry : "";
+  if (plan.registry.empty() || plan.ownSettings()) {
     std::string pattern = (fs::temp_directory_path() / "plotra-headless-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
       std::cerr << kProgram << ": cannot make a temporary folder in " << fs::temp_directory_path().string() << "\n";
@@ -209,6 +209,11 @@ int main(int argc, char** argv) {
   if (!named.empty()) headless::copySettingFiles(headless::settingFilesFolderOf(named), settings);
   ::setenv("PLOTRA_SETTINGS_DIR", settings.c_str(), 1);
   if (plan.ratio != 0 && !headless::writeFunctionViewRatio(plan.ratio, error)) {
+    std::cerr << kProgram << ": " << error << "\n";
+    return 1;
+  }
+  if ((!plan.defines.empty() || !plan.includes.empty()) &&
+      !headless::writeRunWordsAndFolders(settings, plan.defines, plan.includes, error)) {
     std::cerr << kProgram << ": " << error << "\n";
     return 1;
   }

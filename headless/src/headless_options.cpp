@@ -152,7 +152,8 @@ std::optional<int> viewByName(const std::string& text) {
 bool parseArguments(const std::vector<std::string>& arguments, SHeadlessOptions& options, std::string& error) {
   static const char* const kWithValue[] = {"--solution", "--view", "--file",    "--line",
                                            "--size",     "--out",  "--click",   "--timeout",
-                                           "--registry", "--ratio"};
+                                           "--registry", "--ratio", "--define",  "--include",
+                                           "--model"};
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h") {
@@ -242,6 +243,18 @@ bool parseArguments(const std::vector<std::string>& arguments, SHeadlessOptions&
         return false;
       }
       options.ratio = *ratio;
+    } else if (name == "--define") {
+      // A word as the Predefined Word dialog takes one.
+      const auto first = static_cast<unsigned char>(text[0]);
+      if ((!std::isalpha(first) && first != '_') || text.find_first_of("\r\n") != std::string::npos) {
+        error = "--define takes NAME or NAME=VALUE, the name beginning with a letter or _, not \"" + text + "\"";
+        return false;
+      }
+      options.defines.push_back(text);
+    } else if (name == "--include") {
+      options.includes.push_back(text);
+    } else if (name == "--model") {
+      options.model = text;
     }
   }
   return true;
@@ -279,6 +292,17 @@ std::string usageText(const std::string& program) {
          "                    flow chart's cells widened to their texts (\"Flow Full\"),\n"
          "                    for this run only: the run works on a copy of the\n"
          "                    registry named with --registry, which stays as it was\n"
+         "  --define NAME[=VALUE]  a predefined word for this run, as the Predefined\n"
+         "                    Word dialog adds one (NAME alone is defined empty);\n"
+         "                    repeatable\n"
+         "  --include FOLDER  an include folder for this run, as the current\n"
+         "                    include-folder list holds one; repeatable. The views\n"
+         "                    also take the include folders and defines of the\n"
+         "                    project they open. Both work on a copy of the\n"
+         "                    settings, as --ratio does\n"
+         "  --model FILE      once the Macro views have analysed the project, write\n"
+         "                    their model to FILE, one element a line: kind,\n"
+         "                    qualified name, file and line, separated by tabs\n"
          "  --help            this text\n"
          "\n"
          "It prints each picture written and each request of the tool window (\"open\n"
@@ -289,6 +313,7 @@ std::string usageText(const std::string& program) {
 bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution, const std::string& currentFolder,
               SHeadlessPlan& plan, std::string& error) {
   plan = SHeadlessPlan{};
+  std::error_code failure;
   plan.width = options.width;
   plan.height = options.height;
   plan.fitHeight = options.sizeGiven ? 0 : kMaximumFitHeight;
@@ -297,10 +322,18 @@ bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution
   plan.timeoutSeconds = options.timeoutSeconds;
   plan.registry = options.registry.empty() ? "" : absolute(options.registry, currentFolder);
   plan.ratio = options.ratio;
+  plan.defines = options.defines;
+  for (const std::string& folder : options.includes) {
+    plan.includes.push_back(absolute(folder, currentFolder));
+    if (!fs::is_directory(plan.includes.back(), failure)) {
+      error = "--include names no folder: " + plan.includes.back();
+      return false;
+    }
+  }
+  plan.model = options.model.empty() ? "" : absolute(options.model, currentFolder);
 
   const bool sample = options.solution.empty();
   plan.solution = sample ? sampleSolution : absolute(options.solution, currentFolder);
-  std::error_code failure;
   if (!fs::is_regular_file(plan.solution, failure)) {
     error = (sample                               ? "the bundled sample solution is missing: "
              : fs::exists(plan.solution, failure) ? "not a file: "

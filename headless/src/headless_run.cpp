@@ -9,6 +9,7 @@
 #include "headless/headless_options.h"
 #include "host/plotra_api.h"
 #include "host/plotra_library.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/window.h"
 
@@ -35,6 +36,21 @@ bool renderView(headless::CHeadlessIde& ide, const headless::SHeadlessPlan& plan
     }
   }
   return ide.savePicture(job.picture, error);
+}
+
+// The Macro views' model once they have analysed the project: when no view
+// of the plan was one of them, the Macro Project view is shown for it first
+// (and not written).
+bool writeModel(headless::CHeadlessIde& ide, const headless::SHeadlessPlan& plan, std::string& error) {
+  const bool analysed = std::any_of(plan.jobs.begin(), plan.jobs.end(),
+                                    [](const headless::SViewJob& job) { return showsProjectSources(job.type); });
+  if (!analysed && !ide.showView(MACRO_PROJECT, "", 0, error)) return false;
+  if (!writeMacroModel(platform::toWindowsPath(plan.model).c_str())) {
+    error = "cannot write the model to " + plan.model;
+    return false;
+  }
+  std::cerr << "wrote the model to " << plan.model << "\n";
+  return true;
 }
 
 int renderPlan(const headless::SHeadlessPlan& plan, std::ostream& out) {
@@ -85,6 +101,10 @@ int renderPlan(const headless::SHeadlessPlan& plan, std::ostream& out) {
         for (const std::string& request : ide.click(plan.click->first, plan.click->second)) out << request << "\n";
         out << std::flush;
       }
+    }
+    if (failures == 0 && !plan.model.empty() && !writeModel(ide, plan, error)) {
+      std::cerr << "plotra-headless: " << error << "\n";
+      ++failures;
     }
     // The engine goes first: it keeps the address of the window's handle.
     unloadEngineLibrary();

@@ -59,6 +59,9 @@ TEST(HeadlessOptionsTest, WrongCommandLinesAreRefusedWithWhatIsWrong) {
        "the Active File view shows C/C++ sources (.c, .cc, .cpp), not "},
       {{"--out", "all.png"}, "--out names one picture, but 8 views are rendered"},
       {{"--click", "10,20"}, "--click needs one view"},
+      {{"--define", "1X"}, "--define takes NAME or NAME=VALUE, the name beginning with a letter or _, not \"1X\""},
+      {{"--define="}, "--define needs a value, not an empty one"},
+      {{"--include", kSample + "/none"}, "--include names no folder: "},
   };
   for (const auto& c : cases) {
     headless::SHeadlessPlan made;

@@ -187,6 +187,31 @@ TEST(HeadlessProgramTest, ARatioDrawsTheFunctionViewsLargerAndLeavesTheNamedRegi
   EXPECT_TRUE(fs::is_empty(folder.host("tmp")));
 }
 
+// Words and folders of the run's own reach every view, and the model the
+// Macro views hold can be read as text; the named registry's files stay as
+// they were.
+TEST(HeadlessProgramTest, TheRunsWordsAndFoldersReachTheModelItWrites) {
+  plotra_test::TempDir folder;
+  const std::vector<std::string> environment = ownFolders(folder);
+  folder.write("p/app.vcproj", "<Files><File RelativePath=\"src\\app.cpp\"></File></Files>\n");
+  folder.write("p/src/app.cpp",
+               "#include \"api.h\"\n#ifdef FAST\nclass Fast { int f; };\n#endif\nclass NAME { int n; };\n"
+               "API int make(int n) { return n; }\n");
+  folder.write("inc/api.h", "#define API __declspec(dllexport)\n");
+  folder.write("user.db.settings/predefined.ini", "KEPT\r\n1\r\n");
+  const SRun result = run({"--solution", "p/app.vcproj", "--view", "Macro Project", "--out", "project.png",
+                           "--define", "FAST", "--define=NAME=Widget", "--include", "inc", "--registry", "user.db",
+                           "--model", "model.txt"},
+                          folder, environment);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::string model = folder.read("model.txt");
+  for (const char* line : {"class\tFast\t", "class\tWidget\t", "function\tmake\t"})
+    EXPECT_NE(model.find(line), std::string::npos) << line << " in\n" << model;
+  EXPECT_NE(model.find("\t" + folder.host("p/src/app.cpp") + "\t5\n"), std::string::npos) << model;
+  EXPECT_NE(result.err.find("wrote the model to " + folder.host("model.txt")), std::string::npos) << result.err;
+  EXPECT_EQ(folder.read("user.db.settings/predefined.ini"), "KEPT\r\n1\r\n");
+}
+
 // A solution whose project keeps its items in a file it imports gives the
 // Macro views nothing: the program says so, names what it found, and fails
 // the views drawn from the project's sources.

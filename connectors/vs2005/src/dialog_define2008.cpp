@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/product.h"
-#include "text_numbers.h"
 #include "vs2005/corvexa_ids.h"
 
 namespace {
@@ -32,9 +31,7 @@ BOOL CDialogDefine2008::OnInitDialog() {
   const int count = engine_.getDefineSize(common_);
   for (int i = 0; i < count; ++i) {
     const int row = list_.InsertItem(list_.GetItemCount(), engine_.getNthDefineName(common_, i).c_str());
-    const std::string value =
-        engine_.getNthDefineHaveValue(common_, i) ? std::to_string(engine_.getNthDefineValue(common_, i)) : std::string();
-    list_.SetItemText(row, 1, value.c_str());
+    list_.SetItemText(row, 1, engine_.getNthDefineText(common_, i).c_str());
   }
   return TRUE;
 }
@@ -49,7 +46,7 @@ void CDialogDefine2008::tell(const char* text) { ::MessageBox(m_hWnd, text, kPro
 
 void CDialogDefine2008::onAdd() {
   const std::string word = itemText(IDC_WORD);
-  const std::string value = itemText(IDC_VALUE);
+  std::string value = itemText(IDC_VALUE);
   if (word.empty()) {
     tell("Defined Word must have at least one charater.");
     return;
@@ -59,12 +56,10 @@ void CDialogDefine2008::onAdd() {
     tell("Defined Word must string.");
     return;
   }
-  // A value the engine's number cannot hold is refused like any other
-  // non-number.
-  if (!vs2005::isIntegerText(value)) {
-    tell("Defined Value must an Integer.");
-    return;
-  }
+  // The value is the word's replacement text, a number or any other, without
+  // the blanks around it.
+  const size_t start = value.find_first_not_of(" \t");
+  value = start == std::string::npos ? std::string() : value.substr(start, value.find_last_not_of(" \t") - start + 1);
   const int row = list_.InsertItem(list_.GetItemCount(), word.c_str());
   list_.SetItemText(row, 1, value.c_str());
   SetDlgItemText(m_hWnd, IDC_WORD, "");
@@ -84,10 +79,7 @@ void CDialogDefine2008::OnOK() {
   for (int row = 0; row < count; ++row) {
     const std::string word = list_.GetItemText(row, 0).substr(0, kMaxText);
     const std::string value = list_.GetItemText(row, 1).substr(0, kMaxText);
-    if (value.empty())
-      engine_.addDefined(common_, word.c_str(), false, 0);
-    else
-      engine_.addDefined(common_, word.c_str(), true, vs2005::leadingInteger(value));
+    engine_.addDefinedText(common_, word.c_str(), !value.empty(), value.c_str());
   }
   EndDialog(IDOK);
 }

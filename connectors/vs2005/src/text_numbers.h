@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -29,18 +28,6 @@ inline long leadingInteger(const std::string& text) {
     }
   }
   return value;
-}
-
-// Decimal digits with an optional leading '-' ("-" alone too), whose value
-// fits a long.
-inline bool isIntegerText(const std::string& text) {
-  size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
-  for (; i < text.size(); ++i)
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
-  if (text.empty() || text == "-") return true;
-  errno = 0;
-  std::strtol(text.c_str(), nullptr, 10);
-  return errno != ERANGE;
 }
 
 }  // namespace vs2005

@@ -151,7 +151,7 @@ TEST_F(DialogTest, ADragStepTakenOnOkMovesTheOpenDiagramByThatMuch) {
 }
 
 TEST_F(DialogTest, ThePredefinedWordDialogChecksEachWordAndWritesTheListOnOk) {
-  engine.commonDefines = {{"WIN32", false, 0}, {"LEVEL", true, -3}};
+  engine.commonDefines = {{"WIN32", false, ""}, {"LEVEL", true, "-3"}, {"NAME", true, "mylib"}};
   platform::queueModalScript([](HWND dialog) { CDialogUser(dialog).click(O::IDC_COMMON_WORDS); });
   platform::queueModalScript([&](HWND dialog) {
     CDialogUser user(dialog);
@@ -160,6 +160,7 @@ TEST_F(DialogTest, ThePredefinedWordDialogChecksEachWordAndWritesTheListOnOk) {
     EXPECT_STREQ(caption, "Predefined Word - Common");
     EXPECT_EQ(user.row(D::IDC_WORDS, 0), (Calls{"WIN32", ""}));
     EXPECT_EQ(user.row(D::IDC_WORDS, 1), (Calls{"LEVEL", "-3"}));
+    EXPECT_EQ(user.row(D::IDC_WORDS, 2), (Calls{"NAME", "mylib"}));
     struct SAdd {
       const char* word;
       const char* value;
@@ -168,9 +169,6 @@ TEST_F(DialogTest, ThePredefinedWordDialogChecksEachWordAndWritesTheListOnOk) {
     const SAdd adds[] = {
         {"", "1", "Defined Word must have at least one charater."},
         {"9lives", "", "Defined Word must string."},
-        {"A", "12x", "Defined Value must an Integer."},
-        {"A", "1-2", "Defined Value must an Integer."},
-        {"HUGE", "99999999999999999999999", "Defined Value must an Integer."},
         {"_under", "", nullptr},
         {"B c", "-", nullptr},
         {"ZERO", "007", nullptr},
@@ -197,28 +195,30 @@ TEST_F(DialogTest, ThePredefinedWordDialogChecksEachWordAndWritesTheListOnOk) {
     // The value box shows 0 after an Add: the next word gets 0.
     user.type(D::IDC_WORD, "NEXT");
     user.click(D::IDC_ADD);
-    EXPECT_EQ(user.items(D::IDC_WORDS).size(), 6u);
+    EXPECT_EQ(user.items(D::IDC_WORDS).size(), 7u);
     savePicture(dialog, "vs2005-predefined-words.png");
     // Deleting the selected rows removes just those.
     user.select(D::IDC_WORDS, 1);
-    user.toggleSelection(D::IDC_WORDS, 2);
+    user.toggleSelection(D::IDC_WORDS, 3);
     user.click(D::IDC_DELETE);
     EXPECT_EQ(user.row(D::IDC_WORDS, 0), (Calls{"WIN32", ""}));
-    EXPECT_EQ(user.row(D::IDC_WORDS, 1), (Calls{"B c", "-"}));
-    EXPECT_EQ(user.row(D::IDC_WORDS, 2), (Calls{"ZERO", "007"}));
+    EXPECT_EQ(user.row(D::IDC_WORDS, 1), (Calls{"NAME", "mylib"}));
+    EXPECT_EQ(user.row(D::IDC_WORDS, 2), (Calls{"B c", "-"}));
+    EXPECT_EQ(user.row(D::IDC_WORDS, 3), (Calls{"ZERO", "007"}));
     user.click(IDOK);
   });
   ASSERT_EQ(run(cmdidOptions), S_OK);
-  // A lone minus is a value of 0; leading zeros go.
+  // Every value goes back as the text it is, a text value too.
   Calls words;
   for (const std::string& call : engine.calls)
-    if (call.find("Defined ") != std::string::npos) words.push_back(call);
-  EXPECT_EQ(words, (Calls{"clearDefined true", "addDefined common WIN32", "addDefined common B c=0",
-                                 "addDefined common ZERO=7", "addDefined common NEXT=0"}));
+    if (call.find("Defined") != std::string::npos) words.push_back(call);
+  EXPECT_EQ(words, (Calls{"clearDefined true", "addDefinedText common WIN32", "addDefinedText common NAME=mylib",
+                          "addDefinedText common B c=-", "addDefinedText common ZERO=007",
+                          "addDefinedText common NEXT=0"}));
 }
 
 TEST_F(DialogTest, TheProjectWordsChangeOnlyOnOkAndAnEmptyListEmptiesThem) {
-  engine.projectDefines = {{"DEBUG", false, 0}};
+  engine.projectDefines = {{"DEBUG", false, ""}};
   platform::queueModalScript([](HWND dialog) {
     CDialogUser user(dialog);
     user.click(O::IDC_PROJECT_WORDS);

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "frontend/console_line.h"
+#include "frontend/define_parser.h"
 #include "frontend/log_prefix.h"
+#include "frontend/macro_definition.h"
+#include "frontend/token_store.h"
 #include "frontend/unit_text.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -68,6 +72,13 @@ void CAnalysisContext::setAllShown(bool value) {
   for (auto& [path, flags] : fileFlags) flags.show = value;
 }
 
+void CAnalysisContext::applySettings(const SAnalysisSettings& settings) {
+  predefinedWords = settings.predefinedWords;
+  quotedIncludeFolders = settings.quotedIncludeFolders;
+  angleIncludeFolders = settings.angleIncludeFolders;
+  searchAngleFolders = !angleIncludeFolders.empty();
+}
+
 void CAnalysisContext::clearFiles() {
   files.clear();
   fileFlags.clear();
@@ -77,6 +88,39 @@ void CAnalysisContext::clearFiles() {
 void CAnalysisContext::markBuilt(const std::string& path) { builtNames.insert(toLowerCopy(path)); }
 
 bool CAnalysisContext::isBuilt(const std::string& path) const { return builtNames.count(toLowerCopy(path)) != 0; }
+
+long SPredefinedWord::number() const { return std::strtol(value.c_str(), nullptr, 10); }
+
+namespace {
+
+// The definition a word makes, read as the line "#define NAME VALUE" would
+// be; null when that line defines nothing.
+std::shared_ptr<const SMacroDefinition> wordMacro(const SPredefinedWord& word) {
+  std::string line = "#define " + word.name;
+  if (word.hasValue) line += " " + word.value;
+  // A word is one line: what follows a line break is no part of it.
+  line.resize(std::min(line.find_first_of("\r\n"), line.size()));
+  TokenVector tokens;
+  scanText(line + "\n", tokens, false);
+  if (tokens.size() < 3 || tokens[0].type != SHARP || tokens[1].type != WORD_DEFINE || tokens[2].type != IDENTIFIER)
+    return nullptr;
+  CDefineParser parser(tokens, false);
+  parser.run(0);
+  if (!parser.complete || parser.definition.name.empty()) return nullptr;
+  return std::make_shared<const SMacroDefinition>(std::move(parser.definition));
+}
+
+}  // namespace
+
+const std::vector<std::shared_ptr<const SMacroDefinition>>& CAnalysisContext::predefinedMacros() {
+  if (macrosMadeFor_ != predefinedWords) {
+    predefinedMacros_.clear();
+    for (const SPredefinedWord& word : predefinedWords)
+      if (auto macro = wordMacro(word)) predefinedMacros_.push_back(std::move(macro));
+    macrosMadeFor_ = predefinedWords;
+  }
+  return predefinedMacros_;
+}
 
 int CAnalysisContext::addFileNumber(const std::string& path) {
   auto [at, inserted] = fileNumbers.emplace(path, static_cast<int>(fileNumbers.size()));
@@ -200,4 +244,11 @@ void CAnalysisContext::forgetIncludeLookups() {
   includeProbes_.clear();
   for (auto& answers : folderIncludes_) answers.clear();
   folderListings_.clear();
+  missingIncludeNames_.clear();
+  firstMissingIncludes_.clear();
+}
+
+void CAnalysisContext::noteMissingInclude(const std::string& name) {
+  if (missingIncludeNames_.insert(name).second && firstMissingIncludes_.size() < kMissingIncludesNamed)
+    firstMissingIncludes_.push_back(name);
 }

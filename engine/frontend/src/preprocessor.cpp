@@ -610,7 +610,9 @@ void CPreprocessor::resolveInclude(bool quoted, std::string name) {
       includeFile(found, true);
       return;
     }
-    // Loading it fails with the loader's line; the header counts as empty.
+    // The header counts as empty; the pass names it among those it could
+    // not find.
+    context.noteMissingInclude(name);
     includeFile(beside, true, false);
     return;
   }
@@ -665,7 +667,7 @@ void CPreprocessor::includeFile(const std::string& includePath, bool quoted, boo
                          (isPrecompiledHeader(includePath) || !context.reanalyseIncludes);
   if (takenOver) header->closeProbedFile();
   if (!takenOver) {
-    header->loadProbed(opens);  // a failed load leaves the file without tokens
+    header->loadProbed(opens, found);  // a failed load leaves the file without tokens
     header->scannedTokens = header->tokenStore.tokens.size();
     budget.grant(kExpansionBudgetPerToken * header->scannedTokens);
   }

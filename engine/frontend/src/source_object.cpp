@@ -26,11 +26,11 @@ bool CSourceObject::probeFile() {
 
 void CSourceObject::closeProbedFile() { probed_.reset(); }
 
-bool CSourceObject::loadProbed(bool probed) {
+bool CSourceObject::loadProbed(bool probed, bool reportFailure) {
   const bool console = context == nullptr || context->console;
   if (!probed) {
     probed_.reset();
-    if (console) writeUnreadableFileLine(failureMessage(), path);
+    if (console && reportFailure) writeUnreadableFileLine(failureMessage(), path);
     return false;
   }
   tokenStore.console = console;
@@ -114,11 +114,7 @@ CProjectFile::CProjectFile(const std::string& path, CAnalysisContext* context) :
   } else {
     macros.define("__STDC_VERSION__", numberMacro("__STDC_VERSION__", "201710L"));
   }
-  for (const SPredefinedWord& word : context->predefinedWords) {
-    char value[32];
-    if (word.hasValue) std::snprintf(value, sizeof value, "%ld", word.value);
-    macros.define(word.name, numberMacro(word.name, word.hasValue ? value : nullptr));
-  }
+  for (const auto& word : context->predefinedMacros()) macros.define(word->name, word);
 }
 
 CIncludedFile::CIncludedFile(const std::string& path, CAnalysisContext* context, int quoted)

@@ -407,9 +407,11 @@ TEST(Preprocessor, FailingOrMissingHeaders) {
   EXPECT_NE(project.console.find("Analysis: preprocessing stopped in " + project.dir.host("bad.h") + "\n"),
             std::string::npos)
       << project.console;
-  EXPECT_NE(project.console.find("Include file: " + project.dir.host("missing.h") + " : cannot be opened"),
-            std::string::npos)
-      << project.console;
+  // A header found nowhere is noted for the pass's sum, not written file by
+  // file.
+  EXPECT_EQ(project.console.find("missing.h"), std::string::npos) << project.console;
+  EXPECT_EQ(project.context.missingIncludeCount(), 1u);
+  EXPECT_EQ(project.context.firstMissingIncludes(), std::vector<std::string>{"missing.h"});
 }
 
 TEST(Preprocessor, IncludeCyclesEnd) {
@@ -455,7 +457,8 @@ TEST(Preprocessor, SplitterReachesEveryIncludedFileOnce) {
 }
 
 TEST(Preprocessor, ComplaintsFollowTheConsoleFlag) {
-  // A character no rule takes, a header that cannot be read, a header whose
+  // A character no rule takes, a header found nowhere (summed up by the
+  // pass, not written here), a header whose
   // condition holds a token no condition may hold (which counts as false
   // and ends nothing), and a call in code that lacks an argument, which
   // ends the pass: the complaints of loading and preprocessing.
@@ -467,7 +470,6 @@ TEST(Preprocessor, ComplaintsFollowTheConsoleFlag) {
   Project loud;
   project(loud);
   EXPECT_EQ(loud.console, "---------- Error Unkonwn Token  ---------- \n<$>"
-                          "Include file: " + loud.dir.host("gone.h") + " : cannot be opened\n"
                           "43  is not Allowed By Preprocessing Expression\n"
                           "Analysis: preprocessing stopped in " + loud.dir.host("main.cpp") + "\n");
 

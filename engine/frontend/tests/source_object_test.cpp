@@ -9,6 +9,7 @@
 
 #include "frontend/analysis_context.h"
 #include "frontend/source_object.h"
+#include "frontend/token_type.h"
 #include "plotra_test/temp_dir.h"
 
 namespace {
@@ -188,22 +189,32 @@ TEST(SourceObject, LoadReadsTheFileItsProbeMeasured) {
 
 TEST(SourceObject, PredefinedWordsBecomeMacros) {
   CAnalysisContext context(false);
-  context.predefinedWords = {{"WIN32", 0, false}, {"LEVEL", -5, true}, {"BIG", 2147483647, true},
-                             {"LEVEL", 3, true}};
+  // A value is read as the body of "#define NAME VALUE"; a name may carry a
+  // parameter list; a name that is no identifier defines nothing.
+  context.predefinedWords = {{"WIN32", "", false},
+                             {"LEVEL", "-5", true},
+                             {"API", "__declspec(dllexport)", true},
+                             {"TWICE(x)", "((x) * 2)", true},
+                             {"NAME", "mylib", true},
+                             {"1BAD", "1", true},
+                             {"LEVEL", "3", true}};
   CProjectFile file("Z:\\a.c", &context);
-  ASSERT_EQ(file.macros.size(), 5u);  // and __STDC__ and __STDC_VERSION__
+  ASSERT_EQ(file.macros.size(), 7u);  // and __STDC__ and __STDC_VERSION__
+  auto body = [&](const char* name) {
+    std::string text;
+    for (const SToken& token : file.macros.at(name)->body)
+      text += std::string(text.empty() ? "" : " ") + (token.text() != nullptr ? token.text() : tokenSpelling(token.type));
+    return text;
+  };
   EXPECT_TRUE(file.macros.at("WIN32")->body.empty());
   EXPECT_FALSE(file.macros.at("WIN32")->functionLike);
-  const TokenVector& level = file.macros.at("LEVEL")->body;
-  ASSERT_EQ(level.size(), 1u);  // a name met twice keeps the later definition
-  EXPECT_EQ(level[0].type, INTEGERNUMBER);
-  EXPECT_EQ(level[0].line, 0);
-  EXPECT_STREQ(level[0].text(), "3");
-  EXPECT_STREQ(file.macros.at("BIG")->body[0].text(), "2147483647");
-
-  context.predefinedWords = {{"NEG", -5, true}};
-  CProjectFile negative("Z:\\b.cpp", &context);
-  EXPECT_STREQ(negative.macros.at("NEG")->body[0].text(), "-5");
+  EXPECT_EQ(body("LEVEL"), "3");  // a name met twice keeps the later definition
+  EXPECT_EQ(file.macros.at("LEVEL")->body[0].type, INTEGERNUMBER);
+  EXPECT_EQ(body("API"), "__declspec ( dllexport )");
+  EXPECT_EQ(body("NAME"), "mylib");
+  EXPECT_TRUE(file.macros.at("TWICE")->functionLike);
+  EXPECT_EQ(file.macros.at("TWICE")->parameters, std::vector<std::string>{"x"});
+  EXPECT_EQ(file.macros.count("1BAD"), 0u);
 
   CIncludedFile header("Z:\\a.h", &context, 1);
   EXPECT_TRUE(header.macros.empty());

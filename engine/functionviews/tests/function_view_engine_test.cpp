@@ -488,7 +488,7 @@ TEST_F(FunctionViewEngineTest, ARepaintAskedWhileTheLockIsBusyIsNotLost) {
 
 TEST_F(FunctionViewEngineTest, ASolutionClosedWhileTheLockIsBusyDropsItsModelBeforeTheNextFileIsShown) {
   auto engine = shownEngine();
-  host_.options().projectPredefinedWords.insert({"P", 1, true});
+  host_.options().projectPredefinedWords.insert({"P", "1", true});
   ASSERT_TRUE(engine->analysisLock().tryLock());
   engine->solutionClose();
   // What the user-interface thread owns goes at once.

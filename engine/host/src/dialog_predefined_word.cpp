@@ -2,9 +2,7 @@
 #include "host/dialog_predefined_word.h"
 
 #include <cctype>
-#include <cstdio>
 
-#include "text_numbers.h"
 
 namespace {
 
@@ -52,9 +50,7 @@ BOOL CDialogPredefinedWord::OnInitDialog() {
 void CDialogPredefinedWord::fillList() {
   for (const SPredefinedWord& word : words_) {
     int row = list_.InsertItem(list_.GetItemCount(), word.name.c_str());
-    char value[32] = "";
-    if (word.hasValue) std::snprintf(value, sizeof value, "%ld", static_cast<long>(word.value));
-    list_.SetItemText(row, 1, value);
+    list_.SetItemText(row, 1, word.hasValue ? word.value.c_str() : "");
   }
 }
 
@@ -76,13 +72,10 @@ void CDialogPredefinedWord::OnAdd() {
     MessageBox("Defined Word must string.", nullptr, MB_OK);
     return;
   }
-  for (size_t i = 0; i < value.size(); ++i) {
-    bool minus = value[i] == '-' && i == 0;
-    if (!minus && !std::isdigit(static_cast<unsigned char>(value[i]))) {
-      MessageBox("Defined Value must an Integer.", nullptr, MB_OK);
-      return;
-    }
-  }
+  // The value is the word's replacement text, a number or any other
+  // ("mylib", "__declspec(dllexport)"), without the blanks around it.
+  const size_t start = value.find_first_not_of(" \t");
+  value = start == std::string::npos ? std::string() : value.substr(start, value.find_last_not_of(" \t") - start + 1);
   int row = list_.InsertItem(list_.GetItemCount(), word.c_str());
   list_.SetItemText(row, 1, value.c_str());
   SetDlgItemText(m_hWnd, IDC_WORD, "");
@@ -109,7 +102,7 @@ void CDialogPredefinedWord::OnOK() {
     word.name = list_.GetItemText(i, 0);
     std::string value = list_.GetItemText(i, 1);
     word.hasValue = !value.empty();
-    word.value = word.hasValue ? plotra_host::leadingNumber(value) : 0;
+    word.value = value;
     words_.insert(word);  // a name already inserted keeps its first row
   }
   EndDialog(IDOK);

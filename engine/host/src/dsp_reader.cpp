@@ -64,7 +64,7 @@ void CDspReader::readCompilerLine(const std::string& line) {
         if (option == "/D")
           plotra_host::insertDefine(text, defines);
         else
-          includeFolders.insert(text);
+          plotra_host::appendFolder(includeFolders, text);
       }
     }
     option = word;

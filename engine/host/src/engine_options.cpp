@@ -12,6 +12,7 @@
 #include "platform/product.h"
 #include "platform/settings_folder.h"
 #include "platform/version.h"
+#include "project_files.h"
 #include "text_numbers.h"
 
 namespace {
@@ -177,14 +178,19 @@ void CEngineOptions::addProjectDefines(const std::set<std::string>& defines) {
 void CEngineOptions::addProjectDefine(const std::string& text) {
   SPredefinedWord word;
   size_t equals = text.find('=');
-  if (equals == std::string::npos) {
-    word.name = text;
-  } else {
-    word.name = text.substr(0, equals);
-    word.value = plotra_host::leadingNumber(text.substr(equals + 1));
-    word.hasValue = true;
-  }
+  word.name = text.substr(0, equals);
+  word.value = equals == std::string::npos ? "1" : text.substr(equals + 1);
+  word.hasValue = true;
   projectPredefinedWords.insert(std::move(word));
+}
+
+void CEngineOptions::addProjectIncludeFolders(const std::vector<std::string>& folders) {
+  for (const std::string& folder : folders) plotra_host::appendFolder(projectIncludeFolders, folder);
+}
+
+void CEngineOptions::clearProjectSettings() {
+  projectPredefinedWords.clear();
+  projectIncludeFolders.clear();
 }
 
 void CEngineOptions::copyPredefinedWords(CAnalysisContext& context) const {
@@ -192,6 +198,19 @@ void CEngineOptions::copyPredefinedWords(CAnalysisContext& context) const {
   target.clear();
   target.insert(target.end(), commonPredefinedWords.begin(), commonPredefinedWords.end());
   target.insert(target.end(), projectPredefinedWords.begin(), projectPredefinedWords.end());
+}
+
+SAnalysisSettings CEngineOptions::analysisSettings() const {
+  SAnalysisSettings settings;
+  settings.predefinedWords.assign(commonPredefinedWords.begin(), commonPredefinedWords.end());
+  settings.predefinedWords.insert(settings.predefinedWords.end(), projectPredefinedWords.begin(),
+                                  projectPredefinedWords.end());
+  settings.angleIncludeFolders = projectIncludeFolders;
+  settings.quotedIncludeFolders = projectIncludeFolders;
+  if (const std::vector<std::string>* list = currentIncludeDirectories())
+    for (const std::string& folder : *list)
+      if (!folder.empty()) plotra_host::appendFolder(settings.quotedIncludeFolders, folder);
+  return settings;
 }
 
 void CEngineOptions::collectFontNames(HDC dc) {

@@ -1,5 +1,7 @@
 #include "project_files.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -67,6 +69,98 @@ void insertDefine(const std::string& text, std::set<std::string>& defines) {
   const std::string name = define.substr(0, equals);
   if (name.find_first_not_of(blanks) == std::string::npos || holdsReference(name)) return;
   defines.insert(equals != std::string::npos && holdsReference(define.substr(equals + 1)) ? name : define);
+}
+
+std::string decodeXmlReferences(const std::string& text) {
+  if (text.find('&') == std::string::npos) return text;
+  static const struct {
+    const char* name;
+    char character;
+  } kNamed[] = {{"amp", '&'}, {"quot", '"'}, {"lt", '<'}, {"gt", '>'}, {"apos", '\''}};
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const size_t end = text[i] == '&' ? text.find(';', i) : std::string::npos;
+    if (end == std::string::npos || end - i > 10) {
+      out += text[i];
+      continue;
+    }
+    const std::string name = text.substr(i + 1, end - i - 1);
+    bool known = false;
+    for (const auto& named : kNamed) {
+      if (name == named.name) {
+        out += named.character;
+        known = true;
+      }
+    }
+    if (!known && name.size() >= 2 && name[0] == '#') {
+      const bool hex = name[1] == 'x' || name[1] == 'X';
+      const std::string digits = name.substr(hex ? 2 : 1);
+      char* stop = nullptr;
+      const unsigned long code = std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
+      // A character of the system code page: the references project files
+      // hold are ASCII; others stay as written.
+      if (!digits.empty() && stop != nullptr && *stop == '\0' && code > 0 && code < 0x80) {
+        out += static_cast<char>(code);
+        known = true;
+      }
+    }
+    if (!known) {
+      out += text[i];
+      continue;
+    }
+    i = end;
+  }
+  return out;
+}
+
+void forEachListPiece(const std::string& list, const char* separators,
+                      const std::function<void(const std::string&)>& piece, const char* around) {
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find_first_of(separators, start);
+    if (end == std::string::npos) end = list.size();
+    const std::string part = list.substr(start, end - start);
+    const size_t first = part.find_first_not_of(around);
+    if (first != std::string::npos) piece(part.substr(first, part.find_last_not_of(around) - first + 1));
+    start = end + 1;
+  }
+}
+
+void appendFolder(std::vector<std::string>& folders, const std::string& folder) {
+  const std::string key = platform::toLowerAscii(folder);
+  for (const std::string& known : folders)
+    if (platform::toLowerAscii(known) == key) return;
+  folders.push_back(folder);
+}
+
+std::string resolveIncludeFolder(const std::string& folder, const std::string& projectFolder,
+                                 const std::string& solutionFolder) {
+  // The IDE's macros are named without regard to case.
+  std::string resolved;
+  const std::string lower = platform::toLowerAscii(folder);
+  for (size_t i = 0; i < folder.size();) {
+    if (lower.compare(i, 13, "$(projectdir)") == 0) {
+      resolved += projectFolder;
+      i += 13;
+    } else if (lower.compare(i, 14, "$(solutiondir)") == 0) {
+      resolved += solutionFolder.empty() ? projectFolder : solutionFolder;
+      i += 14;
+    } else if ((folder[i] == '$' || folder[i] == '%') && i + 1 < folder.size() && folder[i + 1] == '(') {
+      return std::string();
+    } else {
+      resolved += folder[i++];
+    }
+  }
+  std::replace(resolved.begin(), resolved.end(), '/', '\\');
+  // A macro's folder ends in a backslash, and the text after it begins with
+  // one as often as not.
+  for (size_t twice = resolved.find("\\\\", 1); twice != std::string::npos; twice = resolved.find("\\\\", twice))
+    resolved.erase(twice, 1);
+  if (resolved.empty()) return std::string();
+  std::string full = platform::fullWindowsPath(resolved, projectFolder);
+  while (full.size() > 3 && full.back() == '\\') full.pop_back();
+  return full;
 }
 
 bool hasCppExtension(const std::string& text) {

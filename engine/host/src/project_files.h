@@ -38,6 +38,32 @@ void printFullPaths(const std::vector<std::string>& full);
 // name is added alone.
 void insertDefine(const std::string& text, std::set<std::string>& defines);
 
+// A text of a project file's attribute or element with XML's references
+// (&amp; &quot; &lt; &gt; &apos;, &#N; and &#xN;) as the characters they
+// stand for; a reference not understood stays as written.
+std::string decodeXmlReferences(const std::string& text);
+
+// Each piece of a list of a project file between the separators, without
+// the characters of `around` at its ends (blanks by default; folders also
+// lose their double quotes); empty pieces are left out.
+void forEachListPiece(const std::string& list, const char* separators,
+                      const std::function<void(const std::string&)>& piece, const char* around = " \t\r\n");
+// What a folder of a list loses at its ends.
+inline constexpr const char* kFolderAround = " \t\r\n\"";
+
+// Appends a folder to a list of folders unless it already holds it (folders
+// are compared without regard to case, as Windows compares them).
+void appendFolder(std::vector<std::string>& folders, const std::string& folder);
+
+// An include folder as a project file names it, as a full Windows path: the
+// IDE's macros $(ProjectDir) and $(SolutionDir) (each a folder with its last
+// backslash; without a solution the project's folder) are put in, and a
+// relative folder is taken from the project's folder. Empty for a folder
+// that holds another macro or property reference ($(IntDir),
+// %(AdditionalIncludeDirectories)): what it stands for is not known here.
+std::string resolveIncludeFolder(const std::string& folder, const std::string& projectFolder,
+                                 const std::string& solutionFolder);
+
 // The upper-cased text ends in ".CPP", ".CC" or ".C".
 bool hasCppExtension(const std::string& text);
 

@@ -1,8 +1,8 @@
 // The two setting files (in the install folder, unless the host placed them
 // elsewhere) and the App Paths entry.
 //
-// predefined.ini holds line pairs: a word's name, then its value ("%ld") or
-// an empty line when it has none. Include.ini holds four sections, one per
+// predefined.ini holds line pairs: a word's name, then its value text (older
+// files hold numbers, "%ld") or an empty line when it has none. Include.ini holds four sections, one per
 // include-folder list: a count line ("%d") and that many folder lines.
 #include <cstring>
 #include <optional>
@@ -48,7 +48,7 @@ void CEngineOptions::readPredefinedWords() {
     word.name = (*lines)[i];
     const std::string& valueLine = (*lines)[i + 1];
     if (!valueLine.empty()) {
-      word.value = plotra_host::leadingNumber(valueLine);
+      word.value = valueLine;
       word.hasValue = true;
     }
     commonPredefinedWords.insert(std::move(word));
@@ -63,7 +63,7 @@ bool CEngineOptions::writePredefinedWords() const {
   std::string text;
   for (const SPredefinedWord& word : commonPredefinedWords) {
     text += word.name + "\n";
-    if (word.hasValue) text += std::to_string(word.value);
+    if (word.hasValue) text += word.value;
     text += "\n";
   }
   return platform::writeTextFile(predefinedWordsPath(folder), text);

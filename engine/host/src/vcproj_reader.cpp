@@ -46,21 +46,32 @@ void CVcprojReader::read() {
 }
 
 void CVcprojReader::readLines(const std::vector<std::string>& lines) {
+  // The tool whose attributes the lines hold: include folders count only
+  // for the compiler's (the resource and interface compilers have theirs).
+  bool compilerTool = true;
   for (const std::string& line : lines) {
+    if (size_t at = findAttribute(line, "Name="); at != std::string::npos) {
+      if (std::optional<std::string> name = quotedAfter(line, at); name && name->rfind("VC", 0) == 0)
+        compilerTool = *name == "VCCLCompilerTool";
+    }
     if (size_t at = findAttribute(line, "RelativePath="); at != std::string::npos) {
       std::optional<std::string> path = quotedAfter(line, at);
-      if (path && !path->empty() && plotra_host::hasCppExtension(*path)) relativeSourcePaths.push_back(*path);
+      if (!path) continue;
+      *path = plotra_host::decodeXmlReferences(*path);
+      if (!path->empty() && plotra_host::hasCppExtension(*path)) relativeSourcePaths.push_back(*path);
     } else if (size_t at = findAttribute(line, "PreprocessorDefinitions="); at != std::string::npos) {
       std::optional<std::string> list = quotedAfter(line, at);
       if (!list) continue;
       // Separated by semicolons or commas.
-      size_t start = 0;
-      while (start <= list->size()) {
-        size_t end = list->find_first_of(";,", start);
-        if (end == std::string::npos) end = list->size();
-        plotra_host::insertDefine(list->substr(start, end - start), defines);
-        start = end + 1;
-      }
+      plotra_host::forEachListPiece(plotra_host::decodeXmlReferences(*list), ";,",
+                                    [this](const std::string& piece) { plotra_host::insertDefine(piece, defines); });
+    } else if (size_t at = findAttribute(line, "AdditionalIncludeDirectories="); at != std::string::npos) {
+      std::optional<std::string> list = quotedAfter(line, at);
+      if (!list || !compilerTool) continue;
+      plotra_host::forEachListPiece(
+          plotra_host::decodeXmlReferences(*list), ";,",
+          [this](const std::string& piece) { plotra_host::appendFolder(includeFolders, piece); },
+          plotra_host::kFolderAround);
     }
   }
 }

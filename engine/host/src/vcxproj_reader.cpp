@@ -45,16 +45,21 @@ void CVcxprojReader::read() {
       });
 }
 
-void CVcxprojReader::readTree(const CXmlElement& element) {
-  // The tree's depth is bounded by the XML reader.
+void CVcxprojReader::readTree(const CXmlElement& element, const CXmlElement* parent) {
+  // The tree's depth is bounded by the XML reader. The reader leaves XML's
+  // references in the texts; the project's values are read without them.
   if (element.name == "ClCompile" && element.findAttribute("Include") != nullptr) {
-    relativeSourcePaths.push_back(element.findAttribute("Include")->value);
+    relativeSourcePaths.push_back(plotra_host::decodeXmlReferences(element.findAttribute("Include")->value));
   } else if (element.name == "PreprocessorDefinitions" && !element.children.empty()) {
-    forEachPiece(element.children.front().text,
+    forEachPiece(plotra_host::decodeXmlReferences(element.children.front().text),
                  [this](const std::string& piece) { plotra_host::insertDefine(piece, defines); });
-  } else if (element.name == "AdditionalIncludeDirectories" && !element.children.empty()) {
-    // The folders are taken as written, the empty pieces too.
-    forEachPiece(element.children.front().text, [this](const std::string& piece) { includeFolders.insert(piece); });
+  } else if (element.name == "AdditionalIncludeDirectories" && !element.children.empty() &&
+             (parent == nullptr || parent->name == "ClCompile")) {
+    // The resource and interface compilers' folders are theirs.
+    plotra_host::forEachListPiece(
+        plotra_host::decodeXmlReferences(element.children.front().text), ";",
+        [this](const std::string& piece) { plotra_host::appendFolder(includeFolders, piece); },
+        plotra_host::kFolderAround);
   }
-  for (const CXmlElement& child : element.children) readTree(child);
+  for (const CXmlElement& child : element.children) readTree(child, &element);
 }

@@ -20,7 +20,7 @@ namespace {
 using platform::CDialogUser;
 using W = CDialogPredefinedWord;
 
-SPredefinedWord word(const std::string& name, bool hasValue = false, long value = 0) {
+SPredefinedWord word(const std::string& name, bool hasValue = false, const std::string& value = "") {
   SPredefinedWord w;
   w.name = name;
   w.hasValue = hasValue;
@@ -30,7 +30,7 @@ SPredefinedWord word(const std::string& name, bool hasValue = false, long value 
 
 std::vector<std::string> describe(const PredefinedWordSet& words) {
   std::vector<std::string> out;
-  for (const SPredefinedWord& w : words) out.push_back(w.hasValue ? w.name + "=" + std::to_string(w.value) : w.name);
+  for (const SPredefinedWord& w : words) out.push_back(w.hasValue ? w.name + "=" + w.value : w.name);
   return out;
 }
 
@@ -47,7 +47,7 @@ void keepPicture(HWND dialog, const std::string& name) { plotra_test::expectSoun
 class DialogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    words_ = {word("WIN32"), word("_DEBUG", true, 1), word("VERSION", true, -3)};
+    words_ = {word("WIN32"), word("_DEBUG", true, "1"), word("VERSION", true, "-3")};
   }
   void TearDown() override {
     platform::clearDialogHooks();
@@ -99,11 +99,12 @@ TEST_F(DialogsTest, OpensWithTheWordsInNameOrderUnderTheListsCaption) {
   });
 }
 
-TEST_F(DialogsTest, AddChecksTheWordAndTheValue) {
+TEST_F(DialogsTest, AddChecksTheWordAndTakesTheValueAsText) {
   struct Case {
     const char* word;
     const char* value;
     const char* message;  // null: added
+    const char* shown = nullptr;  // the value row as shown, when not as typed
   };
   const Case cases[] = {
       {"", "1", "Defined Word must have at least one charater."},
@@ -111,9 +112,10 @@ TEST_F(DialogsTest, AddChecksTheWordAndTheValue) {
       {"-x", "", "Defined Word must string."},
       {"_x", "", nullptr},
       {"a1-b", "-12", nullptr},
-      {"y", "1-2", "Defined Value must an Integer."},
-      {"y", "+1", "Defined Value must an Integer."},
-      {"y", "1.5", "Defined Value must an Integer."},
+      // A value is the word's replacement text, whatever it holds.
+      {"y", "1.5", nullptr},
+      {"MYLIB_API", "__declspec(dllexport)", nullptr},
+      {"NAME", "  mylib ", nullptr, "mylib"},
       {"y", "-", nullptr},
   };
   for (const Case& c : cases) {
@@ -130,7 +132,8 @@ TEST_F(DialogsTest, AddChecksTheWordAndTheValue) {
       wordAfter = user.text(W::IDC_WORD);
       valueAfter = user.text(W::IDC_VALUE);
       if (c.message == nullptr) {
-        EXPECT_EQ(user.row(W::IDC_WORDS, static_cast<int>(after) - 1), (std::vector<std::string>{c.word, c.value}));
+        EXPECT_EQ(user.row(W::IDC_WORDS, static_cast<int>(after) - 1),
+                  (std::vector<std::string>{c.word, c.shown != nullptr ? c.shown : c.value}));
       }
       user.pressEscape();
     });
@@ -205,7 +208,7 @@ TEST_F(DialogsTest, LongTextsAreCutAndOnlyTheFirstLineIsTaken) {
   auto added = std::find_if(words_.begin(), words_.end(), [](const SPredefinedWord& w) { return w.name[0] == 'W' && w.name.size() > 5; });
   ASSERT_NE(added, words_.end());
   EXPECT_EQ(added->name.size(), 1024u);
-  EXPECT_EQ(added->value, 7);
+  EXPECT_EQ(added->value, "7");
 }
 
 TEST_F(DialogsTest, TheNameDialogRefusesAnEmptyName) {

@@ -251,7 +251,7 @@ TEST_F(OptionsTest, TheEdgesOfEachRangeAreTakenAsStored) {
 
 TEST_F(OptionsTest, ARegistryThatCannotBeWrittenFailsTheSaveButNotTheFiles) {
   auto options = makeOptions();
-  options->commonPredefinedWords.insert({"WORD", 1, true});
+  options->commonPredefinedWords.insert({"WORD", "1", true});
   platform::setRegistryFile(dir_.host("missing-folder/registry.db"));
   EXPECT_FALSE(options->save());
   EXPECT_EQ(dir_.read("predefined.ini"), "WORD\r\n1\r\n");
@@ -274,33 +274,50 @@ TEST_F(OptionsTest, IncludeDirectorySelectsOneOfFourLists) {
 
 TEST_F(OptionsTest, ProjectDefinesBecomeProjectWords) {
   auto options = makeOptions();
-  options->addProjectDefines({"LEVEL=2", "_DEBUG", "MODE=fast", "NEG=-12x", "LEVEL", "=5"});
-  options->addProjectDefine("LEVEL=9");  // a name already present keeps its first entry
-  struct Expected {
-    const char* name;
-    long value;
-    bool hasValue;
-  };
-  const Expected expected[] = {{"", 5, true},           {"LEVEL", 0, false}, {"MODE", 0, true},
-                               {"NEG", -12, true},      {"_DEBUG", 0, false}};
-  ASSERT_EQ(options->projectPredefinedWords.size(), std::size(expected));
-  auto word = options->projectPredefinedWords.begin();
-  for (const Expected& e : expected) {
-    SCOPED_TRACE(e.name);
-    EXPECT_EQ(word->name, e.name);
-    EXPECT_EQ(word->value, e.value);
-    EXPECT_EQ(word->hasValue, e.hasValue);
-    ++word;
-  }
+  options->addProjectDefines({"LEVEL=2", "_DEBUG", "MODE=fast", "API=__declspec(dllexport)", "EMPTY=", "LEVEL", "=5"});
+  // A name already present keeps its first entry ("LEVEL" sorts before
+  // "LEVEL=2").
+  options->addProjectDefine("LEVEL=9");
+  // A value is kept as written; a name alone is 1, as the compiler
+  // defines it, and "NAME=" is defined empty.
+  const std::vector<SPredefinedWord> expected = {{"", "5", true},     {"API", "__declspec(dllexport)", true},
+                                                 {"EMPTY", "", true}, {"LEVEL", "1", true},
+                                                 {"MODE", "fast", true}, {"_DEBUG", "1", true}};
+  EXPECT_EQ(std::vector<SPredefinedWord>(options->projectPredefinedWords.begin(),
+                                         options->projectPredefinedWords.end()),
+            expected);
 
-  options->commonPredefinedWords.insert({"ZED", 1, true});
-  options->commonPredefinedWords.insert({"ALPHA", 0, false});
+  options->commonPredefinedWords.insert({"ZED", "1", true});
+  options->commonPredefinedWords.insert({"ALPHA", "", false});
   CAnalysisContext context(false);
-  context.predefinedWords = {{"OLD", 0, false}};
+  context.predefinedWords = {{"OLD", "", false}};
   options->copyPredefinedWords(context);
   std::vector<std::string> names;
   for (const SPredefinedWord& w : context.predefinedWords) names.push_back(w.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"ALPHA", "ZED", "", "LEVEL", "MODE", "NEG", "_DEBUG"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"ALPHA", "ZED", "", "API", "EMPTY", "LEVEL", "MODE", "_DEBUG"}));
+}
+
+// What the views analyse with: the common words before the project's, the
+// project's folders for both forms of #include, the current list for the
+// quoted form only, each folder once.
+TEST_F(OptionsTest, AnalysisSettingsJoinTheUsersAndTheProjects) {
+  auto options = makeOptions();
+  options->commonPredefinedWords.insert({"COMMON", "", false});
+  options->addProjectDefine("USE_FAST_PATH");
+  options->addProjectIncludeFolders({"Z:\p\inc", "Z:\p\INC", "Z:\p\third"});
+  options->includeLists[1] = {"Z:\sys", "", "Z:\p\third"};
+  options->includeDirectory = 1;
+  const SAnalysisSettings settings = options->analysisSettings();
+  EXPECT_EQ(settings.predefinedWords,
+            (std::vector<SPredefinedWord>{{"COMMON", "", false}, {"USE_FAST_PATH", "1", true}}));
+  EXPECT_EQ(settings.angleIncludeFolders, (std::vector<std::string>{"Z:\p\inc", "Z:\p\third"}));
+  EXPECT_EQ(settings.quotedIncludeFolders, (std::vector<std::string>{"Z:\p\inc", "Z:\p\third", "Z:\sys"}));
+  options->includeDirectory = -1;
+  options->clearProjectSettings();
+  const SAnalysisSettings cleared = options->analysisSettings();
+  EXPECT_EQ(cleared.predefinedWords.size(), 1u);
+  EXPECT_TRUE(cleared.quotedIncludeFolders.empty());
+  EXPECT_TRUE(cleared.angleIncludeFolders.empty());
 }
 
 TEST(CppSourceFileTest, OnlyCppCcAndCEndingsAfterSomeNameAreSources) {

@@ -32,7 +32,7 @@ class ProjectLoaderTest : public ::testing::Test {
   void SetUp() override {
     host_test::copyProjectFixtures(dir_);
     options_ = std::make_unique<CEngineOptions>(installDir_.win("Plotra.dll"));
-    options_->projectPredefinedWords.insert({"EARLIER", 0, false});
+    options_->projectPredefinedWords.insert({"EARLIER", "", false});
   }
   std::string path(const std::string& relative) const { return dir_.win(relative); }
   std::vector<std::string> projectWords() const {
@@ -63,9 +63,33 @@ TEST_F(ProjectLoaderTest, WorkspaceAddsToTheProjectWords) {
   EXPECT_EQ(target_.fileLists[0].size(), 5u);
   EXPECT_EQ(projectWords(), (std::vector<std::string>{"EARLIER", "LEVEL", "NDEBUG", "UTIL_ONLY", "WIN32", "_AFXDLL",
                                                        "_DEBUG", "_MBCS", "_WINDOWS"}));
-  const SPredefinedWord& level = *options_->projectPredefinedWords.find({"LEVEL", 0, false});
+  const SPredefinedWord& level = *options_->projectPredefinedWords.find({"LEVEL", "", false});
   EXPECT_TRUE(level.hasValue);
-  EXPECT_EQ(level.value, 2);
+  EXPECT_EQ(level.value, "2");
+  // The compiler's folders, each taken from the project's folder.
+  EXPECT_EQ(options_->projectIncludeFolders, (Paths{path("include"), path("common")}));
+}
+
+// Include folders as the projects name them: relative to the project's
+// folder, the IDE's folder macros put in, the rest left out with one line.
+TEST_F(ProjectLoaderTest, IncludeFoldersAreFullPathsOfTheProjectsFolder) {
+  dir_.write("Sln/Inc/Inc.vcxproj",
+             "<?xml version=\"1.0\"?><Project><ItemDefinitionGroup><ClCompile>"
+             "<AdditionalIncludeDirectories>..\\inc;$(ProjectDir)gen;$(SolutionDir)\\third;$(IntDir);"
+             "%(AdditionalIncludeDirectories)</AdditionalIncludeDirectories></ClCompile></ItemDefinitionGroup>"
+             "</Project>");
+  dir_.write("Sln/Inc.sln", "Project(\"{8BC9CEB8}\") = \"Inc\", \"Inc\\Inc.vcxproj\", \"{1}\"\r\n");
+  testing::internal::CaptureStdout();
+  CProjectLoader(*options_, target_).solutionToListAndDefine(path("Sln\\Inc.sln"));
+  const std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(options_->projectIncludeFolders,
+            (Paths{path("Sln\\inc"), path("Sln\\Inc\\gen"), path("Sln\\third")}));
+  EXPECT_NE(console.find("include folders left out (not known here): $(IntDir); %(AdditionalIncludeDirectories)\n"),
+            std::string::npos)
+      << console;
+  // A project read next starts afresh.
+  quietly([&] { CProjectLoader(*options_, target_).vcprojToListAndDefine(path("App\\App.vcproj")); });
+  EXPECT_EQ(options_->projectIncludeFolders, (Paths{path("Legacy")}));
 }
 
 TEST_F(ProjectLoaderTest, VcprojReplacesTheProjectWords) {
@@ -152,7 +176,7 @@ TEST(SampleSolutionTest, EveryFormatOfTheSampleGivesItsFourSources) {
     EXPECT_EQ(target.fileLists[0],
               (Paths{sample + "\\src\\commands.cpp", sample + "\\src\\geometry.cpp", sample + "\\src\\inventory.cpp",
                      sample + "\\src\\main.cpp"}));
-    EXPECT_EQ(options.projectPredefinedWords.count({"_CONSOLE", 0, false}), 1u);
+    EXPECT_EQ(options.projectPredefinedWords.count({"_CONSOLE", "", false}), 1u);
   }
 }
 

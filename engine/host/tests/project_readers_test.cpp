@@ -42,7 +42,7 @@ TEST_F(ProjectReadersTest, DspGivesItsSourcesAndCompilerDefines) {
                    path("common\\util.c"), path("shared\\shared.cc")};
   EXPECT_EQ(reader.fullSourcePaths, full);
   EXPECT_EQ(reader.defines, (Texts{"LEVEL=2", "NDEBUG", "UTIL_ONLY", "WIN32", "_AFXDLL", "_DEBUG", "_MBCS", "_WINDOWS"}));
-  EXPECT_EQ(reader.includeFolders, (Texts{"..\\common", "..\\include"}));
+  EXPECT_EQ(reader.includeFolders, (Paths{"..\\include", "..\\common"}));
 
   std::string expected = "Source file: " + shown("Scribble/MainFrm.cpp") + " cannot be opened\n";
   for (const char* p :
@@ -56,7 +56,7 @@ TEST_F(ProjectReadersTest, DspLinesTakenOneByOne) {
     const char* line;
     Paths sources;
     Texts defines;
-    Texts folders;
+    Paths folders;
   } cases[] = {
       {"SOURCE=src\\a.cpp", {"src\\a.cpp"}, {}, {}},
       {"SOURCE=\"src dir\\a.cpp\"", {"src dir\\a.cpp"}, {}, {}},
@@ -64,6 +64,8 @@ TEST_F(ProjectReadersTest, DspLinesTakenOneByOne) {
       {"SOURCE=.\\a.h", {}, {}, {}},
       {"SOURCE=.\\a.cxx", {}, {}, {}},
       {"# ADD CPP /D \"A\" /D \"B=1\" /I \"inc\"", {}, {"A", "B=1"}, {"inc"}},
+      // Folders in the order the compiler searches them, each once.
+      {"# ADD CPP /I \"z\" /I \"a\" /I \"Z\"", {}, {}, {"z", "a"}},
       {"# ADD BASE CPP /D \"A\" /I \"inc\"", {}, {"A"}, {}},
       {"# ADD CPP /D A /D \"\" /D", {}, {}, {}},
       {"# ADD RSC /l 0x409 /d \"_DEBUG\"", {}, {}, {}},
@@ -88,6 +90,7 @@ TEST_F(ProjectReadersTest, VcprojGivesItsFilesAndDefinesOfEveryConfiguration) {
   const Paths full{path("App\\app.cpp"), path("shared\\shared.cc"), path("App\\stdafx.cpp")};
   EXPECT_EQ(app.fullSourcePaths, full);
   EXPECT_EQ(app.defines, (Texts{"NDEBUG", "WIN32", "_CONSOLE", "_CRT_SECURE_NO_WARNINGS", "_DEBUG"}));
+  EXPECT_EQ(app.includeFolders, (Paths{"..\\Legacy"}));
   EXPECT_EQ(console, "Project File Open Error: " + shown("App/gone.cpp") + "\nProject source: " + shown("App/app.cpp") +
                          "\nProject source: " + shown("shared/shared.cc") +
                          "\nProject source: " + shown("App/stdafx.cpp") + "\n");
@@ -106,8 +109,14 @@ TEST_F(ProjectReadersTest, VcprojLinesTakenOneByOne) {
     const char* line;
     Paths sources;
     Texts defines;
+    Paths folders = {};
   } cases[] = {
       {"\t\t\t\tRelativePath=\".\\a.cpp\"", {".\\a.cpp"}, {}},
+      // The IDE writes its XML's references into attributes.
+      {"RelativePath=\".\\amp&amp;x.cpp\"", {".\\amp&x.cpp"}, {}},
+      {"PreprocessorDefinitions=\"NAME=&quot;lib&quot;;API=__declspec(dllexport)\"", {},
+       {"API=__declspec(dllexport)", "NAME=\"lib\""}},
+      {"AdditionalIncludeDirectories=\"&quot;..\\my inc&quot;;..\\b,..\\B\"", {}, {}, {"..\\my inc", "..\\b"}},
       {"<File RelativePath=\"b.C\">", {"b.C"}, {}},
       {"RelativePath=\"a.h\"", {}, {}},
       {"RelativePath=\"\"", {}, {}},
@@ -123,7 +132,13 @@ TEST_F(ProjectReadersTest, VcprojLinesTakenOneByOne) {
     reader.readLines({c.line});
     EXPECT_EQ(reader.relativeSourcePaths, c.sources);
     EXPECT_EQ(reader.defines, c.defines);
+    EXPECT_EQ(reader.includeFolders, c.folders);
   }
+  // Only the compiler's folders: the resource compiler has its own.
+  CVcprojReader reader(path("App\\App.vcproj"));
+  reader.readLines({"<Tool", "Name=\"VCResourceCompilerTool\"", "AdditionalIncludeDirectories=\"res\"", "/>", "<Tool",
+                    "Name=\"VCCLCompilerTool\"", "AdditionalIncludeDirectories=\"inc\"", "/>"});
+  EXPECT_EQ(reader.includeFolders, (Paths{"inc"}));
 }
 
 TEST_F(ProjectReadersTest, VcxprojGivesItsItemsDefinesAndFolders) {
@@ -137,7 +152,15 @@ TEST_F(ProjectReadersTest, VcxprojGivesItsItemsDefinesAndFolders) {
   // The reference to the inherited definitions is no word; the folders are
   // kept as written.
   EXPECT_EQ(core.defines, (Texts{"NDEBUG", "WIN32", "_DEBUG", "_LIB"}));
-  EXPECT_EQ(core.includeFolders, (Texts{"$(ProjectDir)", "%(AdditionalIncludeDirectories)", "..\\include"}));
+  EXPECT_EQ(core.includeFolders, (Paths{"..\\include", "$(ProjectDir)", "%(AdditionalIncludeDirectories)"}));
+  // The compiler's alone, and the XML's references read.
+  CVcxprojReader folders(path("Core\\Core.vcxproj"));
+  folders.document.parse(
+      "<?xml?><Project><ResourceCompile><AdditionalIncludeDirectories>res</AdditionalIncludeDirectories>"
+      "</ResourceCompile><ClCompile><AdditionalIncludeDirectories>&quot;a b&quot;;c&amp;d</AdditionalIncludeDirectories>"
+      "</ClCompile></Project>");
+  folders.readTree(folders.document.root);
+  EXPECT_EQ(folders.includeFolders, (Paths{"a b", "c&d"}));
 
   // A list that ends in ";" gives no empty word.
   CVcxprojReader console(path("Console\\Console.vcxproj"));

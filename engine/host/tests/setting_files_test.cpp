@@ -18,7 +18,7 @@ class SettingFilesTest : public ::testing::Test {
   static std::vector<std::string> names(const PredefinedWordSet& words) {
     std::vector<std::string> result;
     for (const SPredefinedWord& word : words)
-      result.push_back(word.name + (word.hasValue ? "=" + std::to_string(word.value) : ""));
+      result.push_back(word.name + (word.hasValue ? "=" + word.value : ""));
     return result;
   }
 
@@ -35,7 +35,8 @@ TEST_F(SettingFilesTest, PredefinedWordsReadAsLinePairs) {
       {"FIRST\n\nSECOND\n", {"FIRST"}},
       // Two pairs of one name: the first one stays.
       {"A\n1\nA\n2\n", {"A=1"}},
-      {"B\r\n-7\r\nA\r\n12abc\r\nC\r\nx\r\n", {"A=12", "B=-7", "C=0"}},
+      // A value is the text of its line: a number, or any other.
+      {"B\r\n-7\r\nA\r\n12abc\r\nC\r\n__declspec(dllexport)\r\n", {"A=12abc", "B=-7", "C=__declspec(dllexport)"}},
       {"", {}},
   };
   for (const auto& c : cases) {
@@ -68,14 +69,16 @@ TEST_F(SettingFilesTest, IncludeListsReadAsCountedSections) {
 TEST_F(SettingFilesTest, FilesRoundTrip) {
   {
     auto options = makeOptions();
-    options->commonPredefinedWords = {{"WIN32", 0, false}, {"LEVEL", -3, true}, {"_X", 0, true}};
+    options->commonPredefinedWords = {
+        {"WIN32", "", false}, {"LEVEL", "-3", true}, {"_X", "0", true}, {"NAME", "mylib", true}};
     options->includeLists = {{{"Z:\\inc"}, {}, {"Z:\\a", "Z:\\b b"}, {}}};
     ASSERT_TRUE(options->save());
   }
-  EXPECT_EQ(dir_.read("predefined.ini"), "LEVEL\r\n-3\r\nWIN32\r\n\r\n_X\r\n0\r\n");
+  EXPECT_EQ(dir_.read("predefined.ini"), "LEVEL\r\n-3\r\nNAME\r\nmylib\r\nWIN32\r\n\r\n_X\r\n0\r\n");
   EXPECT_EQ(dir_.read("Include.ini"), "1\r\nZ:\\inc\r\n0\r\n2\r\nZ:\\a\r\nZ:\\b b\r\n0\r\n");
   auto options = makeOptions();
-  EXPECT_EQ(names(options->commonPredefinedWords), (std::vector<std::string>{"LEVEL=-3", "WIN32", "_X=0"}));
+  EXPECT_EQ(names(options->commonPredefinedWords),
+            (std::vector<std::string>{"LEVEL=-3", "NAME=mylib", "WIN32", "_X=0"}));
   EXPECT_EQ(options->includeLists[2], (std::vector<std::string>{"Z:\\a", "Z:\\b b"}));
 }
 
@@ -146,7 +149,7 @@ TEST_F(SettingFilesTest, FilesPlacedByTheHostAreReadAndWrittenThereAlone) {
     EXPECT_EQ(names(options->commonPredefinedWords), std::vector<std::string>{"PLACED=2"});
     // No Include.ini of its own: the lists come from the IDEs, here none.
     EXPECT_TRUE(options->includeLists[0].empty());
-    options->commonPredefinedWords.insert({"MORE", 0, false});
+    options->commonPredefinedWords.insert({"MORE", "", false});
   }
   platform::setSettingsFolder("");
   EXPECT_EQ(settings.read("predefined.ini"), "MORE\r\n\r\nPLACED\r\n2\r\n");

@@ -36,6 +36,11 @@ struct SHeadlessOptions {
   int timeoutSeconds = 120;
   std::string registry;  // empty: a temporary registry of the run's own
   int ratio = 0;  // the function views' zoom ratio, 1, 4 or 16; 0: as the settings say
+  // Predefined words ("NAME" or "NAME=VALUE") and include folders for this
+  // run, before those of the settings.
+  std::vector<std::string> defines;
+  std::vector<std::string> includes;
+  std::string model;  // where the Macro views' model is written; empty: nowhere
   bool help = false;
 };
 
@@ -73,6 +78,17 @@ struct SHeadlessPlan {
   // widened to their texts, in the run's own settings; 0: the settings as
   // they are.
   int ratio = 0;
+  // The run's own predefined words and include folders (absolute host
+  // paths), put first among the common words and into the first include
+  // list, which the run's settings select.
+  std::vector<std::string> defines;
+  std::vector<std::string> includes;
+  // Where the Macro views' model goes once their pass is done (an absolute
+  // host path); empty: nowhere.
+  std::string model;
+  // Whether the run changes its settings: it then works on a copy of the
+  // named registry and its setting files.
+  bool ownSettings() const { return ratio != 0 || !defines.empty() || !includes.empty(); }
 };
 
 // Makes the plan: the bundled sample's views when no solution, view or file

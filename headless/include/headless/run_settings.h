@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace headless {
 
@@ -24,5 +25,12 @@ void copySettingFiles(const std::string& sourceFolder, const std::string& target
 // ratio (1, 4 or 16), the flow chart's cells widened to their texts ("Flow
 // Sequence", "NSD Ratio", "Flow Full"). False with a message.
 bool writeFunctionViewRatio(int ratio, std::string& error);
+
+// Puts the run's predefined words ("NAME" or "NAME=VALUE") before the
+// common words of the setting files in the folder, and its include folders
+// (host paths) first into the first include-folder list, which the registry
+// in use then selects. False with a message.
+bool writeRunWordsAndFolders(const std::string& settingsFolder, const std::vector<std::string>& defines,
+                             const std::vector<std::string>& includes, std::string& error);
 
 }  // namespace headless

@@ -44,6 +44,9 @@ class IConnectorEngine : public IDiagramEngine {
   // Predefined words (the common list when common is true).
   virtual std::string getNthDefineName(bool common, int index) = 0;
   virtual void addDefined(bool common, const char* name, bool hasValue, long value) = 0;
+  // A word's value as its text, and a word added with a text value.
+  virtual std::string getNthDefineText(bool common, int index) = 0;
+  virtual void addDefinedText(bool common, const char* name, bool hasValue, const char* value) = 0;
 
   // The class builder's results and the about box.
   virtual std::string getBuilderCode() = 0;

@@ -51,6 +51,13 @@ class CFlatApiEngine final : public IConnectorEngine {
   void addDefined(bool common, const char* name, bool hasValue, long value) override {
     ::addDefined(common, copy(name).data(), hasValue, value);
   }
+  std::string getNthDefineText(bool common, int index) override {
+    const char* value = ::getNthDefineText(common, index);
+    return value != nullptr ? value : "";
+  }
+  void addDefinedText(bool common, const char* name, bool hasValue, const char* value) override {
+    ::addDefinedText(common, copy(name).data(), hasValue, copy(value).data());
+  }
 
   std::string getBuilderCode() override { return builderText(&::getBuilderCode); }
   std::string getBuilderClassHeaderName() override { return builderText(&::getBuilderClassHeaderName); }

@@ -409,7 +409,13 @@ void CAnalysisManager::removeFile(const std::string& path) {
 std::vector<bool> CAnalysisManager::changedIncludes() const {
   const size_t count = includes.fileCount();
   std::vector<bool> changed(count, false);
-  for (size_t n = 0; n < count; ++n) changed[n] = changedOnDisk(*includes.file(static_cast<int32_t>(n)));
+  for (size_t n = 0; n < count; ++n) {
+    const CSourceObject& header = *includes.file(static_cast<int32_t>(n));
+    // A header that was not found is asked of its folder's listing, made
+    // once a pass, not of the disk name by name: a project includes many.
+    const bool neverRead = header.size == 0 && header.modifiedTime == 0;
+    changed[n] = (!neverRead || context->includePathExists(header.path)) && changedOnDisk(header);
+  }
   // Closed upwards: a header that reaches a changed one counts as changed.
   // Headers include only headers registered before them, so one pass in
   // number order settles it; the loop only guards against lists that do not.

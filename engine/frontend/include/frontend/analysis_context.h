@@ -13,13 +13,27 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "frontend/predefined_word.h"
+
+struct SMacroDefinition;
+
+// What a pass takes from the user's and the project's settings: the words
+// every project file starts with, and where #include looks.
+struct SAnalysisSettings {
+  std::vector<SPredefinedWord> predefinedWords;
+  std::vector<std::string> quotedIncludeFolders;
+  // Searched for #include <...>; none leaves angle includes unfollowed.
+  std::vector<std::string> angleIncludeFolders;
+  bool operator==(const SAnalysisSettings&) const = default;
+};
 
 struct SFileFlags {
   bool analyse = false;  // the next "Parsing files." step analyses the file
@@ -53,6 +67,10 @@ class CAnalysisContext {
   bool isShowSet(const std::string& path) const;
   void setShown(const std::string& path, bool value = true);  // known paths only
   void setAllShown(bool value);
+  // Takes the words and folders of the settings; angle includes are
+  // followed exactly when the settings name folders for them.
+  void applySettings(const SAnalysisSettings& settings);
+
   // Forgets every known file and the names built from them.
   void clearFiles();
 
@@ -71,6 +89,10 @@ class CAnalysisContext {
   std::vector<std::string> angleIncludeFolders;
   std::vector<std::string> quotedIncludeFolders;
   std::vector<SPredefinedWord> predefinedWords;  // macros of every project file
+  // The predefined words as macros, in order (a later word of a name wins,
+  // as a later definition does), made once for the words as they stand: a
+  // word whose name and value make no definition is left out.
+  const std::vector<std::shared_ptr<const SMacroDefinition>>& predefinedMacros();
   std::set<std::string> builtNames;
   std::map<std::string, int> fileNumbers;
   std::atomic<int> progress{0};  // 0 to 100 of the "Parsing files." step
@@ -114,8 +136,15 @@ class CAnalysisContext {
   };
   const SIncludeProbe* includeProbe(const std::string& path) const;
   void noteIncludeProbe(const std::string& path, const SIncludeProbe& probe);
-  // Forgets those answers; a pass starts with this.
+  // Forgets those answers and the includes not found; a pass starts with
+  // this.
   void forgetIncludeLookups();
+  // An #include "..." the pass found nowhere, by its name as written.
+  void noteMissingInclude(const std::string& name);
+  // How many names the pass could not find (each once), and the first few.
+  size_t missingIncludeCount() const { return missingIncludeNames_.size(); }
+  const std::vector<std::string>& firstMissingIncludes() const { return firstMissingIncludes_; }
+  static constexpr size_t kMissingIncludesNamed = 5;
 
  private:
   // What one folder held when it was listed: each name with its kind (1 a
@@ -141,6 +170,10 @@ class CAnalysisContext {
   // were made for.
   std::unordered_map<std::string, std::string> folderIncludes_[2];
   std::vector<std::string> foldersIncluded_[2];
+  std::unordered_set<std::string> missingIncludeNames_;
+  std::vector<std::string> firstMissingIncludes_;
+  std::vector<SPredefinedWord> macrosMadeFor_;  // the words predefinedMacros_ were made of
+  std::vector<std::shared_ptr<const SMacroDefinition>> predefinedMacros_;
   char* statusText_ = nullptr;  // the engine's buffer; not owned
   mutable std::mutex statusLock_;
 };

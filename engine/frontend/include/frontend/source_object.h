@@ -42,7 +42,9 @@ class CSourceObject {
   // rather than keep an empty analysis.
   bool load() { return loadProbed(probeFile()); }
   // As load, after a probe already made that answered probed.
-  bool loadProbed(bool probed);
+  // reportFailure false: a file that does not load is not reported on the
+  // console (a header looked for and not found, which the pass sums up).
+  bool loadProbed(bool probed, bool reportFailure = true);
 
   CAnalysisContext* context;  // not owned
   UnitList units;

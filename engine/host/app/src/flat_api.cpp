@@ -168,12 +168,21 @@ bool getNthDefineHaveValue(bool common, int index) {
 }
 long getNthDefineValue(bool common, int index) {
   const SPredefinedWord* word = nthWord(common, index);
-  return word != nullptr && word->hasValue ? word->value : 0;
+  return word != nullptr && word->hasValue ? word->number() : 0;
 }
-void clearDefined(bool common) { words(common).clear(); }
+void clearDefined(bool common) { theApp().clearDefined(common); }
 void addDefined(bool common, char* name, bool hasValue, long value) {
   if (name == nullptr) return;
-  words(common).insert(SPredefinedWord{name, hasValue ? value : 0, hasValue});
+  theApp().addDefined(common, SPredefinedWord{name, hasValue ? std::to_string(value) : std::string(), hasValue});
+}
+bool writeMacroModel(const char* path) { return theApp().writeMacroModel(text(path)); }
+const char* getNthDefineText(bool common, int index) {
+  const SPredefinedWord* word = nthWord(common, index);
+  return word != nullptr && word->hasValue ? word->value.c_str() : "";
+}
+void addDefinedText(bool common, char* name, bool hasValue, char* value) {
+  if (name == nullptr) return;
+  theApp().addDefined(common, SPredefinedWord{name, hasValue ? text(value) : std::string(), hasValue});
 }
 void runGlobalDefineDialog() { theApp().runDefineDialog(true); }
 void runProjectDefineDialog() { theApp().runDefineDialog(false); }

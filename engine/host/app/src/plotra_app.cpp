@@ -114,6 +114,7 @@ bool CPlotraApp::InitInstance() {
   functionEngine_ = std::make_unique<CFunctionViewEngine>(link_, *options_, engineParameter_);
   builderView_ = std::make_unique<CMagicBuilderView>(this);
 
+  settingsChanged();
   activeType_ = options_->activeType;
   setViewActive(activeView(), true);
 
@@ -153,6 +154,7 @@ void CPlotraApp::solutionClose() {
   builderView_->reset();
   activeFilePath_.clear();
   projectPath_.clear();
+  settingsChanged();
 }
 
 void CPlotraApp::fileOpen(const std::string& path) {
@@ -389,6 +391,8 @@ void CPlotraApp::runStateChanged(int state) {
                         },
                         [](CMagicBuilderView*) {}, [](std::monostate) {}},
              activeView());
+  // Stopping the Active File or Function view forgets the project's words.
+  settingsChanged();
 }
 
 void CPlotraApp::buildStart() {
@@ -630,7 +634,33 @@ void CPlotraApp::workspaceToListAndDefine(const std::string& path) {
   CProjectLoader(*options_, *this).workspaceToListAndDefine(path);
 }
 
-void CPlotraApp::setProjectFiles(const std::vector<std::string>& paths) { macroEngine_->setProjectFiles(paths); }
+void CPlotraApp::setProjectFiles(const std::vector<std::string>& paths) {
+  // The project's words and folders reach the views before its files.
+  settingsChanged();
+  macroEngine_->setProjectFiles(paths);
+}
+
+void CPlotraApp::settingsChanged() {
+  if (!options_) return;
+  auto settings = std::make_shared<const SAnalysisSettings>(options_->analysisSettings());
+  if (settings_ != nullptr && *settings_ == *settings) return;
+  settings_ = settings;
+  activeEngine_->setAnalysisSettings(settings);
+  macroEngine_->setAnalysisSettings(settings);
+  functionEngine_->setAnalysisSettings(settings);
+}
+
+bool CPlotraApp::writeMacroModel(const std::string& path) { return macroEngine_->writeModelText(path); }
+
+void CPlotraApp::clearDefined(bool common) {
+  (common ? options_->commonPredefinedWords : options_->projectPredefinedWords).clear();
+  settingsChanged();
+}
+
+void CPlotraApp::addDefined(bool common, const SPredefinedWord& word) {
+  (common ? options_->commonPredefinedWords : options_->projectPredefinedWords).insert(word);
+  settingsChanged();
+}
 
 void CPlotraApp::setBuilderProjectPath(const std::string& path) { builderView_->setProjectPath(path); }
 
@@ -646,6 +676,7 @@ void CPlotraApp::runDefineDialog(bool common) {
   // the result is not needed: OK has already written the list.
   CDialogPredefinedWord dialog(words, common);
   dialog.DoModal();
+  settingsChanged();
 }
 
 void CPlotraApp::openOutputFolder(const char* name) {

@@ -356,6 +356,17 @@ TEST_F(FlatApiTest, PredefinedWordsKeepTheFirstOfANameAndAnIndexPastTheEndNamesN
   EXPECT_EQ(getNthDefineValue(true, 99), 0);
   EXPECT_EQ(getDefineSize(false), 0);
   EXPECT_STREQ(getNthDefineName(false, 0), "");
+
+  // A value is a text: the number calls read its leading number, the text
+  // calls the text as it is.
+  char name[] = "NAME";
+  char value[] = "mylib";
+  addDefinedText(false, name, true, value);
+  EXPECT_STREQ(getNthDefineText(false, 0), "mylib");
+  EXPECT_EQ(getNthDefineValue(false, 0), 0);
+  EXPECT_STREQ(getNthDefineText(true, 1), "7");
+  EXPECT_STREQ(getNthDefineText(true, 0), "");
+  EXPECT_STREQ(getNthDefineText(true, 5), "");
 }
 
 TEST_F(FlatApiTest, OptionExportsReadAndWriteTheirOptions) {

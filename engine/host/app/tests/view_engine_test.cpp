@@ -170,9 +170,28 @@ TEST_F(ViewEngineTest, AnIdleWorkerSleepsAndLeavesTheAnalysisLockAloneUntilAFile
   EXPECT_TRUE(waitUntil([&] { return engine.shown == 2; }));
 }
 
+TEST_F(ViewEngineTest, ThePassSumsUpTheIncludesItCouldNotFind) {
+  // Each name once, the first five named, however often it is included.
+  std::string source;
+  for (int i = 0; i < 7; ++i) source += "#include \"h" + std::to_string(i) + ".h\"\n";
+  dir_.write("a.cpp", source + "#include \"h0.h\"\nint a;\n");
+  CActiveViewEngine engine(link_, nullptr, nullptr, nullptr, host_.options(), 1);
+  engine.setActiveFlag(true);
+  testing::internal::CaptureStdout();
+  engine.fileActive(dir_.win("a.cpp"));
+  const bool shown = waitUntil([&] { return engine.shownFile() == dir_.win("a.cpp") && !engine.isAnalysing(); });
+  const std::string console = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(shown);
+  const std::string summary = "7 includes not found: h0.h, h1.h, h2.h, h3.h, h4.h, ...";
+  EXPECT_EQ(engine.statusText(), "Finished the analysis; " + summary);
+  EXPECT_NE(console.find("Analysis: " + summary + "\n"), std::string::npos) << console;
+  EXPECT_EQ(console.find("cannot be opened"), std::string::npos) << console;
+}
+
 TEST_F(ViewEngineTest, FileActivatedWhileRunningIsAnalysedOnTheWorkerAndShown) {
   std::string path = dir_.win("a.cpp");
   dir_.write("a.cpp", app_test::sampleSource("a"));
+  dir_.write("a.h", "int fromHeader;\n");
   CActiveViewEngine engine(link_, nullptr, nullptr, nullptr, host_.options(), 1);
   engine.setActiveFlag(true);
 
@@ -283,7 +302,7 @@ TEST_F(ViewEngineTest, AWorkerThatDoesNotStopInTimeIsLeftRunningAndNeverReachesT
 
 TEST_F(ViewEngineTest, ShutdownOfAnIdleEngineEndsItsWorkerAtOnce) {
   auto engine = std::make_unique<CActiveViewEngine>(link_, nullptr, nullptr, nullptr, host_.options(), 1);
-  host_.options().projectPredefinedWords.insert({"P", 1, true});
+  host_.options().projectPredefinedWords.insert({"P", "1", true});
   auto start = Clock::now();
   EXPECT_TRUE(engine->shutdown());
   EXPECT_LT(msSince(start), 1000);

@@ -4,17 +4,21 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <list>
 #include <vector>
 
+#include "analysis/analysis_manager.h"
 #include "analysis/class_record.h"
+#include "analysis/model_dump.h"
 #include "frontend/log_prefix.h"
 #include "frontend/source_unit.h"
 #include "host/cpp_source_file.h"
 #include "host/engine_options.h"
 #include "platform/engine_error.h"
+#include "platform/paths.h"
 #include "platform/window.h"
 
 namespace {
@@ -132,7 +136,52 @@ void CViewEngine::workerLoop() {
   }
 }
 
-bool CViewEngine::passNeeded() { return queuedCount_ > 0 || fullPass_; }
+bool CViewEngine::passNeeded() { return queuedCount_ > 0 || fullPass_ || (settingsChanged_ && knownFiles_ > 0); }
+
+void CViewEngine::setAnalysisSettings(std::shared_ptr<const SAnalysisSettings> settings) {
+  {
+    std::lock_guard<std::mutex> lock(settingsMutex_);
+    settings_ = std::move(settings);
+  }
+  settingsChanged_ = true;
+  wakeWorker();
+}
+
+bool CViewEngine::writeModelText(const std::string& path) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  platform::CTryLock lock(analysisLock_, [&] { return std::chrono::steady_clock::now() >= until; }, kPollMs);
+  if (!lock.held()) return false;
+  finishClose();
+  const std::optional<std::string> host = platform::toHostPath(path);
+  std::ofstream out(host.value_or(path), std::ios::binary);
+  CAnalysisManager* manager = analyser_ ? analyser_->manager() : nullptr;
+  if (manager != nullptr && manager->root) ::writeModelText(*manager->root, out);
+  out.close();
+  return static_cast<bool>(out);
+}
+
+void CViewEngine::takeSettings() {
+  std::shared_ptr<const SAnalysisSettings> given;
+  {
+    std::lock_guard<std::mutex> lock(settingsMutex_);
+    given = settings_;
+    settingsChanged_ = false;
+  }
+  if (given == nullptr || given == taken_) return;
+  const bool changed = taken_ == nullptr ? !(*given == SAnalysisSettings{}) : !(*given == *taken_);
+  taken_ = given;
+  if (!changed) return;
+  context_.applySettings(*given);
+  if (context_.files.empty()) return;
+  // Every analysis was made with the old words and folders: the headers
+  // too, which the include registry would take over as they stand.
+  clearModelState();
+  analyser_ = std::make_unique<CAnalyser>(&context_);
+  // The file shown is shown again from the new model.
+  const std::string shown = shownFile();
+  if (!shown.empty() && pendingFile().empty()) setPendingFile(shown);
+  setShownFile("");
+}
 
 int CViewEngine::preparePass() {
   // The queue is taken whole under the lock and copied after it, so that a
@@ -225,16 +274,17 @@ std::string CViewEngine::analysePass(unsigned firstRequest) {
   if (HWND window = window_.load(); window != nullptr) InvalidateRect(window, nullptr, FALSE);
   lastReportedProgress_ = -1;
   phaseProgress_ = 40;
+  takeSettings();
   int fileCount = preparePass();
+  knownFiles_ = context_.files.size();
   setStatus("Push files to queue.");
-  context_.searchAngleFolders = false;
   resetStopSwitch(firstRequest);
   context_.reanalyseIncludes = link_->preprocessingSameNameFile();
   context_.progress = 0;
   phaseProgress_ = 80;
   setStatus(analyzingStatus(fileCount));
   analyser_->run(modelFilter(), [this] { showPendingFileInModel(); });
-  setStatus("Finished the analysis.");
+  setStatus(finishedStatus());
   passFinished();
   phaseProgress_ = 100;
   fullPass_ = false;
@@ -244,6 +294,18 @@ std::string CViewEngine::analysePass(unsigned firstRequest) {
   // A solution closed during the pass: the stopped pass's model goes.
   finishClose();
   return takePendingFile();
+}
+
+std::string CViewEngine::finishedStatus() const {
+  const size_t missing = context_.missingIncludeCount();
+  if (missing == 0) return "Finished the analysis.";
+  // Said once a pass, in place of a line for each include of each file.
+  std::string names;
+  for (const std::string& name : context_.firstMissingIncludes()) names += (names.empty() ? "" : ", ") + name;
+  if (missing > context_.firstMissingIncludes().size()) names += ", ...";
+  const std::string found = std::to_string(missing) + (missing == 1 ? " include" : " includes") + " not found: " + names;
+  std::cout << ("Analysis: " + found + "\n") << std::flush;
+  return "Finished the analysis; " + found;
 }
 
 void CViewEngine::showPendingFileInModel() {
@@ -436,7 +498,7 @@ void CViewEngine::closeSolution(bool clearProject) {
       queue_.clear();
       queuedCount_ = 0;
     }
-    options_.projectPredefinedWords.clear();
+    options_.clearProjectSettings();
   }
   setShownFile("");
   takePendingFile();
@@ -455,8 +517,8 @@ void CViewEngine::finishClose() {
   const int request = closeRequest_.exchange(0);
   if (request == 0) return;
   if ((request & kCloseProject) != 0) context_.clearFiles();
+  knownFiles_ = context_.files.size();
   clearModelState();
-  context_.predefinedWords.clear();
   analyser_ = std::make_unique<CAnalyser>(&context_);
   modelReady_ = true;
   link_->setRefresh(true);
@@ -493,7 +555,7 @@ bool CViewEngine::shutdown() {
 
 void CViewEngine::freeAnalysisState() {
   context_.clearFiles();
-  options_.projectPredefinedWords.clear();
+  options_.clearProjectSettings();
   clearModelState();
   context_.predefinedWords.clear();
   analyser_.reset();

@@ -1,9 +1,10 @@
 // The "Predefined Word" dialog: edits one of the two lists of predefined
 // words of the options (the common words or the project words) in a list of
-// name and value rows. Add checks the word and the value, Remove deletes the
-// selected rows, Default puts the list back as it was when the dialog opened,
-// and only OK writes the rows into the word set (the first row of a name
-// wins); Cancel leaves the set as it was.
+// name and value rows (the value is the word's replacement text). Add
+// checks the word, Remove deletes the selected rows, Default puts the list
+// back as it was when the dialog opened, and only OK writes the rows into
+// the word set (the first row of a name wins); Cancel leaves the set as it
+// was.
 #pragma once
 
 #include "host/predefined_word.h"

@@ -24,8 +24,8 @@ class CDspReader {
   std::vector<std::string> relativeSourcePaths;
   std::vector<std::string> fullSourcePaths;
   std::set<std::string> defines;
-  // Collected, not used further.
-  std::set<std::string> includeFolders;
+  // As written, in the order the compiler searches them, each once.
+  std::vector<std::string> includeFolders;
 
  private:
   void readSourceLine(const std::string& line);

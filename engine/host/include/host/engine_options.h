@@ -16,11 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "frontend/analysis_context.h"
 #include "host/plotra_api.h"
 #include "host/predefined_word.h"
 #include "platform/win32.h"
-
-class CAnalysisContext;
 
 class CEngineOptions {
  public:
@@ -55,14 +54,24 @@ class CEngineOptions {
 
   // A project reader's defines, each as addProjectDefine, in the set's order.
   void addProjectDefines(const std::set<std::string>& defines);
-  // "NAME" gives a word without a value; "NAME=text" the name before the
-  // first "=" with the leading decimal number of the text (0 when there is
-  // none) as its value. Inserted into the project words.
+  // "NAME=text" gives the name before the first "=" with the text after it
+  // as its value ("NAME=" an empty one); "NAME" alone is 1, as the compiler
+  // defines it. Inserted into the project words.
   void addProjectDefine(const std::string& text);
+  // A project's include folders (full paths), after those already held.
+  void addProjectIncludeFolders(const std::vector<std::string>& folders);
+  // Forgets the project's words and include folders.
+  void clearProjectSettings();
 
   // Replaces the context's predefined words with every common word and then
   // every project word, each group in name order.
   void copyPredefinedWords(CAnalysisContext& context) const;
+  // What the views' passes analyse with: every common word and then every
+  // project word; #include "..." looks in the project's include folders and
+  // then in the current include-folder list, #include <...> in the
+  // project's folders alone (the list names the system's headers, which are
+  // not the project's code).
+  SAnalysisSettings analysisSettings() const;
   // Fills fontNames with the face name of every font family the DC knows,
   // once: a set that is already filled stays as it is.
   void collectFontNames(HDC dc);
@@ -158,6 +167,9 @@ class CEngineOptions {
 
   PredefinedWordSet commonPredefinedWords;
   PredefinedWordSet projectPredefinedWords;
+  // The include folders of the open project, in search order; filled and
+  // emptied with the project words.
+  std::vector<std::string> projectIncludeFolders;
   std::array<std::vector<std::string>, kIncludeListCount> includeLists;
   // Face names of the installed font families, filled on demand.
   std::set<std::string> fontNames;

@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "frontend/analysis_context.h"
 #include "host/closing_page.h"
 #include "host/engine_host.h"
 #include "host/font_set.h"
@@ -129,6 +130,18 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuil
   // on OK.
   void runDefineDialog(bool common);
 
+  // The flat API's word calls: empties a list, or adds a word to it.
+  void clearDefined(bool common);
+  void addDefined(bool common, const SPredefinedWord& word);
+  // Hands the options' words and include folders to every analysing view;
+  // a view whose analysis used others analyses again. Every change of them
+  // (the project, the dialog, the word calls) ends with this.
+  void settingsChanged();
+
+  // The Macro views' model as text into a file (Windows path); false when
+  // it cannot be written.
+  bool writeMacroModel(const std::string& path);
+
   // Projects.
   void vcprojToListAndDefine(const std::string& path);
   void solutionToListAndDefine(const std::string& path);
@@ -154,6 +167,8 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuil
   CActiveViewEngine* activeFileView() const { return activeEngine_.get(); }
   // The Macro views (tests and the picture tool look at its boxes and graph).
   CMacroViewEngine* macroView() const { return macroEngine_.get(); }
+  // The function views (tests look at their function list).
+  CFunctionViewEngine* functionView() const { return functionEngine_.get(); }
   const std::string& activeFilePath() const { return activeFilePath_; }
   CMacroTheme& theme() { return theme_; }
   CFontSet& fontSet() { return fontSet_; }
@@ -192,6 +207,8 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuil
   static void destroyEngine(std::unique_ptr<Engine>& engine);
 
   std::unique_ptr<CEngineOptions> options_;
+  // The settings handed to the views last.
+  std::shared_ptr<const SAnalysisSettings> settings_;
   EngineHostLinkPtr link_;
   CMacroTheme theme_;
   CFontSet fontSet_;

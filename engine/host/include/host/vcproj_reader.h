@@ -1,6 +1,8 @@
 // Reads a Visual Studio .NET project (.vcproj) line by line: the C/C++
-// source files of its "RelativePath=" attributes and the defines of its
-// "PreprocessorDefinitions=" attributes, merged over every configuration.
+// source files of its "RelativePath=" attributes, the defines of its
+// "PreprocessorDefinitions=" attributes and the include folders of its
+// compiler's "AdditionalIncludeDirectories=" attributes, merged over every
+// configuration.
 #pragma once
 
 #include <set>
@@ -23,6 +25,8 @@ class CVcprojReader {
   std::vector<std::string> relativeSourcePaths;
   std::vector<std::string> fullSourcePaths;
   std::set<std::string> defines;
+  // As written, in the order the compiler searches them, each once.
+  std::vector<std::string> includeFolders;
 
  private:
   std::string folder_;

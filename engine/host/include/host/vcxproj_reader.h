@@ -19,13 +19,14 @@ class CVcxprojReader {
   // and left out. A file that cannot be read or parsed gives nothing.
   void read();
   // The walk alone, over a tree already loaded.
-  void readTree(const CXmlElement& element);
+  void readTree(const CXmlElement& element, const CXmlElement* parent = nullptr);
 
   std::string projectPath;
   CXmlDocument document;
   std::vector<std::string> relativeSourcePaths;
   std::vector<std::string> fullSourcePaths;
   std::set<std::string> defines;
-  // Collected, not used further.
-  std::set<std::string> includeFolders;
+  // The compiler's (ClCompile's), as written, in the order the compiler
+  // searches them, each once.
+  std::vector<std::string> includeFolders;
 };

@@ -85,6 +85,12 @@ class CViewEngine {
     active_ = value;
     wakeWorker();
   }
+  // The words and include folders the engine's passes analyse with, as the
+  // options hold them now (user-interface thread). The next pass takes
+  // them; when they differ from those the engine analysed with, it analyses
+  // every file it holds again and shows the shown file anew.
+  void setAnalysisSettings(std::shared_ptr<const SAnalysisSettings> settings);
+
   // Has the worker look for work at once. Every operation that gives it
   // work calls it; the owner calls it when the run state turns to running,
   // which the worker reads through the link.
@@ -105,6 +111,10 @@ class CViewEngine {
   // The lock a pass holds for its whole run (tests hold it to stand for a
   // pass).
   platform::CSlotLock& analysisLock() { return analysisLock_; }
+  // Writes the model of the engine's last pass as text (analysis/model_dump.h)
+  // into a file (Windows path), waiting up to 10 s for a pass to end. False
+  // when the pass did not end or the file cannot be written.
+  bool writeModelText(const std::string& path);
   // The element found by the last click or selection: its file and line.
   // Both threads may change it (a file shown at the end of a pass forgets
   // it), so it is read as a copy.
@@ -222,6 +232,11 @@ class CViewEngine {
   static constexpr int kCloseModel = 1;
   static constexpr int kCloseProject = 2;
   std::atomic<int> closeRequest_{0};
+  // Settings given since the context took its own: a pass is due once the
+  // engine holds files.
+  std::atomic<bool> settingsChanged_{false};
+  // How many files the context knows, as the worker saw it last.
+  std::atomic<size_t> knownFiles_{0};
 
  private:
   static DWORD workerEntry(LPVOID engine);
@@ -234,6 +249,10 @@ class CViewEngine {
   // Before a pass builds its model: the show flags that activateFile will
   // give the file waiting for the pass, once it is analysed.
   void showPendingFileInModel();
+  // The status a pass ends with: "Finished the analysis.", or with the
+  // includes the pass could not find (their number and the first names),
+  // which it also writes to the console.
+  std::string finishedStatus() const;
   // Sets the stop flag and wakes the worker.
   void stopWorker();
   // Clears the context's stop switch for a pass that began when the
@@ -244,6 +263,11 @@ class CViewEngine {
   // the most.
   void waitForWork(bool poll);
   void freeAnalysisState();
+  // Under the analysis lock, at a pass's start: gives the context the
+  // settings given last; when they differ from its own and it holds files,
+  // their analyses and the model go, and the shown file is shown anew once
+  // the pass ends.
+  void takeSettings();
 
   CProgressPanel progressPanel_;
   char status_[CAnalysisContext::kStatusSize] = {};
@@ -266,6 +290,9 @@ class CViewEngine {
   HANDLE worker_ = nullptr;
   // The analysis lock as shutdown took it, kept until the state is freed.
   std::optional<platform::CTryLock> shutdownHold_;
+  std::mutex settingsMutex_;
+  std::shared_ptr<const SAnalysisSettings> settings_;  // under settingsMutex_: as given last
+  std::shared_ptr<const SAnalysisSettings> taken_;     // under the analysis lock: the context's
   bool shutDown_ = false;
   bool freed_ = false;
   DWORD workerWaitMs_ = 0;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -117,7 +118,7 @@ class CRecordingEngine : public CRecordingEngineDefaults {
   struct SDefine {
     std::string name;
     bool hasValue;
-    long value;
+    std::string value;
   };
   std::vector<SDefine> commonDefines;
   std::vector<SDefine> projectDefines;
@@ -272,11 +273,21 @@ class CRecordingEngine : public CRecordingEngineDefaults {
   bool getNthDefineHaveValue(bool common, int index) override {
     return defines(common).at(static_cast<size_t>(index)).hasValue;
   }
-  long getNthDefineValue(bool common, int index) override { return defines(common).at(static_cast<size_t>(index)).value; }
+  long getNthDefineValue(bool common, int index) override {
+    return std::strtol(defines(common).at(static_cast<size_t>(index)).value.c_str(), nullptr, 10);
+  }
+  std::string getNthDefineText(bool common, int index) override {
+    return defines(common).at(static_cast<size_t>(index)).value;
+  }
   void clearDefined(bool common) override { defines(common).clear(), flag("clearDefined", common); }
   void addDefined(bool common, const char* name, bool hasValue, long value) override {
-    defines(common).push_back(SDefine{name, hasValue, value});
+    defines(common).push_back(SDefine{name, hasValue, hasValue ? std::to_string(value) : std::string()});
     record(std::string("addDefined ") + (common ? "common " : "project ") + name + (hasValue ? "=" + std::to_string(value) : ""));
+  }
+  void addDefinedText(bool common, const char* name, bool hasValue, const char* value) override {
+    defines(common).push_back(SDefine{name, hasValue, hasValue && value != nullptr ? value : ""});
+    record(std::string("addDefinedText ") + (common ? "common " : "project ") + name +
+           (hasValue ? "=" + defines(common).back().value : ""));
   }
   void runGlobalDefineDialog() override { record("runGlobalDefineDialog"); }
   void runProjectDefineDialog() override { record("runProjectDefineDialog"); }

@@ -1,0 +1,52 @@
+#include "analysis/model_dump.h"
+
+#include <string>
+
+#include "analysis/class_record.h"
+#include "frontend/source_unit.h"
+#include "frontend/unit_kind.h"
+#include "platform/paths.h"
+
+const char* modelKindName(int kind) {
+  switch (kind) {
+    case UNIT_CLASS: return "class";
+    case UNIT_STRUCT: return "struct";
+    case UNIT_UNION: return "union";
+    case UNIT_ENUM: return "enum";
+    case UNIT_NAMESPACE: return "namespace";
+    case UNIT_VARIABLE: return "variable";
+    case UNIT_FUNCTION: return "function";
+    case UNIT_PLACEHOLDER_SCOPE: return "placeholder";
+    default: return "other";
+  }
+}
+
+namespace {
+
+void writeElement(const CClassRecord& element, const std::string& name, std::ostream& out) {
+  const bool declared = !element.declarations.empty();
+  const CSourceUnit* unit = declared                      ? element.declarations.front()
+                            : element.definitions.empty() ? nullptr
+                                                          : element.definitions.front();
+  std::string file;
+  int line = 0;
+  if (unit != nullptr) {
+    const std::string path = unit->filePath();
+    file = platform::toHostPath(path).value_or(path);
+    if (!unit->tokens.empty()) line = unit->tokenAt(0).line;
+  }
+  out << modelKindName(element.kind) << '\t' << name << '\t' << file << '\t' << line << '\n';
+}
+
+void writeChildren(const CClassRecord& element, const std::string& prefix, std::ostream& out) {
+  if (element.children == nullptr) return;
+  for (const auto& child : *element.children) {
+    const std::string name = prefix.empty() ? child->name.str() : prefix + "::" + child->name;
+    writeElement(*child, name, out);
+    writeChildren(*child, name, out);
+  }
+}
+
+}  // namespace
+
+void writeModelText(const CClassRecord& root, std::ostream& out) { writeChildren(root, "", out); }
