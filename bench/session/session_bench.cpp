@@ -1,0 +1,137 @@
+// The steps of an IDE session on a project, each timed in the process's CPU
+// seconds (every thread's) and wall seconds: the project opened and the Macro
+// Project view drawn, a source changed and saved there, the Active File view
+// showing a first file, then another file of the project activated, and that
+// file changed and saved. The process's peak memory follows. A plain program:
+// it prints figures and checks nothing.
+//
+//   session_bench --solution PROJECT --file A --file B [--rounds N]
+//
+// Each round is a session of its own; each step's figure is its best round.
+// The sources are changed and put back as they were.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "headless/headless_ide.h"
+#include "host/plotra_api.h"
+#include "host/plotra_library.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double peakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+struct SStep {
+  const char* name;
+  double cpu = 1e30;
+  double wall = 1e30;
+};
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeAll(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string solution;
+  std::vector<std::string> files;
+  int rounds = 3;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--solution" && i + 1 < argc) solution = fs::absolute(argv[++i]).string();
+    else if (arg == "--file" && i + 1 < argc) files.push_back(fs::absolute(argv[++i]).string());
+    else if (arg == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+    else {
+      std::fprintf(stderr, "usage: session_bench --solution PROJECT --file A --file B [--rounds N]\n");
+      return 2;
+    }
+  }
+  if (solution.empty() || files.size() != 2) {
+    std::fprintf(stderr, "usage: session_bench --solution PROJECT --file A --file B [--rounds N]\n");
+    return 2;
+  }
+  // A registry and setting files of the run's own; the styles of the build.
+  const fs::path scratch = fs::temp_directory_path() / ("session-bench-" + std::to_string(::getpid()));
+  fs::create_directories(scratch);
+  ::setenv("PLOTRA_REGISTRY", (scratch / "registry.db").c_str(), 1);
+  ::setenv("PLOTRA_SETTINGS_DIR", scratch.c_str(), 1);
+  std::error_code failure;
+  platform::setInstallFolder(platform::toWindowsPath(fs::read_symlink("/proc/self/exe", failure).parent_path().string()));
+
+  SStep steps[] = {{"open, Macro Project drawn"}, {"save in Macro Project"}, {"Active File, first file"},
+                   {"Active File, another file"}, {"save in Active File"}};
+  const std::string kept[2] = {readAll(files[0]), readAll(files[1])};
+  bool failed = false;
+  for (int round = 0; round < rounds && !failed; ++round) {
+    loadEngineLibrary();
+    {
+      headless::CHeadlessIde::SSettings settings;
+      settings.timeoutMs = 3600 * 1000;
+      headless::CHeadlessIde ide(settings);
+      std::string error;
+      int step = 0;
+      auto timed = [&](auto&& action) {
+        const double cpu = cpuSeconds();
+        const auto wall = std::chrono::steady_clock::now();
+        const bool done = action();
+        steps[step].cpu = std::min(steps[step].cpu, cpuSeconds() - cpu);
+        steps[step].wall =
+            std::min(steps[step].wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count());
+        ++step;
+        if (!done) {
+          std::fprintf(stderr, "session_bench: %s\n", error.c_str());
+          failed = true;
+        }
+        return done;
+      };
+      // A save writes the file first, as the editor does.
+      auto save = [&](int file) {
+        writeAll(files[file], kept[file] + "\n// saved\n");
+        const bool saved = ide.saveFile(files[file], error);
+        writeAll(files[file], kept[file]);
+        return saved;
+      };
+      timed([&] { return ide.openSolution(solution, error) && ide.showView(MACRO_PROJECT, "", 0, error); }) &&
+          timed([&] { return save(0); }) && timed([&] { return ide.showView(ACTIVE_FILE, files[0], 0, error); }) &&
+          timed([&] { return ide.showView(ACTIVE_FILE, files[1], 0, error); }) && timed([&] { return save(1); });
+      unloadEngineLibrary();
+    }
+  }
+  fs::remove_all(scratch, failure);
+  if (failed) return 1;
+  std::printf("| step | CPU s | wall s |\n|---|---|---|\n");
+  for (const SStep& step : steps) std::printf("| %s | %.3f | %.3f |\n", step.name, step.cpu, step.wall);
+  std::printf("peak memory: %.1f MB\n", peakMegabytes());
+  return 0;
+}
