@@ -168,6 +168,7 @@ void CDiagramToolWindow::onPaint(HDC given) {
   engine_.drawByHDC(dc, GetScrollPos(handle_, SB_HORZ), GetScrollPos(handle_, SB_VERT), client.right - client.left,
                     client.bottom - client.top);
   if (engine_.getTotalSizeX() != lastTotalWidth_ || engine_.getTotalSizeY() != lastTotalHeight_) {
+    if (engine_.isResetScrollbar()) keepBars_ = false;  // another file: its own bars
     updateScrollRanges();
     if (keepScroll_) {
       // A click on empty space keeps the view where it is, whatever the
@@ -199,12 +200,19 @@ void CDiagramToolWindow::updateScrollRanges() {
   // loses the bars an earlier, smaller size needed. Each range is then set
   // from the client the bars leave, and once more when the client changed
   // meanwhile.
+  RECT frame{};
+  GetWindowRect(handle_, &frame);
+  const SIZE outer{frame.right - frame.left, frame.bottom - frame.top};
+  if (keepBars_ && (outer.cx != keptFor_.cx || outer.cy != keptFor_.cy)) keepBars_ = false;
+  if (!keepBars_) keptFor_ = SIZE{0, 0};
   int rounds = 0;
   do {
     rangesAgain_ = false;
     RECT client{};
     GetClientRect(handle_, &client);
     const LONG style = GetWindowLong(handle_, GWL_STYLE);
+    const bool shownHorizontal = (style & WS_HSCROLL) != 0;
+    const bool shownVertical = (style & WS_VSCROLL) != 0;
     const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
     const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
     const int roomX = client.right - client.left + ((style & WS_VSCROLL) != 0 ? barWidth : 0);
@@ -214,6 +222,19 @@ void CDiagramToolWindow::updateScrollRanges() {
     for (int pass = 0; pass < 2; ++pass) {
       horizontal = roomX - (vertical ? barWidth : 0) < lastTotalWidth_;
       vertical = roomY - (horizontal ? barHeight : 0) < lastTotalHeight_;
+    }
+    if (keepBars_) {
+      horizontal = horizontal || shownHorizontal;
+      vertical = vertical || shownVertical;
+    } else if (rounds == 0) {
+      constexpr int kChangesBeforeKeeping = 3;
+      const bool changed = horizontal != shownHorizontal || vertical != shownVertical;
+      barChanges_ = changed ? barChanges_ + 1 : 0;
+      if (barChanges_ >= kChangesBeforeKeeping) {
+        keepBars_ = true;
+        keptFor_ = outer;
+        barChanges_ = 0;
+      }
     }
     ShowScrollBar(handle_, SB_HORZ, horizontal);
     ShowScrollBar(handle_, SB_VERT, vertical);

@@ -237,6 +237,36 @@ TEST_F(ToolWindow, EachSizeShowsTheBarsItsRoomNeedsWhateverShowedBefore) {
   }
 }
 
+// A view laid out to the client's width: at the window's width one row too
+// tall for it, at the width its vertical bar leaves short enough. Hiding the
+// bar for the shorter layout brings the taller one back, for ever, unless
+// the window stops hiding bars.
+struct CReflowingEngine : CToolWindowEngine {
+  void drawByHDC(HDC dc, int scrollX, int scrollY, int width, int height) override {
+    CToolWindowEngine::drawByHDC(dc, scrollX, scrollY, width, height);
+    totalX = 280;
+    totalY = width >= 300 ? 200 : 150;
+  }
+};
+
+TEST(ToolWindowBars, AViewThatReflowsWithItsBarsComesToRestWithThemShown) {
+  CReflowingEngine engine;
+  CFakeHost host;
+  CDiagramToolWindow window{engine, host};
+  window.create(nullptr, "Corvexa", WS_VISIBLE, 0, 0, 300, 180);
+  for (int i = 0; i < 20; ++i) platform::pumpMessages();
+  const size_t draws = engine.draws.size();
+  for (int i = 0; i < 20; ++i) platform::pumpMessages();
+  EXPECT_EQ(engine.draws.size(), draws);
+  EXPECT_LT(draws, 20u);
+  EXPECT_NE(GetWindowLong(window.handle(), GWL_STYLE) & WS_VSCROLL, 0);
+  // A new size lets the bars go again.
+  MoveWindow(window.handle(), 0, 0, 600, 400, TRUE);
+  for (int i = 0; i < 10; ++i) platform::pumpMessages();
+  EXPECT_EQ(GetWindowLong(window.handle(), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0);
+  DestroyWindow(window.handle());
+}
+
 TEST_F(ToolWindow, ScrollBarRequestsAndTheWheel) {
   const struct {
     WPARAM request;

@@ -105,4 +105,12 @@ class CDiagramToolWindow {
   // follows asks for the ranges again while they are being set.
   bool updatingRanges_ = false;
   bool rangesAgain_ = false;
+  // A view whose layout follows the client's width can need a bar at one
+  // width and not at the width the bar leaves, and so turn it on and off
+  // for ever. After a few updates in a row that each change the bars, no
+  // bar is hidden again until the window's size changes or the view shows
+  // another file.
+  int barChanges_ = 0;
+  bool keepBars_ = false;
+  SIZE keptFor_{0, 0};  // the window's size when the bars began to be kept
 };
