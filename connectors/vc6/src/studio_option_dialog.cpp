@@ -1,6 +1,7 @@
 #include "vc6/studio_option_dialog.h"
 
 #include "connectors/open_delay_list.h"
+#include "connectors/option_defaults.h"
 #include "vc6/addin_tool_window.h"
 #include "vc6/vc6_resources.h"
 
@@ -68,12 +69,7 @@ void CDialogStudioOption::onSortChanged() {
 }
 
 void CDialogStudioOption::onDefault() {
-  check(kFixedSize, false);
-  engine_.setOptionFixedSize(false);
-  check(kPauseOnBuild, true);
-  engine_.setPauseOnBuild(true);
-  SendDlgItemMessage(m_hWnd, kSortType, CB_SETCURSEL, 1, 0);
-  engine_.setOptionSortType(1);
+  restoreDefaultOptions(m_hWnd, {kFixedSize, kPauseOnBuild, kSortType}, engine_);
   check(kDefaultRoll, false);
   engine_.setDefaultRoll(false);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "connectors/open_delay_list.h"
+#include "connectors/option_defaults.h"
 #include "text_numbers.h"
 #include "vs2005/corvexa_ids.h"
 #include "vs2005/corvexa_package.h"
@@ -77,12 +78,5 @@ void CDialogOption::OnCancel() {
 }
 
 void CDialogOption::onDefault() {
-  CheckDlgButton(m_hWnd, IDC_FIXED_SIZE, BST_UNCHECKED);
-  engine_.setOptionFixedSize(false);
-  CheckDlgButton(m_hWnd, IDC_PAUSE_ON_BUILD, BST_CHECKED);
-  engine_.setPauseOnBuild(true);
-  SendDlgItemMessage(m_hWnd, IDC_SORT, CB_SETCURSEL, 1, 0);
-  engine_.setOptionSortType(1);
-  SendDlgItemMessage(m_hWnd, IDC_OPEN_DELAY, CB_SETCURSEL, kDefaultOpenDelayEntry, 0);
-  engine_.setOpenDelay(openDelayOfEntry(kDefaultOpenDelayEntry));
+  restoreDefaultOptions(m_hWnd, {IDC_FIXED_SIZE, IDC_PAUSE_ON_BUILD, IDC_SORT, IDC_OPEN_DELAY}, engine_);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "connectors/open_delay_list.h"
+#include "connectors/option_defaults.h"
 
 namespace {
 
@@ -147,14 +148,7 @@ void COptionsDialog::moveSelected(int from, int to) {
 }
 
 void COptionsDialog::onDefault() {
-  CheckDlgButton(dialog_, kFixedSize, BST_UNCHECKED);
-  engine_.setOptionFixedSize(false);
-  CheckDlgButton(dialog_, kPauseOnBuild, BST_CHECKED);
-  engine_.setPauseOnBuild(true);
-  SendDlgItemMessage(dialog_, kSortBy, CB_SETCURSEL, 1, 0);
-  engine_.setOptionSortType(1);
-  SendDlgItemMessage(dialog_, kOpenDelay, CB_SETCURSEL, kDefaultOpenDelayEntry, 0);
-  engine_.setOpenDelay(openDelayOfEntry(kDefaultOpenDelayEntry));
+  restoreDefaultOptions(dialog_, {kFixedSize, kPauseOnBuild, kSortBy, kOpenDelay}, engine_);
   resetLists();
 }
 

@@ -304,14 +304,14 @@ TEST_F(OptionsTest, AnalysisSettingsJoinTheUsersAndTheProjects) {
   auto options = makeOptions();
   options->commonPredefinedWords.insert({"COMMON", "", false});
   options->addProjectDefine("USE_FAST_PATH");
-  options->addProjectIncludeFolders({"Z:\p\inc", "Z:\p\INC", "Z:\p\third"});
-  options->includeLists[1] = {"Z:\sys", "", "Z:\p\third"};
+  options->addProjectIncludeFolders({"Z:\\p\\inc", "Z:\\p\\INC", "Z:\\p\\third"});
+  options->includeLists[1] = {"Z:\\sys", "", "Z:\\p\\third"};
   options->includeDirectory = 1;
   const SAnalysisSettings settings = options->analysisSettings();
   EXPECT_EQ(settings.predefinedWords,
             (std::vector<SPredefinedWord>{{"COMMON", "", false}, {"USE_FAST_PATH", "1", true}}));
-  EXPECT_EQ(settings.angleIncludeFolders, (std::vector<std::string>{"Z:\p\inc", "Z:\p\third"}));
-  EXPECT_EQ(settings.quotedIncludeFolders, (std::vector<std::string>{"Z:\p\inc", "Z:\p\third", "Z:\sys"}));
+  EXPECT_EQ(settings.angleIncludeFolders, (std::vector<std::string>{"Z:\\p\\inc", "Z:\\p\\third"}));
+  EXPECT_EQ(settings.quotedIncludeFolders, (std::vector<std::string>{"Z:\\p\\inc", "Z:\\p\\third", "Z:\\sys"}));
   options->includeDirectory = -1;
   options->clearProjectSettings();
   const SAnalysisSettings cleared = options->analysisSettings();
