@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <mutex>
 #include <optional>
 
@@ -74,12 +73,18 @@ std::string redirectionTarget(const std::string& name) {
   return host ? *host : std::string();
 }
 
+// Why the last run of this thread could not start its program.
+std::string& startProblem() {
+  thread_local std::string problem;
+  return problem;
+}
+
 int spawnAndWait(const std::string& program, const std::vector<std::string>& arguments,
                  const platform::ParsedCommandLine& redirections) {
   auto hostProgram = findProgram(program);
   if (!hostProgram) {
-    std::cerr << "'" << program << "' is not a program that can be run\n";
-    return -1;
+    startProblem() = "it is not a program that can be run";
+    return platform::kCannotStart;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -103,13 +108,13 @@ int spawnAndWait(const std::string& program, const std::vector<std::string>& arg
   int failed = posix_spawn(&child, hostProgram->c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) {
-    std::cerr << "'" << program << "' could not be started: " << std::strerror(failed) << "\n";
-    return -1;
+    startProblem() = std::strerror(failed);
+    return platform::kCannotStart;
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) {
-      std::cerr << "'" << program << "' was started but cannot be waited for: " << std::strerror(errno) << "\n";
+      startProblem() = std::string("it was started but cannot be waited for: ") + std::strerror(errno);
       return platform::kCannotStart;
     }
   }
@@ -118,6 +123,7 @@ int spawnAndWait(const std::string& program, const std::vector<std::string>& arg
 }
 
 int dispatch(platform::CommandCall call, const platform::ParsedCommandLine& redirections) {
+  startProblem().clear();
   std::function<int(const platform::CommandCall&)> answer;
   {
     std::lock_guard<std::mutex> guard(commandMutex());
@@ -207,12 +213,15 @@ int runCommandLine(const std::string& commandLine) {
     call.arguments.assign(parsed.words.begin() + 1, parsed.words.end());
   }
   if (call.program.empty()) {
+    startProblem() = "the command line names no program";
     std::lock_guard<std::mutex> guard(commandMutex());
     calls().push_back(call);
     return -1;
   }
   return dispatch(std::move(call), parsed);
 }
+
+std::string lastStartProblem() { return startProblem(); }
 
 int runProgram(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& standardOutput) {

@@ -80,15 +80,32 @@ std::string& dbPathOverride() {
 }
 std::atomic<bool> localMachineDenied{false};
 
+// Whether the registry is one of this process alone, in memory
+// (useEmptyRegistry).
+bool& inMemory() {
+  static bool kept = false;
+  return kept;
+}
+
+bool pathIsDefault() {
+  if (!dbPathOverride().empty()) return false;
+  const char* env = std::getenv("PLOTRA_REGISTRY");
+  return env == nullptr || *env == '\0';
+}
+
 std::string defaultDatabasePath() {
   if (!dbPathOverride().empty()) return dbPathOverride();
-  if (const char* env = std::getenv("PLOTRA_REGISTRY"); env != nullptr && *env != '\0') return env;
-  std::string folder = platform::userDataFolder();
-  std::string current;
+  if (!pathIsDefault()) return std::getenv("PLOTRA_REGISTRY");
+  return platform::userDataFolder() + "/registry.db";
+}
+
+// The user's data folder, made when the registry is first opened there
+// (never when its path is only asked for).
+void makeUserDataFolder() {
+  const std::string folder = platform::userDataFolder();
   for (size_t pos = 1; pos <= folder.size(); ++pos) {
     if (pos == folder.size() || folder[pos] == '/') ::mkdir(folder.substr(0, pos).c_str(), 0755);
   }
-  return folder + "/registry.db";
 }
 
 // Closes the connection; dbMutex is held.
@@ -163,11 +180,12 @@ std::string storeFileProblem(const std::string& path) {
 sqlite3* database() {
   if (dbHandle() != nullptr) return dbHandle();
   sqlite3* db = nullptr;
-  std::string path = defaultDatabasePath();
-  if (std::string problem = storeFileProblem(path); !problem.empty()) {
+  std::string path = inMemory() ? std::string(":memory:") : defaultDatabasePath();
+  if (std::string problem = inMemory() ? std::string() : storeFileProblem(path); !problem.empty()) {
     openProblem() = problem;
     return nullptr;
   }
+  if (!inMemory() && pathIsDefault()) makeUserDataFolder();
   if (sqlite_api::sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     openProblem() = db != nullptr ? sqlite_api::sqlite3_errmsg(db) : "cannot open the file";
@@ -601,6 +619,13 @@ void setRegistryFile(const std::string& hostPath) {
   std::lock_guard<std::mutex> lock(dbMutex());
   closeDatabase();
   dbPathOverride() = hostPath;
+  inMemory() = false;
+}
+
+void useEmptyRegistry() {
+  std::lock_guard<std::mutex> lock(dbMutex());
+  closeDatabase();
+  inMemory() = true;
 }
 
 std::string registryFile() {

@@ -34,8 +34,8 @@ struct CommandCall {
 };
 
 // What a run answers besides the program's exit code (0 to 255): the
-// program could not be started (the reason goes to the standard error
-// stream), or a signal ended it (kEndedBySignal - the signal's number).
+// program could not be started (lastStartProblem says why), or a signal
+// ended it (kEndedBySignal - the signal's number).
 constexpr int kCannotStart = -1;
 constexpr int kEndedBySignal = -1000;
 // The number of the signal that ended the program, for such an answer; 0
@@ -50,6 +50,9 @@ int runCommandLine(const std::string& commandLine);
 // "nul" discarding it) when one is. As runCommandLine otherwise.
 int runProgram(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& standardOutput = "");
+// Why the last run of this thread could not start its program; "" when it
+// started it (or a test's hook answered).
+std::string lastStartProblem();
 
 // The words of a command line and its redirections.
 struct ParsedCommandLine {

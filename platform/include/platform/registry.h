@@ -72,7 +72,11 @@ namespace platform {
 // Uses another database file from now on ("" goes back to the default).
 // Handles opened before stay valid: they name keys by path.
 void setRegistryFile(const std::string& hostPath);
+// The database file in use, or that will be: asking makes nothing.
 std::string registryFile();
+// An empty registry of this process alone, in memory, in place of the file:
+// nothing is read from a file or written to one until setRegistryFile.
+void useEmptyRegistry();
 // Why the database cannot be used, opening it when it is not open yet ("file
 // is not a database", "it holds another program's tables"); "" when it
 // can. While it cannot, every call fails and nothing is kept.
