@@ -9,14 +9,18 @@
 // from there by its full path: a regit.exe lying in the caller's folder is
 // never started. Whatever cannot be done (the folder not found or entered,
 // a tool not started or failing, the IDE's tools folder unknown) ends the
-// run with a message on the standard error stream and exit code 1; a wrong
-// command line ends with its usage and exit code 2.
+// run with a message on the standard error stream, the program's name
+// first and paths in this machine's form, and exit code 1; a wrong command
+// line ends with exit code 2. --help and --version answer as every
+// program's do.
 #pragma once
 
 #include <string>
 #include <vector>
 
 struct SInstallerBuild {
+  const char* name;           // the program's
+  const char* ide;            // the IDE it installs into, by name
   const char* toolsVariable;  // names the IDE's Common7\Tools\ folder
   const char* installText;
   const char* uninstallText;
@@ -33,7 +37,8 @@ constexpr int kInstallerFailed = 1;
 constexpr int kInstallerUsage = 2;
 
 // The program's entry: the arguments after the program path, and the
-// running program's own file (Windows form). 0 when everything ran.
+// running program's own file (Windows form). 0 when everything ran (or the
+// help or version was printed).
 int runInstaller(const SInstallerBuild& build, const std::vector<std::string>& arguments,
                  const std::string& programFile);
 

@@ -93,15 +93,33 @@ class Installer : public ::testing::Test {
   std::string start_;
 };
 
-TEST_F(Installer, AnythingButExactlyInstallOrUninstallShowsTheUsage) {
-  const std::vector<std::vector<std::string>> wrong = {{}, {"install"}, {"INSTALL"}, {"Install", "x"}, {"Setup"}};
-  for (const auto& arguments : wrong) {
-    const SRun result = run(kTavex80, arguments);
+TEST_F(Installer, AnythingButExactlyInstallOrUninstallIsAWrongCommandLine) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* err;
+  } wrong[] = {
+      {{}, "Tavex80: needs Install or Uninstall (see Tavex80 --help)\n"},
+      {{"install"}, "Tavex80: takes Install or Uninstall, not \"install\" (see Tavex80 --help)\n"},
+      {{"INSTALL"}, "Tavex80: takes Install or Uninstall, not \"INSTALL\" (see Tavex80 --help)\n"},
+      {{"Install", "x"}, "Tavex80: takes Install or Uninstall alone (see Tavex80 --help)\n"},
+      {{"/Install"}, "Tavex80: takes Install or Uninstall, not \"/Install\" (see Tavex80 --help)\n"},
+      {{"-Install"}, "Tavex80: unknown option -I (see Tavex80 --help)\n"},
+      {{"--", "--help"}, "Tavex80: takes Install or Uninstall, not \"--help\" (see Tavex80 --help)\n"},
+  };
+  for (const auto& c : wrong) {
+    const SRun result = run(kTavex80, c.arguments);
     EXPECT_EQ(result.code, kInstallerUsage);
-    EXPECT_EQ(result.err, "usage: Tavex80.exe Install | Uninstall\n");
+    EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(platform::commandCalls().empty());
   }
+  // Each build names its own IDE, tools and variable.
+  const SRun help = run(kTavex90, {"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.out.rfind("Usage: Tavex90 Install|Uninstall\n", 0), 0u) << help.out;
+  for (const char* part : {"Visual Studio 2008", "Plotra.dll and Corvexa2005.dll", "$VS90COMNTOOLS"})
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
+  EXPECT_TRUE(platform::commandCalls().empty());
 }
 
 TEST_F(Installer, EachBuildRunsItsCommandsInOrderFromItsOwnFolder) {
@@ -109,7 +127,7 @@ TEST_F(Installer, EachBuildRunsItsCommandsInOrderFromItsOwnFolder) {
   SRun result = run(kTavex80, {"Install"});
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(result.out,
-            "Installing Visual Studio 2005 Module...\r\nPlease wait. (This procedure takes 1-3 minutes.)\n");
+            "Installing Visual Studio 2005 Module...\nPlease wait. (This procedure takes 1-3 minutes.)\n");
   auto calls = platform::commandCalls();
   ASSERT_EQ(calls.size(), 2u);
   // The tool of the program's own folder, by its full path, its output
@@ -130,7 +148,7 @@ TEST_F(Installer, EachBuildRunsItsCommandsInOrderFromItsOwnFolder) {
   result = run(kTavex90, {"Uninstall"});
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(result.out,
-            "Uninstalling Visual Studio 2008 Module...\r\nPlease wait. (This procedure takes 1-3 minutes.)\n");
+            "Uninstalling Visual Studio 2008 Module...\nPlease wait. (This procedure takes 1-3 minutes.)\n");
   // The engine library's registration goes before the package's.
   calls = platform::commandCalls();
   ASSERT_EQ(calls.size(), 3u);
@@ -146,7 +164,7 @@ TEST_F(Installer, WhatCannotBeDoneEndsTheRunWithAMessageAndCodeOne) {
     bool tools;                                        // VS90COMNTOOLS set
     std::function<int(const platform::CommandCall&)> answer;
     std::vector<std::string> ran;                      // programs started, in order
-    const char* message;
+    std::string message;
   };
   auto failing = [](const char* program, int code) {
     return [program, code](const platform::CommandCall& call) {
@@ -162,26 +180,26 @@ TEST_F(Installer, WhatCannotBeDoneEndsTheRunWithAMessageAndCodeOne) {
        true,
        failing("", 0),
        {},
-       "error: cannot enter the folder "},
-      {"no program file", "", true, failing("", 0), {}, "error: cannot tell the folder"},
+       "Tavex90: cannot enter the folder " + dir_.host("gone") + "\n"},
+      {"no program file", "", true, failing("", 0), {}, "Tavex90: cannot tell the folder"},
       {"a tool that cannot be started",
        program_,
        true,
        failing("regit.exe", -1),
        {"regit.exe"},
-       "error: cannot start "},
+       "Tavex90: cannot start " + dir_.host("inst/regit.exe") + "\n"},
       {"a failing registration",
        program_,
        true,
        secondFails,
        {"regit.exe", "regit.exe"},
-       "error: \"regit.exe Corvexa2005.dll\" failed with exit code 1"},
+       "Tavex90: \"regit.exe Corvexa2005.dll\" failed with exit code 1"},
       {"no IDE tools folder",
        program_,
        false,
        failing("", 0),
        {"regit.exe", "regit.exe"},
-       "error: VS90COMNTOOLS is not set"},
+       "Tavex90: VS90COMNTOOLS is not set"},
       {"a failing set-up pass",
        program_,
        true,
@@ -193,7 +211,7 @@ TEST_F(Installer, WhatCannotBeDoneEndsTheRunWithAMessageAndCodeOne) {
        true,
        failing("regit.exe", platform::kEndedBySignal - 9),
        {"regit.exe"},
-       "error: \"regit.exe Plotra.dll\" was killed by signal 9"},
+       "Tavex90: \"regit.exe Plotra.dll\" was killed by signal 9"},
   };
   for (const Case& c : cases) {
     if (c.tools)
@@ -263,7 +281,7 @@ TEST_F(Installer, ARegistrationToolInTheCallersFolderIsNeverStarted) {
   // alone.
   SRun result = run(kTavex90, {"Install"});
   EXPECT_EQ(result.code, kInstallerFailed);
-  EXPECT_NE(result.err.find("cannot start " + dir_.win("inst\\regit.exe")), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("cannot start " + dir_.host("inst/regit.exe")), std::string::npos) << result.err;
   EXPECT_FALSE(fs::exists(dir_.host("caller/calls.txt")));
 
   // The tool beside the program runs, its output discarded.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -273,6 +274,34 @@ TEST(PanelProgram, AnUnusableSettingsStoreIsSaidAndThePanelNotShown) {
     EXPECT_NE(boxes.back().text.find(path), std::string::npos) << boxes.back().text;
     EXPECT_NE(boxes.back().text.find(store.reason), std::string::npos) << boxes.back().text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A registry that is not there holds no add-in: the program says so, shows
+// every switch disabled, and makes no registry (nor its folder) for that.
+TEST(PanelProgram, AMissingRegistryIsSaidAndNotMade) {
+  plotra_test::TempDir folder;
+  const std::string path = folder.host("data/registry.db");
+  platform::setRegistryFile(path);
+  platform::queueModalScript([](HWND dialog) {
+    CDialogUser user(dialog);
+    for (int box = 1000; box <= 1009; ++box) EXPECT_FALSE(user.enabled(box)) << box;
+    user.click(IDOK);
+  });
+  testing::internal::CaptureStderr();
+  int exitCode = 1;
+  {
+    CKelvorApp app;
+    exitCode = AfxWinMain();
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  platform::setRegistryFile("");
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(err, "Kelvor: there is no registry at " + path + ", so no add-in is registered to switch\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.host("data")));
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // used (a FIFO, a device, another program's database) is said, with its
 // path and the reason, and the program ends with exit code 1 without
 // showing the panel: every switch would read as absent and none could be
-// written.
+// written. A registry that is not there is said too, and not made: the
+// panel shows every switch disabled.
 #pragma once
 
 #include "platform/afx/app.h"
