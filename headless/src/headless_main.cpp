@@ -23,6 +23,7 @@
 
 #include "headless/headless_options.h"
 #include "headless/run_settings.h"
+#include "platform/program_options.h"
 #include "platform/registry.h"
 
 namespace fs = std::filesystem;
@@ -137,9 +138,9 @@ int main(int argc, char** argv) {
     std::cerr << kProgram << ": " << error << "\n";
     return 2;
   }
-  if (options.help) {
-    std::cout << headless::usageText(kProgram);
-    return 0;
+  if (options.help || options.version) {
+    std::cout << (options.help ? headless::usageText(kProgram) : platform::versionLine(kProgram) + "\n");
+    return platform::finishOutput(kProgram, 0);
   }
   headless::SHeadlessPlan plan;
   if (!headless::makePlan(options, PLOTRA_SAMPLE_SOLUTION, fs::current_path().string(), plan, error)) {
@@ -229,5 +230,7 @@ int main(int argc, char** argv) {
   } else {
     result = run(&plan);
   }
-  return result;
+  // What the run printed (the pictures written) must have reached its
+  // reader.
+  return platform::finishOutput(kProgram, result);
 }

@@ -113,10 +113,27 @@ std::string absolute(const std::string& path, const std::string& currentFolder) 
   return given.lexically_normal().string();
 }
 
-std::string viewList() {
+// The views by number and name; with a column, in lines of at most 80
+// characters indented to it.
+std::string viewList(size_t column = 0) {
   std::string text;
-  for (const SViewName& view : viewNames())
-    text += std::string(text.empty() ? "" : ", ") + std::to_string(view.type) + " \"" + view.name + "\"";
+  size_t length = column;
+  for (const SViewName& view : viewNames()) {
+    const std::string item = std::to_string(view.type) + " \"" + view.name + "\"";
+    if (!text.empty()) {
+      text += ",";
+      ++length;
+      if (column > 0 && length + 1 + item.size() + 1 > 80) {
+        text += "\n" + std::string(column, ' ');
+        length = column;
+      } else {
+        text += " ";
+        ++length;
+      }
+    }
+    text += item;
+    length += item.size();
+  }
   return text;
 }
 
@@ -158,6 +175,10 @@ bool parseArguments(const std::vector<std::string>& arguments, SHeadlessOptions&
     const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h") {
       options.help = true;
+      continue;
+    }
+    if (argument == "--version") {
+      options.version = true;
       continue;
     }
     if (argument.rfind("--", 0) != 0) {
@@ -271,8 +292,9 @@ std::string usageText(const std::string& program) {
          "\n"
          "Options:\n"
          "  --solution PATH   a .sln, .vcproj, .dsw or .dsp to open (default: the sample)\n"
-         "  --view NAME|N     one view: " +
-         viewList() +
+         "  --view NAME|N     one view, by name or number:\n"
+         "                    " +
+         viewList(20) +
          "\n"
          "  --file PATH       the C/C++ source the view shows (activated as in an editor)\n"
          "  --line N          the caret line, which the function views follow\n"
@@ -303,7 +325,8 @@ std::string usageText(const std::string& program) {
          "  --model FILE      once the Macro views have analysed the project, write\n"
          "                    their model to FILE, one element a line: kind,\n"
          "                    qualified name, file and line, separated by tabs\n"
-         "  --help            this text\n"
+         "  --help            prints this text and ends\n"
+         "  --version         prints the program's version and ends\n"
          "\n"
          "It prints each picture written and each request of the tool window (\"open\n"
          "FILE:LINE\"); progress goes to stderr. The exit code is 0 on success, 1 when a\n"
@@ -331,6 +354,13 @@ bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution
     }
   }
   plan.model = options.model.empty() ? "" : absolute(options.model, currentFolder);
+  // The registry is made when it is not there, but never its folder.
+  if (const std::string folder = fs::path(plan.registry).parent_path().string();
+      !plan.registry.empty() && !fs::is_directory(folder, failure)) {
+    error = std::string(fs::exists(folder, failure) ? "--registry: not a folder: " : "--registry: no such folder: ") +
+            folder;
+    return false;
+  }
 
   const bool sample = options.solution.empty();
   plan.solution = sample ? sampleSolution : absolute(options.solution, currentFolder);

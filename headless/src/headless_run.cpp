@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "headless/engine_console.h"
 #include "headless/headless_ide.h"
 #include "headless/headless_options.h"
 #include "host/plotra_api.h"
@@ -14,6 +15,8 @@
 #include "platform/window.h"
 
 namespace {
+
+constexpr char kProgram[] = "plotra-headless";
 
 const char* viewName(int type) { return headless::viewNames()[static_cast<size_t>(type)].name; }
 
@@ -53,6 +56,18 @@ bool writeModel(headless::CHeadlessIde& ide, const headless::SHeadlessPlan& plan
   return true;
 }
 
+// A view larger than the window: its picture shows the top left part.
+void warnOfCutView(const headless::CHeadlessIde& ide, const headless::SViewJob& job) {
+  RECT client{};
+  GetClientRect(ide.window(), &client);
+  const int width = ide.toolWindow().lastTotalWidth();
+  const int height = ide.toolWindow().lastTotalHeight();
+  if (width <= client.right && height <= client.bottom) return;
+  std::cerr << kProgram << ": warning: " << viewName(job.type) << ": the view is " << width << "x" << height
+            << " pixels, larger than its picture, which shows the top left " << client.right << "x" << client.bottom
+            << "\n";
+}
+
 int renderPlan(const headless::SHeadlessPlan& plan, std::ostream& out) {
   std::string error;
   int failures = 0;
@@ -71,31 +86,32 @@ int renderPlan(const headless::SHeadlessPlan& plan, std::ostream& out) {
     // The engine read its settings as it loaded; a store it could not use
     // left it with its defaults.
     if (const std::string problem = platform::registryProblem(); !problem.empty())
-      std::cerr << "plotra-headless: warning: " << plan.registry << " is not a settings store the engine can use ("
+      std::cerr << kProgram << ": warning: " << plan.registry << " is not a settings store the engine can use ("
                 << problem << "): it runs on its default settings and keeps none\n";
     std::cerr << "opening " << plan.solution << "\n";
     if (!ide.openSolution(plan.solution, error)) {
-      std::cerr << "plotra-headless: " << error << "\n";
+      std::cerr << kProgram << ": " << error << "\n";
       ++failures;
     }
     const bool noSources = failures == 0 && ide.projectCensus().sources == 0;
     if (noSources)
-      std::cerr << "plotra-headless: warning: " << plan.solution
+      std::cerr << kProgram << ": warning: " << plan.solution
                 << " yields no C/C++ source file: it " << ide.projectCensus().found << "\n";
     for (size_t i = 0; failures == 0 && i < plan.jobs.size(); ++i) {
       const headless::SViewJob& job = plan.jobs[i];
-      std::cerr << viewName(job.type) << (job.file.empty() ? "" : ": " + job.file)
+      std::cerr << viewName(job.type) << (job.file.empty() ? " of " + plan.solution : ": " + job.file)
                 << (job.line > 0 ? " at line " + std::to_string(job.line) : "") << "\n";
       if (noSources && showsProjectSources(job.type)) {
-        std::cerr << "plotra-headless: " << viewName(job.type) << ": the project has no C/C++ source to show\n";
+        std::cerr << kProgram << ": " << viewName(job.type) << ": the project has no C/C++ source to show\n";
         ++failures;
         continue;
       }
       if (!renderView(ide, plan, job, error)) {
-        std::cerr << "plotra-headless: " << viewName(job.type) << ": " << error << "\n";
+        std::cerr << kProgram << ": " << viewName(job.type) << ": " << error << "\n";
         ++failures;
         continue;
       }
+      warnOfCutView(ide, job);
       out << "wrote " << job.picture << "\n" << std::flush;
       if (plan.click) {
         for (const std::string& request : ide.click(plan.click->first, plan.click->second)) out << request << "\n";
@@ -103,7 +119,7 @@ int renderPlan(const headless::SHeadlessPlan& plan, std::ostream& out) {
       }
     }
     if (failures == 0 && !plan.model.empty() && !writeModel(ide, plan, error)) {
-      std::cerr << "plotra-headless: " << error << "\n";
+      std::cerr << kProgram << ": " << error << "\n";
       ++failures;
     }
     // The engine goes first: it keeps the address of the window's handle.
@@ -119,11 +135,12 @@ int renderPlan(const headless::SHeadlessPlan& plan, std::ostream& out) {
 
 extern "C" __attribute__((visibility("default"))) int plotraHeadlessRun(const headless::SHeadlessPlan* plan) {
   // Standard output carries the run's results alone (the pictures written,
-  // what a click opens); the engine's console diagnostics go beside the
-  // progress.
-  std::streambuf* results = std::cout.rdbuf(std::cerr.rdbuf());
+  // what a click opens); of the engine's console lines, those the user must
+  // know go beside the progress.
+  // The console outlives the run: a worker the engine could not stop in
+  // time may still write, until the process ends.
+  static auto* const console = new headless::CEngineConsole(std::cerr, kProgram);
+  std::streambuf* results = std::cout.rdbuf(console);
   std::ostream out(results);
-  const int code = renderPlan(*plan, out);
-  std::cout.rdbuf(results);
-  return code;
+  return renderPlan(*plan, out);
 }

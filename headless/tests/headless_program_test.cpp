@@ -1,11 +1,8 @@
 // The plotra-headless program as a user runs it: its exit codes and
 // messages, and a run that renders a view of the sample with a registry of
 // its own, leaving no file behind but the picture.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
@@ -17,9 +14,8 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "plotra_test/program_run.h"
 #include "plotra_test/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -27,64 +23,17 @@ namespace fs = std::filesystem;
 
 const std::string kSample = std::string(PLOTRA_SOURCE_DIR) + "/samples/Warehouse";
 
-struct SRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using SRun = plotra_test::SProgramRun;
 
 // The program that a run has started and not yet waited for; 0: none.
 std::atomic<pid_t> running{0};
 pid_t runningProgram() { return running.load(); }
 
 // Runs the program in the folder with the given additions to the
-// environment, its output kept in files of the folder.
+// environment.
 SRun run(const std::vector<std::string>& arguments, const plotra_test::TempDir& folder,
          const std::vector<std::string>& environment = {}) {
-  std::vector<std::string> texts = {PLOTRA_HEADLESS_PROGRAM};
-  texts.insert(texts.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& text : texts) argv.push_back(text.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> variables(environment);
-  for (char** variable = environ; *variable != nullptr; ++variable) variables.emplace_back(*variable);
-  std::vector<char*> envp;
-  for (std::string& variable : variables) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const std::string out = folder.host("stdout.txt");
-  const std::string err = folder.host("stderr.txt");
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
-  // The program takes the stop signals as a user's shell gives them, even
-  // when the tests run where they are ignored (a background job).
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t stops;
-  sigemptyset(&stops);
-  sigaddset(&stops, SIGINT);
-  sigaddset(&stops, SIGTERM);
-  posix_spawnattr_setsigdefault(&attributes, &stops);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  SRun result;
-  pid_t child = 0;
-  if (posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data()) == 0) {
-    running = child;
-    int status = 0;
-    waitpid(child, &status, 0);
-    running = 0;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  result.out = folder.read("stdout.txt");
-  result.err = folder.read("stderr.txt");
-  fs::remove(out);
-  fs::remove(err);
-  return result;
+  return plotra_test::runProgram({PLOTRA_HEADLESS_PROGRAM, arguments, folder.path(), environment, "", &running});
 }
 
 TEST(HeadlessProgramTest, AWrongCommandLineEndsWithItsReasonAndCodeTwo) {
@@ -92,12 +41,14 @@ TEST(HeadlessProgramTest, AWrongCommandLineEndsWithItsReasonAndCodeTwo) {
   const struct {
     std::vector<std::string> arguments;
     int exitCode;
-    const char* err;
+    std::string err;
   } cases[] = {
       {{"--view", "Nothing"}, 2, "plotra-headless: unknown view \"Nothing\""},
       {{"--solution", "missing.sln"}, 2, "plotra-headless: no such solution or project: "},
       {{"--frobnicate"}, 2, "plotra-headless: unknown option --frobnicate (see --help)"},
       {{"--ratio", "2"}, 2, "plotra-headless: --ratio takes 1, 4 or 16, not \"2\""},
+      // The registry is made when it is not there, never its folder.
+      {{"--registry", "nowhere/user.db"}, 2, "plotra-headless: --registry: no such folder: " + folder.host("nowhere")},
   };
   for (const auto& c : cases) {
     const SRun result = run(c.arguments, folder);

@@ -42,6 +42,7 @@ struct SHeadlessOptions {
   std::vector<std::string> includes;
   std::string model;  // where the Macro views' model is written; empty: nowhere
   bool help = false;
+  bool version = false;
 };
 
 // Reads the arguments (without the program name): "--name value" or
