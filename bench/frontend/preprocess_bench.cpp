@@ -3,8 +3,7 @@
 // a project file of its own with quoted includes followed as the engine does,
 // and prints the throughput of each stage. A plain program: it prints
 // figures and checks nothing.
-//
-// Usage: frontend_preprocess_bench [rounds] [folder...]
+// See --help.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/corpus_command_line.h"
 #include "frontend/analysis_context.h"
 #include "frontend/include_registry.h"
 #include "frontend/preprocessor.h"
@@ -26,13 +26,22 @@ namespace {
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+const platform::SProgramUsage kUsage{
+    "frontend_preprocess_bench",
+    bench::kCorpusArguments,
+    "Loads, preprocesses and splits every C/C++ file in the FOLDERs, each as a\n"
+    "project file of its own with its quoted includes followed as the engine\n"
+    "does, and prints the throughput of each stage. It checks nothing.",
+    {},
+    bench::corpusNotes(3)};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  std::vector<std::string> folders;
-  for (int i = 2; i < argc; ++i) folders.push_back(argv[i]);
-  if (folders.empty()) folders = {"/usr/src/googletest", "/usr/include/c++/12"};
+  bench::SCorpusCommandLine command;
+  if (const std::optional<int> end = bench::readCorpusCommandLine(kUsage, argc, argv, 3, command)) return *end;
+  const int rounds = command.rounds;
+  const std::vector<std::string>& folders = command.folders;
 
   std::vector<std::string> paths;
   size_t bytes = 0;
@@ -40,8 +49,8 @@ int main(int argc, char** argv) {
     paths.push_back(platform::toWindowsPath(file));
     bytes += static_cast<size_t>(std::filesystem::file_size(file));
   }
+  if (paths.empty()) return bench::noSources(kUsage);
   std::printf("%zu files, %.2f MB of text\n", paths.size(), bytes / 1e6);
-  if (paths.empty()) return 0;
 
   double load = 1e30, preprocess = 1e30, split = 1e30;
   size_t tokensAfter = 0, units = 0, headers = 0;
@@ -78,5 +87,5 @@ int main(int argc, char** argv) {
   std::printf("split:       %.1f MB/s (%zu tokens after preprocessing, %zu top-level units)\n", bytes / 1e6 / split,
               tokensAfter, units);
   std::printf("all three:   %.1f MB/s (best of %d rounds each)\n", bytes / 1e6 / (load + preprocess + split), rounds);
-  return 0;
+  return platform::finishOutput(kUsage.name, 0);
 }

@@ -3,8 +3,7 @@
 // scanner alone and of the whole loader (reading, code page, scanning,
 // tokens). A plain program: it prints figures and checks nothing. The
 // loader's failure lines need the engine's message lookup, so it links the host.
-//
-// Usage: frontend_scanner_bench [rounds] [folder...]
+// See --help.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/corpus_command_line.h"
 #include "frontend/buffered_file_reader.h"
 #include "frontend/cpp_scanner.h"
 #include "frontend/token_store.h"
@@ -27,13 +27,22 @@ struct Source {
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+const platform::SProgramUsage kUsage{
+    "frontend_scanner_bench",
+    bench::kCorpusArguments,
+    "Scans every C/C++ file in the FOLDERs and prints the throughput of the\n"
+    "scanner alone, of the file reader and of the whole loader (reading, code\n"
+    "page, scanning, token records). It checks nothing.",
+    {},
+    bench::corpusNotes(5)};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  std::vector<std::string> folders;
-  for (int i = 2; i < argc; ++i) folders.push_back(argv[i]);
-  if (folders.empty()) folders = {"/usr/src/googletest", "/usr/include/c++/12"};
+  bench::SCorpusCommandLine command;
+  if (const std::optional<int> end = bench::readCorpusCommandLine(kUsage, argc, argv, 5, command)) return *end;
+  const int rounds = command.rounds;
+  const std::vector<std::string>& folders = command.folders;
 
   std::vector<Source> sources;
   size_t bytes = 0;
@@ -45,8 +54,8 @@ int main(int argc, char** argv) {
     bytes += source.text.size();
     sources.push_back(std::move(source));
   }
+  if (sources.empty()) return bench::noSources(kUsage);
   std::printf("%zu files, %.2f MB of text\n", sources.size(), bytes / 1e6);
-  if (sources.empty()) return 0;
 
   double best = 1e30;
   size_t tokens = 0, lexErrors = 0;
@@ -88,5 +97,5 @@ int main(int argc, char** argv) {
   }
   std::printf("loader:  %.1f MB/s, %.2f M tokens/s (reading, scanning and token records)\n", bytes / 1e6 / best,
               tokens / 1e6 / best);
-  return 0;
+  return platform::finishOutput(kUsage.name, 0);
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "common/benchmark_main.h"
 #include "functionviews/flow_chart.h"
 #include "large_function.h"
 #include "platform/gdi.h"
@@ -67,4 +68,10 @@ BENCHMARK(paint)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::runBenchmarks({"flow_bench", "",
+      "How long the flow chart of a large function takes to build, fit to its\n"
+      "texts and lay out, and to paint into a 1920 x 1080 view with the details\n"
+      "box of a hovered cell, at the three zoom ratios.", {}, ""},
+      argc, argv);
+}

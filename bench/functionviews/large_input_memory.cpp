@@ -4,13 +4,12 @@
 // its own, which analyses the text, builds the statement trees and lays out
 // and paints the flow chart and the NSD at every ratio; it prints the source
 // size, the seconds and the peak memory, also as a multiple of the source.
-// A plain program:
-//   large_input_memory [ROW...]   rows: nested, nested-bare, chain50k, chain120k,
-//                                 statements
+// See --help.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +20,7 @@
 #include "functionviews/nsd_holder.h"
 #include "large_function.h"
 #include "platform/gdi.h"
+#include "platform/program_options.h"
 #include "platform/surface.h"
 
 namespace {
@@ -91,13 +91,35 @@ void runRow(const SRow& row) {
   std::fflush(stdout);
 }
 
+std::string rowNames() {
+  std::string names;
+  for (const SRow& row : kRows) names += (names.empty() ? "" : ", ") + std::string(row.name);
+  return names;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const platform::SProgramUsage usage{
+      "large_input_memory",
+      "[ROW...]",
+      "The memory and time the Function views take for a generated function far\n"
+      "deeper or longer than written code. Each ROW runs in a process of its own,\n"
+      "which analyses the text, builds the statement trees and lays out and\n"
+      "paints the flow chart and the NSD at every ratio; it prints the source\n"
+      "size, the seconds and the peak memory, also as a multiple of the source.\n"
+      "The rows are " + rowNames() + ";\nall when none is named.",
+      {},
+      "The exit code is 0, 1 when a row failed and 2 for a wrong command line."};
+  platform::CProgramArguments arguments;
+  if (const std::optional<int> end = platform::readProgramArguments(usage, argc, argv, arguments)) return *end;
+  for (const std::string& name : arguments.operands())
+    if (std::none_of(std::begin(kRows), std::end(kRows), [&](const SRow& row) { return name == row.name; }))
+      return platform::usageError(usage.name, "no row \"" + name + "\"; the rows are " + rowNames());
   std::vector<const SRow*> rows;
   for (const SRow& row : kRows) {
-    bool wanted = argc == 1;
-    for (int i = 1; i < argc; ++i) wanted = wanted || std::strcmp(argv[i], row.name) == 0;
+    bool wanted = arguments.operands().empty();
+    for (const std::string& name : arguments.operands()) wanted = wanted || name == row.name;
     if (wanted) rows.push_back(&row);
   }
   std::printf("| input      | source     | time      | peak memory | of source |\n");
@@ -116,5 +138,5 @@ int main(int argc, char** argv) {
       ++failures;
     }
   }
-  return failures == 0 ? 0 : 1;
+  return platform::finishOutput(usage.name, failures == 0 ? 0 : 1);
 }

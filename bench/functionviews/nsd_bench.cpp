@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/benchmark_main.h"
 #include "functionviews/nsd_holder.h"
 #include "large_function.h"
 #include "platform/gdi.h"
@@ -91,4 +92,9 @@ BENCHMARK(deepLayoutAndPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::runBenchmarks({"nsd_bench", "",
+      "How long the Nassi-Shneiderman diagram of a large function takes to lay\n"
+      "out and to paint into a 1920 x 1080 view, at the three zoom ratios.", {}, ""},
+      argc, argv);
+}

@@ -1,7 +1,6 @@
-// The views' self-check over source files:
-//   view_check FILE|FOLDER...
-// checks every function defined in each file (a folder: every C/C++ file
-// below it, and below an include folder every file without an ending): its
+// The views' self-check over source files (see --help): it checks every
+// function defined in each file (a folder: every C/C++ file below it, and
+// below an include folder every file without an ending): its
 // flow charts as flow_check does, the texts of its Nassi-Shneiderman
 // diagrams at ratios 16, 4 and 1, with the simple if's mark and without
 // (none outside its shape or over another),
@@ -28,6 +27,7 @@
 #include "macroviews/relation_graph.h"
 #include "parser_corpus/source_corpus.h"
 #include "platform/paths.h"
+#include "platform/program_options.h"
 #include "platform/surface.h"
 #include "view_check.h"
 
@@ -78,30 +78,45 @@ int checkRelationGraph(const std::string& label, const std::vector<std::string>&
   return faults;
 }
 
+const platform::SProgramUsage kUsage{
+    "view_check",
+    "FILE|FOLDER...",
+    "The views' self-check: checks every function defined in each FILE (a\n"
+    "FOLDER: every C/C++ file below it, and below an include folder every file\n"
+    "without an ending): its flow charts as flow_check does, the texts of its\n"
+    "Nassi-Shneiderman diagrams at ratios 16, 4 and 1, and where the views send\n"
+    "the caret; then the files of each argument as one project, as Macro\n"
+    "Relation shows it at 1920, 1000 and 300 pixels wide, its nodes closed and\n"
+    "open: the lines of the relation graph against its node boxes. It prints\n"
+    "one line for each fault, then the counts, and last \"faults: N\".",
+    {},
+    "The exit code is 0 without faults, 1 with faults and 2 for a wrong command\n"
+    "line."};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s FILE|FOLDER...\n", argv[0]);
-    return 2;
-  }
+  platform::CProgramArguments arguments;
+  if (const std::optional<int> end = platform::readProgramArguments(kUsage, argc, argv, arguments)) return *end;
+  if (arguments.operands().empty()) return platform::usageError(kUsage.name, "needs a FILE or FOLDER");
+  if (const std::optional<int> end = platform::refuseMissingPaths(kUsage.name, arguments.operands())) return *end;
   const auto print = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
   int faults = 0;
   int functions = 0;
   int classes = 0;
   size_t fileCount = 0;
-  for (int i = 1; i < argc; ++i) {
+  for (const std::string& path : arguments.operands()) {
     std::vector<std::string> files;
     std::error_code error;
-    if (std::filesystem::is_directory(argv[i], error))
-      files = CSourceCorpus::findFiles({argv[i]});
+    if (std::filesystem::is_directory(path, error))
+      files = CSourceCorpus::findFiles({path});
     else
-      files.push_back(argv[i]);
+      files.push_back(path);
     fileCount += files.size();
     for (const std::string& file : files) faults += checkFunctionViews(file, print, &functions);
-    faults += checkRelationGraph(argv[i], files, print, classes);
+    faults += checkRelationGraph(path, files, print, classes);
   }
   std::printf("files: %zu, functions: %d, classes: %d\n", fileCount, functions, classes);
   std::printf("faults: %d\n", faults);
-  return faults == 0 ? 0 : 1;
+  return platform::finishOutput(kUsage.name, faults == 0 ? 0 : 1);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/benchmark_main.h"
 #include "host/xml_document.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -56,4 +57,9 @@ BENCHMARK(loadFile)->Arg(1000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::runBenchmarks({"host_xml_bench", "",
+      "How fast the XML reader takes a document of the size and shape that\n"
+      "project files and catalogues have, on text and through the file reader.", {}, ""},
+      argc, argv);
+}

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "common/benchmark_main.h"
 #include "analysis/analysis_manager.h"
 #include "analysis/class_record.h"
 #include "frontend/analysis_context.h"
@@ -199,4 +200,10 @@ BENCHMARK(relationPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::runBenchmarks({"macro_views_bench", "",
+      "How long the Macro Project, Macro File and Macro Relation views of a large\n"
+      "project (the GoogleTest sources, analysed once as one project) take to\n"
+      "arrange, to place again and to paint into a 1920 x 1080 window.", {}, ""},
+      argc, argv);
+}

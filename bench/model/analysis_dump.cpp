@@ -5,15 +5,7 @@
 // unit tree with every detail record, then the code model and the function
 // index. A check for work on the front end's speed, which must change none
 // of it.
-//
-// Usage: analysis_dump [--include FOLDER]... [--angle-include FOLDER]... [--same-name-files] LIST
-//   LIST     a file naming the files to analyse, one host path a line; they
-//            are analysed as one project, as the Macro Project view does
-//   --include  a folder searched for #include "..." after the includer's own
-//            folder
-//   --angle-include  a folder searched for #include "..." and #include <...>
-//            (as the system's include folders are)
-//   --same-name-files  preprocesses a header again wherever it is included
+// See --help.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -31,8 +23,28 @@
 #include "frontend/unit_kind.h"
 #include "parser/detail_records.h"
 #include "platform/paths.h"
+#include "platform/program_options.h"
 
 namespace {
+
+const platform::SProgramUsage kUsage{
+    "analysis_dump",
+    "[options] LIST",
+    "Writes everything an analysis of the files LIST names (one path a line,\n"
+    "analysed as one project, as the Macro Project view does) leaves behind, as\n"
+    "text to compare between builds byte for byte: the console lines, then per\n"
+    "analysed file its include list, macro table, tokens after preprocessing and\n"
+    "unit tree with every detail record, then the code model and the function\n"
+    "index.",
+    {{"--include", "FOLDER",
+      "a folder searched for #include \"...\" after the includer's own folder;\n"
+      "again for more"},
+     {"--angle-include", "FOLDER",
+      "a folder searched for #include \"...\" and #include <...> (as the\n"
+      "system's include folders are); again for more"},
+     {"--same-name-files", "", "preprocesses a header again wherever it is included"}},
+    "The exit code is 0, 1 when LIST cannot be read or the dump not written and\n"
+    "2 for a wrong command line."};
 
 class CDump {
  public:
@@ -216,24 +228,21 @@ class CDump {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::CProgramArguments arguments;
+  if (const std::optional<int> end = platform::readProgramArguments(kUsage, argc, argv, arguments)) return *end;
+  if (arguments.operands().size() != 1) return platform::usageError(kUsage.name, "needs one LIST");
+  const std::string& listFile = arguments.operands().front();
+  // The folders in the order given: an angle folder is searched for quoted
+  // includes too, in its place among the others.
   std::vector<std::string> includeFolders, angleFolders;
-  std::string listFile;
-  bool sameNameFiles = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--include" && i + 1 < argc) includeFolders.push_back(platform::toWindowsPath(argv[++i]));
-    else if (arg == "--angle-include" && i + 1 < argc) {
-      includeFolders.push_back(platform::toWindowsPath(argv[++i]));
-      angleFolders.push_back(includeFolders.back());
-    }
-    else if (arg == "--same-name-files") sameNameFiles = true;
-    else listFile = arg;
+  for (const auto& [name, folder] : arguments.given()) {
+    if (name == "--include" || name == "--angle-include") includeFolders.push_back(platform::toWindowsPath(folder));
+    if (name == "--angle-include") angleFolders.push_back(includeFolders.back());
   }
-  if (listFile.empty()) {
-    std::fprintf(stderr, "usage: %s [--include FOLDER]... [--angle-include FOLDER]... [--same-name-files] LIST\n", argv[0]);
-    return 2;
-  }
+  const bool sameNameFiles = arguments.has("--same-name-files");
+  if (const std::optional<int> end = platform::refuseMissingPaths(kUsage.name, {listFile})) return *end;
   std::ifstream list(listFile);
+  if (!list) return platform::programError(kUsage.name, "cannot read " + listFile);
   std::vector<std::string> paths;
   for (std::string line; std::getline(list, line);)
     if (!line.empty()) paths.push_back(platform::toWindowsPath(line));
@@ -264,6 +273,5 @@ int main(int argc, char** argv) {
   dump.model(*manager.root, "");
   for (const auto& [key, function] : manager.functionIndex)
     out << "index " << key.first << ' ' << key.second << ' ' << function->parent->name << "::" << function->name << '\n';
-  out << std::flush;
-  return 0;
+  return platform::finishOutput(kUsage.name, 0);
 }

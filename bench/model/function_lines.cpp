@@ -4,11 +4,7 @@
 // function views take them) is reversed or reaches past their file's own
 // lines, and the statements of function bodies whose line lies outside the
 // range of their function. Each fault is listed on the standard error stream.
-//
-// Usage: function_lines [--include FOLDER]... LIST
-//   LIST     a file naming the files to analyse, one host path a line
-//   --include  a folder searched for #include "..." after the includer's own
-//            folder
+// See --help.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -24,8 +20,26 @@
 #include "frontend/source_unit.h"
 #include "frontend/unit_kind.h"
 #include "platform/paths.h"
+#include "platform/program_options.h"
 
 namespace {
+
+const platform::SProgramUsage kUsage{
+    "function_lines",
+    "[--include FOLDER]... LIST",
+    "Checks the lines the function views show and open: analyses the files LIST\n"
+    "names (one path a line) as one project and counts the function definitions\n"
+    "whose line range is reversed or reaches past their file's lines, and the\n"
+    "statements of function bodies whose line lies outside their function's.",
+    {{"--include", "FOLDER",
+      "a folder searched for #include \"...\" after the includer's own folder;\n"
+      "again for more"}},
+    "It prints the counts, and each fault on the standard error stream. The\n"
+    "exit code is 0 when there is none, 1 when there are faults or LIST cannot\n"
+    "be read and 2 for a wrong command line."};
+
+// A path of the engine as this machine writes it.
+std::string shown(const std::string& path) { return platform::toHostPath(path).value_or(path); }
 
 struct SCounts {
   int functions = 0;
@@ -82,10 +96,12 @@ class CChecker {
     const int lines = linesOf(path);
     if (last < first) {
       ++counts.reversed;
-      std::cerr << "reversed " << path << ' ' << element.name << ' ' << first << ".." << last << '\n';
+      std::cerr << kUsage.name << ": reversed " << shown(path) << ' ' << element.name << ' ' << first << ".." << last
+                << '\n';
     } else if (first < 1 || last > lines) {
       ++counts.beyondFile;
-      std::cerr << "beyond " << path << ' ' << element.name << ' ' << first << ".." << last << " of " << lines << '\n';
+      std::cerr << kUsage.name << ": beyond " << shown(path) << ' ' << element.name << ' ' << first << ".." << last
+                << " of " << lines << '\n';
     }
     statements(body.units(), element, path, first, last);
   }
@@ -97,8 +113,8 @@ class CChecker {
         const int line = firstLine(unit);
         if (line < first || line > last) {
           ++counts.statementsOutside;
-          std::cerr << "statement " << path << ' ' << element.name << ' ' << line << " outside " << first << ".." << last
-                    << '\n';
+          std::cerr << kUsage.name << ": statement " << shown(path) << ' ' << element.name << ' ' << line
+                    << " outside " << first << ".." << last << '\n';
         }
       }
       statements(unit.children, element, path, first, last);
@@ -111,18 +127,16 @@ class CChecker {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::CProgramArguments arguments;
+  if (const std::optional<int> end = platform::readProgramArguments(kUsage, argc, argv, arguments)) return *end;
+  if (arguments.operands().size() != 1) return platform::usageError(kUsage.name, "needs one LIST");
+  const std::string& listFile = arguments.operands().front();
   std::vector<std::string> includeFolders;
-  std::string listFile;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--include" && i + 1 < argc) includeFolders.push_back(platform::toWindowsPath(argv[++i]));
-    else listFile = arg;
-  }
-  if (listFile.empty()) {
-    std::fprintf(stderr, "usage: %s [--include FOLDER]... LIST\n", argv[0]);
-    return 2;
-  }
+  for (const std::string& folder : arguments.values("--include"))
+    includeFolders.push_back(platform::toWindowsPath(folder));
+  if (const std::optional<int> end = platform::refuseMissingPaths(kUsage.name, {listFile})) return *end;
   std::ifstream list(listFile);
+  if (!list) return platform::programError(kUsage.name, "cannot read " + listFile);
   std::vector<std::string> paths;
   for (std::string line; std::getline(list, line);)
     if (!line.empty()) paths.push_back(platform::toWindowsPath(line));
@@ -141,5 +155,6 @@ int main(int argc, char** argv) {
   const SCounts& c = checker.counts;
   std::printf("functions %d reversed %d beyond-file %d statements %d statements-outside %d\n", c.functions, c.reversed,
               c.beyondFile, c.statements, c.statementsOutside);
-  return 0;
+  const bool faults = c.reversed + c.beyondFile + c.statementsOutside > 0;
+  return platform::finishOutput(kUsage.name, faults ? 1 : 0);
 }

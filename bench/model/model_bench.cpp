@@ -3,22 +3,7 @@
 // folders), and prints the files, megabytes, seconds, throughput, peak
 // memory and the model's elements by kind. A plain program: it prints
 // figures and checks nothing.
-//
-// Usage: model_bench [--rounds N] [--same-name-files] [--include FOLDER]... [--model FILE] [--list FILE]
-//                    [path...]
-//   path     a file, or a folder searched for C/C++ files (in a folder whose
-//            path holds "include", files without an extension count too);
-//            by default the GoogleTest sources and the standard library
-//            headers
-//   --same-name-files  preprocesses a header again wherever it is included
-//            (the option "Preprocessing Same Name File"; off by default, as
-//            in the engine)
-//   --include  a folder searched for #include "..." after the includer's
-//            own folder (as a project's include folders are)
-//   --model  writes the model as text, one element a line: kind, qualified
-//            name, file and line, separated by tabs
-//   --list   writes the analysed files, one host path a line (for running
-//            other tools over the same files)
+// See --help.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -41,6 +26,7 @@
 #include "frontend/unit_kind.h"
 #include "parser_corpus/source_corpus.h"
 #include "platform/paths.h"
+#include "platform/program_options.h"
 
 namespace {
 
@@ -64,22 +50,46 @@ struct Walk {
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+const platform::SProgramUsage kUsage{
+    "model_bench",
+    "[options] [PATH...]",
+    "Analyses a list of files as one project, the way the Macro Project view\n"
+    "does (every file listed and shown, quoted includes followed), and prints\n"
+    "the files, megabytes, seconds, throughput, peak memory and the model's\n"
+    "elements by kind. It checks nothing. A PATH is a file, or a folder searched\n"
+    "for C/C++ files (in a folder whose path holds \"include\", files without an\n"
+    "extension count too); by default the GoogleTest sources and the standard\n"
+    "library headers.",
+    {{"--rounds", "N", "how often the analysis runs, the best kept (default 1)"},
+     {"--same-name-files", "",
+      "preprocesses a header again wherever it is included (the option\n"
+      "\"Preprocessing Same Name File\"; off by default, as in the engine)"},
+     {"--include", "FOLDER",
+      "a folder searched for #include \"...\" after the includer's own\n"
+      "folder (as a project's include folders are); again for more"},
+     {"--model", "FILE",
+      "writes the model as text, one element a line: kind, qualified name,\n"
+      "file and line, separated by tabs"},
+     {"--list", "FILE", "writes the analysed files, one path a line"}},
+    "The exit code is 0, 1 when the PATHs hold no C/C++ source or a file could\n"
+    "not be written and 2 for a wrong command line."};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rounds = 1;
-  bool sameNameFiles = false;
-  std::string modelFile, listFile;
-  std::vector<std::string> paths, includeFolders;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
-    else if (arg == "--same-name-files") sameNameFiles = true;
-    else if (arg == "--model" && i + 1 < argc) modelFile = argv[++i];
-    else if (arg == "--list" && i + 1 < argc) listFile = argv[++i];
-    else if (arg == "--include" && i + 1 < argc) includeFolders.push_back(platform::toWindowsPath(argv[++i]));
-    else paths.push_back(arg);
-  }
+  platform::CProgramArguments arguments;
+  if (const std::optional<int> end = platform::readProgramArguments(kUsage, argc, argv, arguments)) return *end;
+  std::string error;
+  const int rounds = static_cast<int>(arguments.number("--rounds", 1, 1000, error).value_or(1));
+  if (!error.empty()) return platform::usageError(kUsage.name, error);
+  const bool sameNameFiles = arguments.has("--same-name-files");
+  const std::string modelFile = arguments.value("--model").value_or("");
+  const std::string listFile = arguments.value("--list").value_or("");
+  std::vector<std::string> includeFolders;
+  for (const std::string& folder : arguments.values("--include"))
+    includeFolders.push_back(platform::toWindowsPath(folder));
+  std::vector<std::string> paths = arguments.operands();
+  if (const std::optional<int> end = platform::refuseMissingPaths(kUsage.name, paths)) return *end;
   if (paths.empty()) paths = {"/usr/src/googletest", "/usr/include/c++/12"};
 
   const std::vector<std::string> files = CSourceCorpus::findFiles(paths);
@@ -90,13 +100,12 @@ int main(int argc, char** argv) {
     engineFiles.push_back(platform::toWindowsPath(file));
   }
   const double megabytes = bytes / 1e6;
+  if (files.empty()) return platform::programError(kUsage.name, "no C/C++ source file in the paths named");
   std::printf("%zu files, %.2f MB\n", files.size(), megabytes);
-  if (files.empty()) return 0;
   // The files asked for are opened before the analysis, so that one that
   // cannot be written ends the run at once, and checked once written.
   auto cannotWrite = [](const std::string& file) {
-    std::fprintf(stderr, "model_bench: cannot write %s: %s\n", file.c_str(), std::strerror(errno));
-    return 1;
+    return platform::programError(kUsage.name, "cannot write " + file + ": " + std::strerror(errno));
   };
   std::ofstream model;
   if (!modelFile.empty()) {
@@ -157,5 +166,5 @@ int main(int argc, char** argv) {
     elements += count;
   }
   std::printf("  %-12s %zu\n", "all", elements);
-  return 0;
+  return platform::finishOutput(kUsage.name, 0);
 }

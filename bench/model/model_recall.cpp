@@ -42,15 +42,7 @@
 //     unit the model holds under another name (T (min)(...), which ctags
 //     names T) when the compiler declares the model's name there.
 //
-// Usage: model_recall --list FILE path...            writes the files, one host path a line
-//        model_recall --tags FILE --label TEXT [--others N] [--referee] [--c]
-//                     [-I FOLDER]... [-D NAME[=VALUE]]... [--summary FILE] path...
-//   prints markdown table rows: per kind, the tags, those left out rightly,
-//   ctags' mistakes, the tags counted, those held, the share and the misses
-//   by cause; on the standard error stream every grammar, #if, macro and
-//   other miss one a line (at most N, default 40, of each other cause) with
-//   summary lines; --summary appends one markdown row of the corpus' grammar
-//   share and elements without a name. --c takes headers as C (a C code base).
+// See --help for the command line and the output.
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -88,6 +80,7 @@
 #include "parser/unit_token_stream.h"
 #include "parser_corpus/source_corpus.h"
 #include "platform/paths.h"
+#include "platform/program_options.h"
 
 namespace {
 
@@ -1371,37 +1364,59 @@ std::string byCountText(const std::map<std::string, size_t>& counts, size_t limi
   return text.empty() ? "none" : text;
 }
 
+const platform::SProgramUsage kUsage{
+    "model_recall",
+    "--list FILE PATH... | --tags FILE [options] PATH...",
+    "How much of what Universal Ctags finds in C/C++ files the code model holds,\n"
+    "and why it misses the rest (bench/recall.sh runs both). A PATH is a file or\n"
+    "a folder searched for C/C++ files; they are analysed as one project.\n"
+    "\n"
+    "With --list it writes the files, one path a line, for ctags to read. With\n"
+    "--tags it prints markdown table rows: per kind, the tags, those left out\n"
+    "rightly, ctags' mistakes, the tags counted, those held, the share and the\n"
+    "misses by cause; on the standard error stream, each line beginning with the\n"
+    "label, every grammar, #if, macro and other miss one a line with summary\n"
+    "lines.",
+    {{"--list", "FILE", "writes the files to analyse into FILE and ends"},
+     {"--tags", "FILE", "the tags ctags wrote for the files (its -x form)"},
+     {"--label", "TEXT", "names the files in the rows and lines (default \"files\")"},
+     {"--others", "N", "misses listed of each cause but grammar, #if and macro\n(default 40)"},
+     {"--referee", "", "lets clang judge what ctags and the analysis disagree on"},
+     {"--c", "", "takes headers as C (a C code base)"},
+     {"-I", "FOLDER", "an include folder, for both include forms; again for more"},
+     {"-D", "NAME[=VALUE]", "a predefined word; again for more"},
+     {"--summary", "FILE",
+      "appends one markdown row of the grammar misses' share and the elements\n"
+      "without a name"}},
+    "The exit code is 0, 1 when a file cannot be read or written and 2 for a\n"
+    "wrong command line."};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string tagsFile, listFile, summaryFile, label = "files";
-  size_t shownOthers = 40;
-  bool useReferee = false, headersAsC = false;
-  std::vector<std::string> paths, includes, defines;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--tags" && i + 1 < argc) tagsFile = argv[++i];
-    else if (arg == "--list" && i + 1 < argc) listFile = argv[++i];
-    else if (arg == "--label" && i + 1 < argc) label = argv[++i];
-    else if (arg == "--summary" && i + 1 < argc) summaryFile = argv[++i];
-    else if (arg == "--others" && i + 1 < argc) shownOthers = static_cast<size_t>(std::atoi(argv[++i]));
-    else if (arg == "-I" && i + 1 < argc) includes.push_back(argv[++i]);
-    else if (arg == "-D" && i + 1 < argc) defines.push_back(argv[++i]);
-    else if (arg == "--referee") useReferee = true;
-    else if (arg == "--c") headersAsC = true;
-    else paths.push_back(arg);
-  }
+  platform::CProgramArguments arguments;
+  if (const std::optional<int> end = platform::readProgramArguments(kUsage, argc, argv, arguments)) return *end;
+  const std::string tagsFile = arguments.value("--tags").value_or("");
+  const std::string listFile = arguments.value("--list").value_or("");
+  const std::string summaryFile = arguments.value("--summary").value_or("");
+  const std::string label = arguments.value("--label").value_or("files");
+  std::string error;
+  const size_t shownOthers = static_cast<size_t>(arguments.number("--others", 0, 1000000, error).value_or(40));
+  if (!error.empty()) return platform::usageError(kUsage.name, error);
+  const bool useReferee = arguments.has("--referee"), headersAsC = arguments.has("--c");
+  const std::vector<std::string> includes = arguments.values("-I"), defines = arguments.values("-D");
+  const std::vector<std::string>& paths = arguments.operands();
+  if (listFile.empty() == tagsFile.empty()) return platform::usageError(kUsage.name, "needs --list or --tags");
+  if (paths.empty()) return platform::usageError(kUsage.name, "needs a PATH");
+  if (const std::optional<int> end = platform::refuseMissingPaths(kUsage.name, paths)) return *end;
+  if (!tagsFile.empty())
+    if (const std::optional<int> end = platform::refuseMissingPaths(kUsage.name, {tagsFile})) return *end;
   const std::vector<std::string> files = CSourceCorpus::findFiles(paths);
   if (!listFile.empty()) {
     std::ofstream list(listFile);
     for (const std::string& file : files) list << file << '\n';
-    return 0;
-  }
-  if (tagsFile.empty()) {
-    std::fprintf(stderr,
-                 "usage: model_recall --list FILE path... | --tags FILE [--label TEXT] [--others N] [--referee] [--c]"
-                 " [-I FOLDER]... [-D NAME[=VALUE]]... [--summary FILE] path...\n");
-    return 2;
+    list.close();
+    return list ? 0 : platform::programError(kUsage.name, "cannot write " + listFile);
   }
 
   std::vector<std::string> engineFiles;
@@ -1538,5 +1553,5 @@ int main(int argc, char** argv) {
   for (const auto& [cause, count] : shown)
     if (count > shownOthers) say(std::to_string(count - shownOthers) + " more of cause " + std::to_string(cause));
   for (size_t k = 0; k < nameless.shown.size() && k < shownOthers; ++k) say("nameless: " + nameless.shown[k]);
-  return 0;
+  return platform::finishOutput(kUsage.name, 0);
 }

@@ -10,8 +10,7 @@
 //
 // Throughput is measured on the walking thread's own clock, so that a loaded
 // machine does not count the other processes; wall time is printed beside it.
-//
-// Usage: parser_bench [rounds] [folder...]
+// See --help.
 #include <time.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "parser_corpus/declaration_walk.h"
+#include "common/corpus_command_line.h"
 #include "parser_corpus/source_corpus.h"
 
 namespace {
@@ -34,18 +34,24 @@ double threadSeconds() {
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+const platform::SProgramUsage kUsage{
+    "parser_bench",
+    bench::kCorpusArguments,
+    "Loads, preprocesses and splits every C/C++ file in the FOLDERs, runs the\n"
+    "statement analysis over them, which parses every declaration unit, and\n"
+    "prints the throughput (on the thread's own clock, and on the wall clock),\n"
+    "how the units came out and the slowest parse. It checks nothing.",
+    {},
+    bench::corpusNotes(3)};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  std::vector<std::string> folders(argv + std::min(argc, 2), argv + argc);
-  if (folders.empty()) folders = {"/usr/src/googletest", "/usr/include/c++/12"};
-
-  const std::vector<std::string> paths = CSourceCorpus::findFiles(folders);
-  if (paths.empty()) {
-    std::printf("no source files found\n");
-    return 0;
-  }
+  bench::SCorpusCommandLine command;
+  if (const std::optional<int> end = bench::readCorpusCommandLine(kUsage, argc, argv, 3, command)) return *end;
+  const int rounds = command.rounds;
+  const std::vector<std::string> paths = CSourceCorpus::findFiles(command.folders);
+  if (paths.empty()) return bench::noSources(kUsage);
 
   double bestCpu = 1e30;
   double bestWall = 1e30;
@@ -73,5 +79,5 @@ int main(int argc, char** argv) {
               100.0 * tally.errorShare(), tally.withError, tally.exceptions);
   std::printf("rules:      %ld entered, %ld work counted by the rule guard\n", tally.ruleEntries, tally.ruleWork);
   std::printf("slowest:    %.2f ms: %s\n", tally.slowest * 1e3, tally.slowestText.c_str());
-  return 0;
+  return platform::finishOutput(kUsage.name, 0);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/gdi.h"
+#include "platform/program_options.h"
 #include "plotra_test/canvas.h"
 
 namespace {
@@ -24,9 +25,22 @@ double millisecondsPerRun(int runs, F&& work) {
   return spent.count() / runs;
 }
 
+const platform::SProgramUsage kUsage{
+    "platform_drawing_bench",
+    "",
+    "Drawing throughput: a full-screen copy, a full-screen fill, many short\n"
+    "text runs, and many of the small calls a diagram's paint is made of (text\n"
+    "extents, thin fills, selections), each printed in milliseconds.",
+    {},
+    "The exit code is 0, and 2 for a wrong command line."};
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  platform::CProgramArguments arguments;
+  if (const std::optional<int> end = platform::readProgramArguments(kUsage, argc, argv, arguments)) return *end;
+  if (!arguments.operands().empty())
+    return platform::usageError(kUsage.name, "takes no arguments, not \"" + arguments.operands().front() + "\"");
   plotra_test::Canvas source(kWidth, kHeight), target(kWidth, kHeight);
   RECT all{0, 0, kWidth, kHeight};
   HBRUSH brush = CreateSolidBrush(RGB(200, 220, 255));
@@ -83,5 +97,5 @@ int main() {
   std::printf("10,000 text extents:    %.3f ms\n", measures);
   std::printf("10,000 100x3 fills:     %.3f ms\n", bands);
   std::printf("10,000 select pairs:    %.3f ms\n", selects);
-  return 0;
+  return platform::finishOutput(kUsage.name, 0);
 }

@@ -8,11 +8,7 @@
 // window's picture of a view, of a file, in a run state, must be the one it
 // was the first time (or become it within a second of the window's ticks,
 // which the run reports as late), and a view of one file must not show what
-// it showed of another.
-//
-//   plotra-soak --solution FILE --file SOURCE [--file SOURCE...] [--cycles N]
-//               [--files-per-view K] [--pictures FOLDER] [--timeout SECONDS]
-//               [--open-delay MS]
+// it showed of another. The program plotra-soak reads the command line.
 //
 // The sources are changed and put back: give copies.
 #include <chrono>
@@ -35,6 +31,7 @@
 #include "platform/paths.h"
 #include "platform/surface.h"
 #include "platform/window.h"
+#include "soak_options.h"
 
 namespace {
 
@@ -47,46 +44,6 @@ constexpr size_t kMaxReported = 40;
 // How long a view that differs is watched before it counts as stale.
 constexpr int kLateTicks = 100;
 constexpr DWORD kTickMs = 10;
-
-struct SOptions {
-  std::string solution;
-  std::vector<std::string> files;
-  int cycles = 200;
-  int filesPerView = 2;
-  std::string pictures;
-  int timeoutSeconds = 300;
-  int openDelay = 0;
-};
-
-bool parse(int argc, char** argv, SOptions& options, std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string name = argv[i];
-    if (i + 1 >= argc) {
-      error = name + " needs a value";
-      return false;
-    }
-    const std::string value = argv[++i];
-    try {
-      if (name == "--solution") options.solution = value;
-      else if (name == "--file") options.files.push_back(value);
-      else if (name == "--cycles") options.cycles = std::stoi(value);
-      else if (name == "--files-per-view") options.filesPerView = std::stoi(value);
-      else if (name == "--pictures") options.pictures = value;
-      else if (name == "--timeout") options.timeoutSeconds = std::stoi(value);
-      else if (name == "--open-delay") options.openDelay = std::stoi(value);
-      else {
-        error = "unknown argument " + name;
-        return false;
-      }
-    } catch (const std::exception&) {
-      error = name + " needs a number, not " + value;
-      return false;
-    }
-  }
-  if (options.solution.empty() || options.files.empty()) error = "give --solution and at least one --file";
-  else if (options.cycles < 1 || options.filesPerView < 1) error = "--cycles and --files-per-view must be at least 1";
-  return error.empty();
-}
 
 long residentKiB() {
   std::ifstream status("/proc/self/status");
@@ -178,7 +135,7 @@ std::uint64_t pictureHash(HWND window) {
 
 class CSoak {
  public:
-  CSoak(const SOptions& options, headless::CHeadlessIde& ide) : options_(options), ide_(ide) {
+  CSoak(const SSoakOptions& options, headless::CHeadlessIde& ide) : options_(options), ide_(ide) {
     for (const std::string& file : options_.files) {
       caretLines_[file] = lineInFirstFunction(file);
       originals_[file] = readAll(file);
@@ -349,7 +306,7 @@ class CSoak {
     if (faults_.size() <= kMaxReported) std::fprintf(stderr, "plotra-soak: %s\n", text.c_str());
   }
 
-  const SOptions& options_;
+  const SSoakOptions& options_;
   headless::CHeadlessIde& ide_;
   std::map<std::string, int> caretLines_;
   std::map<std::string, std::string> originals_;
@@ -362,15 +319,8 @@ class CSoak {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int plotraSoakRun(int argc, char** argv) {
-  SOptions options;
-  std::string error;
-  if (!parse(argc, argv, options, error)) {
-    std::cerr << "plotra-soak: " << error << "\n";
-    return 2;
-  }
-  for (std::string& file : options.files) file = std::filesystem::absolute(file).lexically_normal().string();
-  options.solution = std::filesystem::absolute(options.solution).lexically_normal().string();
+extern "C" __attribute__((visibility("default"))) int plotraSoakRun(const SSoakOptions* given) {
+  const SSoakOptions& options = *given;
   // Standard output carries the soak's figures alone; the engine's console
   // diagnostics go to standard error.
   std::fflush(stdout);

@@ -9,19 +9,8 @@
 // to Universal Ctags' CPU time over its files, and the peak memory of the
 // whole analysis as a ratio to the source size.
 //
-// Usage: plotra_bench_table [--runs N] [--ctags PROGRAM|none] [--pictures FOLDER] [--c-file FILE]
-//                           [--paint-only]
-//   --runs      runs per figure (default 5)
-//   --ctags     the Universal Ctags program (default "ctags" on PATH);
-//               "none" leaves the comparison out
-//   --pictures  writes a PNG of each painted view into the folder
-//   --c-file    the large C file (default build/corpora/binutils-amalgamation.c
-//               under the source folder, which bench/run.sh makes)
-//   --paint-only  prints only the table of painting
-//
 // The program also runs itself in a second mode, one analysis of the files
-// listed in a file, printing its stage times:
-//   plotra_bench_table --analyse LIST [--include FOLDER]...
+// listed in a file (--analyse), printing its stage times. See --help.
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,6 +40,7 @@
 #include "parser_corpus/declaration_walk.h"
 #include "parser_corpus/source_corpus.h"
 #include "platform/paths.h"
+#include "platform/program_options.h"
 
 namespace {
 
@@ -344,43 +334,55 @@ void measureCorpus(const SCorpus& corpus, int runs, const std::string& ctags, st
   std::filesystem::remove(list + ".tags");
 }
 
+const platform::SProgramUsage kUsage{
+    "plotra_bench_table",
+    "[options]",
+    "Prints one table of what the analysis costs and how fast it runs, and one\n"
+    "of painting each view of the tool window at 1920x1080, each figure the\n"
+    "median of several runs. The corpora: the sample solution, the GoogleTest\n"
+    "sources, the standard library headers, a large single C file and, when\n"
+    "installed, the Boost headers. The whole analysis runs as a process of its\n"
+    "own, as Universal Ctags does over the same files, and every figure of a\n"
+    "corpus is also given as a ratio to Universal Ctags' CPU time.",
+    {{"--runs", "N", "runs per figure (default 5)"},
+     {"--ctags", "PROGRAM",
+      "the Universal Ctags program (default \"ctags\" on PATH); \"none\"\n"
+      "leaves the comparison out"},
+     {"--pictures", "FOLDER", "writes a PNG picture of each painted view into FOLDER"},
+     {"--c-file", "FILE",
+      "the large C file (default build/corpora/binutils-amalgamation.c under\n"
+      "the source folder, which bench/run.sh makes)"},
+     {"--paint-only", "", "prints only the table of painting"},
+     {"--analyse", "LIST",
+      "the second mode: one whole analysis of the files LIST names, one path\n"
+      "a line, printing the seconds of its three steps"},
+     {"--include", "FOLDER", "with --analyse: an include folder; again for more"}},
+    "The exit code is 0, 1 when a measurement failed and 2 for a wrong command\n"
+    "line."};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 5;
-  std::string ctags = "ctags";
-  std::string pictures;
-  std::string largeCFile = std::string(PLOTRA_SOURCE_DIR) + "/build/corpora/binutils-amalgamation.c";
-  bool paintOnly = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--analyse" && i + 1 < argc) {
-      std::vector<std::string> includeFolders;
-      for (int k = i + 2; k + 1 < argc; k += 2)
-        if (std::string(argv[k]) == "--include") includeFolders.push_back(argv[k + 1]);
-      analyseList(argv[i + 1], includeFolders);
-    }
-    if (arg == "--runs" && i + 1 < argc)
-      runs = std::max(1, std::atoi(argv[++i]));
-    else if (arg == "--ctags" && i + 1 < argc)
-      ctags = argv[++i];
-    else if (arg == "--pictures" && i + 1 < argc)
-      pictures = argv[++i];
-    else if (arg == "--c-file" && i + 1 < argc)
-      largeCFile = argv[++i];
-    else if (arg == "--paint-only")
-      paintOnly = true;
-    else {
-      std::fprintf(stderr,
-                   "usage: %s [--runs N] [--ctags PROGRAM|none] [--pictures FOLDER] [--c-file FILE] [--paint-only]\n",
-                   argv[0]);
-      return 2;
-    }
+  platform::CProgramArguments arguments;
+  if (const std::optional<int> end = platform::readProgramArguments(kUsage, argc, argv, arguments)) return *end;
+  if (!arguments.operands().empty())
+    return platform::usageError(kUsage.name, "takes options only, not \"" + arguments.operands().front() + "\"");
+  if (const std::optional<std::string> list = arguments.value("--analyse")) {
+    if (const std::optional<int> end = platform::refuseMissingPaths(kUsage.name, {*list})) return *end;
+    analyseList(*list, arguments.values("--include"));
   }
+  std::string error;
+  const int runs = static_cast<int>(arguments.number("--runs", 1, 1000, error).value_or(5));
+  if (!error.empty()) return platform::usageError(kUsage.name, error);
+  const std::string ctags = arguments.value("--ctags").value_or("ctags");
+  const std::string pictures = arguments.value("--pictures").value_or("");
+  const std::string largeCFile = arguments.value("--c-file").value_or(std::string(PLOTRA_SOURCE_DIR) +
+                                                                      "/build/corpora/binutils-amalgamation.c");
+  const bool paintOnly = arguments.has("--paint-only");
   SQuietConsole quiet;
 
   const std::string samples = std::string(PLOTRA_SOURCE_DIR) + "/samples/Warehouse";
-  if (paintOnly) return paintViews(samples, runs, pictures);
+  if (paintOnly) return platform::finishOutput(kUsage.name, paintViews(samples, runs, pictures));
   std::vector<SCorpus> corpora = {makeCorpus("sample solution", {samples + "/src"}),
                                   // With the include folders of its own build.
                                   makeCorpus("GoogleTest sources", {"/usr/src/googletest"},
@@ -423,5 +425,5 @@ int main(int argc, char** argv) {
 
   std::printf("\n");
   std::fflush(stdout);
-  return paintViews(samples, runs, pictures);
+  return platform::finishOutput(kUsage.name, paintViews(samples, runs, pictures));
 }

@@ -4,10 +4,9 @@
  * through this small process: one started straight from the large table
  * program would carry the table program's peak memory into its own (the
  * kernel keeps the larger of the two across the exec).
- *
- *   plotra_bench_launch FIGURES-FILE PROGRAM [ARG...]
- * Exits with the program's exit code, 127 when it could not be started. */
+ * See --help. A C program: it links nothing of the system. */
 #include <stdio.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -15,9 +14,39 @@
 
 static double seconds(struct timeval t) { return (double)t.tv_sec + (double)t.tv_usec * 1e-6; }
 
+static const char kName[] = "plotra_bench_launch";
+
+/* Prints text to the standard output; 0, or 1 when it could not be written. */
+static int printAndEnd(const char* text) {
+  fputs(text, stdout);
+  if (fflush(stdout) == 0 && !ferror(stdout)) return 0;
+  fprintf(stderr, "%s: cannot write the standard output\n", kName);
+  return 1;
+}
+
 int main(int argc, char** argv) {
+  /* The options are the first argument's; what follows PROGRAM is its own. */
+  if (argc >= 2 && strcmp(argv[1], "--help") == 0)
+    return printAndEnd("Usage: plotra_bench_launch FIGURES-FILE PROGRAM [ARG...]\n"
+                       "\n"
+                       "Runs PROGRAM with its ARGs and writes its figures to FIGURES-FILE: wall\n"
+                       "seconds, user and system CPU seconds and peak resident kilobytes. The\n"
+                       "benchmark table starts the programs it measures through it.\n"
+                       "\n"
+                       "Options:\n"
+                       "  --help     prints this text and ends\n"
+                       "  --version  prints the program's version and ends\n"
+                       "\n"
+                       "The exit code is PROGRAM's, 127 when it could not be started or the\n"
+                       "figures not written, and 2 for a wrong command line.\n");
+  if (argc >= 2 && strcmp(argv[1], "--version") == 0)
+    return printAndEnd("plotra_bench_launch " PLOTRA_VERSION_TEXT "\n");
+  if (argc >= 2 && argv[1][0] == '-' && argv[1][1] != '\0') {
+    fprintf(stderr, "%s: unknown option %s (see %s --help)\n", kName, argv[1], kName);
+    return 2;
+  }
   if (argc < 3) {
-    fprintf(stderr, "usage: %s FIGURES-FILE PROGRAM [ARG...]\n", argv[0]);
+    fprintf(stderr, "%s: needs FIGURES-FILE and PROGRAM (see %s --help)\n", kName, kName);
     return 2;
   }
   struct timespec start, end;

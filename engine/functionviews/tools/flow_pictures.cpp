@@ -1,8 +1,7 @@
 // Writes a PNG of the flow chart of every function of the sample solution's
 // sources and of a few tricky bodies, at zoom ratios 1, 4 and 16 with the
-// cells fitted to their texts, for a look by eye:
-//   plotra_flow_pictures [output folder]   (a host path; default flow_pictures)
-// One more picture per source shows the details box of a hovered cell.
+// cells fitted to their texts, for a look by eye (see --help). One more
+// picture per source shows the details box of a hovered cell.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,8 +19,11 @@
 #include "functionviews/statement_node.h"
 #include "platform/gdi.h"
 #include "platform/paths.h"
+#include "platform/program_options.h"
 
 namespace {
+
+constexpr char kProgram[] = "plotra_flow_pictures";
 
 const char* const kTricky[][2] = {
     {"dangling_else", "void f() { if (a) if (b) x(); else y(); z(); }"},
@@ -71,7 +73,8 @@ std::string fileName(const std::string& stem, const std::string& function, int r
   return name;
 }
 
-void drawChart(SFlowStyle& style, const CSourceUnit& function, int ratio, const std::string& folder,
+// False when the picture could not be written, which is said.
+bool drawChart(SFlowStyle& style, const CSourceUnit& function, int ratio, const std::string& folder,
                const std::string& name, bool hoverFirst) {
   CStatementTree tree(function.children);
   tree.normaliseFunctionBody(&function, STATEMENT_TREE_FLOW);
@@ -95,41 +98,65 @@ void drawChart(SFlowStyle& style, const CSourceUnit& function, int ratio, const 
     chart.paintDetails(false);
   }
   const std::string path = folder + "/" + name;
-  if (!platform::writePng(bitmap, platform::toWindowsPath(path))) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  const bool written = platform::writePng(bitmap, platform::toWindowsPath(path));
+  if (!written) platform::programError(kProgram, "cannot write " + path);
   SelectObject(screen, old);
   DeleteObject(bitmap);
   DeleteDC(screen);
+  return written;
 }
 
-void drawSource(SFlowStyle& style, const std::string& stem, const std::string& code, const std::string& folder) {
+// The pictures that could not be written.
+int drawSource(SFlowStyle& style, const std::string& stem, const std::string& code, const std::string& folder) {
   SAnalysed analysed(code);
   std::vector<const CSourceUnit*> functions;
   collectFunctions(analysed.file->units, functions);
   bool hovered = false;
+  int failures = 0;
   for (const CSourceUnit* function : functions) {
     const std::string name = functionName(*function);
-    for (int ratio : {1, 4, 16}) drawChart(style, *function, ratio, folder, fileName(stem, name, ratio), false);
+    for (int ratio : {1, 4, 16})
+      failures += drawChart(style, *function, ratio, folder, fileName(stem, name, ratio), false) ? 0 : 1;
     if (!hovered && !function->children.empty()) {
-      drawChart(style, *function, 4, folder, fileName(stem, name, 4, "_hover"), true);
+      failures += drawChart(style, *function, 4, folder, fileName(stem, name, 4, "_hover"), true) ? 0 : 1;
       hovered = true;
     }
   }
+  return failures;
 }
+
+const platform::SProgramUsage kUsage{
+    kProgram,
+    "[FOLDER]",
+    "Writes a PNG picture of the flow chart of every function of the sample\n"
+    "solution's sources and of a few tricky bodies into FOLDER (default\n"
+    "flow_pictures), at zoom ratios 1, 4 and 16 with the cells fitted to their\n"
+    "texts, and one per source with the details box of a hovered cell, for a\n"
+    "look by eye.",
+    {},
+    "It prints the folder. The exit code is 0, 1 when a picture could not be\n"
+    "written and 2 for a wrong command line."};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string folder = argc > 1 ? argv[1] : "flow_pictures";
-  std::filesystem::create_directories(folder);
+  platform::CProgramArguments arguments;
+  if (const std::optional<int> end = platform::readProgramArguments(kUsage, argc, argv, arguments)) return *end;
+  if (arguments.operands().size() > 1) return platform::usageError(kProgram, "takes one FOLDER at most");
+  const std::string folder = arguments.operands().empty() ? "flow_pictures" : arguments.operands().front();
+  std::error_code failure;
+  std::filesystem::create_directories(folder, failure);
+  if (!std::filesystem::is_directory(folder, failure)) return platform::programError(kProgram, "cannot make " + folder);
   SFlowStyle style;
+  int failures = 0;
   for (const auto& entry : std::filesystem::directory_iterator(PLOTRA_SAMPLES_DIR "/Warehouse/src")) {
     if (entry.path().extension() != ".cpp") continue;
     std::ifstream in(entry.path());
     std::stringstream text;
     text << in.rdbuf();
-    drawSource(style, entry.path().stem().string(), text.str(), folder);
+    failures += drawSource(style, entry.path().stem().string(), text.str(), folder);
   }
-  for (const auto& [stem, code] : kTricky) drawSource(style, stem, code, folder);
+  for (const auto& [stem, code] : kTricky) failures += drawSource(style, stem, code, folder);
   std::printf("pictures written to %s\n", folder.c_str());
-  return 0;
+  return platform::finishOutput(kProgram, failures == 0 ? 0 : 1);
 }

@@ -1,7 +1,6 @@
 // Draws the Nassi-Shneiderman diagram of every function of a C/C++ file at
-// the three zoom ratios and writes each as PNG, for a look by eye:
-//   plotra_nsd_gallery SOURCE OUTPUT_FOLDER [STYLE_FILE]   (host paths)
-// Each diagram lies where the view puts it, below a shown control bar, and
+// the three zoom ratios and writes each as PNG, for a look by eye (see
+// --help). Each diagram lies where the view puts it, below a shown control bar, and
 // one more picture per function shows the details box of its first block.
 #include <algorithm>
 #include <cstdio>
@@ -19,9 +18,12 @@
 #include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/paths.h"
+#include "platform/program_options.h"
 #include "platform/surface.h"
 
 namespace {
+
+constexpr char kProgram[] = "plotra_nsd_gallery";
 
 constexpr int kOriginX = 1;
 constexpr int kOriginY = 29;
@@ -65,21 +67,29 @@ bool render(const CSourceUnit& function, SNSDStyle& style, int ratio, bool detai
   return platform::writePng(surface, platform::toWindowsPath(path));
 }
 
+const platform::SProgramUsage kUsage{
+    kProgram,
+    "SOURCE FOLDER [STYLE]",
+    "Draws the Nassi-Shneiderman diagram of every function of the C/C++ file\n"
+    "SOURCE at zoom ratios 1, 4 and 16, and once with the details box of its\n"
+    "first block, and writes each as a PNG picture into FOLDER, for a look by\n"
+    "eye; STYLE is an NSD style file (default: the built-in style).",
+    {},
+    "It prints how many functions it drew. The exit code is 0, 1 when a file\n"
+    "could not be read or a picture written and 2 for a wrong command line."};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s SOURCE OUTPUT_FOLDER [STYLE_FILE]\n", argv[0]);
-    return 2;
-  }
-  std::optional<std::string> text = platform::readFileBytes(platform::toWindowsPath(argv[1]));
-  if (!text) {
-    std::fprintf(stderr, "cannot read %s\n", argv[1]);
-    return 1;
-  }
+  platform::CProgramArguments arguments;
+  if (const std::optional<int> end = platform::readProgramArguments(kUsage, argc, argv, arguments)) return *end;
+  const std::vector<std::string>& operands = arguments.operands();
+  if (operands.size() < 2 || operands.size() > 3) return platform::usageError(kProgram, "needs SOURCE and FOLDER");
+  std::optional<std::string> text = platform::readFileBytes(platform::toWindowsPath(operands[0]));
+  if (!text) return platform::programError(kProgram, "cannot read " + operands[0]);
   SNSDStyle style;
-  if (argc > 3 && !readNSDStyle(platform::toWindowsPath(argv[3]), style, true))
-    std::fprintf(stderr, "cannot read the style %s; the defaults are used\n", argv[3]);
+  if (operands.size() > 2 && !readNSDStyle(platform::toWindowsPath(operands[2]), style, true))
+    platform::programError(kProgram, "cannot read the style " + operands[2] + "; the defaults are used");
 
   CProjectFile file("Z:\\gallery.cpp", nullptr);
   scanText(*text, file.tokenStore.tokens);
@@ -91,11 +101,13 @@ int main(int argc, char** argv) {
 
   int failures = 0;
   for (size_t i = 0; i < functions.size(); ++i) {
-    const std::string base = std::string(argv[2]) + "/" + std::to_string(i) + "_" + functionName(*functions[i]);
+    const std::string base = operands[1] + "/" + std::to_string(i) + "_" + functionName(*functions[i]);
     for (int ratio : {1, 4, 16})
       failures += !render(*functions[i], style, ratio, false, base + "_" + std::to_string(ratio) + ".png");
     failures += !render(*functions[i], style, 16, true, base + "_details.png");
   }
+  if (failures > 0)
+    platform::programError(kProgram, "cannot write " + std::to_string(failures) + " pictures into " + operands[1]);
   std::printf("%zu functions drawn\n", functions.size());
-  return failures == 0 ? 0 : 1;
+  return platform::finishOutput(kProgram, failures == 0 ? 0 : 1);
 }

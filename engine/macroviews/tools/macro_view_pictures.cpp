@@ -5,8 +5,7 @@
 // engine's readers take, or a folder whose C/C++ files are handed over as
 // they are. The registry is a scratch file in the output folder.
 //
-//   plotra_macro_view_pictures <output folder> <project file or folder>
-//                              [<active source>] [<width> <height>]
+// See --help.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +21,7 @@
 #include "macroviews/macro_view_engine.h"
 #include "platform/gdi.h"
 #include "platform/paths.h"
+#include "platform/program_options.h"
 #include "platform/registry.h"
 #include "platform/threads.h"
 
@@ -86,19 +86,42 @@ bool picture(const std::string& folder, const std::string& name, int width, int 
   return whole.write(folder, name + "-whole.png") && written;
 }
 
+const platform::SProgramUsage kUsage{
+    "plotra_macro_view_pictures",
+    "FOLDER PROJECT [SOURCE] [WIDTH HEIGHT]",
+    "Writes pictures of the Macro views into FOLDER, for a look by eye: the\n"
+    "Macro Project, Macro File and Macro Relation views of PROJECT, each as the\n"
+    "tool window shows it (WIDTH x HEIGHT, default 640 x 480) and whole. PROJECT\n"
+    "is a .sln, .vcproj or .dsp, or a folder whose C/C++ files are taken as they\n"
+    "are; SOURCE is the file the Macro File view shows (default: the folder's\n"
+    "first .cpp). The registry is a scratch file in FOLDER.",
+    {},
+    "The exit code is 0, 1 when a picture could not be written and 2 for a\n"
+    "wrong command line."};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <output folder> <project file or folder> [<active source>] [<width> <height>]\n",
-                 argv[0]);
-    return 2;
-  }
-  const std::string folder = fs::absolute(argv[1]).string();
-  const fs::path project = fs::absolute(argv[2]);
-  std::string active = argc > 3 ? fs::absolute(argv[3]).string() : std::string();
-  const int width = argc > 5 ? std::atoi(argv[4]) : 640;
-  const int height = argc > 5 ? std::atoi(argv[5]) : 480;
+  platform::CProgramArguments arguments;
+  if (const std::optional<int> end = platform::readProgramArguments(kUsage, argc, argv, arguments)) return *end;
+  const std::vector<std::string>& operands = arguments.operands();
+  if (operands.size() < 2 || operands.size() > 5)
+    return platform::usageError(kUsage.name, "needs FOLDER and PROJECT");
+  const bool sized = operands.size() >= 4;
+  const std::optional<long> givenWidth = sized ? platform::wholeNumber(operands[operands.size() - 2], 100, 8000) : 640;
+  const std::optional<long> givenHeight = sized ? platform::wholeNumber(operands.back(), 100, 8000) : 480;
+  if (!givenWidth || !givenHeight)
+    return platform::usageError(kUsage.name, "WIDTH and HEIGHT are pixels from 100 to 8000");
+  const std::string folder = fs::absolute(operands[0]).string();
+  const fs::path project = fs::absolute(operands[1]);
+  const bool sourceGiven = operands.size() == 3 || operands.size() == 5;
+  std::string active = sourceGiven ? fs::absolute(operands[2]).string() : std::string();
+  const int width = static_cast<int>(*givenWidth);
+  const int height = static_cast<int>(*givenHeight);
+  std::error_code failure;
+  for (const std::string& named : {project.string(), active})
+    if (!named.empty() && !fs::exists(named, failure))
+      return platform::usageError(kUsage.name, "no such file or folder: " + named);
   fs::create_directories(folder);
   fs::remove(folder + "/registry.db");
   platform::setRegistryFile(folder + "/registry.db");
@@ -150,5 +173,6 @@ int main(int argc, char** argv) {
   written = picture(folder, "macro-relation-unrolled", width, height) && written;
   unloadEngineLibrary();
   platform::setRegistryFile("");
-  return written ? 0 : 1;
+  if (!written) platform::programError(kUsage.name, "cannot write every picture into " + folder);
+  return platform::finishOutput(kUsage.name, written ? 0 : 1);
 }

@@ -2,9 +2,7 @@
 // test): frames of the welcome animation and the stopped page with the
 // start page and the main bar. The install folder is this program's own
 // (the build's, with the content beside it); the registry is a scratch file
-// in the output folder.
-//
-//   plotra_tool_window_pictures <output folder>
+// in the output folder. See --help.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,9 +12,20 @@
 #include "host/plotra_library.h"
 #include "platform/gdi.h"
 #include "platform/paths.h"
+#include "platform/program_options.h"
 #include "platform/registry.h"
 
 namespace {
+
+const platform::SProgramUsage kUsage{
+    "plotra_tool_window_pictures",
+    "FOLDER",
+    "Writes pictures of the tool window into FOLDER as PNG files, for a look by\n"
+    "eye: frames of the welcome animation, and the stopped page with the start\n"
+    "page and the main bar. The registry is a scratch file in FOLDER.",
+    {},
+    "It prints each picture written. The exit code is 0, 1 when a picture could\n"
+    "not be written and 2 for a wrong command line."};
 
 constexpr int kWidth = 480;
 constexpr int kHeight = 420;
@@ -28,9 +37,9 @@ struct CCanvas : host_drawing::CScratchBuffer {
 
 bool paintTo(CCanvas& canvas, const std::string& folder, const std::string& name) {
   PlotraDrawByHDC(canvas.dc(), 0, 0, kWidth, kHeight);
-  const std::string path = platform::toWindowsPath(folder + "/" + name);
-  if (!platform::writePng(canvas.bitmap(), path)) {
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  const std::string path = folder + "/" + name;
+  if (!platform::writePng(canvas.bitmap(), platform::toWindowsPath(path))) {
+    platform::programError(kUsage.name, "cannot write " + path);
     return false;
   }
   std::printf("%s\n", path.c_str());
@@ -40,12 +49,14 @@ bool paintTo(CCanvas& canvas, const std::string& folder, const std::string& name
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-    return 2;
-  }
-  const std::string folder = std::filesystem::absolute(argv[1]).string();
-  std::filesystem::create_directories(folder);
+  platform::CProgramArguments arguments;
+  if (const std::optional<int> end = platform::readProgramArguments(kUsage, argc, argv, arguments)) return *end;
+  if (arguments.operands().size() != 1) return platform::usageError(kUsage.name, "needs one FOLDER");
+  const std::string folder = std::filesystem::absolute(arguments.operands().front()).lexically_normal().string();
+  std::error_code failure;
+  std::filesystem::create_directories(folder, failure);
+  if (!std::filesystem::is_directory(folder, failure))
+    return platform::programError(kUsage.name, "cannot make the folder " + folder);
   std::filesystem::remove(folder + "/registry.db");
   platform::setRegistryFile(folder + "/registry.db");
 
@@ -66,5 +77,5 @@ int main(int argc, char** argv) {
   written = paintTo(canvas, folder, "stopped.png") && written;
   unloadEngineLibrary();
   platform::setRegistryFile("");
-  return written ? 0 : 1;
+  return platform::finishOutput(kUsage.name, written ? 0 : 1);
 }

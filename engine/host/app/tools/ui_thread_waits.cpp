@@ -3,9 +3,8 @@
 // analysing view it opens a solution of generated sources, and while the
 // pass over them runs calls every export a connector calls on that thread,
 // again and again, then closes the solution or stops the library in the
-// middle of the pass. It prints the longest call of each export.
-//
-//   plotra_ui_thread_waits <scratch folder> [file count, 300] [rounds of sweeps, 2]
+// middle of the pass. It prints the longest call of each export. See
+// --help.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,10 +24,13 @@
 #include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/paths.h"
+#include "platform/program_options.h"
 #include "platform/registry.h"
 #include "platform/threads.h"
 
 namespace {
+
+constexpr char kProgram[] = "plotra_ui_thread_waits";
 
 using Clock = std::chrono::steady_clock;
 
@@ -74,19 +76,43 @@ struct SEntry {
   std::function<void()> call;
 };
 
+const platform::SProgramUsage kUsage{
+    kProgram,
+    "FOLDER [FILES [ROUNDS]]",
+    "Measures how long each export of the flat API keeps the user-interface\n"
+    "thread while an analysis pass runs: for the Active File, Function Flow and\n"
+    "Macro Project views it opens a solution of FILES generated sources\n"
+    "(default 300) and, while the pass runs, calls every export a connector\n"
+    "calls on that thread, for ROUNDS rounds (default 2), then once closes the\n"
+    "solution and once stops the library in the middle of a pass. The sources,\n"
+    "the install folder and the registry are made in FOLDER, in place of those\n"
+    "an earlier run left there.",
+    {},
+    "It prints the longest and the median call of each export. The exit code\n"
+    "is 0, 1 when no pass was seen and 2 for a wrong command line."};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <scratch folder> [file count] [rounds]\n", argv[0]);
-    return 2;
-  }
-  const std::string folder = std::filesystem::absolute(argv[1]).string();
-  const int fileCount = argc > 2 ? std::max(1, std::atoi(argv[2])) : 300;
-  const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 2;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder + "/install");
-  std::filesystem::create_directories(folder + "/sources");
+  platform::CProgramArguments arguments;
+  if (const std::optional<int> end = platform::readProgramArguments(kUsage, argc, argv, arguments)) return *end;
+  const std::vector<std::string>& operands = arguments.operands();
+  if (operands.empty() || operands.size() > 3) return platform::usageError(kProgram, "needs FOLDER");
+  const std::optional<long> files = operands.size() > 1 ? platform::wholeNumber(operands[1], 1, 100000) : 300;
+  const std::optional<long> sweeps = operands.size() > 2 ? platform::wholeNumber(operands[2], 1, 1000) : 2;
+  if (!files || !sweeps)
+    return platform::usageError(kProgram, "FILES is a number from 1 to 100000, ROUNDS one from 1 to 1000");
+  const std::string folder = std::filesystem::absolute(operands[0]).lexically_normal().string();
+  const int fileCount = static_cast<int>(*files);
+  const int rounds = static_cast<int>(*sweeps);
+  // Only what a run makes goes: the folder may hold anything else.
+  std::error_code failure;
+  for (const char* made : {"install", "sources", "registry.db", "registry.db-wal", "registry.db-shm"})
+    std::filesystem::remove_all(folder + "/" + made, failure);
+  std::filesystem::create_directories(folder + "/install", failure);
+  std::filesystem::create_directories(folder + "/sources", failure);
+  if (!std::filesystem::is_directory(folder + "/sources", failure))
+    return platform::programError(kProgram, "cannot make the folders of the run in " + folder);
   platform::setRegistryFile(folder + "/registry.db");
   platform::setInstallFolder(platform::toWindowsPath(folder + "/install"));
 
@@ -238,7 +264,7 @@ int main(int argc, char** argv) {
         for (std::string& path : paths) PlotraFileOpen(path.data());
       PlotraFileActive(active.data());
       if (!waitFor([] { return isAnalysis(); }, 20000)) {
-        std::fprintf(stderr, "%s: no pass seen\n", view.name);
+        platform::programError(kProgram, std::string(view.name) + ": no pass seen");
         continue;
       }
       ++passesSeen;
@@ -274,5 +300,5 @@ int main(int argc, char** argv) {
   std::cout.rdbuf(console);
   platform::setRegistryFile("");
   platform::setInstallFolder("");
-  return passesSeen > 0 ? 0 : 1;
+  return platform::finishOutput(kProgram, passesSeen > 0 ? 0 : 1);
 }

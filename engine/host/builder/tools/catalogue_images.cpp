@@ -1,10 +1,7 @@
 // Draws the item bitmaps of the catalogue that this system installs (the
 // Builder folder of content/) as BMP files: for each item a tile with a
 // keyword and a hint, in the colours of its category's tab, and the same tile
-// at twice the size as the item's big image.
-//
-//   plotra_builder_images <folder>     (content/Builder/images)
-#include <cstdio>
+// at twice the size as the item's big image. See --help.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,9 +12,21 @@
 #include "host/gdi_scope.h"
 #include "host/magic_builder_view.h"
 #include "platform/gdi.h"
+#include "platform/program_options.h"
 #include "platform/surface.h"
 
 namespace {
+
+const platform::SProgramUsage kUsage{
+    "plotra_builder_images",
+    "FOLDER",
+    "Draws the item bitmaps of the catalogue this system installs as BMP files\n"
+    "into FOLDER (content/Builder/images): for each item a tile with a keyword\n"
+    "and a hint in the colours of its category's tab, and the same tile at twice\n"
+    "the size as the item's big image.",
+    {},
+    "The exit code is 0, 1 when a file could not be written and 2 for a wrong\n"
+    "command line."};
 
 struct STile {
   const char* file;
@@ -106,21 +115,19 @@ std::string drawTile(const STile& tile, int scale) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-    return 2;
-  }
-  const std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
+  platform::CProgramArguments arguments;
+  if (const std::optional<int> end = platform::readProgramArguments(kUsage, argc, argv, arguments)) return *end;
+  if (arguments.operands().size() != 1) return platform::usageError(kUsage.name, "needs one FOLDER");
+  const std::filesystem::path folder = arguments.operands().front();
+  std::error_code failure;
+  std::filesystem::create_directories(folder, failure);
   for (const STile& tile : kTiles) {
     for (int scale : {1, 2}) {
       const std::filesystem::path path = folder / (std::string(tile.file) + (scale == 1 ? ".bmp" : "_big.bmp"));
       std::ofstream out(path, std::ios::binary);
       out << drawTile(tile, scale);
-      if (!out) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return 1;
-      }
+      out.close();
+      if (!out) return platform::programError(kUsage.name, "cannot write " + path.string());
     }
   }
   return 0;

@@ -1,7 +1,6 @@
 // Draws every painter primitive in every shading mode onto one surface and
-// writes it as PNG, for a look by eye:
-//   plotra_painter_gallery [output.png]   (a host path)
-// Rows are the shading modes; the window behind each row is light grey and
+// writes it as PNG, for a look by eye (see --help). Rows are the shading
+// modes; the window behind each row is light grey and
 // the painter's background a pale yellow, so that the shaded shapes show the
 // box they repaint around themselves.
 #include <cstdio>
@@ -13,8 +12,20 @@
 #include "host/painter.h"
 #include "platform/gdi.h"
 #include "platform/paths.h"
+#include "platform/program_options.h"
 
 namespace {
+
+const platform::SProgramUsage kUsage{
+    "plotra_painter_gallery",
+    "[PICTURE]",
+    "Draws every primitive of the painter in every shading mode onto one\n"
+    "picture and writes it as PICTURE (default painter_gallery.png), for a look\n"
+    "by eye: a row for each shading mode, on a light grey window and the\n"
+    "painter's pale yellow background.",
+    {},
+    "It prints the picture written. The exit code is 0, 1 when it could not be\n"
+    "written and 2 for a wrong command line."};
 
 constexpr int kCell = 72;
 constexpr int kRowHeight = 64;
@@ -66,7 +77,10 @@ std::vector<Primitive> primitives() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string output = argc > 1 ? argv[1] : "painter_gallery.png";
+  platform::CProgramArguments arguments;
+  if (const std::optional<int> end = platform::readProgramArguments(kUsage, argc, argv, arguments)) return *end;
+  if (arguments.operands().size() > 1) return platform::usageError(kUsage.name, "takes one PICTURE at most");
+  const std::string output = arguments.operands().empty() ? "painter_gallery.png" : arguments.operands().front();
   const auto all = primitives();
   const int width = kLabelWidth + static_cast<int>(all.size()) * kCell + 8;
   const int height = kTop + 5 * kRowHeight + 8;
@@ -101,10 +115,7 @@ int main(int argc, char** argv) {
   SelectObject(dc, oldBitmap);
   DeleteObject(bitmap);
   DeleteDC(dc);
-  if (!written) {
-    std::fprintf(stderr, "plotra_painter_gallery: cannot write %s\n", output.c_str());
-    return 1;
-  }
+  if (!written) return platform::programError(kUsage.name, "cannot write " + output);
   std::printf("%s\n", output.c_str());
-  return 0;
+  return platform::finishOutput(kUsage.name, 0);
 }
