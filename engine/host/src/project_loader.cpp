@@ -8,6 +8,7 @@
 #include "host/solution_reader.h"
 #include "host/vcproj_reader.h"
 #include "host/vcxproj_reader.h"
+#include "platform/paths.h"
 #include "project_files.h"
 
 namespace {
@@ -30,6 +31,9 @@ SProjectResult readProject(const std::string& projectPath, const std::string& so
   const std::string projectFolder = plotra_host::projectFolderOf(projectPath);
   std::string dropped;
   for (const std::string& folder : reader.includeFolders) {
+    // MSBuild's "and the folders set before": none here, and no folder left
+    // out.
+    if (platform::equalsNoCase(folder, "%(AdditionalIncludeDirectories)")) continue;
     const std::string full = plotra_host::resolveIncludeFolder(folder, projectFolder, solutionFolder);
     if (!full.empty())
       plotra_host::appendFolder(result.includeFolders, full);

@@ -84,8 +84,8 @@ TEST_F(ProjectLoaderTest, IncludeFoldersAreFullPathsOfTheProjectsFolder) {
   const std::string console = testing::internal::GetCapturedStdout();
   EXPECT_EQ(options_->projectIncludeFolders,
             (Paths{path("Sln\\inc"), path("Sln\\Inc\\gen"), path("Sln\\third")}));
-  EXPECT_NE(console.find("include folders left out (not known here): $(IntDir); %(AdditionalIncludeDirectories)\n"),
-            std::string::npos)
+  // The folders set before, which a project adds its own to, are none here.
+  EXPECT_NE(console.find("include folders left out (not known here): $(IntDir)\n"), std::string::npos)
       << console;
   // A project read next starts afresh.
   quietly([&] { CProjectLoader(*options_, target_).vcprojToListAndDefine(path("App\\App.vcproj")); });
