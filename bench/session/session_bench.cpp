@@ -3,9 +3,7 @@
 // Project view drawn, a source changed and saved there, the Active File view
 // showing a first file, then another file of the project activated, and that
 // file changed and saved. The process's peak memory follows. A plain program:
-// it prints figures and checks nothing.
-//
-//   session_bench --solution PROJECT --file A --file B [--rounds N]
+// it prints figures and checks nothing. See --help.
 //
 // Each round is a session of its own; each step's figure is its best round.
 // The sources are changed and put back as they were.
@@ -27,6 +25,7 @@
 #include "host/plotra_library.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/program_options.h"
 
 namespace {
 
@@ -61,26 +60,38 @@ void writeAll(const std::string& path, const std::string& text) {
   out << text;
 }
 
+const platform::SProgramUsage kUsage{
+    "session_bench",
+    "--solution PROJECT --file A --file B [--rounds N]",
+    "Times the steps of an IDE session on a project in the process's CPU\n"
+    "seconds and wall seconds: the project opened and the Macro Project view\n"
+    "drawn, A changed and saved there, the Active File view showing A, then B\n"
+    "activated, and B changed and saved; then the process's peak memory. Each\n"
+    "round is a session of its own; each step's figure is its best round. The\n"
+    "sources are changed and put back as they were.",
+    {{"--solution", "PROJECT", "the .sln, .vcproj, .dsw or .dsp to open"},
+     {"--file", "SOURCE", "a source of the project; given twice, A and B"},
+     {"--rounds", "N", "how many sessions (default 3)"}},
+    "The exit code is 0, 1 when a step failed and 2 for a wrong command line."};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string solution;
+  platform::CProgramArguments arguments;
+  if (const std::optional<int> end = platform::readProgramArguments(kUsage, argc, argv, arguments)) return *end;
+  std::string error;
+  const int rounds = static_cast<int>(arguments.number("--rounds", 1, 1000, error).value_or(3));
+  if (!error.empty()) return platform::usageError(kUsage.name, error);
+  if (!arguments.operands().empty())
+    return platform::usageError(kUsage.name, "takes options only, not \"" + arguments.operands().front() + "\"");
+  const std::optional<std::string> project = arguments.value("--solution");
+  std::vector<std::string> named = arguments.values("--file");
+  if (!project || named.size() != 2) return platform::usageError(kUsage.name, "needs --solution and two --file");
+  named.push_back(*project);
+  if (const std::optional<int> end = platform::refuseMissingPaths(kUsage.name, named)) return *end;
+  const std::string solution = fs::absolute(*project).string();
   std::vector<std::string> files;
-  int rounds = 3;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--solution" && i + 1 < argc) solution = fs::absolute(argv[++i]).string();
-    else if (arg == "--file" && i + 1 < argc) files.push_back(fs::absolute(argv[++i]).string());
-    else if (arg == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
-    else {
-      std::fprintf(stderr, "usage: session_bench --solution PROJECT --file A --file B [--rounds N]\n");
-      return 2;
-    }
-  }
-  if (solution.empty() || files.size() != 2) {
-    std::fprintf(stderr, "usage: session_bench --solution PROJECT --file A --file B [--rounds N]\n");
-    return 2;
-  }
+  for (const std::string& file : arguments.values("--file")) files.push_back(fs::absolute(file).string());
   // A registry and setting files of the run's own; the styles of the build.
   const fs::path scratch = fs::temp_directory_path() / ("session-bench-" + std::to_string(::getpid()));
   fs::create_directories(scratch);
@@ -110,7 +121,7 @@ int main(int argc, char** argv) {
             std::min(steps[step].wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count());
         ++step;
         if (!done) {
-          std::fprintf(stderr, "session_bench: %s\n", error.c_str());
+          platform::programError(kUsage.name, error);
           failed = true;
         }
         return done;
@@ -133,5 +144,5 @@ int main(int argc, char** argv) {
   std::printf("| step | CPU s | wall s |\n|---|---|---|\n");
   for (const SStep& step : steps) std::printf("| %s | %.3f | %.3f |\n", step.name, step.cpu, step.wall);
   std::printf("peak memory: %.1f MB\n", peakMegabytes());
-  return 0;
+  return platform::finishOutput(kUsage.name, 0);
 }
