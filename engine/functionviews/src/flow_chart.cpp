@@ -65,8 +65,9 @@ void sizeCells(SFlowCell& cell, int width, int height) {
 
 const UnitTokenList* detailTokens(const CSourceUnit& unit) { return unit.detailTokens(); }
 
-// Measures lines in a font: the widest and the sum of the heights plus 2.
-std::pair<int, int> measureLines(CFontSpec& font, std::initializer_list<std::string> lines) {
+// Measures lines in a font: the widest (no wider than the limit, when there
+// is one) and the sum of the heights plus 2.
+std::pair<int, int> measureLines(CFontSpec& font, const std::vector<std::string>& lines, int limit) {
   font.select();
   int width = 0;
   int height = 0;
@@ -76,51 +77,37 @@ std::pair<int, int> measureLines(CFontSpec& font, std::initializer_list<std::str
     height += size.cy;
   }
   font.unselect();
+  if (limit > 0) width = std::min(width, limit);
   return {width, height + 2};
 }
 
-std::pair<int, int> measureUnitLines(CFontSpec& font, const CFlowCellUnits& units) {
-  font.select();
-  int width = 0;
-  int height = 0;
-  for (const CSourceUnit* unit : units) {
-    SIZE size = font.textExtent(unitText(*unit));
-    width = std::max<int>(width, size.cx);
-    height += size.cy;
-  }
-  font.unselect();
-  return {width, height + 2};
-}
-
-void fitText(SFlowCell& cell, SFlowRatioStyle& ratio) {
-  const CSourceUnit* unit = cell.units.empty() ? nullptr : cell.units.front();
+void fitText(CFlowChart& chart, SFlowCell& cell, SFlowRatioStyle& ratio) {
   auto combine = [&cell](std::pair<int, int> head, std::pair<int, int> end) {
     cell.textWidth = std::max(head.first, end.first) + 2;
     cell.textHeight = std::max(head.second, end.second) + 2;
   };
+  const int limit = ratio.TextWidth;
   switch (cell.kind) {
     case UNIT_IF:
     case UNIT_ELSE_IF:
     case UNIT_SWITCH: {
-      auto [width, height] = measureLines(ratio.ConditionFont, {conditionText(*unit)});
+      if (cell.units.empty()) break;
+      auto [width, height] = measureLines(ratio.ConditionFont, chart.cellLines(cell), limit);
       cell.textWidth = width;
       cell.textHeight = height;  // the line's height and 2
       break;
     }
     case UNIT_FOR:
-      combine(measureLines(ratio.LoopFont, {forHeaderText(*unit, 0), forHeaderText(*unit, 1)}),
-              measureLines(ratio.LoopFont, {forHeaderText(*unit, 2), "For End"}));
-      break;
     case UNIT_WHILE:
-      combine(measureLines(ratio.LoopFont, {conditionText(*unit)}), measureLines(ratio.LoopFont, {"While End"}));
-      break;
     case UNIT_DO:
-      combine(measureLines(ratio.LoopFont, {"Do"}), measureLines(ratio.LoopFont, {doConditionText(cell)}));
+      if (cell.units.empty()) break;
+      combine(measureLines(ratio.LoopFont, chart.cellLines(cell), limit),
+              measureLines(ratio.LoopFont, chart.loopEndLines(cell), limit));
       break;
     case UNIT_CASE:
     case UNIT_DEFAULT:
     case UNIT_EXPRESSION_STATEMENT: {
-      auto [width, height] = measureUnitLines(ratio.ProcessingFont, cell.units);
+      auto [width, height] = measureLines(ratio.ProcessingFont, chart.cellLines(cell), limit);
       cell.textWidth = width;
       cell.textHeight = height;
       break;
@@ -129,7 +116,7 @@ void fitText(SFlowCell& cell, SFlowRatioStyle& ratio) {
       break;
   }
   if (cell.kind == UNIT_EXPRESSION_STATEMENT) return;
-  for (SFlowCell& child : cell.children) fitText(child, ratio);
+  for (SFlowCell& child : cell.children) fitText(chart, child, ratio);
 }
 
 bool isHexagon(int kind) { return kind == UNIT_IF || kind == UNIT_ELSE_IF || kind == UNIT_SWITCH; }
@@ -228,6 +215,51 @@ std::string doConditionText(const SFlowCell& cell) {
   return "";
 }
 
+std::vector<std::string> CFlowChart::cellLines(const SFlowCell& cell) {
+  const CSourceUnit* unit = cell.units.empty() ? nullptr : cell.units.front();
+  switch (cell.kind) {
+    case UNIT_IF:
+    case UNIT_ELSE_IF:
+    case UNIT_SWITCH:
+    case UNIT_WHILE:
+      return {unit != nullptr ? texts.condition(*unit) : std::string()};
+    case UNIT_FOR: {
+      if (unit == nullptr) return {""};
+      const std::string& init = texts.forPart(*unit, 0);
+      const std::string& condition = texts.forPart(*unit, 1);
+      // for (;;): a loop that only a jump leaves.
+      if (init.empty() && condition.empty() && texts.forPart(*unit, 2).empty()) return {"Endless loop"};
+      return {init, condition};
+    }
+    case UNIT_DO:
+      return {"Do"};
+    case UNIT_CASE:
+      return {unit != nullptr ? texts.caseLabel(*unit) : std::string("default")};
+    case UNIT_DEFAULT:
+      return {"default"};
+    case UNIT_EXPRESSION_STATEMENT:
+      return texts.statements({cell.units.begin(), cell.units.size()});
+    default:
+      return {};
+  }
+}
+
+std::vector<std::string> CFlowChart::loopEndLines(const SFlowCell& loop) {
+  const CSourceUnit* unit = loop.units.empty() ? nullptr : loop.units.front();
+  switch (loop.kind) {
+    case UNIT_FOR:
+      if (unit == nullptr) return {"For End"};
+      return {texts.forPart(*unit, 2), "For End"};
+    case UNIT_WHILE:
+      return {"While End"};
+    case UNIT_DO:
+      if (loop.units.size() >= 2 && loop.units[1]->kind == UNIT_WHILE) return {texts.condition(*loop.units[1])};
+      return {""};
+    default:
+      return {};
+  }
+}
+
 CFlowChart::CFlowChart(HDC dc, const SStatementNode& root, SFlowStyle* style, int zoomRatio)
     : style(style), root(&root), ratioStyle(&style->ratio(zoomRatio)), dc(dc), zoomRatio(zoomRatio) {
   body.hasBody = root.hasBody;
@@ -248,7 +280,7 @@ void CFlowChart::setDC(HDC newDc) {
 }
 
 void CFlowChart::fitCellsToText() {
-  for (SFlowCell& child : body.children) fitText(child, *ratioStyle);
+  for (SFlowCell& child : body.children) fitText(*this, child, *ratioStyle);
   growToText(body);
 }
 

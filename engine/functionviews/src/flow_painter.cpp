@@ -233,37 +233,39 @@ void CFlowPainter::text(const SFlowShape& shape) {
   if (shape.loop != nullptr) {
     // A loop's end: the second half of its loop's texts.
     const SFlowCell& loop = *shape.loop;
-    const CSourceUnit* unit = loop.units.empty() ? nullptr : loop.units.front();
-    if (loop.kind == UNIT_FOR && unit != nullptr)
-      lineList({forHeaderText(*unit, 2), "For End"}, ratio_.LoopFont, loopColors_.Text, inner);
-    else if (loop.kind == UNIT_WHILE)
-      singleLine("While End", ratio_.LoopFont, loopColors_.Text, inner, false);
-    else if (loop.kind == UNIT_DO)
-      singleLine(doConditionText(loop), ratio_.LoopFont, loopColors_.Text, inner, false);
+    const std::vector<std::string> lines = chart_.loopEndLines(loop);
+    if (lines.size() > 1)
+      lineList(lines, ratio_.LoopFont, loopColors_.Text, inner);
+    else if (!lines.empty())
+      singleLine(lines.front(), ratio_.LoopFont, loopColors_.Text, inner, false);
     return;
   }
-  const CSourceUnit* unit = k.units.empty() ? nullptr : k.units.front();
+  if (k.units.empty() && k.kind != UNIT_DO && k.kind != UNIT_DEFAULT) return;
   switch (k.kind) {
     case UNIT_IF:
     case UNIT_ELSE_IF:
-      if (unit != nullptr) singleLine(conditionText(*unit), ratio_.ConditionFont, conditionColors_.Text, inner, true);
+      singleLine(chart_.cellLines(k).front(), ratio_.ConditionFont, conditionColors_.Text, inner, true);
       break;
     case UNIT_SWITCH:
-      if (unit != nullptr) singleLine(conditionText(*unit), ratio_.ConditionFont, switchColors_.Text, inner, true);
+      singleLine(chart_.cellLines(k).front(), ratio_.ConditionFont, switchColors_.Text, inner, true);
       break;
-    case UNIT_FOR:
-      if (unit != nullptr)
-        lineList({forHeaderText(*unit, 0), forHeaderText(*unit, 1)}, ratio_.LoopFont, loopColors_.Text, inner);
+    case UNIT_FOR: {
+      const std::vector<std::string> lines = chart_.cellLines(k);
+      if (lines.size() > 1)
+        lineList(lines, ratio_.LoopFont, loopColors_.Text, inner);
+      else
+        singleLine(lines.front(), ratio_.LoopFont, loopColors_.Text, inner, false);
       break;
+    }
     case UNIT_WHILE:
-      if (unit != nullptr) singleLine(conditionText(*unit), ratio_.LoopFont, loopColors_.Text, inner, false);
+      singleLine(chart_.cellLines(k).front(), ratio_.LoopFont, loopColors_.Text, inner, false);
       break;
     case UNIT_DO:
       singleLine("Do", ratio_.LoopFont, loopColors_.Text, inner, false);
       break;
     case UNIT_CASE:
     case UNIT_DEFAULT: {
-      const std::string text = k.kind == UNIT_DEFAULT || unit == nullptr ? "default" : caseText(*unit, false);
+      const std::string text = chart_.cellLines(k).front();
       std::vector<std::string> parts;
       {
         CFontScope scope(ratio_.ConditionFont, dc_);
@@ -275,12 +277,9 @@ void CFlowPainter::text(const SFlowShape& shape) {
         lineList(parts, ratio_.ConditionFont, caseColors_.Text, inner);
       break;
     }
-    case UNIT_EXPRESSION_STATEMENT: {
-      std::vector<std::string> lines;
-      for (const CSourceUnit* each : k.units) lines.push_back(unitText(*each));
-      lineList(lines, ratio_.ProcessingFont, processingColors_.Text, inner);
+    case UNIT_EXPRESSION_STATEMENT:
+      lineList(chart_.cellLines(k), ratio_.ProcessingFont, processingColors_.Text, inner);
       break;
-    }
     default:
       break;
   }
@@ -337,26 +336,28 @@ class CFlowDetailBox {
   CPainter painter_;
 };
 
-std::vector<std::string> detailLines(const SFlowCell& cell) {
+std::vector<std::string> detailLines(CFlowChart& chart, const SFlowCell& cell) {
   const CSourceUnit* unit = cell.units.empty() ? nullptr : cell.units.front();
   if (unit == nullptr) return {};
+  CStatementTexts& texts = chart.texts;
   switch (cell.kind) {
-    case UNIT_IF: return {"If Statement", conditionText(*unit)};
-    case UNIT_ELSE_IF: return {"Else if Statement", conditionText(*unit)};
+    case UNIT_IF: return {"If Statement", texts.condition(*unit)};
+    case UNIT_ELSE_IF: return {"Else if Statement", texts.condition(*unit)};
     case UNIT_FOR:
-      return {"For Statement", forHeaderText(*unit, 0), forHeaderText(*unit, 1), forHeaderText(*unit, 2)};
-    case UNIT_WHILE: return {"While Statement", conditionText(*unit)};
+      return {"For Statement", texts.forPart(*unit, 0), texts.forPart(*unit, 1), texts.forPart(*unit, 2)};
+    case UNIT_WHILE: return {"While Statement", texts.condition(*unit)};
     case UNIT_DO: {
       std::vector<std::string> lines{"Do-While Statement"};
-      if (cell.units.size() >= 2 && cell.units[1]->kind == UNIT_WHILE) lines.push_back(conditionText(*cell.units[1]));
+      if (cell.units.size() >= 2 && cell.units[1]->kind == UNIT_WHILE) lines.push_back(texts.condition(*cell.units[1]));
       return lines;
     }
-    case UNIT_SWITCH: return {"Switch Statement", conditionText(*unit)};
-    case UNIT_CASE: return {"Case Expression", caseText(*unit, true)};
+    case UNIT_SWITCH: return {"Switch Statement", texts.condition(*unit)};
+    case UNIT_CASE: return {"Case Expression", texts.caseLabel(*unit)};
     case UNIT_DEFAULT: return {"default"};
     case UNIT_EXPRESSION_STATEMENT: {
       std::vector<std::string> lines{"Statement(s)"};
-      for (const CSourceUnit* each : cell.units) lines.push_back(unitText(*each));
+      const std::vector<std::string>& own = texts.statements({cell.units.begin(), cell.units.size()});
+      lines.insert(lines.end(), own.begin(), own.end());
       return lines;
     }
     default: return {};
@@ -441,7 +442,7 @@ void CFlowChart::paintDetails(bool below) {
   int py = 0;
   if (hoveredCell_ != nullptr) {
     const SFlowCell& cell = *hoveredCell_;
-    lines = detailLines(cell);
+    lines = detailLines(*this, cell);
     if (cell.kind == UNIT_IF || cell.kind == UNIT_ELSE_IF || cell.kind == UNIT_SWITCH || cell.kind == UNIT_CASE ||
         cell.kind == UNIT_DEFAULT)
       colors = &style->ConditionColor;
@@ -452,7 +453,7 @@ void CFlowChart::paintDetails(bool below) {
   } else if (hoveredMarker_ != nullptr) {
     const SReturnMarker& marker = *hoveredMarker_;
     const CSourceUnit* unit = marker.returnCell->units.empty() ? nullptr : marker.returnCell->units.front();
-    lines = {"Return Statement", "return " + (unit != nullptr ? returnText(*unit) : std::string())};
+    lines = {"Return Statement", "return " + (unit != nullptr ? texts.condition(*unit) : std::string())};
     px = marker.x + marker.width + 10;
     py = marker.y;
   }

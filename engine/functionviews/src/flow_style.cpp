@@ -102,6 +102,9 @@ SFlowStyle::SFlowStyle() {
   setRatioDefaults(Ratio1x, {false, 8, false, 7, 7, false, 41, 21, 50, 40, 3, "", "", "", 0});
   setRatioDefaults(Ratio4x, {true, 11, false, 9, 11, false, 81, 41, 100, 80, 7, "L", "Y", "N", 1});
   setRatioDefaults(Ratio16x, {true, 18, true, 13, 14, true, 180, 80, 220, 160, 16, "Loop", "Yes", "No", 2});
+  // About sixty characters at ratio 4, eighty at 16.
+  Ratio4x.TextWidth = 320;
+  Ratio16x.TextWidth = 560;
 }
 
 SFlowRatioStyle& SFlowStyle::ratio(int zoomRatio) {

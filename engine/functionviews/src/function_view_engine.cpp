@@ -100,6 +100,18 @@ void forEachListedFunction(const CClassRecord& element, const Visit& visit) {
   }
 }
 
+// The name the list and the captions give a function: a member's with its
+// classes (Catalog::Recover), so that two classes' functions of one name
+// tell apart.
+std::string listedName(const CClassRecord& function) {
+  std::string name = function.name.str();
+  for (const CClassRecord* scope = function.parent; scope != nullptr && scope->parent != nullptr; scope = scope->parent) {
+    if (scope->kind != UNIT_CLASS && scope->kind != UNIT_STRUCT && scope->kind != UNIT_UNION) break;
+    name = scope->name.str() + "::" + name;
+  }
+  return name;
+}
+
 }  // namespace
 
 SBodyReach functionBodyReach(const CSourceUnit& function) {
@@ -261,7 +273,7 @@ void CFunctionViewEngine::fillLists() {
   flowBar_.clearFunctions();
   nsdBar_.clearFunctions();
   for (const SFunctionRecord& record : records_) {
-    const std::string name = record.element->name.str();
+    const std::string name = listedName(*record.element);
     flowBar_.functionList().addItem(name);
     nsdBar_.functionList().addItem(name);
   }
@@ -277,7 +289,7 @@ std::vector<std::string> CFunctionViewEngine::functionNames() {
   platform::CTryLock lock(analysisLock_);
   std::vector<std::string> names;
   if (!lock.held()) return names;
-  for (const SFunctionRecord& record : records_) names.push_back(record.element->name.str());
+  for (const SFunctionRecord& record : records_) names.push_back(listedName(*record.element));
   return names;
 }
 
@@ -436,7 +448,7 @@ void CFunctionViewEngine::buildNsd(SFunctionRecord& record, HDC dc, int ratio, i
     diagrams.nsdHolder = std::make_unique<SNSDHolder>();
   }
   SNSDHolder& holder = *diagrams.nsdHolder;
-  holder.create(diagrams.nsdTree->root, nsdStyle_, functionName(*record.unit), ratio, originX(), originY);
+  holder.create(diagrams.nsdTree->root, nsdStyle_, listedName(*record.element), ratio, originX(), originY);
   diagrams.nsdOriginY = originY;
   holder.setDC(dc);
   holder.layout();

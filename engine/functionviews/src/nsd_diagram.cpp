@@ -12,6 +12,7 @@
 #include "frontend/unit_kind.h"
 #include "frontend/unit_text.h"
 #include "functionviews/statement_node.h"
+#include "parser/detail_records.h"
 #include "nsd_text.h"
 
 namespace {
@@ -138,6 +139,40 @@ std::string CNSDDiagram::ratioText(const std::string& text) const {
   return text;
 }
 
+std::string CNSDDiagram::cut(CFontSpec& font, const std::string& text) const {
+  return cutToWidth(text, style_->TextWidth, [&](const std::string& line) { return static_cast<int>(extent(font, line).cx); });
+}
+
+int CNSDDiagram::captionLeft(const SNSDBlock& block, int width) const {
+  const int span = style_->TextWidth > 0 ? std::min(block.width, 2 * style_->TextWidth) : block.width;
+  return block.x + std::max(0, (span - width) / 2);
+}
+
+std::string CNSDDiagram::loopCaption(const SNSDBlock& block) {
+  const CSourceUnit& unit = *block.units.front();
+  switch (block.kind) {
+    case UNIT_FOR: {
+      const auto* header = unit.detailAs<SForHeader>();
+      if (header != nullptr && texts_.forPart(unit, 0).empty() && texts_.forPart(unit, 1).empty() &&
+          texts_.forPart(unit, 2).empty())
+        return "Endless loop";
+      if (unit.tokens.size() < 4) return "For: ";
+      return "For: " + texts_.line(unit, unit.tokens[2], unit.tokens[unit.tokens.size() - 2]);
+    }
+    case UNIT_WHILE:
+      return "While: " + texts_.condition(unit);
+    case UNIT_DO:
+      return block.units.size() >= 2 ? "Do-While: " + texts_.condition(*block.units.back()) : std::string();
+    case UNIT_SWITCH:
+      return texts_.condition(unit);
+    case UNIT_CATCH:
+      if (unit.tokens.size() < 4) return "Catch: ";
+      return "Catch: " + texts_.line(unit, unit.tokens[2], unit.tokens[unit.tokens.size() - 2]);
+    default:
+      return {};
+  }
+}
+
 void CNSDDiagram::layout() {
   const SNSDStyle& s = *style_;
   // Metrics far outside what a diagram uses (a hand-edited file) would make
@@ -237,10 +272,12 @@ void CNSDDiagram::captionBlock(SNSDBlock& block) {
       if (zoomRatio_ == 1) {
         block.captions = {" "};
       } else if (zoomRatio_ == 4) {
-        block.captions = {ratioText(unitText(unit))};
-        if (block.units.size() > 1) block.captions.push_back("  :");
+        const std::vector<std::string>& lines = texts_.statements(block.units);
+        block.captions = {ratioText(lines.empty() ? std::string() : lines.front())};
+        if (lines.size() > 1) block.captions.push_back("  :");
       } else {
-        for (const CSourceUnit* statement : block.units) block.captions.push_back(unitText(*statement));
+        for (const std::string& line : texts_.statements(block.units))
+          block.captions.push_back(cut(style_->ProcessFont, line));
       }
       int widest = 0, total = 0;
       for (const std::string& line : block.captions) {
@@ -254,26 +291,20 @@ void CNSDDiagram::captionBlock(SNSDBlock& block) {
       break;
     }
     case UNIT_FOR:
-      single(style_->LoopFont, "For: " + ratioText(nsd_text::unitRange(unit, 2, 1)));
-      block.textHeight = std::max(block.textHeight, m.loopWidth);
-      break;
     case UNIT_WHILE:
-      single(style_->LoopFont, "While: " + ratioText(nsd_text::unitRange(unit, 2, 1)));
-      block.textHeight = std::max(block.textHeight, m.loopWidth);
-      break;
     case UNIT_DO:
-      if (block.units.size() >= 2)
-        single(style_->LoopFont, "Do-While: " + ratioText(nsd_text::unitRange(*block.units.back(), 2, 1)));
+      if (block.kind != UNIT_DO || block.units.size() >= 2)
+        single(style_->LoopFont, cut(style_->LoopFont, ratioText(loopCaption(block))));
       block.textHeight = std::max(block.textHeight, m.loopWidth);
       break;
     case UNIT_SWITCH:
-      single(style_->SwitchFont, ratioText(nsd_text::unitRange(unit, 2, 1)));
+      single(style_->SwitchFont, cut(style_->SwitchFont, ratioText(loopCaption(block))));
       break;
     case UNIT_CATCH:
-      single(style_->TryCatchFont, "Catch: " + ratioText(nsd_text::unitRange(unit, 2, 1)));
+      single(style_->TryCatchFont, cut(style_->TryCatchFont, ratioText(loopCaption(block))));
       break;
     case UNIT_CASE:
-      captionCaseHead(block, ratioText(nsd_text::unitRange(unit, 1, 1)));
+      captionCaseHead(block, cut(style_->CaseFont, ratioText(texts_.caseLabel(unit))));
       break;
     case UNIT_DEFAULT:
       block.textWidth = simpleIf ? dflt.cy + 4 * m.textMarginWidth + dflt.cx + 2
@@ -286,14 +317,14 @@ void CNSDDiagram::captionBlock(SNSDBlock& block) {
       break;
     case UNIT_IF:
     case UNIT_ELSE_IF: {
-      const std::string condition = nsd_text::ifCondition(unit, unit.kind == UNIT_ELSE_IF ? 3 : 2);
+      const std::string& condition = texts_.condition(unit);
       if (simpleIf) {
-        block.captions = {condition};
+        block.captions = {cut(style_->IfFont, condition)};
       } else {
         // Two lines, broken at four fifths of the text.
         const size_t at = nsd_text::boundary(condition, condition.size() * 4 / 5);
-        block.captions = {condition.substr(0, at)};
-        if (at < condition.size()) block.captions.push_back(condition.substr(at));
+        block.captions = {cut(style_->IfFont, condition.substr(0, at))};
+        if (at < condition.size()) block.captions.push_back(cut(style_->IfFont, condition.substr(at)));
       }
       if (zoomRatio_ == 4)
         block.captions = {ratioText(block.captions.front())};
@@ -692,33 +723,32 @@ void CNSDDiagram::fitCaptions(SNSDBlock& block) {
     const CSourceUnit& unit = *block.units.front();
     const bool simpleIf = style_->MarkSimpleIf;
     switch (block.kind) {
-      case UNIT_EXPRESSION_STATEMENT:
-        block.captions = {unitText(unit)};
-        if (block.units.size() > 1) block.captions.push_back("  :");
+      case UNIT_EXPRESSION_STATEMENT: {
+        const std::vector<std::string>& lines = texts_.statements(block.units);
+        block.captions = {lines.empty() ? std::string() : lines.front()};
+        if (lines.size() > 1) block.captions.push_back("  :");
         fitCaption(block, style_->ProcessFont);
         break;
+      }
       case UNIT_IF:
       case UNIT_ELSE_IF:
         if (simpleIf) {
-          block.captions = {nsd_text::ifCondition(unit, unit.kind == UNIT_ELSE_IF ? 3 : 2)};
+          block.captions = {texts_.condition(unit)};
           fitCaption(block, style_->IfFont);
         }
         break;
       case UNIT_SWITCH:
-        block.captions = {nsd_text::unitRange(unit, 2, 1)};
+        block.captions = {loopCaption(block)};
         fitCaption(block, style_->SwitchFont);
         break;
       case UNIT_FOR:
-        block.captions = {"For: " + nsd_text::unitRange(unit, 2, 1)};
-        fitCaption(block, style_->LoopFont);
-        break;
       case UNIT_WHILE:
-        block.captions = {"While: " + nsd_text::unitRange(unit, 2, 1)};
+        block.captions = {loopCaption(block)};
         fitCaption(block, style_->LoopFont);
         break;
       case UNIT_DO:
         if (block.units.size() >= 2) {
-          block.captions = {"Do-While: " + nsd_text::unitRange(*block.units.back(), 2, 1)};
+          block.captions = {loopCaption(block)};
           fitCaption(block, style_->LoopFont);
         }
         break;

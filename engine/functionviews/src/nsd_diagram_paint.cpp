@@ -162,7 +162,7 @@ void CNSDDiagram::paintIf(const SNSDBlock& b) {
 
   if (!b.captions.empty()) {
     const int width = extent(style_->IfFont, b.captions.front()).cx;
-    drawText(style_->IfFont, s.IfColor.Text, x + m.textMarginWidth + (w - width) / 2 + 1, y + m.textMarginHeight + 1,
+    drawText(style_->IfFont, s.IfColor.Text, captionLeft(b, width) + m.textMarginWidth + 1, y + m.textMarginHeight + 1,
              b.captions.front());
   }
   // Each label is centred in the part of the row beside the V, inside the
@@ -225,7 +225,7 @@ void CNSDDiagram::paintLoop(const SNSDBlock& b) {
   painter_->drawBox(x + lw, y + th, w - lw, h - th, s.ProcessColor.Background, s.ProcessColor.Border, false);
   if (b.captions.empty()) return;
   const int height = extent(style_->LoopFont, b.captions.front()).cy;
-  drawText(style_->LoopFont, s.LoopColor.Text, x + m.textMarginWidth + (w - b.textWidth) / 2 + 1,
+  drawText(style_->LoopFont, s.LoopColor.Text, captionLeft(b, b.textWidth) + m.textMarginWidth + 1,
            y + (th - height) / 2 - m.textMarginHeight + 1, b.captions.front());
 }
 
@@ -238,7 +238,7 @@ void CNSDDiagram::paintDo(const SNSDBlock& b) {
   line(x + lw - 1, y + h - th, x + w - 1, y + h - th, s.LoopColor.Border);
   if (b.captions.empty()) return;
   const int height = extent(style_->LoopFont, b.captions.front()).cy;
-  drawText(style_->LoopFont, s.LoopColor.Text, x + m.textMarginWidth + (w - b.textWidth) / 2 + 1,
+  drawText(style_->LoopFont, s.LoopColor.Text, captionLeft(b, b.textWidth) + m.textMarginWidth + 1,
            y + h - th + (th - height) / 2 - m.textMarginHeight + 1, b.captions.front());
 }
 
@@ -246,8 +246,8 @@ void CNSDDiagram::paintSwitch(const SNSDBlock& b) {
   const SNSDStyle& s = *style_;
   painter_->drawBox(b.x, b.y, b.width, b.textHeight, s.SwitchColor.Background, s.SwitchColor.Border, false);
   if (b.captions.empty()) return;
-  drawText(style_->SwitchFont, s.SwitchColor.Text, b.x + (b.width - b.textWidth) / 2,
-           b.y + metrics_.textMarginHeight + 1, b.captions.front());
+  drawText(style_->SwitchFont, s.SwitchColor.Text, captionLeft(b, b.textWidth), b.y + metrics_.textMarginHeight + 1,
+           b.captions.front());
 }
 
 void CNSDDiagram::paintCase(const SNSDBlock& b) {
@@ -289,7 +289,7 @@ void CNSDDiagram::paintTryCatch(const SNSDBlock& b) {
   painter_->drawBox(b.x, b.y, b.width, b.height, s.TryCatchColor.Background, s.TryCatchColor.Border, false);
   const std::string text = b.kind == UNIT_TRY ? "Try" : b.captions.empty() ? "" : b.captions.front();
   drawText(style_->TryCatchFont, s.TryCatchColor.Text,
-           b.x + (b.width - b.textWidth) / 2 + 2 * m.textMarginWidth + 2, b.y + m.textMarginHeight + 1, text);
+           captionLeft(b, b.textWidth) + 2 * m.textMarginWidth + 2, b.y + m.textMarginHeight + 1, text);
 }
 
 void CNSDDiagram::paintTitle() {
@@ -307,7 +307,8 @@ void CNSDDiagram::paintDetails(int mouseX, int mouseY) {
   if (hoveredBlock_ == nullptr || !painter_) return;
   const SNSDBlock& b = *hoveredBlock_;
   std::vector<std::string> lines = {kindName(b.kind)};
-  for (const CSourceUnit* unit : b.units) lines.push_back(unitText(*unit));
+  const std::vector<std::string>& own = texts_.statements(b.units);
+  lines.insert(lines.end(), own.begin(), own.end());
   const SColorSet& colors = nsdColorSet(*style_, b.kind);
   CFontSpec& font = style_->DetailFont;
   int widest = 0, total = 0;

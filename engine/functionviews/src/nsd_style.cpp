@@ -98,6 +98,7 @@ SNSDStyle::SNSDStyle()
   for (CFontSpec* font : {&IfFont, &IfYesFont, &IfNoFont, &SwitchFont, &CaseFont, &LoopFont, &TryCatchFont})
     font->create("Verdana", 8, true);
   DetailFont.create("Arial", 14, true);
+  TextWidth = 480;  // about eighty characters
 }
 
 void SNSDStyle::setDC(HDC dc) {

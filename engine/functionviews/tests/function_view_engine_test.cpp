@@ -73,6 +73,21 @@ class FunctionViewEngineTest : public ::testing::Test {
   std::string path_;
 };
 
+TEST_F(FunctionViewEngineTest, ListsAMemberFunctionWithItsClasses) {
+  // Two classes' functions of one name tell apart in the list.
+  dir_.write("b.cpp",
+             "struct A { void Update() { } };\n"
+             "namespace n { struct B { struct In { int Update(); }; }; }\n"
+             "int n::B::In::Update() { return 1; }\n"
+             "void Update() { }\n");
+  auto engine = std::make_unique<CFunctionViewEngine>(link_, host_.options(), 1);
+  engine->setHWnd(nullptr);
+  engine->setActiveFlag(true);
+  engine->fileActive(dir_.win("b.cpp"));
+  EXPECT_TRUE(waitUntil([&] { return engine->functionNames().size() == 3; }));
+  EXPECT_EQ(engine->functionNames(), (std::vector<std::string>{"A::Update", "Update", "B::In::Update"}));
+}
+
 TEST_F(FunctionViewEngineTest, ListsTheFunctionsOfTheShownFileAndFollowsTheCaret) {
   auto engine = shownEngine();
   EXPECT_EQ(engine->functionNames(), (std::vector<std::string>{"empty", "first", "second"}));

@@ -134,7 +134,7 @@ TEST(NSDLayoutTest, AnElseIsPlacedOnlyInTheNoColumnOfItsIf) {
     std::vector<int> kinds;  // the root's blocks
     const char* condition;   // the first if's caption
   } cases[] = {
-      {"if constexpr (N > 4) { x; } else { y; }\nz;", {UNIT_IF, UNIT_ELSE, 49}, "constexpr N > 4"},
+      {"if constexpr (N > 4) { x; } else { y; }\nz;", {UNIT_IF, UNIT_ELSE, 49}, "N > 4"},
       {"x; else { y; w; }\nz;", {49, 49, 49}, nullptr},
       {"x; else if (c) y; else w;\nz;", {49, UNIT_IF, UNIT_ELSE, 49}, "c"},
   };

@@ -27,6 +27,7 @@
 #include "frontend/source_unit.h"
 #include "functionviews/flow_style.h"
 #include "functionviews/statement_node.h"
+#include "functionviews/statement_text.h"
 #include "platform/win32.h"
 
 // The chart's own cell kinds beside the statement kinds (UnitKind numbers).
@@ -278,6 +279,14 @@ class CFlowChart {
   SFlowRoute& addRoute(SFlowRoute route, std::span<const SFlowPoint> points);
   const std::string& text(const SFlowLabel& label) const { return labelTexts[label.text]; }
   void addLabel(const std::string& text, const SFlowBox& box, COLORREF color);
+
+  // The texts of the cells' statements as the source writes them, read
+  // once for the chart.
+  CStatementTexts texts;
+  // The texts a cell writes: its lines (a statements cell: every line of
+  // each statement), and a loop end's; each line as written, not cut.
+  std::vector<std::string> cellLines(const SFlowCell& cell);
+  std::vector<std::string> loopEndLines(const SFlowCell& loop);
 
  private:
   // Moves every cell, marker, terminal, connector and label right.

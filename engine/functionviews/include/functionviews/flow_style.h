@@ -41,6 +41,9 @@ struct SFlowRatioStyle {
   std::string YesLabel;
   std::string NoLabel;
   int ExplainType = 0;
+  // Not in the file: the widest a line of a shape's text is written, in
+  // pixels (a longer line is cut and ended with ".."); 0 for no limit.
+  int TextWidth = 0;
 };
 
 struct SFlowStyle {

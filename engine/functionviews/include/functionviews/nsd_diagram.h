@@ -15,6 +15,7 @@
 
 #include "functionviews/nsd_block.h"
 #include "functionviews/nsd_style.h"
+#include "functionviews/statement_text.h"
 #include "host/painter.h"
 #include "platform/gdi.h"
 
@@ -117,6 +118,14 @@ class CNSDDiagram {
   SIZE extent(CFontSpec& font, const std::string& text) const;
   // Ratio-dependent text: whole at 16, a quarter and ".." at 4, " " at 1.
   std::string ratioText(const std::string& text) const;
+  // A caption line no wider than the style's text width in the font.
+  std::string cut(CFontSpec& font, const std::string& text) const;
+  // The caption of a loop, a switch or a catch as written.
+  std::string loopCaption(const SNSDBlock& block);
+  // Where a caption of that width starts in a block: centred in the
+  // block's left part a view shows with it (the whole of a block no wider
+  // than twice the text width).
+  int captionLeft(const SNSDBlock& block, int width) const;
   void hoverIn(const SNSDBlock& block, int x, int y);
 
   HDC dc_ = nullptr;
@@ -127,6 +136,7 @@ class CNSDDiagram {
   int contentHeight_ = 10;
   SNSDBlock root_;
   SNSDStyle* style_;
+  CStatementTexts texts_;
   SMetrics metrics_{};
   std::string yesLabel_, noLabel_, defaultLabel_;
   int originX_, originY_;

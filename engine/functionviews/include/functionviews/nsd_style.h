@@ -46,6 +46,9 @@ struct SNSDStyle {
   CFontSpec LoopFont;
   CFontSpec TryCatchFont;
   CFontSpec DetailFont;  // the details box; not in the file
+  // Not in the file: the widest a line of a block's caption is written at
+  // ratio 16, in pixels (a longer line is cut and ended with "..").
+  int TextWidth;
   int StartX;
   int StartY;
   int LoopWidth;

@@ -1,0 +1,586 @@
+#include "functionviews/statement_text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+
+#include "frontend/source_unit.h"
+#include "frontend/unit_text.h"
+#include "parser/detail_records.h"
+#include "platform/files.h"
+
+namespace {
+
+// The match of the tokens of a statement's lines against the written ones
+// takes at most this many steps; past it the middle of the lines stays
+// unmatched.
+constexpr size_t kMostMatchSteps = size_t{4} << 20;
+// A file larger than this is not read again for its texts.
+constexpr size_t kMostFileBytes = size_t{64} << 20;
+// Tabs count to the next multiple of this when lines are indented.
+constexpr int kTabWidth = 4;
+
+using SWritten = SWrittenToken;
+
+bool nameStart(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' || u >= 0x80;
+}
+bool nameChar(char c) { return nameStart(c) || (c >= '0' && c <= '9'); }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// The punctuators of more than one character, the longest first.
+constexpr const char* kLongPunctuators[] = {"<=>", "<<=", ">>=", "->*", "...", "::", "->", "++", "--", "<<", ">>",
+                                            "<=",  ">=",  "==",  "!=",  "&&",  "||", "+=", "-=", "*=", "/=", "%=",
+                                            "&=",  "|=",  "^=",  ".*",  "##"};
+
+}  // namespace
+
+// A file's bytes and where its lines begin.
+struct CStatementTexts::SFile {
+  std::string bytes;
+  std::vector<size_t> lineStarts;  // of line n at n - 1
+  size_t lineEnd(int line) const {
+    return static_cast<size_t>(line) < lineStarts.size() ? lineStarts[static_cast<size_t>(line)] : bytes.size();
+  }
+};
+
+namespace {
+
+// Scans the lines first..last of the file into written tokens: comments,
+// line splices and preprocessing lines are left out.
+std::vector<SWritten> scanLines(const std::string& text, const std::vector<size_t>& starts, int first, int last) {
+  std::vector<SWritten> out;
+  size_t i = starts[static_cast<size_t>(first - 1)];
+  const size_t end = static_cast<size_t>(last) < starts.size() ? starts[static_cast<size_t>(last)] : text.size();
+  int line = first;
+  bool lineStart = true;
+  while (i < end) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      ++i;
+      lineStart = true;
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+      ++i;
+      continue;
+    }
+    if (c == '\\' && i + 1 < end && (text[i + 1] == '\n' || text[i + 1] == '\r')) {
+      i += text[i + 1] == '\r' && i + 2 < end && text[i + 2] == '\n' ? 3 : 2;
+      ++line;
+      continue;
+    }
+    if (c == '/' && i + 1 < end && text[i + 1] == '/') {
+      while (i < end && text[i] != '\n') ++i;
+      continue;
+    }
+    if (c == '/' && i + 1 < end && text[i + 1] == '*') {
+      i += 2;
+      while (i < end && !(text[i] == '*' && i + 1 < end && text[i + 1] == '/')) {
+        if (text[i] == '\n') ++line;
+        ++i;
+      }
+      i = std::min(end, i + 2);
+      continue;
+    }
+    if (c == '#' && lineStart) {
+      // A preprocessing line, with its splices.
+      while (i < end && text[i] != '\n') {
+        if (text[i] == '\\' && i + 1 < end && text[i + 1] == '\n') {
+          ++line;
+          ++i;
+        }
+        ++i;
+      }
+      continue;
+    }
+    lineStart = false;
+    SWritten token{line, i, i};
+    if (nameStart(c)) {
+      size_t j = i;
+      while (j < end && nameChar(text[j])) ++j;
+      const std::string_view name(text.data() + i, j - i);
+      const bool prefix = name == "L" || name == "u" || name == "U" || name == "u8" || name == "R" || name == "LR" ||
+                          name == "uR" || name == "UR" || name == "u8R";
+      if (prefix && j < end && (text[j] == '"' || text[j] == '\'')) {
+        if (name.back() == 'R' && text[j] == '"') {
+          // A raw string: R"delim( ... )delim".
+          const size_t open = text.find('(', j);
+          if (open != std::string::npos && open < end) {
+            const std::string close = ")" + text.substr(j + 1, open - j - 1) + "\"";
+            const size_t found = text.find(close, open);
+            const size_t stop = found == std::string::npos ? end : std::min(end, found + close.size());
+            for (size_t k = j; k < stop; ++k)
+              if (text[k] == '\n') ++line;
+            token.end = stop;
+            out.push_back(token);
+            i = stop;
+            continue;
+          }
+        }
+        i = j;  // the literal follows
+      } else {
+        token.end = j;
+        out.push_back(token);
+        i = j;
+        continue;
+      }
+    }
+    const char d = text[i];
+    if (digit(d) || (d == '.' && i + 1 < end && digit(text[i + 1]))) {
+      size_t j = i + 1;
+      while (j < end) {
+        const char e = text[j];
+        if ((e == '+' || e == '-') && (text[j - 1] == 'e' || text[j - 1] == 'E' || text[j - 1] == 'p' ||
+                                       text[j - 1] == 'P')) {
+          ++j;
+        } else if (nameChar(e) || e == '.' || e == '\'') {
+          ++j;
+        } else {
+          break;
+        }
+      }
+      out.push_back({token.line, token.begin, j});
+      i = j;
+      continue;
+    }
+    if (d == '"' || d == '\'') {
+      size_t j = i + 1;
+      while (j < end && text[j] != d && text[j] != '\n') j += text[j] == '\\' ? 2 : 1;
+      j = std::min(end, j + 1);
+      out.push_back({token.line, token.begin, j});
+      i = j;
+      continue;
+    }
+    size_t length = 1;
+    for (const char* punctuator : kLongPunctuators) {
+      const size_t n = std::strlen(punctuator);
+      if (text.compare(i, n, punctuator) == 0) {
+        length = n;
+        break;
+      }
+    }
+    out.push_back({token.line, token.begin, i + length});
+    i += length;
+  }
+  return out;
+}
+
+// The analysed tokens' spelling: what the written token's bytes must be to
+// match.
+std::string spelling(const TokenVector& tokens, int index) {
+  try {
+    return tokenText(tokens, index);
+  } catch (const std::out_of_range&) {
+    return {};
+  }
+}
+
+int column(const std::string& text, size_t lineStart, size_t at) {
+  int col = 0;
+  for (size_t i = lineStart; i < at && i < text.size(); ++i) col = text[i] == '\t' ? (col / kTabWidth + 1) * kTabWidth : col + 1;
+  return col;
+}
+
+bool blankGap(const std::string& text, size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i)
+    if (text[i] != ' ' && text[i] != '\t') return false;
+  return true;
+}
+
+// Where each brace of the tokens closes (the index of its partner), -1 for
+// none; pos: a token's kind, '{' '}' ';' or 0.
+std::vector<int> bracePartners(const std::vector<char>& kinds) {
+  std::vector<int> partner(kinds.size(), -1);
+  std::vector<int> open;
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    if (kinds[i] == '{') open.push_back(static_cast<int>(i));
+    if (kinds[i] == '}' && !open.empty()) {
+      partner[static_cast<size_t>(open.back())] = static_cast<int>(i);
+      open.pop_back();
+    }
+  }
+  return partner;
+}
+
+// Whether a statement ends inside the braces from..to: a body (a lambda's, a
+// local class's), not a list of values.
+bool holdsStatements(const std::vector<char>& kinds, int from, int to) {
+  for (int i = from + 1; i < to; ++i)
+    if (kinds[static_cast<size_t>(i)] == ';') return true;
+  return false;
+}
+
+// Lines made of pieces: a piece on a new line starts a new one.
+class CLineMaker {
+ public:
+  void piece(const std::string& text, bool newLine, int indent) {
+    if (newLine || lines_.empty()) lines_.push_back(std::string(static_cast<size_t>(std::max(0, indent)), ' '));
+    lines_.back() += text;
+  }
+  std::vector<std::string> take() {
+    for (std::string& line : lines_)
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+    return std::move(lines_);
+  }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// The analysed tokens' own texts, broken where their lines change, bodies
+// folded: for a file that cannot be read.
+std::vector<std::string> tokenLines(const TokenVector& tokens, const std::vector<int>& indices) {
+  std::vector<char> kinds;
+  for (int index : indices) {
+    const int type = tokens[static_cast<size_t>(index)].type;
+    kinds.push_back(type == LC ? '{' : type == RC ? '}' : type == SEMI ? ';' : 0);
+  }
+  const std::vector<int> partner = bracePartners(kinds);
+  CLineMaker maker;
+  int line = -1;
+  for (size_t i = 0; i < indices.size(); ++i) {
+    const SToken& token = tokens[static_cast<size_t>(indices[i])];
+    const bool newLine = line >= 0 && token.line > line;
+    std::string text = spelling(tokens, indices[i]);
+    if (kinds[i] == '{' && partner[i] > 0 && holdsStatements(kinds, static_cast<int>(i), partner[i])) {
+      text = "{ ... }";
+      i = static_cast<size_t>(partner[i]);
+    }
+    maker.piece((line >= 0 && !newLine ? " " : "") + text, newLine, newLine ? 4 : 0);
+    line = tokens[static_cast<size_t>(indices[i])].line;
+  }
+  return maker.take();
+}
+
+}  // namespace
+
+CStatementTexts::CStatementTexts() = default;
+CStatementTexts::~CStatementTexts() = default;
+
+const CStatementTexts::SFile* CStatementTexts::file(const std::string& path) {
+  auto found = files_.find(path);
+  if (found != files_.end()) return found->second.get();
+  std::unique_ptr<SFile> loaded;
+  if (!path.empty()) {
+    if (std::optional<std::string> bytes = platform::readFileBytes(path); bytes && bytes->size() <= kMostFileBytes) {
+      loaded = std::make_unique<SFile>();
+      loaded->bytes = std::move(*bytes);
+      loaded->lineStarts.push_back(0);
+      for (size_t i = 0; i < loaded->bytes.size(); ++i)
+        if (loaded->bytes[i] == '\n') loaded->lineStarts.push_back(i + 1);
+    }
+  }
+  return files_.emplace(path, std::move(loaded)).first->second.get();
+}
+
+const CStatementTexts::SAlignment& CStatementTexts::align(const TokenVector& tokens, const SFile& source, int first,
+                                                          int firstLine, int lastLine) {
+  // Statements on one line share its alignment: the last one is kept.
+  SAlignment& kept = alignment_;
+  if (kept.tokens == &tokens && kept.source == &source && kept.firstLine == firstLine && kept.lastLine == lastLine &&
+      !kept.analysed.empty() && kept.analysed.front() <= first && first <= kept.analysed.back())
+    return kept;
+  kept = SAlignment{};
+  kept.tokens = &tokens;
+  kept.source = &source;
+  kept.firstLine = firstLine;
+  kept.lastLine = lastLine;
+  auto counts = [&](size_t i) { return tokens[i].type != ENDLINE && tokens[i].type != LEXERROR; };
+  size_t from = static_cast<size_t>(first);
+  while (from > 0 && tokens[from - 1].line >= firstLine && tokens[from - 1].line <= lastLine) --from;
+  size_t to = static_cast<size_t>(first);
+  while (to + 1 < tokens.size() && tokens[to + 1].line <= lastLine && tokens[to + 1].line >= firstLine) ++to;
+  std::vector<std::string> spelt;
+  for (size_t i = from; i <= to; ++i)
+    if (counts(i)) {
+      kept.analysed.push_back(static_cast<int>(i));
+      spelt.push_back(spelling(tokens, static_cast<int>(i)));
+    }
+  const std::string& text = source.bytes;
+  kept.written = scanLines(text, source.lineStarts, firstLine, lastLine);
+  const std::vector<SWritten>& written = kept.written;
+  auto same = [&](size_t a, size_t w) {
+    const SWritten& t = written[w];
+    return spelt[a].size() == t.end - t.begin && text.compare(t.begin, t.end - t.begin, spelt[a]) == 0;
+  };
+
+  // The same start and end, then the longest common run of the rest.
+  const size_t n = kept.analysed.size(), m = written.size();
+  std::vector<int>& match = kept.match;
+  match.assign(n, -1);
+  size_t head = 0;
+  while (head < n && head < m && same(head, head)) {
+    match[head] = static_cast<int>(head);
+    ++head;
+  }
+  size_t tail = 0;
+  while (tail < n - head && tail < m - head && same(n - 1 - tail, m - 1 - tail)) {
+    match[n - 1 - tail] = static_cast<int>(m - 1 - tail);
+    ++tail;
+  }
+  const size_t rows = n - head - tail, cols = m - head - tail;
+  if (rows > 0 && cols > 0 && rows * cols <= kMostMatchSteps) {
+    std::vector<uint16_t> best((rows + 1) * (cols + 1), 0);
+    auto at = [&](size_t r, size_t c) -> uint16_t& { return best[r * (cols + 1) + c]; };
+    for (size_t r = rows; r-- > 0;)
+      for (size_t c = cols; c-- > 0;)
+        at(r, c) = same(head + r, head + c) ? static_cast<uint16_t>(std::min<int>(at(r + 1, c + 1) + 1, 65535))
+                                            : std::max(at(r + 1, c), at(r, c + 1));
+    size_t r = 0, c = 0;
+    while (r < rows && c < cols) {
+      if (same(head + r, head + c) && at(r, c) == at(r + 1, c + 1) + 1) {
+        match[head + r] = static_cast<int>(head + c);
+        ++r;
+        ++c;
+      } else if (at(r + 1, c) >= at(r, c + 1)) {
+        ++r;
+      } else {
+        ++c;
+      }
+    }
+  }
+  return kept;
+}
+
+std::vector<std::string> CStatementTexts::lines(const CSourceUnit& unit, int first, int last) {
+  if (unit.tokenVector == nullptr || first < 0 || last < first) return {};
+  const TokenVector& tokens = *unit.tokenVector;
+  if (static_cast<size_t>(last) >= tokens.size()) return {};
+  // The analysed tokens of the range, and of the whole lines it stands on.
+  auto counts = [&](size_t i) { return tokens[i].type != ENDLINE && tokens[i].type != LEXERROR; };
+  std::vector<int> own;
+  for (int i = first; i <= last; ++i)
+    if (counts(static_cast<size_t>(i))) own.push_back(i);
+  if (own.empty()) return {};
+  const int firstLine = tokens[static_cast<size_t>(first)].line;
+  const int lastLine = tokens[static_cast<size_t>(last)].line;
+  const SFile* source = file(unit.filePath());
+  if (source == nullptr || firstLine < 1 || lastLine < firstLine ||
+      static_cast<size_t>(lastLine) > source->lineStarts.size())
+    return tokenLines(tokens, own);
+
+  const SAlignment& aligned = align(tokens, *source, first, firstLine, lastLine);
+  const std::vector<int>& analysed = aligned.analysed;
+  const std::vector<int>& match = aligned.match;
+  const std::vector<SWritten>& written = aligned.written;
+  const std::string& text = source->bytes;
+  const size_t m = written.size(), n = analysed.size();
+
+  // The written tokens of the range: from after the last written token
+  // matched before it to before the first matched after it.
+  const size_t ownFirst =
+      static_cast<size_t>(std::lower_bound(analysed.begin(), analysed.end(), own.front()) - analysed.begin());
+  const size_t ownLast =
+      static_cast<size_t>(std::lower_bound(analysed.begin(), analysed.end(), own.back()) - analysed.begin());
+  if (ownLast >= n || ownFirst > ownLast) return tokenLines(tokens, own);
+  int begin = 0;
+  if (match[ownFirst] >= 0) {
+    begin = match[ownFirst];
+  } else {
+    for (size_t k = ownFirst; k-- > 0;)
+      if (match[k] >= 0) {
+        begin = match[k] + 1;
+        break;
+      }
+  }
+  int end = static_cast<int>(m) - 1;
+  if (match[ownLast] >= 0) {
+    end = match[ownLast];
+  } else {
+    for (size_t k = ownLast + 1; k < n; ++k)
+      if (match[k] >= 0) {
+        end = match[k] - 1;
+        break;
+      }
+  }
+  int matched = 0;
+  for (size_t k = ownFirst; k <= ownLast; ++k) matched += match[k] >= 0 ? 1 : 0;
+  if (end < begin || (matched == 0 && end - begin > 64)) return tokenLines(tokens, own);
+
+  // The written lines, the bodies folded.
+  std::vector<char> kinds;
+  for (int k = begin; k <= end; ++k) {
+    const SWritten& t = written[static_cast<size_t>(k)];
+    const char c = t.end - t.begin == 1 ? text[t.begin] : 0;
+    kinds.push_back(c == '{' || c == '}' || c == ';' ? c : 0);
+  }
+  const std::vector<int> partner = bracePartners(kinds);
+  auto lineStart = [&](int line) { return source->lineStarts[static_cast<size_t>(line - 1)]; };
+  auto indentOf = [&](int line) {
+    const size_t start = lineStart(line);
+    size_t i = start;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    return column(text, start, i);
+  };
+  const int base = indentOf(written[static_cast<size_t>(begin)].line);
+  CLineMaker maker;
+  int line = -1;
+  size_t previousEnd = 0;
+  for (int k = begin; k <= end; ++k) {
+    const SWritten& t = written[static_cast<size_t>(k)];
+    const bool newLine = line >= 0 && t.line > line;
+    std::string piece;
+    if (line >= 0 && !newLine) piece = blankGap(text, previousEnd, t.begin) ? text.substr(previousEnd, t.begin - previousEnd) : " ";
+    for (char& ch : piece)
+      if (ch == '\t') ch = ' ';
+    const size_t i = static_cast<size_t>(k - begin);
+    size_t stop = t.end;
+    int stopLine = t.line;
+    if (kinds[i] == '{' && partner[i] > 0 && holdsStatements(kinds, static_cast<int>(i), partner[i])) {
+      piece += "{ ... }";
+      k = begin + partner[i];
+      stop = written[static_cast<size_t>(k)].end;
+      stopLine = written[static_cast<size_t>(k)].line;
+    } else {
+      piece += text.substr(t.begin, t.end - t.begin);
+    }
+    const int indent = newLine ? std::min(kWrittenIndentLimit, std::max(0, column(text, lineStart(t.line), t.begin) - base)) : 0;
+    maker.piece(piece, newLine, indent);
+    line = stopLine;
+    previousEnd = stop;
+  }
+  return maker.take();
+}
+
+std::string CStatementTexts::line(const CSourceUnit& unit, int first, int last) {
+  std::string joined;
+  for (const std::string& each : lines(unit, first, last)) {
+    const size_t text = each.find_first_not_of(' ');
+    if (text == std::string::npos) continue;
+    if (!joined.empty()) joined += ' ';
+    joined += each.substr(text);
+  }
+  return joined;
+}
+
+const std::vector<std::string>& CStatementTexts::statement(const CSourceUnit& unit) {
+  auto [kept, added] = kept_.try_emplace({&unit, 0});
+  if (added && !unit.tokens.empty()) kept->second = lines(unit, unit.tokens.front(), unit.tokens.back());
+  return kept->second;
+}
+
+const std::vector<std::string>& CStatementTexts::statements(std::span<const CSourceUnit* const> units) {
+  static const std::vector<std::string> none;
+  if (units.empty()) return none;
+  if (units.size() == 1) return statement(*units.front());
+  auto [kept, added] = kept_.try_emplace({units.front(), -static_cast<int>(units.size())});
+  if (!added) return kept->second;
+  // Each statement starts a line; a statement that leaves a brace open (a
+  // body the analysis cut at its first ";") runs on with those after it
+  // until the brace closes.
+  const TokenVector* vector = units.front()->tokenVector;
+  size_t i = 0;
+  while (i < units.size()) {
+    const CSourceUnit& first = *units[i];
+    size_t j = i;
+    int depth = 0;
+    int last = -1;
+    for (; j < units.size(); ++j) {
+      const CSourceUnit& unit = *units[j];
+      if (unit.tokenVector != vector || vector == nullptr || unit.tokens.empty() || unit.tokens.front() <= last ||
+          static_cast<size_t>(unit.tokens.back()) >= vector->size())
+        break;
+      if (j > i && depth <= 0) break;
+      for (int k = std::max(last + 1, unit.tokens.front()); k <= unit.tokens.back(); ++k) {
+        const int type = (*vector)[static_cast<size_t>(k)].type;
+        depth += type == LC ? 1 : type == RC ? -1 : 0;
+      }
+      last = unit.tokens.back();
+    }
+    if (j == i) {
+      const std::vector<std::string>& own = statement(first);
+      kept->second.insert(kept->second.end(), own.begin(), own.end());
+      ++i;
+      continue;
+    }
+    const std::vector<std::string> run = j == i + 1 ? statement(first) : lines(first, first.tokens.front(), last);
+    kept->second.insert(kept->second.end(), run.begin(), run.end());
+    i = j;
+  }
+  return kept->second;
+}
+
+namespace {
+
+bool isWord(const TokenVector& tokens, int index, const char* word) {
+  const SToken& token = tokens[static_cast<size_t>(index)];
+  return token.type == IDENTIFIER && token.text() != nullptr && std::strcmp(token.text(), word) == 0;
+}
+
+}  // namespace
+
+const std::string& CStatementTexts::condition(const CSourceUnit& unit) {
+  auto [kept, added] = kept_.try_emplace({&unit, 1});
+  if (added) {
+    const UnitTokenList* list = unit.detailTokens();
+    if (list != nullptr && !list->empty() && unit.tokenVector != nullptr) {
+      const TokenVector& tokens = *unit.tokenVector;
+      size_t first = 0;
+      // if constexpr (c) and if consteval: the words are not the condition.
+      while (first < list->size() && static_cast<size_t>((*list)[first]) < tokens.size() &&
+             (isWord(tokens, (*list)[first], "constexpr") || isWord(tokens, (*list)[first], "consteval")))
+        ++first;
+      if (first < list->size()) kept->second.push_back(line(unit, (*list)[first], list->back()));
+    }
+  }
+  static const std::string none;
+  return kept->second.empty() ? none : kept->second.front();
+}
+
+const std::string& CStatementTexts::forPart(const CSourceUnit& unit, int part) {
+  auto [kept, added] = kept_.try_emplace({&unit, 2 + std::clamp(part, 0, 2)});
+  if (added && unit.tokenVector != nullptr) {
+    if (const auto* header = unit.detailAs<SForHeader>()) {
+      const UnitTokenList& list = part == 0 ? header->initTokens : part == 1 ? header->conditionTokens : header->stepTokens;
+      const TokenVector& tokens = *unit.tokenVector;
+      // The ; that ends the first two parts is not theirs.
+      size_t count = list.size();
+      if (count > 0 && part < 2 && static_cast<size_t>(list[count - 1]) < tokens.size() &&
+          tokens[static_cast<size_t>(list[count - 1])].type == SEMI)
+        --count;
+      if (count > 0) kept->second.push_back(line(unit, list[0], list[count - 1]));
+    }
+  }
+  static const std::string none;
+  return kept->second.empty() ? none : kept->second.front();
+}
+
+const std::string& CStatementTexts::caseLabel(const CSourceUnit& unit) {
+  auto [kept, added] = kept_.try_emplace({&unit, 5});
+  if (added && unit.tokens.size() >= 3) {
+    const UnitTokenList* list = unit.detailTokens();
+    if (list != nullptr && !list->empty())
+      kept->second.push_back(line(unit, list->front(), list->back()));
+    else
+      kept->second.push_back(line(unit, unit.tokens[1], unit.tokens[unit.tokens.size() - 2]));
+  }
+  static const std::string none;
+  return kept->second.empty() ? none : kept->second.front();
+}
+
+std::string cutToWidth(const std::string& text, int width, const std::function<int(const std::string&)>& measure) {
+  if (width <= 0 || measure(text) <= width) return text;
+  // The longest prefix (whole characters) that fits with the dots.
+  const int room = width - measure("..");
+  size_t low = 0, high = text.size();
+  auto boundary = [&](size_t at) {
+    while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    return at;
+  };
+  while (low < high) {
+    const size_t mid = boundary((low + high + 1) / 2);
+    if (mid <= low) break;
+    if (measure(text.substr(0, mid)) <= room)
+      low = mid;
+    else
+      high = mid - 1;
+  }
+  low = boundary(low);
+  std::string cut = text.substr(0, low);
+  while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+  return cut + "..";
+}
