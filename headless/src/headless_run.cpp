@@ -3,7 +3,10 @@
 // made the application object, and renders the plan's views.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "headless/engine_console.h"
 #include "headless/headless_ide.h"
@@ -24,19 +27,73 @@ const char* viewName(int type) { return headless::viewNames()[static_cast<size_t
 // without them (the Macro File view too, even of a file it is given).
 bool showsProjectSources(int type) { return type == MACRO_FILE || type == MACRO_PROJECT || type == MACRO_RELATION; }
 
+// The largest window --size makes.
+constexpr int kLargestPicture = 8000;
+
+bool isFunctionView(int type) { return type == FUNCTION_FLOW || type == FUNCTION_NSD; }
+
+// The first line of each function of the file the function views list, as
+// the caret on each line of the file selects them: what a user reads off
+// the function list.
+std::vector<int> functionStarts(const std::string& hostFile) {
+  std::ifstream in(hostFile, std::ios::binary);
+  int lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  std::vector<int> starts;
+  for (int line = 1; line <= lines; ++line) {
+    setFunctionCurrentLine(line);
+    const int start = getContentLine();
+    if (start > 0 && std::find(starts.begin(), starts.end(), start) == starts.end()) starts.push_back(start);
+  }
+  std::sort(starts.begin(), starts.end());
+  return starts;
+}
+
+// Why a function view of the job shows no function, or empty when it
+// shows one: the caret line holds none (or none was given).
+std::string missingFunction(const headless::SViewJob& job) {
+  if (!isFunctionView(job.type) || job.file.empty()) return {};
+  if (job.line > 0 && getContentLine() > 0 && getContentLine() <= job.line) return {};
+  const std::vector<int> starts = functionStarts(job.file);
+  std::string text = job.line > 0 ? "line " + std::to_string(job.line) + " of " + job.file + " lies in no function"
+                                  : "--line names no line of " + job.file + " for the function to show";
+  if (starts.empty()) return text + "; the file defines no function the view lists";
+  text += "; its functions begin at line";
+  text += starts.size() > 1 ? "s " : " ";
+  for (size_t i = 0; i < starts.size() && i < 20; ++i) text += (i > 0 ? ", " : "") + std::to_string(starts[i]);
+  if (starts.size() > 20) text += ", ... (" + std::to_string(starts.size()) + " in all)";
+  return text;
+}
+
 // Shows one view and writes its picture; with a fit size the window first
-// grows to the view's content.
+// grows to the view's content, shown from its left and top edges, and a
+// view larger than the largest picture is reported with its full size.
 bool renderView(headless::CHeadlessIde& ide, const headless::SHeadlessPlan& plan, const headless::SViewJob& job,
                 std::string& error) {
   ide.resize(plan.width, plan.height);
   if (!ide.showView(job.type, job.file, job.line, error)) return false;
+  if (const std::string missing = missingFunction(job); !missing.empty()) {
+    error = missing;
+    return false;
+  }
   if (plan.fitHeight > 0 && plan.fitWidth > 0) {
-    const int width = std::clamp(ide.toolWindow().lastTotalWidth(), plan.width, plan.fitWidth);
-    const int height = std::clamp(ide.toolWindow().lastTotalHeight(), plan.height, plan.fitHeight);
+    const int fullWidth = ide.toolWindow().lastTotalWidth();
+    const int fullHeight = ide.toolWindow().lastTotalHeight();
+    const int width = std::clamp(fullWidth, plan.width, plan.fitWidth);
+    const int height = std::clamp(fullHeight, plan.height, plan.fitHeight);
     if (width != plan.width || height != plan.height) {
       ide.resize(width, height);
+      // The view was scrolled for the first window (a flow chart's Start
+      // in its middle): the picture shows it from its left and top edges.
+      SetScrollPos(ide.window(), SB_HORZ, 0, TRUE);
+      SetScrollPos(ide.window(), SB_VERT, 0, TRUE);
+      InvalidateRect(ide.window(), nullptr, FALSE);
       if (!ide.waitUntilQuiet(error)) return false;
     }
+    if (fullWidth > width || fullHeight > height)
+      std::cerr << "plotra-headless: warning: " << viewName(job.type) << " is " << fullWidth << " x " << fullHeight
+                << " pixels; the picture shows " << width << " x " << height << " of it from the top left (--size "
+                << "up to " << kLargestPicture << "x" << kLargestPicture << " shows more)\n";
   }
   return ide.savePicture(job.picture, error);
 }

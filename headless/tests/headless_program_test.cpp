@@ -233,6 +233,43 @@ TEST(HeadlessProgramTest, InputsThatCannotServeEndTheRunAtOnceNamingTheFile) {
 }
 
 // A workspace whose project is missing names the project, not itself.
+TEST(HeadlessProgramTest, AFunctionViewWithoutAFunctionSaysWhereTheFunctionsAre) {
+  plotra_test::TempDir folder;
+  const std::vector<std::string> environment = ownFolders(folder);
+  folder.write("two.cpp", "// two functions\nint a() {\n  return 1;\n}\n\nvoid b() { }\n");
+  const std::string file = folder.host("two.cpp");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      {{"--view", "3", "--file", file, "--line", "5"},
+       "Function Flow: line 5 of " + file + " lies in no function; its functions begin at lines 2, 6"},
+      {{"--view", "4", "--file", file},
+       "Function NSD: --line names no line of " + file + " for the function to show; its functions begin at lines 2, 6"},
+  };
+  for (const auto& c : cases) {
+    const SRun result = run(c.arguments, folder, environment);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find("plotra-headless: " + c.err + "\n"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST(HeadlessProgramTest, AViewLargerThanThePictureIsReportedWithItsSize) {
+  plotra_test::TempDir folder;
+  const std::vector<std::string> environment = ownFolders(folder);
+  std::string body;
+  for (int i = 0; i < 200; ++i) body += "  if (a) b();\n";
+  folder.write("long.cpp", "void f(bool a) {\n" + body + "}\n");
+  const SRun result = run({"--view", "3", "--file", folder.host("long.cpp"), "--line", "2", "--out", "long.png"}, folder,
+                          environment);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(pictureSize(folder.read("long.png")).second, 4000);
+  const size_t warning = result.err.find("plotra-headless: warning: Function Flow is ");
+  ASSERT_NE(warning, std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("the picture shows", warning), std::string::npos) << result.err;
+}
+
 TEST(HeadlessProgramTest, AWorkspaceWithAMissingProjectNamesTheProject) {
   plotra_test::TempDir folder;
   folder.write("W.dsw",
