@@ -3,6 +3,8 @@
 // nodes in rows, the hit zones and what a paint puts where.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -105,6 +107,41 @@ TEST(RelationGraphModel, BasesWithTemplateArgumentsOrScopesLinkTheirClass) {
       bases.push_back(link.base->model.element->name.str());
     EXPECT_EQ(bases, c.bases);
   }
+}
+
+TEST(RelationGraphModel, AMemberLinksTheClassItsTypeNamesInScope) {
+  // Three classes named Node: each member links the one a compiler would
+  // find from the class that holds it, and an unknown name links none.
+  CGraphFixture fixture(
+      "namespace net { class Node { }; class Server { Node* peer; }; }\n"
+      "namespace gfx { class Node { }; }\n"
+      "class Graph {\n"
+      " public:\n"
+      "  class Node { };\n"
+      "  Node* first;\n"
+      "  net::Node* remote;\n"
+      "};\n"
+      "namespace app {\n"
+      "  using gfx::Node;\n"
+      "  class Scene { Node root; };\n"
+      "  class View { ::Graph::Node* shown; };\n"
+      "}\n"
+      "namespace use { using namespace net; class Client { Node* server; Missing* none; }; }\n"
+      "class Lone { Nowhere* none; };\n");
+  // The users of each Node, by the scoped titles the graph gives them.
+  std::map<std::string, std::vector<std::string>> users;
+  for (const SRelationNode& node : fixture.graph.nodes()) {
+    if (node.model.element->name != "Node") continue;
+    std::vector<std::string>& names = users[node.model.shownName()];
+    for (const SReferenceLink& link : node.references) names.push_back(link.user->model.shownName());
+    std::sort(names.begin(), names.end());
+  }
+  EXPECT_EQ(users, (std::map<std::string, std::vector<std::string>>{
+                       {"net::Node", {"Client", "Graph", "Server"}},
+                       {"gfx::Node", {"Scene"}},
+                       {"Graph::Node", {"Graph", "View"}},
+                   }));
+  for (const char* name : {"Lone", "Graph", "Scene"}) EXPECT_TRUE(fixture.node(name).references.empty()) << name;
 }
 
 TEST(RelationGraphModel, EveryClassIsANodeAndItsBasesAndUsersAreLinks) {

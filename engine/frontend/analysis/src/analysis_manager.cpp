@@ -534,7 +534,13 @@ void CAnalysisManager::rebuildModel(int filter) {
   }
 
   linkParents(*root);
-  CClassRelationIndex(*root, &notes).rebuild();
+  FileUnits fileUnits;
+  for (auto& file : projectFiles) fileUnits.emplace(&file->tokenStore.tokens, &file->units);
+  for (size_t n = 0; n < includes.fileCount(); ++n) {
+    CSourceObject& file = *includes.file(static_cast<int32_t>(n));
+    fileUnits.emplace(&file.tokenStore.tokens, &file.units);
+  }
+  CClassRelationIndex(*root, &notes, &fileUnits).rebuild();
   functionIndex.reset(root.get());
   packAll();
   // Nothing adds texts until the next pass or model.
