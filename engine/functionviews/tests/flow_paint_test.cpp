@@ -2,6 +2,7 @@
 // fills are exact), its details box, and the hit test.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "flow_fixture.h"
@@ -46,6 +47,113 @@ TEST(FlowPaint, DrawsShapesAndConnectorsInTheirColours) {
   // At ratio 1 no text is written: a's box is its fill and border alone.
   const int inside = 39 * 19;
   EXPECT_EQ(count(p.canvas, 11, 91, 50, 110, s.ProcessingColor.Background), inside);
+}
+
+TEST(FlowPaint, EachShapeKindHasItsOutlineAndColours) {
+  // Every colour set with a border of its own, so that a shape drawn in
+  // another kind's colours or outline shows.
+  enum Outline { BOX, ROUND, HEXAGON, ELLIPSE };
+  struct SCase {
+    const char* body;
+    const char* cell;  // the start of its statements' text; "Start", "End", "end of ..."
+    Outline outline;
+    SColorSet SFlowStyle::*colors;
+  } cases[] = {
+      {"a;", "a", BOX, &SFlowStyle::ProcessingColor},
+      {"if (c) a; b;", "if", HEXAGON, &SFlowStyle::ConditionColor},
+      {"if (c) a; else if (d) b;", "else if", HEXAGON, &SFlowStyle::ConditionColor},
+      {"while (c) a;", "while", ROUND, &SFlowStyle::LoopColor},
+      {"while (c) a;", "end of while", ROUND, &SFlowStyle::LoopColor},
+      {"for (;;) a;", "for", ROUND, &SFlowStyle::LoopColor},
+      {"do a; while (c);", "do", ROUND, &SFlowStyle::LoopColor},
+      {"switch (x) { case 1: a; }", "switch", HEXAGON, &SFlowStyle::ConditionColor},
+      {"switch (x) { case 1: a; }", "case", BOX, &SFlowStyle::ConditionColor},
+      {"switch (x) { default: a; }", "default", BOX, &SFlowStyle::ConditionColor},
+      {"try { a; } catch (...) { b; }", "a", BOX, &SFlowStyle::ProcessingColor},
+      {"a;", "Start", ELLIPSE, &SFlowStyle::StartEndColor},
+      {"a; return;", "End", ELLIPSE, &SFlowStyle::StartEndColor},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string(c.body) + " / " + c.cell);
+    CChartFixture f(c.body, 16, true, 1200, 1200);
+    SFlowStyle& s = f.style;
+    s.HighColorShading = 0;
+    s.StartEndColor = {0x000001, 0x111111, 0x22EE22};
+    s.ProcessingColor = {0x000002, 0x333333, 0xEE2222};
+    s.ConditionColor = {0x000003, 0x555555, 0x2222EE};
+    s.LoopColor = {0x000004, 0x777777, 0xEEEE22};
+    f.chart->paint(0, 0);
+    const SFlowShape* shape = nullptr;
+    for (const SFlowShape& each : f.chart->shapes) {
+      const std::string name = f.name(each.cell);
+      if (name.rfind(c.cell, 0) == 0) {
+        shape = &each;
+        break;
+      }
+    }
+    ASSERT_NE(shape, nullptr);
+    const SColorSet& colors = s.*c.colors;
+    const int l = shape->box.left, t = shape->box.top;
+    const int w = shape->box.right - l, h = shape->box.bottom - t;
+    const COLORREF corner = f.canvas.at(l, t);
+    const COLORREF nearTop = f.canvas.at(l + w / 8, t + 2);
+    const COLORREF nearSide = f.canvas.at(l + w / 10, t + h / 4);
+    EXPECT_EQ(f.canvas.at(l + w / 2, t + h - 3), colors.Background);
+    switch (c.outline) {
+      case BOX:
+        EXPECT_EQ(corner, colors.Border);
+        EXPECT_EQ(nearTop, colors.Background);
+        EXPECT_EQ(nearSide, colors.Background);
+        break;
+      case ROUND:
+        EXPECT_EQ(corner, s.BackGroundColor);
+        EXPECT_EQ(nearTop, colors.Background);
+        EXPECT_EQ(nearSide, colors.Background);
+        break;
+      case HEXAGON:
+        EXPECT_EQ(corner, s.BackGroundColor);
+        EXPECT_EQ(nearTop, s.BackGroundColor);
+        EXPECT_EQ(nearSide, s.BackGroundColor);
+        break;
+      case ELLIPSE:
+        EXPECT_EQ(corner, s.BackGroundColor);
+        EXPECT_EQ(nearTop, s.BackGroundColor);
+        EXPECT_EQ(nearSide, colors.Background);
+        break;
+    }
+  }
+}
+
+TEST(FlowPaint, JumpsReturnsAndThrowsDrawTheirLinesInTheirColours) {
+  struct SCase {
+    const char* body;
+    int line;
+    COLORREF SFlowStyle::*color;
+  } cases[] = {
+      {"a; return;", FLOW_LINE_JUMP, &SFlowStyle::ReturnLineColor},
+      {"a; throw e;", FLOW_LINE_THROW, &SFlowStyle::ThrowLineColor},
+      {"while (c) a;", FLOW_LINE_LOOP, &SFlowStyle::LoopArrowColor},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.body);
+    CPainted p(c.body);
+    const SFlowRoute* route = nullptr;
+    for (const SFlowRoute& each : p.chart->routes)
+      if (each.line == c.line) route = &each;
+    ASSERT_NE(route, nullptr);
+    // The middle of its longest stretch.
+    const auto points = p.chart->points(*route);
+    SFlowPoint middle{};
+    int longest = -1;
+    for (size_t i = 1; i < points.size(); ++i) {
+      const int length = std::abs(points[i].x - points[i - 1].x) + std::abs(points[i].y - points[i - 1].y);
+      if (length > longest) {
+        longest = length;
+        middle = {(points[i].x + points[i - 1].x) / 2, (points[i].y + points[i - 1].y) / 2};
+      }
+    }
+    EXPECT_EQ(p.canvas.at(middle.x, middle.y), p.style.*c.color);
+  }
 }
 
 TEST(FlowPaint, PaintsAtTheOffsetOnTheStylesBackground) {

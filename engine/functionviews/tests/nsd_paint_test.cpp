@@ -58,6 +58,46 @@ TEST(NSDPaintTest, StatementBlocksThatEndWithAJumpTakeTheExceptionColour) {
   }
 }
 
+TEST(NSDPaintTest, EachBlockKindHasItsShapeAndColours) {
+  // Each kind's colours distinct from every other's; a point of the shape
+  // that only that kind fills (a loop's bar, a header band) must be in them.
+  struct SCase {
+    const char* body;
+    std::vector<size_t> block;
+    SColorSet SNSDStyle::*colors;
+    bool bar;  // a loop: the bar down its left side; else its head band
+  } cases[] = {
+      {"a;", {0}, &SNSDStyle::ProcessColor, false},
+      {"if (c) a; else b;", {0}, &SNSDStyle::IfColor, false},
+      {"while (c) a;", {0}, &SNSDStyle::LoopColor, true},
+      {"for (;;) a;", {0}, &SNSDStyle::LoopColor, true},
+      {"do a; while (c);", {0}, &SNSDStyle::LoopColor, true},
+      {"switch (x) { case 1: a; }", {0}, &SNSDStyle::SwitchColor, false},
+      {"switch (x) { case 1: a; }", {0, 0}, &SNSDStyle::CaseColor, false},
+      {"try { a; } catch (...) { b; }", {0}, &SNSDStyle::TryCatchColor, false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.body);
+    CNSDFixture nsd(inFunction(c.body), 16, [](SNSDStyle& s) {
+      s.ProcessColor = {0x000001, 0x101010, 0xF0F0E1};
+      s.IfColor = {0x000002, 0x202020, 0xE1F0F0};
+      s.LoopColor = {0x000003, 0x303030, 0xF0E1F0};
+      s.SwitchColor = {0x000004, 0x404040, 0xE1E1F0};
+      s.CaseColor = {0x000005, 0x505050, 0xF0E1E1};
+      s.TryCatchColor = {0x000006, 0x606060, 0xE1F0E1};
+    });
+    const SNSDBlock* b = &nsd.root();
+    for (size_t i : c.block) b = &b->children.at(i);
+    const platform::CSurface s = nsd.paint();
+    const SColorSet& colors = nsd.style().*c.colors;
+    EXPECT_EQ(s.pixel(b->x, b->y), colors.Border);
+    if (c.bar)
+      EXPECT_EQ(s.pixel(b->x + 3, b->y + b->height / 2), colors.Background);
+    else
+      EXPECT_EQ(s.pixel(b->x + b->width - 3, b->y + 2), colors.Background);
+  }
+}
+
 TEST(NSDPaintTest, AnIfHeaderShowsItsConditionAndLabelsOverTwoColumns) {
   for (int ratio : {16, 4, 1}) {
     CNSDFixture nsd(inFunction("if (condition) a; \nz;"), ratio, distinctTexts);

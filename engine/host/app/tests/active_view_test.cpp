@@ -180,7 +180,7 @@ TEST_F(ActiveViewTest, TheBarFitsItsWidthFiltersHidesAndSwaps) {
   paint(300);
   EXPECT_EQ(bar.contentsList().width, 71);
   EXPECT_EQ(bar.swapButton().width, 45);
-  EXPECT_EQ(bar.swapButton().caption(), "H");
+  EXPECT_EQ(bar.swapButton().caption(), "H/C");  // short, and still both sides
   paint(150);  // too narrow to fit: the sizes stay
   EXPECT_EQ(bar.contentsList().width, 71);
   paint();

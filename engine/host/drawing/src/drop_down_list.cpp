@@ -150,8 +150,18 @@ void CDropDownList::paint(HDC dc, int originX, int originY) {
   int textY = h.top + 2;
   if (text.cy < height - 4) textY = h.top + (height - text.cy - 4) / 2 + 2;
   SetTextColor(dc, textColor_);
+  // A selection wider than the header is shortened and ends with "..".
+  std::string fitted = shown;
+  const int room = inner.right - (h.left + 3);
+  if (text.cx > room && room > 0) {
+    const int dots = textExtentOf(dc, "..").cx;
+    size_t keep = shown.size();
+    while (keep > 0 && textExtentOf(dc, shown.substr(0, keep)).cx + dots > room) --keep;
+    while (keep > 0 && keep < shown.size() && (static_cast<unsigned char>(shown[keep]) & 0xC0) == 0x80) --keep;
+    fitted = shown.substr(0, keep) + "..";
+  }
   drawClippedText(dc, h.left + 3, textY, RECT{inner.left, inner.top, inner.right, inner.bottom},
-                  shown);
+                  fitted);
 
   if (open_) paintList(dc);
 

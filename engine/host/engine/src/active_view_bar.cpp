@@ -16,6 +16,8 @@ constexpr int kHideRoom = 25;
 const char* const kDrawingContents[] = {"All",   "Namespace",       "Class, Struct, Union", "Class",
                                         "Struct", "Union", "Global Variable", "Global Function"};
 const char kWideSwapCaption[] = "H<=>CPP";
+// The narrowest swap button that shows the whole caption.
+constexpr int kWideSwapButton = 56;
 
 void createImageButton(CImageButton& button, HWND owner, const char* caption, int width, int bitmap) {
   button.create(owner, caption, 0, kRowTop, width, 22, kBlack, kButtonBorder, kWhite);
@@ -80,7 +82,9 @@ void CActiveViewBar::fitWidth(int limit) {
   } else if (space >= 94) {
     contents_.width = (space - 8) * 110 / 180;
     swap_.width = (space - 8) * 70 / 180;
-    if (swap_.caption() != "H") swap_.setCaption("H");
+    // The whole caption while the button holds it, else its short form.
+    const char* caption = swap_.width >= kWideSwapButton ? kWideSwapCaption : "H/C";
+    if (swap_.caption() != caption) swap_.setCaption(caption);
   }
 }
 
