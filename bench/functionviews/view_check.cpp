@@ -5,10 +5,14 @@
 // diagrams at ratios 16, 4 and 1, with the simple if's mark and without
 // (none outside its shape or over another),
 // and where the views send the caret (each function's line range within its
-// file and clear of the others', each cell's line inside its function); then
-// the files of each argument as one project, as Macro Relation shows it at
-// 1920, 1000 and 300 pixels wide, its nodes closed and open: the lines of
-// the relation graph against its node boxes. It prints one line for each
+// file and clear of the others', each cell's line inside its function), and
+// no text of either chart wider than the style's text width nor a caption
+// outside the part of its block a view shows; then the files of each
+// argument as one project, as Macro Relation shows it at 1920, 1000 and 300
+// pixels wide, its nodes closed and open: the lines of the relation graph
+// against its node boxes, and each reference line against the class its
+// member's type names in scope. It also prints the widest flow chart at
+// ratio 4. It prints one line for each
 // fault, then the counts, and last "faults: N". The exit code is 0 without
 // faults, 1 with faults and 2 for a wrong command line.
 #include <cstdio>
@@ -65,7 +69,13 @@ int checkRelationGraph(const std::string& label, const std::vector<std::string>&
     graph.arrangeGroups();
     graph.setTop(28);
     graph.measureAll(dc);
-    if (!open) classes += static_cast<int>(graph.nodes().size());
+    if (!open) {
+      classes += static_cast<int>(graph.nodes().size());
+      for (const std::string& fault : checkReferenceTargets(graph)) {
+        report(label + " Macro Relation: " + fault);
+        ++faults;
+      }
+    }
     for (int width : {1920, 1000, 300}) {
       graph.placeNodes(width - 16);
       for (const std::string& fault : checkRelationRoutes(graph)) {
@@ -105,6 +115,7 @@ int main(int argc, char** argv) {
   int functions = 0;
   int classes = 0;
   size_t fileCount = 0;
+  SWidestChart widest;
   for (const std::string& path : arguments.operands()) {
     std::vector<std::string> files;
     std::error_code error;
@@ -113,10 +124,11 @@ int main(int argc, char** argv) {
     else
       files.push_back(path);
     fileCount += files.size();
-    for (const std::string& file : files) faults += checkFunctionViews(file, print, &functions);
+    for (const std::string& file : files) faults += checkFunctionViews(file, print, &functions, &widest);
     faults += checkRelationGraph(path, files, print, classes);
   }
   std::printf("files: %zu, functions: %d, classes: %d\n", fileCount, functions, classes);
+  if (widest.width > 0) std::printf("widest flow chart at ratio 4: %d px, %s\n", widest.width, widest.where.c_str());
   std::printf("faults: %d\n", faults);
   return platform::finishOutput(kUsage.name, faults == 0 ? 0 : 1);
 }

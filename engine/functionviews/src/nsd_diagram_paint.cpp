@@ -199,11 +199,13 @@ void CNSDDiagram::paintIfWithoutMark(const SNSDBlock& b) {
   // The condition leans towards the split: each line starts as far into
   // the header as the split lies in the block.
   std::vector<std::string> lines = b.captions;
-  if (lines.size() == 2 && b.textWidth * 15 < w * 10) lines = {lines[0] + lines[1]};
+  if (lines.size() == 2 && b.textWidth * 15 < w * 10) lines = {cut(style_->IfFont, lines[0] + lines[1])};
   int lineY = y + m.textMarginHeight + 1;
   for (const std::string& text : lines) {
     const SIZE size = extent(style_->IfFont, text);
-    const int lean = w > 0 ? (w - size.cx) * sp / w : 0;
+    // In a block far wider than a window the text stays in its left part.
+    int lean = w > 0 ? (w - size.cx) * sp / w : 0;
+    if (s.TextWidth > 0 && w > 2 * s.TextWidth) lean = std::min(lean, captionLeft(b, size.cx) - x);
     drawText(style_->IfFont, s.IfColor.Text, x + m.textMarginWidth + 1 + lean, lineY, text);
     lineY += size.cy;
   }

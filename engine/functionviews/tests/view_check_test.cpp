@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "flow_fixture.h"
 #include "view_check.h"
 
 namespace {
@@ -41,6 +42,44 @@ TEST(ViewCheck, FindsTextsOutOfTheirShapesAndOverEachOther) {
       EXPECT_NE(faults[0].find(c.fault), std::string::npos) << c.what << ": " << faults[0];
     }
   }
+}
+
+TEST(ViewCheck, FindsTextsWiderThanTheStyleAndCaptionsOutOfView) {
+  using Text = CNSDDiagram::SPaintedText;
+  const RECT narrow{0, 0, 600, 40};
+  const RECT wide{0, 0, 3000, 40};
+  struct Case {
+    const char* what;
+    std::vector<Text> texts;
+    const char* fault;  // null: sound
+  } cases[] = {
+      {"a caption within the width", {{{5, 5, 400, 18}, narrow, "a ;"}}, nullptr},
+      {"a line past the width", {{{5, 5, 530, 18}, narrow, "a very long call ( ... ) ;"}}, "past the style's 480"},
+      {"a caption centred in a block wider than a view", {{{1400, 5, 1600, 18}, wide, "while ( x )"}},
+       "outside the 1000 px"},
+      {"a caption at the left of a wide block", {{{5, 5, 200, 18}, wide, "while ( x )"}}, nullptr},
+      {"the no label marks its column, wherever it starts", {{{2000, 25, 2020, 38}, wide, "No"}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> faults = findNsdWidthFaults(c.texts, 480);
+    if (c.fault == nullptr) {
+      EXPECT_TRUE(faults.empty()) << c.what << "\n" << joined(faults);
+    } else {
+      ASSERT_EQ(faults.size(), 1u) << c.what << "\n" << joined(faults);
+      EXPECT_NE(faults[0].find(c.fault), std::string::npos) << c.what << ": " << faults[0];
+    }
+  }
+}
+
+TEST(ViewCheck, FindsAFlowChartCellWiderThanItsRatioAllows) {
+  flow_test::CChartFixture fixture("a; if (c) b;", 4, true);
+  EXPECT_TRUE(findFlowWidthFaults(*fixture.chart).empty());
+  // A text measured past the ratio's width, as every cell's was before
+  // statements were cut.
+  fixture.find("b")->textWidth = fixture.chart->ratioStyle->TextWidth + 40;
+  const std::vector<std::string> faults = findFlowWidthFaults(*fixture.chart);
+  ASSERT_EQ(faults.size(), 1u) << joined(faults);
+  EXPECT_NE(faults[0].find("past the ratio's 320"), std::string::npos) << faults[0];
 }
 
 TEST(ViewCheck, FindsLineRangesTheCaretCannotTrust) {

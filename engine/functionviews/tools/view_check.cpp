@@ -8,6 +8,7 @@
 #include "frontend/source_unit.h"
 #include "functionviews/function_view_engine.h"
 #include "functionviews/nsd_holder.h"
+#include "functionviews/flow_style.h"
 #include "functionviews/statement_node.h"
 #include "platform/files.h"
 #include "platform/surface.h"
@@ -96,6 +97,48 @@ std::vector<std::string> findNsdTextFaults(const std::vector<CNSDDiagram::SPaint
   return faults;
 }
 
+std::vector<std::string> findNsdWidthFaults(const std::vector<CNSDDiagram::SPaintedText>& texts, int textWidth) {
+  std::vector<std::string> faults;
+  for (const auto& text : texts) {
+    if (blank(text.text)) continue;
+    const int width = text.box.right - text.box.left;
+    if (textWidth > 0 && width > textWidth)
+      faults.push_back("the text " + quoted(text.text) + " is " + std::to_string(width) + " px wide, past the style's " +
+                       std::to_string(textWidth));
+    // The yes, no and default labels mark their column, wherever it starts.
+    const bool label = text.text == "Yes" || text.text == "No" || text.text == "Y" || text.text == "N" ||
+                       text.text == "default" || text.text == "D";
+    if (!label && text.shape.right - text.shape.left > kViewWidth && text.box.right > text.shape.left + kViewWidth)
+      faults.push_back("the caption " + quoted(text.text) + " lies " + std::to_string(text.box.left - text.shape.left) +
+                       " px into its block, outside the " + std::to_string(kViewWidth) + " px a view shows of it");
+  }
+  return faults;
+}
+
+namespace {
+
+void widthFaults(const CFlowChart& chart, const SFlowCell& cell, int limit, std::vector<std::string>& faults) {
+  for (const SFlowCell& child : cell.children) {
+    // The measured block is the widest line and 2.
+    if (child.textWidth > limit + 2) {
+      std::string text;
+      if (!child.units.empty()) text = unitText(*child.units.front());
+      faults.push_back("the text of " + quoted(text) + " is " + std::to_string(child.textWidth - 2) +
+                       " px wide, past the ratio's " + std::to_string(limit));
+    }
+    if (flowCellShowsChildren(child.kind)) widthFaults(chart, child, limit, faults);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> findFlowWidthFaults(const CFlowChart& chart) {
+  std::vector<std::string> faults;
+  const int limit = chart.ratioStyle->TextWidth;
+  if (limit > 0) widthFaults(chart, chart.body, limit, faults);
+  return faults;
+}
+
 std::vector<std::string> findLineFaults(const std::vector<SFunctionLines>& functions, int fileLines) {
   std::vector<std::string> faults;
   int lastEnd = 0;
@@ -121,7 +164,7 @@ std::vector<std::string> findLineFaults(const std::vector<SFunctionLines>& funct
 }
 
 int checkFunctionViews(const std::string& path, const std::function<void(const std::string&)>& report,
-                       int* functions) {
+                       int* functions, SWidestChart* widest) {
   return checkAnalysedFile(path, report, functions, [&](HDC dc, const SAnalysedFile& analysed) {
     // The built-in style, with the simple if's mark and without it (a
     // header of two lines, the labels in its corners).
@@ -136,6 +179,22 @@ int checkFunctionViews(const std::string& path, const std::function<void(const s
       faults += checkFlowCharts(dc, *function, where, report);
 
       const CFunctionBody body(*function);
+      {
+        CStatementTree flowTree(body.units());
+        flowTree.normaliseFunctionBody(function, STATEMENT_TREE_FLOW);
+        SFlowStyle flowStyle;
+        for (int ratio : {16, 4}) {
+          CFlowChart chart(dc, flowTree.root, &flowStyle, ratio);
+          chart.setDC(dc);
+          chart.fitCellsToText();
+          chart.layout();
+          for (const std::string& text : findFlowWidthFaults(chart)) {
+            report(where + " ratio " + std::to_string(ratio) + " full on: " + text);
+            ++faults;
+          }
+          if (ratio == 4 && widest != nullptr && chart.contentWidth > widest->width) *widest = {chart.contentWidth, where};
+        }
+      }
       CStatementTree tree(body.units());
       tree.normaliseFunctionBody(function, STATEMENT_TREE_NSD);
       for (SNSDStyle* style : {&marked, &unmarked})
@@ -146,7 +205,12 @@ int checkFunctionViews(const std::string& path, const std::function<void(const s
           holder.layout();
           const std::string setting =
               " NSD ratio " + std::to_string(ratio) + (style->MarkSimpleIf ? "" : " if unmarked") + ": ";
-          for (const std::string& text : findNsdTextFaults(paintedTexts(holder))) {
+          const std::vector<CNSDDiagram::SPaintedText> texts = paintedTexts(holder);
+          for (const std::string& text : findNsdTextFaults(texts)) {
+            report(where + setting + text);
+            ++faults;
+          }
+          for (const std::string& text : findNsdWidthFaults(texts, ratio == 16 ? style->TextWidth : 0)) {
             report(where + setting + text);
             ++faults;
           }

@@ -11,10 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "functionviews/flow_chart.h"
 #include "functionviews/nsd_diagram.h"
 
 // One text per fault of the texts a diagram painted.
 std::vector<std::string> findNsdTextFaults(const std::vector<CNSDDiagram::SPaintedText>& texts);
+
+// A view window shows this much of a block from its left edge.
+inline constexpr int kViewWidth = 1000;
+// One text per text of a diagram wider than its structure needs: a caption
+// line wider than the style's text width (0: none checked), or a caption
+// that lies outside the part of its block a window shows with the block's
+// left edge (a caption centred in a block far wider than the window).
+std::vector<std::string> findNsdWidthFaults(const std::vector<CNSDDiagram::SPaintedText>& texts, int textWidth);
+// One text per cell of a laid-out flow chart whose text is measured wider
+// than the ratio's text width (the chart then grows with its texts, not its
+// branches).
+std::vector<std::string> findFlowWidthFaults(const CFlowChart& chart);
 
 // Where one function sends the caret: its range and the line each of its
 // statement cells opens.
@@ -36,5 +49,11 @@ std::vector<std::string> findLineFaults(const std::vector<SFunctionLines>& funct
 // hands each fault to the report as "FILE:LINE FUNCTION WHAT" and answers
 // how many. A file that cannot be read is one fault. Adds the number of
 // functions checked to `functions`.
+// The widest flow chart met at ratio 4 ("Flow Full" on): its width and
+// where.
+struct SWidestChart {
+  int width = 0;
+  std::string where;
+};
 int checkFunctionViews(const std::string& path, const std::function<void(const std::string&)>& report,
-                       int* functions = nullptr);
+                       int* functions = nullptr, SWidestChart* widest = nullptr);

@@ -4,7 +4,11 @@
 #include <map>
 #include <tuple>
 
+#include "analysis/class_record.h"
+#include "frontend/source_unit.h"
+#include "frontend/unit_kind.h"
 #include "macroviews/relation_graph.h"
+#include "parser/detail_records.h"
 
 namespace {
 
@@ -118,6 +122,150 @@ std::vector<std::string> checkRelationRoutes(const CMacroRelationGraph& graph) {
       if (ra.bundle == rb.bundle) continue;
       if (std::min(a.to, b.to) - std::max(a.from, b.from) > kLineApart)
         faults.push_back(lineName(ra) + " runs along " + lineName(rb));
+    }
+  }
+  return faults;
+}
+
+namespace {
+
+// The scopes of an element from the file scope down, itself last.
+std::vector<std::string> pathOf(const CClassRecord* element) {
+  std::vector<std::string> path;
+  for (; element != nullptr && element->parent != nullptr; element = element->parent) path.push_back(element->name.str());
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+// The parts of the member's written type name (template arguments left
+// out); empty when its type names no class. global: written with "::".
+std::vector<std::string> writtenType(const CClassRecord& member, bool& global) {
+  std::vector<std::string> parts;
+  global = false;
+  const CSourceUnit* unit = member.firstUnit();
+  if (unit == nullptr || unit->tokenVector == nullptr) return parts;
+  const auto* declaration = unit->detailAs<SDeclaration>();
+  if (declaration == nullptr || declaration->typeNameTokens.empty()) return parts;
+  const TokenVector& tokens = *unit->tokenVector;
+  int angles = 0, previous = -1;
+  bool partOpen = false;
+  for (const int index : declaration->typeNameTokens) {
+    if (index < 0 || static_cast<size_t>(index) >= tokens.size()) return {};
+    if (index <= previous) continue;
+    previous = index;
+    const SToken& token = tokens[static_cast<size_t>(index)];
+    if (token.type == WORD_ENUM) return {};
+    if (token.type == LT_) ++angles;
+    if (token.type == GT && angles > 0) --angles;
+    if (angles > 0) continue;
+    if (token.type == CLCL) {
+      if (parts.empty()) global = true;
+      partOpen = false;
+    } else if (token.type == IDENTIFIER && token.text() != nullptr) {
+      if (partOpen && !parts.empty())
+        parts.back() = token.text();
+      else
+        parts.push_back(token.text());
+      partOpen = true;
+    }
+  }
+  if (tokens[static_cast<size_t>(declaration->typeNameTokens.back())].type != IDENTIFIER) return {};
+  return parts;
+}
+
+std::string joinedPath(const std::vector<std::string>& path) {
+  std::string text;
+  for (const std::string& part : path) text += (text.empty() ? "" : "::") + part;
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> checkReferenceTargets(const CMacroRelationGraph& graph) {
+  std::vector<std::string> faults;
+  if (graph.nodes().empty()) return faults;
+  // Every class, struct and union of the model may be the one meant; only
+  // classes are nodes.
+  const CClassRecord* root = graph.nodes().front().model.element;
+  while (root->parent != nullptr) root = root->parent;
+  std::vector<std::pair<const CClassRecord*, std::vector<std::string>>> classes;
+  std::vector<const CClassRecord*> pending{root};
+  while (!pending.empty()) {
+    const CClassRecord* element = pending.back();
+    pending.pop_back();
+    if (element->kind == UNIT_CLASS || element->kind == UNIT_STRUCT || element->kind == UNIT_UNION)
+      classes.emplace_back(element, pathOf(element));
+    if (element->children)
+      for (const auto& child : *element->children) pending.push_back(child.get());
+  }
+  std::map<std::string, std::vector<size_t>> byName;
+  for (size_t i = 0; i < classes.size(); ++i) byName[classes[i].second.back()].push_back(i);
+  std::map<const CClassRecord*, const SRelationNode*> nodeOf;
+  for (const SRelationNode& node : graph.nodes()) nodeOf[node.model.element] = &node;
+  // The class a member's type names, by the plain rule; null when not judged.
+  auto meant = [&](const CClassRecord& member, const std::vector<std::string>& userPath) -> const CClassRecord* {
+    bool global = false;
+    const std::vector<std::string> parts = writtenType(member, global);
+    if (parts.empty()) return nullptr;
+    const CClassRecord* best = nullptr;
+    size_t bestPrefix = 0;
+    const auto named = byName.find(parts.back());
+    if (named == byName.end()) return nullptr;
+    for (const size_t i : named->second) {
+      const auto& [candidate, path] = classes[i];
+      if (path.size() < parts.size() || !std::equal(parts.begin(), parts.end(), path.end() - static_cast<std::ptrdiff_t>(parts.size())))
+        continue;
+      const size_t prefix = path.size() - parts.size();
+      if (global && prefix != 0) continue;
+      if (prefix > userPath.size() || !std::equal(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(prefix), userPath.begin()))
+        continue;
+      if (best == nullptr || prefix > bestPrefix) {
+        best = candidate;
+        bestPrefix = prefix;
+      }
+    }
+    return best;
+  };
+  for (const SRelationNode& userNode : graph.nodes()) {
+    const CClassRecord& element = *userNode.model.element;
+    if (!element.children) continue;
+    const std::vector<std::string> userPath = pathOf(&element);
+    for (const auto& child : *element.children) {
+      if (unitKindGroup(child->kind) != UNIT_VARIABLE) continue;
+      const CClassRecord* target = meant(*child, userPath);
+      const auto node = target != nullptr ? nodeOf.find(target) : nodeOf.end();
+      if (node == nodeOf.end()) continue;
+      bool drawn = false;
+      for (const SReferenceLink& link : node->second->references) drawn = drawn || link.user == &userNode;
+      if (!drawn)
+        faults.push_back("the member " + joinedPath(userPath) + "::" + child->name.str() + " names " +
+                         joinedPath(pathOf(target)) + ", which draws no line to it");
+    }
+  }
+  for (const SRelationNode& targetNode : graph.nodes()) {
+    const std::vector<std::string> targetPath = pathOf(targetNode.model.element);
+    for (const SReferenceLink& link : targetNode.references) {
+      // Sound when a member of the user names the target, or one that is
+      // not judged could (its written name ends the target's path).
+      const CClassRecord& user = *link.user->model.element;
+      const std::vector<std::string> userPath = pathOf(&user);
+      bool named = false;
+      if (user.children)
+        for (const auto& child : *user.children) {
+          if (unitKindGroup(child->kind) != UNIT_VARIABLE) continue;
+          const CClassRecord* judged = meant(*child, userPath);
+          if (judged == targetNode.model.element) named = true;
+          if (judged == nullptr) {
+            bool global = false;
+            const std::vector<std::string> parts = writtenType(*child, global);
+            if (!parts.empty() && parts.size() <= targetPath.size() &&
+                std::equal(parts.begin(), parts.end(), targetPath.end() - static_cast<std::ptrdiff_t>(parts.size())))
+              named = true;
+          }
+        }
+      if (!named)
+        faults.push_back("the line " + joinedPath(userPath) + " -> " + joinedPath(targetPath) +
+                         " stands for no member of " + joinedPath(userPath) + " whose type names that class");
     }
   }
   return faults;

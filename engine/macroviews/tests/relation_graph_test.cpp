@@ -144,6 +144,33 @@ TEST(RelationGraphModel, AMemberLinksTheClassItsTypeNamesInScope) {
   for (const char* name : {"Lone", "Graph", "Scene"}) EXPECT_TRUE(fixture.node(name).references.empty()) << name;
 }
 
+TEST(RelationGraphModel, TheCheckFindsALineToANamesakeAndAMissingOne) {
+  CGraphFixture fixture(
+      "namespace net { class Node { }; }\n"
+      "class Graph { class Node { }; Node* first; net::Node* remote; };\n");
+  EXPECT_TRUE(checkReferenceTargets(fixture.graph).empty());
+  // Planted: the line for Graph's net::Node member drawn to Graph::Node
+  // instead, as the bare name's first class once took it.
+  SRelationNode* net = nullptr;
+  SRelationNode* nested = nullptr;
+  for (SRelationNode& node : fixture.graph.nodes())
+    if (node.model.element->name == "Node") (node.model.element->parent->name == "net" ? net : nested) = &node;
+  ASSERT_TRUE(net != nullptr && nested != nullptr);
+  ASSERT_EQ(net->references.size(), 1u);
+  nested->references.push_back(net->references.front());
+  net->references.clear();
+  std::string faults;
+  for (const std::string& fault : checkReferenceTargets(fixture.graph)) faults += fault + "\n";
+  EXPECT_NE(faults.find("the member Graph::remote names net::Node, which draws no line to it"), std::string::npos)
+      << faults;
+  EXPECT_EQ(faults.find("stands for no member"), std::string::npos) << faults;  // first still names Graph::Node
+  nested->references.clear();
+  faults.clear();
+  nested->references.push_back({&fixture.node("Graph"), 0});
+  net->references.push_back({&fixture.node("Graph"), 0});
+  EXPECT_TRUE(checkReferenceTargets(fixture.graph).empty());
+}
+
 TEST(RelationGraphModel, EveryClassIsANodeAndItsBasesAndUsersAreLinks) {
   CGraphFixture fixture(kFamily);
   // Classes in the model's order, depth first; structs get no node; a

@@ -13,3 +13,13 @@ class CMacroRelationGraph;
 
 // One text per fault, in the order of the lines; none when all are sound.
 std::vector<std::string> checkRelationRoutes(const CMacroRelationGraph& graph);
+
+// The written type name of a member and the class it names, seen plainly:
+// the written parts must end the class's scoped path, and of the classes
+// whose path they end, the one in the nearest scope around the class that
+// holds the member is meant (the class itself first). A member whose name
+// none of the scopes around it can reach (a using-declaration, a base) is
+// not judged. One text per reference line whose class no member of its user
+// names so, and per member that names a class of the graph that draws no
+// line from it.
+std::vector<std::string> checkReferenceTargets(const CMacroRelationGraph& graph);
