@@ -26,6 +26,10 @@
 #include "host/analyser.h"
 #include "host/engine_options.h"
 #include "host/font_set.h"
+#include "frontend/unit_text.h"
+#include "macroviews/box_check.h"
+#include "macroviews/element_panels.h"
+#include "macroviews/macro_arranger.h"
 #include "macroviews/macro_theme.h"
 #include "macroviews/relation_check.h"
 #include "macroviews/relation_graph.h"
@@ -83,6 +87,35 @@ int checkRelationGraph(const std::string& label, const std::vector<std::string>&
         ++faults;
       }
     }
+  }
+  // The Macro Project view's boxes, and each file's Macro File boxes, at
+  // each width, open and rolled.
+  for (bool roll : {false, true}) {
+    CElementPanels project("( Contents of The Project )", "");
+    project.buildWhole(root, 3, roll);
+    project.measure(dc, fonts, theme);
+    for (int width : {1920, 1000, 300}) {
+      SArrangeSettings settings;
+      settings.unitSpace = theme.UnitSpace;
+      project.place(settings, width - 16, 28);
+      for (const std::string& fault : checkElementBoxes(project.tree(0))) {
+        report(label + " Macro Project " + std::to_string(width) + " px" + (roll ? " rolled" : "") + ": " + fault);
+        ++faults;
+      }
+    }
+  }
+  for (const std::string& path : paths) {
+    CElementPanels file("( Contents of Active C++ file )", "( Contents of Referenced file )");
+    file.buildByFile(root, 3, false, toLowerCopy(path));
+    file.measure(dc, fonts, theme);
+    SArrangeSettings settings;
+    settings.unitSpace = theme.UnitSpace;
+    file.place(settings, 1000 - 16, 28);
+    for (int panel : {0, 1})
+      for (const std::string& fault : checkElementBoxes(file.tree(panel))) {
+        report(path + " Macro File 1000 px: " + fault);
+        ++faults;
+      }
   }
   DeleteDC(dc);
   return faults;

@@ -5,6 +5,7 @@
 
 #include "element_model.h"
 #include "frontend/token_store.h"
+#include "macroviews/box_check.h"
 #include "macroviews/element_tree_builder.h"
 #include "macroviews/macro_arranger.h"
 
@@ -442,3 +443,40 @@ TEST(ElementHits, InnermostBoxAndRollZones) {
 
 }  // namespace
 }  // namespace macroviews_test
+
+namespace {
+
+TEST(ElementBoxCheck, FindsOverlapsCutTitlesAndMembersOutside) {
+  auto box = [](int x, int y, int width, int height, int title) {
+    SElementBox b(nullptr, false);
+    b.x = x;
+    b.y = y;
+    b.width = width;
+    b.unrolledHeight = height;
+    b.titleHeight = 20;
+    b.titleWidth = title;
+    return b;
+  };
+  ElementTree sound{box(0, 0, 100, 50, 80), box(110, 0, 100, 50, 90), box(0, 60, 210, 40, 200)};
+  EXPECT_TRUE(checkElementBoxes(sound).empty());
+  struct SCase {
+    const char* what;
+    ElementTree tree;
+    const char* fault;
+  } cases[] = {
+      {"two boxes over each other", {box(0, 0, 100, 50, 80), box(90, 40, 100, 50, 80)}, "overlap"},
+      {"a title wider than its box", {box(0, 0, 100, 50, 130)}, "130 px wide in a box 100 px wide"},
+  };
+  for (const SCase& c : cases) {
+    const std::vector<std::string> faults = checkElementBoxes(c.tree);
+    ASSERT_EQ(faults.size(), 1u) << c.what;
+    EXPECT_NE(faults[0].find(c.fault), std::string::npos) << c.what << ": " << faults[0];
+  }
+  ElementTree nested{box(0, 0, 100, 50, 80)};
+  nested.begin()->children = ElementTree{box(10, 30, 120, 10, 20)};
+  const std::vector<std::string> faults = checkElementBoxes(nested);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_NE(faults[0].find("runs out of"), std::string::npos) << faults[0];
+}
+
+}  // namespace
