@@ -321,10 +321,14 @@ void CNSDDiagram::captionBlock(SNSDBlock& block) {
       if (simpleIf) {
         block.captions = {cut(style_->IfFont, condition)};
       } else {
-        // Two lines, broken at four fifths of the text.
-        const size_t at = nsd_text::boundary(condition, condition.size() * 4 / 5);
-        block.captions = {cut(style_->IfFont, condition.substr(0, at))};
-        if (at < condition.size()) block.captions.push_back(cut(style_->IfFont, condition.substr(at)));
+        // Two lines, broken at four fifths of the text: a long condition is
+        // cut first, so that its lines keep those shares.
+        const std::string whole = cutToWidth(condition, style_->TextWidth * 5 / 4, [&](const std::string& line) {
+          return static_cast<int>(extent(style_->IfFont, line).cx);
+        });
+        const size_t at = nsd_text::boundary(whole, whole.size() * 4 / 5);
+        block.captions = {cut(style_->IfFont, whole.substr(0, at))};
+        if (at < whole.size()) block.captions.push_back(cut(style_->IfFont, whole.substr(at)));
       }
       if (zoomRatio_ == 4)
         block.captions = {ratioText(block.captions.front())};
@@ -725,7 +729,7 @@ void CNSDDiagram::fitCaptions(SNSDBlock& block) {
     switch (block.kind) {
       case UNIT_EXPRESSION_STATEMENT: {
         const std::vector<std::string>& lines = texts_.statements(block.units);
-        block.captions = {lines.empty() ? std::string() : lines.front()};
+        block.captions = {cut(style_->ProcessFont, lines.empty() ? std::string() : lines.front())};
         if (lines.size() > 1) block.captions.push_back("  :");
         fitCaption(block, style_->ProcessFont);
         break;
@@ -733,22 +737,22 @@ void CNSDDiagram::fitCaptions(SNSDBlock& block) {
       case UNIT_IF:
       case UNIT_ELSE_IF:
         if (simpleIf) {
-          block.captions = {texts_.condition(unit)};
+          block.captions = {cut(style_->IfFont, texts_.condition(unit))};
           fitCaption(block, style_->IfFont);
         }
         break;
       case UNIT_SWITCH:
-        block.captions = {loopCaption(block)};
+        block.captions = {cut(style_->SwitchFont, loopCaption(block))};
         fitCaption(block, style_->SwitchFont);
         break;
       case UNIT_FOR:
       case UNIT_WHILE:
-        block.captions = {loopCaption(block)};
+        block.captions = {cut(style_->LoopFont, loopCaption(block))};
         fitCaption(block, style_->LoopFont);
         break;
       case UNIT_DO:
         if (block.units.size() >= 2) {
-          block.captions = {loopCaption(block)};
+          block.captions = {cut(style_->LoopFont, loopCaption(block))};
           fitCaption(block, style_->LoopFont);
         }
         break;
