@@ -8,76 +8,17 @@
 // part in the gap below it, each row of ends with a lane of its own. Every
 // stretch across a gap has a track of its own, and the gaps grow to hold
 // their tracks, so no line runs behind a node or along another line.
+#include "macroviews/relation_routing.h"
+
 #include <algorithm>
 #include <map>
 #include <queue>
 #include <tuple>
 #include <utility>
 
-#include "macroviews/relation_graph.h"
+namespace relation_routing {
 
 namespace {
-
-constexpr int kMargin = 20;
-constexpr int kGapX = 30;
-constexpr int kGapY = 30;
-// Tracks in a gap: the first below room for the arrow heads under the row
-// above, the last above room for the diamonds over the row below.
-constexpr int kTrackTop = 12;
-constexpr int kTrackBottom = 16;
-constexpr int kTrackPitch = 6;
-constexpr int kLanePitch = 6;
-constexpr int kLaneGap = 14;  // from a row's last node to its first lane
-// Where the lines meet a node: apart by the pitch where the node is wide
-// enough, clear of its rounded corners.
-constexpr int kPortPitch = 14;
-constexpr int kPortInset = 10;
-// Two lines closer than this would read as one.
-constexpr int kApart = 5;
-// Two stretches on one track keep this far apart, so that they never read
-// as one line.
-constexpr int kTrackApart = 10;
-
-struct SEdge {
-  SRelationNode* from = nullptr;
-  SRelationNode* to = nullptr;
-  int type = 0;
-  bool dotted = false;
-  bool diamond = false;
-  int bundle = 0;
-  int port = 0;  // x on the end's top
-  bool direct = false;
-  int lane = -1;  // an end beyond the next row: the lane to it
-};
-
-// A lane from the gap below a bundle's node to the gap above a row of its
-// ends, passing the rows between (or, up, the rows from the ends' row to
-// the node's): gaps low and high and the rows low..high-1.
-struct SLane {
-  int low = 0;
-  int high = 0;
-  int x = 0;
-};
-
-struct SBundle {
-  SRelationNode* from = nullptr;
-  int row = 0;
-  int port = 0;  // x on the bottom of the node it leaves
-  std::vector<int> edges;
-  std::vector<int> lanes;
-  std::vector<std::pair<int, int>> pieces;  // gap, index of the stretch there
-};
-
-// One bundle's stretch across one gap, with the lines that leave it up
-// (-1) or down (+1).
-struct SPiece {
-  int bundle = 0;
-  int low = 0;
-  int high = 0;
-  std::vector<std::pair<int, int>> verticals;
-  int track = -1;  // none: a straight line down through the gap
-  bool straight() const { return low == high; }
-};
 
 // The largest lane x over a range of gaps, as a segment tree: a node keeps
 // the largest x that meets its range (top) and the largest that covers all
@@ -115,25 +56,205 @@ class CLaneSkyline {
   std::vector<int> all_;
 };
 
-// Spreads count points over a node's side, in the middle for one.
-std::vector<int> spreadPorts(int count, int x, int width) {
-  std::vector<int> ports(static_cast<size_t>(count));
-  const int centre = x + width / 2;
-  if (count == 1) {
-    ports[0] = centre;
-    return ports;
+// The points of a line without repeats and without points in the middle of
+// a straight stretch.
+void simplify(std::vector<POINT>& points) {
+  std::vector<POINT> kept;
+  for (const POINT& p : points) {
+    if (!kept.empty() && kept.back().x == p.x && kept.back().y == p.y) continue;
+    if (kept.size() >= 2) {
+      const POINT& a = kept[kept.size() - 2];
+      const POINT& b = kept.back();
+      if ((a.x == b.x && b.x == p.x) || (a.y == b.y && b.y == p.y)) kept.pop_back();
+    }
+    kept.push_back(p);
   }
-  int usable = width - 2 * kPortInset;
-  if (usable < (count - 1) * kApart) usable = std::max(0, width - 4);
-  const int pitch = std::min(kPortPitch, usable / (count - 1));
-  const int start = centre - pitch * (count - 1) / 2;
-  for (int i = 0; i < count; ++i) ports[static_cast<size_t>(i)] = start + i * pitch;
-  return ports;
+  points = std::move(kept);
 }
 
-// Gives each stretch of a gap a track: a stretch whose line leaves up near
-// where another's leaves down runs above it, and stretches on one track keep
-// apart. Returns the number of tracks.
+}  // namespace
+
+int SPlan::rowOfNode(const SRelationNode* node) const {
+  const size_t i = static_cast<size_t>(node->index);
+  return i < rowOf.size() && &(*nodes)[i] == node ? rowOf[i] : -1;
+}
+
+SPlan collectLinks(const std::vector<SRelationNode>& nodes, const SRows& rows, bool inheritance, bool reference) {
+  SPlan plan;
+  plan.nodes = &nodes;
+  plan.rowOf.assign(nodes.size(), -1);
+  plan.rowRight.assign(rows.size(), kMargin);
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (const SRelationNode* node : rows[r]) {
+      plan.rowOf[static_cast<size_t>(node->index)] = static_cast<int>(r);
+      plan.rowRight[r] = std::max(plan.rowRight[r], node->model.x + node->model.width);
+    }
+  std::map<std::tuple<int, int, bool, bool>, int> bundleOf;
+  auto addEdge = [&](const SRelationNode* from, const SRelationNode* to, int type, bool dotted, bool diamond) {
+    if (plan.rowOfNode(from) < 0 || plan.rowOfNode(to) < 0) return;
+    auto [found, added] =
+        bundleOf.emplace(std::make_tuple(from->index, type, dotted, diamond), static_cast<int>(plan.bundles.size()));
+    if (added) {
+      plan.bundles.emplace_back();
+      plan.bundles.back().from = from;
+      plan.bundles.back().row = plan.rowOfNode(from);
+    }
+    SEdge edge{from, to, type, dotted, diamond, found->second};
+    edge.direct = plan.rowOfNode(to) == plan.rowOfNode(from) + 1;
+    plan.bundles[static_cast<size_t>(edge.bundle)].edges.push_back(static_cast<int>(plan.edges.size()));
+    plan.edges.push_back(edge);
+  };
+  if (inheritance)
+    for (const SRelationNode& node : nodes)
+      for (const SRelationLink& link : node.inheritance) addEdge(link.base, &node, link.type, link.isVirtual, false);
+  if (reference)
+    for (const SRelationNode& node : nodes)
+      for (const SReferenceLink& link : node.references) addEdge(&node, link.user, 0, link.secondSet != 0, true);
+  return plan;
+}
+
+void placeLanes(SPlan& plan, size_t gapCount) {
+  // The rightmost end of the rows from r on, over runs of 2^k rows.
+  const size_t rowCount = plan.rowRight.size();
+  std::vector<std::vector<int>> rightmost{plan.rowRight};
+  for (size_t run = 1; 2 * run <= rowCount; run *= 2) {
+    const std::vector<int>& half = rightmost.back();
+    std::vector<int> whole(rowCount - 2 * run + 1);
+    for (size_t r = 0; r < whole.size(); ++r) whole[r] = std::max(half[r], half[r + run]);
+    rightmost.push_back(std::move(whole));
+  }
+  auto rowsRight = [&](int low, int high) {  // rows low..high-1, high > low
+    size_t k = 0;
+    while ((size_t{2} << k) <= static_cast<size_t>(high - low)) ++k;
+    return std::max(rightmost[k][static_cast<size_t>(low)], rightmost[k][static_cast<size_t>(high) - (size_t{1} << k)]);
+  };
+  std::vector<SLane>& lanes = plan.lanes;
+  for (SBundle& bundle : plan.bundles) {
+    const int below = bundle.row + 1;
+    std::map<int, int> laneOfRow;
+    for (int e : bundle.edges) {
+      SEdge& edge = plan.edges[static_cast<size_t>(e)];
+      if (edge.direct) continue;
+      const int end = plan.rowOfNode(edge.to);
+      auto [found, added] = laneOfRow.emplace(end, static_cast<int>(lanes.size()));
+      edge.lane = found->second;
+      if (!added) continue;
+      SLane lane{std::min(below, end), std::max(below, end), 0};
+      lane.x = std::max(kMargin, rowsRight(lane.low, lane.high)) + kLaneGap;
+      bundle.lanes.push_back(edge.lane);
+      lanes.push_back(lane);
+    }
+  }
+  std::vector<int> byLength(lanes.size());
+  for (size_t i = 0; i < lanes.size(); ++i) byLength[i] = static_cast<int>(i);
+  std::stable_sort(byLength.begin(), byLength.end(), [&](int a, int b) {
+    const SLane& p = lanes[static_cast<size_t>(a)];
+    const SLane& q = lanes[static_cast<size_t>(b)];
+    return p.high - p.low < q.high - q.low;
+  });
+  // Each lane stands right of every lane already placed over the gaps it
+  // joins or passes; the shortest come first, nearest the rows.
+  CLaneSkyline skyline(gapCount);
+  plan.laneRight = 0;
+  for (int l : byLength) {
+    SLane& lane = lanes[static_cast<size_t>(l)];
+    lane.x = std::max(lane.x, skyline.highest(lane.low, lane.high) + kLanePitch);
+    skyline.raise(lane.low, lane.high, lane.x);
+    plan.laneRight = std::max(plan.laneRight, lane.x);
+  }
+}
+
+void placePorts(SPlan& plan) {
+  const std::vector<SRelationNode>& nodes = *plan.nodes;
+  std::vector<SEdge>& edges = plan.edges;
+  std::vector<SBundle>& bundles = plan.bundles;
+  auto centre = [](const SRelationNode* node) { return node->model.x + node->model.width / 2; };
+  std::vector<std::vector<int>> leaving(nodes.size()), arriving(nodes.size());
+  for (size_t b = 0; b < bundles.size(); ++b)
+    leaving[static_cast<size_t>(bundles[b].from->index)].push_back(static_cast<int>(b));
+  for (size_t e = 0; e < edges.size(); ++e)
+    arriving[static_cast<size_t>(edges[e].to->index)].push_back(static_cast<int>(e));
+  for (const SRelationNode& node : nodes) {
+    auto& list = leaving[static_cast<size_t>(node.index)];
+    if (list.empty()) continue;
+    std::vector<std::pair<double, int>> keyed;
+    for (int b : list) {
+      const SBundle& bundle = bundles[static_cast<size_t>(b)];
+      double sum = 0;
+      for (int e : bundle.edges) {
+        const SEdge& edge = edges[static_cast<size_t>(e)];
+        sum += edge.direct ? centre(edge.to) : plan.laneX(edge);
+      }
+      keyed.emplace_back(sum / static_cast<double>(bundle.edges.size()), b);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::vector<int> ports = spreadPorts(static_cast<int>(keyed.size()), node.model.x, node.model.width);
+    for (size_t i = 0; i < keyed.size(); ++i) bundles[static_cast<size_t>(keyed[i].second)].port = ports[i];
+  }
+  for (const SRelationNode& node : nodes) {
+    auto& list = arriving[static_cast<size_t>(node.index)];
+    if (list.empty()) continue;
+    auto comesFrom = [&](int e) {
+      const SEdge& edge = edges[static_cast<size_t>(e)];
+      const SBundle& bundle = bundles[static_cast<size_t>(edge.bundle)];
+      return edge.direct ? bundle.port : plan.laneX(edge);
+    };
+    std::stable_sort(list.begin(), list.end(), [&](int a, int b) { return comesFrom(a) < comesFrom(b); });
+    const std::vector<int> ports = spreadPorts(static_cast<int>(list.size()), node.model.x, node.model.width);
+    for (size_t i = 0; i < list.size(); ++i) edges[static_cast<size_t>(list[i])].port = ports[i];
+    SEdge& only = edges[static_cast<size_t>(list[0])];
+    const int from = comesFrom(list[0]);
+    if (list.size() == 1 && only.direct && from >= node.model.x + kPortInset &&
+        from <= node.model.x + node.model.width - kPortInset)
+      only.port = from;
+  }
+}
+
+void trackGaps(SPlan& plan, std::vector<int>& gaps) {
+  std::vector<std::vector<SPiece>>& pieces = plan.pieces;
+  pieces.assign(gaps.size(), {});
+  auto addPiece = [&](int b, int gap, std::vector<std::pair<int, int>> verticals) {
+    SPiece piece;
+    piece.bundle = b;
+    piece.low = piece.high = verticals.front().first;
+    for (const auto& v : verticals) {
+      piece.low = std::min(piece.low, v.first);
+      piece.high = std::max(piece.high, v.first);
+    }
+    piece.verticals = std::move(verticals);
+    auto& list = pieces[static_cast<size_t>(gap)];
+    plan.bundles[static_cast<size_t>(b)].pieces.emplace_back(gap, static_cast<int>(list.size()));
+    list.push_back(std::move(piece));
+  };
+  for (size_t b = 0; b < plan.bundles.size(); ++b) {
+    const SBundle& bundle = plan.bundles[b];
+    const int below = bundle.row + 1;
+    // Below the node: the line down from it, the drops into the next row
+    // and the lanes; at each lane's other end, the lane and its drops.
+    std::vector<std::pair<int, int>> leave{{bundle.port, -1}};
+    std::map<int, std::vector<std::pair<int, int>>> ends;
+    for (int l : bundle.lanes) {
+      const SLane& lane = plan.lanes[static_cast<size_t>(l)];
+      const bool down = lane.high > below;
+      leave.emplace_back(lane.x, down ? 1 : -1);
+      ends[down ? lane.high : lane.low].emplace_back(lane.x, down ? -1 : 1);
+    }
+    for (int e : bundle.edges) {
+      const SEdge& edge = plan.edges[static_cast<size_t>(e)];
+      if (edge.direct)
+        leave.emplace_back(edge.port, 1);
+      else
+        ends[plan.rowOfNode(edge.to)].emplace_back(edge.port, 1);
+    }
+    addPiece(static_cast<int>(b), below, std::move(leave));
+    for (auto& [gap, verticals] : ends) addPiece(static_cast<int>(b), gap, std::move(verticals));
+  }
+  for (size_t g = 0; g < gaps.size(); ++g) {
+    const int tracks = assignTracks(pieces[g]);
+    if (tracks > 0) gaps[g] = std::max(gaps[g], kTrackTop + (tracks - 1) * kTrackPitch + kTrackBottom);
+  }
+}
+
 int assignTracks(std::vector<SPiece>& pieces) {
   const size_t count = pieces.size();
   std::vector<std::tuple<int, int, int>> verticals;  // x, direction, stretch
@@ -204,23 +325,72 @@ int assignTracks(std::vector<SPiece>& pieces) {
   return static_cast<int>(tracks.size());
 }
 
-// The points of a line without repeats and without points in the middle of
-// a straight stretch.
-void simplify(std::vector<POINT>& points) {
-  std::vector<POINT> kept;
-  for (const POINT& p : points) {
-    if (!kept.empty() && kept.back().x == p.x && kept.back().y == p.y) continue;
-    if (kept.size() >= 2) {
-      const POINT& a = kept[kept.size() - 2];
-      const POINT& b = kept.back();
-      if ((a.x == b.x && b.x == p.x) || (a.y == b.y && b.y == p.y)) kept.pop_back();
-    }
-    kept.push_back(p);
+std::vector<int> spreadPorts(int count, int x, int width) {
+  std::vector<int> ports(static_cast<size_t>(count));
+  const int centre = x + width / 2;
+  if (count == 1) {
+    ports[0] = centre;
+    return ports;
   }
-  points = std::move(kept);
+  int usable = width - 2 * kPortInset;
+  if (usable < (count - 1) * kApart) usable = std::max(0, width - 4);
+  const int pitch = std::min(kPortPitch, usable / (count - 1));
+  const int start = centre - pitch * (count - 1) / 2;
+  for (int i = 0; i < count; ++i) ports[static_cast<size_t>(i)] = start + i * pitch;
+  return ports;
 }
 
-}  // namespace
+SRowStack stackRows(const std::vector<int>& rowHeights, const std::vector<int>& gaps, int top) {
+  SRowStack stack;
+  stack.rowTop.resize(rowHeights.size());
+  stack.gapTop.assign(gaps.size(), top);
+  int y = top;
+  for (size_t r = 0; r < rowHeights.size(); ++r) {
+    stack.gapTop[r] = y;
+    y += gaps[r];
+    stack.rowTop[r] = y;
+    y += rowHeights[r];
+  }
+  stack.gapTop[rowHeights.size()] = y;
+  stack.height = y + gaps[rowHeights.size()];
+  return stack;
+}
+
+std::vector<SRelationRoute> drawLines(const SPlan& plan, const std::vector<int>& gapTop) {
+  auto trackY = [&](const SBundle& bundle, int gap) {
+    for (const auto& [g, index] : bundle.pieces)
+      if (g == gap)
+        return gapTop[static_cast<size_t>(g)] + kTrackTop +
+               std::max(0, plan.pieces[static_cast<size_t>(g)][static_cast<size_t>(index)].track) * kTrackPitch;
+    return gapTop[static_cast<size_t>(gap)] + kTrackTop;
+  };
+  std::vector<SRelationRoute> routes;
+  routes.reserve(plan.edges.size());
+  for (const SEdge& edge : plan.edges) {
+    const SBundle& bundle = plan.bundles[static_cast<size_t>(edge.bundle)];
+    const SRelationNodeModel& from = edge.from->model;
+    const SRelationNodeModel& to = edge.to->model;
+    SRelationRoute route{edge.from, edge.to, edge.type, edge.dotted, edge.diamond, edge.bundle, {}};
+    const int across = trackY(bundle, bundle.row + 1);
+    route.points = {{bundle.port, from.y + from.height}, {bundle.port, across}};
+    if (!edge.direct) {
+      const int end = trackY(bundle, plan.rowOfNode(edge.to));
+      route.points.push_back({plan.laneX(edge), across});
+      route.points.push_back({plan.laneX(edge), end});
+      route.points.push_back({edge.port, end});
+    } else {
+      route.points.push_back({edge.port, across});
+    }
+    route.points.push_back({edge.port, to.y});
+    simplify(route.points);
+    routes.push_back(std::move(route));
+  }
+  return routes;
+}
+
+}  // namespace relation_routing
+
+using namespace relation_routing;
 
 void CMacroRelationGraph::placeNodes(int width) {
   // Rows, and the height each gap needs before it holds any line: gap c
@@ -261,227 +431,21 @@ void CMacroRelationGraph::placeNodes(int width) {
 
 void CMacroRelationGraph::routeLinks(const std::vector<std::vector<SRelationNode*>>& rows, std::vector<int>& gaps,
                                      int right) {
-  routes_.clear();
-  const size_t rowCount = rows.size();
-  std::vector<int> rowOf(nodes_.size(), -1);
-  std::vector<int> rowRight(rowCount, kMargin);
-  for (size_t r = 0; r < rowCount; ++r)
-    for (const SRelationNode* node : rows[r]) {
-      rowOf[static_cast<size_t>(node->index)] = static_cast<int>(r);
-      rowRight[r] = std::max(rowRight[r], node->model.x + node->model.width);
-    }
-  auto rowOfNode = [&](const SRelationNode* node) {
-    const size_t i = static_cast<size_t>(node->index);
-    return i < rowOf.size() && &nodes_[i] == node ? rowOf[i] : -1;
-  };
-
-  // The shown links and their bundles.
-  std::vector<SEdge> edges;
-  std::vector<SBundle> bundles;
-  std::map<std::tuple<int, int, bool, bool>, int> bundleOf;
-  auto addEdge = [&](SRelationNode* from, SRelationNode* to, int type, bool dotted, bool diamond) {
-    if (rowOfNode(from) < 0 || rowOfNode(to) < 0) return;
-    auto [found, added] =
-        bundleOf.emplace(std::make_tuple(from->index, type, dotted, diamond), static_cast<int>(bundles.size()));
-    if (added) {
-      bundles.emplace_back();
-      bundles.back().from = from;
-      bundles.back().row = rowOfNode(from);
-    }
-    SEdge edge{from, to, type, dotted, diamond, found->second};
-    edge.direct = rowOfNode(to) == rowOfNode(from) + 1;
-    bundles[static_cast<size_t>(edge.bundle)].edges.push_back(static_cast<int>(edges.size()));
-    edges.push_back(edge);
-  };
-  if (showInheritance())
-    for (SRelationNode& node : nodes_)
-      for (const SRelationLink& link : node.inheritance) addEdge(link.base, &node, link.type, link.isVirtual, false);
-  if (showReference())
-    for (SRelationNode& node : nodes_)
-      for (const SReferenceLink& link : node.references) addEdge(&node, link.user, 0, link.secondSet != 0, true);
-
-  // Lanes: each row of a bundle's ends beyond the next row gets one, right
-  // of the rows it passes and apart from every lane it meets; the shortest
-  // lanes lie nearest the rows.
-  // The rightmost end of the rows from r on, over runs of 2^k rows.
-  std::vector<std::vector<int>> rightmost{rowRight};
-  for (size_t run = 1; 2 * run <= rowCount; run *= 2) {
-    const std::vector<int>& half = rightmost.back();
-    std::vector<int> whole(rowCount - 2 * run + 1);
-    for (size_t r = 0; r < whole.size(); ++r) whole[r] = std::max(half[r], half[r + run]);
-    rightmost.push_back(std::move(whole));
-  }
-  auto rowsRight = [&](int low, int high) {  // rows low..high-1, high > low
-    size_t k = 0;
-    while ((size_t{2} << k) <= static_cast<size_t>(high - low)) ++k;
-    return std::max(rightmost[k][static_cast<size_t>(low)], rightmost[k][static_cast<size_t>(high) - (size_t{1} << k)]);
-  };
-  std::vector<SLane> lanes;
-  for (SBundle& bundle : bundles) {
-    const int below = bundle.row + 1;
-    std::map<int, int> laneOfRow;
-    for (int e : bundle.edges) {
-      SEdge& edge = edges[static_cast<size_t>(e)];
-      if (edge.direct) continue;
-      const int end = rowOfNode(edge.to);
-      auto [found, added] = laneOfRow.emplace(end, static_cast<int>(lanes.size()));
-      edge.lane = found->second;
-      if (!added) continue;
-      SLane lane{std::min(below, end), std::max(below, end), 0};
-      lane.x = std::max(kMargin, rowsRight(lane.low, lane.high)) + kLaneGap;
-      bundle.lanes.push_back(edge.lane);
-      lanes.push_back(lane);
-    }
-  }
-  std::vector<int> byLength(lanes.size());
-  for (size_t i = 0; i < lanes.size(); ++i) byLength[i] = static_cast<int>(i);
-  std::stable_sort(byLength.begin(), byLength.end(), [&](int a, int b) {
-    const SLane& p = lanes[static_cast<size_t>(a)];
-    const SLane& q = lanes[static_cast<size_t>(b)];
-    return p.high - p.low < q.high - q.low;
-  });
-  // Each lane stands right of every lane already placed over the gaps it
-  // joins or passes; the shortest come first, nearest the rows.
-  CLaneSkyline skyline(gaps.size());
-  int laneRight = 0;
-  for (int l : byLength) {
-    SLane& lane = lanes[static_cast<size_t>(l)];
-    lane.x = std::max(lane.x, skyline.highest(lane.low, lane.high) + kLanePitch);
-    skyline.raise(lane.low, lane.high, lane.x);
-    laneRight = std::max(laneRight, lane.x);
-  }
-  auto laneX = [&](const SEdge& edge) { return lanes[static_cast<size_t>(edge.lane)].x; };
-
-  // Where the lines meet the nodes: a node's bundles leave it in the order
-  // of where they go, and the lines into a node come in the order of where
-  // they come from; a single line from straight above stays straight.
-  auto centre = [](const SRelationNode* node) { return node->model.x + node->model.width / 2; };
-  std::vector<std::vector<int>> leaving(nodes_.size()), arriving(nodes_.size());
-  for (size_t b = 0; b < bundles.size(); ++b)
-    leaving[static_cast<size_t>(bundles[b].from->index)].push_back(static_cast<int>(b));
-  for (size_t e = 0; e < edges.size(); ++e)
-    arriving[static_cast<size_t>(edges[e].to->index)].push_back(static_cast<int>(e));
-  for (SRelationNode& node : nodes_) {
-    auto& list = leaving[static_cast<size_t>(node.index)];
-    if (list.empty()) continue;
-    std::vector<std::pair<double, int>> keyed;
-    for (int b : list) {
-      const SBundle& bundle = bundles[static_cast<size_t>(b)];
-      double sum = 0;
-      for (int e : bundle.edges) {
-        const SEdge& edge = edges[static_cast<size_t>(e)];
-        sum += edge.direct ? centre(edge.to) : laneX(edge);
-      }
-      keyed.emplace_back(sum / static_cast<double>(bundle.edges.size()), b);
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    const std::vector<int> ports = spreadPorts(static_cast<int>(keyed.size()), node.model.x, node.model.width);
-    for (size_t i = 0; i < keyed.size(); ++i) bundles[static_cast<size_t>(keyed[i].second)].port = ports[i];
-  }
-  for (SRelationNode& node : nodes_) {
-    auto& list = arriving[static_cast<size_t>(node.index)];
-    if (list.empty()) continue;
-    auto comesFrom = [&](int e) {
-      const SEdge& edge = edges[static_cast<size_t>(e)];
-      const SBundle& bundle = bundles[static_cast<size_t>(edge.bundle)];
-      return edge.direct ? bundle.port : laneX(edge);
-    };
-    std::stable_sort(list.begin(), list.end(), [&](int a, int b) { return comesFrom(a) < comesFrom(b); });
-    const std::vector<int> ports = spreadPorts(static_cast<int>(list.size()), node.model.x, node.model.width);
-    for (size_t i = 0; i < list.size(); ++i) edges[static_cast<size_t>(list[i])].port = ports[i];
-    SEdge& only = edges[static_cast<size_t>(list[0])];
-    const int from = comesFrom(list[0]);
-    if (list.size() == 1 && only.direct && from >= node.model.x + kPortInset &&
-        from <= node.model.x + node.model.width - kPortInset)
-      only.port = from;
-  }
-
-  // The stretches across the gaps, and their tracks.
-  std::vector<std::vector<SPiece>> pieces(gaps.size());
-  auto addPiece = [&](int b, int gap, std::vector<std::pair<int, int>> verticals) {
-    SPiece piece;
-    piece.bundle = b;
-    piece.low = piece.high = verticals.front().first;
-    for (const auto& v : verticals) {
-      piece.low = std::min(piece.low, v.first);
-      piece.high = std::max(piece.high, v.first);
-    }
-    piece.verticals = std::move(verticals);
-    auto& list = pieces[static_cast<size_t>(gap)];
-    bundles[static_cast<size_t>(b)].pieces.emplace_back(gap, static_cast<int>(list.size()));
-    list.push_back(std::move(piece));
-  };
-  for (size_t b = 0; b < bundles.size(); ++b) {
-    SBundle& bundle = bundles[b];
-    const int below = bundle.row + 1;
-    // Below the node: the line down from it, the drops into the next row
-    // and the lanes; at each lane's other end, the lane and its drops.
-    std::vector<std::pair<int, int>> leave{{bundle.port, -1}};
-    std::map<int, std::vector<std::pair<int, int>>> ends;
-    for (int l : bundle.lanes) {
-      const SLane& lane = lanes[static_cast<size_t>(l)];
-      const bool down = lane.high > below;
-      leave.emplace_back(lane.x, down ? 1 : -1);
-      ends[down ? lane.high : lane.low].emplace_back(lane.x, down ? -1 : 1);
-    }
-    for (int e : bundle.edges) {
-      const SEdge& edge = edges[static_cast<size_t>(e)];
-      if (edge.direct)
-        leave.emplace_back(edge.port, 1);
-      else
-        ends[rowOfNode(edge.to)].emplace_back(edge.port, 1);
-    }
-    addPiece(static_cast<int>(b), below, std::move(leave));
-    for (auto& [gap, verticals] : ends) addPiece(static_cast<int>(b), gap, std::move(verticals));
-  }
-  for (size_t g = 0; g < gaps.size(); ++g) {
-    const int tracks = assignTracks(pieces[g]);
-    if (tracks > 0) gaps[g] = std::max(gaps[g], kTrackTop + (tracks - 1) * kTrackPitch + kTrackBottom);
-  }
-
-  // The rows' heights and positions.
-  std::vector<int> gapTop(gaps.size(), top_);
-  int y = top_;
-  for (size_t r = 0; r < rowCount; ++r) {
-    gapTop[r] = y;
-    y += gaps[r];
+  SPlan plan = collectLinks(nodes_, rows, showInheritance(), showReference());
+  placeLanes(plan, gaps.size());
+  placePorts(plan);
+  trackGaps(plan, gaps);
+  std::vector<int> heights;
+  heights.reserve(rows.size());
+  for (const auto& row : rows) {
     int height = 0;
-    for (SRelationNode* node : rows[r]) {
-      positionNode(node->model, node->model.x, y);
-      height = std::max(height, node->model.height);
-    }
-    y += height;
+    for (const SRelationNode* node : row) height = std::max(height, node->model.height);
+    heights.push_back(height);
   }
-  gapTop[rowCount] = y;
-  contentHeight_ = y + gaps[rowCount];
-  contentWidth_ = std::max(right, laneRight + kLaneGap) + kMargin;
-
-  // The lines.
-  auto trackY = [&](const SBundle& bundle, int gap) {
-    for (const auto& [g, index] : bundle.pieces)
-      if (g == gap)
-        return gapTop[static_cast<size_t>(g)] + kTrackTop +
-               std::max(0, pieces[static_cast<size_t>(g)][static_cast<size_t>(index)].track) * kTrackPitch;
-    return gapTop[static_cast<size_t>(gap)] + kTrackTop;
-  };
-  routes_.reserve(edges.size());
-  for (const SEdge& edge : edges) {
-    const SBundle& bundle = bundles[static_cast<size_t>(edge.bundle)];
-    const SRelationNodeModel& from = edge.from->model;
-    const SRelationNodeModel& to = edge.to->model;
-    SRelationRoute route{edge.from, edge.to, edge.type, edge.dotted, edge.diamond, edge.bundle, {}};
-    const int across = trackY(bundle, bundle.row + 1);
-    route.points = {{bundle.port, from.y + from.height}, {bundle.port, across}};
-    if (!edge.direct) {
-      const int end = trackY(bundle, rowOfNode(edge.to));
-      route.points.push_back({laneX(edge), across});
-      route.points.push_back({laneX(edge), end});
-      route.points.push_back({edge.port, end});
-    } else {
-      route.points.push_back({edge.port, across});
-    }
-    route.points.push_back({edge.port, to.y});
-    simplify(route.points);
-    routes_.push_back(std::move(route));
-  }
+  const SRowStack stack = stackRows(heights, gaps, top_);
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (SRelationNode* node : rows[r]) positionNode(node->model, node->model.x, stack.rowTop[r]);
+  contentHeight_ = stack.height;
+  contentWidth_ = std::max(right, plan.laneRight + kLaneGap) + kMargin;
+  routes_ = drawLines(plan, stack.gapTop);
 }
