@@ -321,6 +321,15 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
   while (!pending.empty()) {
     while (active.size() > held && pending.size() <= active.back().base) active.pop_back();
     const SToken& name = pending.back();
+    if (inCondition_ && name.type == WORD_DEFINED) [[unlikely]] {
+      // In a condition a macro's body may hold `defined`: its operand goes
+      // out as written, to be answered after the expansion.
+      const size_t count = 1 + definedOperandLength(&name - 1, pending.size() - 1);
+      const size_t size = pending.size();
+      for (size_t k = 0; k < count; ++k) out.push_back(pending[size - 1 - k]);
+      pending.resize(size - count);
+      continue;
+    }
     const SMacroDefinition* macro = macroOf(name);
     const bool inside = macro != nullptr && std::any_of(active.begin(), active.end(), [&](const SActive& a) {
                           return a.macro == macro;
@@ -411,7 +420,9 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
     // that name no macro.
     const SToken* top = pending.data() + pending.size();
     const SToken* stop = top - 1;
-    while (stop != pending.data() && macroOf(*(stop - 1)) == nullptr) --stop;
+    while (stop != pending.data() && macroOf(*(stop - 1)) == nullptr &&
+           (!inCondition_ || (stop - 1)->type != WORD_DEFINED))
+      --stop;
     out.insert(out.end(), std::make_reverse_iterator(top), std::make_reverse_iterator(stop));
     pending.resize(static_cast<size_t>(stop - pending.data()));
   }
@@ -451,7 +462,8 @@ bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const Act
     oneLine = std::all_of(first, end, [&](const SToken& token) { return token.line == line; });
     // Tokens are plain bytes: a token's eight say all there is of it, its
     // code and text all there is of it but its line.
-    hash = oneLine ? 1 : 0;
+    // A condition's runs leave `defined`'s operand as written, code's not.
+    hash = (oneLine ? 1 : 0) | (inCondition_ ? 2 : 0);
     for (const SToken* token = first; token != end; ++token) {
       uint64_t bytes;
       if (oneLine) {
@@ -557,88 +569,67 @@ bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const Act
 
 int CMacroExpander::collectCondition(int f, ConditionList& list) const {
   const int size = static_cast<int>(tokens.size());
-  for (int i = f; i < size; ++i) {
-    const SToken& token = tokens[i];
-    if (token.type == ENDLINE) return i;
-    if (token.type == IDENTIFIER) {
-      i = expandInList(i, list);
-    } else if (token.type == WORD_DEFINED) {
-      i = definedOperator(i, list);
-    } else {
-      list.push_back(&token);
-    }
+  int end = f;
+  while (end < size && tokens[end].type != ENDLINE) ++end;
+  if (end >= size) throw CEngineError("#if #elif no condition");
+  // The line is expanded alone, by an expander of its own whose vector it
+  // is, as code would be.
+  conditionLine_.assign(tokens.begin() + f, tokens.begin() + end);
+  if (conditionExpander_ == nullptr) {
+    conditionExpander_ = std::make_unique<CMacroExpander>(conditionLine_, macros, budget);
+    conditionExpander_->inCondition_ = true;
   }
-  throw CEngineError("#if #elif no condition");
+  conditionMade_.clear();
+  conditionExpander_->expandCondition(conditionMade_);
+  const int made = static_cast<int>(conditionMade_.size());
+  for (int i = 0; i < made; ++i) {
+    if (conditionMade_[i].type == WORD_DEFINED) i = definedOperator(conditionMade_, i, list);
+    else list.push_back(&conditionMade_[i]);
+  }
+  return end;
 }
 
-int CMacroExpander::expandInList(int i, ConditionList& list) const {
-  const SMacroDefinition* macro = macroNamed(i);
-  if (macro == nullptr || (macro->functionLike && !startsArgumentList(tokens, i + 1))) {
-    list.push_back(&tokens[i]);
-    return i;
-  }
-  if (!macro->functionLike) {
-    // A name the budget does not allow to expand stays a name, which the
-    // condition reads as 0.
-    if (!spend(macro->body.size())) {
-      list.push_back(&tokens[i]);
-      return i;
-    }
-    std::vector<const SMacroDefinition*> chain{macro};
-    for (const SToken& token : macro->body) appendRescanned(token, list, chain);
-    return i;
-  }
-  MacroArguments arguments;
-  int close = collectArguments(i + 1, arguments, macro->restFrom());
-  // The list points at tokens that outlive it, so a `#` stays as it is here;
-  // the evaluator rejects it as it would a string.
-  const size_t start = list.size();
-  const size_t limit = left();
-  bool tooLong = false;
-  std::vector<const SMacroDefinition*> chain{macro};
-  forEachExpandedToken(
-      *macro, arguments, tokens,
-      [&](const SToken& token, bool) {
-        if (list.size() - start < limit) appendRescanned(token, list, chain);
-        else tooLong = true;
-      },
-      [](const MacroArgument&) { return false; });
-  if (tooLong || !spend(list.size() - start)) {
-    if (budget != nullptr) budget->spend(SIZE_MAX);
-    list.resize(start);
-    list.push_back(&tokens[i]);
-  }
-  return close;
+size_t CMacroExpander::definedOperandLength(const SToken* first, size_t available) {
+  if (available == 0) return 0;
+  if (first->type != LP) return 1;
+  return std::min<size_t>(3, available);
 }
 
-void CMacroExpander::appendRescanned(const SToken& token, ConditionList& list,
-                                     std::vector<const SMacroDefinition*>& chain) const {
-  // A name in an expansion that names an object-like macro defined since
-  // (#define A B before #define B 1) is replaced too, as a compiler
-  // rescans; never by a macro it is already inside of.
-  const SMacroDefinition* macro = nullptr;
-  if (token.type == IDENTIFIER && token.text() != nullptr && chain.size() < kMaxRescanDepth &&
-      macros.mayDefine(token.text())) {
-    const MacroTable::Entry* found = macros.find(std::string_view(token.text()));
-    if (found != nullptr && !found->second->functionLike &&
-        std::find(chain.begin(), chain.end(), found->second.get()) == chain.end())
-      macro = found->second.get();
-  }
-  if (macro == nullptr || !spend(macro->body.size())) {
-    list.push_back(&token);
-    return;
-  }
-  chain.push_back(macro);
-  for (const SToken& inner : macro->body) appendRescanned(inner, list, chain);
-  chain.pop_back();
-}
-
-int CMacroExpander::definedOperator(int i, ConditionList& list) const {
+void CMacroExpander::expandCondition(TokenVector& out) const {
   const int size = static_cast<int>(tokens.size());
+  for (int i = 0; i < size; ++i) {
+    const SToken& token = tokens[i];
+    int last = -1;
+    if (token.type == WORD_DEFINED) {
+      // The operand is a name as written, never its macro's expansion.
+      last = i + static_cast<int>(definedOperandLength(&token + 1, static_cast<size_t>(size - i - 1)));
+    } else if (token.type == IDENTIFIER && i + 1 < size && tokens[i + 1].type == LP && token.text() != nullptr &&
+               (std::strcmp(token.text(), "__has_include") == 0 || std::strcmp(token.text(), "__has_include_next") == 0)) {
+      // So is the header name of __has_include.
+      int depth = 0;
+      for (last = i + 1; last + 1 < size; ++last) {
+        if (tokens[last].type == LP) ++depth;
+        else if (tokens[last].type == RP && --depth == 0) break;
+      }
+    } else if (token.type == IDENTIFIER || isKeyword(token.type)) {
+      const int replaced = replaceMacro(i, out, out.size(), false);
+      if (replaced >= 0) {
+        i = replaced;
+        continue;
+      }
+    }
+    if (last < 0) last = i;
+    out.insert(out.end(), tokens.begin() + i, tokens.begin() + last + 1);
+    i = last;
+  }
+}
+
+int CMacroExpander::definedOperator(const TokenVector& line, int i, ConditionList& list) const {
+  const int size = static_cast<int>(line.size());
   // The token at k, or null past the end or at the line end: the condition
   // never reaches into the next line.
   auto at = [&](int k) -> const SToken* {
-    return k < size && tokens[k].type != ENDLINE ? &tokens[k] : nullptr;
+    return k < size && line[k].type != ENDLINE ? &line[k] : nullptr;
   };
   const SToken* x = at(i + 1);
   if (x == nullptr) {
@@ -657,15 +648,15 @@ int CMacroExpander::definedOperator(int i, ConditionList& list) const {
       return y != nullptr ? i + 2 : i + 1;
     }
     if (z->type != RP) {
-      name = tokenText(tokens, i + 1);  // "(": names no macro
+      name = tokenText(line, i + 1);  // "(": names no macro
     } else if (y->type == IDENTIFIER) {
       name = y->text() != nullptr ? y->text() : "";
     } else {
-      name = tokenText(tokens, i + 2);
+      name = tokenText(line, i + 2);
     }
     last = i + 3;
   } else {
-    name = tokenText(tokens, i + 1);
+    name = tokenText(line, i + 1);
   }
   list.push_back(isDefined(name) ? &oneToken() : &zeroToken());
   return last;

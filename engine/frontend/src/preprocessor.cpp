@@ -46,6 +46,29 @@ const char* directiveWordSpelling(int type) {
   }
 }
 
+// The pragma operators, _Pragma("...") and __pragma(...), leave nothing
+// wherever they stand, in code and in what macros expand to: to the pass
+// they are macros of an empty body that take any arguments.
+std::shared_ptr<const SMacroDefinition> pragmaOperator(const char* name) {
+  SMacroDefinition definition;
+  definition.name = name;
+  definition.functionLike = true;
+  definition.variadic = true;
+  definition.parameters = {"__VA_ARGS__"};
+  return std::make_shared<const SMacroDefinition>(std::move(definition));
+}
+
+// Made as the library loads and shared, as a definition never changes.
+const std::shared_ptr<const SMacroDefinition> kPragmaOperators[] = {pragmaOperator("_Pragma"),
+                                                                    pragmaOperator("__pragma")};
+
+// A project file's table knows the pragma operators, unless the file
+// defines words of those names itself.
+void definePragmaOperators(MacroTable& macros) {
+  for (const auto& pragma : kPragmaOperators)
+    if (macros.find(pragma->name) == nullptr) macros.define(pragma->name, pragma);
+}
+
 bool isPrecompiledHeader(const std::string& path) {
   return path.size() >= 8 && platform::toLowerAscii(path.substr(path.size() - 8)) == "stdafx.h";
 }
@@ -95,7 +118,9 @@ CPreprocessor::CPreprocessor(CProjectFile& projectFile, CAnalysisContext& contex
       budget(ownBudget),
       macrosTaken(ownMacrosTaken),
       expander(input, projectFile.macros, &ownBudget),
-      fileTokens_(fileTokens) {}
+      fileTokens_(fileTokens) {
+  definePragmaOperators(projectFile.macros);
+}
 
 bool CPreprocessor::console() const { return context.console.load(); }
 

@@ -559,6 +559,20 @@ TEST(MacroConditions, Table) {
       {"#define F(x) x + G\n#define G 4\n#define K 5\n#if F(K)\n", "5 + 4"},
       {"#define A B\n#define B A\n#if A\n", "0"},  // never inside itself
       {"#define A A + 1\n#if A\n", "0 + 1"},
+      // function-like macros met in the rescan are called, # and ## apply,
+      // and a name a paste makes is looked up again
+      {"#define ONE(x) x\n#define TWO(x) ONE(x)\n#if TWO(1) == TWO(2)\n", "1 == 2"},
+      {"#define CAT(a, b) a ## b\n#define IMPL_fallback 1\n#if CAT(IMPL_, fallback)\n", "1"},
+      {"#define CAT(a, b) a ## b\n#define IMPL_fast 1\n#if CAT(IMPL_, slow)\n", "0"},
+      {"#define CAT(a, b) a ## b\n#define XCAT(a, b) CAT(a, b)\n#define V 2\n#define ver_2 7\n#if XCAT(ver_, V) > 6\n",
+       "7 > 6"},
+      {"#define S(x) #x\n#if S(a)\n", "\"a\""},
+      {"#define F(x) (x + G(x))\n#define G(y) y * 2\n#if F(3)\n", "( 3 + 3 * 2 )"},
+      // `defined` in a macro's body is answered after the expansion, its
+      // operand as written
+      {"#define X 5\n#define HAS_X defined(X)\n#if HAS_X && HAS_Y\n", "1 && 0"},
+      {"#define X 5\n#define HAS(n) defined(n) || defined X\n#if HAS(Y)\n", "0 || 1"},
+      {"#define F(x) x\n#if F(1\n", "!#define get content parameter Error - End"},
       {"#if defined(1)\n", "0"},
       {"#if defined(a b) + 1\n", "0 ) + 1"},
       // `defined` never reaches into the next line

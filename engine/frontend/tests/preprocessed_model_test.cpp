@@ -104,6 +104,36 @@ TEST(PreprocessedModel, StrayCharactersTakeNoDeclarationDown) {
   }
 }
 
+TEST(PreprocessedModel, PragmaOperatorsLeaveNothing) {
+  const struct {
+    const char* code;
+    const char* names;
+  } cases[] = {
+      {"#define PUSH_WARNINGS _Pragma(\"GCC diagnostic push\")\n#define POP_WARNINGS _Pragma(\"GCC diagnostic pop\")\n"
+       "PUSH_WARNINGS constexpr int kDepth = 1024; POP_WARNINGS class Engine { int m; };\n",
+       "Engine Engine::m kDepth"},
+      {"#define DIAG(x) _Pragma(#x)\n#define IGNORE DIAG(GCC diagnostic ignored \"-Wshadow\")\nIGNORE int shadow;\n",
+       "shadow"},
+      {"_Pragma(\"once\") int a; __pragma(warning(push)) int b;\n__pragma(pack(push, 8)) struct P { int m; };\n",
+       "P P::m a b"},
+      {"#define _Pragma(x) int x;\n_Pragma(own)\n", "own"},
+  };
+  for (const auto& c : cases) {
+    Project project;
+    EXPECT_EQ(names(project.model("a.cpp", c.code)), c.names) << c.code;
+  }
+}
+
+TEST(PreprocessedModel, ConditionsSeeWhatACompilerSees) {
+  // The implementation a condition picks by a pasted or a nested call.
+  const char* code =
+      "#define CAT(a, b) a ## b\n#define ONE(x) x\n#define TWO(x) ONE(x)\n#define IMPL_fallback 1\n"
+      "#if TWO(1) == TWO(2)\nint wrong_equal;\n#endif\n"
+      "#if CAT(IMPL_, fallback)\nint fallback_impl;\n#else\nint other_impl;\n#endif\n";
+  Project project;
+  EXPECT_EQ(names(project.model("a.cpp", code)), "fallback_impl");
+}
+
 TEST(PreprocessedModel, VariadicMacrosAreCalledWithTheirArguments) {
   const struct {
     const char* code;

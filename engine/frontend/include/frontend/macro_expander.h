@@ -63,14 +63,18 @@ class CMacroExpander {
   int collectArguments(int i, MacroArguments& arguments, size_t restFrom = SIZE_MAX) const;
   // The condition from index f up to the line's ENDLINE, whose index it
   // answers; throws a CEngineError ("#if #elif no condition") when the vector
-  // ends first.
+  // ends first. The condition is expanded as code is, on its own line:
+  // function-like macros, `#` and `##`, and the rescan of what they make,
+  // within the same budget; the operand of `defined` and of
+  // `__has_include` stays as written, and `defined` is answered after the
+  // expansion, also where a macro's body holds it. The list points at the
+  // expansion, which this expander keeps until the next condition; throws
+  // as replaceMacro does for a call the line does not close.
   int collectCondition(int f, ConditionList& list) const;
-  // As replaceMacro, appending pointers and leaving the vector unchanged;
-  // answers the last index consumed.
-  int expandInList(int i, ConditionList& list) const;
-  // `defined` at i: appends the constant 1 or 0; answers the last index
-  // consumed. `defined` with no name before the line end gives 0.
-  int definedOperator(int i, ConditionList& list) const;
+  // `defined` at i of the vector: appends the constant 1 or 0; answers the
+  // last index consumed. `defined` with no name before the line end (or the
+  // vector's end) gives 0.
+  int definedOperator(const TokenVector& line, int i, ConditionList& list) const;
   // Every IDENTIFIER left in the list becomes the constant 0, and with it
   // the parenthesised list that follows one (a call no macro answers).
   static void zeroUnknownIdentifiers(ConditionList& list);
@@ -253,11 +257,17 @@ class CMacroExpander {
   bool replacesAlone(const SToken* first, const SToken* end, const ActiveList& active) const;
   // Arguments nested this deep in calls inside arguments go in as written.
   static constexpr int kMaxNestedArguments = 64;
-  // Appends a token of an expansion in a condition, or what the
-  // object-like macro it names expands to; chain holds the macros being
-  // expanded.
-  void appendRescanned(const SToken& token, ConditionList& list, std::vector<const SMacroDefinition*>& chain) const;
-  static constexpr size_t kMaxRescanDepth = 64;
+  // With the condition's line as its vector: appends its expansion to out.
+  void expandCondition(TokenVector& out) const;
+  // In a condition, the tokens from i on that are the operand of `defined`
+  // at i-1 (a name, or ( name )), as many of them as the vector holds.
+  static size_t definedOperandLength(const SToken* first, size_t available);
+  // The expander of conditions: its vector is the condition's line, and
+  // `defined`'s operand is never replaced.
+  mutable std::unique_ptr<CMacroExpander> conditionExpander_;
+  mutable TokenVector conditionLine_;
+  mutable TokenVector conditionMade_;
+  bool inCondition_ = false;
 
   // Lists a replacement fills and drops by the dozen, kept emptied for the
   // next one rather than freed. Leases end in the reverse order they were
