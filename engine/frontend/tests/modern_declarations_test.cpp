@@ -245,8 +245,89 @@ TEST(ModernDeclarations, MacroWordsBeforeTheClassName) {
       {"class EXPORT_API Tail final { int m; };", "4 Tail\n12 Tail::m\n"},
       {"struct A B C Last { int m; };", "5 Last\n12 Last::m\n"},
       {"struct DLL __attribute__((packed)) Packed { int m; };", "5 Packed\n12 Packed::m\n"},
+      {"struct ALIGN_AS(64) Handle { int m; };", "5 Handle\n12 Handle::m\n"},
+      {"class API DEPRECATED(\"x\") Old : public Base { int m; };", "4 Old\n12 Old::m\n"},
       // An elaborated type before a variable is no class head.
       {"struct stat info;", "12 info\n"},
+  };
+  EXPECT_MODELS(cases);
+}
+
+TEST(ModernDeclarations, MacrosTheAnalysisDoesNotKnow) {
+  const ProbeCase cases[] = {
+      {"MYLIB_API int f(const char* s, int n);", "18 f\n"},
+      {"MYLIB_API Widget make(int n);", "18 make\n"},
+      {"static FORCE_INLINE unsigned long hash(const char* s) { return 0; }", "18 hash\n"},
+      {"JNIEXPORT void JNICALL Java_run(JNIEnv* env);", "18 Java_run\n"},
+      {"DEPRECATED(\"use g\") int old(int);", "18 old\n"},
+      {"NS_END int g();", "18 g\n"},
+      {"MYLIB_API std::string name();", "18 name\n"},
+      {"API_EXPORT int counter = 0;", "12 counter\n"},
+      {"ALIGN_AS(64) char buffer[64];", "12 buffer\n"},
+      {"class T { SUPPRESS bool enabled() const; EXPORTED T(int); EXPORTED ~T(); int m; };",
+       "4 T\n18 T::T\n18 T::enabled\n12 T::m\n18 T::~T\n"},
+      {"struct Q { Q_INVOKABLE void run(); Q_SIGNAL void done(int); };", "5 Q\n18 Q::done\n18 Q::run\n"},
+      {"MYLIB_API Widget::Widget(int n) : n_(n) {}", "55 Widget\n18 Widget::Widget\n"},
+      {"MYLIB_API class Engine { int m; };", "4 Engine\n12 Engine::m\n"},
+      // A name before a declarator is a type the analysis does not know,
+      // not a macro; a statement of macro calls stays no declaration.
+      {"Widget make();", "18 make\n"},
+      {"Widget w;", "12 w\n"},
+      // Names after a function's parameters, and a variable's name in
+      // capitals after one that is not.
+      {"struct V { tresult PLUGIN_API init(int c) SMTG_OVERRIDE; int g() const DEPRECATED(\"x\") {} };",
+       "5 V\n18 V::g\n18 V::init\n"},
+      {"void f(void) __THROW;", "18 f\n"},
+      {"struct F { LV2_URID Blank LV2_DEPRECATED; int count DEPRECATED; };", "5 F\n12 F::Blank\n12 F::count\n"},
+  };
+  EXPECT_MODELS(cases);
+  const ProbeCase inC[] = {
+      {"MYLIB_API int f(const char* s, int n);", "18 f\n"},
+      {"EXPORT_VAR struct config settings;", "12 settings\n"},
+  };
+  EXPECT_MODELS(inC, "Z:\\probe.c");
+}
+
+TEST(ModernDeclarations, RestrictQualifiers) {
+  const ProbeCase cases[] = {
+      {"int * __restrict gp;", "12 gp\n"},
+      {"struct Buf { char * __restrict data; char * __restrict__ end; };", "5 Buf\n12 Buf::data\n12 Buf::end\n"},
+      {"struct R { void f() __restrict; };", "5 R\n18 R::f\n"},
+  };
+  EXPECT_MODELS(cases);
+  const ProbeCase inC[] = {
+      {"int * restrict gp;", "12 gp\n"},
+      {"void *memcpy(void * restrict d, const void * restrict s, unsigned long n);", "18 memcpy\n"},
+  };
+  EXPECT_MODELS(inC, "Z:\\probe.c");
+  // Every parameter stays; a declaration with the qualifier and a
+  // definition without it are one function.
+  CAnalysisContext context(false);
+  context.console = false;
+  CAnalysisManager manager(&context);
+  context.addFile("Z:\\probe.cpp", true, true);
+  manager.projectFiles.push_back(model_test::analysedFile(
+      "Z:\\probe.cpp",
+      "void copy(char * __restrict dst, const char * __restrict src, int n);\n"
+      "void copy(char *dst, const char *src, int n) {}\n",
+      &context));
+  manager.rebuildModel(UNIT_ALL);
+  EXPECT_EQ(model_test::describeModel(*manager.root), "18 copy\n");
+  const CClassRecord* copy = model_test::findElement(*manager.root, "copy");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->indexedParameters, 3);
+  EXPECT_EQ(copy->declarations.size(), 1u);
+  EXPECT_EQ(copy->definitions.size(), 1u);
+}
+
+TEST(ModernDeclarations, ConversionsToMemberAliasesAndPointersToMembers) {
+  const ProbeCase cases[] = {
+      {"struct Ref { using value_t = int; operator value_t() const; };", "5 Ref\n12 Ref::value_t\n18 Ref::value_t\n"},
+      {"struct Ref { using value_t = int; operator value_t() const; };\nRef::operator value_t() const { return 0; }",
+       "5 Ref\n12 Ref::value_t\n18 Ref::value_t\n"},
+      {"int PM::* p;", "12 p\n"},
+      {"struct S { int Outer::Inner::* member; const char* PM::* name; };", "5 S\n12 S::member\n12 S::name\n"},
+      {"int (PM::*pmf)(int) = &PM::f;", "12 pmf\n"},
   };
   EXPECT_MODELS(cases);
 }

@@ -1,5 +1,6 @@
 #include "parser/unit_presentation.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "frontend/source_unit.h"
@@ -21,9 +22,10 @@ enum Word {
   kTypeOf,        // decltype(...), typeof(...): one type name
   kBool,          // _Bool, C's bool (which stdbool.h defines bool to be)
   kRequires,      // requires, a function's requires-clause after its parameters
+  kRestrict,      // __restrict, __restrict__, C's restrict: passed over
 };
 
-Word wordOf(const char* text) {
+Word wordOf(const char* text, bool cLanguage) {
   if (text == nullptr) return kNoWord;
   auto is = [text](const char* word) { return std::strcmp(text, word) == 0; };
   // Almost no name is one of the words, and library headers are full of
@@ -35,6 +37,7 @@ Word wordOf(const char* text) {
         switch (text[2]) {
           case 'a': return is("__attribute__") || is("__attribute") ? kAttribute : kNoWord;
           case 'd': return is("__decltype") ? kTypeOf : kNoWord;
+          case 'r': return is("__restrict") || is("__restrict__") ? kRestrict : kNoWord;
           case 't':
             if (is("__thread")) return kStorageLike;
             return is("__typeof__") || is("__typeof") ? kTypeOf : kNoWord;
@@ -59,7 +62,10 @@ Word wordOf(const char* text) {
     case 'f': return text[1] == 'i' && is("final") ? kFinal : kNoWord;
     case 'n': return text[1] == 'o' && is("noexcept") ? kNoexcept : kNoWord;
     case 'o': return text[1] == 'v' && is("override") ? kOverride : kNoWord;
-    case 'r': return text[1] == 'e' && text[2] == 'q' && is("requires") ? kRequires : kNoWord;
+    case 'r':
+      if (text[1] != 'e') return kNoWord;
+      if (text[2] == 'q') return is("requires") ? kRequires : kNoWord;
+      return cLanguage && text[2] == 's' && is("restrict") ? kRestrict : kNoWord;
     case 't':
       if (text[1] == 'h') return is("thread_local") ? kStorageLike : kNoWord;
       return text[1] == 'y' && is("typeof") ? kTypeOf : kNoWord;
@@ -96,8 +102,8 @@ constexpr int kConstraintTokens = 256;
 
 class CPresenter {
  public:
-  CPresenter(const CSourceUnit& unit, SUnitPresentation& out)
-      : unit_(unit), out_(out), types_(out.types), words_(out.words) {}
+  CPresenter(const CSourceUnit& unit, SUnitPresentation& out, const SPresentationOptions& options)
+      : unit_(unit), out_(out), options_(options), types_(out.types), words_(out.words) {}
 
   // Reads every type and word once; false when an index lies outside the
   // file or nothing in the unit asks for a presentation.
@@ -121,11 +127,14 @@ class CPresenter {
       types_[p] = token.type;
       switch (token.type) {
         case IDENTIFIER:
-          words_[p] = wordOf(token.text());
+          words_[p] = wordOf(token.text(), options_.cLanguage);
           wanted |= words_[p] != kNoWord;
           break;
         case RS: case ELLIPSIS:
           wanted = true;
+          break;
+        case STAR:
+          wanted |= previous == CLCL;  // a pointer to member, C::*
           break;
         case LB:
           wanted |= previous == LB;
@@ -164,10 +173,17 @@ class CPresenter {
     }
     out_.readWhole = true;
     wanted |= placeholders_;
+    wanted |= options_.leftOut != nullptr && !options_.leftOut->empty();
     specifiersBeforeClass_ = specifiersBeforeClassBody();
     wanted |= specifiersBeforeClass_ > 0;
-    macroWords_ = classHeadMacroWords(0);
-    if (macroWords_.empty() && count_ > 1 && types_[0] == WORD_TYPEDEF) macroWords_ = classHeadMacroWords(1);
+    // The class key stands first, after the names left out before it.
+    int first = 0;
+    if (options_.leftOut != nullptr)
+      for (int position : *options_.leftOut)
+        if (position == first) ++first;
+    macroWords_ = classHeadMacroWords(first);
+    if (macroWords_.empty() && count_ > first + 1 && types_[first] == WORD_TYPEDEF)
+      macroWords_ = classHeadMacroWords(first + 1);
     return wanted || !macroWords_.empty() || braceInitialised();
   }
 
@@ -177,6 +193,9 @@ class CPresenter {
     std::vector<int> hiddenCloses;  // closing parentheses of _Atomic( to pass over
     bool afterParameters = false;   // right after a function declarator's parameters
     size_t nextMacroWord = 0;
+    size_t nextLeftOut = 0;
+    const std::vector<int> noneLeftOut;
+    const std::vector<int>& leftOut = options_.leftOut != nullptr ? *options_.leftOut : noneLeftOut;
     for (int p = specifiersBeforeClass_; p < count_; ++p) {
       const int type = types_[p];
       const Word word = static_cast<Word>(words_[p]);
@@ -184,7 +203,30 @@ class CPresenter {
         hiddenCloses.pop_back();
         continue;
       }
+      while (nextLeftOut < leftOut.size() && leftOut[nextLeftOut] < p) ++nextLeftOut;
+      if (nextLeftOut < leftOut.size() && leftOut[nextLeftOut] == p) {
+        hideFromSpans(p, p);
+        continue;
+      }
       if (!skipped_.empty() && skipped_[p]) continue;
+      // A restrict qualifier changes nothing the model keeps: wherever it
+      // stands (where const may), it is passed over, in the spans too, so
+      // that a declaration with it and a definition without it agree.
+      if (word == kRestrict) {
+        hideFromSpans(p, p);
+        continue;
+      }
+      // The class scopes of a pointer to member, int C::* p, are passed
+      // over, and the parser reads a pointer; the spans keep them.
+      if (type == IDENTIFIER && p + 1 < count_ && types_[p + 1] == CLCL &&
+          (lastType() == LP || (lastType() != 0 && endsType(lastType())))) {
+        int q = p;
+        while (q + 1 < count_ && types_[q] == IDENTIFIER && types_[q + 1] == CLCL) q += 2;
+        if (q < count_ && types_[q] == STAR) {
+          p = q - 1;
+          continue;
+        }
+      }
       // A parameter that is a pointer to a function, void (*cb)(int), or to
       // a member function, void (C::*m)() const, is read as a pointer,
       // void *cb; a reference or pointer to an array, T (&a)[N], as T &a[N];
@@ -250,6 +292,7 @@ class CPresenter {
         }
       }
       // The class name is the name before the body, a base clause or final.
+      while (nextMacroWord < macroWords_.size() && macroWords_[nextMacroWord] < p) ++nextMacroWord;
       if (nextMacroWord < macroWords_.size() && macroWords_[nextMacroWord] == p) {
         ++nextMacroWord;
         continue;
@@ -563,12 +606,15 @@ class CPresenter {
     return out_.tokens[n - 1].type == IDENTIFIER || out_.tokens[n - 1].type == GT;
   }
 
-  // After a class key at the position: the positions of the names that
-  // stand before the class name, which is the last name of the run before
-  // the body, a base clause or final (class EXPORT_API Connection : Base {).
+  // After a class key at the position: the positions of the names and of
+  // the macro calls (a name and its parenthesised arguments) that stand
+  // before the class name, which is the last name of the run before the
+  // body, a base clause or final (class EXPORT_API Connection : Base {,
+  // struct ALIGN_AS(64) Handle {).
   std::vector<int> classHeadMacroWords(int key) const {
     if (key >= count_ || !isClassKey(types_[key])) return {};
     std::vector<int> names;
+    std::vector<int> calls;
     int p = key + 1;
     for (; p < count_; ++p) {
       if (types_[p] == LB || (types_[p] == IDENTIFIER && words_[p] == kAttribute) || types_[p] == WORD__DECLSPEC ||
@@ -580,12 +626,24 @@ class CPresenter {
         continue;
       }
       if (types_[p] != IDENTIFIER || (words_[p] == kFinal && !names.empty())) break;
+      if (p + 1 < count_ && types_[p + 1] == LP && words_[p] == kNoWord) {
+        const int close = closing(p + 1, LP, RP);
+        if (close == 0) return {};
+        // Names before the call are macro words as well.
+        calls.insert(calls.end(), names.begin(), names.end());
+        names.clear();
+        for (int q = p; q <= close; ++q) calls.push_back(q);
+        p = close;
+        continue;
+      }
       names.push_back(p);
     }
     const bool ends = p == count_ ? unit_.hasBody : types_[p] == COLON || types_[p] == LT_ || words_[p] == kFinal;
-    if (!ends || names.size() < 2) return {};
+    if (!ends || names.empty() || names.size() + (calls.empty() ? 0 : 1) < 2) return {};
     names.pop_back();
-    return names;
+    calls.insert(calls.end(), names.begin(), names.end());
+    std::sort(calls.begin(), calls.end());
+    return calls;
   }
 
   // A pack's ellipsis (class... Ts, T&&... args, Ts... args), which the
@@ -607,6 +665,7 @@ class CPresenter {
 
   const CSourceUnit& unit_;
   SUnitPresentation& out_;
+  const SPresentationOptions& options_;
   int count_ = 0;
   std::vector<int>& types_;         // by position, as read
   std::vector<unsigned char>& words_;  // by position, the Word of a name
@@ -618,12 +677,14 @@ class CPresenter {
 
 }  // namespace
 
-bool presentUnit(const CSourceUnit& unit, SUnitPresentation& out) {
+bool presentUnit(const CSourceUnit& unit, SUnitPresentation& out, const SPresentationOptions& options) {
   out.tokens.clear();
   out.spanHidden.clear();
   out.readWhole = false;
-  CPresenter presenter(unit, out);
+  CPresenter presenter(unit, out, options);
   if (!presenter.read()) return false;
   presenter.present();
   return true;
 }
+
+bool isPresentedWord(const char* text, bool cLanguage) { return wordOf(text, cLanguage) != kNoWord; }

@@ -9,9 +9,10 @@
 #include "frontend/source_unit.h"
 #include "frontend/token_type.h"
 
-void CUnitTokenStream::arm(int contextToken, const CSourceUnit* unit) {
+void CUnitTokenStream::arm(int contextToken, const CSourceUnit* unit, const std::vector<int>* leftOut) {
+  const bool sameLeftOut = leftOut == nullptr ? armedLeftOut_.empty() : *leftOut == armedLeftOut_;
   const bool again = unit == unit_ && unit->tokenVector == file_ && unit->hasBody == hasBody_ &&
-                     unit->tokens == armedTokens_;
+                     unit->tokens == armedTokens_ && sameLeftOut;
   contextToken_ = contextToken;
   next_ = 0;
   if (again) {
@@ -24,7 +25,12 @@ void CUnitTokenStream::arm(int contextToken, const CSourceUnit* unit) {
   tokens_ = &unit->tokens;
   armedTokens_ = unit->tokens;
   file_ = unit->tokenVector;
-  presented_ = presentUnit(*unit, presentation_);
+  if (leftOut != nullptr) armedLeftOut_ = *leftOut;
+  else armedLeftOut_.clear();
+  SPresentationOptions options;
+  options.cLanguage = cLanguage_;
+  options.leftOut = leftOut;
+  presented_ = presentUnit(*unit, presentation_, options);
   count_ = presented_ ? static_cast<int>(presentation_.tokens.size()) : static_cast<int>(unit->tokens.size());
   hasBody_ = unit->hasBody;
   eof_ = count_ + (hasBody_ ? 2 : 0) + 1;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "analysis/statement_classifier.h"
+#include "analysis/unknown_macros.h"
 #include "frontend/analysis_context.h"
 #include "frontend/source_object.h"
 #include "frontend/source_unit.h"
@@ -168,7 +169,9 @@ void typeOldStyleParameters(SFunctionDeclaration& function, const std::vector<co
 }  // namespace
 
 CStatementAnalyzer::CStatementAnalyzer(CSourceObject& file, CAnalysisContext* context)
-    : file_(file), context_(context), cLanguage_(file.language == SourceLanguage::C) {}
+    : file_(file), context_(context), cLanguage_(file.language == SourceLanguage::C) {
+  stream_.setCLanguage(cLanguage_);
+}
 
 void CStatementAnalyzer::analyseFile() {
   if (cLanguage_) nameCppOnlyKeywords(0, file_.tokenStore.tokens.size());
@@ -265,9 +268,9 @@ int CStatementAnalyzer::childContext(const CSourceUnit& unit) {
   }
 }
 
-bool CStatementAnalyzer::parseUnit(CSourceUnit& unit, int contextToken) {
+bool CStatementAnalyzer::parseUnit(CSourceUnit& unit, int contextToken, const std::vector<int>* leftOut) {
   if (unit.kindDecided) return true;
-  stream_.arm(contextToken, &unit);
+  stream_.arm(contextToken, &unit, leftOut);
   // A first try that the entry rule fails at once leaves the unit as it is.
   if (stream_.entryFailsAtOnce()) return false;
   CUnitParser parser(stream_);
@@ -281,6 +284,31 @@ bool CStatementAnalyzer::parseUnit(CSourceUnit& unit, int contextToken) {
     return true;
   }
   return !parser.errorFlag;
+}
+
+bool CStatementAnalyzer::parseWithoutUnknownMacros(CSourceUnit& unit, int contextToken) {
+  SUnitScope scope;
+  scope.member = contextToken == INCLASS || contextToken == INSTRUCT;
+  scope.enclosing = enclosingClass_;
+  scope.cLanguage = cLanguage_;
+  const SMacroFallback fallback = unknownMacroPositions(unit, scope);
+  const std::vector<int>& leftOut = fallback.leftOut;
+  if (leftOut.empty()) return false;
+  // What the tries before made of the unit, should this one land nowhere.
+  const int kind = unit.kind;
+  const bool decided = unit.kindDecided;
+  std::unique_ptr<SDetailRecord> detail = std::move(unit.detail);
+  unit.kind = UNIT_UNKNOWN;
+  unit.kindDecided = false;
+  // The keyword-led declarations first (MACRO class X { ... }), then the
+  // others, as the unit's own tries go.
+  bool parsed = parseUnit(unit, contextToken, &leftOut);
+  if (!parsed && !unit.kindDecided) parsed = parseUnit(unit, DECLARATION2, &leftOut);
+  if (parsed && landsWithoutMacros(unit, scope, fallback)) return true;
+  unit.kind = kind;
+  unit.kindDecided = decided;
+  unit.detail = std::move(detail);
+  return false;
 }
 
 bool CStatementAnalyzer::decideNamespaceHead(CSourceUnit& unit, int depth) {
@@ -333,7 +361,10 @@ void CStatementAnalyzer::analyseUnits(UnitList& units, int contextToken, int dep
       unit.kindDecided = true;  // left without a kind: it adds no element
     } else if (!parseUnit(unit, contextToken) && !unit.kindDecided &&
                (contextToken == DECLARATION || contextToken == INCLASS || contextToken == INSTRUCT)) {
-      if (contextToken != DECLARATION || !decideNamespaceHead(unit, depth)) parseUnit(unit, DECLARATION2);
+      // The second try may decide the unit and still report an error: a
+      // macro's call taken for a variable, ALIGN_AS(64) char b[64];.
+      if ((contextToken != DECLARATION || !decideNamespaceHead(unit, depth)) && !parseUnit(unit, DECLARATION2))
+        parseWithoutUnknownMacros(unit, contextToken);
     }
     if (contextToken == INCLASS) trackAccess(unit, access);
     // A head the parser split off with nothing after it (a template's) left
@@ -361,7 +392,14 @@ void CStatementAnalyzer::analyseUnits(UnitList& units, int contextToken, int dep
       classifyBody(unit.children, depth + 1);
       dropRemadeBody(unit);
     } else {
+      // The members of a class know its name (a constructor has no type).
+      const std::string_view outer = enclosingClass_;
+      if (inner == INCLASS || inner == INSTRUCT) {
+        const auto* head = unit.detailAs<SClassHead>();
+        enclosingClass_ = head != nullptr ? head->name.name.view() : std::string_view();
+      }
       analyseUnits(unit.children, inner, depth + 1);
+      enclosingClass_ = outer;
     }
   }
 }

@@ -64,14 +64,36 @@ uint32_t typedefNameKey(const CSourceUnit& unit, const CSourceUnit& successor) {
   return key != 0 ? key : SToken(0, IDENTIFIER, "", 0).textKey();
 }
 
+// Whether a function unit declares a conversion: operator followed by a
+// type rather than an operator's spelling.
+bool isConversion(const CSourceUnit& unit) {
+  const TokenVector& tokens = *unit.tokenVector;
+  const size_t count = unit.tokens.size();
+  for (size_t p = 0; p + 1 < count; ++p) {
+    if (typeAt(tokens, unit.tokens[p]) != WORD_OPERATOR) continue;
+    const int next = typeAt(tokens, unit.tokens[p + 1]);
+    return next == IDENTIFIER || next == CLCL || next == WORD_CONST || next == WORD_VOLATILE || isTypeWord(next) ||
+           next == WORD_AUTO || next == WORD_CLASS || next == WORD_STRUCT || next == WORD_UNION || next == WORD_ENUM ||
+           next == WORD_TYPENAME;
+  }
+  return false;
+}
+
 // The key a function's parameters file it under: per parameter its type
 // tokens, then its array bounds (an index outside the file adds nothing);
-// empty for no parameters and for (void). Made in key, whose room the next
-// function's key takes over.
+// empty for no parameters (but for a conversion) and for (void). Made in
+// key, whose room the next function's key takes over.
 void parameterKey(const CSourceUnit& unit, const SFunctionDeclaration& function, std::string& key) {
   key.clear();
   const ParameterList& parameters = function.parameters;
-  if (parameters.empty()) return;
+  if (parameters.empty()) {
+    // A conversion is named by its type, which a member alias may name as
+    // well (using value_t = int; operator value_t() const;): it takes the
+    // key of an empty list written out, which no other element has, so that
+    // it lands as a function beside the alias.
+    if (isConversion(unit)) appendSignatureCount(key, 0);
+    return;
+  }
   const TokenVector& tokens = *unit.tokenVector;
   const bool onlyVoid = parameters.size() == 1 && parameters[0].tokens.size() == 1 &&
                         parameters[0].boundTokens == 0 && typeAt(tokens, parameters[0].tokens[0]) == WORD_VOID;

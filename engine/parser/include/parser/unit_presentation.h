@@ -1,9 +1,11 @@
 // What the declaration parser sees of a unit's tokens when newer C and C++
 // writes something the grammar has no rule for but that names nothing the
 // model keeps: attributes, exception specifications, virt-specifiers,
-// = default and = delete, trailing return types, a macro word between a
-// class key and the class name, the newer specifier keywords (read as the
-// older ones that stand where they stand), >> closing two template argument
+// = default and = delete, trailing return types, macro words and macro
+// calls between a class key and the class name, the newer specifier
+// keywords (read as the older ones that stand where they stand), the
+// restrict qualifiers (passed over), the class scopes of a pointer to
+// member (int C::* p is read as int * p), >> closing two template argument
 // lists, and decltype(...) read as one type name.
 //
 // The unit itself is left as it is: every presented token still carries its
@@ -36,7 +38,22 @@ struct SUnitPresentation {
   bool readWhole = false;
 };
 
+// How a unit is to be presented beyond what its tokens ask for.
+struct SPresentationOptions {
+  // The unit is C: restrict is a qualifier there.
+  bool cLanguage = false;
+  // Unit positions, ascending, the parser does not see and no recorded span
+  // keeps (names of macros the analysis does not know, with their argument
+  // lists); null for none.
+  const std::vector<int>* leftOut = nullptr;
+};
+
 // Fills the presentation and returns true when the parser should see the
 // unit differently from its own tokens; false (and the unit read as it is)
 // otherwise, and whenever a file index lies outside the file's vector.
-bool presentUnit(const CSourceUnit& unit, SUnitPresentation& out);
+bool presentUnit(const CSourceUnit& unit, SUnitPresentation& out, const SPresentationOptions& options = {});
+
+// Whether a name is one of the words the presentation reads (constexpr,
+// noexcept, __attribute__, __restrict, ...): a word of the language or of a
+// compiler, never a macro's or a type's name.
+bool isPresentedWord(const char* text, bool cLanguage);

@@ -37,8 +37,14 @@ class CUnitTokenStream : public antlr::TokenStream {
   CUnitTokenStream() = default;
 
   // Re-arms the stream on a unit: the context token comes next. One stream
-  // serves every unit of a file.
-  void arm(int contextToken, const CSourceUnit* unit);
+  // serves every unit of a file. leftOut: unit positions, ascending, the
+  // parser is not to see (see SPresentationOptions); null for none.
+  void arm(int contextToken, const CSourceUnit* unit, const std::vector<int>* leftOut = nullptr);
+  // The units are C (restrict is a qualifier); set before a file's first.
+  void setCLanguage(bool c) {
+    cLanguage_ = c;
+    unit_ = nullptr;  // a unit armed before is presented anew
+  }
 
   // The next token. A file index outside the file's vector throws
   // std::out_of_range.
@@ -100,6 +106,8 @@ class CUnitTokenStream : public antlr::TokenStream {
   const TokenVector* file_ = nullptr;  // the file's tokens the unit's list indexes
   const CSourceUnit* unit_ = nullptr;
   UnitTokenList armedTokens_;       // the unit's token list when it was armed
+  std::vector<int> armedLeftOut_;   // the positions left out when it was armed
+  bool cLanguage_ = false;
   int eof_ = 0;                        // the position of EOF and every one after it
   std::vector<antlr::RefToken> made_;  // by position, from this or an earlier arming
   std::vector<unsigned> armings_;      // by position: the arming that set made_'s token

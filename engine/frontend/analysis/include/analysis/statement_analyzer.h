@@ -6,7 +6,9 @@
 // their detail record; a unit that fails as a declaration led by a keyword is
 // parsed once more as one led by its type, unless it is a namespace head that
 // the grammar turns down (inline, A::B, or unknown macro calls or attributes
-// after the name), which is decided as its namespace. The units of a function
+// after the name), which is decided as its namespace; a unit both tries turn
+// down is tried once more without the names of macros the analysis does not
+// know (unknown_macros.h). The units of a function
 // body are not parsed but classified by their leading tokens. In class bodies
 // the access level of each member is recorded as the walk passes the labels.
 //
@@ -17,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "frontend/unit_splitter.h"
@@ -59,8 +62,14 @@ class CStatementAnalyzer {
   // Parses one unit under the context token. True when the unit was decided
   // before, when the parse reported no syntax error, or when a standard
   // exception ended it (the unit keeps what the actions set and is not tried
-  // again); false after a syntax error.
-  bool parseUnit(CSourceUnit& unit, int contextToken);
+  // again); false after a syntax error. leftOut: unit positions the parser
+  // does not see (see SPresentationOptions).
+  bool parseUnit(CSourceUnit& unit, int contextToken, const std::vector<int>* leftOut = nullptr);
+  // A unit both tries turned down, parsed once more without the names of
+  // macros the analysis does not know that stand where the declaration has
+  // no room for them (unknown_macros.h). True when it landed as a
+  // declaration; else the unit is left undecided.
+  bool parseWithoutUnknownMacros(CSourceUnit& unit, int contextToken);
   // A namespace head that failed as a declaration at file or namespace scope
   // (inline namespace N, namespace A::B, or a name followed by unknown macro
   // calls or attributes) is decided as the namespace, or as nested ones for
@@ -107,4 +116,6 @@ class CStatementAnalyzer {
   bool keepBodies_ = true;
   int deepest_ = 0;  // the deepest unit classifyBody reached since reset  // re-armed for every unit parsed
   bool cLanguage_ = false;
+  // The name of the class whose members are being walked (its record's).
+  std::string_view enclosingClass_;
 };

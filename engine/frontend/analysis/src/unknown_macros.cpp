@@ -1,0 +1,384 @@
+#include "analysis/unknown_macros.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include "frontend/source_unit.h"
+#include "frontend/token_type.h"
+#include "frontend/unit_kind.h"
+#include "parser/detail_records.h"
+#include "parser/unit_presentation.h"
+
+namespace {
+
+// Units longer than this are not looked into: declarations are short, and
+// the walk stays bounded whatever a unit holds.
+constexpr int kLongestDeclaration = 512;
+
+class CUnitReader {
+ public:
+  explicit CUnitReader(const CSourceUnit& unit)
+      : unit_(unit), count_(static_cast<int>(std::min<size_t>(unit.tokens.size(), kLongestDeclaration))) {}
+  int count() const { return count_; }
+  // The code at a position; 0 outside the unit.
+  int type(int p) const { return p >= 0 && p < count_ ? unit_.tokenAt(p).type : 0; }
+  std::string_view text(int p) const {
+    if (type(p) != IDENTIFIER) return {};
+    const char* text = unit_.tokenAt(p).text();
+    return text != nullptr ? std::string_view(text) : std::string_view();
+  }
+  // From an opening token: the position of the one that closes it; -1 when
+  // the unit ends first.
+  int closing(int p, int open, int close) const {
+    int depth = 0;
+    for (; p < count_; ++p) {
+      const int t = type(p);
+      if (t == open) ++depth;
+      else if (t == close && --depth == 0) return p;
+    }
+    return -1;
+  }
+  // From the < of template arguments: the position of the > that closes
+  // them (>> closing two); -1 when none does before a ; or a brace.
+  int closingAngle(int p) const {
+    int angles = 0;
+    int parentheses = 0;
+    for (; p < count_; ++p) {
+      switch (type(p)) {
+        case LP: ++parentheses; break;
+        case RP: --parentheses; break;
+        case LT_: if (parentheses == 0) ++angles; break;
+        case GT: if (parentheses == 0 && --angles == 0) return p; break;
+        case RS:
+          if (parentheses == 0) {
+            angles -= 2;
+            if (angles <= 0) return p;
+          }
+          break;
+        case SEMI: case LC: case RC: return -1;
+        default: break;
+      }
+    }
+    return -1;
+  }
+
+ private:
+  const CSourceUnit& unit_;
+  int count_;
+};
+
+bool isClassKey(int type) { return type == WORD_CLASS || type == WORD_STRUCT || type == WORD_UNION; }
+
+// Keywords that stand among a declaration's specifiers and name no type.
+bool isSpecifierKeyword(int type) {
+  switch (type) {
+    case WORD_STATIC: case WORD_EXTERN: case WORD_REGISTER: case WORD_MUTABLE: case WORD_INLINE: case WORD__INLINE:
+    case WORD___INLINE: case WORD__FORCEINLINE: case WORD___FORCEINLINE: case WORD_VIRTUAL: case WORD_EXPLICIT:
+    case WORD_FRIEND: case WORD_TYPEDEF: case WORD_CONST: case WORD_VOLATILE: case WORD__W64: case WORD___W64:
+    case STAR: case AND: case ANDAND: case WORD__CDECL: case WORD___CDECL: case WORD__FASTCALL: case WORD___FASTCALL:
+    case WORD__STDCALL: case WORD___STDCALL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the token after a name's parentheses goes on with a declaration's
+// specifiers, so that the name and its parentheses are a macro's call
+// (ALIGN_AS(64) int x;) rather than a declarator's parameters.
+bool continuesSpecifiers(const CUnitReader& unit, int p, bool cLanguage) {
+  const int type = unit.type(p);
+  if (type == IDENTIFIER) {
+    const std::string_view text = unit.text(p);
+    // What follows a declarator's parameters (override, noexcept, ...).
+    return text.empty() || !isPresentedWord(std::string(text).c_str(), cLanguage) || text == "constexpr" ||
+           text == "consteval" || text == "constinit" || text == "thread_local" || text == "decltype";
+  }
+  if (type == WORD_CONST || type == WORD_VOLATILE || type == STAR || type == AND || type == ANDAND) return false;
+  return isTypeWord(type) || type == WORD_AUTO || isClassKey(type) || type == WORD_ENUM || type == WORD_TYPENAME ||
+         type == CLCL || isSpecifierKeyword(type);
+}
+
+bool writtenInCapitals(std::string_view text) {
+  bool letter = false;
+  for (char c : text) {
+    if (std::isupper(static_cast<unsigned char>(c)) != 0) letter = true;
+    else if (c != '_' && std::isdigit(static_cast<unsigned char>(c)) == 0) return false;
+  }
+  return letter;
+}
+
+// What the leading run of a unit holds: the specifiers and the declarator's
+// name, up to the declarator's parameters, initialiser, bounds or end.
+struct SLeadingRun {
+  std::vector<int> plain;  // names that are no scope, template or elaborated name
+  std::vector<int> calls;  // the positions of every call: names with their parentheses
+  bool typed = false;      // a type other than a plain name stands there
+  int name = -1;           // the declarator's name, when the run ends with it
+  bool scopedLikeName = false;  // the name's scope is a class of its own name (A::A)
+  int end = 0;             // where the run ends
+};
+
+SLeadingRun readLeadingRun(const CUnitReader& unit, bool cLanguage) {
+  SLeadingRun run;
+  const int n = unit.count();
+  int p = 0;
+  int last = -1;  // the last name read, plain or not
+  while (p < n) {
+    const int type = unit.type(p);
+    if (type == IDENTIFIER) {
+      const std::string_view text = unit.text(p);
+      const std::string word(text);
+      if (isPresentedWord(word.c_str(), cLanguage)) {
+        // decltype(...) names a type; an attribute's parentheses pass.
+        if (text == "decltype" || text == "__decltype" || text == "typeof" || text == "__typeof__" ||
+            text == "__typeof" || text == "_Atomic")
+          run.typed = true;
+        if (unit.type(p + 1) == LP) {
+          const int close = unit.closing(p + 1, LP, RP);
+          if (close < 0) break;
+          p = close + 1;
+        } else {
+          ++p;
+        }
+        continue;
+      }
+      const int before = unit.type(p - 1);
+      const int next = unit.type(p + 1);
+      if (next == LT_) {
+        // A template-id: a scope when :: follows it, else a type.
+        const int close = unit.closingAngle(p + 1);
+        if (close < 0) break;
+        if (unit.type(close + 1) == CLCL) {
+          p = close + 2;
+          continue;
+        }
+        if (unit.type(close + 1) == LP) {
+          // f<int>(...): a declarator's name.
+          run.name = last = p;
+          p = close + 1;
+          break;
+        }
+        run.typed = true;
+        last = close;
+        p = close + 1;
+        continue;
+      }
+      if (next == CLCL) {
+        p += 2;
+        continue;
+      }
+      if (before == CLCL || isClassKey(before) || before == WORD_ENUM || before == WORD_TYPENAME) {
+        // The last name of a qualified name, or an elaborated type's name.
+        if (before == CLCL) {
+          if (unit.type(p - 2) == IDENTIFIER && unit.text(p - 2) == text) run.scopedLikeName = true;
+          if (unit.type(p + 1) != LP) run.typed = true;  // a type; before ( a function's name
+        }
+        last = p;
+        ++p;
+        if (next == LP) break;
+        continue;
+      }
+      if (next == LP) {
+        // Before any type a call goes on with the specifiers; after one it
+        // is the declarator (int f() OVERRIDE;).
+        const int close = unit.closing(p + 1, LP, RP);
+        if (close > 0 && !run.typed && run.plain.empty() && continuesSpecifiers(unit, close + 1, cLanguage)) {
+          for (int q = p; q <= close; ++q) run.calls.push_back(q);
+          p = close + 1;
+          continue;
+        }
+        // The declarator's parameters follow the name.
+        last = p;
+        ++p;
+        break;
+      }
+      run.plain.push_back(p);
+      last = p;
+      ++p;
+      continue;
+    }
+    if (type == CLCL) {
+      ++p;
+      continue;
+    }
+    if (isTypeWord(type) || type == WORD_AUTO || isClassKey(type) || type == WORD_ENUM || type == WORD_TYPENAME) {
+      run.typed = true;
+      ++p;
+      continue;
+    }
+    if (type == WORD__DECLSPEC || type == WORD___DECLSPEC) {
+      const int close = unit.type(p + 1) == LP ? unit.closing(p + 1, LP, RP) : -1;
+      if (close < 0) break;
+      p = close + 1;
+      continue;
+    }
+    if (isSpecifierKeyword(type)) {
+      ++p;
+      continue;
+    }
+    if (type == LB && unit.type(p + 1) == LB) {
+      const int close = unit.closing(p, LB, RB);
+      if (close < 0) break;
+      p = close + 1;
+      continue;
+    }
+    break;
+  }
+  run.end = p;
+  // The run ends with the declarator's name when the name stands last and
+  // what ends the run goes on with a declarator.
+  if (last >= 0 && last == p - 1) {
+    switch (unit.type(p)) {
+      case 0: case LP: case ASSIGN: case SEMI: case LB: case COLON: case COMMA:
+        run.name = last;
+        break;
+      default:
+        break;
+    }
+  }
+  if (run.name >= 0 && !run.plain.empty() && run.plain.back() == run.name) run.plain.pop_back();
+  return run;
+}
+
+// Whether a specifier's tokens name a type.
+bool namesType(const CSourceUnit& unit, const UnitTokenList& tokens, bool cLanguage) {
+  const TokenVector& file = *unit.tokenVector;
+  for (int index : tokens) {
+    if (index < 0 || static_cast<size_t>(index) >= file.size()) continue;
+    const SToken& token = file[static_cast<size_t>(index)];
+    const int type = token.type;
+    if (isTypeWord(type) || type == WORD_AUTO || isClassKey(type) || type == WORD_ENUM || type == WORD_TYPENAME ||
+        type == GT)
+      return true;
+    if (type == IDENTIFIER && token.text() != nullptr && !isPresentedWord(token.text(), cLanguage)) return true;
+  }
+  return false;
+}
+
+bool holdsOperator(const CSourceUnit& unit) {
+  for (size_t p = 0; p < unit.tokens.size(); ++p)
+    if (unit.tokenAt(static_cast<int>(p)).type == WORD_OPERATOR) return true;
+  return false;
+}
+
+}  // namespace
+
+SMacroFallback unknownMacroPositions(const CSourceUnit& unit, const SUnitScope& scope) {
+  SMacroFallback fallback;
+  const CUnitReader reader(unit);
+  if (reader.count() == 0 || static_cast<size_t>(reader.count()) < unit.tokens.size()) return fallback;
+  SLeadingRun run = readLeadingRun(reader, scope.cLanguage);
+  const int stop = reader.type(run.end);
+  std::vector<int>& out = fallback.leftOut;
+  out = run.calls;
+  // Names and calls alone before a declaration led by a keyword (an access
+  // label, a template, a namespace): all of them go.
+  const bool keywordLed = stop != 0 && beginsDeclaration(stop, scope.member) && !isClassKey(stop) &&
+                          stop != WORD_ENUM && stop != WORD_TYPEDEF;
+  if (keywordLed && !run.typed && run.name < 0) {
+    out.insert(out.end(), run.plain.begin(), run.plain.end());
+    std::sort(out.begin(), out.end());
+    return fallback;
+  }
+  // A variable's name in capitals after a name that is not: that name is
+  // the variable's, the one in capitals a macro after it.
+  if (run.name >= 0 && stop != LP && !run.plain.empty() && writtenInCapitals(reader.text(run.name)) &&
+      !writtenInCapitals(reader.text(run.plain.back())) && (run.typed || run.plain.size() >= 2)) {
+    out.push_back(run.name);
+    run.name = run.plain.back();
+    run.plain.pop_back();
+  }
+  // After a function's parameters: its qualifiers and the words that may
+  // follow them pass; names and calls before the end or the body go.
+  if (run.name >= 0 && stop == LP) {
+    std::vector<int> trailing;
+    int q = reader.closing(run.end, LP, RP) + 1;
+    while (q > 0 && q < reader.count()) {
+      const int type = reader.type(q);
+      if (type == WORD_CONST || type == WORD_VOLATILE || type == AND || type == ANDAND) {
+        ++q;
+        continue;
+      }
+      const bool call = reader.type(q + 1) == LP;
+      const int close = call ? reader.closing(q + 1, LP, RP) : q;
+      if (close < 0) break;
+      if (type == IDENTIFIER) {
+        const std::string word(reader.text(q));
+        if (word == "requires") break;
+        if (!isPresentedWord(word.c_str(), scope.cLanguage))
+          for (int k = q; k <= close; ++k) trailing.push_back(k);
+        q = close + 1;
+        continue;
+      }
+      if (type == WORD_THROW && call) {
+        q = close + 1;
+        continue;
+      }
+      if (type == LB && reader.type(q + 1) == LB) {
+        const int end = reader.closing(q, LB, RB);
+        if (end < 0) break;
+        q = end + 1;
+        continue;
+      }
+      break;
+    }
+    switch (q > 0 ? reader.type(q) : -1) {
+      case 0: case SEMI: case ASSIGN: case COLON: case WORD_TRY:
+        out.insert(out.end(), trailing.begin(), trailing.end());
+        break;
+      default:
+        break;
+    }
+  }
+  if (run.name >= 0) fallback.name = reader.text(run.name);
+  // A constructor, destructor or conversion has no type; elsewhere, when no
+  // other type stands in the run, one of the names is the type.
+  const bool constructor = run.name >= 0 && (run.scopedLikeName || (scope.member && !scope.enclosing.empty() &&
+                                                                    reader.text(run.name) == scope.enclosing));
+  const bool untyped = constructor || stop == NEGATE || stop == WORD_OPERATOR;
+  std::vector<int> names = run.plain;
+  if (!run.typed && !untyped && !names.empty()) {
+    // The type: the one name not in capitals, when only one is not; else
+    // the last.
+    auto type = names.end() - 1;
+    const auto lower = [&](int p) { return !writtenInCapitals(reader.text(p)); };
+    if (std::count_if(names.begin(), names.end(), lower) == 1) type = std::find_if(names.begin(), names.end(), lower);
+    names.erase(type);
+  }
+  out.insert(out.end(), names.begin(), names.end());
+  std::sort(out.begin(), out.end());
+  return fallback;
+}
+
+bool landsWithoutMacros(const CSourceUnit& unit, const SUnitScope& scope, const SMacroFallback& fallback) {
+  if (!unit.kindDecided) return false;
+  // The name the unit writes, a template-id's without its arguments.
+  const auto named = [&](std::string_view name) {
+    if (fallback.name.empty()) return true;
+    return name.substr(0, name.find('<')) == fallback.name;
+  };
+  if (const auto* declaration = unit.kind == UNIT_VARIABLE ? unit.detailAs<SDeclaration>() : nullptr)
+    return !declaration->name.name.empty() && named(declaration->name.name.view()) &&
+           namesType(unit, declaration->typeTokens, scope.cLanguage);
+  if (const auto* function = unit.kind == UNIT_FUNCTION ? unit.detailAs<SFunctionDeclaration>() : nullptr) {
+    const std::string_view name = function->name.name.view();
+    if (name.empty() || !named(name)) return false;
+    if (namesType(unit, function->typeTokens, scope.cLanguage) || name.front() == '~' || holdsOperator(unit))
+      return true;
+    std::string_view lastScope;
+    for (std::string_view written : function->name.scopes) lastScope = written;
+    const bool constructor = (!lastScope.empty() && lastScope == name) || (scope.member && name == scope.enclosing);
+    return constructor;
+  }
+  if (const auto* head = unit.detailAs<SClassHead>()) return named(head->name.name.view());
+  switch (unit.kind) {
+    case UNIT_VARIABLE:
+    case UNIT_FUNCTION:
+    case UNIT_UNKNOWN:
+      return false;  // without its record
+    default:
+      return true;
+  }
+}
