@@ -72,9 +72,25 @@ void reachBlock(SFunctionRecord& record) {
   record.blockTokens = reach.tokens;
 }
 
+// The line of the last token of a unit's extent (a body's closing brace);
+// -1 when the index lies outside the file.
+int extentLastLine(const CSourceUnit& unit) {
+  const TokenVector& tokens = *unit.tokenVector;
+  return unit.lastToken >= 0 && unit.lastToken < static_cast<int>(tokens.size()) ? tokens[unit.lastToken].line : -1;
+}
+
+// The last line of a function's range: that of the brace that closes its
+// body, the latest line its block reaches; a body the analysis split (or an
+// old-style definition's) ends where the unit's extent or its last unit
+// ends, whichever is later.
+int closingLine(const CSourceUnit& function, int blockLine, const UnitList& body) {
+  if (blockLine != INT_MAX) return blockLine;
+  return std::max(extentLastLine(function), lastLineOfBody(function, body));
+}
+
 // Whether the caret line lies in the record's range, from its first line to
-// its last. A body not made yet is made for the last line only when the
-// caret stands on a line its block reaches; the lines found are kept.
+// the brace that closes its body. Only a body the analysis split is made
+// for it; the lines found are kept.
 bool holdsLine(SFunctionRecord& record, int line) {
   if (line < record.firstLine) return false;
   if (record.lastLine == SFunctionRecord::kUnknown) {
@@ -82,8 +98,8 @@ bool holdsLine(SFunctionRecord& record, int line) {
       record.lastLine = -1;
     } else {
       reachBlock(record);
-      if (line > record.blockLine) return false;
-      record.lastLine = lastLineOfBody(*record.unit, bodyOf(record));
+      record.lastLine = record.blockLine != INT_MAX ? record.blockLine
+                                                    : closingLine(*record.unit, INT_MAX, bodyOf(record));
     }
   }
   return line <= record.lastLine;
@@ -154,7 +170,7 @@ SBodyReach functionBodyReach(const CSourceUnit& function) {
 
 std::pair<int, int> functionLineRange(const CSourceUnit& function) {
   const CFunctionBody body(function);
-  return {firstLineOf(function), lastLineOfBody(function, body.units())};
+  return {firstLineOf(function), closingLine(function, functionBodyReach(function).latestLine, body.units())};
 }
 
 CFunctionViewEngine::CFunctionViewEngine(EngineHostLinkPtr link, CEngineOptions& options, int engineParameter)
@@ -339,11 +355,14 @@ void CFunctionViewEngine::setFunctionCurrentLine(int line) {
   // Tried again at the next tick.
   if (!lock.held()) return;
   lastCaretLine_ = line;
+  // Where a closing brace shares its line with the next function's head,
+  // the caret takes the function that begins later.
   int index = 0;
+  int start = INT_MIN;
   for (size_t i = 0; i < records_.size(); ++i)
-    if (holdsLine(records_[i], line)) {
+    if (records_[i].firstLine > start && holdsLine(records_[i], line)) {
       index = static_cast<int>(i) + 1;
-      break;
+      start = records_[i].firstLine;
     }
   if (index == 0) return;
   const bool already = currentBar().selection() == index;

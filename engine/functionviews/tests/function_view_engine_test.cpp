@@ -113,14 +113,13 @@ TEST_F(FunctionViewEngineTest, ListsTheFunctionsOfTheShownFileAndFollowsTheCaret
   engine->setFunctionCurrentLine(6);
   EXPECT_FALSE(host_.refresh);
   EXPECT_EQ(engine->flowBar().selection(), 3);
-  // A function's range ends with its last statement; an empty body's with
-  // its own last token.
+  // A function's range ends with its closing brace.
   engine->setFunctionCurrentLine(5);
   EXPECT_EQ(engine->flowBar().selection(), 2);
   engine->setFunctionCurrentLine(12);
   EXPECT_EQ(engine->flowBar().selection(), 1);
   engine->setFunctionCurrentLine(11);
-  EXPECT_EQ(engine->flowBar().selection(), 1);
+  EXPECT_EQ(engine->flowBar().selection(), 3);
 }
 
 TEST_F(FunctionViewEngineTest, APassShowsOnlyItsOwnTextsAndWritesNothingOfTheSourcesFaults) {
@@ -163,9 +162,10 @@ TEST_F(FunctionViewEngineTest, ListsOverloadsApartAndTheCaretTakesTheOneThatHold
   EXPECT_EQ(engine.getContentLine(), 1);
 }
 
-// Functions whose last line is not where their block ends: the caret finds
-// each from its first line to the line of its last statement's last token.
-TEST_F(FunctionViewEngineTest, TheCaretFindsAFunctionUpToItsLastStatementWhateverEndsItsBlock) {
+// Functions whose last statement is not where their block ends: the caret
+// finds each from its first line to the line of the brace that closes it,
+// blank lines before the brace included.
+TEST_F(FunctionViewEngineTest, TheCaretFindsAFunctionUpToTheBraceThatClosesItsBlock) {
   dir_.write("t.c",
              "#define BODY_END(x) return x; }\n"  // 1
              "#define TWICE(a, b) b a\n"           // 2
@@ -196,20 +196,26 @@ TEST_F(FunctionViewEngineTest, TheCaretFindsAFunctionUpToItsLastStatementWhateve
              "  return x;\n"                       // 27
              "}\n"                                 // 28
              "int empty(void) {\n"                 // 29
-             "}\n");                               // 30
+             "}\n"                                 // 30
+             "int blank(int x) {\n"                // 31
+             "  return x;\n"                       // 32
+             "\n"                                  // 33
+             "}\n"                                 // 34
+             "\n");                                // 35
   CFunctionViewEngine engine(link_, host_.options(), 1);
   engine.setHWnd(nullptr);
   engine.setActiveFlag(true);
   engine.fileActive(dir_.win("t.c"));
-  ASSERT_TRUE(waitUntil([&] { return engine.functionNames().size() == 7; }));
+  ASSERT_TRUE(waitUntil([&] { return engine.functionNames().size() == 8; }));
   // Each caret line after the caret stood in "empty" (line 29): the first
   // line of the function it selects, or 29 for none.
   constexpr int kNone = 29;
   const struct {
     int line;
     int first;
-  } cases[] = {{3, 3},  {5, 3},      {6, 6},  {10, 6},     {11, kNone}, {14, 12}, {15, 12}, {16, kNone},
-               {19, 17}, {20, kNone}, {21, 21}, {22, 21},  {23, kNone}, {26, 24}, {27, 24}, {28, kNone}};
+  } cases[] = {{3, 3},   {5, 3},   {6, 6},   {10, 6},  {11, 6},  {14, 12}, {15, 12}, {16, 12}, {19, 17},
+               {20, 17},  {21, 21}, {22, 21}, {23, 21}, {26, 24}, {27, 24}, {28, 24}, {33, 31}, {34, 31},
+               {35, kNone}};
   for (const auto& c : cases) {
     engine.setFunctionCurrentLine(kNone);
     ASSERT_EQ(engine.getContentLine(), kNone);

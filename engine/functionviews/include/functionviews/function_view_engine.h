@@ -60,8 +60,8 @@ struct SFunctionRecord {
   const CSourceUnit* unit = nullptr;      // its first definition; not owned
   std::unique_ptr<SFunctionDiagrams> diagrams;
   int firstLine = -1;  // the line of the unit's first token
-  // The line of the last token of its innermost last unit (-1 for none),
-  // found when the caret first comes near: it may take the body.
+  // The line of the brace that closes its body (-1 for none), found when
+  // the caret first comes near.
   int lastLine = kUnknown;
   // What the body's block reaches, found before the body is made: its
   // latest line, and its tokens from the opening brace to the closing one.
@@ -85,8 +85,8 @@ struct SBodyReach {
 SBodyReach functionBodyReach(const CSourceUnit& function);
 
 // The lines a function definition's unit spans, as the caret finds it: from
-// its first token's to the last token of its innermost last unit; -1 for
-// an end that has no token.
+// its first token's to the brace that closes its body; -1 for an end that
+// has no token.
 std::pair<int, int> functionLineRange(const CSourceUnit& function);
 
 // The pointer directions of the scroll navigator.
