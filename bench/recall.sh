@@ -9,7 +9,10 @@
 # and predefined words its build uses; clang judges what ctags and the
 # analysis disagree on (lines its preprocessor leaves out too are counted
 # apart by condition, tags its syntax tree does not declare are ctags'
-# mistakes). See bench/model/model_recall.cpp.
+# mistakes). Each folder is analysed a second time without its include
+# folders (its predefined words kept), as a view sees the files when their
+# headers are not reached; that run's rows follow the first's, labelled
+# "no -I". See bench/model/model_recall.cpp.
 #
 #   bash bench/recall.sh [--others N] [--no-referee] [--large] [CORPUS...]
 #   CORPUS = FOLDER [-I FOLDER]... [-D NAME[=VALUE]]... [--c] [--label TEXT]
@@ -138,9 +141,20 @@ for k in "${!folders[@]}"; do
       ctags "${common[@]}" --language-force=C++ -L "$work/bare" >> "$work/tags" 2>/dev/null || true
     fi
   fi
-  run=(--tags "$work/tags" --label "$label" --others "$others" --summary "$work/summary")
+  run=(--tags "$work/tags" --others "$others" --summary "$work/summary")
   [ "$referee" = 1 ] && run+=(--referee)
-  "$recall" "${run[@]}" "${extra[@]}" "$folder"
+  "$recall" "${run[@]}" --label "$label" "${extra[@]}" "$folder"
+  # The same files without their include folders, as a view sees them when
+  # a header is not reached: the macros and types of the headers unknown.
+  bare=()
+  for ((j = 0; j < ${#extra[@]}; j++)); do
+    case "${extra[$j]}" in
+      -I) j=$((j + 1)) ;;
+      --label) label="${extra[$j + 1]}"; j=$((j + 1)) ;;
+      *) bare+=("${extra[$j]}") ;;
+    esac
+  done
+  "$recall" "${run[@]}" --label "$label, no -I" "${bare[@]}" "$folder"
 done
 echo
 echo "| Files | Grammar misses | Share of ctags' tags | Elements with an empty name | With a keyword for a name |"

@@ -154,8 +154,9 @@ struct Held {
 
 std::string hostPathOf(const std::string& enginePath) { return platform::toHostPath(enginePath).value_or(enginePath); }
 
-// Words that are never the name of a declaration: keywords and the
-// specifiers and attributes that newer standards and compilers added.
+// Words that are never the name of a declaration: keywords, the
+// specifiers and attributes that newer standards and compilers added, and
+// the pragma operators.
 bool isKeywordName(const std::string& name) {
   static const std::set<std::string> words = {
       "alignas", "alignof", "asm", "auto", "bool", "break", "case", "catch", "char", "char8_t", "char16_t",
@@ -167,7 +168,8 @@ bool isKeywordName(const std::string& name) {
       "static", "static_assert", "static_cast", "struct", "switch", "template", "this", "thread_local", "throw",
       "true", "try", "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual", "void", "volatile",
       "wchar_t", "while", "_Alignas", "_Atomic", "_Bool", "_Noreturn", "_Static_assert", "_Thread_local",
-      "__attribute__", "__declspec", "__extension__", "__restrict", "__restrict__", "__inline", "__inline__"};
+      "__attribute__", "__declspec", "__extension__", "__restrict", "__restrict__", "__inline", "__inline__",
+      "_Pragma", "__pragma"};
   return words.count(name) != 0;
 }
 
@@ -179,7 +181,7 @@ bool isCKeywordName(const std::string& name) {
       "float", "for", "goto", "if", "inline", "int", "long", "register", "restrict", "return", "short", "signed",
       "sizeof", "static", "struct", "switch", "typedef", "union", "unsigned", "void", "volatile", "while",
       "_Alignas", "_Atomic", "_Bool", "_Noreturn", "_Static_assert", "_Thread_local", "__attribute__",
-      "__extension__", "__restrict", "__restrict__", "__inline", "__inline__"};
+      "__extension__", "__restrict", "__restrict__", "__inline", "__inline__", "_Pragma", "__pragma"};
   return words.count(name) != 0;
 }
 
