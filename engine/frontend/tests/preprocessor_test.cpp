@@ -190,6 +190,21 @@ TEST(Preprocessor, MacroExpansionHasABudget) {
   // Ordinary code stays far below it.
   Outcome ordinary = preprocessText("#define F(a, b) ((a) + (b))\n#define G F(1, 2) * F(3, 4)\nint v = G + G;\n");
   EXPECT_EQ(ordinary.console, "");
+
+  // A condition spends the same budget: past it the call stays as written
+  // and reads 0, and the group after it is told by the rest.
+  std::string calls = "#define B0(x) x x x x x x x x\n";
+  for (int i = 1; i < 9; ++i) {
+    const std::string previous = "B" + std::to_string(i - 1) + "(x)";
+    calls += "#define B" + std::to_string(i) + "(x)";
+    for (int k = 0; k < 8; ++k) calls += " " + previous;
+    calls += "\n";
+  }
+  calls += "#if B8(0) + 1\nint kept;\n#endif\nint after = B0(1);\n";
+  Outcome condition = preprocessText(calls);
+  EXPECT_EQ(condition.console, "Macro expansion stopped at its budget: /p/main.cpp\n");
+  EXPECT_NE(condition.tokens.find("int kept ;"), std::string::npos);
+  EXPECT_NE(condition.tokens.find("int after = B0 ( 1 ) ;"), std::string::npos);
 }
 
 TEST(Preprocessor, ReplacementsOfAnyLengthKeepTheTokensAround) {
