@@ -230,6 +230,9 @@ TEST(ModernDeclarations, PointersToFunctions) {
       {"int (*table[4])(char);", "12 table\n"},
       {"int (*pick(int n))(char);", "18 pick\n"},
       {"struct S { void (*on)(S*); };", "5 S\n12 S::on\n"},
+      // A named type before the parenthesised declarator.
+      {"struct V { LONGEST (*getter)(void); Row (&rows)[4]; };", "5 V\n12 V::getter\n12 V::rows\n"},
+      {"ns::Value (*lookup)(const char*);", "12 lookup\n"},
   };
   EXPECT_MODELS(cases);
   const ProbeCase inC[] = {
@@ -278,12 +281,14 @@ TEST(ModernDeclarations, MacrosTheAnalysisDoesNotKnow) {
       {"struct V { tresult PLUGIN_API init(int c) SMTG_OVERRIDE; int g() const DEPRECATED(\"x\") {} };",
        "5 V\n18 V::g\n18 V::init\n"},
       {"void f(void) __THROW;", "18 f\n"},
+      {"extern GLenum (KHRONOS_APIENTRY* const& glGetError) ();", "12 glGetError\n"},
       {"struct F { LV2_URID Blank LV2_DEPRECATED; int count DEPRECATED; };", "5 F\n12 F::Blank\n12 F::count\n"},
   };
   EXPECT_MODELS(cases);
   const ProbeCase inC[] = {
       {"MYLIB_API int f(const char* s, int n);", "18 f\n"},
       {"EXPORT_VAR struct config settings;", "12 settings\n"},
+      {"typedef void (APIENTRY *clear_proc)(unsigned mask);", "12 clear_proc\n"},
   };
   EXPECT_MODELS(inC, "Z:\\probe.c");
 }

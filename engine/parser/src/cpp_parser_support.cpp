@@ -274,8 +274,11 @@ bool CCppParserSupport<Generated>::scopedTypeFollows() {
     if (LA(1) == CLCL) consume();
     else if (LA(1) != IDENTIFIER) return false;
     self().nestedNameSpecifier();
-    return LA(1) == IDENTIFIER && (LA(2) == STAR || LA(2) == AND || LA(2) == ANDAND || LA(2) == IDENTIFIER ||
-                                   LA(2) == WORD_OPERATOR || LA(2) == WORD_CONST || LA(2) == WORD_VOLATILE);
+    if (LA(1) != IDENTIFIER) return false;
+    // Before a parenthesised pointer declarator, ns::T (*lookup)(...).
+    if (LA(2) == LP) return LA(3) == STAR || LA(3) == AND || LA(3) == ANDAND;
+    return LA(2) == STAR || LA(2) == AND || LA(2) == ANDAND || LA(2) == IDENTIFIER || LA(2) == WORD_OPERATOR ||
+           LA(2) == WORD_CONST || LA(2) == WORD_VOLATILE;
   });
 }
 

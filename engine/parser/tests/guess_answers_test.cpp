@@ -67,7 +67,8 @@ class CProbe : public CUnitParser {
 // --- the guesses, as the generated code runs them -------------------------
 
 // ( ( CLCL )? IDENTIFIER ( IDENTIFIER | ptrOperatorTokens | cvQualifier
-//   | functionSpecifier | WORD_OPERATOR | LP IDENTIFIER RP LP ) )
+//   | functionSpecifier | WORD_OPERATOR | LP IDENTIFIER RP LP
+//   | LP ( STAR | AND | ANDAND ) ) )
 bool namedTypeGuess(CProbe& p) {
   return p.guess([&] {
     if (p.LA(1) == CLCL) p.match(CLCL);
@@ -87,6 +88,10 @@ bool namedTypeGuess(CProbe& p) {
       case WORD_OPERATOR: p.match(WORD_OPERATOR); break;
       case LP:
         p.match(LP);
+        if (p.LA(1) == STAR || p.LA(1) == AND || p.LA(1) == ANDAND) {
+          p.match(p.LA(1));
+          break;
+        }
         p.match(IDENTIFIER);
         p.match(RP);
         p.match(LP);
@@ -129,7 +134,8 @@ bool scopedTemplateGuess(CProbe& p) {
 }
 
 // ( ( CLCL )? nestedNameSpecifier IDENTIFIER
-//   ( STAR | AND | ANDAND | IDENTIFIER | WORD_OPERATOR | WORD_CONST | WORD_VOLATILE ) )
+//   ( STAR | AND | ANDAND | IDENTIFIER | WORD_OPERATOR | WORD_CONST | WORD_VOLATILE
+//   | LP ( STAR | AND | ANDAND ) ) )
 bool scopedTypeGuess(CProbe& p) {
   return p.guess([&] {
     switch (p.LA(1)) {
@@ -147,6 +153,13 @@ bool scopedTypeGuess(CProbe& p) {
       case WORD_OPERATOR: p.match(WORD_OPERATOR); break;
       case WORD_CONST: p.match(WORD_CONST); break;
       case WORD_VOLATILE: p.match(WORD_VOLATILE); break;
+      case LP:
+        p.match(LP);
+        switch (p.LA(1)) {
+          case STAR: case AND: case ANDAND: p.match(p.LA(1)); break;
+          default: p.noViableAlternative();
+        }
+        break;
       default: p.noViableAlternative();
     }
   });

@@ -113,12 +113,36 @@ bool writtenInCapitals(std::string_view text) {
 // name, up to the declarator's parameters, initialiser, bounds or end.
 struct SLeadingRun {
   std::vector<int> plain;  // names that are no scope, template or elaborated name
-  std::vector<int> calls;  // the positions of every call: names with their parentheses
+  // Positions to leave out whichever name is the type: every call (a name
+  // with its parentheses), and the names before the pointer of a
+  // parenthesised declarator.
+  std::vector<int> calls;
   bool typed = false;      // a type other than a plain name stands there
   int name = -1;           // the declarator's name, when the run ends with it
   bool scopedLikeName = false;  // the name's scope is a class of its own name (A::A)
   int end = 0;             // where the run ends
 };
+
+// At the ( of a parenthesised declarator of a pointer to a function or an
+// array, T (MACRO * name)(...): the names before the pointer are macros
+// (calling conventions), and the declarator's name is the last name inside.
+// Fills the run's calls, name and end and answers true when it stands
+// there.
+bool parenthesisedDeclarator(const CUnitReader& unit, int open, bool cLanguage, SLeadingRun& run) {
+  int q = open + 1;
+  while (unit.type(q) == IDENTIFIER && !isPresentedWord(std::string(unit.text(q)).c_str(), cLanguage)) ++q;
+  const int pointer = unit.type(q);
+  if (q == open + 1 || (pointer != STAR && pointer != AND && pointer != ANDAND)) return false;
+  const int close = unit.closing(open, LP, RP);
+  if (close < 0 || (unit.type(close + 1) != LP && unit.type(close + 1) != LB)) return false;
+  int inner = close - 1;
+  while (inner > q && unit.type(inner) != IDENTIFIER) --inner;
+  if (inner <= q) return false;
+  for (int k = open + 1; k < q; ++k) run.calls.push_back(k);
+  run.name = inner;
+  run.end = open;
+  return true;
+}
 
 SLeadingRun readLeadingRun(const CUnitReader& unit, bool cLanguage) {
   SLeadingRun run;
@@ -189,6 +213,11 @@ SLeadingRun readLeadingRun(const CUnitReader& unit, bool cLanguage) {
           p = close + 1;
           continue;
         }
+        // T (MACRO * name)(...): the name before the parenthesis is the type.
+        if (parenthesisedDeclarator(unit, p + 1, cLanguage, run)) {
+          run.plain.push_back(p);
+          return run;
+        }
         // The declarator's parameters follow the name.
         last = p;
         ++p;
@@ -224,6 +253,7 @@ SLeadingRun readLeadingRun(const CUnitReader& unit, bool cLanguage) {
       p = close + 1;
       continue;
     }
+    if (type == LP && run.typed && parenthesisedDeclarator(unit, p, cLanguage, run)) return run;
     break;
   }
   run.end = p;

@@ -327,10 +327,13 @@ class CCppParserSupport : public antlr::LLkParser {
 
   // Stands in for the guess in declarationSpecifiers
   //   ( ( CLCL )? IDENTIFIER ( IDENTIFIER | ptrOperatorTokens | cvQualifier
-  //     | functionSpecifier | WORD_OPERATOR | LP IDENTIFIER RP LP ) )
+  //     | functionSpecifier | WORD_OPERATOR | LP IDENTIFIER RP LP
+  //     | LP ( STAR | AND | ANDAND ) ) )
   // the type of a declaration named by one identifier; the last form is a
   // function whose name stands in parentheses, T (min)(...), as a name
-  // that a function-like macro shares must. It answers as the
+  // that a function-like macro shares must; the form after it, a type
+  // before a parenthesised pointer declarator (T (*getter)(void),
+  // T (&rows)[4]), not a variable T initialised directly. It answers as the
   // guess does, and counts the one rule the guess enters for a pointer
   // operator, qualifier or specifier, but a no (a constructor's name before
   // "(", a parameter's type before "," or ")", the commonest case) costs no
@@ -346,7 +349,13 @@ class CCppParserSupport : public antlr::LLkParser {
       case WORD_OPERATOR:
         return true;
       case LP:
-        return LA(name + 2) == IDENTIFIER && LA(name + 3) == RP && LA(name + 4) == LP;
+        // T (name)(...), and a parenthesised pointer declarator after the
+        // type: T (*getter)(void), T (&rows)[4].
+        switch (LA(name + 2)) {
+          case IDENTIFIER: return LA(name + 3) == RP && LA(name + 4) == LP;
+          case STAR: case AND: case ANDAND: return true;
+          default: return false;
+        }
       case STAR: {
         const int next = LA(name + 2);
         if (next == WORD_CONST || next == WORD_VOLATILE || Generated::plainPointerSecondTokens().member(next)) {
@@ -434,9 +443,9 @@ class CCppParserSupport : public antlr::LLkParser {
   // Stands in for the guess in declarationSpecifiers
   //   ( ( CLCL )? nestedNameSpecifier IDENTIFIER
   //     ( STAR | AND | ANDAND | IDENTIFIER | WORD_OPERATOR | WORD_CONST
-  //     | WORD_VOLATILE ) )
+  //     | WORD_VOLATILE | LP ( STAR | AND | ANDAND ) ) )
   // a type named with its scopes before a declarator (std::type_info
-  // const& type())
+  // const& type(), ns::T (*lookup)(...))
   bool scopedTypeFollows();
 
   // Stands in for the guess in castExpression
