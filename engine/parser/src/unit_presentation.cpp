@@ -174,13 +174,13 @@ class CPresenter {
     out_.readWhole = true;
     wanted |= placeholders_;
     wanted |= options_.leftOut != nullptr && !options_.leftOut->empty();
-    specifiersBeforeClass_ = specifiersBeforeClassBody();
-    wanted |= specifiersBeforeClass_ > 0;
-    // The class key stands first, after the names left out before it.
-    int first = 0;
     if (options_.leftOut != nullptr)
       for (int position : *options_.leftOut)
-        if (position == first) ++first;
+        if (position == first_) ++first_;
+    specifiersBeforeClass_ = specifiersBeforeClassBody();
+    wanted |= specifiersBeforeClass_ > first_;
+    // The class key stands first, after the names left out before it.
+    const int first = first_;
     macroWords_ = classHeadMacroWords(first);
     if (macroWords_.empty() && count_ > first + 1 && types_[first] == WORD_TYPEDEF)
       macroWords_ = classHeadMacroWords(first + 1);
@@ -196,6 +196,8 @@ class CPresenter {
     size_t nextLeftOut = 0;
     const std::vector<int> noneLeftOut;
     const std::vector<int>& leftOut = options_.leftOut != nullptr ? *options_.leftOut : noneLeftOut;
+    for (const int position : leftOut)
+      if (position >= 0 && position < count_) hideFromSpans(position, position);
     for (int p = specifiersBeforeClass_; p < count_; ++p) {
       const int type = types_[p];
       const Word word = static_cast<Word>(words_[p]);
@@ -204,10 +206,7 @@ class CPresenter {
         continue;
       }
       while (nextLeftOut < leftOut.size() && leftOut[nextLeftOut] < p) ++nextLeftOut;
-      if (nextLeftOut < leftOut.size() && leftOut[nextLeftOut] == p) {
-        hideFromSpans(p, p);
-        continue;
-      }
+      if (nextLeftOut < leftOut.size() && leftOut[nextLeftOut] == p) continue;
       if (!skipped_.empty() && skipped_[p]) continue;
       // A restrict qualifier changes nothing the model keeps: wherever it
       // stands (where const may), it is passed over, in the spans too, so
@@ -460,20 +459,21 @@ class CPresenter {
   // before the class key or enum of a unit that ends at the class's body,
   // which the class head passes over.
   int specifiersBeforeClassBody() const {
-    if (!unit_.hasBody) return 0;
-    int p = 0;
+    if (!unit_.hasBody) return first_;
+    int p = first_;
     while (p < count_ && (types_[p] == WORD_STATIC || types_[p] == WORD_INLINE || types_[p] == WORD_CONST ||
                           types_[p] == WORD_VOLATILE || words_[p] == kFunctionLike || words_[p] == kStorageLike))
       ++p;
-    return p > 0 && p < count_ && (isClassKey(types_[p]) || types_[p] == WORD_ENUM) ? p : 0;
+    return p > first_ && p < count_ && (isClassKey(types_[p]) || types_[p] == WORD_ENUM) ? p : first_;
   }
 
   // Whether the unit's body may be a brace initialiser: the unit ends in a
   // name or an array bound and begins with no keyword of a declaration
   // that has a body of its own.
   bool braceInitialised() const {
-    if (!unit_.hasBody || count_ < 2 || (types_[count_ - 1] != IDENTIFIER && types_[count_ - 1] != RB)) return false;
-    switch (types_[0]) {
+    if (!unit_.hasBody || count_ < first_ + 2 || (types_[count_ - 1] != IDENTIFIER && types_[count_ - 1] != RB))
+      return false;
+    switch (types_[first_]) {
       case WORD_CLASS: case WORD_STRUCT: case WORD_UNION: case WORD_ENUM: case WORD_NAMESPACE: case WORD_EXTERN:
       case WORD_TEMPLATE: case WORD_USING: case WORD_TYPEDEF: case WORD_ASM: case WORD__ASM: case WORD___ASM:
       case WORD_CATCH: case WORD_EXPORT:
@@ -667,6 +667,7 @@ class CPresenter {
   SUnitPresentation& out_;
   const SPresentationOptions& options_;
   int count_ = 0;
+  int first_ = 0;  // the first position not left out
   std::vector<int>& types_;         // by position, as read
   std::vector<unsigned char>& words_;  // by position, the Word of a name
   std::vector<int> macroWords_;  // names before a class name, ascending

@@ -288,7 +288,7 @@ bool CStatementAnalyzer::parseUnit(CSourceUnit& unit, int contextToken, const st
 
 bool CStatementAnalyzer::parseWithoutUnknownMacros(CSourceUnit& unit, int contextToken) {
   SUnitScope scope;
-  scope.member = contextToken == INCLASS || contextToken == INSTRUCT;
+  scope.member = contextToken == INCLASS || contextToken == INSTRUCT || memberTemplate_;
   scope.enclosing = enclosingClass_;
   scope.cLanguage = cLanguage_;
   const SMacroFallback fallback = unknownMacroPositions(unit, scope);
@@ -361,9 +361,11 @@ void CStatementAnalyzer::analyseUnits(UnitList& units, int contextToken, int dep
       unit.kindDecided = true;  // left without a kind: it adds no element
     } else if (!parseUnit(unit, contextToken) && !unit.kindDecided &&
                (contextToken == DECLARATION || contextToken == INCLASS || contextToken == INSTRUCT)) {
-      // The second try may decide the unit and still report an error: a
-      // macro's call taken for a variable, ALIGN_AS(64) char b[64];.
-      if ((contextToken != DECLARATION || !decideNamespaceHead(unit, depth)) && !parseUnit(unit, DECLARATION2))
+      // The second try may decide the unit and still report an error (a
+      // macro's call taken for a variable, ALIGN_AS(64) char b[64];), or
+      // leave it undecided without one.
+      if ((contextToken != DECLARATION || !decideNamespaceHead(unit, depth)) &&
+          (!parseUnit(unit, DECLARATION2) || !unit.kindDecided))
         parseWithoutUnknownMacros(unit, contextToken);
     }
     if (contextToken == INCLASS) trackAccess(unit, access);
@@ -392,14 +394,19 @@ void CStatementAnalyzer::analyseUnits(UnitList& units, int contextToken, int dep
       classifyBody(unit.children, depth + 1);
       dropRemadeBody(unit);
     } else {
-      // The members of a class know its name (a constructor has no type).
+      // The members of a class know its name (a constructor has no type),
+      // and so does the declaration of a member template.
       const std::string_view outer = enclosingClass_;
+      const bool outerTemplate = memberTemplate_;
       if (inner == INCLASS || inner == INSTRUCT) {
         const auto* head = unit.detailAs<SClassHead>();
         enclosingClass_ = head != nullptr ? head->name.name.view() : std::string_view();
       }
+      memberTemplate_ = unit.kind == UNIT_TEMPLATE &&
+                        (contextToken == INCLASS || contextToken == INSTRUCT || memberTemplate_);
       analyseUnits(unit.children, inner, depth + 1);
       enclosingClass_ = outer;
+      memberTemplate_ = outerTemplate;
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string_view>
 
 #include "frontend/source_unit.h"
@@ -96,8 +97,9 @@ bool continuesSpecifiers(const CUnitReader& unit, int p, bool cLanguage) {
            text == "consteval" || text == "constinit" || text == "thread_local" || text == "decltype";
   }
   if (type == WORD_CONST || type == WORD_VOLATILE || type == STAR || type == AND || type == ANDAND) return false;
+  // A declaration led by a keyword (MACRO(x) namespace n {) goes on too.
   return isTypeWord(type) || type == WORD_AUTO || isClassKey(type) || type == WORD_ENUM || type == WORD_TYPENAME ||
-         type == CLCL || isSpecifierKeyword(type);
+         type == CLCL || isSpecifierKeyword(type) || beginsDeclaration(type, false) || beginsDeclaration(type, true);
 }
 
 bool writtenInCapitals(std::string_view text) {
@@ -144,7 +146,8 @@ bool parenthesisedDeclarator(const CUnitReader& unit, int open, bool cLanguage, 
   return true;
 }
 
-SLeadingRun readLeadingRun(const CUnitReader& unit, bool cLanguage) {
+SLeadingRun readLeadingRun(const CUnitReader& unit, const SUnitScope& scope) {
+  const bool cLanguage = scope.cLanguage;
   SLeadingRun run;
   const int n = unit.count();
   int p = 0;
@@ -207,8 +210,11 @@ SLeadingRun readLeadingRun(const CUnitReader& unit, bool cLanguage) {
       if (next == LP) {
         // Before any type a call goes on with the specifiers; after one it
         // is the declarator (int f() OVERRIDE;).
+        // A constructor's name is no call (A() NOEXCEPT_IF(x) : ...).
         const int close = unit.closing(p + 1, LP, RP);
-        if (close > 0 && !run.typed && run.plain.empty() && continuesSpecifiers(unit, close + 1, cLanguage)) {
+        const bool constructor = scope.member && !scope.enclosing.empty() && text == scope.enclosing;
+        if (close > 0 && !run.typed && run.plain.empty() && !constructor &&
+            continuesSpecifiers(unit, close + 1, cLanguage)) {
           for (int q = p; q <= close; ++q) run.calls.push_back(q);
           p = close + 1;
           continue;
@@ -299,9 +305,16 @@ SMacroFallback unknownMacroPositions(const CSourceUnit& unit, const SUnitScope& 
   SMacroFallback fallback;
   const CUnitReader reader(unit);
   if (reader.count() == 0 || static_cast<size_t>(reader.count()) < unit.tokens.size()) return fallback;
-  SLeadingRun run = readLeadingRun(reader, scope.cLanguage);
-  const int stop = reader.type(run.end);
   std::vector<int>& out = fallback.leftOut;
+  // A macro that stands for an access label, NAME : in a class body
+  // (public or private as the build chooses): the rest is the member.
+  if (scope.member && reader.type(0) == IDENTIFIER && reader.type(1) == COLON &&
+      !isPresentedWord(std::string(reader.text(0)).c_str(), scope.cLanguage)) {
+    out = {0, 1};
+    return fallback;
+  }
+  SLeadingRun run = readLeadingRun(reader, scope);
+  const int stop = reader.type(run.end);
   out = run.calls;
   // Names and calls alone before a declaration led by a keyword (an access
   // label, a template, a namespace): all of them go.
@@ -376,6 +389,14 @@ SMacroFallback unknownMacroPositions(const CSourceUnit& unit, const SUnitScope& 
     const auto lower = [&](int p) { return !writtenInCapitals(reader.text(p)); };
     if (std::count_if(names.begin(), names.end(), lower) == 1) type = std::find_if(names.begin(), names.end(), lower);
     names.erase(type);
+  } else if (!run.typed && !untyped && run.name >= 0 && stop != LP && !unit.hasBody) {
+    // No name but a variable's: the last call names the type, as a name
+    // (typedef REMOVE_CONST(T) Raw;).
+    for (auto call = out.rbegin(); call != out.rend(); ++call)
+      if (*call < run.name && reader.type(*call) == IDENTIFIER && reader.type(*call + 1) == LP) {
+        out.erase(std::next(call).base());
+        break;
+      }
   }
   out.insert(out.end(), names.begin(), names.end());
   std::sort(out.begin(), out.end());

@@ -116,6 +116,8 @@ class CStatementAnalyzer {
   bool keepBodies_ = true;
   int deepest_ = 0;  // the deepest unit classifyBody reached since reset  // re-armed for every unit parsed
   bool cLanguage_ = false;
-  // The name of the class whose members are being walked (its record's).
+  // The name of the class whose members are being walked (its record's),
+  // and whether the units walked are a member template's declaration.
   std::string_view enclosingClass_;
+  bool memberTemplate_ = false;
 };
