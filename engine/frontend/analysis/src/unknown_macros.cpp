@@ -40,6 +40,13 @@ class CUnitReader {
     }
     return -1;
   }
+  // At [[: the position after the attribute, or -1 when the unit ends in
+  // it; 0 when no attribute stands there.
+  int afterAttribute(int p) const {
+    if (type(p) != LB || type(p + 1) != LB) return 0;
+    const int close = closing(p, LB, RB);
+    return close < 0 ? -1 : close + 1;
+  }
   // From the < of template arguments: the position of the > that closes
   // them (>> closing two); -1 when none does before a ; or a brace.
   int closingAngle(int p) const {
@@ -253,10 +260,9 @@ SLeadingRun readLeadingRun(const CUnitReader& unit, const SUnitScope& scope) {
       ++p;
       continue;
     }
-    if (type == LB && unit.type(p + 1) == LB) {
-      const int close = unit.closing(p, LB, RB);
-      if (close < 0) break;
-      p = close + 1;
+    if (const int after = unit.afterAttribute(p); after != 0) {
+      if (after < 0) break;
+      p = after;
       continue;
     }
     if (type == LP && run.typed && parenthesisedDeclarator(unit, p, cLanguage, run)) return run;
@@ -359,10 +365,9 @@ SMacroFallback unknownMacroPositions(const CSourceUnit& unit, const SUnitScope& 
         q = close + 1;
         continue;
       }
-      if (type == LB && reader.type(q + 1) == LB) {
-        const int end = reader.closing(q, LB, RB);
-        if (end < 0) break;
-        q = end + 1;
+      if (const int after = reader.afterAttribute(q); after != 0) {
+        if (after < 0) break;
+        q = after;
         continue;
       }
       break;
