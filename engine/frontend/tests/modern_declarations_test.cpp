@@ -172,6 +172,8 @@ TEST(ModernDeclarations, NamesThroughTemplateIdsAndFriends) {
        "5 K\n18 K::Tconst&\n18 K::Tconst*\n"},
       {"struct L { std::type_info const& type() const noexcept override; };", "5 L\n18 L::type\n"},
       {"struct I { friend iterator operator+(const iterator& a, int n) { return a; } };", "5 I\n18 I::+\n"},
+      // A friend type declares no variable.
+      {"struct H { friend decltype(holder); friend Other; friend class Third; int m; };", "5 H\n12 H::m\n"},
       {"struct F { [[nodiscard]] friend constexpr flags& operator&=(flags& a, flags b) noexcept; };", "5 F\n18 F::&=\n"},
       {"struct P { inline std::ptrdiff_t operator-(const P& r) const; };", "5 P\n18 P::-\n"},
       {"struct Q { friend std::basic_istream<C, T>& operator>>(std::basic_istream<C, T>& in, Q& q); };",

@@ -96,6 +96,18 @@ bool declaresNothing(const CSourceUnit& unit, int contextToken) {
   return close > 0 && typeOrNone(unit, close + 1) == ARROW;
 }
 
+// Whether a unit decided as a variable is a friend declaration of a type,
+// whose only specifier is friend: the name the parser took for the
+// variable's is the type's.
+bool befriendsType(const CSourceUnit& unit) {
+  const auto* declaration = unit.kind == UNIT_VARIABLE ? unit.detailAs<SDeclaration>() : nullptr;
+  if (declaration == nullptr || declaration->typeTokens.empty() || declaration->hasMoreDeclarators) return false;
+  const TokenVector& tokens = *unit.tokenVector;
+  return std::all_of(declaration->typeTokens.begin(), declaration->typeTokens.end(), [&](int index) {
+    return index >= 0 && static_cast<size_t>(index) < tokens.size() && tokens[static_cast<size_t>(index)].type == WORD_FRIEND;
+  });
+}
+
 // The keywords of C++ that C does not reserve. bool, true, false and
 // wchar_t stay keywords: C code has them from its headers.
 bool isCppOnlyKeyword(int type) {
@@ -367,6 +379,11 @@ void CStatementAnalyzer::analyseUnits(UnitList& units, int contextToken, int dep
       if ((contextToken != DECLARATION || !decideNamespaceHead(unit, depth)) &&
           (!parseUnit(unit, DECLARATION2) || !unit.kindDecided))
         parseWithoutUnknownMacros(unit, contextToken);
+    }
+    if (befriendsType(unit)) {
+      // friend Other; and friend decltype(x); name a type, no variable.
+      unit.kind = UNIT_UNKNOWN;
+      unit.detail.reset();
     }
     if (contextToken == INCLASS) trackAccess(unit, access);
     // A head the parser split off with nothing after it (a template's) left
