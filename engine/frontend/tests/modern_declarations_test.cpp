@@ -288,6 +288,9 @@ TEST(ModernDeclarations, MacrosTheAnalysisDoesNotKnow) {
       {"struct V { tresult PLUGIN_API init(int c) SMTG_OVERRIDE; int g() const DEPRECATED(\"x\") {} };",
        "5 V\n18 V::g\n18 V::init\n"},
       {"void f(void) __THROW;", "18 f\n"},
+      {"struct O { NODISCARD friend bool operator!=(O a, O b) NOEXCEPT { return 0; } R operator()() NOEXCEPT; "
+       "~O() NOEXCEPT; };",
+       "5 O\n18 O::!=\n18 O::()\n18 O::~O\n"},
       {"struct D { D() NOEXCEPT_IF(x) : a() {} int a; template <class T> D(const D<T>&) NOEXCEPT { } };",
        "5 D\n18 D::D\n18 D::D\n12 D::a\n"},
       {"extern GLenum (KHRONOS_APIENTRY* const& glGetError) ();", "12 glGetError\n"},

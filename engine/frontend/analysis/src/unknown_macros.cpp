@@ -341,9 +341,17 @@ SMacroFallback unknownMacroPositions(const CSourceUnit& unit, const SUnitScope& 
   }
   // After a function's parameters: its qualifiers and the words that may
   // follow them pass; names and calls before the end or the body go.
-  if (run.name >= 0 && stop == LP) {
+  // An operator's or a destructor's parameters follow its name.
+  int parameters = run.name >= 0 && stop == LP ? run.end : -1;
+  if (stop == WORD_OPERATOR || stop == NEGATE) {
+    int q = run.end + 1;
+    if (stop == WORD_OPERATOR && reader.type(q) == LP && reader.type(q + 1) == RP) q += 2;  // operator()
+    while (q < reader.count() && reader.type(q) != LP && reader.type(q) != SEMI && reader.type(q) != LC) ++q;
+    if (reader.type(q) == LP) parameters = q;
+  }
+  if (parameters >= 0) {
     std::vector<int> trailing;
-    int q = reader.closing(run.end, LP, RP) + 1;
+    int q = reader.closing(parameters, LP, RP) + 1;
     while (q > 0 && q < reader.count()) {
       const int type = reader.type(q);
       if (type == WORD_CONST || type == WORD_VOLATILE || type == AND || type == ANDAND) {
@@ -385,7 +393,11 @@ SMacroFallback unknownMacroPositions(const CSourceUnit& unit, const SUnitScope& 
   // other type stands in the run, one of the names is the type.
   const bool constructor = run.name >= 0 && (run.scopedLikeName || (scope.member && !scope.enclosing.empty() &&
                                                                     reader.text(run.name) == scope.enclosing));
-  const bool untyped = constructor || stop == NEGATE || stop == WORD_OPERATOR;
+  const int afterOperator = stop == WORD_OPERATOR ? reader.type(run.end + 1) : 0;
+  const bool conversion = afterOperator == IDENTIFIER || afterOperator == CLCL || afterOperator == WORD_CONST ||
+                          afterOperator == WORD_VOLATILE || isTypeWord(afterOperator) || afterOperator == WORD_AUTO ||
+                          isClassKey(afterOperator) || afterOperator == WORD_TYPENAME;
+  const bool untyped = constructor || stop == NEGATE || conversion;
   std::vector<int> names = run.plain;
   if (!run.typed && !untyped && !names.empty()) {
     // The type: the one name not in capitals, when only one is not; else
