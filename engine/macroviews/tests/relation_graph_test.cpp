@@ -144,6 +144,23 @@ TEST(RelationGraphModel, AMemberLinksTheClassItsTypeNamesInScope) {
   for (const char* name : {"Lone", "Graph", "Scene"}) EXPECT_TRUE(fixture.node(name).references.empty()) << name;
 }
 
+TEST(RelationGraphModel, AClassInAScopeNeverDeclaredLinksItsMembers) {
+  // class Burner::Pimpl with Burner in a header the analysis did not read:
+  // the members of Pimpl and of its nested class still draw their lines.
+  CGraphFixture fixture(
+      "namespace juce {\n"
+      "class Peer { };\n"
+      "class Burner::Pimpl {\n"
+      "  class Opener { Pimpl& pimpl; };\n"
+      "  Peer* peer;\n"
+      "};\n"
+      "}\n");
+  std::map<std::string, std::vector<std::string>> users;
+  for (const SRelationNode& node : fixture.graph.nodes())
+    for (const SReferenceLink& link : node.references) users[std::string(node.model.element->name.view())].push_back(std::string(link.user->model.element->name.view()));
+  EXPECT_EQ(users, (std::map<std::string, std::vector<std::string>>{{"Peer", {"Pimpl"}}, {"Pimpl", {"Opener"}}}));
+}
+
 TEST(RelationGraphModel, TheCheckFindsALineToANamesakeAndAMissingOne) {
   CGraphFixture fixture(
       "namespace net { class Node { }; }\n"

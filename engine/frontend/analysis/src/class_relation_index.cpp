@@ -72,10 +72,13 @@ void CClassRelationIndex::clearUsers(CClassRecord& element) {
 
 void CClassRelationIndex::link(CClassRecord& element, bool inClass) {
   // The root and namespaces pass into everything they hold; classes only into
-  // their nested classes, and they link their member variables.
+  // their nested classes, and they link their member variables. A scope the
+  // analysis never saw declared (class Outer::Pimpl with Outer in a header not
+  // read) passes into what it holds as the scope around it does.
   if (element.children == nullptr) return;
   for (const auto& child : *element.children) {
     if (child->kind == UNIT_NAMESPACE && !inClass) link(*child, false);
+    else if (child->kind == UNIT_PLACEHOLDER_SCOPE) link(*child, inClass);
     else if (isClassKind(child->kind)) link(*child, true);
     else if (child->kind == UNIT_VARIABLE && inClass) linkMember(*child);
   }
