@@ -77,10 +77,11 @@ bool renderView(headless::CHeadlessIde& ide, const headless::SHeadlessPlan& plan
     return false;
   }
   if (plan.fitHeight > 0 && plan.fitWidth > 0) {
-    const int fullWidth = ide.toolWindow().lastTotalWidth();
-    const int fullHeight = ide.toolWindow().lastTotalHeight();
-    const int width = std::clamp(fullWidth, plan.width, plan.fitWidth);
-    const int height = std::clamp(fullHeight, plan.height, plan.fitHeight);
+    // Grown once: a view laid out for its window (the relation graph's rows,
+    // with its lines' lanes beside them) grows again in a grown window, and
+    // its lanes stay beyond the right edge however wide it is.
+    const int width = std::clamp(ide.toolWindow().lastTotalWidth(), plan.width, plan.fitWidth);
+    const int height = std::clamp(ide.toolWindow().lastTotalHeight(), plan.height, plan.fitHeight);
     if (width != plan.width || height != plan.height) {
       ide.resize(width, height);
       // The view was scrolled for the first window (a flow chart's Start
@@ -90,10 +91,6 @@ bool renderView(headless::CHeadlessIde& ide, const headless::SHeadlessPlan& plan
       InvalidateRect(ide.window(), nullptr, FALSE);
       if (!ide.waitUntilQuiet(error)) return false;
     }
-    if (fullWidth > width || fullHeight > height)
-      std::cerr << "plotra-headless: warning: " << viewName(job.type) << " is " << fullWidth << " x " << fullHeight
-                << " pixels; the picture shows " << width << " x " << height << " of it from the top left (--size "
-                << "up to " << kLargestPicture << "x" << kLargestPicture << " shows more)\n";
   }
   return ide.savePicture(job.picture, error);
 }
@@ -122,7 +119,7 @@ void warnOfCutView(const headless::CHeadlessIde& ide, const headless::SViewJob& 
   if (width <= client.right && height <= client.bottom) return;
   std::cerr << kProgram << ": warning: " << viewName(job.type) << ": the view is " << width << "x" << height
             << " pixels, larger than its picture, which shows the top left " << client.right << "x" << client.bottom
-            << "\n";
+            << " (--size up to " << kLargestPicture << "x" << kLargestPicture << " shows more)\n";
 }
 
 int renderPlan(const headless::SHeadlessPlan& plan, std::ostream& out) {

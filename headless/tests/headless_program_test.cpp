@@ -265,9 +265,11 @@ TEST(HeadlessProgramTest, AViewLargerThanThePictureIsReportedWithItsSize) {
                           environment);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(pictureSize(folder.read("long.png")).second, 4000);
-  const size_t warning = result.err.find("plotra-headless: warning: Function Flow is ");
+  const size_t warning = result.err.find("plotra-headless: warning: Function Flow: the view is ");
   ASSERT_NE(warning, std::string::npos) << result.err;
-  EXPECT_NE(result.err.find("the picture shows", warning), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("pixels, larger than its picture, which shows the top left ", warning), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find(" (--size up to 8000x8000 shows more)\n", warning), std::string::npos) << result.err;
 }
 
 TEST(HeadlessProgramTest, AWorkspaceWithAMissingProjectNamesTheProject) {
