@@ -11,7 +11,9 @@
 // argument as one project, as Macro Relation shows it at 1920, 1000 and 300
 // pixels wide, its nodes closed and open: the lines of the relation graph
 // against its node boxes, and each reference line against the class its
-// member's type names in scope. It also prints the widest flow chart at
+// member's type names in scope; and the boxes of Macro Project, Macro File
+// and Active File (each file analysed alone as an editor first shows it),
+// titles whole and boxes apart. It also prints the widest flow chart at
 // ratio 4. It prints one line for each
 // fault, then the counts, and last "faults: N". The exit code is 0 without
 // faults, 1 with faults and 2 for a wrong command line.
@@ -117,6 +119,32 @@ int checkRelationGraph(const std::string& label, const std::vector<std::string>&
         ++faults;
       }
   }
+  // The Active File view of each file as an editor shows it when the file is
+  // the first it activates: the file analysed alone, its boxes in the
+  // contents and references panels at 1000 and 300 pixels.
+  for (const std::string& path : paths) {
+    CAnalysisContext alone(false);
+    alone.console = false;
+    alone.addFiles({path});
+    CAnalyser active(&alone);
+    active.run(3);
+    alone.setAllShown(false);
+    alone.setShown(path);
+    active.rebuildModel(3);
+    CElementPanels panels("( Contents of Active C++ file )", "( References of Active C++ file )");
+    panels.buildShown(active.manager()->root.get(), 3, false);
+    panels.measure(dc, fonts, theme);
+    for (int width : {1000, 300}) {
+      SArrangeSettings settings;
+      settings.unitSpace = theme.UnitSpace;
+      panels.place(settings, width - 16, 28);
+      for (int panel : {0, 1})
+        for (const std::string& fault : checkElementBoxes(panels.tree(panel))) {
+          report(path + " Active File " + std::to_string(width) + " px: " + fault);
+          ++faults;
+        }
+    }
+  }
   DeleteDC(dc);
   return faults;
 }
@@ -130,8 +158,10 @@ const platform::SProgramUsage kUsage{
     "Nassi-Shneiderman diagrams at ratios 16, 4 and 1, and where the views send\n"
     "the caret; then the files of each argument as one project, as Macro\n"
     "Relation shows it at 1920, 1000 and 300 pixels wide, its nodes closed and\n"
-    "open: the lines of the relation graph against its node boxes. It prints\n"
-    "one line for each fault, then the counts, and last \"faults: N\".",
+    "open: the lines of the relation graph against its node boxes; and the\n"
+    "boxes of Macro Project, of Macro File and of Active File (each file\n"
+    "analysed alone): titles whole, boxes apart. It prints one line for each\n"
+    "fault, then the counts, and last \"faults: N\".",
     {},
     "The exit code is 0 without faults, 1 with faults and 2 for a wrong command\n"
     "line."};
