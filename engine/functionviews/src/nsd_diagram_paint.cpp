@@ -200,21 +200,26 @@ void CNSDDiagram::paintIfWithoutMark(const SNSDBlock& b) {
   // the header as the split lies in the block.
   std::vector<std::string> lines = b.captions;
   if (lines.size() == 2 && b.textWidth * 15 < w * 10) lines = {cut(style_->IfFont, lines[0] + lines[1])};
+  const SLabel yes = fitLabel(style_->IfYesFont, yesLabel_, sp);
+  const int yesX = x + std::max(1, (sp - yes.width) / 4 - 1);
+  const SLabel no = fitLabel(style_->IfNoFont, noLabel_, w - sp - 1);
+  const int noX = x + sp + 1 + (w - no.width - sp - 2) * 3 / 4;
   int lineY = y + m.textMarginHeight + 1;
-  for (const std::string& text : lines) {
-    const SIZE size = extent(style_->IfFont, text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const SIZE size = extent(style_->IfFont, lines[i]);
     // In a block far wider than a window the text stays in its left part.
     int lean = w > 0 ? (w - size.cx) * sp / w : 0;
     if (s.TextWidth > 0 && w > 2 * s.TextWidth) lean = std::min(lean, captionLeft(b, size.cx) - x);
-    drawText(style_->IfFont, s.IfColor.Text, x + m.textMarginWidth + 1 + lean, lineY, text);
+    int left = x + m.textMarginWidth + 1 + lean;
+    // The second line shares its row with the labels: it starts right of
+    // "Yes" where it fits there before "No".
+    if (i > 0 && yes.width > 0 && left < yesX + yes.width + 2 && yesX + yes.width + 2 + size.cx <= noX)
+      left = yesX + yes.width + 2;
+    drawText(style_->IfFont, s.IfColor.Text, left, lineY, lines[i]);
     lineY += size.cy;
   }
-  const SLabel yes = fitLabel(style_->IfYesFont, yesLabel_, sp);
-  drawText(style_->IfYesFont, s.IfYesColor.Text, x + std::max(1, (sp - yes.width) / 4 - 1), y + th - yesLabelSize_.cy,
-           yes.text);
-  const SLabel no = fitLabel(style_->IfNoFont, noLabel_, w - sp - 1);
-  drawText(style_->IfNoFont, s.IfNoColor.Text, x + sp + 1 + (w - no.width - sp - 2) * 3 / 4, y + th - noLabelSize_.cy,
-           no.text);
+  drawText(style_->IfYesFont, s.IfYesColor.Text, yesX, y + th - yesLabelSize_.cy, yes.text);
+  drawText(style_->IfNoFont, s.IfNoColor.Text, noX, y + th - noLabelSize_.cy, no.text);
 }
 
 void CNSDDiagram::paintLoop(const SNSDBlock& b) {

@@ -118,13 +118,28 @@ TEST(ViewCheck, ASoundFileHasNoFaultAndAMissingOneIsOne) {
            // A statement too short for a quarter of its text at ratio 4, and
            // a return whose braced value holds what looks like statements.
            "void h(int a) { a; }\n"
-           "V k(int a) { return V{a, 2}; }\n";
+           "V k(int a) { return V{a, 2}; }\n"
+           // An if without the mark whose condition's second line shares
+           // its row with "Yes", placed far in by a wide Yes branch.
+           "void m(struct objfile *objfile)\n{\n"
+           "  if (dwarf2_has_info (objfile))\n    dwarf2_initialize_objfile (objfile);\n"
+           "  else if (!objfile->has_partial_symbols ()\n"
+           "           && objfile->separate_debug_objfile == NULL\n"
+           "           && objfile->separate_debug_objfile_backlink == NULL)\n"
+           "    if (!debugfile.empty ())\n"
+           "      { gdb_bfd_ref_ptr debug_bfd (symfile_bfd_open (debugfile.c_str ())); }\n"
+           "    else if (build_id != nullptr)\n      {\n"
+           "        scoped_fd fd (debuginfod_debuginfo_query (build_id->data, &symfile_path));\n"
+           "        if (fd.get () >= 0)\n          if (debug_bfd == nullptr)\n"
+           "            warning (_(\"File \\\"%s\\\" from debuginfod cannot be opened as bfd\"), filename);\n"
+           "          else if (build_id_verify (debug_bfd.get (), build_id->size, build_id->data))\n"
+           "            add ();\n      }\n}\n";
   }
   std::vector<std::string> faults;
   int functions = 0;
   EXPECT_EQ(checkFunctionViews(file.string(), [&](const std::string& f) { faults.push_back(f); }, &functions), 0)
       << joined(faults);
-  EXPECT_EQ(functions, 4);
+  EXPECT_EQ(functions, 5);
   std::filesystem::remove(file);
   EXPECT_EQ(checkFunctionViews(file.string(), [&](const std::string& f) { faults.push_back(f); }), 1);
 }
