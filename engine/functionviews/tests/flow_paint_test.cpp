@@ -2,7 +2,9 @@
 // fills are exact), its details box, and the hit test.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "flow_fixture.h"
@@ -95,32 +97,23 @@ TEST(FlowPaint, EachShapeKindHasItsOutlineAndColours) {
     const SColorSet& colors = s.*c.colors;
     const int l = shape->box.left, t = shape->box.top;
     const int w = shape->box.right - l, h = shape->box.bottom - t;
-    const COLORREF corner = f.canvas.at(l, t);
-    const COLORREF nearTop = f.canvas.at(l + w / 8, t + 2);
-    const COLORREF nearSide = f.canvas.at(l + w / 10, t + h / 4);
+    // What each outline shows at its corner, near its top and near its side:
+    // its border, its background, or the page around it.
+    enum Shows { EDGE, FILL, PAGE };
+    const std::map<Outline, std::array<Shows, 3>> kOutlines = {
+        {BOX, {EDGE, FILL, FILL}},
+        {ROUND, {PAGE, FILL, FILL}},
+        {HEXAGON, {PAGE, PAGE, PAGE}},
+        {ELLIPSE, {PAGE, PAGE, FILL}},
+    };
+    const auto colorOf = [&](Shows shows) {
+      return shows == EDGE ? colors.Border : shows == FILL ? colors.Background : s.BackGroundColor;
+    };
+    const std::array<Shows, 3>& expected = kOutlines.at(c.outline);
     EXPECT_EQ(f.canvas.at(l + w / 2, t + h - 3), colors.Background);
-    switch (c.outline) {
-      case BOX:
-        EXPECT_EQ(corner, colors.Border);
-        EXPECT_EQ(nearTop, colors.Background);
-        EXPECT_EQ(nearSide, colors.Background);
-        break;
-      case ROUND:
-        EXPECT_EQ(corner, s.BackGroundColor);
-        EXPECT_EQ(nearTop, colors.Background);
-        EXPECT_EQ(nearSide, colors.Background);
-        break;
-      case HEXAGON:
-        EXPECT_EQ(corner, s.BackGroundColor);
-        EXPECT_EQ(nearTop, s.BackGroundColor);
-        EXPECT_EQ(nearSide, s.BackGroundColor);
-        break;
-      case ELLIPSE:
-        EXPECT_EQ(corner, s.BackGroundColor);
-        EXPECT_EQ(nearTop, s.BackGroundColor);
-        EXPECT_EQ(nearSide, colors.Background);
-        break;
-    }
+    EXPECT_EQ(f.canvas.at(l, t), colorOf(expected[0])) << "the corner";
+    EXPECT_EQ(f.canvas.at(l + w / 8, t + 2), colorOf(expected[1])) << "near the top";
+    EXPECT_EQ(f.canvas.at(l + w / 10, t + h / 4), colorOf(expected[2])) << "near the side";
   }
 }
 
