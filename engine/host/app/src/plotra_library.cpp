@@ -63,13 +63,16 @@ void unloadEngineLibrary() {
   }
 }
 
-CPlotraApp& theApp() {
+CPlotraApp* liveApp() {
   // The first call of the flat API makes the application, so that it comes
-  // after every static object of the library. A call after unloading has no
-  // object to act on.
-  if (app == nullptr) {
-    if (made) std::abort();
-    loadEngineLibrary();
-  }
-  return *app;
+  // after every static object of the library. After unloading there is no
+  // object to act on until the host loads the library again.
+  if (app == nullptr && !made) loadEngineLibrary();
+  return app;
+}
+
+CPlotraApp& theApp() {
+  CPlotraApp* live = liveApp();
+  if (live == nullptr) std::abort();
+  return *live;
 }

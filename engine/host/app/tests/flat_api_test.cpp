@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "app_test_support.h"
 #include "host/plotra_api.h"
@@ -319,6 +321,67 @@ TEST_F(FlatApiTest, TheLibraryLoadsAndUnloadsAgainAndAgain) {
   unloadEngineLibrary();
   loadEngineLibrary();
   EXPECT_EQ(getToolbarPosition(), 2);
+}
+
+// What a host hands an export: a path in a writable buffer, a pointer to
+// it, caller-owned records, and zeros.
+struct SHostArguments {
+  char text[300] = "a.cpp";
+  char* textPointer = text;
+  SBuilderData record{};
+  StringData about{};
+  HWND window = nullptr;
+
+  template <class Parameter>
+  Parameter get() {
+    if constexpr (std::is_same_v<Parameter, char*> || std::is_same_v<Parameter, const char*>)
+      return text;
+    else if constexpr (std::is_same_v<Parameter, char**>)
+      return &textPointer;
+    else if constexpr (std::is_same_v<Parameter, SBuilderData*>)
+      return &record;
+    else if constexpr (std::is_same_v<Parameter, StringData*>)
+      return &about;
+    else if constexpr (std::is_same_v<Parameter, HWND*>)
+      return &window;
+    else
+      return Parameter{};
+  }
+};
+
+// Calls the export as a host would and answers whether it gave the neutral
+// value of its result: false, 0, or an empty text.
+template <class Result, class... Parameters>
+bool answersNeutrally(Result (*call)(Parameters...)) {
+  SHostArguments arguments;
+  if constexpr (std::is_void_v<Result>) {
+    call(arguments.get<Parameters>()...);
+    return true;
+  } else if constexpr (std::is_same_v<Result, const char*>) {
+    const char* answer = call(arguments.get<Parameters>()...);
+    return answer != nullptr && *answer == '\0';
+  } else {
+    return call(arguments.get<Parameters>()...) == Result{};
+  }
+}
+
+TEST_F(FlatApiTest, EveryExportAfterUnloadingDoesNothingAndAnswersItsNeutralValue) {
+  setToolbarPosition(7);
+  unloadEngineLibrary();
+  // A late timer tick or paint of the host: no export may end the process
+  // or bring the application back.
+  std::vector<std::string> notNeutral;
+#define PLOTRA_EXPORT(result, name, parameters, arguments) \
+  if (!answersNeutrally(&name)) notNeutral.push_back(#name);
+#define PLOTRA_EXPORT_BY_HAND(result, name, parameters) \
+  if (!answersNeutrally(&name)) notNeutral.push_back(#name);
+#include "host/flat_api.def"
+#undef PLOTRA_EXPORT
+#undef PLOTRA_EXPORT_BY_HAND
+  EXPECT_TRUE(notNeutral.empty()) << ::testing::PrintToString(notNeutral);
+  EXPECT_EQ(liveApp(), nullptr);
+  loadEngineLibrary();
+  EXPECT_EQ(getToolbarPosition(), 7);
 }
 
 TEST_F(FlatApiTest, ToolbarContentsGrowWithShownFlagsAndReadShownPastTheirEnd) {

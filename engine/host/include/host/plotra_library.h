@@ -17,6 +17,9 @@ void loadEngineLibrary();
 // Its destruction, and the library's hold on itself given back; nothing
 // when none exists.
 void unloadEngineLibrary();
-// The application object: the first call makes it; after unloading, only
-// loadEngineLibrary makes another.
+// The application object: the first call makes it; after unloading, null
+// until loadEngineLibrary makes another. The flat API does nothing then.
+CPlotraApp* liveApp();
+// The application object for a caller that knows it lives (made on the
+// first call); after unloading the process ends here.
 CPlotraApp& theApp();
