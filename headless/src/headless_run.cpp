@@ -177,7 +177,12 @@ int renderPlan(const headless::SHeadlessPlan& plan, std::ostream& out) {
       ++failures;
     }
     // The engine goes first: it keeps the address of the window's handle.
+    // It saves its settings as it goes.
     unloadEngineLibrary();
+    if (const std::string why = platform::settingsNotSaved(); !why.empty()) {
+      std::cerr << "plotra-headless: the settings were not saved: " << why << "\n";
+      ++failures;
+    }
   }
   if (failures == 0 && plan.jobs.size() > 1)
     std::cerr << "the pictures are in " << std::filesystem::path(plan.jobs.front().picture).parent_path().string()

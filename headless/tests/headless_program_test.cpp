@@ -358,6 +358,41 @@ std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> filesUnder(const
 // include folders beside their own registry and never write into the install
 // folder; a run with a temporary registry keeps them with it, and leaves
 // them behind nowhere.
+// The registry the user named holds every setting once the run ends: a copy
+// of that file alone reads them all. A run whose settings cannot be saved
+// says so and fails.
+TEST(HeadlessProgramTest, TheNamedRegistryAloneHoldsTheSettingsAndAFailedSaveFailsTheRun) {
+  plotra_test::TempDir folder;
+  const std::vector<std::string> environment = ownFolders(folder);
+  const SRun saved = run({"--view", "Active File", "--file", kSample + "/src/geometry.cpp", "--registry", "user.db",
+                          "--out", "geometry.png"},
+                         folder, environment);
+  ASSERT_EQ(saved.exitCode, 0) << saved.err;
+  fs::copy_file(folder.host("user.db"), folder.host("copy.db"));
+  platform::setRegistryFile(folder.host("copy.db"));
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Corvexa", 0, KEY_READ, &key), ERROR_SUCCESS);
+  DWORD values = 0;
+  for (;; ++values) {
+    char name[256];
+    DWORD size = sizeof name;
+    if (RegEnumValue(key, values, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+  }
+  RegCloseKey(key);
+  platform::setRegistryFile("");
+  EXPECT_GT(values, 20u);
+
+  plotra_test::TempDir unwritable;
+  // The setting files' folder is a file: predefined.ini cannot be written.
+  unwritable.write("user.db.settings", "not a folder\n");
+  const SRun failed = run({"--view", "Active File", "--file", kSample + "/src/geometry.cpp", "--registry", "user.db",
+                           "--out", "geometry.png"},
+                          unwritable, ownFolders(unwritable));
+  EXPECT_EQ(failed.exitCode, 1) << failed.err;
+  EXPECT_NE(failed.err.find("the settings were not saved: cannot write "), std::string::npos) << failed.err;
+  EXPECT_NE(failed.err.find("predefined.ini"), std::string::npos) << failed.err;
+}
+
 TEST(HeadlessProgramTest, RunsSideBySideKeepTheirSettingFilesBesideTheirRegistries) {
   plotra_test::TempDir install;
   const std::vector<std::string> environment = ownFolders(install);

@@ -42,6 +42,8 @@ PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_open_v2)
 PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_prepare_v2)
 PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_sleep)
 PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_step)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_system_errno)
+PLOTRA_LAZY_FUNCTION(sqlite_api, sqlite3_wal_checkpoint_v2)
 
 // Layout of the database:
 //   keys(id, parent, name)       one row a key; the roots have parent 0
@@ -108,10 +110,59 @@ void makeUserDataFolder() {
   }
 }
 
-// Closes the connection; dbMutex is held.
-void closeDatabase() {
-  if (dbHandle() != nullptr) sqlite_api::sqlite3_close_v2(dbHandle());
+// What a failed call of the store says, in the user's words where the
+// cause is the disk: full, or not writable.
+std::string storeError(sqlite3* db, int rc) {
+  const int primary = rc & 0xff;
+  const int system = db != nullptr ? sqlite_api::sqlite3_system_errno(db) : 0;
+  if (primary == SQLITE_FULL || system == ENOSPC || system == EDQUOT) return "the disk is full";
+  if (primary == SQLITE_READONLY || system == EROFS || system == EACCES || system == EPERM)
+    return "it is read-only";
+  if (db != nullptr) return sqlite_api::sqlite3_errmsg(db);
+  return sqlite_api::sqlite3_errstr(rc);
+}
+
+// Why the last write failed; dbMutex is held.
+std::string& writeProblem() {
+  static std::string problem;
+  return problem;
+}
+
+// Notes why a write failed and answers the registry's code for it.
+LONG failedWrite(sqlite3* db) {
+  writeProblem() = storeError(db, sqlite_api::sqlite3_errcode(db));
+  return ERROR_CANTWRITE;
+}
+
+std::string& unsavedSettings() {
+  static std::string why;
+  return why;
+}
+
+// Writes what the write-ahead log holds into the database file, empties the
+// log and closes the connection, so that the named file alone holds every
+// value; dbMutex is held. Answers why the log could not be written back, or
+// "".
+std::string closeDatabase() {
+  sqlite3* db = dbHandle();
+  if (db == nullptr) return "";
   dbHandle() = nullptr;
+  std::string problem;
+  int rc = SQLITE_BUSY;
+  // Another process's reader may hold the log for a moment.
+  for (int attempt = 0; attempt < 50 && (rc == SQLITE_BUSY || rc == SQLITE_LOCKED); ++attempt) {
+    rc = sqlite_api::sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite_api::sqlite3_sleep(20);
+  }
+  if (rc != SQLITE_OK) problem = storeError(db, rc);
+  sqlite_api::sqlite3_close_v2(db);
+  return problem;
+}
+
+// At the process's end the store is closed: its log written back.
+void closeAtExit() {
+  std::lock_guard<std::mutex> lock(dbMutex());
+  closeDatabase();
 }
 
 // Why the database could not be opened the last time it was tried; dbMutex
@@ -121,25 +172,70 @@ std::string& openProblem() {
   return problem;
 }
 
-// Whether the database holds tables but none of the registry's: another
-// program's, which is left as it is. SQLITE_OK when it could tell.
-int checkForeign(sqlite3* db, bool& foreign) {
+// The columns of a table, in order; none when it is not there.
+std::vector<std::string> tableColumns(sqlite3* db, const char* table, int& rc) {
+  std::vector<std::string> columns;
+  sqlite3_stmt* statement = nullptr;
+  const std::string query = std::string("PRAGMA table_info(") + table + ")";
+  rc = sqlite_api::sqlite3_prepare_v2(db, query.c_str(), -1, &statement, nullptr);
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite_api::sqlite3_step(statement)) == SQLITE_ROW) {
+      const unsigned char* name = sqlite_api::sqlite3_column_text(statement, 1);
+      columns.emplace_back(name != nullptr ? reinterpret_cast<const char*>(name) : "");
+    }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  sqlite_api::sqlite3_finalize(statement);
+  return columns;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+// Whether the database is another program's: it holds tables but none of
+// the registry's, or a table of the registry's name whose columns are not
+// the registry's. Sets why; SQLITE_OK when it could tell.
+int checkForeign(sqlite3* db, std::string& why) {
+  why.clear();
   sqlite3_stmt* statement = nullptr;
   int rc = sqlite_api::sqlite3_prepare_v2(db,
                               "SELECT count(*), count(CASE WHEN name IN ('keys', 'vals') THEN 1 END)"
                               " FROM sqlite_master WHERE type = 'table'",
                               -1, &statement, nullptr);
+  bool others = false;
   if (rc == SQLITE_OK) {
     rc = sqlite_api::sqlite3_step(statement);
     if (rc == SQLITE_ROW) {
       // One of the two tables is enough: another process may be making
       // the second one.
-      foreign = sqlite_api::sqlite3_column_int64(statement, 0) > 0 && sqlite_api::sqlite3_column_int64(statement, 1) == 0;
+      others = sqlite_api::sqlite3_column_int64(statement, 0) > 0 && sqlite_api::sqlite3_column_int64(statement, 1) == 0;
       rc = SQLITE_OK;
     }
   }
   sqlite_api::sqlite3_finalize(statement);
-  return rc;
+  if (rc != SQLITE_OK) return rc;
+  if (others) {
+    why = "it holds another program's tables";
+    return SQLITE_OK;
+  }
+  struct STable {
+    const char* name;
+    std::vector<std::string> columns;
+  };
+  const STable ours[] = {{"keys", {"id", "parent", "name"}}, {"vals", {"key", "name", "type", "data", "seq"}}};
+  for (const STable& table : ours) {
+    const std::vector<std::string> columns = tableColumns(db, table.name, rc);
+    if (rc != SQLITE_OK) return rc;
+    if (!columns.empty() && columns != table.columns) {
+      why = std::string("its table ") + table.name + " is another program's: it has the columns " + joined(columns) +
+            ", not " + joined(table.columns);
+      return SQLITE_OK;
+    }
+  }
+  return SQLITE_OK;
 }
 
 // What keeps a file that is there from being a registry: a registry is a
@@ -186,9 +282,10 @@ sqlite3* database() {
     return nullptr;
   }
   if (!inMemory() && pathIsDefault()) makeUserDataFolder();
-  if (sqlite_api::sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK) {
-    openProblem() = db != nullptr ? sqlite_api::sqlite3_errmsg(db) : "cannot open the file";
+  if (const int rc = sqlite_api::sqlite3_open_v2(path.c_str(), &db,
+                                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+      rc != SQLITE_OK) {
+    openProblem() = db != nullptr ? storeError(db, rc) : "cannot open the file";
     if (db) sqlite_api::sqlite3_close_v2(db);
     return nullptr;
   }
@@ -202,10 +299,11 @@ sqlite3* database() {
       " type INTEGER NOT NULL, data BLOB, seq INTEGER NOT NULL, PRIMARY KEY(key, name));";
   // Several processes may create the schema at once: retry while busy.
   for (int attempt = 0; attempt < 50; ++attempt) {
-    bool foreign = false;
+    std::string foreign;
     int rc = checkForeign(db, foreign);
-    if (rc == SQLITE_OK && foreign) {
-      openProblem() = "it holds another program's tables";
+    if (rc == SQLITE_OK && !foreign.empty()) {
+      // Left as it is: not even its journal mode changes.
+      openProblem() = foreign;
       sqlite_api::sqlite3_close_v2(db);
       return nullptr;
     }
@@ -213,9 +311,11 @@ sqlite3* database() {
     if (rc == SQLITE_OK) {
       openProblem().clear();
       dbHandle() = db;
+      static const bool closedAtExit = std::atexit(&closeAtExit) == 0;
+      (void)closedAtExit;
       return db;
     }
-    openProblem() = sqlite_api::sqlite3_errmsg(db);
+    openProblem() = storeError(db, rc);
     if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
     sqlite_api::sqlite3_sleep(20);
   }
@@ -403,7 +503,7 @@ LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM desired
   sqlite3* db = database();
   if (db == nullptr) return ERROR_CANTWRITE;
   Transaction t(db, true);
-  if (!t.ok()) return ERROR_CANTWRITE;
+  if (!t.ok()) return failedWrite(db);
   int64_t id = rootId(db, root, true);
   bool created = false;
   for (const std::string& part : path) {
@@ -415,7 +515,7 @@ LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM desired
     }
     id = child;
   }
-  if (id == 0 || !t.commit()) return ERROR_CANTWRITE;
+  if (id == 0 || !t.commit()) return failedWrite(db);
   if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
   *result = makeHandle(root, std::move(path), desired);
   return ERROR_SUCCESS;
@@ -471,21 +571,21 @@ LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* da
   sqlite3* db = database();
   if (db == nullptr) return ERROR_CANTWRITE;
   Transaction t(db, true);
-  if (!t.ok()) return ERROR_CANTWRITE;
+  if (!t.ok()) return failedWrite(db);
   int64_t id = path.empty() ? rootId(db, root, true) : findKey(db, root, path);
   if (id == 0) return ERROR_KEY_DELETED;
   std::string name = valueName ? valueName : "";
   Statement update(db, "UPDATE vals SET type=?, data=? WHERE key=? AND name=?");
   update.bind(1, type).bindBlob(2, data, dataSize).bind(3, id).bind(4, name);
-  if (update.step() != SQLITE_DONE) return ERROR_CANTWRITE;
+  if (update.step() != SQLITE_DONE) return failedWrite(db);
   if (sqlite_api::sqlite3_changes(db) == 0) {
     Statement insert(db,
                      "INSERT INTO vals(key, name, type, data, seq)"
                      " VALUES(?, ?, ?, ?, (SELECT IFNULL(MAX(seq), 0) + 1 FROM vals WHERE key=?))");
     insert.bind(1, id).bind(2, name).bind(3, type).bindBlob(4, data, dataSize).bind(5, id);
-    if (insert.step() != SQLITE_DONE) return ERROR_CANTWRITE;
+    if (insert.step() != SQLITE_DONE) return failedWrite(db);
   }
-  return t.commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  return t.commit() ? ERROR_SUCCESS : failedWrite(db);
 }
 
 LONG RegDeleteValue(HKEY key, LPCSTR valueName) {
@@ -498,14 +598,14 @@ LONG RegDeleteValue(HKEY key, LPCSTR valueName) {
   sqlite3* db = database();
   if (db == nullptr) return ERROR_CANTWRITE;
   Transaction t(db, true);
-  if (!t.ok()) return ERROR_CANTWRITE;
+  if (!t.ok()) return failedWrite(db);
   int64_t id = findKey(db, root, path);
   if (id == 0) return path.empty() ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
   Statement s(db, "DELETE FROM vals WHERE key=? AND name=?");
   s.bind(1, id).bind(2, std::string(valueName ? valueName : ""));
   if (s.step() != SQLITE_DONE) return ERROR_CANTWRITE;
   if (sqlite_api::sqlite3_changes(db) == 0) return ERROR_FILE_NOT_FOUND;
-  return t.commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  return t.commit() ? ERROR_SUCCESS : failedWrite(db);
 }
 
 namespace {
@@ -523,7 +623,7 @@ LONG deleteKey(HKEY key, LPCSTR subKey, bool tree) {
   sqlite3* db = database();
   if (db == nullptr) return ERROR_CANTWRITE;
   Transaction t(db, true);
-  if (!t.ok()) return ERROR_CANTWRITE;
+  if (!t.ok()) return failedWrite(db);
   int64_t id = findKey(db, root, path);
   if (id == 0) return ERROR_FILE_NOT_FOUND;
   if (!tree) {
@@ -544,7 +644,7 @@ LONG deleteKey(HKEY key, LPCSTR subKey, bool tree) {
   } else {
     deleteTreeRows(db, id);
   }
-  return t.commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  return t.commit() ? ERROR_SUCCESS : failedWrite(db);
 }
 
 }  // namespace
@@ -618,6 +718,7 @@ namespace platform {
 void setRegistryFile(const std::string& hostPath) {
   std::lock_guard<std::mutex> lock(dbMutex());
   closeDatabase();
+  writeProblem().clear();
   dbPathOverride() = hostPath;
   inMemory() = false;
 }
@@ -625,6 +726,7 @@ void setRegistryFile(const std::string& hostPath) {
 void useEmptyRegistry() {
   std::lock_guard<std::mutex> lock(dbMutex());
   closeDatabase();
+  writeProblem().clear();
   inMemory() = true;
 }
 
@@ -671,6 +773,27 @@ bool copyRegistryFile(const std::string& from, const std::string& to, std::strin
 std::string registryProblem() {
   std::lock_guard<std::mutex> lock(dbMutex());
   return database() != nullptr ? std::string() : openProblem();
+}
+
+std::string closeRegistry() {
+  std::lock_guard<std::mutex> lock(dbMutex());
+  return closeDatabase();
+}
+
+std::string registryWriteProblem() {
+  std::lock_guard<std::mutex> lock(dbMutex());
+  if (!writeProblem().empty()) return writeProblem();
+  return database() != nullptr ? std::string() : openProblem();
+}
+
+void noteSettingsNotSaved(const std::string& why) {
+  std::lock_guard<std::mutex> lock(dbMutex());
+  unsavedSettings() = why;
+}
+
+std::string settingsNotSaved() {
+  std::lock_guard<std::mutex> lock(dbMutex());
+  return unsavedSettings();
 }
 
 void setLocalMachineWriteDenied(bool isDenied) { localMachineDenied.store(isDenied); }

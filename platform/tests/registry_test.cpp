@@ -97,11 +97,17 @@ TEST(Registry, AFileThatIsNoSettingsStoreIsNamedAndLeftAsItIs) {
     ASSERT_EQ(sqlite3_open(dir.host("people.db").c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE people(name TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
+    // Tables of the registry's names, of another program's columns.
+    ASSERT_EQ(sqlite3_open(dir.host("keysvals.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE keys(k TEXT); CREATE TABLE vals(v TEXT)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
   }
   dir.write("empty.db", "");
   ASSERT_EQ(::mkfifo(dir.host("fifo.db").c_str(), 0600), 0);
   std::filesystem::create_directories(dir.host("folder.db"));
   const std::string people = dir.read("people.db");
+  const std::string keysVals = dir.read("keysvals.db");
   const struct {
     const char* file;
     const char* problem;  // "" when the file serves
@@ -109,6 +115,7 @@ TEST(Registry, AFileThatIsNoSettingsStoreIsNamedAndLeftAsItIs) {
       {"notes.txt", "file is not a database"},
       {"x.txt", "file is not a database"},
       {"people.db", "it holds another program's tables"},
+      {"keysvals.db", "its table keys is another program's: it has the columns k, not id, parent, name"},
       {"no-folder/registry.db", "unable to open database file"},
       {"fifo.db", "it is a FIFO, not a file"},
       {"folder.db", "it is a folder, not a file"},
@@ -129,6 +136,7 @@ TEST(Registry, AFileThatIsNoSettingsStoreIsNamedAndLeftAsItIs) {
   EXPECT_EQ(dir.read("notes.txt"), "my notes\n");
   EXPECT_EQ(dir.read("x.txt"), "x");
   EXPECT_EQ(dir.read("people.db"), people);
+  EXPECT_EQ(dir.read("keysvals.db"), keysVals);  // not even switched to another journal
   // Nor is a FIFO or a device read as the source of a copy.
   std::string error;
   for (const char* source : {"fifo.db", "/dev/zero"}) {
@@ -136,6 +144,38 @@ TEST(Registry, AFileThatIsNoSettingsStoreIsNamedAndLeftAsItIs) {
                                             dir.host("copy.db"), error));
     EXPECT_NE(error.find(", not a file"), std::string::npos) << error;
   }
+}
+
+// Once the store is closed (as at exit, or after the options are saved),
+// the file the user named holds every value: a copy or a move of that file
+// alone loses nothing, and no log is left beside it.
+TEST(Registry, AClosedStoreHoldsEveryValueInItsOwnFile) {
+  plotra_test::TempDir dir;
+  platform::setRegistryFile(dir.host("r.db"));
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Corvexa", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                           nullptr),
+            ERROR_SUCCESS);
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(setDword(key, ("Value" + std::to_string(i)).c_str(), i), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(platform::closeRegistry(), "");
+  EXPECT_FALSE(std::filesystem::exists(dir.host("r.db-wal")) && std::filesystem::file_size(dir.host("r.db-wal")) > 0);
+  std::filesystem::copy_file(dir.host("r.db"), dir.host("copy.db"));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(dir.host("copy.db").c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* count = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM vals", -1, &count, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), 50);
+  sqlite3_finalize(count);
+  sqlite3_close(db);
+  // The store opens again on the next call.
+  DWORD value = 0, size = sizeof value;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Corvexa", 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueEx(key, "Value49", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
+  EXPECT_EQ(value, 49u);
+  RegCloseKey(key);
+  platform::setRegistryFile("");
 }
 
 TEST(Registry, MissingKeysAreNotCreatedByOpening) {

@@ -10,6 +10,7 @@
 #include "platform/engine_error.h"
 #include "platform/gdi.h"
 #include "platform/product.h"
+#include "platform/registry.h"
 #include "platform/settings_folder.h"
 #include "platform/version.h"
 #include "project_files.h"
@@ -125,7 +126,8 @@ CEngineOptions::CEngineOptions(const std::string& installFolder, NotStored)
     : installFolder_(installFolder), stored_(false) {}
 
 CEngineOptions::~CEngineOptions() {
-  if (stored_) save();
+  // A host that ends now must not end as if the settings were kept.
+  if (stored_ && !save()) platform::noteSettingsNotSaved(saveProblem_);
 }
 
 void CEngineOptions::loadRegistryValues() {
@@ -159,11 +161,21 @@ bool CEngineOptions::saveRegistryValues() {
 }
 
 bool CEngineOptions::save() {
-  bool saved = writePredefinedWords();
-  saved = writeIncludeLists() && saved;
+  saveProblem_.clear();
+  auto failed = [this](const std::string& why) {
+    if (saveProblem_.empty()) saveProblem_ = why;
+  };
+  const std::string folder = settingFilesFolder();
+  if (!writePredefinedWords()) failed("cannot write " + folder + "\\predefined.ini");
+  if (!writeIncludeLists()) failed("cannot write " + folder + "\\Include.ini");
   writeAppPath();
-  saved = saveRegistryValues() && saved;
-  return saved;
+  if (!saveRegistryValues())
+    failed("cannot write the options into " + platform::registryFile() + " (" + platform::registryWriteProblem() + ")");
+  // The store's log goes back into the file the user named: a copy or a
+  // backup of that file alone then holds every setting.
+  if (const std::string problem = platform::closeRegistry(); !problem.empty())
+    failed("cannot write the options into " + platform::registryFile() + " (" + problem + ")");
+  return saveProblem_.empty();
 }
 
 const std::vector<std::string>* CEngineOptions::currentIncludeDirectories() const {

@@ -81,6 +81,19 @@ void useEmptyRegistry();
 // is not a database", "it holds another program's tables"); "" when it
 // can. While it cannot, every call fails and nothing is kept.
 std::string registryProblem();
+// Writes the store's log back into its file and closes it, so that the named
+// file alone holds every value (a copy of it is whole); the next call opens
+// it again. The process's end does the same. Answers why the log could not
+// be written back ("the disk is full", "it is read-only"), or "".
+std::string closeRegistry();
+// Why the last write failed ("the disk is full", "it is read-only", the
+// store's own words), or why the store cannot be used; "" when neither.
+std::string registryWriteProblem();
+// Notes that the settings could not all be saved, and why, for the program
+// to say so and end with a failure; settingsNotSaved answers it ("" while
+// nothing failed).
+void noteSettingsNotSaved(const std::string& why);
+std::string settingsNotSaved();
 
 // Makes the database file `to` (host path; made or replaced) a copy of the
 // database file `from`, which is only read, whole even while another

@@ -44,6 +44,8 @@ class CEngineOptions {
   // without rights and does not count). A file that cannot be written keeps
   // what it held.
   bool save();
+  // Why the last save failed: the first file or store not written, and why.
+  const std::string& saveProblem() const { return saveProblem_; }
 
   std::string installFolder() const { return installFolder_; }
   void setInstallFolder(const std::string& folder) { installFolder_ = folder; }
@@ -188,6 +190,7 @@ class CEngineOptions {
   std::string installFolder_;
   std::string settingsFolder_;
   bool stored_ = true;
+  std::string saveProblem_;
 };
 
 template <class Visitor>
