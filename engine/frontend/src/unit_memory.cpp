@@ -24,6 +24,7 @@
 void* allocateUnitMemory(size_t bytes) { return ::operator new(bytes); }
 void freeUnitMemory(void* block, size_t) noexcept { ::operator delete(block); }
 void* growUnitMemory(void*, size_t, size_t) noexcept { return nullptr; }
+void handUnitBlocksBack() noexcept {}
 
 #else
 
@@ -160,6 +161,15 @@ class CSharedStore {
     }
     keepLeft(span);
     span = {};
+  }
+
+  // Takes a living thread's free lists; it keeps its span.
+  void takeLists(SFreeBlock* (&lists)[kClasses]) noexcept {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (int c = 0; c < kClasses; ++c) {
+      if (lists[c] != nullptr) pushList(c, lists[c]);
+      lists[c] = nullptr;
+    }
   }
 
   // Whether lists of ended threads wait for the class; only a hint.
@@ -335,6 +345,12 @@ size_t mappedBytes(size_t bytes) {
 }
 
 }  // namespace
+
+void handUnitBlocksBack() noexcept {
+  SThreadHeap& heap = threadHeap;
+  if (heap.closed || !heap.started) return;
+  sharedStore().takeLists(heap.lists);
+}
 
 void* allocateUnitMemory(size_t bytes) {
   if (bytes >= kMappedLeast) {

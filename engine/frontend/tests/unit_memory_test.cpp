@@ -160,6 +160,34 @@ TEST(UnitMemory, AnEndedThreadsBlocksGoToLaterThreads) {
   }).join();
   EXPECT_EQ(reused, 64);
 }
+
+// The user-interface thread drops a closed solution's analysis, which the
+// worker made; handed back, its blocks serve the worker's next analysis,
+// which otherwise maps fresh memory for every solution opened.
+TEST(UnitMemory, BlocksAThreadFreedAndHandedBackServeAnotherThread) {
+  constexpr size_t kBytes = 240;  // a class nothing else here uses
+  std::vector<void*> made;
+  std::thread([&] {
+    for (int i = 0; i < 64; ++i) made.push_back(allocateUnitMemory(kBytes));
+  }).join();
+  const std::set<void*> freedHere(made.begin(), made.end());
+  for (void* block : made) freeUnitMemory(block, kBytes);
+  handUnitBlocksBack();
+  int reused = 0;
+  std::thread([&] {
+    std::vector<void*> blocks;
+    for (int i = 0; i < 64; ++i) blocks.push_back(allocateUnitMemory(kBytes));
+    for (void* block : blocks) {
+      reused += freedHere.count(block) != 0 ? 1 : 0;
+      freeUnitMemory(block, kBytes);
+    }
+  }).join();
+  EXPECT_EQ(reused, 64);
+  // This thread goes on allocating as before.
+  void* later = allocateUnitMemory(kBytes);
+  EXPECT_NE(later, nullptr);
+  freeUnitMemory(later, kBytes);
+}
 #endif
 
 #if !defined(__SANITIZE_ADDRESS__)

@@ -7,8 +7,9 @@
 // the next with huge pages, a fault per 2 MB, while a small heap takes only the
 // pages its blocks touch. It keeps the blocks in size classes 16 bytes apart up
 // to 256 bytes, then four a doubling up to 64 KB. Each thread allocates from
-// and frees to its own lists, without a lock; what a thread holds when it ends
-// goes to a shared store the next threads take from. The memory stays with the
+// and frees to its own lists, without a lock; what a thread holds when it ends,
+// or when it hands its blocks back, goes to a shared store the next requests
+// of any thread take from. The memory stays with the
 // heap for the next analysis; none goes back to the system. Larger blocks (a
 // large file's token vector), whose sizes vary from file to file and which size
 // classes would hold apart, come from the general heap up to 1 MB and are
@@ -38,6 +39,13 @@ void freeUnitMemory(void* block, size_t bytes) noexcept;
 // pages move to a larger mapping. Answers the block, which may stand
 // elsewhere now, or null, the block unchanged, when it cannot grow so.
 void* growUnitMemory(void* block, size_t bytes, size_t larger) noexcept;
+
+// Hands the blocks the calling thread freed and holds to the store the
+// other threads take from. For a thread that frees what another made (the
+// user-interface thread that drops a closed solution's analysis): kept in
+// its own lists, they would wait for its own requests, and the worker that
+// analyses the next solution would map fresh memory instead.
+void handUnitBlocksBack() noexcept;
 
 // The allocator of the unit trees' containers. It has no state: every
 // instance frees what any other allocated.
