@@ -245,10 +245,15 @@ void CAnalysisContext::forgetIncludeLookups() {
   for (auto& answers : folderIncludes_) answers.clear();
   folderListings_.clear();
   missingIncludeNames_.clear();
+  skippedFiles_.clear();
   firstMissingIncludes_.clear();
 }
 
 void CAnalysisContext::noteMissingInclude(const std::string& name) {
   if (missingIncludeNames_.insert(name).second && firstMissingIncludes_.size() < kMissingIncludesNamed)
     firstMissingIncludes_.push_back(name);
+}
+
+void CAnalysisContext::noteSkippedFile(const std::string& path, const std::string& reason) {
+  skippedFiles_.emplace_back(path, reason);
 }

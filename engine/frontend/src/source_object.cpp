@@ -1,6 +1,7 @@
 #include "frontend/source_object.h"
 
 #include <cstdio>
+#include <string>
 
 #include "frontend/analysis_context.h"
 #include "platform/files.h"
@@ -16,6 +17,11 @@ bool CSourceObject::probeFile() {
   auto file = std::make_unique<platform::ReadFile>();
   if (!file->open(path)) return false;
   if (std::optional<platform::FileStatus> status = file->status()) {
+    if (static_cast<uint64_t>(status->size) > kLargestFileBytes) {
+      skipped = "too large to read (" + std::to_string(static_cast<uint64_t>(status->size) >> 20) +
+                " MB; the analysis reads files of up to " + std::to_string(kLargestFileBytes >> 20) + " MB)";
+      return false;
+    }
     size = static_cast<int32_t>(status->size);
     modifiedTime = static_cast<int32_t>(status->modified);
     modifiedNanoseconds = status->modifiedNanoseconds;

@@ -335,6 +335,32 @@ TEST(AnalysisManager, StopIsHonouredBetweenFiles) {
   EXPECT_EQ(project.context.progress, 66);
 }
 
+// A listed file that cannot be read whole costs that file alone: it is
+// skipped before a byte is read, with its reason, the pass goes on and the
+// model holds the other files; it is not tried again until it changes.
+TEST(AnalysisManager, AFileTooLargeToReadIsSkippedAndThePassGoesOn) {
+  Project project;
+  project.write("good.cpp", "class Good { int a; };\n");
+  project.write("huge.cpp", "");
+  std::filesystem::resize_file(project.dir.host("huge.cpp"), CSourceObject::kLargestFileBytes + 1);
+  project.list({"huge.cpp", "good.cpp"});
+  EXPECT_EQ(project.pass(), "4 Good\n12 Good::a\n");
+  const CProjectFile* huge = project.projectFile("huge.cpp");
+  ASSERT_NE(huge, nullptr);
+  EXPECT_TRUE(huge->analysed);
+  EXPECT_NE(huge->skipped.find("too large to read (256 MB;"), std::string::npos) << huge->skipped;
+  ASSERT_EQ(project.context.skippedFiles().size(), 1u);
+  EXPECT_EQ(project.context.skippedFiles().front().first, project.dir.win("huge.cpp"));
+  project.manager.analysed = 0;
+  project.pass();
+  EXPECT_TRUE(project.context.skippedFiles().empty());
+  EXPECT_EQ(project.projectFile("huge.cpp")->skipped, huge->skipped);
+  // Made small, it is analysed.
+  project.write("huge.cpp", "struct Small {};\n");
+  EXPECT_EQ(project.pass(), "4 Good\n12 Good::a\n5 Small\n");
+  EXPECT_TRUE(project.projectFile("huge.cpp")->skipped.empty());
+}
+
 TEST(AnalysisManager, AStopInsideAFileKeepsNothingOfIt) {
   // Stopped while the file is preprocessed, its tokens and those of its
   // headers may be cut short: none of it may be kept or taken over later.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
+#include <new>
+#include <optional>
 
 #include "analysis/class_relation_index.h"
 #include "analysis/statement_analyzer.h"
@@ -18,6 +21,7 @@
 #include "frontend/unit_kind.h"
 #include "frontend/unit_splitter.h"
 #include "parser/detail_records.h"
+#include "platform/engine_error.h"
 #include "platform/files.h"
 
 namespace {
@@ -264,7 +268,22 @@ void CAnalysisManager::analyseFile(const std::string& path) {
   auto file = std::make_unique<CProjectFile>(path, context);
   if (console()) writeConsoleLine(logPrefix(10) + ": " + consolePath(path));
   const size_t registeredBefore = includes.fileCount();
-  parseFile(*file);
+  // Each file in its own containment: a file that cannot be held in memory
+  // or read, or any other failure inside it, costs that file alone.
+  std::string failure;
+  try {
+    parseFile(*file);
+  } catch (const std::bad_alloc&) {
+    failure = "out of memory";
+  } catch (const CEngineError& error) {
+    failure = error.message();
+  } catch (const std::exception& error) {
+    failure = error.what();
+  }
+  if (!failure.empty()) {
+    skipFile(path, failure, registeredBefore);
+    return;
+  }
   if (context->stop.load()) {
     // Stopped inside the file: its tokens and those of the headers it
     // registered may be cut short. None of it is kept or taken over later;
@@ -275,9 +294,31 @@ void CAnalysisManager::analyseFile(const std::string& path) {
   projectFiles.push_back(std::move(file));
 }
 
+void CAnalysisManager::skipFile(const std::string& path, const std::string& failure, size_t registeredBefore) {
+  // Whatever the file and the headers it registered hold goes first: the
+  // memory is needed back, and their analyses may be cut short.
+  for (size_t n = registeredBefore; n < includes.fileCount(); ++n) includes.forget(static_cast<int32_t>(n));
+  releasePassMemory();
+  writeConsoleLine(logPrefix(1) + ": skipped " + consolePath(path) + ": " + failure);
+  // The file stands as analysed with nothing in it, its reason kept for the
+  // views, and is tried again once it changes on disk.
+  auto skipped = std::make_unique<CProjectFile>(path, context);
+  if (const std::optional<platform::FileStatus> status = platform::fileStatus(path)) {
+    skipped->size = static_cast<int32_t>(status->size);
+    skipped->modifiedTime = static_cast<int32_t>(status->modified);
+    skipped->modifiedNanoseconds = status->modifiedNanoseconds;
+  }
+  skipped->skipped = failure;
+  skipped->analysed = true;
+  context->noteSkippedFile(path, failure);
+  projectFiles.push_back(std::move(skipped));
+}
+
 void CAnalysisManager::parseFile(CProjectFile& file) {
   ++analyses_;
   const bool probed = file.probeFile();
+  // Too large to read: said before anything is read.
+  if (!file.skipped.empty()) throw CEngineError(file.skipped);
   const bool stretched = probed && static_cast<size_t>(std::max(file.size, 0)) >= stretchedFileBytes && parseStretches(file);
   if (stretched) {
     if (context->stop.load()) return;

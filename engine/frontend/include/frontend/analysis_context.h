@@ -145,6 +145,10 @@ class CAnalysisContext {
   size_t missingIncludeCount() const { return missingIncludeNames_.size(); }
   const std::vector<std::string>& firstMissingIncludes() const { return firstMissingIncludes_; }
   static constexpr size_t kMissingIncludesNamed = 5;
+  // A listed file the pass skipped (too large to read, out of memory, a
+  // failure inside it), with the reason; the pass's skips in their order.
+  void noteSkippedFile(const std::string& path, const std::string& reason);
+  const std::vector<std::pair<std::string, std::string>>& skippedFiles() const { return skippedFiles_; }
 
  private:
   // What one folder held when it was listed: each name with its kind (1 a
@@ -172,6 +176,7 @@ class CAnalysisContext {
   std::vector<std::string> foldersIncluded_[2];
   std::unordered_set<std::string> missingIncludeNames_;
   std::vector<std::string> firstMissingIncludes_;
+  std::vector<std::pair<std::string, std::string>> skippedFiles_;
   std::vector<SPredefinedWord> macrosMadeFor_;  // the words predefinedMacros_ were made of
   std::vector<std::shared_ptr<const SMacroDefinition>> predefinedMacros_;
   char* statusText_ = nullptr;  // the engine's buffer; not owned

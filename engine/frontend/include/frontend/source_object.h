@@ -31,7 +31,8 @@ class CSourceObject {
   // Opens the file for reading; when it opens, takes its size and
   // modification time, and keeps it open for the load that follows, which
   // reads it without opening it again. False, with nothing changed, when it
-  // does not open (only regular files open). Virtual so that tests can stand
+  // does not open (only regular files open); false, with the reason in
+  // skipped, when it is larger than kLargestFileBytes. Virtual so that tests can stand
   // in for a file that changes between the probe and the read.
   virtual bool probeFile();
   // Closes the file the probe kept open, for a probe no load follows.
@@ -63,6 +64,12 @@ class CSourceObject {
   int reusedFile = 0;
   bool split = false;
   bool analysed = false;
+  // Why the file was not analysed, when it was not (too large to read, out
+  // of memory, another failure inside it); empty when it was.
+  std::string skipped;
+  // The largest file read: a larger one is skipped before any byte is read,
+  // its size named. Its tokens alone would take several times as much.
+  static constexpr uint64_t kLargestFileBytes = uint64_t{256} << 20;
   // A project file's by its name; a header's that of the project file whose
   // pass first read it.
   SourceLanguage language = SourceLanguage::Cpp;

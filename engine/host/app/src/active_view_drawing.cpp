@@ -6,6 +6,8 @@
 #include "host/font_set.h"
 #include "macroviews/macro_theme.h"
 
+#include <string>
+
 void CActiveViewEngine::draw(HDC dc, int x, int y, int width, int height) {
   platform::CTryLock lock(analysisLock_);
   if (!lock.held()) {
@@ -37,6 +39,14 @@ void CActiveViewEngine::arrangeAndDraw(HDC dc) {
   panels_.paint(dc, *fonts_, *theme_, visible, bar_.shown);
   contentWidth_ = panels_.contentWidth();
   contentHeight_ = panels_.contentHeight();
+  // A file the analysis skipped shows why, not an empty view.
+  if (const std::string shown = shownFile(); !shown.empty()) {
+    if (const std::string reason = analyser_->skippedReason(shown); !reason.empty()) {
+      const std::string text = shown.substr(shown.find_last_of("\\/") + 1) + " was not analysed: " + reason;
+      SetBkMode(dc, TRANSPARENT);
+      TextOut(dc, paint_.x + 8, paint_.y + bar_.height() + 8, text.c_str(), static_cast<int>(text.size()));
+    }
+  }
 }
 
 bool CActiveViewEngine::findContent(int x, int y, bool doubleClick) {

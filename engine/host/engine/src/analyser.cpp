@@ -39,4 +39,10 @@ CAnalyser::FileState CAnalyser::projectFileState(const std::string& path) const 
   return FileState::None;
 }
 
+std::string CAnalyser::skippedReason(const std::string& path) const {
+  for (const auto& file : manager_->projectFiles)
+    if (file->path == path) return file->skipped;
+  return "";
+}
+
 void CAnalyser::rebuildModel(int diagramKind) { manager_->rebuildModel(diagramKind); }

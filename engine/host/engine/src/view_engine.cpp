@@ -15,6 +15,7 @@
 #include "analysis/model_dump.h"
 #include "frontend/log_prefix.h"
 #include "frontend/source_unit.h"
+#include "frontend/unit_memory.h"
 #include "host/cpp_source_file.h"
 #include "host/engine_options.h"
 #include "platform/engine_error.h"
@@ -177,6 +178,7 @@ void CViewEngine::takeSettings() {
   // too, which the include registry would take over as they stand.
   clearModelState();
   analyser_ = std::make_unique<CAnalyser>(&context_);
+  handUnitBlocksBack();
   // The file shown is shown again from the new model.
   const std::string shown = shownFile();
   if (!shown.empty() && pendingFile().empty()) setPendingFile(shown);
@@ -297,15 +299,22 @@ std::string CViewEngine::analysePass(unsigned firstRequest) {
 }
 
 std::string CViewEngine::finishedStatus() const {
+  // The files skipped were each named on the console as they failed.
+  std::string skipped;
+  if (const auto& files = context_.skippedFiles(); !files.empty()) {
+    const std::string& path = files.front().first;
+    skipped = "skipped " + path.substr(path.find_last_of("\\/") + 1) + " (" + files.front().second + ")";
+    if (files.size() > 1) skipped += " and " + std::to_string(files.size() - 1) + " more";
+  }
   const size_t missing = context_.missingIncludeCount();
-  if (missing == 0) return "Finished the analysis.";
+  if (missing == 0) return skipped.empty() ? "Finished the analysis." : "Finished the analysis; " + skipped;
   // Said once a pass, in place of a line for each include of each file.
   std::string names;
   for (const std::string& name : context_.firstMissingIncludes()) names += (names.empty() ? "" : ", ") + name;
   if (missing > context_.firstMissingIncludes().size()) names += ", ...";
   const std::string found = std::to_string(missing) + (missing == 1 ? " include" : " includes") + " not found: " + names;
   std::cout << ("Analysis: " + found + "\n") << std::flush;
-  return "Finished the analysis; " + found;
+  return "Finished the analysis; " + (skipped.empty() ? "" : skipped + "; ") + found;
 }
 
 void CViewEngine::showPendingFileInModel() {
@@ -520,6 +529,9 @@ void CViewEngine::finishClose() {
   knownFiles_ = context_.files.size();
   clearModelState();
   analyser_ = std::make_unique<CAnalyser>(&context_);
+  // Mostly the user-interface thread frees the worker's analysis here: its
+  // blocks go where the worker's next pass takes them from.
+  handUnitBlocksBack();
   modelReady_ = true;
   link_->setRefresh(true);
 }
@@ -559,4 +571,5 @@ void CViewEngine::freeAnalysisState() {
   clearModelState();
   context_.predefinedWords.clear();
   analyser_.reset();
+  handUnitBlocksBack();
 }

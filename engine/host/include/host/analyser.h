@@ -33,6 +33,9 @@ class CAnalyser {
   // exactly this path): nothing, a file still to analyse, or its analysis.
   enum class FileState { None, NotAnalysed, Analysed };
   FileState projectFileState(const std::string& path) const;
+  // Why the analysis skipped the project file (too large to read, out of
+  // memory, ...); "" when it analysed it or does not hold it.
+  std::string skippedReason(const std::string& path) const;
   // Rebuilds the model on the calling thread, which holds the engine's
   // analysis lock.
   void rebuildModel(int diagramKind);

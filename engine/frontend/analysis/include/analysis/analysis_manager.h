@@ -123,7 +123,8 @@ class CAnalysisManager {
   // Virtual so that a test can watch the walk between files.
   virtual void analyseFile(const std::string& path);
   // Loads, preprocesses, splits and analyses a project file and the headers
-  // it reaches that are not analysed yet.
+  // it reaches that are not analysed yet. Throws what a file too large to
+  // read, an allocation or a step inside threw; analyseFile contains it.
   void parseFile(CProjectFile& file);
   // Analyses a header and, depth first, the headers it reaches.
   void parseIncluded(CSourceObject& file);
@@ -188,6 +189,11 @@ class CAnalysisManager {
   // The statement analysis of one file, which keeps no function body that
   // can be made again.
   void analyse(CSourceObject& file);
+  // A listed file whose analysis failed: the headers it registered from
+  // the given number on are forgotten, a line names it and the reason, and
+  // it stands as an analysed file with nothing in it (see
+  // CSourceObject::skipped) until it changes on disk.
+  void skipFile(const std::string& path, const std::string& failure, size_t registeredBefore);
   // Packs the tokens of every analysed file (see CTokenStore::pack).
   void packAll();
   // parseFile's load, preprocessing, split and analysis of a large file, one
