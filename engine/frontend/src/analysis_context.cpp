@@ -1,5 +1,7 @@
 #include "frontend/analysis_context.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -239,8 +241,22 @@ void CAnalysisContext::noteIncludeProbe(const std::string& path, const SIncludeP
   includeProbes_[path] = probe;
 }
 
+const std::string& CAnalysisContext::fileIdentity(const std::string& path) {
+  auto found = fileIdentities_.find(path);
+  if (found != fileIdentities_.end()) return found->second;
+  std::string identity;
+  struct stat status {};
+  const std::optional<std::string> host = platform::toHostPath(path);
+  if (host && ::stat(host->c_str(), &status) == 0)
+    identity = "#" + std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+  else
+    identity = platform::toLowerAscii(path);
+  return fileIdentities_.emplace(path, std::move(identity)).first->second;
+}
+
 void CAnalysisContext::forgetIncludeLookups() {
   pathLookups_.clear();
+  fileIdentities_.clear();
   includeProbes_.clear();
   for (auto& answers : folderIncludes_) answers.clear();
   folderListings_.clear();

@@ -592,12 +592,33 @@ int CCppScanner::blockComment(const char* q) {
 
 int CCppScanner::unknown(const char* q, const char* reach, int length) {
   if (!take(q + length, reach)) return 0;
-  if (console_) {
+  if (console_ && ++unknownTokens_ <= kShownUnknownTokens) {
     // One write, so lines of scanners on other threads cannot cut into it.
     std::string text = "---------- Error Unkonwn Token  ---------- \n<";
-    text.append(q, static_cast<size_t>(length));
+    for (int i = 0; i < length; ++i) {
+      const auto byte = static_cast<unsigned char>(q[i]);
+      // A character of several bytes prints as it is; control bytes and a
+      // lone byte past ASCII (a binary file's) as \xNN.
+      if ((byte >= 0x20 && byte != 0x7f) && (byte < 0x80 || length > 1)) {
+        text += static_cast<char>(byte);
+      } else {
+        static const char kDigits[] = "0123456789abcdef";
+        text += "\\x";
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 15];
+      }
+    }
     text += '>';
     std::cout << text;
   }
   return LEXERROR;
+}
+
+CCppScanner::~CCppScanner() {
+  // A binary file read as source has an unknown token every few bytes: the
+  // console gets the first few and a count, not the file.
+  if (console_ && unknownTokens_ > kShownUnknownTokens)
+    std::cout << ("\n---------- " + std::to_string(unknownTokens_ - kShownUnknownTokens) +
+                  " more unknown tokens not shown ----------\n")
+              << std::flush;
 }

@@ -676,11 +676,21 @@ std::string CPreprocessor::relativeIncludePath(const std::string& includer, cons
 
 void CPreprocessor::includeFile(const std::string& includePath, bool quoted, bool found) {
   // A header already on the way in (a cycle without guards), or a chain
-  // deeper than any real one, is not entered again.
-  const std::string key = platform::toLowerAscii(includePath);
+  // deeper than any real one, is not entered again. The file itself counts,
+  // not its path's text: through a folder that links to itself (inc/self
+  // -> .) one header has ever longer paths.
+  const std::string key = context.fileIdentity(includePath);
   if (static_cast<int>(includeChain.size()) >= kMaxIncludeDepth ||
       std::find(includeChain.begin(), includeChain.end(), key) != includeChain.end())
     return;
+  int& entered = budget.inclusions[key];
+  if (entered >= kMaxInclusionsPerFile) {
+    if (entered++ == kMaxInclusionsPerFile && context.console)
+      writeConsoleLine(logPrefix(2) + ": " + consolePath(includePath) + " : entered " +
+                       std::to_string(kMaxInclusionsPerFile) + " times; left out from here on");
+    return;
+  }
+  ++entered;
 
   auto header = std::make_unique<CIncludedFile>(includePath, &context, quoted ? 1 : 0);
   header->language = file.language;  // a header is read in its includer's language

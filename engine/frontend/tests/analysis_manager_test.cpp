@@ -361,6 +361,21 @@ TEST(AnalysisManager, AFileTooLargeToReadIsSkippedAndThePassGoesOn) {
   EXPECT_TRUE(project.projectFile("huge.cpp")->skipped.empty());
 }
 
+// With headers read again at every include, a folder that links to itself
+// gives one header ever longer paths (inc/self/self/.../a.h): the cycle is
+// found on the file itself, and the pass ends with each function once.
+TEST(AnalysisManager, AnIncludeCycleThroughAFolderLinkedToItselfEnds) {
+  Project project;
+  project.context.reanalyseIncludes = true;
+  project.write("inc/a.h", "#include \"self/a.h\"\n#include \"self/b.h\"\nint fa();\n");
+  project.write("inc/b.h", "#include \"self/a.h\"\n#include \"self/b.h\"\nint fb();\n");
+  std::filesystem::create_directory_symlink(".", project.dir.host("inc/self"));
+  project.write("main.cpp", "#include \"inc/a.h\"\nint main() { return 0; }\n");
+  project.list({"main.cpp"});
+  EXPECT_EQ(project.pass(), "18 fa\n18 fb\n18 main\n");
+  EXPECT_LE(project.manager.includes.fileCount(), 4u);
+}
+
 TEST(AnalysisManager, AStopInsideAFileKeepsNothingOfIt) {
   // Stopped while the file is preprocessed, its tokens and those of its
   // headers may be cut short: none of it may be kept or taken over later.

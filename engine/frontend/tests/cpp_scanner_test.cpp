@@ -173,6 +173,23 @@ TEST(CppScanner, UnknownCharacterIsReportedOnTheConsole) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "---------- Error Unkonwn Token  ---------- \n<\xE2\x86\x92>");
 }
 
+// A binary file read as source: the first unknown tokens are reported,
+// their bytes that do not print as \xNN, then a count of the rest.
+TEST(CppScanner, UnknownTokensOfOneTextAreReportedUpToACapThenCounted) {
+  testing::internal::CaptureStdout();
+  std::vector<Scanned> tokens = scan(std::string(25, '\x01') + "\xff");
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(tokens.size(), 26u);
+  std::string expected;
+  for (int i = 0; i < CCppScanner::kShownUnknownTokens; ++i)
+    expected += "---------- Error Unkonwn Token  ---------- \n<\\x01>";
+  expected += "\n---------- 6 more unknown tokens not shown ----------\n";
+  EXPECT_EQ(out, expected);
+  testing::internal::CaptureStdout();
+  scan("\xff");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "---------- Error Unkonwn Token  ---------- \n<\\xff>");
+}
+
 TEST(CppScanner, LineCount) {
   // An ENDLINE carries the number of the line after it; a token that spans
   // lines carries the number of its last line.

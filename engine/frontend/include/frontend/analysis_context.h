@@ -136,6 +136,11 @@ class CAnalysisContext {
   };
   const SIncludeProbe* includeProbe(const std::string& path) const;
   void noteIncludeProbe(const std::string& path, const SIncludeProbe& probe);
+  // The file a path names, as the disk knows it (its device and inode), the
+  // path's lower-cased text when it names none; one look at the disk a path
+  // a pass. Two paths of one file (through a folder that links to itself)
+  // answer the same.
+  const std::string& fileIdentity(const std::string& path);
   // Forgets those answers and the includes not found; a pass starts with
   // this.
   void forgetIncludeLookups();
@@ -170,6 +175,7 @@ class CAnalysisContext {
   std::unordered_map<std::string, SFolderListing> folderListings_;
   std::unordered_map<std::string, bool> pathLookups_;
   std::unordered_map<std::string, SIncludeProbe> includeProbes_;
+  std::unordered_map<std::string, std::string> fileIdentities_;
   // includeInFolders's answers by form (angle first), and the folders they
   // were made for.
   std::unordered_map<std::string, std::string> folderIncludes_[2];

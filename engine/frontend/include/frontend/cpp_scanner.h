@@ -41,7 +41,13 @@ class CCppScanner {
   std::string_view currentText() const { return currentText_; }
   // Whether a character no rule accepts is reported on the standard output
   // (on by default); the overflow line goes to the error stream regardless.
+  // The first kShownUnknownTokens of a text are reported, its bytes that do
+  // not print as \xNN; the scanner's end says how many more there were.
   void setConsole(bool console) { console_ = console; }
+  static constexpr int kShownUnknownTokens = 20;
+  ~CCppScanner();
+  CCppScanner(const CCppScanner&) = delete;
+  CCppScanner& operator=(const CCppScanner&) = delete;
   // Whether the overflow line is written (on by default): a second scan of
   // a text that a first scan reported on already stays silent.
   void setOverflowLine(bool write) { overflowLine_ = write; }
@@ -88,4 +94,5 @@ class CCppScanner {
   bool failed_ = false;
   bool console_ = true;
   bool overflowLine_ = true;
+  long unknownTokens_ = 0;  // reported or not
 };

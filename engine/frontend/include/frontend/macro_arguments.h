@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -36,6 +38,10 @@ class CExpansionBudget {
   bool spent() const { return spent_; }
 
   bool reported = false;  // the console line saying so is written
+  // How often each header (by its file's identity) was entered in the
+  // project file's pass: a header is entered at most
+  // CPreprocessor::kMaxInclusionsPerFile times.
+  std::unordered_map<std::string, int> inclusions;
 
  private:
   size_t left_;

@@ -27,6 +27,10 @@ class CPreprocessor {
  public:
   // Headers nest at most this deep; an #include below it is not followed.
   static constexpr int kMaxIncludeDepth = 200;
+  // The times one header may be entered in a project file's pass (each a
+  // fresh read with "Preprocessing Same Name File" on); past it the header
+  // is left out and said so once.
+  static constexpr int kMaxInclusionsPerFile = 1000;
   // What macro expansion may add in one pass over a project file and its
   // headers: this many tokens, and this many more for every token the files
   // hold. Real code stays far below it; past it expansion stops, with one
