@@ -2,7 +2,10 @@
 # Hostile and unlucky inputs, run against one or more builds side by side: a
 # function far longer or deeper than written code or with a goto on every
 # line, macro calls nested thousands deep, a huge plain C file, unreadable
-# and special files where files are expected, out-of-range option values,
+# and special files where files are expected, sources too large to hold (a
+# sparse 40 GB file, a 64 MB one under an address-space limit), a binary
+# named .cpp, an include folder linked to itself, settings stores that are
+# another program's or cannot be saved, out-of-range option values,
 # broken project files, a tool killed under the installer, a benchmark that
 # cannot write, and a run stopped from outside. Each case runs in a folder
 # of its own (its own TMPDIR, HOME and install copy) under a wall
@@ -215,6 +218,81 @@ for build in "${builds[@]}"; do
     new_case
     run_case "model_bench cannot write its model" "$limit" "$bin/model_bench" --model /nonexistent/model.txt \
       "$inputs/nul.c"
+  fi
+  # A listed source that cannot be held: a 40 GB sparse file beside a good
+  # one, in a project and as the active file; a 3 GB one (read only to its
+  # size now); a 64 MB one under a 600 MB address-space limit (not under the
+  # address sanitizer, whose shadow memory needs more than that).
+  project_of() {  # FOLDER NAME...: a .dsp listing the files
+    { printf '# Microsoft Developer Studio Project File - Name="P" - Package Owner=<4>\r\n# Begin Project\r\n# Begin Target\r\n'
+      for name in "${@:2}"; do printf 'SOURCE=.\\%s\r\n' "$name"; done
+      printf '# End Target\r\n# End Project\r\n'; } >"$1/P.dsp"
+    echo 'class Good { int a; }; void good() {}' >"$1/good.cpp"
+  }
+  if wanted sparse; then
+    new_case
+    truncate -s 40G "$case_dir/big.cpp"
+    project_of "$case_dir" big.cpp good.cpp
+    check='grep -c "Good" model.txt | sed "s/^/Good in the model: /"'
+    run_case "40 GB sparse source beside a good one (Macro Project)" "$limit" "$headless" --solution P.dsp --view 2 \
+      --model model.txt --out m.png
+    new_case
+    truncate -s 40G "$case_dir/big.cpp"
+    check='test -s a.png && echo picture written || echo no picture'
+    run_case "40 GB sparse source (Active File)" "$limit" "$headless" --view 0 --file big.cpp --out a.png
+    new_case
+    truncate -s 3G "$case_dir/big.cpp"
+    check='test -s a.png && echo picture written || echo no picture'
+    run_case "3 GB sparse source (Active File)" "$limit" "$headless" --view 0 --file big.cpp --out a.png
+  fi
+  if wanted memlimit; then
+    new_case
+    awk 'BEGIN { for (i = 0; i < 700000; i++) printf "static int f%d(int a, int b) {\n  int c = a * b + %d;\n  if (c > 10) c -= a;\n  return c;\n}\n", i, i }' \
+      >"$case_dir/mid.cpp"
+    project_of "$case_dir" mid.cpp good.cpp
+    if [[ "$label" == *asan* ]]; then
+      printf '| %s | %s | n/a | | | | the address sanitizer cannot start under the limit |\n' \
+        "64 MB source under a 600 MB address-space limit" "$label"
+    else
+      check='grep -c "Good" model.txt | sed "s/^/Good in the model: /"'
+      run_case "64 MB source under a 600 MB address-space limit (Macro Project)" "$limit" \
+        prlimit --as=629145600 "$headless" --solution P.dsp --view 2 --model model.txt --out m.png
+    fi
+  fi
+  if wanted binary; then
+    new_case
+    head -c 44000000 /dev/urandom >"$case_dir/bin.cpp"
+    check='printf "%s bytes on the console" "$(wc -c <.output)"'
+    run_case "44 MB of random bytes as a .cpp (Active File)" "$limit" "$headless" --view 0 --file bin.cpp --out a.png
+  fi
+  if wanted selflink; then
+    new_case
+    mkdir -p "$case_dir/inc"
+    ln -s . "$case_dir/inc/self"
+    printf '#include "self/a.h"\n#include "self/b.h"\nint fa();\n' >"$case_dir/inc/a.h"
+    printf '#include "self/a.h"\n#include "self/b.h"\nint fb();\n' >"$case_dir/inc/b.h"
+    printf '#include "inc/a.h"\nint main() { return 0; }\n' >"$case_dir/m.cpp"
+    # "Preprocessing Same Name File" on, in a registry of the case's own.
+    (cd "$case_dir" && "$headless" --view 0 --file m.cpp --registry r.db --out first.png >/dev/null 2>&1)
+    sqlite3 "$case_dir/r.db" "UPDATE vals SET data = X'01000000' WHERE name = 'Preprocessing Same Name File'"
+    check='printf "%s bytes on the console; " "$(wc -c <.output)"; grep -c -w -E "fa|fb|main" model.txt | sed "s/^/functions in the model: /"'
+    run_case "include folder linked to itself, same-name files on" "$limit" "$headless" --view 0 --file m.cpp \
+      --registry r.db --model model.txt --out a.png
+  fi
+  if wanted settings; then
+    new_case
+    check='cp r.db copy.db; printf "copy holds %s values, log beside: %s" "$(sqlite3 copy.db "SELECT count(*) FROM vals")" "$(test -s r.db-wal && echo yes || echo none)"'
+    run_case "--registry r.db, then a copy of r.db alone" "$limit" "$headless" --view 0 \
+      --file "$sample/src/geometry.cpp" --registry r.db --out a.png
+    new_case
+    sqlite3 "$case_dir/r.db" "CREATE TABLE keys(k TEXT); CREATE TABLE vals(v TEXT)"
+    check='printf "journal mode after: %s" "$(sqlite3 r.db "PRAGMA journal_mode")"'
+    run_case "--registry of another program's keys and vals tables" "$limit" "$headless" --view 0 \
+      --file "$sample/src/geometry.cpp" --registry r.db --out a.png
+    new_case
+    echo "not a folder" >"$case_dir/r.db.settings"
+    run_case "--registry whose setting files cannot be saved" "$limit" "$headless" --view 0 \
+      --file "$sample/src/geometry.cpp" --registry r.db --out a.png
   fi
   if wanted interrupted; then
     new_case

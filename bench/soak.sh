@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The soak run: builds plotra-soak under each preset and runs it on copies of
-# the bundled sample solution and of the GoogleTest sources (as one project,
-# a Developer Studio project file written for the run), then prints the
+# the bundled sample solution, of the GoogleTest sources and of real C and
+# C++ code of a few hundred files (GCC 12's libcpp, libdecnumber,
+# libbacktrace, include, gcc/c and gcc/c-family: 207 files, from the tree
+# bench/project_settings.sh gcc unpacks), each as one project (a Developer
+# Studio project file written for the run), then prints the
 # resident memory at cycles 20, 100 and 200, how long each run took, and
 # every sanitizer report found in its log.
 #
 #   bash bench/soak.sh [--cycles N] [--files-per-view K] [--sanitizer-cycles N]
 #                      [--sanitizer-files-per-view K] [--presets "default asan tsan"]
-#                      [--projects "sample googletest"] [--keep]
+#                      [--projects "sample googletest gcclibs"] [--keep]
 #
 # Each run's log and, with --keep, the pictures of the views it kept are in
 # the run's folder, which the script names at the end.
@@ -18,9 +21,11 @@ files_per_view=2
 sanitizer_cycles=""
 sanitizer_files_per_view=1
 presets="default asan tsan"
-projects="sample googletest"
+projects="sample googletest gcclibs"
 keep=0
 googletest=/usr/src/googletest
+gcc="$root/build/corpora/projects/gcc/gcc-12.2.0"
+gcc_folders="libcpp libdecnumber libbacktrace include gcc/c gcc/c-family"
 while [ $# -gt 0 ]; do
   case "$1" in
     --cycles) cycles="$2"; shift 2 ;;
@@ -53,6 +58,24 @@ make_projects() {
       printf '# End Target\r\n# End Project\r\n'
     ) > "$work/projects/GoogleTest/GoogleTest.dsp"
   fi
+  if [ -d "$gcc" ]; then
+    mkdir -p "$work/projects/GccLibs"
+    for folder in $gcc_folders; do
+      mkdir -p "$work/projects/GccLibs/$(dirname "$folder")"
+      cp -r "$gcc/$folder" "$work/projects/GccLibs/$folder"
+    done
+    (
+      cd "$work/projects/GccLibs"
+      printf '# Microsoft Developer Studio Project File - Name="GccLibs" - Package Owner=<4>\r\n'
+      printf '# ADD CPP /nologo /I "include" /I "libcpp\\include" /I "libdecnumber" /I "gcc" /I "gcc\\c-family"'
+      printf ' /D "IN_GCC" /D "HAVE_CONFIG_H" /c\r\n'
+      printf '# Begin Project\r\n# Begin Target\r\n'
+      # shellcheck disable=SC2086
+      find $gcc_folders -type f \( -name '*.c' -o -name '*.cc' -o -name '*.h' \) | sort |
+        while read -r file; do printf 'SOURCE=.\\%s\r\n' "${file//\//\\}"; done
+      printf '# End Target\r\n# End Project\r\n'
+    ) > "$work/projects/GccLibs/GccLibs.dsp"
+  fi
 }
 
 project_arguments() {
@@ -66,6 +89,10 @@ project_arguments() {
       echo "--solution $folder/GoogleTest.dsp --file $folder/googletest/src/gtest.cc" \
            "--file $folder/googletest/src/gtest-port.cc --file $folder/googletest/src/gtest-filepath.cc" \
            "--file $folder/googlemock/src/gmock-spec-builders.cc" ;;
+    gcclibs)
+      local folder="$work/projects/GccLibs"
+      echo "--solution $folder/GccLibs.dsp --file $folder/libcpp/macro.cc --file $folder/libcpp/lex.cc" \
+           "--file $folder/libdecnumber/decNumber.c --file $folder/libbacktrace/dwarf.c" ;;
   esac
 }
 
@@ -86,6 +113,10 @@ for preset in $presets; do
   for project in $projects; do
     if [ "$project" = googletest ] && [ ! -d "$googletest" ]; then
       echo "soak.sh: $googletest is missing; the GoogleTest run is left out" >&2
+      continue
+    fi
+    if [ "$project" = gcclibs ] && [ ! -d "$gcc" ]; then
+      echo "soak.sh: $gcc is missing (bash bench/project_settings.sh gcc unpacks it); the gcclibs run is left out" >&2
       continue
     fi
     name="$preset-$project"

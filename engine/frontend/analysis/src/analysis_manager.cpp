@@ -202,6 +202,7 @@ void CAnalysisManager::setStatus(const std::string& text) { context->setStatus(t
 
 void CAnalysisManager::parseFiles() {
   ++analyses_;
+  passBytes_ = 0;
   context->forgetIncludeLookups();  // the pass looks at the disk afresh
   setStatus("Eliminating duplicated analysis.");
   for (auto it = projectFiles.begin(); it != projectFiles.end();)
@@ -245,17 +246,20 @@ void CAnalysisManager::parseFiles() {
     context->progress = static_cast<int>(100 * handled / count);
     ++handled;
   }
-  releasePassMemory();
+  // A pass that read a file or two (a save) left little for the heap to
+  // give back, and a look over the whole heap costs more than the file's
+  // own analysis.
+  releasePassMemory(passBytes_ >= kGiveBackAfterBytes);
   if (console()) writeConsoleLine(logPrefix(1) + ": " + logPrefix(8));
 }
 
-void CAnalysisManager::releasePassMemory() {
+void CAnalysisManager::releasePassMemory(bool wholeHeap) {
   // What the thread kept to load, expand and split the next file with is
   // of no use until the next pass, while the model build that follows
   // needs room of its own: it gets the pages these held.
   CTokenStore::releaseLoadBuffers();
   CMacroExpander::forgetRemembered();
-  giveBackFreeHeap();
+  if (wholeHeap) giveBackFreeHeap();
 }
 
 void CAnalysisManager::analyseFile(const std::string& path) {
@@ -291,6 +295,7 @@ void CAnalysisManager::analyseFile(const std::string& path) {
     for (size_t n = registeredBefore; n < includes.fileCount(); ++n) includes.forget(static_cast<int32_t>(n));
     return;
   }
+  passBytes_ += static_cast<size_t>(std::max(file->size, 0));
   projectFiles.push_back(std::move(file));
 }
 

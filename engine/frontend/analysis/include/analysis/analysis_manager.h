@@ -184,8 +184,12 @@ class CAnalysisManager {
   bool console() const;
   void setStatus(const std::string& text);
   // Frees, at the end of a pass, what the pass's thread kept for the files
-  // that were to follow.
-  static void releasePassMemory();
+  // that were to follow, and with wholeHeap the general heap's free pages.
+  static void releasePassMemory(bool wholeHeap = true);
+  // The bytes of the project files the pass analysed afresh; from
+  // kGiveBackAfterBytes on, the pass gives the heap's free pages back.
+  size_t passBytes_ = 0;
+  static constexpr size_t kGiveBackAfterBytes = size_t{4} << 20;
   // The statement analysis of one file, which keeps no function body that
   // can be made again.
   void analyse(CSourceObject& file);
