@@ -15,9 +15,16 @@ namespace headless {
 
 namespace {
 
+// A path as the host writes it; one far longer than any real path (a name
+// of megabytes in a solution) is shortened to its two ends and its length.
 std::string shown(const std::string& windowsPath) {
   std::optional<std::string> host = platform::toHostPath(windowsPath);
-  return host ? *host : windowsPath;
+  std::string path = host ? *host : windowsPath;
+  constexpr size_t kLongest = 160;
+  if (path.size() > kLongest)
+    path = path.substr(0, 80) + "..." + path.substr(path.size() - 40) + " (" + std::to_string(path.size()) +
+           " characters)";
+  return path;
 }
 
 bool endsWithNoCase(const std::string& text, const std::string& ending) {

@@ -53,4 +53,16 @@ TEST(ProjectCensusTest, SaysWhatAFileYieldsWhenItYieldsNoSource) {
   }
 }
 
+// A name of megabytes in a solution is said shortened, once.
+TEST(ProjectCensusTest, AProjectNameFarLongerThanAPathIsShortened) {
+  plotra_test::TempDir dir;
+  const std::string name(1000000, 'N');
+  dir.write("Long.sln", "Microsoft Visual Studio Solution File, Format Version 9.00\nProject(\"{8BC9}\") = \"" + name +
+                            "\", \"" + name + ".vcproj\", \"{1}\"\nEndProject\n");
+  const headless::SProjectCensus census = headless::takeProjectCensus(dir.win("Long.sln"));
+  EXPECT_LT(census.found.size(), 300u) << census.found.substr(0, 300);
+  EXPECT_NE(census.found.find("NNN...NNN"), std::string::npos) << census.found;
+  EXPECT_NE(census.found.find(" characters) does not exist"), std::string::npos) << census.found;
+}
+
 }  // namespace
