@@ -11,6 +11,10 @@
 #   bash bench/soak.sh [--cycles N] [--files-per-view K] [--sanitizer-cycles N]
 #                      [--sanitizer-files-per-view K] [--presets "default asan tsan"]
 #                      [--projects "sample googletest gcclibs"] [--keep]
+#                      [--timeout SECONDS]
+#
+# --timeout bounds a whole run of the program (default 14400 s): on a busy
+# machine 200 cycles of the real code take well over the program's own 300.
 #
 # Each run's log and, with --keep, the pictures of the views it kept are in
 # the run's folder, which the script names at the end.
@@ -23,6 +27,7 @@ sanitizer_files_per_view=1
 presets="default asan tsan"
 projects="sample googletest gcclibs"
 keep=0
+timeout_seconds=14400
 googletest=/usr/src/googletest
 gcc="$root/build/corpora/projects/gcc/gcc-12.2.0"
 gcc_folders="libcpp libdecnumber libbacktrace include gcc/c gcc/c-family"
@@ -35,6 +40,7 @@ while [ $# -gt 0 ]; do
     --presets) presets="$2"; shift 2 ;;
     --projects) projects="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
+    --timeout) timeout_seconds="$2"; shift 2 ;;
     *) echo "soak.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -134,6 +140,7 @@ for preset in $presets; do
     UBSAN_OPTIONS="print_stacktrace=1" \
     TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1" \
       "$program" $(project_arguments "$project") --cycles "$run_cycles" --files-per-view "$run_files" \
+        --timeout "$timeout_seconds" \
         "${pictures[@]}" > "$work/$name.out" 2> "$work/$name.log"
     code=$?
     seconds=$(( $(date +%s) - start ))

@@ -115,6 +115,10 @@ bool startsSplit(int type) {
 // limit came near, of the splitter or of the walks over the classified
 // tree: a body deeper than these is split with its file.
 constexpr size_t kDeferredNesting = CUnitSplitter::kMaxNesting - 8;
+
+// The line of the first block this thread left unsplit for its depth since
+// takeNestingCutLine last asked; 0 for none.
+thread_local int nestingCutLine = 0;
 constexpr int kDeferredBound = CUnitSplitter::kDeferredDepth;
 
 // A namespace's head (namespace std VISIBILITY(default) {): its block is
@@ -322,6 +326,8 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int sta
                 l.initialiserColon >= l.unitStart && (l.previous == IDENTIFIER || l.previous == GT);
             if (depth > CUnitSplitter::kMaxNesting || l.flatBraces > 0 || l.depth > 0 || memberInitialiser ||
                 opensRequirements(tokens, l.pending)) {
+              if (depth > CUnitSplitter::kMaxNesting && nestingCutLine == 0)
+                nestingCutLine = tokens[static_cast<size_t>(i)].line;
               // Too deep: the rest of the nest stays in this unit as tokens.
               // So do braces inside parentheses (a lambda's body, a braced
               // argument), a member's braced initialiser (a_{x} after a
@@ -485,4 +491,10 @@ void CUnitSplitter::splitIncluded(CSourceObject& file) {
     included->split = true;
     stack.push_back({&included->includeList, included->includeList.begin()});
   }
+}
+
+int CUnitSplitter::takeNestingCutLine() {
+  const int line = nestingCutLine;
+  nestingCutLine = 0;
+  return line;
 }

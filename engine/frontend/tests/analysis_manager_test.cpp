@@ -376,6 +376,26 @@ TEST(AnalysisManager, AnIncludeCycleThroughAFolderLinkedToItselfEnds) {
   EXPECT_LE(project.manager.includes.fileCount(), 4u);
 }
 
+// Namespaces nested deeper than the model holds: said once, with the line
+// of the first block left out, and the model keeps what stands above it.
+TEST(AnalysisManager, ANestingDeeperThanTheModelHoldsIsSaidOnce) {
+  Project project;
+  project.context.console = true;
+  std::string text = "int before;\n";
+  for (int i = 0; i < 300; ++i) text += "namespace n" + std::to_string(i) + " {\n";
+  text += "int deepest;\n" + std::string(300, '}') + "\nint after;\n";
+  project.write("deep.cpp", text);
+  project.list({"deep.cpp"});
+  testing::internal::CaptureStdout();
+  const std::string model = project.pass();
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string said = "blocks nested deeper than 256 (the first at line 258 of it";
+  ASSERT_NE(out.find(said), std::string::npos) << out;
+  EXPECT_EQ(out.find(said, out.find(said) + 1), std::string::npos) << out;
+  EXPECT_NE(model.find("after"), std::string::npos);
+  EXPECT_EQ(model.find("deepest"), std::string::npos);
+}
+
 TEST(AnalysisManager, AStopInsideAFileKeepsNothingOfIt) {
   // Stopped while the file is preprocessed, its tokens and those of its
   // headers may be cut short: none of it may be kept or taken over later.

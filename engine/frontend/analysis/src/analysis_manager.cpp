@@ -341,6 +341,7 @@ void CAnalysisManager::parseFile(CProjectFile& file) {
     // Bodies are split as the analysis walks to them; a function's is not.
     splitter.deferBodies(true);
     splitter.splitFile(file);
+    noteNestingCut(file);
     analyse(file);
   }
   file.analysed = true;
@@ -417,7 +418,17 @@ bool CAnalysisManager::parseStretches(CProjectFile& file) {
   splitter.setSources(&includes);
   splitter.deferBodies(true);
   splitter.splitIncluded(file);
+  noteNestingCut(file);
   return true;
+}
+
+void CAnalysisManager::noteNestingCut(const CSourceObject& file) const {
+  // Said once a file: a nest of 100,000 namespaces would otherwise stop the
+  // model at its depth without a word.
+  if (const int line = CUnitSplitter::takeNestingCutLine(); line > 0 && console())
+    writeConsoleLine(logPrefix(1) + ": " + consolePath(file.path) + ": blocks nested deeper than " +
+                     std::to_string(CUnitSplitter::kMaxNesting) + " (the first at line " + std::to_string(line) +
+                     " of it or a header it includes); what they hold is not in the model");
 }
 
 void CAnalysisManager::parseIncluded(CSourceObject& file) {

@@ -29,6 +29,9 @@ class CUnitSplitter {
   // plain tokens, so that no walk over the tree (here or in any later step)
   // goes deeper than this whatever the input.
   static constexpr size_t kMaxNesting = 256;
+  // The line of the first block the calling thread's splits left unsplit
+  // for its depth since the last call, which forgets it; 0 for none.
+  static int takeNestingCutLine();
   // A block left to be split later (below) holds no statement that the
   // classifier could split into more levels than this, its blocks' included.
   static constexpr int kDeferredDepth = 200;

@@ -198,6 +198,10 @@ class CAnalysisManager {
   // it stands as an analysed file with nothing in it (see
   // CSourceObject::skipped) until it changes on disk.
   void skipFile(const std::string& path, const std::string& failure, size_t registeredBefore);
+  // Writes the console line for the file when its split left a block
+  // unsplit for its depth (the first such block's line; the units of
+  // headers it reached are said with it).
+  void noteNestingCut(const CSourceObject& file) const;
   // Packs the tokens of every analysed file (see CTokenStore::pack).
   void packAll();
   // parseFile's load, preprocessing, split and analysis of a large file, one
