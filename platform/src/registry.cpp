@@ -159,10 +159,12 @@ std::string closeDatabase() {
   return problem;
 }
 
-// At the process's end the store is closed: its log written back.
+// At the process's end the store is closed: its log written back. A
+// thread still inside a call (a worker left running) keeps it open rather
+// than hold the exit.
 void closeAtExit() {
-  std::lock_guard<std::mutex> lock(dbMutex());
-  closeDatabase();
+  std::unique_lock<std::mutex> lock(dbMutex(), std::try_to_lock);
+  if (lock.owns_lock()) closeDatabase();
 }
 
 // Why the database could not be opened the last time it was tried; dbMutex
