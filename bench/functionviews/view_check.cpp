@@ -61,8 +61,7 @@ int checkRelationGraph(const std::string& label, const std::vector<std::string>&
                          CEngineOptions::kNotStored);
   CMacroTheme theme;
   CFontSet fonts;
-  setBuiltInMacroTheme(theme);
-  setBuiltInMacroFonts(fonts);
+  setMacroThemeDefaults(kBuiltInMacroTheme, theme, fonts);
   platform::CSurface surface(16, 16, 0xFFFFFF);
   HDC dc = platform::createSurfaceDC(surface);
   int faults = 0;

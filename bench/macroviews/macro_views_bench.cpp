@@ -68,11 +68,10 @@ struct SProject {
 
     context.console = false;
     context.addFiles(files);
-    analyser.run(3);
+    analyser.run(UNIT_ALL);
     root_ = analyser.manager()->root.get();
 
-    setBuiltInMacroTheme(theme);
-    setBuiltInMacroFonts(fonts);
+    setMacroThemeDefaults(kBuiltInMacroTheme, theme, fonts);
     dc = platform::createSurfaceDC(surface);
   }
   ~SProject() { DeleteDC(dc); }

@@ -19,6 +19,7 @@
 #include "frontend/unit_kind.h"
 #include "host/plotra_api.h"
 #include "host/plotra_library.h"
+#include "host/view_names.h"
 #include "measure.h"
 #include "parser_corpus/source_corpus.h"
 #include "platform/gdi.h"
@@ -32,14 +33,10 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-// The views by active type, in the order the table lists them. A view with
-// nothing to show draws no content; its row says so.
-struct SView {
-  int type;
-  const char* name;
-};
-const SView kViews[] = {{0, "Active File"},   {1, "Macro File"},   {2, "Macro Project"}, {6, "Macro Relation"},
-                        {3, "Function Flow"}, {4, "Function NSD"}, {5, "Dodir Ivarezu"}};
+// The views, in the order the table lists them. A view with nothing to show
+// draws no content; its row says so.
+const ActiveType kViews[] = {ACTIVE_FILE,   MACRO_FILE,   MACRO_PROJECT, MACRO_RELATION,
+                             FUNCTION_FLOW, FUNCTION_NSD, DODIR_IVAREZU};
 
 // One paint of the tool window, as a connector's WM_PAINT does it; its
 // seconds on the thread's clock.
@@ -319,16 +316,17 @@ int paintViews(const std::string& sampleFolder, int runs, const std::string& pic
     std::string active = platform::toWindowsPath(scene.activeFile);
     PlotraFileOpen(active.data());
     PlotraFileActive(active.data());
-    for (const SView& view : kViews) {
+    for (const ActiveType type : kViews) {
+      const SViewTypeName& view = kViewTypeNames[static_cast<size_t>(type)];
       setActiveType(view.type);
       if (view.type == FUNCTION_FLOW || view.type == FUNCTION_NSD)
         settleFunctionView(canvas, caretLine);
       else
         settle(canvas);
-      std::fprintf(stderr, "painting %s over the %s\n", view.name, scene.project);
-      rows.push_back(measure(canvas, view.name, std::string(scene.project) + ", " + file(scene.activeFile), runs, true));
+      std::fprintf(stderr, "painting %s over the %s\n", view.caption, scene.project);
+      rows.push_back(measure(canvas, view.caption, std::string(scene.project) + ", " + file(scene.activeFile), runs, true));
       rows.back().scene = static_cast<int>(number);
-      const std::string name = std::to_string(number + 1) + "-" + std::to_string(view.type) + "-" + view.name;
+      const std::string name = std::to_string(number + 1) + "-" + std::to_string(view.type) + "-" + view.caption;
       save(canvas, pictures, name);
       saveScrolled(canvas, pictures, name);
     }

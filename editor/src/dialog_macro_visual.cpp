@@ -72,47 +72,10 @@ const platform::DialogTemplate& CDialogMacroVisual::dialogTemplate() {
   return made;
 }
 
-void setEditorDefaultTheme(CMacroTheme& theme, CFontSet& fonts) {
-  theme.DefaultColor = {0x8B008B, 0xD7B3B3, 0xF5D1D1};
-  theme.BackGroundColor = 0xFFFFFF;
-  theme.ContentType = MARK_SYMBOL;
-  theme.ContentColor = 0x000000;
-  theme.PublicType = MARK_FONT;
-  theme.PublicColor = 0x006400;
-  theme.PrivateType = MARK_FONT;
-  theme.PrivateColor = 0x0000FF;
-  theme.ProtectedType = MARK_FONT;
-  theme.ProtectedColor = 0xCD0000;
-  theme.HighColorShading = 4;
-  theme.UnitSpace = 2;
-  theme.Grouping = GROUPING_BORDER;
-  struct SKind {
-    int kind;
-    SColorSet colors;
-    const char* face;
-    int size;
-    bool bold;
-  };
-  const SKind kinds[] = {
-      {8, {0x000000, 0xDAF5F6, 0xB6FFE1}, "Arial", 10, true},
-      {4, {0xCD0000, 0xE1C398, 0xFCE1B6}, "Arial", 10, true},
-      {5, {0x000080, 0xC398DE, 0xE1B6FC}, "Arial", 10, true},
-      {6, {0x000000, 0x969696, 0xFFE4FF}, "Arial", 10, true},
-      {12, {0x000000, 0xC0C0C0, 0xC8FAFF}, "Verdana", 8, false},
-      {18, {0x000000, 0xC0C0C0, 0xDDFFDD}, "Verdana", 8, false},
-      {7, {0x000000, 0xFFFFF0, 0xFFFFE0}, "Verdana", 8, false},
-  };
-  theme.KindColors.clear();
-  for (const SKind& kind : kinds) {
-    theme.setColor(kind.kind, kind.colors);
-    CFontSpec font;
-    font.create(kind.face, kind.size, kind.bold);
-    fonts.setFont(kind.kind, font);
-  }
-  fonts.defaultFont.create("Arial", 10, false);
-  // The section headers' font, as the engine has it.
-  fonts.secondFont.create("Arial", 11, true);
-}
+const SMacroThemeDefaults kEditorMacroTheme = {
+    .unknownColors = {0x8B008B, 0xD7B3B3, 0xF5D1D1}, .background = 0xFFFFFF,
+    .marks = {{MARK_SYMBOL, 0x000000}, {MARK_FONT, 0x006400}, {MARK_FONT, 0xCD0000}, {MARK_FONT, 0x0000FF}},
+    .shading = 4, .unitSpace = 2, .grouping = GROUPING_BORDER, .look = &SElementKind::editor};
 
 CDialogMacroVisual::CDialogMacroVisual(CWnd* parent)
     : CDialogMacroSetting(dialogTemplate(), parent, &editorOptions()) {
@@ -124,7 +87,7 @@ CDialogMacroVisual::CDialogMacroVisual(CWnd* parent)
   messages_.confirmRemove = getLanguageText(205);
   messages_.cannotRemove = getLanguageText(206);
   onCommand(IDOK, BN_CLICKED, [this] { OnSaveChanges(); });
-  setEditorDefaultTheme(theme, fonts);
+  setMacroThemeDefaults(kEditorMacroTheme, theme, fonts);
   loadThemeXml(getExeFolder() + "\\Color\\defaultMacro");
 }
 

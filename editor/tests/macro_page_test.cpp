@@ -28,7 +28,7 @@ class MacroPageTest : public editor_test::EditorTest {
   std::string defaultsFile() {
     CMacroTheme theme;
     CFontSet fonts;
-    setEditorDefaultTheme(theme, fonts);
+    setMacroThemeDefaults(kEditorMacroTheme, theme, fonts);
     return themeFile(theme, fonts);
   }
   const D::SRow& row(const char* label) {
@@ -98,7 +98,7 @@ TEST_F(MacroPageTest, FailuresAreReportedWithTheEditorsTexts) {
   // A theme that exists only as XML, one that is broken, one to keep.
   {
     D writer;
-    setEditorDefaultTheme(writer.theme, writer.fonts);
+    setMacroThemeDefaults(kEditorMacroTheme, writer.theme, writer.fonts);
     writer.theme.UnitSpace = 11;
     ASSERT_TRUE(writer.saveThemeXml(install_.win("Color\\good.mcx")));
   }

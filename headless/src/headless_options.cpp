@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "host/plotra_api.h"
+#include "host/view_names.h"
 
 namespace headless {
 
@@ -118,8 +119,8 @@ std::string absolute(const std::string& path, const std::string& currentFolder) 
 std::string viewList(size_t column = 0) {
   std::string text;
   size_t length = column;
-  for (const SViewName& view : viewNames()) {
-    const std::string item = std::to_string(view.type) + " \"" + view.name + "\"";
+  for (const SViewTypeName& view : kViewTypeNames) {
+    const std::string item = std::to_string(view.type) + " \"" + view.caption + "\"";
     if (!text.empty()) {
       text += ",";
       ++length;
@@ -138,7 +139,7 @@ std::string viewList(size_t column = 0) {
 }
 
 std::string pictureName(const SViewJob& job) {
-  std::string name = std::to_string(job.type) + "-" + viewNames()[static_cast<size_t>(job.type)].slug;
+  std::string name = std::to_string(job.type) + "-" + kViewTypeNames[static_cast<size_t>(job.type)].slug;
   if (!isProjectView(job.type) && !job.file.empty()) name += "-" + fs::path(job.file).stem().string();
   if (!job.function.empty()) name += "-" + job.function;
   return name + ".png";
@@ -146,23 +147,14 @@ std::string pictureName(const SViewJob& job) {
 
 }  // namespace
 
-const std::vector<SViewName>& viewNames() {
-  static const std::vector<SViewName> names = {
-      {ACTIVE_FILE, "Active File", "active-file"},       {MACRO_FILE, "Macro File", "macro-file"},
-      {MACRO_PROJECT, "Macro Project", "macro-project"}, {FUNCTION_FLOW, "Function Flow", "function-flow"},
-      {FUNCTION_NSD, "Function NSD", "function-nsd"},    {DODIR_IVAREZU, "Dodir Ivarezu", "dodir-ivarezu"},
-      {MACRO_RELATION, "Macro Relation", "macro-relation"}};
-  return names;
-}
-
 std::optional<int> viewByName(const std::string& text) {
   if (std::optional<int> number = wholeNumber(text)) {
-    if (*number >= 0 && *number < static_cast<int>(viewNames().size())) return number;
+    if (*number >= 0 && *number < kActiveTypeCount) return number;
     return std::nullopt;
   }
   const std::string wanted = folded(text);
-  for (const SViewName& view : viewNames())
-    if (!wanted.empty() && folded(view.name) == wanted) return view.type;
+  for (const SViewTypeName& view : kViewTypeNames)
+    if (!wanted.empty() && folded(view.caption) == wanted) return view.type;
   return std::nullopt;
 }
 
@@ -408,7 +400,7 @@ bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution
       job.line = *options.line;
       job.function.clear();
     }
-    const std::string view = viewNames()[static_cast<size_t>(job.type)].name;
+    const std::string view = kViewTypeNames[static_cast<size_t>(job.type)].caption;
     if (job.file.empty() && isFileView(job.type)) {
       error = "the " + view + " view shows one file: name it with --file";
       return false;

@@ -12,6 +12,7 @@
 #include "headless/headless_ide.h"
 #include "headless/headless_options.h"
 #include "host/plotra_api.h"
+#include "host/view_names.h"
 #include "host/plotra_library.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr char kProgram[] = "plotra-headless";
 
-const char* viewName(int type) { return headless::viewNames()[static_cast<size_t>(type)].name; }
+const char* viewName(int type) { return kViewTypeNames[static_cast<size_t>(type)].caption; }
 
 // The Macro views, drawn from the project's sources, which show nothing
 // without them (the Macro File view too, even of a file it is given).

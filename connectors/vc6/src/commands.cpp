@@ -1,5 +1,6 @@
 #include "vc6/commands.h"
 
+#include "host/element_kinds.h"
 #include "platform/product.h"
 #include "vc6/addin_tool_window.h"
 #include "vc6/application_events.h"
@@ -104,21 +105,21 @@ STDMETHODIMP CCommands::QVCommandUnrollAll() {
   return modal([this] { engine_.unrollAll(); });
 }
 
-HRESULT CCommands::showOnly(int drawingContents) {
-  return modal([this, drawingContents] {
-    engine_.setDrawingContents(drawingContents);
+HRESULT CCommands::showOnly(int kind) {
+  return modal([this, kind] {
+    engine_.setDrawingContents(elementFilterIndexOf(kind));
     engine_.redrawSelectionOnly();
   });
 }
 
-STDMETHODIMP CCommands::QVCommandShowAll() { return showOnly(0); }
-STDMETHODIMP CCommands::QVCommandNamespace() { return showOnly(1); }
-STDMETHODIMP CCommands::QVCommandClassStruct() { return showOnly(2); }
-STDMETHODIMP CCommands::QVCommandClass() { return showOnly(3); }
-STDMETHODIMP CCommands::QVCommandStruct() { return showOnly(4); }
-STDMETHODIMP CCommands::QVCommandUnion() { return showOnly(5); }
-STDMETHODIMP CCommands::QVCommandVariable() { return showOnly(6); }
-STDMETHODIMP CCommands::QVCommandFunction() { return showOnly(7); }
+STDMETHODIMP CCommands::QVCommandShowAll() { return showOnly(UNIT_ALL); }
+STDMETHODIMP CCommands::QVCommandNamespace() { return showOnly(UNIT_NAMESPACE); }
+STDMETHODIMP CCommands::QVCommandClassStruct() { return showOnly(UNIT_CLASS_STRUCT_UNION); }
+STDMETHODIMP CCommands::QVCommandClass() { return showOnly(UNIT_CLASS); }
+STDMETHODIMP CCommands::QVCommandStruct() { return showOnly(UNIT_STRUCT); }
+STDMETHODIMP CCommands::QVCommandUnion() { return showOnly(UNIT_UNION); }
+STDMETHODIMP CCommands::QVCommandVariable() { return showOnly(UNIT_GLOBAL_VARIABLE); }
+STDMETHODIMP CCommands::QVCommandFunction() { return showOnly(UNIT_GLOBAL_FUNCTION); }
 
 STDMETHODIMP CCommands::QVCommandOptions() {
   return modal([this] {

@@ -5,7 +5,9 @@
 #include <new>
 
 #include "connectors/engine_path.h"
+#include "host/element_kinds.h"
 #include "host/plotra_api.h"
+#include "host/view_names.h"
 #include "platform/com_error.h"
 #include "platform/engine_error.h"
 #include "platform/product.h"
@@ -30,11 +32,6 @@ const bool kStringsRegistered = [] {
 
 CCorvexaPackage* gPackage = nullptr;
 HINSTANCE gResources = nullptr;
-
-const char* const kViewTypeTexts[] = {"Active File",  "Macro File",    "Macro Project", "Function Flow",
-                                      "Function NSD", "Dodir Ivarezu", "Macro Relation"};
-const char* const kElementTexts[] = {"All",   "Namespace", "Class, Struct, Union", "Class",
-                                     "Struct", "Union",     "Global Variable",      "Global Function"};
 
 // One command of the command set: its OLE command flags and, for the three
 // menu commands, the text the menus show.
@@ -217,16 +214,16 @@ void CCorvexaPackage::runCommand(ULONG id) {
     case cmdidStartCorvexa:
       engine_.startCorvexa();
       announceActiveDocument();
-      refreshRunStateUi(2);
+      refreshRunStateUi(RUN_RUNNING);
       eventHub_.updateCaption();
       return;
     case cmdidPauseCorvexa:
       engine_.pauseCorvexa();
-      refreshRunStateUi(1);
+      refreshRunStateUi(RUN_PAUSED);
       return;
     case cmdidStopCorvexa:
       engine_.stopCorvexa();
-      refreshRunStateUi(0);
+      refreshRunStateUi(RUN_STOPPED);
       return;
     case cmdidRollAll:
       engine_.rollAll();
@@ -284,32 +281,21 @@ void CCorvexaPackage::runCommand(ULONG id) {
 // ---------------------------------------------------------------- menu states
 
 void CCorvexaPackage::refreshRunStateUi(int runState) {
-  switch (runState) {
-    case 2:
-      setEnabled(cmdidStartCorvexa, false);
-      setEnabled(cmdidPauseCorvexa, true);
-      setEnabled(cmdidStopCorvexa, true);
-      announceActiveDocument();
-      break;
-    case 1:
-      setEnabled(cmdidStartCorvexa, true);
-      setEnabled(cmdidPauseCorvexa, false);
-      setEnabled(cmdidStopCorvexa, true);
-      break;
-    default:
-      setEnabled(cmdidStartCorvexa, true);
-      setEnabled(cmdidPauseCorvexa, false);
-      setEnabled(cmdidStopCorvexa, false);
-      setCaption(kProductName);
-      break;
-  }
+  const SRunCommands enabled = runCommandsIn(runState);
+  setEnabled(cmdidStartCorvexa, enabled.start);
+  setEnabled(cmdidPauseCorvexa, enabled.pause);
+  setEnabled(cmdidStopCorvexa, enabled.stop);
+  if (runState == RUN_RUNNING)
+    announceActiveDocument();
+  else if (runState != RUN_PAUSED)
+    setCaption(kProductName);
 }
 
 void CCorvexaPackage::refreshViewTypeUi(int activeType) {
   for (ULONG id = cmdidViewActiveFile; id <= cmdidViewMacroRelation; ++id) setChecked(id, false);
   if (activeType < ACTIVE_FILE || activeType >= kActiveTypeCount) return;
   setChecked(cmdidViewActiveFile + static_cast<ULONG>(activeType), true);
-  handler(cmdidViewTypeMenu).text = kViewTypeTexts[activeType];
+  handler(cmdidViewTypeMenu).text = kViewTypeNames[static_cast<size_t>(activeType)].caption;
 }
 
 void CCorvexaPackage::refreshRollUi(bool roll) {
@@ -320,9 +306,9 @@ void CCorvexaPackage::refreshRollUi(bool roll) {
 
 void CCorvexaPackage::refreshElementUi(int drawingContents) {
   for (ULONG id = cmdidElementAll; id <= cmdidElementGlobalFunction; ++id) setChecked(id, false);
-  if (drawingContents < 0 || drawingContents > 7) return;
+  if (drawingContents < 0 || drawingContents >= static_cast<int>(kElementFilterCount)) return;
   setChecked(cmdidElementAll + static_cast<ULONG>(drawingContents), true);
-  handler(cmdidDrawingElementsMenu).text = kElementTexts[drawingContents];
+  handler(cmdidDrawingElementsMenu).text = kElementFilter[static_cast<size_t>(drawingContents)]->filterCaption;
 }
 
 // ---------------------------------------------------------------- the editor

@@ -3,7 +3,9 @@
 // subscription, and kept in step with the engine.
 #include <array>
 
+#include "host/element_kinds.h"
 #include "host/plotra_api.h"
+#include "host/view_names.h"
 #include "platform/product.h"
 #include "vsnet/connect.h"
 
@@ -51,13 +53,13 @@ constexpr int kDefaultDrawingPopup = 8;
 constexpr int kElementsPopup = 9;
 
 const SSpec kViewTypes[] = {
-    {EKind::kButton, "&Active File", "Active File View", kMarkFace, EAction::kViewType, 0, 0},
-    {EKind::kButton, "Macro &File", "Macro File View", 0, EAction::kViewType, 1, 0},
-    {EKind::kButton, "Macro &Project", "Macro Project View", 0, EAction::kViewType, 2, 0},
-    {EKind::kButton, "Function Flo&w", "Function Flow View", 0, EAction::kViewType, 3, 0},
-    {EKind::kButton, "Function N&SD", "Function NSD View", 0, EAction::kViewType, 4, 0},
-    {EKind::kButton, "Magic &Builder", "Dodir Ivarezu", 0, EAction::kViewType, 5, 0},
-    {EKind::kButton, "Macro &Relation", "Macro Relation", 0, EAction::kViewType, 6, 0},
+    {EKind::kButton, "&Active File", "Active File View", kMarkFace, EAction::kViewType, ACTIVE_FILE, 0},
+    {EKind::kButton, "Macro &File", "Macro File View", 0, EAction::kViewType, MACRO_FILE, 0},
+    {EKind::kButton, "Macro &Project", "Macro Project View", 0, EAction::kViewType, MACRO_PROJECT, 0},
+    {EKind::kButton, "Function Flo&w", "Function Flow View", 0, EAction::kViewType, FUNCTION_FLOW, 0},
+    {EKind::kButton, "Function N&SD", "Function NSD View", 0, EAction::kViewType, FUNCTION_NSD, 0},
+    {EKind::kButton, "Magic &Builder", "Dodir Ivarezu", 0, EAction::kViewType, DODIR_IVAREZU, 0},
+    {EKind::kButton, "Macro &Relation", "Macro Relation", 0, EAction::kViewType, MACRO_RELATION, 0},
 };
 
 const SSpec kRolls[] = {
@@ -66,14 +68,17 @@ const SSpec kRolls[] = {
 };
 
 const SSpec kElements[] = {
-    {EKind::kButton, "&All", "All Elements", kMarkFace, EAction::kElement, 0, 0},
-    {EKind::kButton, "&Namespace Only", "Namespace Only", 0, EAction::kElement, 1, 0},
-    {EKind::kButton, "C&lass, Struct, Union Only", "Class, Struct, Union Only", 0, EAction::kElement, 2, 0},
-    {EKind::kButton, "&Class Only", "Class Only", 0, EAction::kElement, 3, 0},
-    {EKind::kButton, "&Struct Only", "Struct Only", 0, EAction::kElement, 4, 0},
-    {EKind::kButton, "&Union Only", "Union Only", 0, EAction::kElement, 5, 0},
-    {EKind::kButton, "Global &Variable Only", "Global Variable Only", 0, EAction::kElement, 6, 0},
-    {EKind::kButton, "Global &Function Only", "Global Function Only", 0, EAction::kElement, 7, 0},
+    {EKind::kButton, "&All", "All Elements", kMarkFace, EAction::kElement, elementFilterIndexOf(UNIT_ALL), 0},
+    {EKind::kButton, "&Namespace Only", "Namespace Only", 0, EAction::kElement, elementFilterIndexOf(UNIT_NAMESPACE), 0},
+    {EKind::kButton, "C&lass, Struct, Union Only", "Class, Struct, Union Only", 0, EAction::kElement,
+     elementFilterIndexOf(UNIT_CLASS_STRUCT_UNION), 0},
+    {EKind::kButton, "&Class Only", "Class Only", 0, EAction::kElement, elementFilterIndexOf(UNIT_CLASS), 0},
+    {EKind::kButton, "&Struct Only", "Struct Only", 0, EAction::kElement, elementFilterIndexOf(UNIT_STRUCT), 0},
+    {EKind::kButton, "&Union Only", "Union Only", 0, EAction::kElement, elementFilterIndexOf(UNIT_UNION), 0},
+    {EKind::kButton, "Global &Variable Only", "Global Variable Only", 0, EAction::kElement,
+     elementFilterIndexOf(UNIT_GLOBAL_VARIABLE), 0},
+    {EKind::kButton, "Global &Function Only", "Global Function Only", 0, EAction::kElement,
+     elementFilterIndexOf(UNIT_GLOBAL_FUNCTION), 0},
 };
 
 // The toolbar, in order; value is the control's toolbar-content index.
@@ -100,14 +105,16 @@ constexpr int kRollDropDown = 9;
 constexpr int kElementDropDown = 11;
 constexpr int kToolbarContents = 10;
 
-const std::vector<const char*> kViewTypeItems = {"Active File",  "Macro File",    "Macro Project", "Function Flow",
-                                                 "Function NSD", "Dodir Ivarezu", "Macro Relation"};
-const std::vector<const char*> kRollItems = {"Roll", "Unroll"};
-const std::vector<const char*> kElementItems = {"All",   "Namespace", "Class, Struct, Union", "Class",
-                                                "Struct", "Union",    "Global Variable",      "Global Function"};
-
-const std::vector<const char*>& itemsOf(EAction action) {
-  return action == EAction::kViewTypeDropDown ? kViewTypeItems : action == EAction::kRollDropDown ? kRollItems : kElementItems;
+// The items of a drop-down, in the order of the numbers they stand for.
+std::vector<const char*> itemsOf(EAction action) {
+  std::vector<const char*> items;
+  if (action == EAction::kViewTypeDropDown)
+    for (const SViewTypeName& type : kViewTypeNames) items.push_back(type.caption);
+  else if (action == EAction::kRollDropDown)
+    items = {"Roll", "Unroll"};
+  else
+    for (const SElementKind* item : kElementFilter) items.push_back(item->filterCaption);
+  return items;
 }
 
 // The Click subscription of one control.
@@ -132,20 +139,21 @@ void setEnabled(CommandBarControl* control, bool enabled) {
   if (control != nullptr) control->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
-void selectAndNudge(CommandBarControl* control, int listIndex, int width) {
+void selectAndNudge(CommandBarControl* control, int item, int width) {
   CComQIPtr<CommandBarComboBox> combo(control);
   if (!combo) return;
-  combo->put_ListIndex(listIndex);
+  combo->put_ListIndex(listIndexOfItem(item));
   // The IDE redraws a drop-down's text only when its width changes.
   combo->put_Width(width + 1);
   combo->put_Width(width);
 }
 
-int listIndexOf(IDispatch* control) {
+// The item a drop-down shows, -1 for none.
+int itemOf(IDispatch* control) {
   CComQIPtr<CommandBarComboBox> combo(control);
   int index = 0;
   if (combo) combo->get_ListIndex(&index);
-  return index;
+  return itemOfListIndex(index);
 }
 
 // A control of the list by the rule of its kind: one with the same caption
@@ -196,13 +204,13 @@ CComPtr<CommandBarControl> makeControl(CommandBarControls* list, const SSpec& sp
       control->put_TooltipText(text);
       control->put_Tag(text);
       CComQIPtr<CommandBarComboBox> combo(control);
-      const std::vector<const char*>& items = itemsOf(spec.action);
+      const std::vector<const char*> items = itemsOf(spec.action);
       int count = 0;
       if (combo && SUCCEEDED(combo->get_ListCount(&count)) && count < static_cast<int>(items.size())) {
         combo->put_Width(spec.width);
         for (size_t i = 0; i < items.size(); ++i)
-          combo->AddItem(CComBSTR(items[i]), CComVariant(static_cast<long>(i + 1)));
-        combo->put_ListIndex(1);
+          combo->AddItem(CComBSTR(items[i]), CComVariant(static_cast<long>(listIndexOfItem(static_cast<int>(i)))));
+        combo->put_ListIndex(listIndexOfItem(0));
       }
       break;
     }
@@ -345,9 +353,8 @@ void Connect::syncCommandUi() {
 
 void Connect::showRunState(int runState) {
   if (!ui_) return;
-  const bool running = runState == RUN_RUNNING;
-  const bool paused = runState == RUN_PAUSED;
-  const bool enabled[3] = {!running, running, running || paused};
+  const SRunCommands commands = runCommandsIn(runState);
+  const bool enabled[3] = {commands.start, commands.pause, commands.stop};
   for (int i = 0; i < 6; ++i) setEnabled(ui_->startStop(i), enabled[i % 3]);
   if (runState == RUN_STOPPED) setCaption(kProductName);
 }
@@ -371,15 +378,15 @@ void Connect::markElements(int index) {
 }
 
 void Connect::selectViewTypeDropDown(int type) {
-  if (ui_) selectAndNudge(ui_->tool[kViewTypeDropDown], type + 1, 85);
+  if (ui_) selectAndNudge(ui_->tool[kViewTypeDropDown], type, 85);
 }
 
 void Connect::selectDefaultRollDropDown(bool roll) {
-  if (ui_) selectAndNudge(ui_->tool[kRollDropDown], roll ? 1 : 2, 45);
+  if (ui_) selectAndNudge(ui_->tool[kRollDropDown], roll ? 0 : 1, 45);
 }
 
 void Connect::selectElementDropDown(int index) {
-  if (ui_) selectAndNudge(ui_->tool[kElementDropDown], index + 1, 110);
+  if (ui_) selectAndNudge(ui_->tool[kElementDropDown], index, 110);
 }
 
 void Connect::applyToolbarContents() {
@@ -460,17 +467,17 @@ void Connect::onClick(EAction action, int value, IDispatch* control) {
   switch (action) {
     case EAction::kStart:
       control_->startCorvexa();
-      showRunState(2);
+      showRunState(RUN_RUNNING);
       control_->setActiveTitle(nullptr);
       reportActiveWindowDocument();
       break;
     case EAction::kPause:
       control_->pauseCorvexa();
-      showRunState(1);
+      showRunState(RUN_PAUSED);
       break;
     case EAction::kStop:
       control_->stopCorvexa();
-      showRunState(0);
+      showRunState(RUN_STOPPED);
       break;
     case EAction::kRollAll:
       control_->rollAll();
@@ -505,16 +512,16 @@ void Connect::onClick(EAction action, int value, IDispatch* control) {
       if (control_->runOptions() == S_OK) applyToolbarContents();
       break;
     case EAction::kViewTypeDropDown: {
-      const int index = listIndexOf(control);
-      if (index > 0) {
-        control_->setViewType(index - 1);
-        markViewType(index - 1);
-        selectViewTypeDropDown(index - 1);
+      const int type = itemOf(control);
+      if (type >= 0) {
+        control_->setViewType(type);
+        markViewType(type);
+        selectViewTypeDropDown(type);
       }
       break;
     }
     case EAction::kRollDropDown:
-      if (listIndexOf(control) == 1) {
+      if (itemOf(control) == 0) {
         control_->defaultRoll();
         markDefaultRoll(true);
       } else {
@@ -523,10 +530,10 @@ void Connect::onClick(EAction action, int value, IDispatch* control) {
       }
       break;
     case EAction::kElementDropDown: {
-      const int index = listIndexOf(control);
-      if (index > 0) {
-        control_->setDrawingContents(static_cast<unsigned long>(index - 1));
-        markElements(index - 1);
+      const int index = itemOf(control);
+      if (index >= 0) {
+        control_->setDrawingContents(static_cast<unsigned long>(index));
+        markElements(index);
       }
       break;
     }

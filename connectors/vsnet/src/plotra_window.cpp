@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "connectors/engine_path.h"
+#include "host/element_kinds.h"
 #include "host/plotra_api.h"
+#include "host/view_names.h"
 #include "platform/envdte.h"
 #include "platform/office.h"
 #include "platform/product.h"
@@ -255,6 +257,7 @@ STDMETHODIMP CPlotraWindow::setElementControl(IDispatch* tool, IDispatch* all, I
                                               IDispatch* unions, IDispatch* variables, IDispatch* functions) {
   elementComboBox_ = tool;
   IDispatch* entries[] = {all, namespaces, classToUnion, classes, structs, unions, variables, functions};
+  static_assert(std::size(entries) == kElementFilterCount, "a menu entry for each element filter item");
   std::copy(std::begin(entries), std::end(entries), elementEntries_);
   return S_OK;
 }
@@ -284,6 +287,7 @@ STDMETHODIMP CPlotraWindow::setViewTypeControl(IDispatch* tool, IDispatch* activ
                                                IDispatch* macroRelation) {
   viewTypeComboBox_ = tool;
   IDispatch* entries[] = {activeFile, macroFile, macroProject, functionFlow, functionNsd, magicBuilder, macroRelation};
+  static_assert(std::size(entries) == kActiveTypeCount, "a menu entry for each view type");
   std::copy(std::begin(entries), std::end(entries), viewTypeEntries_);
   return S_OK;
 }
@@ -454,7 +458,7 @@ std::optional<int> CPlotraWindow::caretLine() {
 
 void CPlotraWindow::markGroup(IDispatch* comboBox, IDispatch* const* entries, int count, int chosen) {
   CComQIPtr<CommandBarComboBox> combo(comboBox);
-  if (combo) combo->put_ListIndex(chosen + 1);
+  if (combo) combo->put_ListIndex(listIndexOfItem(chosen));
   for (int i = 0; i < count; ++i) {
     CComQIPtr<CommandBarButton> entry(entries[i]);
     if (entry) entry->put_FaceId(0);
@@ -464,22 +468,23 @@ void CPlotraWindow::markGroup(IDispatch* comboBox, IDispatch* const* entries, in
   if (entry) entry->put_FaceId(kMarkFace);
 }
 
-void CPlotraWindow::refreshElementUi(int drawingContents) { markGroup(elementComboBox_, elementEntries_, 8, drawingContents); }
+void CPlotraWindow::refreshElementUi(int drawingContents) {
+  markGroup(elementComboBox_, elementEntries_, static_cast<int>(kElementFilterCount), drawingContents);
+}
 
 void CPlotraWindow::refreshViewTypeUi(int activeType) { markGroup(viewTypeComboBox_, viewTypeEntries_, kActiveTypeCount, activeType); }
 
 void CPlotraWindow::refreshRunStateUi(int runState) {
   // Start, Pause and Stop, on the menu and on the toolbar alike.
-  const bool running = runState == RUN_RUNNING;
-  const bool paused = runState == RUN_PAUSED;
-  const bool enabled[3] = {!running, running, running || paused};
+  const SRunCommands commands = runCommandsIn(runState);
+  const bool enabled[3] = {commands.start, commands.pause, commands.stop};
   for (int i = 0; i < 6; ++i) {
     CComQIPtr<CommandBarControl> control(startStop_[i]);
     if (control) control->put_Enabled(enabled[i % 3] ? VARIANT_TRUE : VARIANT_FALSE);
   }
-  if (running)
+  if (runState == RUN_RUNNING)
     announceActiveDocument();
-  else if (!paused)
+  else if (runState != RUN_PAUSED)
     setCaption(kProductName);
 }
 

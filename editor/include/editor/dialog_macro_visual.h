@@ -34,7 +34,7 @@ class CDialogMacroVisual : public CDialogMacroSetting {
   std::unique_ptr<CDialogProgress> makeProgressDialog() override;
 };
 
-// The editor's default Macro View theme and fonts: every element kind has
-// its colours and font (so that the theme readers always find the kind's
-// entry).
-void setEditorDefaultTheme(CMacroTheme& theme, CFontSet& fonts);
+// The editor's default Macro View theme: every element kind with an entry
+// has its colours and font (so that the theme readers always find the
+// kind's entry).
+extern const SMacroThemeDefaults kEditorMacroTheme;

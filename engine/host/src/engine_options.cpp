@@ -35,11 +35,7 @@ std::string folderOfModule(const std::string& modulePath) {
 
 bool isZoomRatio(int value) { return value == 1 || value == 4 || value == 16; }
 
-bool isDrawingContentsKind(int value) {
-  for (int kind : CEngineOptions::kDrawingContentsKinds)
-    if (kind == value) return true;
-  return false;
-}
+bool isDrawingContentsKind(int value) { return elementFilterIndexOf(value) >= 0; }
 
 // The numbers that take only some values. A stored number outside its range
 // (a damaged store, one written by another program) is read as the default,

@@ -1,7 +1,6 @@
 // The Macro View settings dialog.
 #include "macroviews/dialog_macro_setting.h"
 
-
 #include "host/dialog_get_string.h"
 #include "host/dialog_progress.h"
 #include "host/engine_options.h"
@@ -25,12 +24,23 @@ const char* const kMarkTypes[] = {"Nothing", "Font", "Border", "Background", "Sy
 
 }  // namespace
 
-const CDialogMacroSetting::SRow CDialogMacroSetting::kRows[kRowCount] = {
-    {"Namespace", 8, 1068, 1076, 1069, 1070, 1078, 1071}, {"Class", 4, 1072, 1077, 1073, 1074, 1110, 1075},
-    {"Struct", 5, 1080, 1079, 1081, 1082, 1111, 1083},    {"Union", 6, 1084, 1092, 1085, 1086, 1112, 1087},
-    {"Variable", 12, 1088, 1093, 1089, 1090, 1113, 1091}, {"Function", 18, 1096, 1095, 1097, 1098, 1114, 1099},
-    {"Enum", 7, 1100, 1108, 1101, 1102, 1115, 1103},      {"Unknown", -1, 1104, 1109, 1105, 1106, 1116, 1107},
-};
+const std::array<CDialogMacroSetting::SRow, CDialogMacroSetting::kRowCount> CDialogMacroSetting::kRows = [] {
+  // Each row's controls: font name, bold, font size, font colour, border
+  // colour and background colour.
+  constexpr int kControls[kRowCount][6] = {
+      {1068, 1076, 1069, 1070, 1078, 1071}, {1072, 1077, 1073, 1074, 1110, 1075}, {1080, 1079, 1081, 1082, 1111, 1083},
+      {1084, 1092, 1085, 1086, 1112, 1087}, {1088, 1093, 1089, 1090, 1113, 1091}, {1096, 1095, 1097, 1098, 1114, 1099},
+      {1100, 1108, 1101, 1102, 1115, 1103}, {1104, 1109, 1105, 1106, 1116, 1107}};
+  std::array<SRow, kRowCount> rows{};
+  for (int r = 0; r < kRowCount; ++r) {
+    const int* ids = kControls[r];
+    const bool unknown = r == kRowCount - 1;
+    const SElementKind* entry = unknown ? nullptr : kThemeEntries[static_cast<size_t>(r)];
+    rows[static_cast<size_t>(r)] = {unknown ? "Unknown" : entry->entry, unknown ? -1 : entry->kind, ids[0], ids[1],
+                                    ids[2], ids[3], ids[4], ids[5]};
+  }
+  return rows;
+}();
 
 const platform::DialogTemplate& CDialogMacroSetting::dialogTemplate() {
   static const platform::DialogTemplate made = [] {

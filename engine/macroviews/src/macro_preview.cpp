@@ -16,13 +16,6 @@
 #include "macroviews/macro_arranger.h"
 #include "macroviews/macro_theme.h"
 
-namespace {
-
-// The element filter of the preview: every kind.
-constexpr int kEveryElement = 3;
-
-}  // namespace
-
 CMacroPreviewView::CMacroPreviewView(CEngineOptions& options) : options_(options) {
   context_ = std::make_unique<CAnalysisContext>(false);
   analyser_ = std::make_unique<CAnalyser>(context_.get());
@@ -49,7 +42,7 @@ void CMacroPreviewView::OnInitialUpdate() {
 
 void CMacroPreviewView::analyseSample() {
   SetScrollSizes(MM_TEXT, SIZE{100, 100});
-  analyser_->run(kEveryElement);
+  analyser_->run(UNIT_ALL);
 }
 
 int CMacroPreviewView::clientWidth() const {
@@ -66,7 +59,7 @@ const CClassRecord* CMacroPreviewView::model() const {
 void CMacroPreviewView::buildElementTree(HDC dc) {
   tree_.clear();
   if (const CClassRecord* root = model()) {
-    CElementTreeBuilder builder(kEveryElement, false);
+    CElementTreeBuilder builder(UNIT_ALL, false);
     builder.buildTree(root, tree_, true);
   }
   fonts->setDC(dc);

@@ -17,9 +17,6 @@
 
 namespace {
 
-// The element kinds as the files store them, in their order.
-const std::pair<const char*, int> kKindItems[] = {{"Namespace", 8}, {"Class", 4},     {"Struct", 5}, {"Union", 6},
-                                                   {"Variable", 12}, {"Function", 18}, {"Enum", 7}};
 const char kRootName[] = "MacroviewColorXML";
 const char kVersion[] = "1.3";
 
@@ -129,8 +126,8 @@ bool loadThemeXml(const std::string& path, CMacroTheme& theme, CFontSet& fonts) 
     }
   }
   if (!readThemeItem(root, "UnknownType", readTheme.DefaultColor, readFonts.defaultFont)) return false;
-  for (const auto& [name, kind] : kKindItems)
-    if (!readThemeItem(root, name, readTheme.getColor(kind), readFonts.fontFor(kind))) return false;
+  for (const SElementKind* row : kThemeEntries)
+    if (!readThemeItem(root, row->entry, readTheme.getColor(row->kind), readFonts.fontFor(row->kind))) return false;
   theme = readTheme;
   fonts = readFonts;
   return true;
@@ -159,8 +156,8 @@ bool saveThemeXml(const std::string& path, CMacroTheme& theme, CFontSet& fonts) 
     document.root.appendChild(
         CXmlElement(scalar.name, scalar.number != nullptr ? std::to_string(*scalar.number) : hexText(*scalar.color)));
   document.root.appendChild(writeThemeItem("UnknownType", theme.DefaultColor, fonts.defaultFont));
-  for (const auto& [name, kind] : kKindItems)
-    document.root.appendChild(writeThemeItem(name, theme.getColor(kind), fonts.fontFor(kind)));
+  for (const SElementKind* row : kThemeEntries)
+    document.root.appendChild(writeThemeItem(row->entry, theme.getColor(row->kind), fonts.fontFor(row->kind)));
   try {
     document.save(path);
   } catch (const std::exception&) {
@@ -248,11 +245,12 @@ bool readTextTheme(CThemeText& in, CMacroTheme& theme, CFontSet& fonts) {
         colorEntry(theme.PublicColor) && entry({&theme.ProtectedType}) && colorEntry(theme.ProtectedColor) &&
         entry({&theme.PrivateType}) && colorEntry(theme.PrivateColor) && colorSetEntry(theme.DefaultColor)))
     return false;
-  for (const auto& [name, kind] : kKindItems)
-    if (!colorSetEntry(theme.getColor(kind))) return false;
+  for (const SElementKind* row : kThemeEntries)
+    if (!colorSetEntry(theme.getColor(row->kind))) return false;
 
-  // Eight font blocks: the rest of the line, a label line, the face name
-  // (the whole line), then the size and the bold flag.
+  // The font blocks, the default font's and then each entry's: the rest of
+  // the line, a label line, the face name (the whole line), then the size
+  // and the bold flag.
   auto fontBlock = [&](CFontSpec& font) {
     std::string rest, label, face;
     int size = 0, bold = 0;
@@ -261,8 +259,8 @@ bool readTextTheme(CThemeText& in, CMacroTheme& theme, CFontSet& fonts) {
     return true;
   };
   if (!fontBlock(fonts.defaultFont)) return false;
-  for (const auto& [name, kind] : kKindItems)
-    if (!fontBlock(fonts.fontFor(kind))) return false;
+  for (const SElementKind* row : kThemeEntries)
+    if (!fontBlock(fonts.fontFor(row->kind))) return false;
   return true;
 }
 

@@ -122,7 +122,7 @@ void CMacroViewEngine::fileActive(const std::string& path) {
   finishClose();
   setShownFile(path);
   forgetModelViews();
-  analyser_->rebuildModel(3);
+  analyser_->rebuildModel(UNIT_ALL);
   modelReady_ = true;
   requestRefresh();
   link_->setResetScrollbar(true);

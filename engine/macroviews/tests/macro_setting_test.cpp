@@ -28,17 +28,8 @@ namespace {
 using platform::CDialogUser;
 using D = CDialogMacroSetting;
 
-CMacroTheme builtInTheme() {
-  CMacroTheme theme;
-  setBuiltInMacroTheme(theme);
-  return theme;
-}
-
-CFontSet builtInFonts() {
-  CFontSet fonts;
-  setBuiltInMacroFonts(fonts);
-  return fonts;
-}
+// The built-in theme and fonts in the dialog's working copy.
+void setBuiltIn(D& dialog) { setMacroThemeDefaults(kBuiltInMacroTheme, dialog.theme, dialog.fonts); }
 
 std::string sample() {
   std::ifstream in(std::string(PLOTRA_SOURCE_DIR) + "/content/preview.dat", std::ios::binary);
@@ -75,15 +66,13 @@ class MacroSettingTest : public ::testing::Test {
   // unit space.
   void theme(const std::string& name, int unitSpace) {
     D writer;
-    writer.theme = builtInTheme();
+    setBuiltIn(writer);
     writer.theme.UnitSpace = unitSpace;
-    writer.fonts = builtInFonts();
     ASSERT_TRUE(writer.saveThemeXml(install_.win("Color\\" + name)));
   }
   // Runs the dialog on the built-in theme with the script; its result.
   INT_PTR run(D& dialog, std::function<void(CDialogUser&)> script) {
-    dialog.theme = builtInTheme();
-    dialog.fonts = builtInFonts();
+    setBuiltIn(dialog);
     platform::queueModalScript([script](HWND window) {
       CDialogUser user(window);
       script(user);
@@ -164,13 +153,13 @@ TEST_F(MacroSettingTest, EachEditChangesTheWorkingCopyAndRedrawsThePreview) {
     };
     const Case cases[] = {
         {"class fill", [&] { user.select(classRow.backgroundColor, 23); },
-         [&] { return dialog.theme.getColor(4).Background == 0x0000FF; }},
+         [&] { return dialog.theme.getColor(UNIT_CLASS).Background == 0x0000FF; }},
         {"class text", [&] { user.select(classRow.fontColor, 64); },
-         [&] { return dialog.theme.getColor(4).Text == 0x00FF00; }},
+         [&] { return dialog.theme.getColor(UNIT_CLASS).Text == 0x00FF00; }},
         {"unknown border", [&] { user.select(unknown.borderColor, 0); },
          [&] { return dialog.theme.DefaultColor.Border == 0; }},
-        {"class bold", [&] { user.click(classRow.bold); }, [&] { return !dialog.fonts.fontFor(4).bold(); }},
-        {"class size", [&] { user.select(classRow.fontSize, 8); }, [&] { return dialog.fonts.fontFor(4).pointSize() == 14; }},
+        {"class bold", [&] { user.click(classRow.bold); }, [&] { return !dialog.fonts.fontFor(UNIT_CLASS).bold(); }},
+        {"class size", [&] { user.select(classRow.fontSize, 8); }, [&] { return dialog.fonts.fontFor(UNIT_CLASS).pointSize() == 14; }},
         {"unknown face", [&] { user.select(unknown.fontName, 0); },
          [&] { return dialog.fonts.defaultFont.faceName() == user.items(unknown.fontName)[0] && dialog.fonts.defaultFont.pointSize() == 10; }},
         {"background", [&] { user.select(D::IDC_BACKGROUND, 4); },
@@ -196,7 +185,7 @@ TEST_F(MacroSettingTest, EachEditChangesTheWorkingCopyAndRedrawsThePreview) {
     // A right-click colour of its own takes the same path.
     platform::setColorChooserHook([](const platform::ColorChooserCall&) { return std::optional<COLORREF>(0x123456); });
     user.rightClick(classRow.borderColor);
-    EXPECT_EQ(dialog.theme.getColor(4).Border, 0x123456u);
+    EXPECT_EQ(dialog.theme.getColor(UNIT_CLASS).Border, 0x123456u);
     keepPicture(user.dialog(), "macro_setting_edited.png");
     user.pressEscape();
   });
@@ -340,8 +329,7 @@ TEST_F(MacroSettingTest, SaveAsListsTheNewThemeAndRemoveDeletesOnlyItsFile) {
   });
   // What Save As wrote reads back as the theme it held.
   D reader;
-  reader.theme = builtInTheme();
-  reader.fonts = builtInFonts();
+  setBuiltIn(reader);
   theme("probe.mcx", 0);
   EXPECT_TRUE(reader.loadThemeXml(install_.win("Color\\probe.mcx")));
   EXPECT_EQ(reader.theme.UnitSpace, 0);
@@ -366,9 +354,8 @@ class PreviewTest : public MacroSettingTest {
   void SetUp() override {
     MacroSettingTest::SetUp();
     ASSERT_TRUE(frame_.CreateEx(0, nullptr, "frame", WS_VISIBLE, RECT{0, 0, 400, 500}, nullptr, 0));
-    theme_ = builtInTheme();
+    setMacroThemeDefaults(kBuiltInMacroTheme, theme_, fonts_);
     theme_.BackGroundColor = 0x204060;
-    fonts_ = builtInFonts();
   }
   void TearDown() override {
     frame_.DestroyWindow();

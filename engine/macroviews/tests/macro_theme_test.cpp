@@ -34,13 +34,13 @@ struct SThemeFixture {
 
 TEST(MacroThemeTest, GlobalKindsReadAsTheirKindsAndOthersReadTheDefault) {
   SThemeFixture f;
-  EXPECT_EQ(&f.theme.getColor(58), &f.theme.getColor(18));
-  EXPECT_EQ(&f.theme.getColor(57), &f.theme.getColor(12));
-  EXPECT_EQ(&f.theme.getColor(60), &f.theme.DefaultColor);
-  f.theme.getColor(60).Text = 0x123456;  // writes the default
+  EXPECT_EQ(&f.theme.getColor(UNIT_GLOBAL_FUNCTION), &f.theme.getColor(UNIT_FUNCTION));
+  EXPECT_EQ(&f.theme.getColor(UNIT_GLOBAL_VARIABLE), &f.theme.getColor(UNIT_VARIABLE));
+  EXPECT_EQ(&f.theme.getColor(UNIT_CLASS_STRUCT_UNION), &f.theme.DefaultColor);
+  f.theme.getColor(UNIT_CLASS_STRUCT_UNION).Text = 0x123456;  // writes the default
   EXPECT_EQ(f.theme.DefaultColor.Text, 0x123456u);
-  f.theme.setColor(58, {7, 7, 7});  // no aliasing when setting
-  EXPECT_EQ(f.theme.getColor(58).Text, f.theme.KindColors[18].Text);
+  f.theme.setColor(UNIT_GLOBAL_FUNCTION, {7, 7, 7});  // no aliasing when setting
+  EXPECT_EQ(f.theme.getColor(UNIT_GLOBAL_FUNCTION).Text, f.theme.KindColors[UNIT_FUNCTION].Text);
 }
 
 TEST(MacroThemeTest, SavedAndLoadedAgainTheThemeAndFontsAreTheSame) {
@@ -48,13 +48,13 @@ TEST(MacroThemeTest, SavedAndLoadedAgainTheThemeAndFontsAreTheSame) {
   SThemeFixture saved;
   saved.theme.Grouping = 2;
   saved.theme.ContentColor = 0xABCDEF;
-  saved.fonts.fontFor(8).create("Times New Roman", 12, true);
+  saved.fonts.fontFor(UNIT_NAMESPACE).create("Times New Roman", 12, true);
   ASSERT_TRUE(saveThemeXml(dir.win("theme.mcx"), saved.theme, saved.fonts));
   EXPECT_NE(dir.read("theme.mcx").find("<PubllcColor=\"006400\"/>"), std::string::npos);
 
   SThemeFixture loaded;
   loaded.theme.Grouping = 0;
-  loaded.fonts.fontFor(8).create("Arial", 9, false);
+  loaded.fonts.fontFor(UNIT_NAMESPACE).create("Arial", 9, false);
   ASSERT_TRUE(loadThemeXml(dir.win("theme.mcx"), loaded.theme, loaded.fonts));
   EXPECT_EQ(loaded.theme, saved.theme);
   for (int kind : {4, 5, 6, 7, 8, 12, 18}) {
@@ -80,10 +80,10 @@ TEST(MacroThemeTest, AnXmlThemeChangesOnlyWhatItNamesInFull) {
       // A font without its bold flag is left; the colours are taken.
       {"<Class>\r\n<Color Text=\"ff\" Background=\"10\"/>\r\n<Font Name=\"Verdana\" Size=\"14\"/>\r\n</Class>\r\n",
        [](SThemeFixture& b, SThemeFixture& a) {
-         EXPECT_EQ(a.theme.getColor(4).Text, 0xFFu);
-         EXPECT_EQ(a.theme.getColor(4).Border, b.theme.getColor(4).Border);
-         EXPECT_EQ(a.theme.getColor(4).Background, 0x10u);
-         EXPECT_EQ(a.fonts.fontFor(4).faceName(), "Arial");
+         EXPECT_EQ(a.theme.getColor(UNIT_CLASS).Text, 0xFFu);
+         EXPECT_EQ(a.theme.getColor(UNIT_CLASS).Border, b.theme.getColor(UNIT_CLASS).Border);
+         EXPECT_EQ(a.theme.getColor(UNIT_CLASS).Background, 0x10u);
+         EXPECT_EQ(a.fonts.fontFor(UNIT_CLASS).faceName(), "Arial");
        }},
   };
   for (const Case& c : cases) {
@@ -134,11 +134,11 @@ TEST(MacroThemeTest, ATextThemeHasGroupingFromLayoutTwoOnAndTakesWholeFaceNames)
     EXPECT_EQ(f.theme.BackGroundColor, 0x0000FFu);
     EXPECT_EQ(f.theme.ContentColor, 0x010000u);  // 256 reads as 0
     EXPECT_EQ(f.theme.PrivateColor, static_cast<COLORREF>(RGB(7, 8, 9)));
-    EXPECT_EQ(f.theme.getColor(4).Background, static_cast<COLORREF>(RGB(7, 7, 7)));
+    EXPECT_EQ(f.theme.getColor(UNIT_CLASS).Background, static_cast<COLORREF>(RGB(7, 7, 7)));
     EXPECT_EQ(f.fonts.defaultFont.pointSize(), 8);
-    EXPECT_EQ(f.fonts.fontFor(8).faceName(), "Times New Roman");
-    EXPECT_TRUE(f.fonts.fontFor(8).bold());
-    EXPECT_EQ(f.fonts.fontFor(7).pointSize(), 15);
+    EXPECT_EQ(f.fonts.fontFor(UNIT_NAMESPACE).faceName(), "Times New Roman");
+    EXPECT_TRUE(f.fonts.fontFor(UNIT_NAMESPACE).bold());
+    EXPECT_EQ(f.fonts.fontFor(UNIT_ENUM).pointSize(), 15);
   }
 }
 
@@ -234,8 +234,7 @@ TEST(MacroThemeTest, TheShippedDefaultThemeHoldsTheBuiltInTheme) {
   plotra_test::TempDir dir;
   CMacroTheme theme;
   CFontSet fonts;
-  setBuiltInMacroTheme(theme);
-  setBuiltInMacroFonts(fonts);
+  setMacroThemeDefaults(kBuiltInMacroTheme, theme, fonts);
   ASSERT_TRUE(saveThemeXml(dir.win("built-in.mcx"), theme, fonts));
   std::ifstream shipped(std::string(PLOTRA_SOURCE_DIR) + "/content/Color/defaultMacro", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(shipped), {}), dir.read("built-in.mcx"));

@@ -40,7 +40,7 @@ class CGraphFixture {
     context_.console = false;
     files_.write("a.cpp", source);
     context_.addFiles({files_.win("a.cpp")});
-    analyser_.run(3);
+    analyser_.run(UNIT_ALL);
     graph.setModelRoot(analyser_.manager()->root.get());
     graph.build();
   }
@@ -508,10 +508,10 @@ TEST(RelationGraphLayout, TheCheckFindsEachPlantedFault) {
 void styleGraph(CMacroRelationGraph& graph, CMacroTheme& theme, CFontSet& fonts) {
   theme.DefaultColor = {0x000000, 0xFFFFFF, 0xFFFFFF};
   theme.BackGroundColor = 0xFFFFFF;
-  theme.setColor(4, {0x000000, 0x969696, 0x66FFCC});
-  theme.setColor(7, {0x000000, 0xFFFFFF, 0xEEEEEE});
-  theme.setColor(12, {0x000000, 0xF3FAFF, 0xF3FAFF});
-  theme.setColor(18, {0x000000, 0xD2D2FF, 0xF8F0E8});
+  theme.setColor(UNIT_CLASS, {0x000000, 0x969696, 0x66FFCC});
+  theme.setColor(UNIT_ENUM, {0x000000, 0xFFFFFF, 0xEEEEEE});
+  theme.setColor(UNIT_VARIABLE, {0x000000, 0xF3FAFF, 0xF3FAFF});
+  theme.setColor(UNIT_FUNCTION, {0x000000, 0xD2D2FF, 0xF8F0E8});
   fonts.defaultFont.create("Arial", 10, false);
   for (int kind : {4, 7, 12, 18}) {
     CFontSpec font;

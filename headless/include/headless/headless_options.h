@@ -12,13 +12,6 @@
 
 namespace headless {
 
-// The seven views by active type, with the names the view selector shows.
-struct SViewName {
-  int type;
-  const char* name;  // "Active File"
-  const char* slug;  // "active-file", used in picture names
-};
-const std::vector<SViewName>& viewNames();
 // A view by number ("3") or by name without regard to case, spaces and
 // dashes ("Function Flow", "function-flow"); nullopt for anything else.
 std::optional<int> viewByName(const std::string& text);

@@ -46,7 +46,8 @@ class CCommands : public CComObjectImpl<CCommands, CDispatchImpl<ICommands>> {
   // Runs the action with the IDE's modeless windows held off meanwhile.
   template <class Action>
   HRESULT modal(Action action);
-  HRESULT showOnly(int drawingContents);
+  // Shows only the elements the filter item of the kind keeps.
+  HRESULT showOnly(int kind);
 
   IConnectorEngine& engine_;
   CComPtr<IApplication> application_;

@@ -9,6 +9,8 @@
 
 #include "connectors/connector_engine.h"
 #include "connectors/diagram_tool_window.h"
+#include "host/element_kinds.h"
+#include "host/plotra_api.h"
 #include "platform/com_control.h"
 #include "platform/com_dispatch.h"
 #include "platform/envdte.h"
@@ -109,9 +111,9 @@ class CPlotraWindow : public CComObjectImpl<CPlotraWindow, CDispatchImpl<ICPlotr
   IDispatch* toolWindow_ = nullptr;
   IDispatch* startStop_[6] = {};  // menu Start, Pause, Stop, toolbar Start, Pause, Stop
   IDispatch* viewTypeComboBox_ = nullptr;
-  IDispatch* viewTypeEntries_[7] = {};
+  IDispatch* viewTypeEntries_[kActiveTypeCount] = {};
   IDispatch* elementComboBox_ = nullptr;
-  IDispatch* elementEntries_[8] = {};
+  IDispatch* elementEntries_[kElementFilterCount] = {};
 };
 
 // PlotraMain's registration: its AppID, the control class with its ProgIDs

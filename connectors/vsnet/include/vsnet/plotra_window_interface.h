@@ -18,6 +18,13 @@ inline constexpr GUID kAppidPlotraMain = platform::guid("db08eb7e-a3b9-49c6-a7ae
 inline constexpr char kPlotraWindowProgId[] = "PlotraMain.CPlotraWindow";
 inline constexpr char kPlotraWindowProgIdVersion[] = "PlotraMain.CPlotraWindow.1";
 
+// The toolbar's drop-downs, which the add-in makes and both sides select
+// in, count their items from 1 in ListIndex, where 0 is none: the item (a
+// view type, an element filter index) of a ListIndex, -1 for none, and the
+// ListIndex of an item.
+constexpr int itemOfListIndex(int listIndex) { return listIndex - 1; }
+constexpr int listIndexOfItem(int item) { return item + 1; }
+
 struct ICPlotraWindow : public IDispatch {
   PLOTRA_INTERFACE(ICPlotraWindow, IDispatch, "7b47d2e5-4b95-4a1a-bb9f-ba3768607e32");
   STDMETHOD(fileClose)() = 0;

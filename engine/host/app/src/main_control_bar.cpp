@@ -16,12 +16,9 @@ constexpr COLORREF kButtonBorder = 0x808080;
 constexpr COLORREF kBarBorder = 0xC8C8C8;
 constexpr COLORREF kSeparator = 0x808080;
 constexpr COLORREF kListHoverBackground = 0xC86400;
-// Stop, Pause, Active: the run state's label and colour, and the text colour
-// of the button that leads to it.
-const char* const kStateLabels[3] = {"Stop", "Pause", "Active"};
-constexpr COLORREF kStateColors[3] = {0x3232FF, 0x1B9664, 0xFF3232};
-const char* const kViewTypes[] = {"Active File", "Macro File",   "Macro Project", "Function Flow",
-                                  "Function NSD", "Dodir Ivarezu", "Macro Relation"};
+// The run state's colour (its label's and the text colour of the button
+// that leads to it), by RunState.
+constexpr COLORREF kStateColors[kRunStateCount] = {0x3232FF, 0x1B9664, 0xFF3232};
 
 // The layout, in pixels. The buttons stand 2 below the top of their row.
 constexpr int kButtonTop = 2;
@@ -135,7 +132,7 @@ void CMainControlBar::create(HWND owner, CPlotraApp* app) {
   viewTypeList_.create(owner, kListX, 0, kListCreateWidth, h, kBlack, kButtonBorder, kWhite, kWhite,
                        kListHoverBackground);
   viewTypeList_.opensUpward = true;
-  for (const char* type : kViewTypes) viewTypeList_.addItem(type);
+  for (const SViewTypeName& type : kViewTypeNames) viewTypeList_.addItem(type.caption);
   viewTypeList_.setSelection(app->getActiveType());
 }
 
@@ -212,13 +209,13 @@ void CMainControlBar::paintStateLabel(HDC dc, int width, int top, int originX, i
   labelFont_.dc = dc;
   labelFont_.select();
   if (labelBoxWidth_ == 0) {
-    for (int i = 0; i < 3; ++i) {
-      labelSize_[i] = labelFont_.textExtent(kStateLabels[i]);
+    for (int i = 0; i < kRunStateCount; ++i) {
+      labelSize_[i] = labelFont_.textExtent(kRunStateLabels[static_cast<size_t>(i)]);
       labelBoxWidth_ = std::max<int>(labelBoxWidth_, labelSize_[i].cx);
     }
     labelBoxWidth_ += kStateLabelPadding;
   }
-  const int state = std::clamp(app_->getState(), 0, 2);
+  const int state = std::clamp(app_->getState(), 0, kRunStateCount - 1);
   if (labelBoxWidth_ + kStateLabelRoom < width) {
     host_drawing::fillRect(dc,
                            RECT{originX + kStateLabelX, originY + top + kSeparatorTop,
@@ -228,8 +225,8 @@ void CMainControlBar::paintStateLabel(HDC dc, int width, int top, int originX, i
     const COLORREF oldColor = SetTextColor(dc, kWhite);
     const int labelX = (labelBoxWidth_ - labelSize_[state].cx) / 2 + kStateLabelX;
     const int labelY = (kRowHeight - labelSize_[state].cy) / 2;
-    TextOut(dc, originX + labelX, originY + top + labelY, kStateLabels[state],
-            static_cast<int>(std::strlen(kStateLabels[state])));
+    const char* label = kRunStateLabels[static_cast<size_t>(state)];
+    TextOut(dc, originX + labelX, originY + top + labelY, label, static_cast<int>(std::strlen(label)));
     SetTextColor(dc, oldColor);
     SetBkMode(dc, oldMode);
     CPainter painter(dc, kShadingNone, kWhite);

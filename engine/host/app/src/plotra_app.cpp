@@ -22,10 +22,6 @@
 
 namespace {
 
-// The element filter's list indices and the UnitKind each stands for.
-constexpr const int (&kDrawingContentsKinds)[8] = CEngineOptions::kDrawingContentsKinds;
-constexpr int kDrawingContentsCount = static_cast<int>(std::size(kDrawingContentsKinds));
-
 constexpr COLORREF kWhite = 0xFFFFFF;
 
 // The view family of each active type, in the order of ActiveType: the one
@@ -119,8 +115,7 @@ bool CPlotraApp::InitInstance() {
   setViewActive(activeView(), true);
 
   welcomePage_.setStartTime(std::time(nullptr));
-  setBuiltInMacroTheme(theme_);
-  setBuiltInMacroFonts(fontSet_);
+  setMacroThemeDefaults(kBuiltInMacroTheme, theme_, fontSet_);
 
   startPage_.setFolder(options_->installFolder() + "\\CorvexaHelp\\");
   startPage_.load("start.xml");
@@ -444,17 +439,14 @@ void CPlotraApp::setActiveType(int type) {
 }
 
 void CPlotraApp::setDrawingContents(int index) {
-  if (index < 0 || index >= kDrawingContentsCount) return;
-  options_->drawingContents = kDrawingContentsKinds[index];
+  if (index < 0 || index >= static_cast<int>(kElementFilterCount)) return;
+  options_->drawingContents = kElementFilter[static_cast<size_t>(index)]->kind;
   activeEngine_->setDrawingContents(index);
   macroEngine_->setDrawingContents(index);
 }
 
 int CPlotraApp::getDrawingContents() const {
-  const int kind = options_->drawingContents;
-  for (int index = 0; index < kDrawingContentsCount; ++index)
-    if (kDrawingContentsKinds[index] == kind) return index;
-  return 0;
+  return std::max(elementFilterIndexOf(options_->drawingContents), 0);
 }
 
 void CPlotraApp::redrawSelectionOnly() {

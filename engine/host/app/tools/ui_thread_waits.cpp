@@ -21,6 +21,7 @@
 #include "host/gdi_scope.h"
 #include "host/plotra_api.h"
 #include "host/plotra_library.h"
+#include "host/view_names.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/paths.h"
@@ -243,10 +244,8 @@ int main(int argc, char** argv) {
     waits[name].push_back(msSince(start));
   };
 
-  struct SView {
-    int type;
-    const char* name;
-  } views[] = {{0, "Active File"}, {3, "Function Flow"}, {2, "Macro Project"}};
+  const SViewTypeName views[] = {kViewTypeNames[ACTIVE_FILE], kViewTypeNames[FUNCTION_FLOW],
+                                 kViewTypeNames[MACRO_PROJECT]};
   int passesSeen = 0;
   // The rounds of sweeps, then one round that closes the solution and one
   // that stops the library as soon as the pass is seen.
@@ -254,7 +253,7 @@ int main(int argc, char** argv) {
   std::vector<Ending> endings(static_cast<size_t>(rounds), Ending::Sweeps);
   endings.push_back(Ending::Close);
   endings.push_back(Ending::Stop);
-  for (const SView& view : views) {
+  for (const SViewTypeName& view : views) {
     setActiveType(view.type);
     for (const Ending ending : endings) {
       PlotraSolutionOpen();
@@ -264,7 +263,7 @@ int main(int argc, char** argv) {
         for (std::string& path : paths) PlotraFileOpen(path.data());
       PlotraFileActive(active.data());
       if (!waitFor([] { return isAnalysis(); }, 20000)) {
-        platform::programError(kProgram, std::string(view.name) + ": no pass seen");
+        platform::programError(kProgram, std::string(view.caption) + ": no pass seen");
         continue;
       }
       ++passesSeen;
@@ -281,7 +280,7 @@ int main(int argc, char** argv) {
         startCorvexa();
       }
       const bool ended = waitFor([] { return !isAnalysis(); }, 120000);
-      std::printf("%-14s pass seen for %.0f ms%s\n", view.name, msSince(passStart), ended ? "" : " (still running)");
+      std::printf("%-14s pass seen for %.0f ms%s\n", view.caption, msSince(passStart), ended ? "" : " (still running)");
       // A clean start for the next round; not measured.
       PlotraSolutionClose();
       waitFor([] { return !isAnalysis(); }, 120000);

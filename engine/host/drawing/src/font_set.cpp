@@ -1,6 +1,6 @@
 #include "host/font_set.h"
 
-#include "frontend/unit_kind.h"
+#include "host/element_kinds.h"
 
 CFontSet::CFontSet(const CFontSet& other)
     : defaultFont(other.defaultFont),
@@ -29,9 +29,7 @@ void CFontSet::setDC(HDC dc) {
 }
 
 CFontSpec& CFontSet::fontFor(int kind) {
-  if (kind == UNIT_GLOBAL_FUNCTION) kind = UNIT_FUNCTION;
-  if (kind == UNIT_GLOBAL_VARIABLE) kind = UNIT_VARIABLE;
-  auto found = fonts_.find(kind);
+  auto found = fonts_.find(drawnKindOf(kind));
   return found != fonts_.end() ? found->second : defaultFont;
 }
 

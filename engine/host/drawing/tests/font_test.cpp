@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "frontend/unit_kind.h"
 #include "surface_fixture.h"
 
 using host_drawing_test::CLeakCheck;
@@ -103,32 +104,32 @@ TEST(FontSet, KindsFallBackAndGlobalKindsShareTheirLocalFont) {
   CFontSet set;
   CFontSpec function;
   function.create("Arial", 11, true);
-  set.setFont(18, function);
-  EXPECT_EQ(&set.fontFor(58), &set.fontFor(18));
-  EXPECT_EQ(set.fontFor(58).pointSize(), 11);
+  set.setFont(UNIT_FUNCTION, function);
+  EXPECT_EQ(&set.fontFor(UNIT_GLOBAL_FUNCTION), &set.fontFor(UNIT_FUNCTION));
+  EXPECT_EQ(set.fontFor(UNIT_GLOBAL_FUNCTION).pointSize(), 11);
   // No variable font yet: both variable kinds give the default font.
-  EXPECT_EQ(&set.fontFor(57), &set.defaultFont);
-  EXPECT_EQ(&set.fontFor(12), &set.defaultFont);
+  EXPECT_EQ(&set.fontFor(UNIT_GLOBAL_VARIABLE), &set.defaultFont);
+  EXPECT_EQ(&set.fontFor(UNIT_VARIABLE), &set.defaultFont);
   EXPECT_EQ(&set.fontFor(99), &set.defaultFont);
   CFontSpec variable;
   variable.create("Courier New", 9, false);
-  set.setFont(12, variable);
-  EXPECT_EQ(&set.fontFor(57), &set.fontFor(12));
+  set.setFont(UNIT_VARIABLE, variable);
+  EXPECT_EQ(&set.fontFor(UNIT_GLOBAL_VARIABLE), &set.fontFor(UNIT_VARIABLE));
   // Setting a kind again replaces its font.
-  set.setFont(12, function);
-  EXPECT_EQ(set.fontFor(57).pointSize(), 11);
+  set.setFont(UNIT_VARIABLE, function);
+  EXPECT_EQ(set.fontFor(UNIT_GLOBAL_VARIABLE).pointSize(), 11);
   // Filling through the reference changes the set's font.
-  set.fontFor(4).create("Arial", 20, false);
+  set.fontFor(UNIT_CLASS).create("Arial", 20, false);
   EXPECT_EQ(set.defaultFont.pointSize(), 20);
 }
 
 TEST(FontSet, SetDCReachesEveryFont) {
   CTestSurface surface(4, 4);
   CFontSet set;
-  set.setFont(4, CFontSpec());
+  set.setFont(UNIT_CLASS, CFontSpec());
   set.setDC(surface.dc());
   EXPECT_EQ(set.dc(), surface.dc());
-  EXPECT_EQ(set.fontFor(4).dc, surface.dc());
+  EXPECT_EQ(set.fontFor(UNIT_CLASS).dc, surface.dc());
   EXPECT_EQ(set.defaultFont.dc, surface.dc());
   EXPECT_EQ(set.secondFont.dc, surface.dc());
 }
@@ -143,15 +144,15 @@ TEST(FontSet, ACopyOwnsFontsOfItsOwnAndOutlivesItsSource) {
     source->secondFont.create("Arial", 14, true);
     CFontSpec function;
     function.create("Courier New", 9, true);
-    source->setFont(18, function);
+    source->setFont(UNIT_FUNCTION, function);
     copy = *source;
     EXPECT_NE(copy.defaultFont.font(), source->defaultFont.font());
-    EXPECT_NE(copy.fontFor(18).font(), source->fontFor(18).font());
+    EXPECT_NE(copy.fontFor(UNIT_FUNCTION).font(), source->fontFor(UNIT_FUNCTION).font());
     CFontSet constructed(*source);
     EXPECT_NE(constructed.secondFont.font(), source->secondFont.font());
   }
   copy.setDC(surface.dc());
-  CFontSpec& function = copy.fontFor(58);
+  CFontSpec& function = copy.fontFor(UNIT_GLOBAL_FUNCTION);
   EXPECT_EQ(describe(function.font()).lfWeight, 800);
   EXPECT_EQ(describe(copy.secondFont.font()).lfHeight, -19);
   function.select();
@@ -159,7 +160,7 @@ TEST(FontSet, ACopyOwnsFontsOfItsOwnAndOutlivesItsSource) {
   function.unselect();
   CFontSet& same = copy;
   copy = same;  // assigning a set to itself keeps its fonts
-  EXPECT_NE(copy.fontFor(18).font(), nullptr);
+  EXPECT_NE(copy.fontFor(UNIT_FUNCTION).font(), nullptr);
 }
 
 TEST(FontSpec, SpecsInAGrowingVectorEachKeepOneFont) {

@@ -1,6 +1,7 @@
 #include "host/active_view_bar.h"
 
 #include "host/drawing_resources.h"
+#include "host/element_kinds.h"
 #include "host/painter.h"
 
 namespace {
@@ -13,8 +14,6 @@ constexpr COLORREF kListHoverBackground = 0xC86400;
 constexpr int kRowTop = 3;
 // The room at the right end that the hide and show buttons keep.
 constexpr int kHideRoom = 25;
-const char* const kDrawingContents[] = {"All",   "Namespace",       "Class, Struct, Union", "Class",
-                                        "Struct", "Union", "Global Variable", "Global Function"};
 const char kWideSwapCaption[] = "H<=>CPP";
 // The narrowest swap button that shows the whole caption.
 constexpr int kWideSwapButton = 56;
@@ -53,7 +52,7 @@ void CActiveViewBar::create(HWND owner, IViewCommands* app, bool shownAtStart) {
   createImageButton(rollMethods_, owner, "Method Roll", 22, IDB_ROLL_METHODS);
   createImageButton(unrollMethods_, owner, "Method UnRoll", 22, IDB_UNROLL_METHODS);
   contents_.create(owner, 0, kRowTop, 110, 22, kBlack, kButtonBorder, kWhite, kWhite, kListHoverBackground);
-  for (const char* item : kDrawingContents) contents_.addItem(item);
+  for (const SElementKind* item : kElementFilter) contents_.addItem(item->filterCaption);
   contents_.setSelection(app->getDrawingContents());
   swap_.create(owner, kWideSwapCaption, 0, kRowTop, 70, 22, kBlack, kButtonBorder, kWhite);
   createImageButton(show_, owner, "Show Control", 21, IDB_SHOW_CONTROL);

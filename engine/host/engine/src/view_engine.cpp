@@ -474,7 +474,7 @@ void CViewEngine::activateFile(const std::string& path) {
       context_.setAllShown(false);
       context_.setShown(path);
       if (state == CAnalyser::FileState::Analysed) {
-        analyser_->rebuildModel(3);
+        analyser_->rebuildModel(UNIT_ALL);
         onFileShown();
         modelReady_ = true;
         link_->setRefresh(true);

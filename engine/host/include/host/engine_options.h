@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "frontend/analysis_context.h"
+#include "host/element_kinds.h"
 #include "host/plotra_api.h"
 #include "host/predefined_word.h"
 #include "platform/win32.h"
@@ -103,17 +104,14 @@ class CEngineOptions {
 
   static constexpr int kToolbarContentsCount = 20;
   static constexpr int kIncludeListCount = 4;
-  // The element filter's list indices and the UnitKind each stands for: the
-  // values "Drawing Contents" takes.
-  static constexpr int kDrawingContentsKinds[] = {3, 8, 60, 4, 5, 6, 57, 58};
   // The longest stored "OpenDelay" taken as it is, in milliseconds.
   static constexpr int kMaxOpenDelay = 60000;
 
   // Registry values, named by their value names; the defaults are the ones a
   // fresh installation starts with. Loading takes a stored flag only as 0 or
   // 1 and a stored number with a range only inside it ("Active Type" 0 to 6,
-  // "RunState" 0 to 2, the two zoom ratios 1, 4 or 16, "Drawing Contents" one
-  // of kDrawingContentsKinds, "OpenDelay" 0 to kMaxOpenDelay, "Show Main
+  // "RunState" 0 to 2, the two zoom ratios 1, 4 or 16, "Drawing Contents" the
+  // kind of an element filter item (kElementFilter), "OpenDelay" 0 to kMaxOpenDelay, "Show Main
   // Control" 0 to 2, "Include Directory" -1 to 3); anything else keeps the
   // default.
   std::atomic<bool> preprocessingSameNameFile{false};
@@ -138,7 +136,7 @@ class CEngineOptions {
   std::string lastProjectPath;
   int flowSequence = 1;
   bool defaultDrawingRoll = false;
-  std::atomic<int> drawingContents{3};
+  std::atomic<int> drawingContents{UNIT_ALL};
   bool toolbarShow = true;
   int toolbarPosition = 0;
   std::vector<bool> toolbarContents = std::vector<bool>(kToolbarContentsCount, true);

@@ -17,9 +17,9 @@ class CFontSet {
   void setDC(HDC dc);
   HDC dc() const { return dc_; }
 
-  // The font of an element kind; a global function is looked up as a
-  // function and a global variable as a variable, and a kind without a font
-  // of its own gets the default font. Owners fill fonts through the result.
+  // The font of an element kind: the font of the kind it is drawn as (a
+  // global function's is the function's, see host/element_kinds.h); a kind
+  // without a font of its own gets the default font. Owners fill fonts through the result.
   CFontSpec& fontFor(int kind);
   // Inserts or replaces the font of a kind.
   void setFont(int kind, const CFontSpec& font);

@@ -12,6 +12,7 @@
 #include "host/font_spec.h"
 #include "host/swap_file_button.h"
 #include "host/text_button.h"
+#include "host/view_names.h"
 
 class CPlotraApp;
 class CMainControlBar;
@@ -108,7 +109,7 @@ class CMainControlBar {
   CDebugFolderButton debug_;
   CFontSpec labelFont_;
   int labelBoxWidth_ = 0;
-  SIZE labelSize_[3] = {};
+  SIZE labelSize_[kRunStateCount] = {};
   int lastOriginY_ = 0;
   int lastHeight_ = 0;
 };

@@ -14,6 +14,7 @@
 // predefined words and the arrangement options of the preview).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,14 +43,15 @@ class CDialogMacroSetting : public CDialog {
     IDC_THEME = 1126, IDC_SAVE_AS = 1128, IDC_REMOVE = 1025, IDC_PREVIEW = 0xE900
   };
   // One row of the element features: the kind it edits (-1: the default
-  // font and colours, "Unknown") and its six controls.
+  // font and colours, "Unknown") and its six controls. The rows are the
+  // theme's entries in their order, then "Unknown".
   struct SRow {
     const char* label;
     int kind;
     int fontName, bold, fontSize, fontColor, borderColor, backgroundColor;
   };
-  static constexpr int kRowCount = 8;
-  static const SRow kRows[kRowCount];
+  static constexpr int kRowCount = static_cast<int>(kThemeEntryCount) + 1;
+  static const std::array<SRow, kRowCount> kRows;
 
   explicit CDialogMacroSetting(CWnd* parent = nullptr, CEngineOptions* options = nullptr);
   ~CDialogMacroSetting() override;

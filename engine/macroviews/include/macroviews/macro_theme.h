@@ -7,6 +7,7 @@
 #include <map>
 
 #include "host/color_set.h"
+#include "host/element_kinds.h"
 
 class CFontSet;
 
@@ -20,9 +21,9 @@ class CMacroTheme {
   CMacroTheme(const CMacroTheme&) = default;
   CMacroTheme& operator=(const CMacroTheme&) = default;
 
-  // The colours of an element kind: a global function (58) reads as a
-  // function (18), a global variable (57) as a variable (12); a kind
-  // without an entry reads, and writes, DefaultColor.
+  // The colours of an element kind: the entry of the kind it is drawn as
+  // (a global function's is the function's, see host/element_kinds.h); a
+  // kind without an entry reads, and writes, DefaultColor.
   SColorSet& getColor(int kind);
   // Inserts or replaces the entry of exactly this kind.
   void setColor(int kind, const SColorSet& colors) { KindColors[kind] = colors; }
@@ -45,7 +46,27 @@ class CMacroTheme {
   std::map<int, SColorSet> KindColors;
 };
 
-// The theme and fonts the engine starts with, before it reads the Color
-// folder's "defaultMacro" (written over what the objects held).
-void setBuiltInMacroTheme(CMacroTheme& theme);
-void setBuiltInMacroFonts(CFontSet& fonts);
+// What a theme and its fonts start with: the theme's global features, and
+// which look of the element kinds' table each kind's colours and font take.
+struct SMacroThemeDefaults {
+  struct SMark {
+    int type;  // MarkType
+    COLORREF color;
+  };
+  SColorSet unknownColors;
+  COLORREF background;
+  SMark marks[4];  // functions with content, public, protected and private methods
+  int shading;
+  int unitSpace;
+  int grouping;
+  SKindLook SElementKind::*look;
+};
+
+// The theme the engine starts with, before it reads the Color folder's
+// "defaultMacro" over it.
+extern const SMacroThemeDefaults kBuiltInMacroTheme;
+
+// Fills the theme and the fonts with the defaults: every field, an entry and
+// a font for each kind with an entry of its own, and the default and second
+// fonts.
+void setMacroThemeDefaults(const SMacroThemeDefaults& defaults, CMacroTheme& theme, CFontSet& fonts);
