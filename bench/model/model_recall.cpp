@@ -73,6 +73,7 @@
 #include "frontend/analysis_context.h"
 #include "frontend/source_unit.h"
 #include "frontend/token_store.h"
+#include "frontend/token_type.h"
 #include "frontend/unit_kind.h"
 #include "frontend/unit_text.h"
 #include "parser/detail_records.h"
@@ -656,7 +657,6 @@ class UnitTokens {
 };
 
 bool isClassKey(int t) { return t == WORD_CLASS || t == WORD_STRUCT || t == WORD_UNION; }
-bool isBuiltinKeyword(int t) { return t >= WORD_AND && t <= WORD___W64; }
 bool isLiteral(int t) {
   return t == INTEGERNUMBER || t == HEXNUMBER || t == OCTALNUMBER || t == FLOATNUMBER || t == CHARS ||
          t == WORD_TRUE || t == WORD_FALSE || t == STRINGS;
@@ -765,7 +765,7 @@ std::string constructAt(const CSourceUnit& unit, int p) {
   if ((e == LP && (u.type(p + 1) == AND || u.type(p + 1) == STAR)) ||
       (before == LP && (e == AND || e == STAR)))
     return "a declarator in parentheses (pointer or reference to array or function)";
-  if (e == CLCL && (p == 0 || isBuiltinKeyword(before))) return "::N::T (a type named from the global scope)";
+  if (e == CLCL && (p == 0 || isKeyword(before))) return "::N::T (a type named from the global scope)";
   if (e == LB && u.type(p + 1) == LB) return "[[attribute]]";
   if (before == LB && u.type(p - 2) == LB) return "[[attribute]]";
   if (before == WORD_ENUM && isClassKey(e)) return "enum class";
@@ -795,18 +795,18 @@ std::string constructAt(const CSourceUnit& unit, int p) {
   }
   const int angle = angleDepth(u, p);
   if (angle > 0) {
-    if (e == LP && (isBuiltinKeyword(before) || before == IDENTIFIER || before == GT)) return "a function type as template argument";
+    if (e == LP && (isKeyword(before) || before == IDENTIFIER || before == GT)) return "a function type as template argument";
     if (isLiteral(e) || e == LP || e == WORD_SIZEOF || e == NOT || e == EQ || e == NE || e == LT_ ||
         e == OROR || e == LE || e == GE || e == PLUS || e == MINUS)
       return "a value as template argument";
     if (e == ASSIGN) return "a template parameter's default";
-    if (isBuiltinKeyword(before) && (e == GT || e == COMMA)) return "an unnamed template parameter of a built-in type";
+    if (isKeyword(before) && (e == GT || e == COMMA)) return "an unnamed template parameter of a built-in type";
     if (e == GT || e == COMMA) return "a template parameter or argument";
     if (e == CLCL) return "A<T>::B (a name through a template-id)";
   }
   if (p == 0 && (e == CLCL || e == GT)) return "a unit that begins inside a template head";
   if (e == IDENTIFIER && before == IDENTIFIER && isClassKey(u.type(p - 2))) return "a word between the class key and the name";
-  if (isClassKey(before) && isBuiltinKeyword(e)) return "a C++ keyword as a C name";
+  if (isClassKey(before) && isKeyword(e)) return "a C++ keyword as a C name";
   if (e == IDENTIFIER && before == RP && p < n) return "a word after the parameters";
   if (e == LP && before == RP) return "a K&R or macro parameter list";
   if ((e == WORD_STATIC || e == WORD_CONST || e == WORD_VOLATILE) && isClassKey(u.type(p + 1)))
