@@ -11,6 +11,7 @@
 #include "frontend/unit_text.h"
 #include "functionviews/flow_style.h"
 #include "host/engine_options.h"
+#include "macroviews/settings_page.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -32,45 +33,32 @@ void CStylePage::DoDataExchange(CDataExchange* exchange) { DDX_Control(exchange,
 
 BOOL CStylePage::OnInitDialog() {
   stylvane::CDialogProgress progress(this);
-  progress.Create(this);
-  progress.m_progress.SetRange(0, 100);
-  progress.ShowWindow(SW_SHOW);
-  progress.m_progress.SetPos(10);
-
-  fillLists();
-  CDialog::OnInitDialog();
-  progress.m_progress.SetPos(20);
-  HDC dc = GetDC();
-  editorOptions().collectFontNames(dc);
-  ReleaseDC(dc);
-  progress.m_progress.SetPos(30);
-  for (CFontControls& font : fontControls()) font.addFaces(editorOptions().fontNames);
-  progress.m_progress.SetPos(40);
-  updateControls();
-  progress.m_progress.SetPos(50);
-  fillThemeList();
-  progress.m_progress.SetPos(60);
-
-  CSamplePreviewView* view = newPreview();
-  RECT place = previewPlace_;
-  if (view->Create(WS_CHILD | WS_BORDER, place, this, CSamplePreviewView::kViewId, nullptr)) {
-    preview_ = view;
-  } else {
-    delete view;
-  }
-  progress.m_progress.SetPos(80);
-  if (preview_ != nullptr) {
+  SSettingsPageSteps steps;
+  steps.fillLists = [this] { fillLists(); };
+  steps.updateControls = [this] { updateControls(); };
+  steps.fillThemeList = [this] { fillThemeList(); };
+  steps.makePreview = [this] {
+    CSamplePreviewView* view = newPreview();
+    RECT place = previewPlace_;
+    if (view->Create(WS_CHILD | WS_BORDER, place, this, CSamplePreviewView::kViewId, nullptr))
+      preview_ = view;
+    else
+      delete view;
+    return preview_ != nullptr;
+  };
+  steps.startPreview = [this] {
     preview_->OnInitialUpdate();
     preview_->analyseSample();
     // The style is in place before the view is first shown and painted.
     attachPreview();
     preview_->MoveWindow(previewPlace_);
     preview_->ShowWindow(SW_SHOW);
-  }
-  started();
-  ready_ = true;
-  progress.m_progress.SetPos(100);
-  progress.DestroyWindow();
+  };
+  steps.started = [this] {
+    started();
+    ready_ = true;
+  };
+  openSettingsPage(*this, progress, &editorOptions(), fontControls(), steps);
   return TRUE;
 }
 

@@ -246,14 +246,4 @@ TEST_F(FlowPageTest, ThemesAreListedChosenSavedAndRemoved) {
   });
 }
 
-TEST_F(FlowPageTest, WithoutAColorFolderSaveChangesReportsTheWriteFailure) {
-  std::filesystem::remove_all(install_.host("Color"));
-  run([&](CStylvaneDlg& dialog, CDialogUser& main) {
-    CDialogUser page = openPage(dialog, main, CStylvaneDlg::kFlowPage);
-    messages();
-    page.click(IDOK);
-    EXPECT_EQ(messages(), (std::vector<std::string>{writeFailure(), kSavingErrorText}));
-  });
-}
-
 }  // namespace

@@ -144,14 +144,4 @@ TEST_F(MacroPageTest, FailuresAreReportedWithTheEditorsTexts) {
   });
 }
 
-TEST_F(MacroPageTest, WithoutAColorFolderSaveChangesReportsTheWriteFailure) {
-  std::filesystem::remove_all(install_.host("Color"));
-  run([&](CStylvaneDlg& dialog, CDialogUser& main) {
-    CDialogUser page = openPage(dialog, main, CStylvaneDlg::kMacroPage);
-    messages();
-    page.click(IDOK);
-    EXPECT_EQ(messages(), (std::vector<std::string>{writeFailure(), kSavingErrorText}));
-  });
-}
-
 }  // namespace

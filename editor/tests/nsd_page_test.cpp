@@ -189,14 +189,4 @@ TEST_F(NSDPageTest, ThemesAreListedChosenSavedAndRemoved) {
   });
 }
 
-TEST_F(NSDPageTest, WithoutAColorFolderSaveChangesReportsTheWriteFailure) {
-  std::filesystem::remove_all(install_.host("Color"));
-  run([&](CStylvaneDlg& dialog, CDialogUser& main) {
-    CDialogUser page = openPage(dialog, main, CStylvaneDlg::kNSDPage);
-    messages();
-    page.click(IDOK);
-    EXPECT_EQ(messages(), (std::vector<std::string>{writeFailure(), kSavingErrorText}));
-  });
-}
-
 }  // namespace

@@ -1,10 +1,12 @@
 // The editor's shell: the message texts of language.ini, the program's
 // folder, and the main dialog switching between its pages.
+#include <filesystem>
 #include <map>
 
 #include "editor/about_page.h"
 #include "editor/dialog_macro_visual.h"
 #include "editor/editor_dialogs.h"
+#include "editor/style_files.h"
 #include "editor/stylvane_app.h"
 #include "editor_fixture.h"
 
@@ -147,6 +149,19 @@ TEST_F(ShellTest, TheProgressDialogShowsItsBarAndCancelButtonInside) {
   EXPECT_TRUE(progress.m_cancel.IsWindowVisible());
   editor_test::keepPicture(progress.m_hWnd, "stylvane_processing.png");
   progress.DestroyWindow();
+}
+
+TEST_F(ShellTest, SaveChangesOnEveryStylePageWithoutAColorFolderReportsTheWriteFailure) {
+  std::filesystem::remove_all(install_.host("Color"));
+  for (const CStylvaneDlg::Page page : {CStylvaneDlg::kMacroPage, CStylvaneDlg::kFlowPage, CStylvaneDlg::kNSDPage}) {
+    SCOPED_TRACE(page);
+    run([&](CStylvaneDlg& dialog, CDialogUser& main) {
+      CDialogUser shown = openPage(dialog, main, page);
+      messages();
+      shown.click(IDOK);
+      EXPECT_EQ(messages(), (std::vector<std::string>{writeFailure(), kSavingErrorText}));
+    });
+  }
 }
 
 }  // namespace

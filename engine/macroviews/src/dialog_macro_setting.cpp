@@ -8,6 +8,7 @@
 #include "host/xml_element.h"
 #include "macroviews/macro_preview.h"
 #include "macroviews/macro_theme_file.h"
+#include "macroviews/settings_page.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -221,32 +222,13 @@ int CDialogMacroSetting::showMessage(const std::string& text, UINT type) {
 }
 
 BOOL CDialogMacroSetting::OnInitDialog() {
-  std::unique_ptr<CDialogProgress> made = makeProgressDialog();
-  CDialogProgress& progress = *made;
-  progress.Create(this);
-  progress.m_progress.SetRange(0, 100);
-  progress.ShowWindow(SW_SHOW);
-  progress.m_progress.SetPos(10);
-
-  fillLists();
-  CDialog::OnInitDialog();
-  progress.m_progress.SetPos(20);
-
-  if (options_ != nullptr) {
-    HDC dc = GetDC();
-    options_->collectFontNames(dc);
-    ReleaseDC(dc);
-  }
-  progress.m_progress.SetPos(30);
-  if (options_ != nullptr)
-    for (CFontControls& controls : fontControls_) controls.addFaces(options_->fontNames);
-  progress.m_progress.SetPos(40);
-  updateControls();
-  progress.m_progress.SetPos(50);
-  fillThemeList();
-  progress.m_progress.SetPos(60);
-
-  if (options_ != nullptr) {
+  std::unique_ptr<CDialogProgress> progress = makeProgressDialog();
+  SSettingsPageSteps steps;
+  steps.fillLists = [this] { fillLists(); };
+  steps.updateControls = [this] { updateControls(); };
+  steps.fillThemeList = [this] { fillThemeList(); };
+  steps.makePreview = [this] {
+    if (options_ == nullptr) return false;
     auto* document = new CMacroPreviewDocument;
     document->OnNewDocument();
     preview_ = new CMacroPreviewView(*options_);
@@ -255,17 +237,16 @@ BOOL CDialogMacroSetting::OnInitDialog() {
       delete document;
       preview_ = nullptr;
     }
-  }
-  progress.m_progress.SetPos(80);
-  if (preview_ != nullptr) {
+    return preview_ != nullptr;
+  };
+  steps.startPreview = [this] {
     preview_->OnInitialUpdate();
     preview_->analyseSample();
     preview_->fonts = &fonts;
     preview_->theme = &theme;
     preview_->MoveWindow(20, 25, 205, 375);
-  }
-  progress.m_progress.SetPos(100);
-  progress.DestroyWindow();
+  };
+  openSettingsPage(*this, *progress, options_, fontControls_, steps);
   return TRUE;
 }
 
