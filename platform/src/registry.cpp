@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -402,20 +403,26 @@ std::vector<std::string> splitKeyPath(const char* subKey) {
   return parts;
 }
 
-// The root and path that a handle names, or false for a bad handle.
-bool describe(HKEY key, HKEY& root, std::vector<std::string>& path, REGSAM& access) {
-  if (rootName(key) != nullptr) {
-    root = key;
-    path.clear();
-    access = KEY_ALL_ACCESS;
-    return true;
-  }
+// The handle a key is, or null for a predefined root or a bad handle.
+KeyHandle* handleOf(HKEY key) {
   auto* handle = reinterpret_cast<KeyHandle*>(key);
-  if (handle == nullptr || handle->magic != KeyHandle::kMagic) return false;
-  root = handle->root;
-  path = handle->path;
-  access = handle->access;
-  return true;
+  return rootName(key) == nullptr && handle != nullptr && handle->magic == KeyHandle::kMagic ? handle : nullptr;
+}
+
+// The key a handle names: its root, its path below the root and the access
+// it was opened with.
+struct SKey {
+  HKEY root;
+  std::vector<std::string> path;
+  REGSAM access;
+};
+
+// The key of a handle; nothing for a bad handle.
+std::optional<SKey> describe(HKEY key) {
+  if (rootName(key) != nullptr) return SKey{key, {}, KEY_ALL_ACCESS};
+  const KeyHandle* handle = handleOf(key);
+  if (handle == nullptr) return std::nullopt;
+  return SKey{handle->root, handle->path, handle->access};
 }
 
 int64_t findChild(sqlite3* db, int64_t parent, const std::string& name) {
@@ -458,103 +465,51 @@ HKEY makeHandle(HKEY root, std::vector<std::string> path, REGSAM access) {
   return reinterpret_cast<HKEY>(handle);
 }
 
-void deleteTreeRows(sqlite3* db, int64_t id) {
+// The ids of a key's subkeys.
+std::vector<int64_t> subkeysOf(sqlite3* db, int64_t id) {
   std::vector<int64_t> children;
-  {
-    Statement s(db, "SELECT id FROM keys WHERE parent=?");
-    s.bind(1, id);
-    while (s.step() == SQLITE_ROW) children.push_back(s.integer(0));
-  }
-  for (int64_t child : children) deleteTreeRows(db, child);
+  Statement s(db, "SELECT id FROM keys WHERE parent=?");
+  s.bind(1, id);
+  while (s.step() == SQLITE_ROW) children.push_back(s.integer(0));
+  return children;
+}
+
+void deleteTreeRows(sqlite3* db, int64_t id) {
+  for (int64_t child : subkeysOf(db, id)) deleteTreeRows(db, child);
   Statement(db, "DELETE FROM vals WHERE key=?").bind(1, id).step();
   Statement(db, "DELETE FROM keys WHERE id=?").bind(1, id).step();
 }
 
-}  // namespace
-
-LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD, REGSAM desired, PHKEY result) {
-  if (result == nullptr) return ERROR_INVALID_PARAMETER;
-  *result = nullptr;
-  HKEY root;
-  std::vector<std::string> path;
-  REGSAM parentAccess;
-  if (!describe(key, root, path, parentAccess)) return ERROR_INVALID_HANDLE;
-  if (isWrite(desired) && denied(root)) return ERROR_ACCESS_DENIED;
-  for (std::string& part : splitKeyPath(subKey)) path.push_back(std::move(part));
-  std::lock_guard<std::mutex> lock(dbMutex());
-  sqlite3* db = database();
-  if (db == nullptr) return ERROR_CANTREAD;
-  Transaction t(db, false);
-  if (!t.ok()) return ERROR_CANTREAD;
-  if (!path.empty() && findKey(db, root, path) == 0) return ERROR_FILE_NOT_FOUND;
-  *result = makeHandle(root, std::move(path), desired);
-  return ERROR_SUCCESS;
-}
-
-LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM desired,
-                    LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition) {
-  if (result == nullptr) return ERROR_INVALID_PARAMETER;
-  *result = nullptr;
-  HKEY root;
-  std::vector<std::string> path;
-  REGSAM parentAccess;
-  if (!describe(key, root, path, parentAccess)) return ERROR_INVALID_HANDLE;
-  if (denied(root)) return ERROR_ACCESS_DENIED;
-  for (std::string& part : splitKeyPath(subKey)) path.push_back(std::move(part));
-  std::lock_guard<std::mutex> lock(dbMutex());
-  sqlite3* db = database();
-  if (db == nullptr) return ERROR_CANTWRITE;
-  Transaction t(db, true);
-  if (!t.ok()) return failedWrite(db);
-  int64_t id = rootId(db, root, true);
-  bool created = false;
-  for (const std::string& part : path) {
-    if (id == 0) return ERROR_CANTWRITE;
-    int64_t child = findChild(db, id, part);
-    if (child == 0) {
-      child = createChild(db, id, part);
-      created = true;
-    }
-    id = child;
+// The steps every call that reads or writes the store opens with: the
+// store's lock taken, the store opened and a transaction begun, a writing
+// one for a writer. When a step failed, failure() is what the call answers
+// (a writer's notes why).
+class CStoreCall {
+ public:
+  explicit CStoreCall(bool write) : write_(write), lock_(dbMutex()), db_(database()) {
+    if (db_ != nullptr) transaction_.emplace(db_, write);
   }
-  if (id == 0 || !t.commit()) return failedWrite(db);
-  if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-  *result = makeHandle(root, std::move(path), desired);
-  return ERROR_SUCCESS;
-}
+  bool ok() const { return transaction_ && transaction_->ok(); }
+  LONG failure() const {
+    if (!write_) return ERROR_CANTREAD;
+    return db_ != nullptr ? failedWrite(db_) : ERROR_CANTWRITE;
+  }
+  sqlite3* db() const { return db_; }
+  // Commits a writer's transaction: ERROR_SUCCESS, or the failure noted.
+  LONG commit() { return transaction_->commit() ? ERROR_SUCCESS : failedWrite(db_); }
 
-LONG RegCloseKey(HKEY key) {
-  if (rootName(key) != nullptr) return ERROR_SUCCESS;
-  auto* handle = reinterpret_cast<KeyHandle*>(key);
-  if (handle == nullptr || handle->magic != KeyHandle::kMagic) return ERROR_INVALID_HANDLE;
-  handle->magic = 0;
-  delete handle;
-  return ERROR_SUCCESS;
-}
+ private:
+  bool write_;
+  std::lock_guard<std::mutex> lock_;
+  sqlite3* db_;
+  std::optional<Transaction> transaction_;
+};
 
-LONG RegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data,
-                     LPDWORD dataSize) {
-  HKEY root;
-  std::vector<std::string> path;
-  REGSAM access;
-  if (!describe(key, root, path, access)) return ERROR_INVALID_HANDLE;
-  if ((access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
-  if (data != nullptr && dataSize == nullptr) return ERROR_INVALID_PARAMETER;
-  std::lock_guard<std::mutex> lock(dbMutex());
-  sqlite3* db = database();
-  if (db == nullptr) return ERROR_CANTREAD;
-  Transaction t(db, false);
-  if (!t.ok()) return ERROR_CANTREAD;
-  int64_t id = findKey(db, root, path);
-  if (id == 0) return path.empty() ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
-  Statement s(db, "SELECT type, data FROM vals WHERE key=? AND name=?");
-  s.bind(1, id).bind(2, std::string(valueName ? valueName : ""));
-  if (s.step() != SQLITE_ROW) return ERROR_FILE_NOT_FOUND;
-  DWORD storedType = static_cast<DWORD>(s.integer(0));
-  std::string bytes = s.blob(1);
-  if (type) *type = storedType;
+// Copies a value's bytes out as the value readers do: its size into
+// dataSize, and the bytes into data when they fit.
+LONG copyValueData(const std::string& bytes, LPBYTE data, LPDWORD dataSize) {
   if (dataSize == nullptr) return ERROR_SUCCESS;
-  DWORD available = *dataSize;
+  const DWORD available = *dataSize;
   *dataSize = static_cast<DWORD>(bytes.size());
   if (data == nullptr) return ERROR_SUCCESS;
   if (bytes.size() > available) return ERROR_MORE_DATA;
@@ -562,71 +517,129 @@ LONG RegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE d
   return ERROR_SUCCESS;
 }
 
+}  // namespace
+
+LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD, REGSAM desired, PHKEY result) {
+  if (result == nullptr) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  std::optional<SKey> named = describe(key);
+  if (!named) return ERROR_INVALID_HANDLE;
+  if (isWrite(desired) && denied(named->root)) return ERROR_ACCESS_DENIED;
+  for (std::string& part : splitKeyPath(subKey)) named->path.push_back(std::move(part));
+  CStoreCall call(false);
+  if (!call.ok()) return call.failure();
+  if (!named->path.empty() && findKey(call.db(), named->root, named->path) == 0) return ERROR_FILE_NOT_FOUND;
+  *result = makeHandle(named->root, std::move(named->path), desired);
+  return ERROR_SUCCESS;
+}
+
+LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM desired,
+                    LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition) {
+  if (result == nullptr) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  std::optional<SKey> named = describe(key);
+  if (!named) return ERROR_INVALID_HANDLE;
+  if (denied(named->root)) return ERROR_ACCESS_DENIED;
+  for (std::string& part : splitKeyPath(subKey)) named->path.push_back(std::move(part));
+  CStoreCall call(true);
+  if (!call.ok()) return call.failure();
+  sqlite3* db = call.db();
+  int64_t id = rootId(db, named->root, true);
+  bool created = false;
+  for (const std::string& part : named->path) {
+    if (id == 0) return call.failure();
+    int64_t child = findChild(db, id, part);
+    if (child == 0) {
+      child = createChild(db, id, part);
+      created = true;
+    }
+    id = child;
+  }
+  if (id == 0) return call.failure();
+  if (const LONG committed = call.commit(); committed != ERROR_SUCCESS) return committed;
+  if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+  *result = makeHandle(named->root, std::move(named->path), desired);
+  return ERROR_SUCCESS;
+}
+
+LONG RegCloseKey(HKEY key) {
+  if (rootName(key) != nullptr) return ERROR_SUCCESS;
+  KeyHandle* handle = handleOf(key);
+  if (handle == nullptr) return ERROR_INVALID_HANDLE;
+  handle->magic = 0;
+  delete handle;
+  return ERROR_SUCCESS;
+}
+
+LONG RegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data,
+                     LPDWORD dataSize) {
+  const std::optional<SKey> named = describe(key);
+  if (!named) return ERROR_INVALID_HANDLE;
+  if ((named->access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
+  if (data != nullptr && dataSize == nullptr) return ERROR_INVALID_PARAMETER;
+  CStoreCall call(false);
+  if (!call.ok()) return call.failure();
+  int64_t id = findKey(call.db(), named->root, named->path);
+  if (id == 0) return named->path.empty() ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+  Statement s(call.db(), "SELECT type, data FROM vals WHERE key=? AND name=?");
+  s.bind(1, id).bind(2, std::string(valueName ? valueName : ""));
+  if (s.step() != SQLITE_ROW) return ERROR_FILE_NOT_FOUND;
+  if (type) *type = static_cast<DWORD>(s.integer(0));
+  return copyValueData(s.blob(1), data, dataSize);
+}
+
 LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
-  HKEY root;
-  std::vector<std::string> path;
-  REGSAM access;
-  if (!describe(key, root, path, access)) return ERROR_INVALID_HANDLE;
-  if ((access & KEY_SET_VALUE) == 0 || denied(root)) return ERROR_ACCESS_DENIED;
+  const std::optional<SKey> named = describe(key);
+  if (!named) return ERROR_INVALID_HANDLE;
+  if ((named->access & KEY_SET_VALUE) == 0 || denied(named->root)) return ERROR_ACCESS_DENIED;
   if (data == nullptr && dataSize != 0) return ERROR_INVALID_PARAMETER;
-  std::lock_guard<std::mutex> lock(dbMutex());
-  sqlite3* db = database();
-  if (db == nullptr) return ERROR_CANTWRITE;
-  Transaction t(db, true);
-  if (!t.ok()) return failedWrite(db);
-  int64_t id = path.empty() ? rootId(db, root, true) : findKey(db, root, path);
+  CStoreCall call(true);
+  if (!call.ok()) return call.failure();
+  sqlite3* db = call.db();
+  int64_t id = named->path.empty() ? rootId(db, named->root, true) : findKey(db, named->root, named->path);
   if (id == 0) return ERROR_KEY_DELETED;
   std::string name = valueName ? valueName : "";
   Statement update(db, "UPDATE vals SET type=?, data=? WHERE key=? AND name=?");
   update.bind(1, type).bindBlob(2, data, dataSize).bind(3, id).bind(4, name);
-  if (update.step() != SQLITE_DONE) return failedWrite(db);
+  if (update.step() != SQLITE_DONE) return call.failure();
   if (sqlite_api::sqlite3_changes(db) == 0) {
     Statement insert(db,
                      "INSERT INTO vals(key, name, type, data, seq)"
                      " VALUES(?, ?, ?, ?, (SELECT IFNULL(MAX(seq), 0) + 1 FROM vals WHERE key=?))");
     insert.bind(1, id).bind(2, name).bind(3, type).bindBlob(4, data, dataSize).bind(5, id);
-    if (insert.step() != SQLITE_DONE) return failedWrite(db);
+    if (insert.step() != SQLITE_DONE) return call.failure();
   }
-  return t.commit() ? ERROR_SUCCESS : failedWrite(db);
+  return call.commit();
 }
 
 LONG RegDeleteValue(HKEY key, LPCSTR valueName) {
-  HKEY root;
-  std::vector<std::string> path;
-  REGSAM access;
-  if (!describe(key, root, path, access)) return ERROR_INVALID_HANDLE;
-  if ((access & KEY_SET_VALUE) == 0 || denied(root)) return ERROR_ACCESS_DENIED;
-  std::lock_guard<std::mutex> lock(dbMutex());
-  sqlite3* db = database();
-  if (db == nullptr) return ERROR_CANTWRITE;
-  Transaction t(db, true);
-  if (!t.ok()) return failedWrite(db);
-  int64_t id = findKey(db, root, path);
-  if (id == 0) return path.empty() ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
-  Statement s(db, "DELETE FROM vals WHERE key=? AND name=?");
+  const std::optional<SKey> named = describe(key);
+  if (!named) return ERROR_INVALID_HANDLE;
+  if ((named->access & KEY_SET_VALUE) == 0 || denied(named->root)) return ERROR_ACCESS_DENIED;
+  CStoreCall call(true);
+  if (!call.ok()) return call.failure();
+  int64_t id = findKey(call.db(), named->root, named->path);
+  if (id == 0) return named->path.empty() ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+  Statement s(call.db(), "DELETE FROM vals WHERE key=? AND name=?");
   s.bind(1, id).bind(2, std::string(valueName ? valueName : ""));
-  if (s.step() != SQLITE_DONE) return ERROR_CANTWRITE;
-  if (sqlite_api::sqlite3_changes(db) == 0) return ERROR_FILE_NOT_FOUND;
-  return t.commit() ? ERROR_SUCCESS : failedWrite(db);
+  if (s.step() != SQLITE_DONE) return call.failure();
+  if (sqlite_api::sqlite3_changes(call.db()) == 0) return ERROR_FILE_NOT_FOUND;
+  return call.commit();
 }
 
 namespace {
 
 LONG deleteKey(HKEY key, LPCSTR subKey, bool tree) {
-  HKEY root;
-  std::vector<std::string> path;
-  REGSAM access;
-  if (!describe(key, root, path, access)) return ERROR_INVALID_HANDLE;
-  if (denied(root)) return ERROR_ACCESS_DENIED;
+  std::optional<SKey> named = describe(key);
+  if (!named) return ERROR_INVALID_HANDLE;
+  if (denied(named->root)) return ERROR_ACCESS_DENIED;
   std::vector<std::string> extra = splitKeyPath(subKey);
   if (!tree && extra.empty()) return ERROR_INVALID_PARAMETER;
-  for (std::string& part : extra) path.push_back(std::move(part));
-  std::lock_guard<std::mutex> lock(dbMutex());
-  sqlite3* db = database();
-  if (db == nullptr) return ERROR_CANTWRITE;
-  Transaction t(db, true);
-  if (!t.ok()) return failedWrite(db);
-  int64_t id = findKey(db, root, path);
+  for (std::string& part : extra) named->path.push_back(std::move(part));
+  CStoreCall call(true);
+  if (!call.ok()) return call.failure();
+  sqlite3* db = call.db();
+  int64_t id = findKey(db, named->root, named->path);
   if (id == 0) return ERROR_FILE_NOT_FOUND;
   if (!tree) {
     Statement s(db, "SELECT COUNT(*) FROM keys WHERE parent=?");
@@ -635,18 +648,12 @@ LONG deleteKey(HKEY key, LPCSTR subKey, bool tree) {
     deleteTreeRows(db, id);
   } else if (extra.empty()) {
     // The key itself stays; its content goes.
-    std::vector<int64_t> children;
-    {
-      Statement s(db, "SELECT id FROM keys WHERE parent=?");
-      s.bind(1, id);
-      while (s.step() == SQLITE_ROW) children.push_back(s.integer(0));
-    }
-    for (int64_t child : children) deleteTreeRows(db, child);
+    for (int64_t child : subkeysOf(db, id)) deleteTreeRows(db, child);
     Statement(db, "DELETE FROM vals WHERE key=?").bind(1, id).step();
   } else {
     deleteTreeRows(db, id);
   }
-  return t.commit() ? ERROR_SUCCESS : failedWrite(db);
+  return call.commit();
 }
 
 }  // namespace
@@ -662,20 +669,15 @@ namespace {
 // first; rest reads the other columns of the row.
 template <class Rest>
 LONG enumerate(HKEY key, REGSAM needed, const char* query, DWORD index, LPSTR name, LPDWORD nameSize, Rest rest) {
-  HKEY root;
-  std::vector<std::string> path;
-  REGSAM access;
-  if (!describe(key, root, path, access)) return ERROR_INVALID_HANDLE;
-  if ((access & needed) == 0) return ERROR_ACCESS_DENIED;
+  const std::optional<SKey> named = describe(key);
+  if (!named) return ERROR_INVALID_HANDLE;
+  if ((named->access & needed) == 0) return ERROR_ACCESS_DENIED;
   if (name == nullptr || nameSize == nullptr) return ERROR_INVALID_PARAMETER;
-  std::lock_guard<std::mutex> lock(dbMutex());
-  sqlite3* db = database();
-  if (db == nullptr) return ERROR_CANTREAD;
-  Transaction t(db, false);
-  if (!t.ok()) return ERROR_CANTREAD;
-  int64_t id = findKey(db, root, path);
-  if (id == 0) return path.empty() ? ERROR_NO_MORE_ITEMS : ERROR_KEY_DELETED;
-  Statement s(db, query);
+  CStoreCall call(false);
+  if (!call.ok()) return call.failure();
+  int64_t id = findKey(call.db(), named->root, named->path);
+  if (id == 0) return named->path.empty() ? ERROR_NO_MORE_ITEMS : ERROR_KEY_DELETED;
+  Statement s(call.db(), query);
   s.bind(1, id).bind(2, static_cast<int64_t>(index));
   if (s.step() != SQLITE_ROW) return ERROR_NO_MORE_ITEMS;
   std::string found = s.text(0);
@@ -704,14 +706,7 @@ LONG RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize,
   return enumerate(key, KEY_QUERY_VALUE, "SELECT name, type, data FROM vals WHERE key=? ORDER BY seq LIMIT 1 OFFSET ?",
                    index, valueName, valueNameSize, [&](Statement& s) {
                      if (type) *type = static_cast<DWORD>(s.integer(1));
-                     if (dataSize == nullptr) return ERROR_SUCCESS;
-                     std::string bytes = s.blob(2);
-                     DWORD available = *dataSize;
-                     *dataSize = static_cast<DWORD>(bytes.size());
-                     if (data == nullptr) return ERROR_SUCCESS;
-                     if (bytes.size() > available) return ERROR_MORE_DATA;
-                     if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
-                     return ERROR_SUCCESS;
+                     return copyValueData(s.blob(2), data, dataSize);
                    });
 }
 
