@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "frontend/token_type.h"
 #include "frontend/unit_text.h"
@@ -318,8 +319,31 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
   };
   size_t grown = 0;
   CLease<MacroArguments> arguments(argumentLists_);  // a call's, as it stands in the call's tokens
+  // Whether a macro is active. A chain of macros each replaced by the next
+  // keeps every one of them active: walking that list for every name cost
+  // time in the square of the chain's length, so a long list is answered
+  // from counts kept beside it.
+  constexpr size_t kWalkedActive = 32;
+  std::unordered_map<const SMacroDefinition*, uint32_t> counts;
+  bool counting = false;
+  const auto isActive = [&](const SMacroDefinition* macro) {
+    if (!counting) {
+      if (active.size() < kWalkedActive)
+        return std::any_of(active.begin(), active.end(), [&](const SActive& a) { return a.macro == macro; });
+      counting = true;
+      for (const SActive& a : active) ++counts[a.macro];
+    }
+    return counts.find(macro) != counts.end();
+  };
+  const auto popActive = [&] {
+    if (counting) {
+      const auto found = counts.find(active.back().macro);
+      if (--found->second == 0) counts.erase(found);
+    }
+    active.pop_back();
+  };
   while (!pending.empty()) {
-    while (active.size() > held && pending.size() <= active.back().base) active.pop_back();
+    while (active.size() > held && pending.size() <= active.back().base) popActive();
     const SToken& name = pending.back();
     if (inCondition_ && name.type == WORD_DEFINED) [[unlikely]] {
       // In a condition a macro's body may hold `defined`: its operand goes
@@ -331,9 +355,7 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
       continue;
     }
     const SMacroDefinition* macro = macroOf(name);
-    const bool inside = macro != nullptr && std::any_of(active.begin(), active.end(), [&](const SActive& a) {
-                          return a.macro == macro;
-                        });
+    const bool inside = macro != nullptr && isActive(macro);
     size_t taken = macro != nullptr && !inside ? 1 : 0;
     size_t at = 1;  // where the call's LP stands
     if (taken != 0 && macro->functionLike) {
@@ -409,8 +431,9 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
         if (last != nullptr) *last += static_cast<int>(taken - fromPending);
         // A macro stays active over the replacement when the call's last
         // token lay within its own replacement.
-        while (active.size() > held && active.back().base > pending.size()) active.pop_back();
+        while (active.size() > held && active.back().base > pending.size()) popActive();
         active.push_back({macro, pending.size()});
+        if (counting) ++counts[macro];
         pending.insert(pending.end(), std::make_move_iterator(replacement->rbegin()),
                        std::make_move_iterator(replacement->rend()));
         continue;

@@ -195,6 +195,24 @@ TEST(MacroReplacement, Table) {
   }
 }
 
+TEST(MacroReplacement, ChainsFarDeeperThanUsualKeepWhichMacrosAreActive) {
+  // Each macro names the next, so all of a chain stay active while the last
+  // is replaced: 40 are more than are looked for one by one.
+  std::string loop = "#define M0 M40\n";
+  std::string back = "#define M0 0\n";
+  std::string commas;
+  for (int n = 1; n <= 40; ++n) {
+    loop += "#define M" + std::to_string(n) + " M" + std::to_string(n - 1) + "\n";
+    back += "#define M" + std::to_string(n) + " M" + std::to_string(n - 1) + " ,\n";
+    commas += " ,";
+  }
+  Pass pass;
+  EXPECT_EQ(pass.run(loop + "M40 M17"), "M40 M17");
+  // Once a chain's replacement is read the macros are free again: the
+  // second use is replaced as the first was.
+  EXPECT_EQ(Pass().run(back + "#define W M40 M40\nW"), "0" + commas + " 0" + commas);
+}
+
 TEST(MacroReplacement, PastingJoinsTokens) {
   const struct {
     const char* source;
