@@ -62,7 +62,7 @@ void writeAll(const std::string& path, const std::string& text) {
 
 const platform::SProgramUsage kUsage{
     "session_bench",
-    "--solution PROJECT --file A --file B [--rounds N]",
+    "--solution PROJECT --file A --file B [options]",
     "Times the steps of an IDE session on a project in the process's CPU\n"
     "seconds and wall seconds: the project opened and the Macro Project view\n"
     "drawn, A changed and saved there, the Active File view showing A, then B\n"
@@ -71,7 +71,9 @@ const platform::SProgramUsage kUsage{
     "sources are changed and put back as they were.",
     {{"--solution", "PROJECT", "the .sln, .vcproj, .dsw or .dsp to open"},
      {"--file", "SOURCE", "a source of the project; given twice, A and B"},
-     {"--rounds", "N", "how many sessions (default 3)"}},
+     {"--rounds", "N", "how many sessions (default 3)"},
+     {"--saves", "N", "how many times A is saved in the Macro Project view in each session, the best\n"
+                      "kept (default 1)"}},
     "The exit code is 0, 1 when a step failed and 2 for a wrong command line."};
 
 }  // namespace
@@ -81,6 +83,8 @@ int main(int argc, char** argv) {
   if (const std::optional<int> end = platform::readProgramArguments(kUsage, argc, argv, arguments)) return *end;
   std::string error;
   const int rounds = static_cast<int>(arguments.number("--rounds", 1, 1000, error).value_or(3));
+  if (!error.empty()) return platform::usageError(kUsage.name, error);
+  const int saves = static_cast<int>(arguments.number("--saves", 1, 100000, error).value_or(1));
   if (!error.empty()) return platform::usageError(kUsage.name, error);
   if (!arguments.operands().empty())
     return platform::usageError(kUsage.name, "takes options only, not \"" + arguments.operands().front() + "\"");
@@ -112,13 +116,16 @@ int main(int argc, char** argv) {
       headless::CHeadlessIde ide(settings);
       std::string error;
       int step = 0;
-      auto timed = [&](auto&& action) {
-        const double cpu = cpuSeconds();
-        const auto wall = std::chrono::steady_clock::now();
-        const bool done = action();
-        steps[step].cpu = std::min(steps[step].cpu, cpuSeconds() - cpu);
-        steps[step].wall =
-            std::min(steps[step].wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count());
+      auto timed = [&](auto&& action, int times = 1) {
+        bool done = true;
+        for (int time = 0; time < times && done; ++time) {
+          const double cpu = cpuSeconds();
+          const auto wall = std::chrono::steady_clock::now();
+          done = action();
+          steps[step].cpu = std::min(steps[step].cpu, cpuSeconds() - cpu);
+          steps[step].wall =
+              std::min(steps[step].wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count());
+        }
         ++step;
         if (!done) {
           platform::programError(kUsage.name, error);
@@ -134,7 +141,7 @@ int main(int argc, char** argv) {
         return saved;
       };
       timed([&] { return ide.openSolution(solution, error) && ide.showView(MACRO_PROJECT, "", 0, error); }) &&
-          timed([&] { return save(0); }) && timed([&] { return ide.showView(ACTIVE_FILE, files[0], 0, error); }) &&
+          timed([&] { return save(0); }, saves) && timed([&] { return ide.showView(ACTIVE_FILE, files[0], 0, error); }) &&
           timed([&] { return ide.showView(ACTIVE_FILE, files[1], 0, error); }) && timed([&] { return save(1); });
       unloadEngineLibrary();
     }

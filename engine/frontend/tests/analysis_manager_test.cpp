@@ -610,6 +610,118 @@ TEST(AnalysisManager, APartialRebuildWalksEachHeaderOnce) {
   EXPECT_EQ(project.manager.root->children->size(), static_cast<size_t>(depth));
 }
 
+// Every element with all a view reads of it: kind, name, parameters,
+// flags, the file and line of each unit, and its users.
+std::string describeWhole(const CClassRecord& element, const std::string& indent = "") {
+  std::string out;
+  auto units = [&](const char* label, const UnitPointerList& list, auto fileOf) {
+    out += label;
+    for (size_t i = 0; i < list.size(); ++i) {
+      const std::string path = fileOf(i);
+      out += " " + path.substr(path.rfind('\\') + 1) + ":" +
+             std::to_string(list[i]->tokens.empty() ? 0 : list[i]->tokenAt(0).line);
+    }
+  };
+  auto users = [&](const char* label, const SClassUsers::Set& set) {
+    // The set is kept in the order of the elements' addresses.
+    std::vector<std::string> names;
+    for (const CClassRecord* user : set) names.push_back(user->name.str());
+    std::sort(names.begin(), names.end());
+    out += label;
+    for (const std::string& name : names) out += " " + name;
+  };
+  if (element.children == nullptr) return out;
+  for (const auto& child : *element.children) {
+    const CClassRecord& e = *child;
+    out += indent + std::to_string(e.kind) + " " + e.name.str() + " [" + signatureBytes(e.signature) + "] t" +
+           std::to_string(e.isTemplate) + " s" + std::to_string(e.shown) + " p" + std::to_string(e.indexedParameters);
+    units(" decl", e.declarations, [&](size_t i) { return e.declarationFile(i); });
+    units(" def", e.definitions, [&](size_t i) { return e.definitionFile(i); });
+    if (e.parent != &element) out += " (parent lost)";
+    if (e.hasUsers) {
+      users(" value-users", e.valueUsers());
+      users(" pointer-users", e.pointerUsers());
+    }
+    out += "\n" + describeWhole(e, indent + "  ");
+  }
+  return out;
+}
+
+TEST(AnalysisManager, ASaveLeavesTheModelAFullBuildMakes) {
+  // Elements shared across files and a header, nameless scopes numbered
+  // across files, a typedef naming one, templates, overloads and members of
+  // class types; b.cpp, in the middle, is saved with each change below and
+  // the model compared with the one a full build makes of the same files.
+  const std::string header =
+      "struct Node { int v; };\nnamespace N { class Shape { public: void draw(); Node* next; }; }\n"
+      "int twice(int);\nint twice(double);\n";
+  const std::string a = "#include \"h.h\"\nstruct { int a; } first;\nvoid N::Shape::draw() {}\nint twice(int x) { return 2 * x; }\n";
+  const std::string b =
+      "#include \"h.h\"\nnamespace N { struct Holder { Node held; }; }\nstruct { int b; } second;\n"
+      "typedef struct { int c; } Named;\ntemplate <class T> T pick(T t) { return t; }\n"
+      "int twice(double x) { return 2; }\nstatic int counter;\n";
+  const std::string c = "#include \"h.h\"\nstruct { int d; } third;\nnamespace N { int total(); }\n";
+  const struct {
+    const char* change;
+    std::string text;
+    bool inPlace;  // the model is brought up to date, not built anew
+  } cases[] = {
+      {"lines", "// saved\n\n" + b, true},
+      {"a body", [&] {
+         std::string edited = b;
+         edited.replace(edited.find("return 2;"), 9, "int y = x;\n  return (int)y * 2;");
+         return "\n\n" + edited;
+       }(), true},
+      {"a member's type", [&] {
+         std::string edited = b;
+         edited.replace(edited.find("Node held"), 9, "Node* held");
+         return edited;
+       }(), true},
+      {"a base", [&] {
+         std::string edited = b;
+         edited.replace(edited.find("Holder {"), 8, "Holder : Shape {");
+         return edited;
+       }(), true},
+      {"a function added", b + "void added();\n", false},
+      {"a declaration made a definition", [&] {
+         std::string edited = b;
+         edited.replace(edited.find("static int counter;"), 19, "int N::total() { return 0; }");
+         return edited;
+       }(), false},
+      {"a nameless scope dropped", [&] {
+         std::string edited = b;
+         edited.replace(edited.find("struct { int b; } second;"), 25, "int second;");
+         return edited;
+       }(), false},
+  };
+  Project project;
+  project.write("h.h", header);
+  project.write("a.cpp", a);
+  project.write("b.cpp", b);
+  project.write("c.cpp", c);
+  project.list({"a.cpp", "b.cpp", "c.cpp"});
+  project.pass();
+  CAnalysisManager& manager = project.manager;
+  int seconds = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    project.write("b.cpp", b);
+    project.touch("b.cpp", seconds += 2);
+    project.pass();
+    project.write("b.cpp", c.text);
+    project.touch("b.cpp", seconds += 2);
+    const CClassRecord* before = manager.root.get();
+    project.pass();
+    const std::string saved = describeWhole(*manager.root);
+    EXPECT_EQ(manager.root.get() == before, c.inPlace);
+    // A full build of the same analyses.
+    manager.rebuildModel(UNIT_NAMESPACE);
+    manager.rebuildModel(UNIT_ALL);
+    EXPECT_NE(manager.root.get(), before);
+    EXPECT_EQ(saved, describeWhole(*manager.root));
+  }
+}
+
 // Records the sources a project reader hands over.
 class SourceList : public IProjectTarget {
  public:

@@ -5,6 +5,8 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "analysis/class_relation_index.h"
 #include "analysis/statement_analyzer.h"
@@ -208,19 +210,30 @@ void CAnalysisManager::parseFiles() {
   for (auto it = projectFiles.begin(); it != projectFiles.end();)
     it = context->files.count((*it)->path) == 0 ? projectFiles.erase(it) : std::next(it);
 
+  replaced_.reset();
   if (!projectFiles.empty()) {
     const std::vector<bool> changed = changedIncludes();
+    const bool headerChanged = std::find(changed.begin(), changed.end(), true) != changed.end();
     // A changed header and every header above it are forgotten wherever they
     // stand, not only where a project file includes them: an analysis under
     // an unchanged name is otherwise taken over again and still shows the old
     // contents of what it includes.
     for (size_t n = 0; n < changed.size(); ++n)
       if (changed[n]) includes.forget(static_cast<int32_t>(n));
+    size_t dropped = 0;
     for (auto it = projectFiles.begin(); it != projectFiles.end();) {
       const bool self = changedOnDisk(**it);
       const bool through = dependsOnChanged(**it, changed);
-      it = self || through ? projectFiles.erase(it) : std::next(it);
+      if (!self && !through) {
+        ++it;
+        continue;
+      }
+      // The one file a save changed is kept until the model has been
+      // brought up to its new analysis.
+      if (++dropped == 1 && !headerChanged) replaced_ = std::move(*it);
+      it = projectFiles.erase(it);
     }
+    if (dropped > 1) replaced_.reset();
   }
 
   // What a stopped walk left parked is not taken back.
@@ -250,6 +263,7 @@ void CAnalysisManager::parseFiles() {
   // give back, and a look over the whole heap costs more than the file's
   // own analysis.
   releasePassMemory(passBytes_ >= kGiveBackAfterBytes);
+  releaseTextIndex_ = passBytes_ >= kGiveBackAfterBytes;
   if (console()) writeConsoleLine(logPrefix(1) + ": " + logPrefix(8));
 }
 
@@ -560,7 +574,18 @@ CAnalysisManager::SModelInputs CAnalysisManager::modelInputs(int filter) const {
 void CAnalysisManager::rebuildModel(int filter) {
   // A view shown after a pass asks again for the model the pass built.
   SModelInputs inputs = modelInputs(filter);
-  if (modelBuilt_ && root != nullptr && inputs == builtFrom_) return;
+  if (modelBuilt_ && root != nullptr && inputs == builtFrom_) {
+    replaced_.reset();
+    return;
+  }
+  const bool updated = modelBuilt_ && root != nullptr && replaced_ != nullptr && updateForSavedFile(inputs);
+  // The file a save replaced: the model no longer points into it.
+  replaced_.reset();
+  if (updated) {
+    builtFrom_ = std::move(inputs);
+    finishModel();
+    return;
+  }
   modelBuilt_ = false;
   functionIndex.clear();
   root = std::make_unique<CClassRecord>();
@@ -570,40 +595,151 @@ void CAnalysisManager::rebuildModel(int filter) {
   context->builtNames.clear();
   context->fileNumbers.clear();
 
-  // The build reads the files' token notes, not their tokens; a file
-  // without notes is unpacked for them once and packed again.
-  FileTokenNotes notes;
+  // Where each project file's nameless scopes are numbered from, for a save
+  // that brings its file up to date in the model (updateForSavedFile).
+  namelessAt_.clear();
+  namelessAt_.reserve(projectFiles.size());
   auto build = [&](CSourceObject& file, bool shown) {
     CTreeBuilder(includes, file, filter).buildFileOnly(*root, shared, shown);
   };
   if (allFilesShown()) {
-    for (auto& file : projectFiles) build(*file, true);
+    for (auto& file : projectFiles) {
+      namelessAt_.push_back(shared.nameless);
+      build(*file, true);
+    }
     for (size_t n = 0; n < includes.fileCount(); ++n) build(*includes.file(static_cast<int32_t>(n)), false);
   } else {
-    for (auto& file : projectFiles)
+    for (auto& file : projectFiles) {
+      namelessAt_.push_back(shared.nameless);
       if (context->isAnalyseSet(file->path) && context->isShowSet(file->path))
         CTreeBuilder(includes, *file, filter).buildFromFile(*root, shared, true);
+    }
   }
-  for (auto& file : projectFiles) notes.emplace(&file->tokenStore.tokens, &file->tokenStore.notes);
-  for (size_t n = 0; n < includes.fileCount(); ++n) {
-    CTokenStore& store = includes.file(static_cast<int32_t>(n))->tokenStore;
-    notes.emplace(&store.tokens, &store.notes);
-  }
+  builtHeaders_.clear();
+  for (size_t n = 0; n < includes.fileCount(); ++n) builtHeaders_.push_back(includes.file(static_cast<int32_t>(n)));
 
   linkParents(*root);
-  FileUnits fileUnits;
-  for (auto& file : projectFiles) fileUnits.emplace(&file->tokenStore.tokens, &file->units);
-  for (size_t n = 0; n < includes.fileCount(); ++n) {
-    CSourceObject& file = *includes.file(static_cast<int32_t>(n));
-    fileUnits.emplace(&file.tokenStore.tokens, &file.units);
-  }
-  CClassRelationIndex(*root, &notes, &fileUnits).rebuild();
+  relinkClasses();
   functionIndex.reset(root.get());
-  packAll();
-  // Nothing adds texts until the next pass or model.
-  token_text_pool::releaseIndex();
   builtFrom_ = std::move(inputs);
   modelBuilt_ = true;
+  finishModel();
+}
+
+void CAnalysisManager::relinkClasses() {
+  // The relations read the files' token notes, not their tokens; a file
+  // without notes is unpacked for them once and packed again.
+  FileTokenNotes notes;
+  FileUnits fileUnits;
+  auto add = [&](CSourceObject& file) {
+    notes.emplace(&file.tokenStore.tokens, &file.tokenStore.notes);
+    fileUnits.emplace(&file.tokenStore.tokens, &file.units);
+  };
+  for (auto& file : projectFiles) add(*file);
+  for (size_t n = 0; n < includes.fileCount(); ++n) add(*includes.file(static_cast<int32_t>(n)));
+  CClassRelationIndex(*root, &notes, &fileUnits).rebuild();
+}
+
+void CAnalysisManager::finishModel() {
+  packAll();
+  // After a pass that read much, nothing adds texts for a while and the
+  // index that finds them is given back. After a save it stays: made again
+  // over every text of the project, it cost more than the saved file's own
+  // analysis.
+  if (releaseTextIndex_) token_text_pool::releaseIndex();
+  releaseTextIndex_ = false;
+}
+
+namespace {
+
+void appendName(const SQualifiedName& written, std::string& out) {
+  for (std::string_view scope : written.scopes) out.append(scope).append("::");
+  out.append(written.name.view()).append(written.isRelative ? "\1" : "\2");
+}
+
+// The using-declarations and -directives among the units, appended to out.
+void appendUsings(const UnitList& units, std::string& out) {
+  for (const CSourceUnit& unit : units) {
+    if (const auto* record = unit.detailAs<SUsingDeclaration>()) appendName(record->name, out);
+    if (const auto* record = unit.detailAs<SUsingDirective>()) appendName(record->name, out);
+  }
+}
+
+// What the class relations read of a unit besides the elements, appended
+// to out: a variable's type name and whether a pointer or qualifier
+// follows it, a class head's bases, and the using-declarations and
+// -directives among its children.
+void appendRelationInputs(const CSourceObject& file, const CSourceUnit& unit, std::string& out) {
+  if (const auto* declaration = unit.detailAs<SDeclaration>()) {
+    out += std::to_string(file.tokenStore.notes.find(&unit, CTreeBuilder::kTypeNameNote));
+    out += declaration->hasDeclaratorPrefix ? '*' : '.';
+  }
+  if (const auto* head = unit.detailAs<SClassHead>())
+    for (const SBaseSpecifier& base : head->bases) appendName(base.name, out);
+  appendUsings(unit.children, out);
+  out += '\3';
+}
+
+}  // namespace
+
+bool CAnalysisManager::updateForSavedFile(const SModelInputs& inputs) {
+  // The model stands as built but for one project file, analysed afresh in
+  // the same place among the others, with the same headers.
+  if (inputs.filter != builtFrom_.filter || inputs.files.size() != builtFrom_.files.size() ||
+      namelessAt_.size() != inputs.files.size())
+    return false;
+  size_t at = inputs.files.size();
+  for (size_t n = 0; n < inputs.files.size(); ++n) {
+    if (inputs.files[n] == builtFrom_.files[n]) continue;
+    if (at != inputs.files.size() || builtFrom_.files[n].first != replaced_.get() ||
+        inputs.files[n].second != builtFrom_.files[n].second)
+      return false;
+    at = n;
+  }
+  if (at == inputs.files.size() || builtHeaders_.size() != includes.fileCount()) return false;
+  for (size_t n = 0; n < builtHeaders_.size(); ++n)
+    if (builtHeaders_[n] != includes.file(static_cast<int32_t>(n))) return false;
+  auto saved = projectFiles.begin();
+  std::advance(saved, static_cast<std::ptrdiff_t>(at));
+  CProjectFile& now = **saved;
+  CProjectFile& before = *replaced_;
+  if (now.path != before.path || now.reusesAnalysis || before.reusesAnalysis || now.includeList != before.includeList)
+    return false;
+
+  // Both analyses walked as the build walks them: the same units must go
+  // into the same elements alike. A file the build did not walk has none.
+  std::vector<SModelEntry> old;
+  std::vector<SModelEntry> fresh;
+  if (inputs.files[at].second == 3) {  // analysed and shown
+    if (!CTreeBuilder(includes, before, inputs.filter).matchFileOnly(*root, namelessAt_[at], old) ||
+        !CTreeBuilder(includes, now, inputs.filter).matchFileOnly(*root, namelessAt_[at], fresh) ||
+        old.size() != fresh.size())
+      return false;
+    for (size_t n = 0; n < old.size(); ++n)
+      if (!old[n].sameEntry(fresh[n])) return false;
+  }
+
+  // Each element takes the new units in place of the old, which stand in
+  // its lists in the order the walk met them.
+  std::unordered_map<const CClassRecord*, std::pair<size_t, size_t>> next;  // in declarations, definitions
+  // The relations read the file's own using-declarations and -directives
+  // at its top as well.
+  std::string relationsBefore;
+  std::string relationsNow;
+  appendUsings(before.units, relationsBefore);
+  appendUsings(now.units, relationsNow);
+  for (size_t n = 0; n < old.size(); ++n) {
+    CClassRecord& element = *old[n].element;
+    UnitPointerList& units = old[n].hasBody ? element.definitions : element.declarations;
+    size_t& from = old[n].hasBody ? next[&element].second : next[&element].first;
+    while (from < units.size() && units[from] != old[n].unit) ++from;
+    if (from == units.size()) return false;  // the build put it there: cannot be
+    units.replace(from++, fresh[n].unit);
+    appendRelationInputs(before, *old[n].unit, relationsBefore);
+    appendRelationInputs(now, *fresh[n].unit, relationsNow);
+  }
+  if (relationsBefore != relationsNow) relinkClasses();
+  return true;
 }
 
 void CAnalysisManager::packAll() {

@@ -160,6 +160,21 @@ void CTreeBuilder::buildFileOnly(CClassRecord& root, SModelBuildState& shared, b
   walk(file_.units, *root.children, DECLARATION, true);
 }
 
+bool CTreeBuilder::matchFileOnly(CClassRecord& root, const SNamelessCounts& nameless, std::vector<SModelEntry>& entries) {
+  if (root.children == nullptr) return false;
+  if (!file_.tokenStore.notes.taken()) noteTokens(file_);
+  SModelBuildState shared;
+  shared.nameless = nameless;
+  shared_ = &shared;
+  shown_ = true;
+  entries_ = &entries;
+  missing_ = false;
+  walk(file_.units, *root.children, DECLARATION, true);
+  entries_ = nullptr;
+  shared_ = nullptr;
+  return !missing_;
+}
+
 void CTreeBuilder::buildFromFile(CClassRecord& root, SModelBuildState& shared, bool shown) {
   // A registered file is walked once per rebuild: include lists share their
   // files, and walking every path through them would cost as many walks as
@@ -287,11 +302,11 @@ bool CTreeBuilder::nameScope(CSourceUnit& unit, CSourceUnit* successor) {
   if (name.empty()) {
     if (!shared_->namelessSeen.emplace(file_.path, unit.firstToken).second) return false;
     switch (unit.kind) {
-      case UNIT_CLASS: name = "Nameless Class" + intToString(++shared_->namelessClasses); break;
-      case UNIT_STRUCT: name = "Nameless Struct" + intToString(++shared_->namelessStructs); break;
-      case UNIT_UNION: name = "Nameless Union" + intToString(++shared_->namelessUnions); break;
-      case UNIT_NAMESPACE: name = "Nameless Namespace" + intToString(++shared_->namelessNamespaces); break;
-      default: name = "Nameless Enum" + intToString(++shared_->namelessEnums); break;
+      case UNIT_CLASS: name = "Nameless Class" + intToString(++shared_->nameless.classes); break;
+      case UNIT_STRUCT: name = "Nameless Struct" + intToString(++shared_->nameless.structs); break;
+      case UNIT_UNION: name = "Nameless Union" + intToString(++shared_->nameless.unions); break;
+      case UNIT_NAMESPACE: name = "Nameless Namespace" + intToString(++shared_->nameless.namespaces); break;
+      default: name = "Nameless Enum" + intToString(++shared_->nameless.enums); break;
     }
   }
   name_ = std::move(name);
@@ -332,6 +347,10 @@ ClassRecordSet* CTreeBuilder::scopeOf(ClassRecordSet& scope, const CRecordScopes
   ClassRecordSet* inner = &scope;
   for (std::string_view scopeName : scopes) {
     CClassRecord* found = inner->lookup(SElementKey{scopeName, {}});
+    if (entries_ != nullptr && (found == nullptr || found->children == nullptr)) {
+      missing_ = true;
+      return nullptr;
+    }
     if (found == nullptr)
       found = inner->addMissing(std::make_unique<CClassRecord>(std::string(scopeName), UNIT_PLACEHOLDER_SCOPE));
     CClassRecord& owner = *found;
@@ -348,6 +367,18 @@ int CTreeBuilder::fileNumber() {
 
 ClassRecordSet& CTreeBuilder::enter(ClassRecordSet& scope, const CSourceUnit& unit, bool isScope) {
   CClassRecord* found = scope.lookup(SElementKey{name_, signature_});
+  if (entries_ != nullptr) {
+    // Matching: the element must be there, and a scope its member set.
+    if (found == nullptr || (isScope && found->children == nullptr)) {
+      missing_ = true;
+      return scope;
+    }
+    const auto* function = unit.detailAs<SFunctionDeclaration>();
+    entries_->push_back({found, &unit, kind_, function != nullptr ? function->parameters.size() : 0, isScope,
+                         pendingTemplate_, unit.hasBody});
+    pendingTemplate_ = false;
+    return isScope ? *found->children : scope;
+  }
   if (found == nullptr) {
     auto created = std::make_unique<CClassRecord>(name_, kind_);
     created->shown = shown_;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "analysis/class_record.h"
+#include "analysis/tree_builder.h"
 #include "frontend/include_registry.h"
 #include "frontend/source_object.h"
 
@@ -175,6 +176,23 @@ class CAnalysisManager {
     bool operator==(const SModelInputs&) const = default;
   };
   SModelInputs modelInputs(int filter) const;
+  // After a pass that analysed one project file afresh (a save) and nothing
+  // else: the model built before takes the file's new units in place of the
+  // old when both analyses put their units into the same elements alike;
+  // false, with nothing changed, when they do not.
+  bool updateForSavedFile(const SModelInputs& inputs);
+  // The class relations linked afresh over the model.
+  void relinkClasses();
+  // What every model build ends with: the tokens packed, and after a large
+  // pass the token text pool's index given back.
+  void finishModel();
+  // The analysis of the file a save replaced, kept from the pass to the
+  // model build after it while the model still points into it.
+  std::unique_ptr<CProjectFile> replaced_;
+  // Of the model built: the nameless-scope counts each project file's walk
+  // began with, in the order of the project files, and the headers.
+  std::vector<SNamelessCounts> namelessAt_;
+  std::vector<const CSourceObject*> builtHeaders_;
 
   // Moves whenever the analyses, the project files or the headers change.
   uint64_t analyses_ = 0;
@@ -190,6 +208,9 @@ class CAnalysisManager {
   // kGiveBackAfterBytes on, the pass gives the heap's free pages back.
   size_t passBytes_ = 0;
   static constexpr size_t kGiveBackAfterBytes = size_t{4} << 20;
+  // The last pass read that much: the model built after it gives the token
+  // text pool's index back.
+  bool releaseTextIndex_ = false;
   // The statement analysis of one file, which keeps no function body that
   // can be made again.
   void analyse(CSourceObject& file);

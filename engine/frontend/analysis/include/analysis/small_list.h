@@ -88,6 +88,15 @@ class CSmallList {
     }
     ++block()->size;
   }
+  // Puts the value in place of the one at the index.
+  void replace(size_t index, const T& value) {
+    if (inBlock()) {
+      values(block())[index] = value;
+      return;
+    }
+    clear();  // a list of one
+    push_back(value);
+  }
   void reserve(size_t count) {
     if (count > 1 && (!inBlock() || count > block()->room)) grow(count);
   }

@@ -25,17 +25,39 @@ class CTokenNotes;
 struct SDeclaration;
 class CRecordScopes;
 
+// How many nameless scopes of each kind a rebuild has numbered.
+struct SNamelessCounts {
+  int classes = 0;
+  int structs = 0;
+  int unions = 0;
+  int namespaces = 0;
+  int enums = 0;
+};
+
 // What the builders of one model rebuild share.
 struct SModelBuildState {
-  int namelessClasses = 0;
-  int namelessStructs = 0;
-  int namelessUnions = 0;
-  int namelessNamespaces = 0;
-  int namelessEnums = 0;
+  SNamelessCounts nameless;
   // (path, first token) of the nameless declarations that have an element.
   std::set<std::pair<std::string, int>> namelessSeen;
   // The registered included files a partial rebuild has walked (by number).
   std::vector<bool> includesBuilt;
+};
+
+// One unit a file's walk put into the model: the element it went into and
+// how. Two walks of a file whose entries are alike but for their units
+// leave the model alike but for the units it holds.
+struct SModelEntry {
+  CClassRecord* element = nullptr;
+  const CSourceUnit* unit = nullptr;
+  int kind = 0;  // the kind the unit went in as
+  size_t parameters = 0;  // a function's
+  bool isScope = false;
+  bool isTemplate = false;
+  bool hasBody = false;
+  bool sameEntry(const SModelEntry& other) const {
+    return element == other.element && kind == other.kind && parameters == other.parameters &&
+           isScope == other.isScope && isTemplate == other.isTemplate && hasBody == other.hasBody;
+  }
 };
 
 class CTreeBuilder {
@@ -67,6 +89,12 @@ class CTreeBuilder {
   void buildFromFile(CClassRecord& root, SModelBuildState& shared, bool shown);
   // Only this file's elements.
   void buildFileOnly(CClassRecord& root, SModelBuildState& shared, bool shown);
+  // Walks the file as buildFileOnly would, in a model built with it (or
+  // with an earlier analysis of it), and changes nothing in the model:
+  // appends to entries each unit the build would put in and where; the
+  // nameless scopes are numbered on from the counts given. False when the
+  // build would add an element or scope the model does not hold.
+  bool matchFileOnly(CClassRecord& root, const SNamelessCounts& nameless, std::vector<SModelEntry>& entries);
 
  private:
   void walk(UnitList& units, ClassRecordSet& scope, int contextToken, bool topLevel);
@@ -99,4 +127,8 @@ class CTreeBuilder {
   bool pendingTemplate_ = false;
   bool shown_ = false;
   int fileNumber_ = -1;  // the context's number of the file, given on first use
+  // While matching: where the entries go (null while building), and
+  // whether the model lacked something the build would have added.
+  std::vector<SModelEntry>* entries_ = nullptr;
+  bool missing_ = false;
 };
