@@ -223,7 +223,7 @@ void CAnalysisManager::parseFiles() {
     size_t dropped = 0;
     for (auto it = projectFiles.begin(); it != projectFiles.end();) {
       const bool self = changedOnDisk(**it);
-      const bool through = dependsOnChanged(**it, changed);
+      const bool through = headerChanged && dependsOnChanged(**it, changed);
       if (!self && !through) {
         ++it;
         continue;
@@ -490,7 +490,7 @@ std::vector<bool> CAnalysisManager::changedIncludes() const {
   // Closed upwards: a header that reaches a changed one counts as changed.
   // Headers include only headers registered before them, so one pass in
   // number order settles it; the loop only guards against lists that do not.
-  for (bool grew = true; grew;) {
+  for (bool grew = std::find(changed.begin(), changed.end(), true) != changed.end(); grew;) {
     grew = false;
     for (size_t n = 0; n < count; ++n) {
       if (changed[n]) continue;
