@@ -111,12 +111,30 @@ void makeUserDataFolder() {
   }
 }
 
+// Why the store's file (or the log beside it) cannot be written or made,
+// as the file system tells: the file or its folder read-only, the folder
+// missing; "" when nothing there stops a write.
+std::string fileWriteProblem(const std::string& path) {
+  auto denied = [] { return errno == EROFS || errno == EACCES || errno == EPERM; };
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+    return denied() ? "it is read-only" : std::strerror(errno);
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (::access(folder.c_str(), F_OK) != 0) return "its folder does not exist";
+  if (::access(folder.c_str(), W_OK) != 0) return denied() ? "its folder is read-only" : std::strerror(errno);
+  return "";
+}
+
 // What a failed call of the store says, in the user's words where the
-// cause is the disk: full, or not writable.
+// cause is the disk: full, or not writable (the file, or its folder where
+// the log is made); dbMutex is held.
 std::string storeError(sqlite3* db, int rc) {
   const int primary = rc & 0xff;
   const int system = db != nullptr ? sqlite_api::sqlite3_system_errno(db) : 0;
   if (primary == SQLITE_FULL || system == ENOSPC || system == EDQUOT) return "the disk is full";
+  if (!inMemory() && (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_IOERR)) {
+    if (std::string problem = fileWriteProblem(defaultDatabasePath()); !problem.empty()) return problem;
+  }
   if (primary == SQLITE_READONLY || system == EROFS || system == EACCES || system == EPERM)
     return "it is read-only";
   if (db != nullptr) return sqlite_api::sqlite3_errmsg(db);
@@ -288,7 +306,7 @@ sqlite3* database() {
   if (const int rc = sqlite_api::sqlite3_open_v2(path.c_str(), &db,
                                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
       rc != SQLITE_OK) {
-    openProblem() = db != nullptr ? storeError(db, rc) : "cannot open the file";
+    openProblem() = storeError(db, rc);
     if (db) sqlite_api::sqlite3_close_v2(db);
     return nullptr;
   }

@@ -116,7 +116,7 @@ TEST(Registry, AFileThatIsNoSettingsStoreIsNamedAndLeftAsItIs) {
       {"x.txt", "file is not a database"},
       {"people.db", "it holds another program's tables"},
       {"keysvals.db", "its table keys is another program's: it has the columns k, not id, parent, name"},
-      {"no-folder/registry.db", "unable to open database file"},
+      {"no-folder/registry.db", "its folder does not exist"},
       {"fifo.db", "it is a FIFO, not a file"},
       {"folder.db", "it is a folder, not a file"},
       {"/dev/null", "it is a device, not a file"},

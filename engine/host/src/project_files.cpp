@@ -80,12 +80,14 @@ std::string decodeXmlReferences(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    const size_t end = text[i] == '&' ? text.find(';', i) : std::string::npos;
-    if (end == std::string::npos || end - i > 10) {
+    // A reference is short: the ';' is looked for only as far as the
+    // longest one reaches, so that a long text of bare '&' is read once.
+    const size_t end = text[i] == '&' ? text.substr(i, 11).find(';') : std::string::npos;
+    if (end == std::string::npos) {
       out += text[i];
       continue;
     }
-    const std::string name = text.substr(i + 1, end - i - 1);
+    const std::string name = text.substr(i + 1, end - 1);
     bool known = false;
     for (const auto& named : kNamed) {
       if (name == named.name) {
@@ -109,7 +111,7 @@ std::string decodeXmlReferences(const std::string& text) {
       out += text[i];
       continue;
     }
-    i = end;
+    i += end;
   }
   return out;
 }

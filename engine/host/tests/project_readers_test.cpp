@@ -114,6 +114,11 @@ TEST_F(ProjectReadersTest, VcprojLinesTakenOneByOne) {
       {"\t\t\t\tRelativePath=\".\\a.cpp\"", {".\\a.cpp"}, {}},
       // The IDE writes its XML's references into attributes.
       {"RelativePath=\".\\amp&amp;x.cpp\"", {".\\amp&x.cpp"}, {}},
+      // Numeric references; a bare '&', an unknown name and a reference too
+      // long to be one stay as written.
+      {"RelativePath=\"&#97;&#x62;&#X63;&#200;.cpp\"", {"abc&#200;.cpp"}, {}},
+      {"RelativePath=\"a & b &c &unknown; &amp.cpp\"", {"a & b &c &unknown; &amp.cpp"}, {}},
+      {"RelativePath=\"&#0000000000097;&&amp;&.cpp\"", {"&#0000000000097;&&&.cpp"}, {}},
       {"PreprocessorDefinitions=\"NAME=&quot;lib&quot;;API=__declspec(dllexport)\"", {},
        {"API=__declspec(dllexport)", "NAME=\"lib\""}},
       {"AdditionalIncludeDirectories=\"&quot;..\\my inc&quot;;..\\b,..\\B\"", {}, {}, {"..\\my inc", "..\\b"}},
