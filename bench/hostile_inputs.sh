@@ -4,8 +4,10 @@
 # line, macro calls nested thousands deep, a huge plain C file, unreadable
 # and special files where files are expected, sources too large to hold (a
 # sparse 40 GB file, a 64 MB one under an address-space limit), a binary
-# named .cpp, an include folder linked to itself, settings stores that are
-# another program's or cannot be saved, out-of-range option values,
+# named .cpp, an include folder linked to itself, a macro chain 200,000
+# deep, 100,000 nested namespaces, a 300 MB project name, settings stores
+# that are another program's, cannot be saved, sit on a full disk or on a
+# read-only file system, out-of-range option values,
 # broken project files, a tool killed under the installer, a benchmark that
 # cannot write, and a run stopped from outside. Each case runs in a folder
 # of its own (its own TMPDIR, HOME and install copy) under a wall
@@ -60,6 +62,12 @@ awk 'BEGIN { n = 80000; print "void f(int x) {"
   print "}" }' >"$inputs/gotos.c"
 { echo "#define ID(x) x"; printf "int v = "; repeat "ID(" 20000; printf 1; repeat ")" 20000; echo ";"
   echo "int after(void) { return 1; }"; } >"$inputs/nestedcalls.c"
+# Each macro replaced by the one before it, the last used once.
+awk 'BEGIN { n = 200000; print "#define M0 1"
+  for (i = 1; i <= n; i++) printf "#define M%d M%d\n", i, i - 1
+  printf "int deep = M%d;\nint after(void) { return 1; }\n", n }' >"$inputs/macrochain.c"
+{ echo "int before();"; repeat "namespace n { " 100000; echo "int inner();"; repeat "} " 100000; echo; echo "int after();"; } \
+  >"$inputs/namespaces.cpp"
 printf '/* a NUL \0 inside a comment */\nint before(void) { return 0; }\nint after(void) { return 1; }\n' \
   >"$inputs/nul.c"
 
@@ -293,6 +301,46 @@ for build in "${builds[@]}"; do
     echo "not a folder" >"$case_dir/r.db.settings"
     run_case "--registry whose setting files cannot be saved" "$limit" "$headless" --view 0 \
       --file "$sample/src/geometry.cpp" --registry r.db --out a.png
+  fi
+  if wanted macrochain; then
+    new_case
+    check='test -s a.png && echo picture written || echo no picture'
+    run_case "200,000 macros, each replaced by the one before (Active File)" "$limit" "$headless" --view 0 \
+      --file "$inputs/macrochain.c" --out a.png --timeout "$limit"
+  fi
+  if wanted namespaces; then
+    new_case
+    cp "$inputs/namespaces.cpp" "$case_dir/"
+    project_of "$case_dir" namespaces.cpp
+    check='grep -c -w -E "before|after" model.txt | sed "s/^/before and after in the model: /"; grep -o "blocks nested deeper than [0-9]*" .output'
+    run_case "100,000 nested namespaces (Macro Project)" "$limit" "$headless" --solution P.dsp --view 2 \
+      --model model.txt --out m.png --timeout "$limit"
+  fi
+  if wanted longname; then
+    new_case
+    { printf 'Microsoft Visual Studio Solution File, Format Version 9.00\r\nProject("{8BC9CEB8-8B4A-11D0-8D11-00A0C91BC942}") = "App", "'
+      repeat aaaaaaaaaa 30000000
+      printf '.vcproj", "{7A1C2E44-5B3D-4F61-9A28-0C6E3D5B8F12}"\r\nEndProject\r\n'; } >"$case_dir/W.sln"
+    check='printf "%s bytes on the console" "$(wc -c <.output)"'
+    run_case "a project named by 300 MB in a .sln" "$limit" "$headless" --solution W.sln --view 2 --out m.png
+  fi
+  # Stores on a full and on a read-only file system, mounted in a user and
+  # mount namespace of the case's own (skipped where that is not allowed).
+  if wanted fullstore && unshare -rm true 2>/dev/null; then
+    new_case
+    (cd "$case_dir" && "$headless" --view 0 --file "$sample/src/geometry.cpp" --registry good.db --out g.png \
+      >/dev/null 2>&1)
+    mkdir -p "$case_dir/full"
+    run_case "--registry on a full disk" "$limit" unshare -rm sh -c \
+      'mount -t tmpfs -o size=64k tmpfs full && cp good.db full/ && (head -c 1000000 /dev/zero >full/filler 2>/dev/null || true) &&
+       exec "$0" --view 0 --file "$1" --registry full/good.db --out a.png' "$headless" "$sample/src/geometry.cpp"
+    new_case
+    (cd "$case_dir" && "$headless" --view 0 --file "$sample/src/geometry.cpp" --registry good.db --out g.png \
+      >/dev/null 2>&1)
+    mkdir -p "$case_dir/ro"
+    run_case "--registry on a read-only file system" "$limit" unshare -rm sh -c \
+      'mount -t tmpfs -o size=1m tmpfs ro && cp good.db ro/ && mount -o remount,ro ro &&
+       exec "$0" --view 0 --file "$1" --registry ro/good.db --out a.png' "$headless" "$sample/src/geometry.cpp"
   fi
   if wanted interrupted; then
     new_case

@@ -379,8 +379,9 @@ TEST(AnalysisManager, AnIncludeCycleThroughAFolderLinkedToItselfEnds) {
 // Namespaces nested deeper than the model holds: said once, with the line
 // of the first block left out, and the model keeps what stands above it.
 TEST(AnalysisManager, ANestingDeeperThanTheModelHoldsIsSaidOnce) {
+  // Said even where the engine's steps are not shown, as in the views.
   Project project;
-  project.context.console = true;
+  project.context.console = false;
   std::string text = "int before;\n";
   for (int i = 0; i < 300; ++i) text += "namespace n" + std::to_string(i) + " {\n";
   text += "int deepest;\n" + std::string(300, '}') + "\nint after;\n";

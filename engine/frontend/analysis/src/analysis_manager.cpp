@@ -437,9 +437,10 @@ bool CAnalysisManager::parseStretches(CProjectFile& file) {
 }
 
 void CAnalysisManager::noteNestingCut(const CSourceObject& file) const {
-  // Said once a file: a nest of 100,000 namespaces would otherwise stop the
-  // model at its depth without a word.
-  if (const int line = CUnitSplitter::takeNestingCutLine(); line > 0 && console())
+  // Said once a file, as a skipped file is, whether or not the engine's
+  // console shows its steps: a nest of 100,000 namespaces would otherwise
+  // stop the model at its depth without a word.
+  if (const int line = CUnitSplitter::takeNestingCutLine(); line > 0)
     writeConsoleLine(logPrefix(1) + ": " + consolePath(file.path) + ": blocks nested deeper than " +
                      std::to_string(CUnitSplitter::kMaxNesting) + " (the first at line " + std::to_string(line) +
                      " of it or a header it includes); what they hold is not in the model");
