@@ -1,7 +1,9 @@
 #include "macroviews/macro_arranger.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <vector>
 
 #include "analysis/class_record.h"
 #include "frontend/source_unit.h"
@@ -74,11 +76,39 @@ int CMacroArranger::accessRank(const SElementBox& box) {
   }
 }
 
+namespace {
+
+// Sorts boxes as compareByName does, on keys read once: a project's tree
+// holds tens of thousands of boxes, and each comparison read through both
+// elements into the text pool. The keys stand in the boxes' order and
+// compare alike, so the boxes end in the order the plain sort gives.
+void sortByName(ElementTree& tree) {
+  struct SKey {
+    int kind;
+    const char* name;
+    size_t index;
+  };
+  std::vector<SKey> keys;
+  keys.reserve(tree.size());
+  for (size_t i = 0; i < tree.size(); ++i) keys.push_back({tree[i].kind(), tree[i].element->name.c_str(), i});
+  std::sort(keys.begin(), keys.end(), [](const SKey& a, const SKey& b) {
+    if (a.kind != b.kind) return a.kind < b.kind;
+    // One text, one pointer: a name is never before itself.
+    return a.name != b.name && std::strcmp(a.name, b.name) < 0;
+  });
+  std::vector<SElementBox> sorted;
+  sorted.reserve(keys.size());
+  for (const SKey& key : keys) sorted.push_back(std::move(tree[key.index]));
+  for (size_t i = 0; i < sorted.size(); ++i) tree[i] = std::move(sorted[i]);
+}
+
+}  // namespace
+
 void CMacroArranger::sortTree(ElementTree& tree) {
   if (sortType_ == 0)
     std::sort(tree.begin(), tree.end(), compareBySize);
   else if (sortType_ == 1)
-    std::sort(tree.begin(), tree.end(), compareByName);
+    sortByName(tree);
   else
     return;
   for (SElementBox& box : tree) sortTree(box.children);
