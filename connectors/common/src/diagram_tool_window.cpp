@@ -204,6 +204,12 @@ void CDiagramToolWindow::updateScrollRanges() {
   GetWindowRect(handle_, &frame);
   const SIZE outer{frame.right - frame.left, frame.bottom - frame.top};
   if (keepBars_ && (outer.cx != keptFor_.cx || outer.cy != keptFor_.cy)) keepBars_ = false;
+  // An empty view (a solution closed) never needs a bar, at any width.
+  if (lastTotalWidth_ <= 0 && lastTotalHeight_ <= 0) keepBars_ = false;
+  const SIZE total{lastTotalWidth_, lastTotalHeight_};
+  const bool swingsBack = total.cx == totalsBefore_[1].cx && total.cy == totalsBefore_[1].cy;
+  totalsBefore_[1] = totalsBefore_[0];
+  totalsBefore_[0] = total;
   if (!keepBars_) keptFor_ = SIZE{0, 0};
   int rounds = 0;
   do {
@@ -229,7 +235,7 @@ void CDiagramToolWindow::updateScrollRanges() {
     } else if (rounds == 0) {
       constexpr int kChangesBeforeKeeping = 3;
       const bool changed = horizontal != shownHorizontal || vertical != shownVertical;
-      barChanges_ = changed ? barChanges_ + 1 : 0;
+      barChanges_ = !changed ? 0 : swingsBack ? barChanges_ + 1 : 1;
       if (barChanges_ >= kChangesBeforeKeeping) {
         keepBars_ = true;
         keptFor_ = outer;

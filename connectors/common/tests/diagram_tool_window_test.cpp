@@ -267,6 +267,30 @@ TEST(ToolWindowBars, AViewThatReflowsWithItsBarsComesToRestWithThemShown) {
   DestroyWindow(window.handle());
 }
 
+// Views of other sizes one after another, each needing the bars the one
+// before did not, are a user switching views, not a swing: the bars follow
+// each view, and an empty view (the solution closed) shows none.
+TEST(ToolWindowBars, ViewsOfOtherSizesOneAfterAnotherKeepNoBar) {
+  CToolWindowEngine engine;
+  CFakeHost host;
+  CDiagramToolWindow window{engine, host};
+  window.create(nullptr, "Corvexa", WS_VISIBLE, 0, 0, 300, 180);
+  for (int i = 0; i < 5; ++i) platform::pumpMessages();
+  const struct {
+    int width;
+    int height;
+  } views[] = {{100, 900}, {100, 50}, {100, 700}, {120, 60}, {100, 800}, {140, 40}, {100, 600}, {0, 0}};
+  for (const auto& view : views) {
+    engine.totalX = view.width;
+    engine.totalY = view.height;
+    RedrawWindow(window.handle(), nullptr, nullptr, RDW_INVALIDATE);
+    for (int i = 0; i < 5; ++i) platform::pumpMessages();
+    SCOPED_TRACE(std::to_string(view.width) + "x" + std::to_string(view.height));
+    EXPECT_EQ((GetWindowLong(window.handle(), GWL_STYLE) & WS_VSCROLL) != 0, view.height > 180);
+  }
+  DestroyWindow(window.handle());
+}
+
 TEST_F(ToolWindow, ScrollBarRequestsAndTheWheel) {
   const struct {
     WPARAM request;

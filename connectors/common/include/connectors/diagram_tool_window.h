@@ -107,10 +107,14 @@ class CDiagramToolWindow {
   bool rangesAgain_ = false;
   // A view whose layout follows the client's width can need a bar at one
   // width and not at the width the bar leaves, and so turn it on and off
-  // for ever. After a few updates in a row that each change the bars, no
-  // bar is hidden again until the window's size changes or the view shows
-  // another file.
+  // for ever, its size going back and forth between two. After a few
+  // updates in a row that each change the bars and bring back the size of
+  // two updates before, no bar is hidden again until the window's size
+  // changes, the view shows another file or it is empty. Views of other
+  // sizes one after another (a user switching views) change the bars as
+  // often but are no such swing.
   int barChanges_ = 0;
+  SIZE totalsBefore_[2]{{-1, -1}, {-1, -1}};  // the last update's size, then the one before
   bool keepBars_ = false;
   SIZE keptFor_{0, 0};  // the window's size when the bars began to be kept
 };
