@@ -8,7 +8,9 @@
 // window's picture of a view, of a file, in a run state, must be the one it
 // was the first time (or become it within a second of the window's ticks,
 // which the run reports as late), and a view of one file must not show what
-// it showed of another. The program plotra-soak reads the command line.
+// it showed of another. A click that changed the view (it rolled a box or a
+// section of one) is made once more at the same point, which must put the
+// view back. The program plotra-soak reads the command line.
 //
 // The sources are changed and put back: give copies.
 #include <chrono>
@@ -201,7 +203,7 @@ class CSoak {
         const std::string& file = fileFor(firstFile + n);
         if (!show(type, file)) continue;
         check("running", type, file);
-        if (n == 0) click();
+        if (n == 0) click(type, file);
         if (n == 0 && type == savingType) save(type, file);
       }
     }
@@ -227,12 +229,36 @@ class CSoak {
     return false;
   }
 
-  void click() {
+  // A click at one point of the view, the same in every view. What lies
+  // there depends on the file: on a member the tool window asks the IDE to
+  // open its line (the host only records it), on empty space nothing
+  // happens, but on a box's roll marker or a class's section row outside its
+  // members the box or section rolls up or opens, and the view keeps that
+  // through a save and a pause, as it should. The click is then made once
+  // more, which must roll it back, so that every later picture of the view
+  // is still compared with its first one. The pointer comes to the point
+  // first: what the function views show of the block under it belongs to
+  // the pointer, not to the click.
+  void click(int type, const std::string& file) {
     RECT client{};
     GetClientRect(ide_.window(), &client);
-    ide_.click(client.right / 3, client.bottom / 2);
+    const int x = client.right / 3;
+    const int y = client.bottom / 2;
     std::string error;
-    if (!ide_.waitUntilQuiet(error)) fault("click: " + error);
+    platform::postMouseMessage(ide_.window(), WM_MOUSEMOVE, x, y, 0);
+    platform::pumpMessages();
+    if (!ide_.waitUntilQuiet(error)) return fault("click: " + error);
+    const std::uint64_t before = pictureHash(ide_.window());
+    ide_.click(x, y);
+    if (!ide_.waitUntilQuiet(error)) return fault("click: " + error);
+    if (pictureHash(ide_.window()) == before) return;
+    ide_.click(x, y);
+    if (!ide_.waitUntilQuiet(error)) return fault("click: " + error);
+    if (comesTo(before) >= 0) return;
+    keepPicture(std::string("clicked/") + kTypeNames[type] + "/" + platform::fileNamePart(file),
+                "-cycle" + std::to_string(cycle_));
+    fault(describe("running", type, file) + ": the click at " + std::to_string(x) + "," + std::to_string(y) +
+          " changed the view, and a second click there does not put it back");
   }
 
   // The source changed as a user's edit would change it, saved, and the view
@@ -255,8 +281,7 @@ class CSoak {
   // the first time it was shown; a view of one file differs from the same
   // view of any other file.
   void check(const std::string& state, int type, const std::string& file) {
-    const std::string where = "cycle " + std::to_string(cycle_) + ", " + state + " " + kTypeNames[type] +
-                              (file.empty() ? "" : " of " + platform::fileNamePart(file));
+    const std::string where = describe(state, type, file);
     if (getActiveType() != type)
       fault(where + ": the active type is " + std::to_string(getActiveType()));
     const bool showsFile = type == ACTIVE_FILE || type == MACRO_FILE || type == FUNCTION_FLOW || type == FUNCTION_NSD;
@@ -278,18 +303,32 @@ class CSoak {
     // A view that comes right at a later tick of the window was only late:
     // the wait ended before the window's own follow-up (the caret handed to
     // the function views again). One that does not is left stale.
-    for (int tick = 1; tick <= kLateTicks; ++tick) {
-      platform::pumpMessagesFor(kTickMs);
-      SendMessage(ide_.window(), WM_TIMER, ide_.toolWindow().timerId(), 0);
-      platform::pumpMessages();
-      if (pictureHash(ide_.window()) == found->second) {
-        late_.push_back(where + ": right after " + std::to_string(tick) + " more tick(s) of the window");
-        std::fprintf(stderr, "plotra-soak: late: %s\n", late_.back().c_str());
-        return;
-      }
+    if (const int tick = comesTo(found->second); tick >= 0) {
+      late_.push_back(where + ": right after " + std::to_string(tick) + " more tick(s) of the window");
+      std::fprintf(stderr, "plotra-soak: late: %s\n", late_.back().c_str());
+      return;
     }
     fault(where + ": the picture differs from the first one of " + key + ", and stays so for " +
           std::to_string(kLateTicks) + " ticks");
+  }
+
+  std::string describe(const std::string& state, int type, const std::string& file) const {
+    return "cycle " + std::to_string(cycle_) + ", " + state + " " + kTypeNames[type] +
+           (file.empty() ? "" : " of " + platform::fileNamePart(file));
+  }
+
+  // The number of the window's ticks after which its picture is the one
+  // given: 0 when it is already, -1 when it is not within kLateTicks.
+  int comesTo(std::uint64_t hash) {
+    for (int tick = 0; tick <= kLateTicks; ++tick) {
+      if (tick > 0) {
+        platform::pumpMessagesFor(kTickMs);
+        SendMessage(ide_.window(), WM_TIMER, ide_.toolWindow().timerId(), 0);
+        platform::pumpMessages();
+      }
+      if (pictureHash(ide_.window()) == hash) return tick;
+    }
+    return -1;
   }
 
   void keepPicture(const std::string& key, const std::string& suffix) {
