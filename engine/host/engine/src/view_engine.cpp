@@ -132,6 +132,12 @@ void CViewEngine::workerLoop() {
         phaseProgress_ = 0;
         link_->setRefresh(true);
       }
+      // The blocks the pass freed (temporaries, a saved file's old
+      // analysis) wait for any thread in the shared store: kept in this
+      // thread's lists they serve only this worker, while the other
+      // engines' workers and the user-interface thread map fresh memory
+      // for the same sizes, cycle after cycle.
+      handUnitBlocksBack();
     }
     waitForWork(poll);
   }
