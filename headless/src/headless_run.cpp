@@ -2,6 +2,7 @@
 // given the engine its registry: it links the engine library, whose loading
 // made the application object, and renders the plan's views.
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -33,19 +34,44 @@ constexpr int kLargestPicture = 8000;
 
 bool isFunctionView(int type) { return type == FUNCTION_FLOW || type == FUNCTION_NSD; }
 
-// The first line of each function of the file the function views list, as
-// the caret on each line of the file selects them: what a user reads off
-// the function list.
+// The most a file may hold for the analysis to read it: a larger one is
+// skipped, and holds no function the views list.
+constexpr std::uintmax_t kLargestAnalysedFile = std::uintmax_t{256} << 20;
+
+// How many function starts are looked for: the message names the first 20.
+constexpr size_t kStartsLooked = 21;
+
+// The first lines of the first functions of the file the function views
+// list, as the caret on each line of the file selects them: what a user
+// reads off the function list. The file is read in blocks, so that one
+// huge line is never held whole, and no further than it takes to find
+// kStartsLooked functions.
 std::vector<int> functionStarts(const std::string& hostFile) {
-  std::ifstream in(hostFile, std::ios::binary);
-  int lines = 0;
-  for (std::string line; std::getline(in, line);) ++lines;
   std::vector<int> starts;
-  for (int line = 1; line <= lines; ++line) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(hostFile, error);
+  if (error || size > kLargestAnalysedFile) return starts;
+  std::ifstream in(hostFile, std::ios::binary);
+  std::vector<char> block(1 << 16);
+  int line = 1;
+  bool lineOpen = false;  // a line begun and not yet asked about
+  auto ask = [&] {
     setFunctionCurrentLine(line);
     const int start = getContentLine();
     if (start > 0 && std::find(starts.begin(), starts.end(), start) == starts.end()) starts.push_back(start);
+  };
+  while (starts.size() < kStartsLooked && in) {
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    const std::streamsize got = in.gcount();
+    for (std::streamsize i = 0; i < got && starts.size() < kStartsLooked; ++i) {
+      lineOpen = true;
+      if (block[static_cast<size_t>(i)] != '\n') continue;
+      ask();
+      ++line;
+      lineOpen = false;
+    }
   }
+  if (lineOpen && starts.size() < kStartsLooked) ask();
   std::sort(starts.begin(), starts.end());
   return starts;
 }
@@ -61,8 +87,9 @@ std::string missingFunction(const headless::SViewJob& job) {
   if (starts.empty()) return text + "; the file defines no function the view lists";
   text += "; its functions begin at line";
   text += starts.size() > 1 ? "s " : " ";
-  for (size_t i = 0; i < starts.size() && i < 20; ++i) text += (i > 0 ? ", " : "") + std::to_string(starts[i]);
-  if (starts.size() > 20) text += ", ... (" + std::to_string(starts.size()) + " in all)";
+  for (size_t i = 0; i < starts.size() && i < kStartsLooked - 1; ++i)
+    text += (i > 0 ? ", " : "") + std::to_string(starts[i]);
+  if (starts.size() >= kStartsLooked) text += ", ...";
   return text;
 }
 

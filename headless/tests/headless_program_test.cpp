@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -238,6 +239,20 @@ TEST(HeadlessProgramTest, AFunctionViewWithoutAFunctionSaysWhereTheFunctionsAre)
   const std::vector<std::string> environment = ownFolders(folder);
   folder.write("two.cpp", "// two functions\nint a() {\n  return 1;\n}\n\nvoid b() { }\n");
   const std::string file = folder.host("two.cpp");
+  // Thirty functions, the last on a line without its end: the first twenty
+  // are named.
+  std::string thirty = "\n";
+  std::string named;
+  for (int i = 2; i <= 31; ++i) {
+    thirty += "void f" + std::to_string(i) + "() {}" + (i < 31 ? "\n" : "");
+    if (i <= 21) named += (named.empty() ? "" : ", ") + std::to_string(i);
+  }
+  folder.write("thirty.cpp", thirty);
+  // A 40 GB sparse file of one line, which the analysis does not read: it is
+  // not read for the message either.
+  const std::string huge = folder.host("huge.cpp");
+  { std::ofstream(huge, std::ios::binary); }
+  fs::resize_file(huge, std::uintmax_t{40} << 30);
   const struct {
     std::vector<std::string> arguments;
     std::string err;
@@ -246,6 +261,11 @@ TEST(HeadlessProgramTest, AFunctionViewWithoutAFunctionSaysWhereTheFunctionsAre)
        "Function Flow: line 5 of " + file + " lies in no function; its functions begin at lines 2, 6"},
       {{"--view", "4", "--file", file},
        "Function NSD: --line names no line of " + file + " for the function to show; its functions begin at lines 2, 6"},
+      {{"--view", "3", "--file", folder.host("thirty.cpp"), "--line", "1"},
+       "Function Flow: line 1 of " + folder.host("thirty.cpp") + " lies in no function; its functions begin at lines " +
+           named + ", ..."},
+      {{"--view", "3", "--file", huge, "--line", "1"},
+       "Function Flow: line 1 of " + huge + " lies in no function; the file defines no function the view lists"},
   };
   for (const auto& c : cases) {
     const SRun result = run(c.arguments, folder, environment);
