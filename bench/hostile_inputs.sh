@@ -249,6 +249,10 @@ for build in "${builds[@]}"; do
     check='test -s a.png && echo picture written || echo no picture'
     run_case "40 GB sparse source (Active File)" "$limit" "$headless" --view 0 --file big.cpp --out a.png
     new_case
+    truncate -s 40G "$case_dir/big.cpp"
+    run_case "40 GB sparse source (Function Flow at line 1)" "$limit" "$headless" --view 3 --file big.cpp --line 1 \
+      --out f.png
+    new_case
     truncate -s 3G "$case_dir/big.cpp"
     check='test -s a.png && echo picture written || echo no picture'
     run_case "3 GB sparse source (Active File)" "$limit" "$headless" --view 0 --file big.cpp --out a.png
