@@ -441,6 +441,13 @@ void CFunctionViewEngine::draw(HDC dc, int x, int y, int width, int height) {
   } catch (...) {
     logCaught("Drawing the function view");
   }
+  // A file the analysis skipped lists no function: the view says why.
+  if (selectedRecord() == nullptr) {
+    if (const std::string note = skippedNote(); !note.empty()) {
+      SetBkMode(dc, TRANSPARENT);
+      TextOut(dc, x + 8, y + originY() + 8, note.c_str(), static_cast<int>(note.size()));
+    }
+  }
   currentBar().paint(dc, width, height, x, y);
   if (navigatorActive_) drawNavigator(dc);
 }

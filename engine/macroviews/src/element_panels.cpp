@@ -46,6 +46,11 @@ void CElementPanels::measure(HDC dc, CFontSet& fonts, CMacroTheme& theme) {
   measurer.measureTree(trees_[0]);
   measurer.measureTree(trees_[1]);
   headers_[1] = {0, 0};
+  noteSize_ = note_.empty() ? SIZE{0, 0} : measurer.textSize(fonts.secondFont, note_);
+  if (!note_.empty()) {  // 4 pixels each side, as the titles have
+    noteSize_.cx += 4;
+    noteSize_.cy += 4;
+  }
   for (int i = 0; i < sections_; ++i) {
     headers_[i] = empty() ? SIZE{0, 0} : measurer.textSize(fonts.secondFont, titles_[i]);
     headers_[i].cy += 4;
@@ -56,11 +61,11 @@ void CElementPanels::place(const SArrangeSettings& settings, int clientWidth, in
   const int width = arrangeWidth(clientWidth);
   const SIZE first = CMacroArranger(trees_[0], settings, width).arrangeTree();
   const SIZE second = CMacroArranger(trees_[1], settings, width).arrangeTree();
-  firstHeight_ = first.cy;
-  contentWidth_ = std::max({first.cx, second.cx, headers_[0].cx, headers_[1].cx});
-  contentHeight_ = barHeight + headers_[0].cy + first.cy + headers_[1].cy + second.cy;
-  moveTree(trees_[0], 0, barHeight + headers_[0].cy);
-  moveTree(trees_[1], 0, barHeight + headers_[0].cy + first.cy + headers_[1].cy);
+  firstHeight_ = noteSize_.cy + first.cy;
+  contentWidth_ = std::max({first.cx, second.cx, headers_[0].cx, headers_[1].cx, noteSize_.cx});
+  contentHeight_ = barHeight + headers_[0].cy + firstHeight_ + headers_[1].cy + second.cy;
+  moveTree(trees_[0], 0, barHeight + headers_[0].cy + noteSize_.cy);
+  moveTree(trees_[1], 0, barHeight + headers_[0].cy + firstHeight_ + headers_[1].cy);
 }
 
 void CElementPanels::paint(HDC dc, CFontSet& fonts, CMacroTheme& theme, const RECT& visible, bool barShown) {
@@ -97,6 +102,10 @@ void CElementPanels::paintSectionHeaders(HDC dc, CFontSet& fonts, CMacroTheme& t
   SetTextColor(dc, text);
   TextOut(dc, 28, top + 2, titles_[0].c_str(), static_cast<int>(titles_[0].size()));
   if (sections_ == 2) TextOut(dc, 28, second + 2, titles_[1].c_str(), static_cast<int>(titles_[1].size()));
+  if (!note_.empty()) {
+    SetBkMode(dc, TRANSPARENT);
+    TextOut(dc, 8, top + headers_[0].cy + 4, note_.c_str(), static_cast<int>(note_.size()));
+  }
   SetBkColor(dc, oldBack);
   font.unselect();
 }

@@ -198,9 +198,11 @@ void CMacroViewEngine::buildElementTrees(HDC dc) {
   if (treesBuilt_) memo_.save(panels_.tree(0), panels_.tree(1));
   if (link_->activeType() == MACRO_FILE) {
     panels_.setTitles("( Contents of Active C++ file )", "( Contents of The Rest )");
+    panels_.setNote(skippedNote());
     panels_.buildByFile(root, filter, defaultRoll, toLowerCopy(shownFile()));
   } else {
     panels_.setTitles("( Contents of The Project )", "");
+    panels_.setNote("");
     panels_.buildWhole(root, filter, defaultRoll);
   }
   panels_.measure(dc, *fonts_, *theme_);

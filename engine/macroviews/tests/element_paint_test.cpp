@@ -358,6 +358,26 @@ TEST(ElementPanels, StackBelowTheBarAndTheTitles) {
   const int top = 28;
   EXPECT_GT(canvas.count(28, top, 28 + title.cx, top + title.cy + 4, 0x000000), 20);
   EXPECT_EQ(canvas.at(10, top + panels.headerSize(0).cy / 2 + 1), RGB(128, 128, 128));
+
+  // A note under the first title (a skipped file's reason) takes a line of
+  // its own above the first tree, even with both trees empty, and shows.
+  const std::string text = "big.cpp was not analysed: too large to read";
+  const SIZE line = extent(fonts.secondFont, text);
+  const int firstBefore = panels.tree(0)[0].y;
+  const int secondBefore = panels.tree(1)[0].y;
+  panels.setNote(text);
+  panels.measure(canvas.dc(), fonts, theme);
+  panels.place(SArrangeSettings{}, 400, 28);
+  EXPECT_EQ(panels.tree(0)[0].y, firstBefore + line.cy + 8);
+  EXPECT_EQ(panels.tree(1)[0].y, secondBefore + line.cy + 8);
+  none.setNote(text);
+  none.measure(canvas.dc(), fonts, theme);
+  none.place(SArrangeSettings{}, 400, 28);
+  EXPECT_EQ(none.contentWidth(), line.cx + 8);
+  CCanvas noted(400, 300);
+  none.paint(noted.dc(), fonts, theme, RECT{0, 0, 400, 300}, true);
+  const int noteTop = top + none.headerSize(0).cy + 4;
+  EXPECT_GT(noted.count(8, noteTop, 8 + line.cx, noteTop + line.cy, 0x000000), 20);
 }
 
 }  // namespace

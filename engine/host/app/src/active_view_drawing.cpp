@@ -40,12 +40,9 @@ void CActiveViewEngine::arrangeAndDraw(HDC dc) {
   contentWidth_ = panels_.contentWidth();
   contentHeight_ = panels_.contentHeight();
   // A file the analysis skipped shows why, not an empty view.
-  if (const std::string shown = shownFile(); !shown.empty()) {
-    if (const std::string reason = analyser_->skippedReason(shown); !reason.empty()) {
-      const std::string text = shown.substr(shown.find_last_of("\\/") + 1) + " was not analysed: " + reason;
-      SetBkMode(dc, TRANSPARENT);
-      TextOut(dc, paint_.x + 8, paint_.y + bar_.height() + 8, text.c_str(), static_cast<int>(text.size()));
-    }
+  if (const std::string text = skippedNote(); !text.empty()) {
+    SetBkMode(dc, TRANSPARENT);
+    TextOut(dc, paint_.x + 8, paint_.y + bar_.height() + 8, text.c_str(), static_cast<int>(text.size()));
   }
 }
 

@@ -382,6 +382,14 @@ std::string CViewEngine::shownFile() const {
   return shownFile_;
 }
 
+std::string CViewEngine::skippedNote() const {
+  const std::string shown = shownFile();
+  if (shown.empty() || analyser_ == nullptr) return {};
+  const std::string reason = analyser_->skippedReason(shown);
+  if (reason.empty()) return {};
+  return shown.substr(shown.find_last_of("\\/") + 1) + " was not analysed: " + reason;
+}
+
 void CViewEngine::setShownFile(const std::string& path) {
   std::lock_guard<std::mutex> lock(shownMutex_);
   shownFile_ = path;

@@ -108,6 +108,10 @@ class CViewEngine {
   std::string statusText() const;
   std::string shownFile() const;
   std::string pendingFile() const;
+  // "NAME was not analysed: REASON" for a shown file the analysis skipped
+  // (too large, unreadable), which the file's views write in place of a
+  // diagram; "" otherwise. With the analysis lock held.
+  std::string skippedNote() const;
   // The lock a pass holds for its whole run (tests hold it to stand for a
   // pass).
   platform::CSlotLock& analysisLock() { return analysisLock_; }

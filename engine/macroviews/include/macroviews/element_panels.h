@@ -30,6 +30,9 @@ class CElementPanels {
     titles_[0] = std::move(first);
     titles_[1] = std::move(second);
   }
+  // A line of text under the first title, above its boxes ("" for none):
+  // why the active file shows nothing.
+  void setNote(std::string text) { note_ = std::move(text); }
 
   // Builds both trees from the model root: the first keeps what the split
   // keeps, the second what it drops. The Active File view splits by the
@@ -58,7 +61,7 @@ class CElementPanels {
   SIZE headerSize(int index) const { return headers_[index]; }
   int contentWidth() const { return contentWidth_; }
   int contentHeight() const { return contentHeight_; }
-  bool empty() const { return trees_[0].empty() && trees_[1].empty(); }
+  bool empty() const { return trees_[0].empty() && trees_[1].empty() && note_.empty(); }
   // 2, or 1 after buildWhole.
   int sections() const { return sections_; }
 
@@ -66,6 +69,8 @@ class CElementPanels {
   void paintSectionHeaders(HDC dc, CFontSet& fonts, CMacroTheme& theme, bool barShown);
 
   std::string titles_[2];
+  std::string note_;
+  SIZE noteSize_{0, 0};
   ElementTree trees_[2];
   HitList hits_;
   SIZE headers_[2]{{0, 0}, {0, 0}};
