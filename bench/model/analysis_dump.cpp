@@ -253,8 +253,10 @@ int main(int argc, char** argv) {
   CAnalysisContext context(!angleFolders.empty());
   context.reanalyseIncludes = sameNameFiles;
   context.keepProjectMacros = true;  // written out with each file
-  context.quotedIncludeFolders = includeFolders;
-  context.angleIncludeFolders = angleFolders;
+  CBuildSettings::SInput input;
+  input.quotedFolders = includeFolders;
+  input.angleFolders = angleFolders;
+  context.applySettings(CBuildSettings::make(std::move(input)));
   context.addFiles(paths);
   CAnalysisManager manager(&context);
   manager.parseFiles();

@@ -143,7 +143,9 @@ int main(int argc, char** argv) {
 
   CAnalysisContext context(false);
   context.console = false;
-  context.quotedIncludeFolders = includeFolders;
+  CBuildSettings::SInput input;
+  input.quotedFolders = includeFolders;
+  context.applySettings(CBuildSettings::make(std::move(input)));
   context.addFiles(paths);
   CAnalysisManager manager(&context);
   manager.parseFiles();

@@ -126,7 +126,9 @@ int main(int argc, char** argv) {
     CAnalysisContext context(false);
     context.console = false;
     context.reanalyseIncludes = sameNameFiles;
-    context.quotedIncludeFolders = includeFolders;
+    CBuildSettings::SInput input;
+    input.quotedFolders = includeFolders;
+    context.applySettings(CBuildSettings::make(std::move(input)));
     context.addFiles(engineFiles);
     CAnalysisManager manager(&context);
     const auto t0 = std::chrono::steady_clock::now();

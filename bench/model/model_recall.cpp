@@ -1427,20 +1427,20 @@ int main(int argc, char** argv) {
   context.console = false;
   context.reanalyseIncludes = false;
   context.keepProjectMacros = true;  // a miss is put down to a macro by them
-  for (const std::string& folder : includes) {
-    context.angleIncludeFolders.push_back(platform::toWindowsPath(folder));
-    context.quotedIncludeFolders.push_back(platform::toWindowsPath(folder));
-  }
+  std::vector<std::string> folders;
+  for (const std::string& folder : includes) folders.push_back(platform::toWindowsPath(folder));
+  std::vector<SPredefinedWord> words;
   for (const std::string& define : defines) {
     SPredefinedWord word;
     const size_t equals = define.find('=');
     word.name = define.substr(0, equals);
     if (equals != std::string::npos) {
       word.hasValue = true;
-      word.value = std::atol(define.c_str() + equals + 1);
+      word.value = define.substr(equals + 1);
     }
-    context.predefinedWords.push_back(word);
+    words.push_back(word);
   }
+  context.applySettings(CBuildSettings::of(std::move(words), std::move(folders)));
   context.addFiles(engineFiles);
   CAnalysisManager manager(&context);
   manager.parseFiles();

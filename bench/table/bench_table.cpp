@@ -170,10 +170,9 @@ double parsing(const SCorpus& corpus, SWalkTally& tally) {
   CAnalysisContext context(true);
   context.console = false;
   context.reanalyseIncludes = false;
-  for (const std::string& folder : includeFolders) {
-    context.quotedIncludeFolders.push_back(platform::toWindowsPath(folder));
-    context.angleIncludeFolders.push_back(platform::toWindowsPath(folder));
-  }
+  std::vector<std::string> folders;
+  for (const std::string& folder : includeFolders) folders.push_back(platform::toWindowsPath(folder));
+  context.applySettings(CBuildSettings::of({}, std::move(folders)));
   context.addFiles(paths);
   CAnalysisManager manager(&context);
   const double t0 = bench::threadSeconds();

@@ -8,10 +8,7 @@
 #include <cstring>
 
 #include "frontend/console_line.h"
-#include "frontend/define_parser.h"
 #include "frontend/log_prefix.h"
-#include "frontend/macro_definition.h"
-#include "frontend/token_store.h"
 #include "frontend/unit_text.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -74,11 +71,9 @@ void CAnalysisContext::setAllShown(bool value) {
   for (auto& [path, flags] : fileFlags) flags.show = value;
 }
 
-void CAnalysisContext::applySettings(const SAnalysisSettings& settings) {
-  predefinedWords = settings.predefinedWords;
-  quotedIncludeFolders = settings.quotedIncludeFolders;
-  angleIncludeFolders = settings.angleIncludeFolders;
-  searchAngleFolders = !angleIncludeFolders.empty();
+void CAnalysisContext::applySettings(std::shared_ptr<const CBuildSettings> settings) {
+  settings_ = settings != nullptr ? std::move(settings) : CBuildSettings::none();
+  searchAngleFolders = !settings_->angleFolders().empty();
 }
 
 void CAnalysisContext::clearFiles() {
@@ -92,37 +87,6 @@ void CAnalysisContext::markBuilt(const std::string& path) { builtNames.insert(to
 bool CAnalysisContext::isBuilt(const std::string& path) const { return builtNames.count(toLowerCopy(path)) != 0; }
 
 long SPredefinedWord::number() const { return std::strtol(value.c_str(), nullptr, 10); }
-
-namespace {
-
-// The definition a word makes, read as the line "#define NAME VALUE" would
-// be; null when that line defines nothing.
-std::shared_ptr<const SMacroDefinition> wordMacro(const SPredefinedWord& word) {
-  std::string line = "#define " + word.name;
-  if (word.hasValue) line += " " + word.value;
-  // A word is one line: what follows a line break is no part of it.
-  line.resize(std::min(line.find_first_of("\r\n"), line.size()));
-  TokenVector tokens;
-  scanText(line + "\n", tokens, false);
-  if (tokens.size() < 3 || tokens[0].type != SHARP || tokens[1].type != WORD_DEFINE || tokens[2].type != IDENTIFIER)
-    return nullptr;
-  CDefineParser parser(tokens, false);
-  parser.run(0);
-  if (!parser.complete || parser.definition.name.empty()) return nullptr;
-  return std::make_shared<const SMacroDefinition>(std::move(parser.definition));
-}
-
-}  // namespace
-
-const std::vector<std::shared_ptr<const SMacroDefinition>>& CAnalysisContext::predefinedMacros() {
-  if (macrosMadeFor_ != predefinedWords) {
-    predefinedMacros_.clear();
-    for (const SPredefinedWord& word : predefinedWords)
-      if (auto macro = wordMacro(word)) predefinedMacros_.push_back(std::move(macro));
-    macrosMadeFor_ = predefinedWords;
-  }
-  return predefinedMacros_;
-}
 
 int CAnalysisContext::addFileNumber(const std::string& path) {
   auto [at, inserted] = fileNumbers.emplace(path, static_cast<int>(fileNumbers.size()));
@@ -208,17 +172,17 @@ bool CAnalysisContext::includePathExists(const std::string& path) {
 
 std::string CAnalysisContext::includeInFolders(bool angle, const std::string& name) {
   const int form = angle ? 0 : 1;
-  const std::vector<std::string>& folders = angle ? angleIncludeFolders : quotedIncludeFolders;
-  std::unordered_map<std::string, std::string>& answers = folderIncludes_[form];
-  if (foldersIncluded_[form] != folders) {
-    answers.clear();
-    foldersIncluded_[form] = folders;
+  const std::vector<SIncludeFolder>& folders = angle ? settings_->angleFolders() : settings_->quotedFolders();
+  if (answersVersion_ != settings_->version()) {
+    for (auto& answers : folderIncludes_) answers.clear();
+    answersVersion_ = settings_->version();
   }
+  std::unordered_map<std::string, std::string>& answers = folderIncludes_[form];
   auto found = answers.find(name);
   if (found != answers.end()) return found->second;
   std::string answer;
-  for (const std::string& folder : folders) {
-    std::string candidate = folder + "\\" + name;
+  for (const SIncludeFolder& folder : folders) {
+    std::string candidate = folder.path + "\\" + name;
     if (includePathExists(candidate)) {
       answer = std::move(candidate);
       break;

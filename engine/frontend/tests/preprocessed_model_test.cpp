@@ -196,7 +196,7 @@ TEST(PreprocessedModel, TheLanguageOfAFileDecidesItsPredefinedMacros) {
   }
   // A predefined word of the same name wins.
   Project project;
-  project.context.predefinedWords.push_back({"__cplusplus", "199711L", true});
+  project.context.applySettings(CBuildSettings::of({{"__cplusplus", "199711L", true}}));
   EXPECT_EQ(names(project.model("a.cpp", "#if __cplusplus > 199711L\nint modern;\n#endif\nint any;\n")), "any");
 }
 

@@ -317,8 +317,11 @@ TEST(Preprocessor, IncludeResolution) {
   project.write("p/sub/a.h", "#define A 1\n");
   project.write("quoted/q.h", "#define Q 2\n");
   project.write("angle/w.h", "int w;\n");
-  project.context.quotedIncludeFolders = {project.dir.win("quoted")};
-  project.context.angleIncludeFolders = {project.dir.win("angle")};
+  CBuildSettings::SInput input;
+  input.quotedFolders = {project.dir.win("quoted")};
+  input.angleFolders = {project.dir.win("angle")};
+  project.context.applySettings(CBuildSettings::make(input));
+  project.context.searchAngleFolders = false;
   project.run("p/main.cpp");
   // Angle includes are not followed while the switch is off.
   EXPECT_EQ(project.includes(), (std::vector<int>{0, 1}));
@@ -329,8 +332,7 @@ TEST(Preprocessor, IncludeResolution) {
   Project angle;
   angle.write("p/main.cpp", "#include <w.h>\n");
   angle.write("angle/w.h", "int w;\n");
-  angle.context.searchAngleFolders = true;
-  angle.context.angleIncludeFolders = {angle.dir.win("angle")};
+  angle.context.applySettings(CBuildSettings::of({}, {angle.dir.win("angle")}));
   angle.run("p/main.cpp");
   ASSERT_EQ(angle.includes(), (std::vector<int>{0}));
   EXPECT_EQ(angle.tokensOf(0), "int w ; |");
@@ -370,8 +372,8 @@ TEST(Preprocessor, HasIncludeAnswersWhetherTheHeaderIsFound) {
                                     "\nint taken;\n#endif\n#ifdef __has_include\nint known;\n#endif\n");
     project.write("p/sub/a.h", "");
     project.write("angle/sys/w.h", "");
+    project.context.applySettings(CBuildSettings::of({}, {project.dir.win("angle")}));
     project.context.searchAngleFolders = c.angleSearch;
-    project.context.angleIncludeFolders = {project.dir.win("angle")};
     project.run("p/main.cpp");
     const std::string tokens = render(project.main->tokenStore.tokens);
     EXPECT_EQ(tokens.find("int taken") != std::string::npos, c.taken) << c.condition;

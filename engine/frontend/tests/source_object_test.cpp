@@ -125,18 +125,23 @@ TEST(AnalysisContext, IncludeNamesAreFoundInTheFoldersOfTheirForm) {
   dir.write("b/both.h", "");
   dir.write("b/only_b.h", "");
   CAnalysisContext context(true);
-  context.angleIncludeFolders = {dir.win("a"), dir.win("b")};
-  context.quotedIncludeFolders = {dir.win("b")};
+  auto settings = [&](std::vector<std::string> angle, std::vector<std::string> quoted) {
+    CBuildSettings::SInput input;
+    input.angleFolders = std::move(angle);
+    input.quotedFolders = std::move(quoted);
+    return CBuildSettings::make(std::move(input));
+  };
+  context.applySettings(settings({dir.win("a"), dir.win("b")}, {dir.win("b")}));
   EXPECT_EQ(context.includeInFolders(true, "both.h"), dir.win("a") + "\\both.h");
   EXPECT_EQ(context.includeInFolders(false, "both.h"), dir.win("b") + "\\both.h");
   EXPECT_EQ(context.includeInFolders(true, "only_b.h"), dir.win("b") + "\\only_b.h");
   EXPECT_EQ(context.includeInFolders(true, "none.h"), "");
 
-  context.angleIncludeFolders = {dir.win("b")};
+  context.applySettings(settings({dir.win("b")}, {}));
   EXPECT_EQ(context.includeInFolders(true, "both.h"), dir.win("b") + "\\both.h");
 
   dir.write("a/none.h", "");
-  context.angleIncludeFolders = {dir.win("a")};
+  context.applySettings(settings({dir.win("a")}, {}));
   EXPECT_EQ(context.includeInFolders(true, "none.h"), "");  // the listing of a holds for the pass
   context.forgetIncludeLookups();
   EXPECT_EQ(context.includeInFolders(true, "none.h"), dir.win("a") + "\\none.h");
@@ -191,13 +196,13 @@ TEST(SourceObject, PredefinedWordsBecomeMacros) {
   CAnalysisContext context(false);
   // A value is read as the body of "#define NAME VALUE"; a name may carry a
   // parameter list; a name that is no identifier defines nothing.
-  context.predefinedWords = {{"WIN32", "", false},
+  context.applySettings(CBuildSettings::of({{"WIN32", "", false},
                              {"LEVEL", "-5", true},
                              {"API", "__declspec(dllexport)", true},
                              {"TWICE(x)", "((x) * 2)", true},
                              {"NAME", "mylib", true},
                              {"1BAD", "1", true},
-                             {"LEVEL", "3", true}};
+                             {"LEVEL", "3", true}}));
   CProjectFile file("Z:\\a.c", &context);
   ASSERT_EQ(file.macros.size(), 7u);  // and __STDC__ and __STDC_VERSION__
   auto body = [&](const char* name) {
@@ -215,6 +220,31 @@ TEST(SourceObject, PredefinedWordsBecomeMacros) {
   EXPECT_TRUE(file.macros.at("TWICE")->functionLike);
   EXPECT_EQ(file.macros.at("TWICE")->parameters, std::vector<std::string>{"x"});
   EXPECT_EQ(file.macros.count("1BAD"), 0u);
+
+  // The name and the value are each their own part: a value that begins
+  // with a parenthesis is the body, a name whose list does not close or
+  // that holds two names defines nothing, a line break ends either.
+  const struct {
+    SPredefinedWord word;
+    const char* body;  // null: no definition
+    bool functionLike;
+  } parts[] = {
+      {{"F", "(x) x", true}, "( x ) x", false},
+      {{"G(a,b)", "a+b", true}, "a + b", true},
+      {{"H(a", ") a", true}, nullptr, false},
+      {{"TWO WORDS", "1", true}, nullptr, false},
+      {{"CUT", "1\nint x;", true}, "1", false},
+  };
+  for (const auto& part : parts) {
+    const auto macro = predefinedWordMacro(part.word);
+    ASSERT_EQ(macro != nullptr, part.body != nullptr) << part.word.name;
+    if (macro == nullptr) continue;
+    std::string text;
+    for (const SToken& token : macro->body)
+      text += std::string(text.empty() ? "" : " ") + (token.text() != nullptr ? token.text() : tokenSpelling(token.type));
+    EXPECT_EQ(text, part.body) << part.word.name;
+    EXPECT_EQ(macro->functionLike, part.functionLike) << part.word.name;
+  }
 
   CIncludedFile header("Z:\\a.h", &context, 1);
   EXPECT_TRUE(header.macros.empty());

@@ -5,15 +5,14 @@
 #include <type_traits>
 #include <vector>
 
-#include "frontend/analysis_context.h"
 #include "host/registry_key.h"
 #include "platform/engine_error.h"
 #include "platform/gdi.h"
+#include "platform/paths.h"
 #include "platform/product.h"
 #include "platform/registry.h"
 #include "platform/settings_folder.h"
 #include "platform/version.h"
-#include "project_files.h"
 #include "text_numbers.h"
 
 namespace {
@@ -189,36 +188,36 @@ void CEngineOptions::addProjectDefine(const std::string& text) {
   word.name = text.substr(0, equals);
   word.value = equals == std::string::npos ? "1" : text.substr(equals + 1);
   word.hasValue = true;
-  projectPredefinedWords.insert(std::move(word));
+  if (projectPredefinedWords.insert(std::move(word)).second) noteSettingsEdited();
 }
 
 void CEngineOptions::addProjectIncludeFolders(const std::vector<std::string>& folders) {
-  for (const std::string& folder : folders) plotra_host::appendFolder(projectIncludeFolders, folder);
+  // Each folder once, compared without regard to case, in time linear in
+  // their number.
+  for (const std::string& folder : folders) {
+    if (!projectFolderKeys_.insert(platform::toLowerAscii(folder)).second) continue;
+    projectIncludeFolders.push_back(folder);
+    noteSettingsEdited();
+  }
 }
 
 void CEngineOptions::clearProjectSettings() {
+  if (projectPredefinedWords.empty() && projectIncludeFolders.empty() && projectFolderKeys_.empty()) return;
   projectPredefinedWords.clear();
   projectIncludeFolders.clear();
+  projectFolderKeys_.clear();
+  noteSettingsEdited();
 }
 
-void CEngineOptions::copyPredefinedWords(CAnalysisContext& context) const {
-  std::vector<SPredefinedWord>& target = context.predefinedWords;
-  target.clear();
-  target.insert(target.end(), commonPredefinedWords.begin(), commonPredefinedWords.end());
-  target.insert(target.end(), projectPredefinedWords.begin(), projectPredefinedWords.end());
-}
-
-SAnalysisSettings CEngineOptions::analysisSettings() const {
-  SAnalysisSettings settings;
-  settings.predefinedWords.assign(commonPredefinedWords.begin(), commonPredefinedWords.end());
-  settings.predefinedWords.insert(settings.predefinedWords.end(), projectPredefinedWords.begin(),
-                                  projectPredefinedWords.end());
-  settings.angleIncludeFolders = projectIncludeFolders;
-  settings.quotedIncludeFolders = projectIncludeFolders;
+std::shared_ptr<const CBuildSettings> CEngineOptions::buildSettings() const {
+  CBuildSettings::SInput input;
+  input.projectWords.assign(projectPredefinedWords.begin(), projectPredefinedWords.end());
+  input.userWords.assign(commonPredefinedWords.begin(), commonPredefinedWords.end());
+  input.angleFolders = projectIncludeFolders;
+  input.quotedFolders = projectIncludeFolders;
   if (const std::vector<std::string>* list = currentIncludeDirectories())
-    for (const std::string& folder : *list)
-      if (!folder.empty()) plotra_host::appendFolder(settings.quotedIncludeFolders, folder);
-  return settings;
+    input.quotedFolders.insert(input.quotedFolders.end(), list->begin(), list->end());
+  return CBuildSettings::make(std::move(input));
 }
 
 void CEngineOptions::collectFontNames(HDC dc) {

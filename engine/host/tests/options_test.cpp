@@ -287,37 +287,49 @@ TEST_F(OptionsTest, ProjectDefinesBecomeProjectWords) {
                                          options->projectPredefinedWords.end()),
             expected);
 
-  options->commonPredefinedWords.insert({"ZED", "1", true});
-  options->commonPredefinedWords.insert({"ALPHA", "", false});
-  CAnalysisContext context(false);
-  context.predefinedWords = {{"OLD", "", false}};
-  options->copyPredefinedWords(context);
-  std::vector<std::string> names;
-  for (const SPredefinedWord& w : context.predefinedWords) names.push_back(w.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"ALPHA", "ZED", "", "API", "EMPTY", "LEVEL", "MODE", "_DEBUG"}));
 }
 
-// What the views analyse with: the common words before the project's, the
-// project's folders for both forms of #include, the current list for the
-// quoted form only, each folder once.
-TEST_F(OptionsTest, AnalysisSettingsJoinTheUsersAndTheProjects) {
+// What the views analyse with: the project's words, then the common words,
+// which stand above them; the project's folders for both forms of
+// #include, the current list for the quoted form only, each folder once.
+TEST_F(OptionsTest, BuildSettingsJoinTheUsersAndTheProjects) {
   auto options = makeOptions();
-  options->commonPredefinedWords.insert({"COMMON", "", false});
+  options->commonPredefinedWords.insert({"ZED", "1", true});
+  options->commonPredefinedWords.insert({"LEVEL", "4", true});
   options->addProjectDefine("USE_FAST_PATH");
+  options->addProjectDefine("LEVEL=3");
   options->addProjectIncludeFolders({"Z:\\p\\inc", "Z:\\p\\INC", "Z:\\p\\third"});
   options->includeLists[1] = {"Z:\\sys", "", "Z:\\p\\third"};
   options->includeDirectory = 1;
-  const SAnalysisSettings settings = options->analysisSettings();
-  EXPECT_EQ(settings.predefinedWords,
-            (std::vector<SPredefinedWord>{{"COMMON", "", false}, {"USE_FAST_PATH", "1", true}}));
-  EXPECT_EQ(settings.angleIncludeFolders, (std::vector<std::string>{"Z:\\p\\inc", "Z:\\p\\third"}));
-  EXPECT_EQ(settings.quotedIncludeFolders, (std::vector<std::string>{"Z:\\p\\inc", "Z:\\p\\third", "Z:\\sys"}));
-  options->includeDirectory = -1;
+  const auto settings = options->buildSettings();
+  std::vector<std::string> names;
+  for (const SPredefinedWord& w : settings->words()) names.push_back(w.name + "=" + w.value);
+  EXPECT_EQ(names, (std::vector<std::string>{"LEVEL=3", "USE_FAST_PATH=1", "LEVEL=4", "ZED=1"}));
+  ASSERT_EQ(settings->overrides().size(), 1u);
+  EXPECT_EQ(settings->overrides()[0].name, "LEVEL");
+  auto paths = [](const std::vector<SIncludeFolder>& folders) {
+    std::vector<std::string> out;
+    for (const SIncludeFolder& folder : folders) out.push_back(folder.path);
+    return out;
+  };
+  EXPECT_EQ(paths(settings->angleFolders()), (std::vector<std::string>{"Z:\\p\\inc", "Z:\\p\\third"}));
+  EXPECT_EQ(paths(settings->quotedFolders()),
+            (std::vector<std::string>{"Z:\\p\\inc", "Z:\\p\\third", "Z:\\sys"}));
+  EXPECT_EQ(settings->quotedFolders()[2].key, "z:\\sys");
+
+  // Only a change moves the revision the application makes settings anew for.
+  const uint64_t revision = options->settingsRevision();
+  options->addProjectDefine("LEVEL=3");
+  options->addProjectIncludeFolders({"Z:\\P\\Inc"});
+  EXPECT_EQ(options->settingsRevision(), revision);
   options->clearProjectSettings();
-  const SAnalysisSettings cleared = options->analysisSettings();
-  EXPECT_EQ(cleared.predefinedWords.size(), 1u);
-  EXPECT_TRUE(cleared.quotedIncludeFolders.empty());
-  EXPECT_TRUE(cleared.angleIncludeFolders.empty());
+  EXPECT_NE(options->settingsRevision(), revision);
+  options->includeDirectory = -1;
+  const auto cleared = options->buildSettings();
+  EXPECT_EQ(cleared->words().size(), 2u);
+  EXPECT_TRUE(cleared->quotedFolders().empty());
+  EXPECT_TRUE(cleared->angleFolders().empty());
+  EXPECT_NE(cleared->version(), settings->version());
 }
 
 TEST(CppSourceFileTest, OnlyCppCcAndCEndingsAfterSomeNameAreSources) {

@@ -19,9 +19,7 @@
 CMacroPreviewView::CMacroPreviewView(CEngineOptions& options) : options_(options) {
   context_ = std::make_unique<CAnalysisContext>(false);
   analyser_ = std::make_unique<CAnalyser>(context_.get());
-  if (const std::vector<std::string>* folders = options.currentIncludeDirectories())
-    context_->quotedIncludeFolders = *folders;
-  options.copyPredefinedWords(*context_);
+  context_->applySettings(options.buildSettings());
   context_->console = false;
   context_->reanalyseIncludes = false;
   context_->progress = 0;

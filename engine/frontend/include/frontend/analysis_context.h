@@ -21,19 +21,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "frontend/predefined_word.h"
-
-struct SMacroDefinition;
-
-// What a pass takes from the user's and the project's settings: the words
-// every project file starts with, and where #include looks.
-struct SAnalysisSettings {
-  std::vector<SPredefinedWord> predefinedWords;
-  std::vector<std::string> quotedIncludeFolders;
-  // Searched for #include <...>; none leaves angle includes unfollowed.
-  std::vector<std::string> angleIncludeFolders;
-  bool operator==(const SAnalysisSettings&) const = default;
-};
+#include "frontend/build_settings.h"
 
 struct SFileFlags {
   bool analyse = false;  // the next "Parsing files." step analyses the file
@@ -67,9 +55,12 @@ class CAnalysisContext {
   bool isShowSet(const std::string& path) const;
   void setShown(const std::string& path, bool value = true);  // known paths only
   void setAllShown(bool value);
-  // Takes the words and folders of the settings; angle includes are
-  // followed exactly when the settings name folders for them.
-  void applySettings(const SAnalysisSettings& settings);
+  // Takes the words and folders of the settings (null: none); angle
+  // includes are followed exactly when the settings name folders for them.
+  void applySettings(std::shared_ptr<const CBuildSettings> settings);
+  // The settings the pass analyses with; never null.
+  const CBuildSettings& settings() const { return *settings_; }
+  const std::shared_ptr<const CBuildSettings>& sharedSettings() const { return settings_; }
 
   // Forgets every known file and the names built from them.
   void clearFiles();
@@ -83,19 +74,10 @@ class CAnalysisContext {
 
   std::set<std::string> files;  // every path handed over, as given
   std::map<std::string, SFileFlags> fileFlags;
-  // Folders for #include <...> (searched only with searchAngleFolders) and
-  // for #include "..." (after the including file's folder). A caller with a
-  // single include-folder list fills the quoted one.
-  std::vector<std::string> angleIncludeFolders;
-  std::vector<std::string> quotedIncludeFolders;
-  std::vector<SPredefinedWord> predefinedWords;  // macros of every project file
-  // The predefined words as macros, in order (a later word of a name wins,
-  // as a later definition does), made once for the words as they stand: a
-  // word whose name and value make no definition is left out.
-  const std::vector<std::shared_ptr<const SMacroDefinition>>& predefinedMacros();
   std::set<std::string> builtNames;
   std::map<std::string, int> fileNumbers;
   std::atomic<int> progress{0};  // 0 to 100 of the "Parsing files." step
+  // #include <...> lines are followed only while set.
   bool searchAngleFolders;
   std::atomic<bool> stop{false};  // ends a running "Parsing files." step at the next file
   // Analyse an included file again even when an earlier analysis of the
@@ -119,11 +101,11 @@ class CAnalysisContext {
   // folder's first. Used by the worker's pass only.
   bool includePathExists(const std::string& path);
   bool includeFolderExists(const std::string& path);
-  // The first candidate of an #include name in the include folders (the
-  // angle ones, or the quoted ones) that exists, the empty path when none
-  // does, as the pass first answered: file after file includes the same
-  // names, each looked for folder by folder. Made again should the folders
-  // change.
+  // The first candidate of an #include name in the include folders of the
+  // settings (the angle ones, or the quoted ones) that exists, the empty
+  // path when none does, as the pass first answered: file after file
+  // includes the same names, each looked for folder by folder. Made again
+  // for other settings.
   std::string includeInFolders(bool angle, const std::string& name);
   // What the probe of an included file found, as the pass first made it: a
   // header is probed at every #include of it, most of them by file after
@@ -176,15 +158,14 @@ class CAnalysisContext {
   std::unordered_map<std::string, bool> pathLookups_;
   std::unordered_map<std::string, SIncludeProbe> includeProbes_;
   std::unordered_map<std::string, std::string> fileIdentities_;
-  // includeInFolders's answers by form (angle first), and the folders they
-  // were made for.
+  // includeInFolders's answers by form (angle first), for the settings of
+  // answersVersion_.
   std::unordered_map<std::string, std::string> folderIncludes_[2];
-  std::vector<std::string> foldersIncluded_[2];
+  uint64_t answersVersion_ = 0;
   std::unordered_set<std::string> missingIncludeNames_;
   std::vector<std::string> firstMissingIncludes_;
   std::vector<std::pair<std::string, std::string>> skippedFiles_;
-  std::vector<SPredefinedWord> macrosMadeFor_;  // the words predefinedMacros_ were made of
-  std::vector<std::shared_ptr<const SMacroDefinition>> predefinedMacros_;
+  std::shared_ptr<const CBuildSettings> settings_ = CBuildSettings::none();
   char* statusText_ = nullptr;  // the engine's buffer; not owned
   mutable std::mutex statusLock_;
 };

@@ -634,23 +634,32 @@ void CPlotraApp::setProjectFiles(const std::vector<std::string>& paths) {
 
 void CPlotraApp::settingsChanged() {
   if (!options_) return;
-  auto settings = std::make_shared<const SAnalysisSettings>(options_->analysisSettings());
-  if (settings_ != nullptr && *settings_ == *settings) return;
-  settings_ = settings;
-  activeEngine_->setAnalysisSettings(settings);
-  macroEngine_->setAnalysisSettings(settings);
-  functionEngine_->setAnalysisSettings(settings);
+  // Made again only when the options moved since: each engine takes the
+  // object it is given, and a new one is analysed with anew.
+  if (settings_ != nullptr && options_->settingsRevision() == settingsMadeFor_ &&
+      options_->includeDirectory == settingsListMadeFor_)
+    return;
+  settingsMadeFor_ = options_->settingsRevision();
+  settingsListMadeFor_ = options_->includeDirectory;
+  settings_ = options_->buildSettings();
+  activeEngine_->setAnalysisSettings(settings_);
+  macroEngine_->setAnalysisSettings(settings_);
+  functionEngine_->setAnalysisSettings(settings_);
 }
 
 bool CPlotraApp::writeMacroModel(const std::string& path) { return macroEngine_->writeModelText(path); }
 
 void CPlotraApp::clearDefined(bool common) {
-  (common ? options_->commonPredefinedWords : options_->projectPredefinedWords).clear();
+  PredefinedWordSet& words = common ? options_->commonPredefinedWords : options_->projectPredefinedWords;
+  if (words.empty()) return;
+  words.clear();
+  options_->noteSettingsEdited();
   settingsChanged();
 }
 
 void CPlotraApp::addDefined(bool common, const SPredefinedWord& word) {
-  (common ? options_->commonPredefinedWords : options_->projectPredefinedWords).insert(word);
+  if (!(common ? options_->commonPredefinedWords : options_->projectPredefinedWords).insert(word).second) return;
+  options_->noteSettingsEdited();
   settingsChanged();
 }
 
@@ -666,8 +675,13 @@ void CPlotraApp::runDefineDialog(bool common) {
   PredefinedWordSet& words = common ? options_->commonPredefinedWords : options_->projectPredefinedWords;
   // Owned by the active window (CDialog takes it when no parent is given);
   // the result is not needed: OK has already written the list.
+  const PredefinedWordSet before = words;
   CDialogPredefinedWord dialog(words, common);
   dialog.DoModal();
+  // The set keeps one word a name: a word changed in value compares unequal.
+  auto same = [](const SPredefinedWord& a, const SPredefinedWord& b) { return a == b; };
+  if (std::equal(before.begin(), before.end(), words.begin(), words.end(), same)) return;
+  options_->noteSettingsEdited();
   settingsChanged();
 }
 

@@ -145,7 +145,7 @@ void CViewEngine::workerLoop() {
 
 bool CViewEngine::passNeeded() { return queuedCount_ > 0 || fullPass_ || (settingsChanged_ && knownFiles_ > 0); }
 
-void CViewEngine::setAnalysisSettings(std::shared_ptr<const SAnalysisSettings> settings) {
+void CViewEngine::setAnalysisSettings(std::shared_ptr<const CBuildSettings> settings) {
   {
     std::lock_guard<std::mutex> lock(settingsMutex_);
     settings_ = std::move(settings);
@@ -168,17 +168,20 @@ bool CViewEngine::writeModelText(const std::string& path) {
 }
 
 void CViewEngine::takeSettings() {
-  std::shared_ptr<const SAnalysisSettings> given;
+  std::shared_ptr<const CBuildSettings> given;
   {
     std::lock_guard<std::mutex> lock(settingsMutex_);
     given = settings_;
     settingsChanged_ = false;
   }
   if (given == nullptr || given == taken_) return;
-  const bool changed = taken_ == nullptr ? !(*given == SAnalysisSettings{}) : !(*given == *taken_);
+  // The application makes new settings only when the options changed; the
+  // first ones, when they hold nothing, change nothing either.
+  const bool changed = taken_ != nullptr || !(given->words().empty() && given->quotedFolders().empty() &&
+                                              given->angleFolders().empty());
   taken_ = given;
   if (!changed) return;
-  context_.applySettings(*given);
+  context_.applySettings(given);
   if (context_.files.empty()) return;
   // Every analysis was made with the old words and folders: the headers
   // too, which the include registry would take over as they stand.
@@ -583,7 +586,8 @@ void CViewEngine::freeAnalysisState() {
   context_.clearFiles();
   options_.clearProjectSettings();
   clearModelState();
-  context_.predefinedWords.clear();
+  context_.applySettings(nullptr);
+  taken_.reset();
   analyser_.reset();
   handUnitBlocksBack();
 }

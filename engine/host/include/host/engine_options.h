@@ -14,9 +14,10 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
-#include "frontend/analysis_context.h"
+#include "frontend/build_settings.h"
 #include "host/element_kinds.h"
 #include "host/plotra_api.h"
 #include "host/predefined_word.h"
@@ -66,15 +67,20 @@ class CEngineOptions {
   // Forgets the project's words and include folders.
   void clearProjectSettings();
 
-  // Replaces the context's predefined words with every common word and then
-  // every project word, each group in name order.
-  void copyPredefinedWords(CAnalysisContext& context) const;
-  // What the views' passes analyse with: every common word and then every
-  // project word; #include "..." looks in the project's include folders and
-  // then in the current include-folder list, #include <...> in the
+  // What the views' passes analyse with, made anew from the options as they
+  // stand (see CBuildSettings): the common words stand above the project's
+  // of the same name; #include "..." looks in the project's include folders
+  // and then in the current include-folder list, #include <...> in the
   // project's folders alone (the list names the system's headers, which are
   // not the project's code).
-  SAnalysisSettings analysisSettings() const;
+  std::shared_ptr<const CBuildSettings> buildSettings() const;
+  // A number that moves whenever what buildSettings makes may have changed:
+  // the operations here move it, and so does noteSettingsEdited, which
+  // whoever edits the word sets or the folder lists directly calls after.
+  // Which include-folder list is selected ("Include Directory") it does not
+  // follow.
+  uint64_t settingsRevision() const { return settingsRevision_; }
+  void noteSettingsEdited() { ++settingsRevision_; }
   // Fills fontNames with the face name of every font family the DC knows,
   // once: a set that is already filled stays as it is.
   void collectFontNames(HDC dc);
@@ -189,6 +195,9 @@ class CEngineOptions {
   std::string settingsFolder_;
   bool stored_ = true;
   std::string saveProblem_;
+  uint64_t settingsRevision_ = 0;
+  // The keys (lower-cased) of projectIncludeFolders.
+  std::unordered_set<std::string> projectFolderKeys_;
 };
 
 template <class Visitor>

@@ -208,7 +208,11 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuil
 
   std::unique_ptr<CEngineOptions> options_;
   // The settings handed to the views last.
-  std::shared_ptr<const SAnalysisSettings> settings_;
+  std::shared_ptr<const CBuildSettings> settings_;
+  // The options' revision and selected include-folder list settings_ were
+  // made for.
+  uint64_t settingsMadeFor_ = UINT64_MAX;
+  int settingsListMadeFor_ = 0;
   EngineHostLinkPtr link_;
   CMacroTheme theme_;
   CFontSet fontSet_;

@@ -85,11 +85,11 @@ class CViewEngine {
     active_ = value;
     wakeWorker();
   }
-  // The words and include folders the engine's passes analyse with, as the
-  // options hold them now (user-interface thread). The next pass takes
-  // them; when they differ from those the engine analysed with, it analyses
-  // every file it holds again and shows the shown file anew.
-  void setAnalysisSettings(std::shared_ptr<const SAnalysisSettings> settings);
+  // The settings the engine's passes analyse with, as the application made
+  // them last (user-interface thread). The next pass takes them; when they
+  // are others than those the engine analysed with (another version), it
+  // analyses every file it holds again and shows the shown file anew.
+  void setAnalysisSettings(std::shared_ptr<const CBuildSettings> settings);
 
   // Has the worker look for work at once. Every operation that gives it
   // work calls it; the owner calls it when the run state turns to running,
@@ -268,7 +268,7 @@ class CViewEngine {
   void waitForWork(bool poll);
   void freeAnalysisState();
   // Under the analysis lock, at a pass's start: gives the context the
-  // settings given last; when they differ from its own and it holds files,
+  // settings given last; when they are others than its own and it holds files,
   // their analyses and the model go, and the shown file is shown anew once
   // the pass ends.
   void takeSettings();
@@ -295,8 +295,8 @@ class CViewEngine {
   // The analysis lock as shutdown took it, kept until the state is freed.
   std::optional<platform::CTryLock> shutdownHold_;
   std::mutex settingsMutex_;
-  std::shared_ptr<const SAnalysisSettings> settings_;  // under settingsMutex_: as given last
-  std::shared_ptr<const SAnalysisSettings> taken_;     // under the analysis lock: the context's
+  std::shared_ptr<const CBuildSettings> settings_;  // under settingsMutex_: as given last
+  std::shared_ptr<const CBuildSettings> taken_;     // under the analysis lock: the context's
   bool shutDown_ = false;
   bool freed_ = false;
   DWORD workerWaitMs_ = 0;
