@@ -5,6 +5,7 @@
 #include <fstream>
 #include <initializer_list>
 
+#include "host/compiler_words.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 
@@ -100,7 +101,11 @@ bool writeRunWordsAndFolders(const std::string& settingsFolder, const std::vecto
     words.push_back(define.substr(0, equals));
     words.push_back(equals == std::string::npos ? std::string() : define.substr(equals + 1));
   }
-  const std::vector<std::string> stored = textLines(wordsFile);
+  std::vector<std::string> stored = textLines(wordsFile);
+  // A new store starts with the compiler's words, as the engine would make it.
+  std::error_code failure;
+  if (!fs::exists(wordsFile, failure))
+    for (const SPredefinedWord& word : defaultCompilerWords()) stored.insert(stored.end(), {word.name, word.value});
   words.insert(words.end(), stored.begin(), stored.end() - static_cast<std::ptrdiff_t>(stored.size() % 2));
   if (!defines.empty() && !writeLines(wordsFile, words, error)) return false;
   if (includes.empty()) return true;

@@ -70,12 +70,20 @@ std::shared_ptr<const CBuildSettings> CBuildSettings::make(SInput input) {
   std::shared_ptr<CBuildSettings> settings(new CBuildSettings());
   settings->version_ = nextVersion();
   std::vector<SPredefinedWord>& words = settings->words_;
-  words.reserve(input.compilerWords.size() + input.projectWords.size() + input.userWords.size());
-  for (auto* tier : {&input.compilerWords, &input.projectWords, &input.userWords})
+  words.reserve(input.compilerWords.size() + input.cppCompilerWords.size() + input.projectWords.size() +
+                input.userWords.size());
+  const size_t cppFrom = input.compilerWords.size();
+  const size_t cppTo = cppFrom + input.cppCompilerWords.size();
+  for (auto* tier : {&input.compilerWords, &input.cppCompilerWords, &input.projectWords, &input.userWords})
     words.insert(words.end(), std::make_move_iterator(tier->begin()), std::make_move_iterator(tier->end()));
   settings->macros_.reserve(words.size());
-  for (const SPredefinedWord& word : words)
-    if (auto macro = predefinedWordMacro(word)) settings->macros_.push_back(std::move(macro));
+  settings->cMacros_.reserve(words.size());
+  for (size_t i = 0; i < words.size(); ++i) {
+    auto macro = predefinedWordMacro(words[i]);
+    if (macro == nullptr) continue;
+    if (i < cppFrom || i >= cppTo) settings->cMacros_.push_back(macro);
+    settings->macros_.push_back(std::move(macro));
+  }
   // The project's words the user's words of the same name replace with
   // another value (the last of a name in each tier is the one in force).
   const size_t users = input.userWords.size();

@@ -120,7 +120,7 @@ CProjectFile::CProjectFile(const std::string& path, CAnalysisContext* context) :
   } else {
     macros.define("__STDC_VERSION__", numberMacro("__STDC_VERSION__", "201710L"));
   }
-  for (const auto& word : context->settings().macros()) macros.define(word->name, word);
+  for (const auto& word : context->settings().macros(language == SourceLanguage::Cpp)) macros.define(word->name, word);
 }
 
 CIncludedFile::CIncludedFile(const std::string& path, CAnalysisContext* context, int quoted)

@@ -201,7 +201,14 @@ void CEngineOptions::addProjectIncludeFolders(const std::vector<std::string>& fo
   }
 }
 
+void CEngineOptions::setProjectCompiler(const SProjectCompiler& compiler) {
+  if (compiler == projectCompiler_) return;
+  projectCompiler_ = compiler;
+  noteSettingsEdited();
+}
+
 void CEngineOptions::clearProjectSettings() {
+  setProjectCompiler(SProjectCompiler{});
   if (projectPredefinedWords.empty() && projectIncludeFolders.empty() && projectFolderKeys_.empty()) return;
   projectPredefinedWords.clear();
   projectIncludeFolders.clear();
@@ -212,7 +219,17 @@ void CEngineOptions::clearProjectSettings() {
 std::shared_ptr<const CBuildSettings> CEngineOptions::buildSettings() const {
   CBuildSettings::SInput input;
   input.projectWords.assign(projectPredefinedWords.begin(), projectPredefinedWords.end());
-  input.userWords.assign(commonPredefinedWords.begin(), commonPredefinedWords.end());
+  for (const SPredefinedWord& word : commonPredefinedWords) {
+    if (!word.hasValue || !isCompilerValue(word.value)) {
+      input.userWords.push_back(word);
+      continue;
+    }
+    // A word the project's compiler decides: as it gives it, or not at all.
+    std::optional<std::string> value = compilerWordValue(word.name, projectCompiler_);
+    if (!value) continue;
+    (isCppCompilerWord(word.name) ? input.cppCompilerWords : input.compilerWords)
+        .push_back({word.name, std::move(*value), true});
+  }
   input.angleFolders = projectIncludeFolders;
   input.quotedFolders = projectIncludeFolders;
   if (const std::vector<std::string>* list = currentIncludeDirectories())

@@ -41,7 +41,12 @@ void CEngineOptions::readPredefinedWords() {
   const std::string folder = settingFilesFolder();
   if (folder.empty()) return;
   std::optional<std::vector<std::string>> lines = platform::readTextLines(predefinedWordsPath(folder));
-  if (!lines) return;
+  if (!lines) {
+    // A new store starts with the words the project's compiler predefines.
+    if (!platform::pathExists(predefinedWordsPath(folder)))
+      for (SPredefinedWord& word : defaultCompilerWords()) commonPredefinedWords.insert(std::move(word));
+    return;
+  }
   // Pairs of lines; a last name without its value line is dropped.
   for (size_t i = 0; i + 1 < lines->size(); i += 2) {
     SPredefinedWord word;

@@ -251,7 +251,7 @@ TEST_F(OptionsTest, TheEdgesOfEachRangeAreTakenAsStored) {
 
 TEST_F(OptionsTest, ARegistryThatCannotBeWrittenFailsTheSaveButNotTheFiles) {
   auto options = makeOptions();
-  options->commonPredefinedWords.insert({"WORD", "1", true});
+  options->commonPredefinedWords = {{"WORD", "1", true}};
   platform::setRegistryFile(dir_.host("missing-folder/registry.db"));
   EXPECT_FALSE(options->save());
   EXPECT_EQ(dir_.read("predefined.ini"), "WORD\r\n1\r\n");
@@ -289,22 +289,38 @@ TEST_F(OptionsTest, ProjectDefinesBecomeProjectWords) {
 
 }
 
-// What the views analyse with: the project's words, then the common words,
-// which stand above them; the project's folders for both forms of
-// #include, the current list for the quoted form only, each folder once.
-TEST_F(OptionsTest, BuildSettingsJoinTheUsersAndTheProjects) {
+// What the views analyse with: the compiler's words as the project's
+// compiler gives them, the project's words above them and the other common
+// words above those; the project's folders for both forms of #include, the
+// current list for the quoted form only, each folder once.
+TEST_F(OptionsTest, BuildSettingsJoinTheCompilersTheProjectsAndTheUsers) {
   auto options = makeOptions();
+  // A new store starts with the compiler's words.
+  ASSERT_EQ(options->commonPredefinedWords.count({"_MSC_VER", "", false}), 1u);
+  EXPECT_EQ(options->commonPredefinedWords.find({"_MSC_VER", "", false})->value, kCompilerValue);
+  options->commonPredefinedWords.erase({"_CPPRTTI", "", false});
   options->commonPredefinedWords.insert({"ZED", "1", true});
   options->commonPredefinedWords.insert({"LEVEL", "4", true});
+  options->commonPredefinedWords.erase({"_WIN32", "", false});
+  options->commonPredefinedWords.insert({"_WIN32", " $(Compiler) ", true});
   options->addProjectDefine("USE_FAST_PATH");
   options->addProjectDefine("LEVEL=3");
+  options->addProjectDefine("_MSC_VER=1000");
+  options->setProjectCompiler({1930, true, 201703L, false});
   options->addProjectIncludeFolders({"Z:\\p\\inc", "Z:\\p\\INC", "Z:\\p\\third"});
   options->includeLists[1] = {"Z:\\sys", "", "Z:\\p\\third"};
   options->includeDirectory = 1;
   const auto settings = options->buildSettings();
   std::vector<std::string> names;
   for (const SPredefinedWord& w : settings->words()) names.push_back(w.name + "=" + w.value);
-  EXPECT_EQ(names, (std::vector<std::string>{"LEVEL=3", "USE_FAST_PATH=1", "LEVEL=4", "ZED=1"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"_INTEGRAL_MAX_BITS=64", "_MSC_EXTENSIONS=1", "_MSC_VER=1930",
+                                             "_M_AMD64=100", "_M_X64=100", "_WIN32=1", "_WIN64=1", "_CPPUNWIND=1",
+                                             "_MSVC_LANG=201703L", "__cplusplus=199711L", "LEVEL=3",
+                                             "USE_FAST_PATH=1", "_MSC_VER=1000", "LEVEL=4", "ZED=1"}));
+  // A C file has no C++ words.
+  EXPECT_EQ(settings->macros(true).size(), 15u);
+  EXPECT_EQ(settings->macros(false).size(), 12u);
+  // The project's words the user's replace, not the compiler's.
   ASSERT_EQ(settings->overrides().size(), 1u);
   EXPECT_EQ(settings->overrides()[0].name, "LEVEL");
   auto paths = [](const std::vector<SIncludeFolder>& folders) {
@@ -321,12 +337,18 @@ TEST_F(OptionsTest, BuildSettingsJoinTheUsersAndTheProjects) {
   const uint64_t revision = options->settingsRevision();
   options->addProjectDefine("LEVEL=3");
   options->addProjectIncludeFolders({"Z:\\P\\Inc"});
+  options->setProjectCompiler({1930, true, 201703L, false});
   EXPECT_EQ(options->settingsRevision(), revision);
   options->clearProjectSettings();
   EXPECT_NE(options->settingsRevision(), revision);
   options->includeDirectory = -1;
   const auto cleared = options->buildSettings();
-  EXPECT_EQ(cleared->words().size(), 2u);
+  names.clear();
+  for (const SPredefinedWord& w : cleared->words()) names.push_back(w.name + "=" + w.value);
+  // Without a project, the compiler of the newest IDE, for 32 bits.
+  EXPECT_EQ(names, (std::vector<std::string>{"_INTEGRAL_MAX_BITS=64", "_MSC_EXTENSIONS=1", "_MSC_VER=1500",
+                                             "_M_IX86=600", "_WIN32=1", "_CPPUNWIND=1", "__cplusplus=199711L",
+                                             "LEVEL=4", "ZED=1"}));
   EXPECT_TRUE(cleared->quotedFolders().empty());
   EXPECT_TRUE(cleared->angleFolders().empty());
   EXPECT_NE(cleared->version(), settings->version());

@@ -35,6 +35,9 @@ class CBuildSettings {
   // tier, too, the later word of a name wins.
   struct SInput {
     std::vector<SPredefinedWord> compilerWords;  // what the build's compiler predefines
+    // What it predefines for C++ files alone (__cplusplus, say); a C file
+    // is analysed without them.
+    std::vector<SPredefinedWord> cppCompilerWords;
     std::vector<SPredefinedWord> projectWords;   // the project's defines
     std::vector<SPredefinedWord> userWords;      // the user's predefined words
     // Searched in order for #include "..." (after the folders of the
@@ -68,9 +71,12 @@ class CBuildSettings {
   uint64_t version() const { return version_; }
   // Every word, in the order they are defined (compiler, project, user).
   const std::vector<SPredefinedWord>& words() const { return words_; }
-  // The words as macros, in the same order (a later one of a name wins); a
-  // word whose name and value make no definition is left out.
-  const std::vector<std::shared_ptr<const SMacroDefinition>>& macros() const { return macros_; }
+  // The words as macros, in the same order (a later one of a name wins), for
+  // a C++ file or for a C file (without the compiler's C++ words); a word
+  // whose name and value make no definition is left out.
+  const std::vector<std::shared_ptr<const SMacroDefinition>>& macros(bool cpp = true) const {
+    return cpp ? macros_ : cMacros_;
+  }
   const std::vector<SIncludeFolder>& quotedFolders() const { return quotedFolders_; }
   const std::vector<SIncludeFolder>& angleFolders() const { return angleFolders_; }
   // The project's words that the user's words replace, in name order.
@@ -82,6 +88,7 @@ class CBuildSettings {
   uint64_t version_ = 0;
   std::vector<SPredefinedWord> words_;
   std::vector<std::shared_ptr<const SMacroDefinition>> macros_;
+  std::vector<std::shared_ptr<const SMacroDefinition>> cMacros_;
   std::vector<SIncludeFolder> quotedFolders_;
   std::vector<SIncludeFolder> angleFolders_;
   std::vector<SOverride> overrides_;

@@ -528,6 +528,9 @@ TEST_F(FlatApiTest, TheDefaultThemeOfTheColorFolderReplacesTheBuiltInOneWhenItRe
 namespace {
 
 TEST_F(FlatApiTest, TheDefineDialogsEditTheCommonAndTheProjectWords) {
+  // A new store's common words are the compiler's.
+  EXPECT_GT(getDefineSize(true), 0);
+  clearDefined(true);
   std::string keep = "KEEP";
   addDefined(true, path(keep), true, 4);
   platform::queueModalScript([](HWND dialog) {

@@ -308,22 +308,37 @@ std::string CViewEngine::analysePass(unsigned firstRequest) {
 }
 
 std::string CViewEngine::finishedStatus() const {
-  // The files skipped were each named on the console as they failed.
-  std::string skipped;
+  // What the pass says besides: the files skipped (each named on the
+  // console as it failed), the user's words that replace the project's.
+  std::string notes;
   if (const auto& files = context_.skippedFiles(); !files.empty()) {
     const std::string& path = files.front().first;
-    skipped = "skipped " + path.substr(path.find_last_of("\\/") + 1) + " (" + files.front().second + ")";
-    if (files.size() > 1) skipped += " and " + std::to_string(files.size() - 1) + " more";
+    notes = "skipped " + path.substr(path.find_last_of("\\/") + 1) + " (" + files.front().second + ")";
+    if (files.size() > 1) notes += " and " + std::to_string(files.size() - 1) + " more";
+  }
+  std::string overridden;
+  if (const auto& overrides = context_.settings().overrides(); !overrides.empty()) {
+    constexpr size_t kNamed = 3;
+    for (size_t i = 0; i < overrides.size() && i < kNamed; ++i) {
+      const CBuildSettings::SOverride& word = overrides[i];
+      overridden += (i == 0 ? "" : ", ") + word.name + "=" + word.userValue + " over the project's " +
+                    (word.projectValue.empty() ? "empty one" : word.projectValue);
+    }
+    if (overrides.size() > kNamed) overridden += ", ...";
+    overridden = "your predefined " + std::string(overrides.size() == 1 ? "word stands" : "words stand") +
+                 " above the project's: " + overridden;
+    std::cout << ("Analysis: " + overridden + "\n") << std::flush;
+    notes += (notes.empty() ? "" : "; ") + overridden;
   }
   const size_t missing = context_.missingIncludeCount();
-  if (missing == 0) return skipped.empty() ? "Finished the analysis." : "Finished the analysis; " + skipped;
+  if (missing == 0) return notes.empty() ? "Finished the analysis." : "Finished the analysis; " + notes;
   // Said once a pass, in place of a line for each include of each file.
   std::string names;
   for (const std::string& name : context_.firstMissingIncludes()) names += (names.empty() ? "" : ", ") + name;
   if (missing > context_.firstMissingIncludes().size()) names += ", ...";
   const std::string found = std::to_string(missing) + (missing == 1 ? " include" : " includes") + " not found: " + names;
   std::cout << ("Analysis: " + found + "\n") << std::flush;
-  return "Finished the analysis; " + (skipped.empty() ? "" : skipped + "; ") + found;
+  return "Finished the analysis; " + (notes.empty() ? "" : notes + "; ") + found;
 }
 
 void CViewEngine::showPendingFileInModel() {

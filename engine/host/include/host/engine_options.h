@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "frontend/build_settings.h"
+#include "host/compiler_words.h"
 #include "host/element_kinds.h"
 #include "host/plotra_api.h"
 #include "host/predefined_word.h"
@@ -64,12 +65,17 @@ class CEngineOptions {
   void addProjectDefine(const std::string& text);
   // A project's include folders (full paths), after those already held.
   void addProjectIncludeFolders(const std::vector<std::string>& folders);
-  // Forgets the project's words and include folders.
+  // The compiler the open project builds with, which decides the compiler
+  // words (see compiler_words.h).
+  void setProjectCompiler(const SProjectCompiler& compiler);
+  const SProjectCompiler& projectCompiler() const { return projectCompiler_; }
+  // Forgets the project's words, include folders and compiler.
   void clearProjectSettings();
 
   // What the views' passes analyse with, made anew from the options as they
-  // stand (see CBuildSettings): the common words stand above the project's
-  // of the same name; #include "..." looks in the project's include folders
+  // stand (see CBuildSettings): the compiler words (the common words whose
+  // value is kCompilerValue, as the project's compiler gives them) under the
+  // project's words, and those under the other common words; #include "..." looks in the project's include folders
   // and then in the current include-folder list, #include <...> in the
   // project's folders alone (the list names the system's headers, which are
   // not the project's code).
@@ -196,6 +202,7 @@ class CEngineOptions {
   bool stored_ = true;
   std::string saveProblem_;
   uint64_t settingsRevision_ = 0;
+  SProjectCompiler projectCompiler_;
   // The keys (lower-cased) of projectIncludeFolders.
   std::unordered_set<std::string> projectFolderKeys_;
 };
