@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "analysis/analysis_manager.h"
 #include "analysis/class_record.h"
 #include "analysis/class_relation_index.h"
+#include "analysis/model_dump.h"
 #include "analysis/statement_analyzer.h"
 #include "frontend/analysis_context.h"
 #include "frontend/include_registry.h"
@@ -60,6 +62,23 @@ TEST(CodeModel, HeaderDeclarationAndSourceDefinitionMeetInOneElement) {
   EXPECT_FALSE(model.at("A").shown);
   EXPECT_FALSE(model.at("A::count").shown);
   EXPECT_EQ(model.manager.functionIndex.count({"f", 0}), 1u);
+}
+
+// The model as text places an element where it is defined (a class after
+// its forward declarations, a function's body), else where it is first
+// declared.
+TEST(CodeModel, TheModelTextPlacesElementsAtTheirDefinitions) {
+  Model model;
+  CProjectFile& source = model.add("Z:\\p\\a.cpp", "\nvoid A::f() { }\n");
+  model.include(source, "Z:\\p\\a.h", "class A;\nclass B;\nclass A {\npublic:\n  void f();\n  void g();\n};\n");
+  model.build();
+  std::ostringstream text;
+  writeModelText(*model.manager.root, text);
+  EXPECT_EQ(text.str(),
+            "class\tA\t/p/a.h\t3\n"
+            "function\tA::f\t/p/a.cpp\t2\n"
+            "function\tA::g\t/p/a.h\t6\n"
+            "class\tB\t/p/a.h\t2\n");
 }
 
 TEST(CodeModel, OverloadsAreElementsOfTheirOwn) {

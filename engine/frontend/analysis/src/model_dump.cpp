@@ -24,10 +24,11 @@ const char* modelKindName(int kind) {
 namespace {
 
 void writeElement(const CClassRecord& element, const std::string& name, std::ostream& out) {
-  const bool declared = !element.declarations.empty();
-  const CSourceUnit* unit = declared                      ? element.declarations.front()
-                            : element.definitions.empty() ? nullptr
-                                                          : element.definitions.front();
+  // Where the element is defined (a class's body, not its first forward
+  // declaration), else where it is first declared: the place a click opens.
+  const CSourceUnit* unit = !element.definitions.empty()  ? element.definitions.front()
+                            : element.declarations.empty() ? nullptr
+                                                           : element.declarations.front();
   std::string file;
   int line = 0;
   if (unit != nullptr) {

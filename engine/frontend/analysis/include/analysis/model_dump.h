@@ -1,5 +1,5 @@
 // The code model as text, one element a line: its kind, qualified name, the
-// file and line of its first declaration (else of its first definition),
+// file and line of its first definition (else of its first declaration),
 // separated by tabs. What checks compare models by, a program or a person.
 #pragma once
 
