@@ -1,5 +1,5 @@
-// The line readers of .dsp, .vcproj and .sln files and the tree walk of
-// .vcxproj files take any input.
+// The line readers of .dsp and .sln files, the tree walks of .vcproj and
+// .vcxproj files and the conditions of the latter take any input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -42,14 +42,21 @@ std::vector<std::string> splitLines(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string> lines = splitLines(text);
-  CDspReader(emptyProject()).readLines(lines);
-  CVcprojReader(emptyProject()).readLines(lines);
-  CSolutionReader(emptyProject()).readLines(lines);
+  // The first line names the configuration asked for, as a connector would.
+  const std::string configuration = lines.empty() ? std::string() : lines.front();
+  CDspReader(emptyProject()).readLines(lines, configuration);
+  CSolutionReader solution(emptyProject());
+  solution.readLines(lines);
+  solution.projectConfiguration(emptyProject(), configuration);
+  CVcprojReader vcproj(emptyProject());
   CVcxprojReader vcxproj(emptyProject());
   try {
+    vcproj.document.parse(text);
     vcxproj.document.parse(text);
   } catch (const CEngineError&) {
   }
-  vcxproj.readTree(vcxproj.document.root);
+  vcproj.readTree(configuration);
+  vcxproj.readTree(configuration);
+  msbuildConditionHolds(text, configuration, configuration);
   return 0;
 }

@@ -90,29 +90,33 @@ CHeadlessIde::Family CHeadlessIde::familyOf(int type) {
   }
 }
 
-bool CHeadlessIde::openSolution(const std::string& hostPath, std::string& error) {
+bool CHeadlessIde::openSolution(const std::string& hostPath, std::string& error, const std::string& configuration) {
   const std::string path = platform::toWindowsPath(hostPath);
-  PlotraSolutionOpen();
   std::string read = path;  // what the engine's reader is given
-  if (endsWithNoCase(path, ".sln")) {
-    solutionToListAndDefine(path.c_str());
-  } else if (endsWithNoCase(path, ".vcproj")) {
-    vcprojToListAndDefine(path.c_str());
-  } else if (endsWithNoCase(path, ".dsp")) {
-    workspaceToListAndDefine(path.c_str());
-  } else if (endsWithNoCase(path, ".dsw")) {
+  if (endsWithNoCase(path, ".dsw")) {
     const std::string project = firstWorkspaceProject(hostPath);
     if (project.empty()) {
       error = "the workspace names no project: " + hostPath;
       return false;
     }
     read = platform::toWindowsPath(project);
-    workspaceToListAndDefine(read.c_str());
-  } else {
+  } else if (!endsWithNoCase(path, ".sln") && !endsWithNoCase(path, ".vcproj") && !endsWithNoCase(path, ".dsp")) {
     error = "not a solution or project the engine reads: " + hostPath;
     return false;
   }
-  census_ = takeProjectCensus(read);
+  census_ = takeProjectCensus(read, configuration);
+  if (!census_.missingConfiguration.empty()) {
+    error = census_.missingConfiguration;
+    return false;
+  }
+  PlotraSolutionOpen();
+  setProjectConfiguration(configuration.c_str());
+  if (endsWithNoCase(read, ".sln"))
+    solutionToListAndDefine(read.c_str());
+  else if (endsWithNoCase(read, ".vcproj"))
+    vcprojToListAndDefine(read.c_str());
+  else
+    workspaceToListAndDefine(read.c_str());
   // What the engine read is the workspace's project, which the census names.
   if (read != path) census_.found = "names the project " + shownPath(read) + ", which " + census_.found;
   if (getCorvexaState() != RUN_RUNNING) startCorvexa();

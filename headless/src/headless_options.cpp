@@ -162,7 +162,7 @@ bool parseArguments(const std::vector<std::string>& arguments, SHeadlessOptions&
   static const char* const kWithValue[] = {"--solution", "--view", "--file",    "--line",
                                            "--size",     "--out",  "--click",   "--timeout",
                                            "--registry", "--ratio", "--define",  "--include",
-                                           "--model"};
+                                           "--model",    "--configuration"};
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h") {
@@ -268,6 +268,8 @@ bool parseArguments(const std::vector<std::string>& arguments, SHeadlessOptions&
       options.includes.push_back(text);
     } else if (name == "--model") {
       options.model = text;
+    } else if (name == "--configuration") {
+      options.configuration = text;
     }
   }
   return true;
@@ -314,6 +316,12 @@ std::string usageText(const std::string& program) {
          "                    also take the include folders and defines of the\n"
          "                    project they open. Both work on a copy of the\n"
          "                    settings, as --ratio does\n"
+         "  --configuration NAME  the configuration the views analyse, as the project\n"
+         "                    file writes it (\"Release|Win32\", \"app - Win32 Release\";\n"
+         "                    of a .sln, a solution configuration); default: the\n"
+         "                    project's own (a .dsp's CFG= line, the first a .vcproj\n"
+         "                    or .vcxproj lists). A name a project lacks is an error\n"
+         "                    that lists the names it has\n"
          "  --model FILE      once the Macro views have analysed the project, write\n"
          "                    their model to FILE, one element a line: kind,\n"
          "                    qualified name, file and line (of its definition,\n"
@@ -339,6 +347,7 @@ bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution
   plan.registry = options.registry.empty() ? "" : absolute(options.registry, currentFolder);
   plan.ratio = options.ratio;
   plan.defines = options.defines;
+  plan.configuration = options.configuration;
   for (const std::string& folder : options.includes) {
     plan.includes.push_back(absolute(folder, currentFolder));
     if (!fs::is_directory(plan.includes.back(), failure)) {

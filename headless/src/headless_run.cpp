@@ -171,7 +171,7 @@ int renderPlan(const headless::SHeadlessPlan& plan, std::ostream& out) {
       std::cerr << kProgram << ": warning: " << plan.registry << " is not a settings store the engine can use ("
                 << problem << "): it runs on its default settings and keeps none\n";
     std::cerr << "opening " << plan.solution << "\n";
-    if (!ide.openSolution(plan.solution, error)) {
+    if (!ide.openSolution(plan.solution, error, plan.configuration)) {
       std::cerr << kProgram << ": " << error << "\n";
       ++failures;
     }

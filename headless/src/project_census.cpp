@@ -3,10 +3,9 @@
 #include <optional>
 #include <vector>
 
-#include "host/dsp_reader.h"
+#include "host/project_settings.h"
 #include "host/solution_reader.h"
-#include "host/vcproj_reader.h"
-#include "host/vcxproj_reader.h"
+#include "host/xml_document.h"
 #include "platform/engine_error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -35,12 +34,11 @@ std::string count(size_t n, const std::string& one, const std::string& many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// How many of the sources a project lists, taken from its folder, are files.
-size_t existing(const std::string& projectPath, const std::vector<std::string>& relative) {
-  const std::string folder = platform::folderPart(projectPath);
+// How many of the sources are files.
+size_t existing(const std::vector<std::string>& sources) {
   size_t found = 0;
-  for (const std::string& path : relative)
-    if (platform::fileExists(platform::fullWindowsPath(path, folder))) ++found;
+  for (const std::string& path : sources)
+    if (platform::fileExists(path)) ++found;
   return found;
 }
 
@@ -52,42 +50,33 @@ size_t imports(const CXmlElement& element) {
   return found;
 }
 
-// One project's sources, read as its reader collects them; what was found
-// says what the project holds ("lists ...").
-SProjectCensus projectCensus(const std::string& path) {
+// What one project read gives, said in words ("lists ...").
+SProjectCensus projectCensus(const SProjectSettings& project) {
   SProjectCensus census;
-  std::vector<std::string> listed;
+  if (!project.problem.empty()) {
+    census.found = project.problem == "cannot be opened" && !platform::fileExists(project.path) ? "does not exist"
+                                                                                                 : project.problem;
+    return census;
+  }
+  if (!project.missingConfiguration.empty()) {
+    std::string names;
+    for (const std::string& name : project.configurations) names += (names.empty() ? "" : ", ") + name;
+    census.missingConfiguration = shown(project.path) + " has no configuration \"" + project.missingConfiguration +
+                                  "\"; " + (names.empty() ? "it names none" : "it has " + names);
+  }
+  const std::vector<std::string>& listed = project.sources;
   std::string note;
-  if (endsWithNoCase(path, ".vcxproj")) {
-    CVcxprojReader reader(path);
+  if (listed.empty() && endsWithNoCase(project.path, ".vcxproj")) {
+    CXmlDocument document;
     try {
-      reader.document.load(path);
-    } catch (const CEngineError& error) {
-      census.found = "cannot be read (" + error.message() + ")";
-      return census;
+      document.load(project.path);
+    } catch (const CEngineError&) {
     }
-    reader.readTree(reader.document.root);
-    listed = reader.relativeSourcePaths;
-    if (const size_t imported = imports(reader.document.root); imported > 0)
+    if (const size_t imported = imports(document.root); imported > 0)
       note = " (its items may lie in the " + count(imported, "file", "files") +
              " it imports, which the project readers do not follow)";
-  } else {
-    std::optional<std::vector<std::string>> lines = platform::readTextLines(path);
-    if (!lines) {
-      census.found = platform::fileExists(path) ? "cannot be read" : "does not exist";
-      return census;
-    }
-    if (endsWithNoCase(path, ".dsp")) {
-      CDspReader reader(path);
-      reader.readLines(*lines);
-      listed = reader.relativeSourcePaths;
-    } else {
-      CVcprojReader reader(path);
-      reader.readLines(*lines);
-      listed = reader.relativeSourcePaths;
-    }
   }
-  census.sources = existing(path, listed);
+  census.sources = existing(listed);
   if (listed.empty())
     census.found = "lists no C/C++ source file" + note;
   else if (census.sources == 0)
@@ -100,8 +89,8 @@ SProjectCensus projectCensus(const std::string& path) {
 
 }  // namespace
 
-SProjectCensus takeProjectCensus(const std::string& projectPath) {
-  if (!endsWithNoCase(projectPath, ".sln")) return projectCensus(projectPath);
+SProjectCensus takeProjectCensus(const std::string& projectPath, const std::string& configuration) {
+  if (!endsWithNoCase(projectPath, ".sln")) return projectCensus(readProjectSettings(projectPath, configuration));
   SProjectCensus census;
   CSolutionReader solution(projectPath);
   if (!solution.isOpened()) {
@@ -109,10 +98,8 @@ SProjectCensus takeProjectCensus(const std::string& projectPath) {
     return census;
   }
   solution.read();
-  // The engine reads a solution's .vcproj projects, and its .vcxproj
-  // projects only when it names none.
   const bool vcproj = !solution.vcprojPaths.empty();
-  const std::vector<std::string>& projects = vcproj ? solution.vcprojPaths : solution.vcxprojPaths;
+  const std::vector<SProjectSettings> projects = readSolutionSettings(projectPath, configuration);
   if (projects.empty()) {
     census.found = "names no .vcproj or .vcxproj project";
     return census;
@@ -121,7 +108,8 @@ SProjectCensus takeProjectCensus(const std::string& projectPath) {
   for (size_t i = 0; i < projects.size(); ++i) {
     const SProjectCensus project = projectCensus(projects[i]);
     census.sources += project.sources;
-    census.found += (i > 0 ? "; " : "") + shown(projects[i]) + " " + project.found;
+    census.found += (i > 0 ? "; " : "") + shown(projects[i].path) + " " + project.found;
+    if (census.missingConfiguration.empty()) census.missingConfiguration = project.missingConfiguration;
   }
   if (vcproj && !solution.vcxprojPaths.empty())
     census.found += "; its " + count(solution.vcxprojPaths.size(), ".vcxproj project is", ".vcxproj projects are") +

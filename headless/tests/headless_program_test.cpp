@@ -145,7 +145,8 @@ TEST(HeadlessProgramTest, ARatioDrawsTheFunctionViewsLargerAndLeavesTheNamedRegi
 TEST(HeadlessProgramTest, TheRunsWordsAndFoldersReachTheModelItWrites) {
   plotra_test::TempDir folder;
   const std::vector<std::string> environment = ownFolders(folder);
-  folder.write("p/app.vcproj", "<Files><File RelativePath=\"src\\app.cpp\"></File></Files>\n");
+  folder.write("p/app.vcproj",
+               "<VisualStudioProject><Files><File RelativePath=\"src\\app.cpp\"></File></Files></VisualStudioProject>\n");
   folder.write("p/src/app.cpp",
                "#include \"api.h\"\n#ifdef FAST\nclass Fast { int f; };\n#endif\nclass NAME { int n; };\n"
                "API int make(int n) { return n; }\n");

@@ -20,10 +20,12 @@ TEST(ProjectCensusTest, SaysWhatAFileYieldsWhenItYieldsNoSource) {
             "<Import Project=\"sources.props\"/>\n</Project>\n");
   dir.write("Both.sln", sln + "Project(\"{8BC9}\") = \"Old\", \"Old.vcproj\", \"{2}\"\nEndProject\n" +
                             "Project(\"{8BC9}\") = \"App\", \"App\\App.vcxproj\", \"{1}\"\nEndProject\n");
-  dir.write("Old.vcproj", "<File RelativePath=\"src\\gone.cpp\">\n<File RelativePath=\"src\\gone.c\">\n");
+  dir.write("Old.vcproj", "<VisualStudioProject><Files><File RelativePath=\"src\\gone.cpp\"/>\n"
+                         "<File RelativePath=\"src\\gone.c\"/></Files></VisualStudioProject>\n");
   dir.write("Broken.sln", sln + "Project(\"{8BC9}\") = \"B\", \"B.vcxproj\", \"{3}\"\nEndProject\n");
   dir.write("B.vcxproj", "<?xml version=\"1.0\"?>\n<Project>\n");
-  dir.write("Good.vcproj", "<File RelativePath=\"src\\a.cpp\">\n<File RelativePath=\"src\\gone.cpp\">\n");
+  dir.write("Good.vcproj", "<VisualStudioProject><Files><File RelativePath=\"src\\a.cpp\"/>\n"
+                          "<File RelativePath=\"src\\gone.cpp\"/></Files></VisualStudioProject>\n");
   dir.write("Good.dsp", "SOURCE=.\\src\\a.cpp\n");
 
   const struct {

@@ -14,8 +14,7 @@
 #include "analysis/analysis_manager.h"
 #include "frontend/analysis_context.h"
 #include "frontend/unit_kind.h"
-#include "host/engine_options.h"
-#include "host/project_loader.h"
+#include "host/project_settings.h"
 #include "model_fixture.h"
 #include "plotra_test/temp_dir.h"
 #include "platform/paths.h"
@@ -723,30 +722,15 @@ TEST(AnalysisManager, ASaveLeavesTheModelAFullBuildMakes) {
   }
 }
 
-// Records the sources a project reader hands over.
-class SourceList : public IProjectTarget {
- public:
-  void setProjectPath(const std::string&) override {}
-  void setProjectFiles(const std::vector<std::string>& paths) override {
-    files.insert(files.end(), paths.begin(), paths.end());
-  }
-  void setBuilderProjectPath(const std::string&) override {}
-  std::vector<std::string> files;
-};
-
 TEST(AnalysisManager, TheSampleSolution) {
-  plotra_test::ScopedRegistry registry;
-  plotra_test::TempDir install;
-  CEngineOptions options(install.win("Plotra.dll"));
-  SourceList sources;
-  testing::internal::CaptureStdout();
-  CProjectLoader(options, sources)
-      .solutionToListAndDefine(platform::toWindowsPath(PLOTRA_SAMPLES_DIR "/Warehouse/Warehouse.sln"));
-  testing::internal::GetCapturedStdout();
-  ASSERT_FALSE(sources.files.empty());
+  std::vector<std::string> files;
+  for (const SProjectSettings& settings :
+       readSolutionSettings(platform::toWindowsPath(PLOTRA_SAMPLES_DIR "/Warehouse/Warehouse.sln"), ""))
+    files.insert(files.end(), settings.sources.begin(), settings.sources.end());
+  ASSERT_FALSE(files.empty());
 
   Project project;
-  project.context.addFiles(sources.files);
+  project.context.addFiles(files);
   const std::string model = project.pass();
   const CClassRecord& root = *project.manager.root;
   struct Case {

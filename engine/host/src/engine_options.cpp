@@ -13,6 +13,7 @@
 #include "platform/registry.h"
 #include "platform/settings_folder.h"
 #include "platform/version.h"
+#include "project_files.h"
 #include "text_numbers.h"
 
 namespace {
@@ -183,12 +184,12 @@ void CEngineOptions::addProjectDefines(const std::set<std::string>& defines) {
 }
 
 void CEngineOptions::addProjectDefine(const std::string& text) {
-  SPredefinedWord word;
-  size_t equals = text.find('=');
-  word.name = text.substr(0, equals);
-  word.value = equals == std::string::npos ? "1" : text.substr(equals + 1);
-  word.hasValue = true;
-  if (projectPredefinedWords.insert(std::move(word)).second) noteSettingsEdited();
+  if (std::optional<SPredefinedWord> word = plotra_host::parseDefine(text)) addProjectWords({*word});
+}
+
+void CEngineOptions::addProjectWords(const std::vector<SPredefinedWord>& words) {
+  for (const SPredefinedWord& word : words)
+    if (projectPredefinedWords.insert(word).second) noteSettingsEdited();
 }
 
 void CEngineOptions::addProjectIncludeFolders(const std::vector<std::string>& folders) {

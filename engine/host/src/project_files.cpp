@@ -1,12 +1,14 @@
 #include "project_files.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
 #include "frontend/buffered_file_reader.h"
 #include "frontend/console_line.h"
+#include "platform/engine_error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -31,19 +33,6 @@ std::string projectFolderOf(const std::string& projectPath) {
   return separator == std::string::npos ? std::string() : full.substr(0, separator + 1);
 }
 
-void resolveSourcePaths(const std::string& folder, const std::vector<std::string>& relative,
-                        std::vector<std::string>& full,
-                        const std::function<void(const std::string&)>& reportMissing) {
-  for (const std::string& path : relative) {
-    std::string candidate = platform::fullWindowsPath(path, folder);
-    platform::ReadFile file;
-    if (file.open(candidate))
-      full.push_back(candidate);
-    else
-      reportMissing(consolePath(candidate));
-  }
-}
-
 void printFullPaths(const std::vector<std::string>& full) {
   constexpr size_t kPiece = 64000;
   std::string log;
@@ -57,18 +46,22 @@ void printFullPaths(const std::vector<std::string>& full) {
   std::cout << log << std::flush;
 }
 
-void insertDefine(const std::string& text, std::set<std::string>& defines) {
+std::optional<SPredefinedWord> parseDefine(const std::string& text) {
   const char* const blanks = " \t\r\n";
   const size_t first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return;
+  if (first == std::string::npos) return std::nullopt;
   const std::string define = text.substr(first, text.find_last_not_of(blanks) - first + 1);
   auto holdsReference = [](const std::string& part) {
     return part.find("$(") != std::string::npos || part.find("%(") != std::string::npos;
   };
   const size_t equals = define.find('=');
-  const std::string name = define.substr(0, equals);
-  if (name.find_first_not_of(blanks) == std::string::npos || holdsReference(name)) return;
-  defines.insert(equals != std::string::npos && holdsReference(define.substr(equals + 1)) ? name : define);
+  SPredefinedWord word;
+  word.name = define.substr(0, equals);
+  if (word.name.find_first_not_of(blanks) == std::string::npos || holdsReference(word.name)) return std::nullopt;
+  word.hasValue = true;
+  word.value = "1";
+  if (equals != std::string::npos && !holdsReference(define.substr(equals + 1))) word.value = define.substr(equals + 1);
+  return word;
 }
 
 std::string decodeXmlReferences(const std::string& text) {
@@ -129,27 +122,29 @@ void forEachListPiece(const std::string& list, const char* separators,
   }
 }
 
-void appendFolder(std::vector<std::string>& folders, const std::string& folder) {
-  const std::string key = platform::toLowerAscii(folder);
-  for (const std::string& known : folders)
-    if (platform::toLowerAscii(known) == key) return;
-  folders.push_back(folder);
-}
-
-std::string resolveIncludeFolder(const std::string& folder, const std::string& projectFolder,
-                                 const std::string& solutionFolder) {
+std::string resolveIncludeFolder(const std::string& folder, const SFolderMacros& macros) {
   // The IDE's macros are named without regard to case.
+  const struct {
+    const char* name;
+    const std::string& value;
+  } known[] = {
+      {"$(projectdir)", macros.projectFolder},
+      {"$(solutiondir)", macros.solutionFolder.empty() ? macros.projectFolder : macros.solutionFolder},
+      {"$(configurationname)", macros.configuration},
+      {"$(configuration)", macros.configuration},
+      {"$(platformname)", macros.platform},
+      {"$(platform)", macros.platform},
+  };
   std::string resolved;
   const std::string lower = platform::toLowerAscii(folder);
   for (size_t i = 0; i < folder.size();) {
-    if (lower.compare(i, 13, "$(projectdir)") == 0) {
-      resolved += projectFolder;
-      i += 13;
-    } else if (lower.compare(i, 14, "$(solutiondir)") == 0) {
-      resolved += solutionFolder.empty() ? projectFolder : solutionFolder;
-      i += 14;
-    } else if ((folder[i] == '$' || folder[i] == '%') && i + 1 < folder.size() && folder[i + 1] == '(') {
-      return std::string();
+    if ((folder[i] == '$' || folder[i] == '%') && i + 1 < folder.size() && folder[i + 1] == '(') {
+      const auto* macro = std::find_if(std::begin(known), std::end(known), [&](const auto& entry) {
+        return lower.compare(i, std::strlen(entry.name), entry.name) == 0;
+      });
+      if (macro == std::end(known) || macro->value.empty()) return std::string();
+      resolved += macro->value;
+      i += std::strlen(macro->name);
     } else {
       resolved += folder[i++];
     }
@@ -160,9 +155,26 @@ std::string resolveIncludeFolder(const std::string& folder, const std::string& p
   for (size_t twice = resolved.find("\\\\", 1); twice != std::string::npos; twice = resolved.find("\\\\", twice))
     resolved.erase(twice, 1);
   if (resolved.empty()) return std::string();
-  std::string full = platform::fullWindowsPath(resolved, projectFolder);
+  std::string full = platform::fullWindowsPath(resolved, macros.projectFolder);
   while (full.size() > 3 && full.back() == '\\') full.pop_back();
   return full;
+}
+
+std::string loadProjectXml(CXmlDocument& document, const std::string& path) {
+  std::string text;
+  CBufferedFileReader reader(path);
+  if (!reader.readAll(text, "\r\n")) return "cannot be opened";
+  reader.close();
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (text.compare(0, 5, "<?xml") != 0 && first != std::string::npos && text[first] == '<' &&
+      text.compare(first, 2, "<?") != 0)
+    text.insert(0, "<?xml?>");
+  try {
+    document.parse(std::move(text));
+  } catch (const CEngineError& error) {
+    return "cannot be read (" + error.message() + ")";
+  }
+  return std::string();
 }
 
 bool hasCppExtension(const std::string& text) {
@@ -171,6 +183,88 @@ bool hasCppExtension(const std::string& text) {
     return upper.size() >= ending.size() && upper.compare(upper.size() - ending.size(), ending.size(), ending) == 0;
   };
   return endsWith(".CPP") || endsWith(".CC") || endsWith(".C");
+}
+
+CProjectSettingsMaker::CProjectSettingsMaker(const std::string& projectPath, const std::string& solutionFolder)
+    : solutionFolder_(solutionFolder), projectFolder_(projectFolderOf(projectPath)) {
+  settings_.path = projectPath;
+}
+
+void CProjectSettingsMaker::chooseConfiguration(std::vector<std::string> names, const std::string& asked,
+                                                const std::string& defaultName) {
+  settings_.configurations = std::move(names);
+  const std::vector<std::string>& all = settings_.configurations;
+  auto find = [&](const std::string& name) {
+    return std::find_if(all.begin(), all.end(), [&](const std::string& known) { return ::platform::equalsNoCase(known, name); });
+  };
+  auto chosen = asked.empty() ? all.end() : find(asked);
+  if (!asked.empty() && chosen == all.end()) settings_.missingConfiguration = asked;
+  if (chosen == all.end() && !defaultName.empty()) chosen = find(defaultName);
+  if (chosen == all.end() && !all.empty()) chosen = all.begin();
+  settings_.configuration = chosen != all.end() ? *chosen : std::string();
+  settings_.compiler.x64 = ::platform::equalsNoCase(platform(), "x64");
+}
+
+bool CProjectSettingsMaker::isChosen(const std::string& name) const {
+  return ::platform::equalsNoCase(name, settings_.configuration);
+}
+
+std::string CProjectSettingsMaker::configurationName() const {
+  const std::string& name = settings_.configuration;
+  if (const size_t bar = name.find('|'); bar != std::string::npos) return name.substr(0, bar);
+  // "project - Platform Name"
+  const size_t dash = name.find(" - ");
+  if (dash == std::string::npos) return name;
+  const size_t blank = name.find(' ', dash + 3);
+  return blank == std::string::npos ? std::string() : name.substr(blank + 1);
+}
+
+std::string CProjectSettingsMaker::platform() const {
+  const std::string& name = settings_.configuration;
+  if (const size_t bar = name.find('|'); bar != std::string::npos) return name.substr(bar + 1);
+  const size_t dash = name.find(" - ");
+  if (dash == std::string::npos) return std::string();
+  return name.substr(dash + 3, name.find(' ', dash + 3) - (dash + 3));
+}
+
+void CProjectSettingsMaker::define(const std::string& text) {
+  std::optional<SPredefinedWord> word = parseDefine(text);
+  if (!word) return;
+  // A later definition of a name replaces the earlier one, in its place.
+  auto [at, added] = defineAt_.emplace(word->name, settings_.defines.size());
+  if (added)
+    settings_.defines.push_back(std::move(*word));
+  else
+    settings_.defines[at->second] = std::move(*word);
+}
+
+void CProjectSettingsMaker::includeFolder(const std::string& folder) {
+  // MSBuild's "and the folders set before": none here, and no folder left
+  // out.
+  if (folder.find_first_not_of(" \t") == std::string::npos ||
+      ::platform::equalsNoCase(folder, "%(AdditionalIncludeDirectories)"))
+    return;
+  const SFolderMacros macros{projectFolder_, solutionFolder_, configurationName(), platform()};
+  std::string full = resolveIncludeFolder(folder, macros);
+  if (full.empty()) {
+    settings_.unknownFolders.push_back(folder);
+    return;
+  }
+  if (folderKeys_.insert(::platform::toLowerAscii(full)).second) settings_.includeFolders.push_back(std::move(full));
+}
+
+void CProjectSettingsMaker::source(const std::string& path) {
+  settings_.sources.push_back(::platform::fullWindowsPath(path, projectFolder_));
+}
+
+SProjectSettings CProjectSettingsMaker::take() {
+  if (!settings_.problem.empty()) {
+    SProjectSettings failed;
+    failed.path = settings_.path;
+    failed.problem = settings_.problem;
+    return failed;
+  }
+  return std::move(settings_);
 }
 
 }  // namespace plotra_host

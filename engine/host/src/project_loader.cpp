@@ -3,90 +3,77 @@
 #include <iostream>
 
 #include "frontend/console_line.h"
-#include "host/dsp_reader.h"
-#include "host/engine_options.h"
-#include "host/solution_reader.h"
-#include "host/vcproj_reader.h"
-#include "host/vcxproj_reader.h"
+#include "host/log_prefix.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "project_files.h"
 
 namespace {
 
-// What one project file gave.
-struct SProjectResult {
-  std::set<std::string> defines;
-  std::vector<std::string> includeFolders;  // full paths
-  std::vector<std::string> files;
-};
+constexpr int kSourceMessage = 3;
+constexpr int kCannotOpenMessage = 303;
 
-// Reads one project; a reader that could not open its file gives nothing.
-// Its include folders are made full paths; those naming what is not known
-// here are left out, with one line that names them.
-template <class Reader>
-SProjectResult readProject(const std::string& projectPath, const std::string& solutionFolder) {
-  Reader reader(projectPath);
-  reader.read();
-  SProjectResult result{std::move(reader.defines), {}, std::move(reader.fullSourcePaths)};
-  const std::string projectFolder = plotra_host::projectFolderOf(projectPath);
-  std::string dropped;
-  for (const std::string& folder : reader.includeFolders) {
-    // MSBuild's "and the folders set before": none here, and no folder left
-    // out.
-    if (platform::equalsNoCase(folder, "%(AdditionalIncludeDirectories)")) continue;
-    const std::string full = plotra_host::resolveIncludeFolder(folder, projectFolder, solutionFolder);
-    if (!full.empty())
-      plotra_host::appendFolder(result.includeFolders, full);
-    else
-      dropped += (dropped.empty() ? "" : "; ") + folder;
-  }
-  if (!dropped.empty())
-    std::cout << "Project: " + consolePath(projectPath) + " : include folders left out (not known here): " +
-                     dropped + "\n";
-  return result;
+bool endsWithNoCase(const std::string& text, const std::string& ending) {
+  return text.size() >= ending.size() && platform::equalsNoCase(text.substr(text.size() - ending.size()), ending);
 }
 
-// Hands the projects' results on: the words and folders first, so that the
-// files that follow are analysed with them.
-void handOn(const std::vector<SProjectResult>& projects, const std::string& builderPath, CEngineOptions& options,
-            IProjectTarget& target) {
-  for (const SProjectResult& project : projects) {
-    options.addProjectDefines(project.defines);
-    options.addProjectIncludeFolders(project.includeFolders);
+// The names of a list, joined for a console line.
+std::string joined(const std::vector<std::string>& names, const char* separator) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : separator) + name;
+  return text;
+}
+
+// Says what the user must know about one project read: a file that could
+// not be read, a configuration it lacks, folders not known here; leaves out
+// the sources that do not open, each with its line, and lists those that
+// do (the .dsp's and .vcproj's as their readers always did).
+void check(SProjectSettings& project) {
+  const std::string shown = consolePath(project.path);
+  if (!project.problem.empty()) {
+    std::cout << "Project: " + shown + " : " + project.problem + "\n";
+    return;
   }
-  for (const SProjectResult& project : projects) {
-    target.setProjectFiles(project.files);
-    target.setBuilderProjectPath(builderPath);
+  if (!project.missingConfiguration.empty())
+    std::cout << "Project: " + shown + " : no configuration \"" + project.missingConfiguration + "\" (it has " +
+                     joined(project.configurations, ", ") + "); read as \"" + project.configuration + "\"\n";
+  if (!project.unknownFolders.empty())
+    std::cout << "Project: " + shown + " : include folders left out (not known here): " +
+                     joined(project.unknownFolders, "; ") + "\n";
+  const bool vcproj = endsWithNoCase(project.path, ".vcproj");
+  std::vector<std::string> found;
+  for (const std::string& source : project.sources) {
+    platform::ReadFile file;
+    if (file.open(source)) {
+      found.push_back(source);
+    } else if (vcproj) {
+      std::cout << "Project File Open Error: " + consolePath(source) + "\n";
+    } else {
+      std::cout << logPrefix(kSourceMessage) + ": " + consolePath(source) + " " + logPrefix(kCannotOpenMessage) + "\n";
+    }
   }
+  if (!endsWithNoCase(project.path, ".vcxproj")) plotra_host::printFullPaths(found);
+  project.sources = std::move(found);
 }
 
 }  // namespace
 
+void CProjectLoader::handOn(std::vector<SProjectSettings> projects, bool fresh, const std::string& builderPath) {
+  for (SProjectSettings& project : projects) check(project);
+  target_.takeProjects(projects, fresh, builderPath);
+}
+
 void CProjectLoader::vcprojToListAndDefine(const std::string& path) {
   target_.setProjectPath(path);
-  options_.clearProjectSettings();
-  handOn({readProject<CVcprojReader>(path, std::string())}, path, options_, target_);
+  handOn({readProjectSettings(path, configuration_)}, true, path);
 }
 
 void CProjectLoader::solutionToListAndDefine(const std::string& path) {
   target_.setProjectPath(path);
-  options_.clearProjectSettings();
-  CSolutionReader solution(path);
-  solution.read();
-  const std::string folder = plotra_host::projectFolderOf(path);
-  std::vector<SProjectResult> projects;
-  // A solution that names both kinds is read through its .vcproj projects.
-  if (!solution.vcprojPaths.empty()) {
-    for (const std::string& project : solution.vcprojPaths)
-      if (!project.empty()) projects.push_back(readProject<CVcprojReader>(project, folder));
-  } else {
-    for (const std::string& project : solution.vcxprojPaths)
-      projects.push_back(readProject<CVcxprojReader>(project, folder));
-  }
-  handOn(projects, path, options_, target_);
+  handOn(readSolutionSettings(path, configuration_), true, path);
 }
 
 void CProjectLoader::workspaceToListAndDefine(const std::string& path) {
   target_.setProjectPath(path);
-  handOn({readProject<CDspReader>(path, std::string())}, path, options_, target_);
+  handOn({readProjectSettings(path, configuration_)}, false, path);
 }

@@ -1,77 +1,56 @@
 #include "host/vcproj_reader.h"
 
-#include <cctype>
-#include <iostream>
-#include <optional>
-
 #include "project_files.h"
 
 namespace {
 
-// Where an attribute "name=" stands in the line, not as the end of a longer
-// name: "UndefinePreprocessorDefinitions=" lists names to undefine, which
-// must not become defines.
-size_t findAttribute(const std::string& line, const std::string& key) {
-  for (size_t at = line.find(key); at != std::string::npos; at = line.find(key, at + 1)) {
-    const char before = at == 0 ? ' ' : line[at - 1];
-    if (!std::isalnum(static_cast<unsigned char>(before)) && before != '_') return at;
-  }
-  return std::string::npos;
+// An attribute's value with XML's references read; empty when it is absent.
+std::string attributeOf(const CXmlElement& element, const char* name) {
+  const CXmlAttribute* attribute = element.findAttribute(name);
+  return attribute != nullptr ? plotra_host::decodeXmlReferences(attribute->value) : std::string();
 }
 
-// The text between the first double quote after the attribute name and the
-// next one; nullopt when either is missing.
-std::optional<std::string> quotedAfter(const std::string& line, size_t at) {
-  size_t open = line.find('"', at);
-  if (open == std::string::npos) return std::nullopt;
-  size_t close = line.find('"', open + 1);
-  if (close == std::string::npos) return std::nullopt;
-  return line.substr(open + 1, close - open - 1);
+// The sources of the File elements at any depth (inside Filter elements).
+void collectSources(const CXmlElement& element, plotra_host::CProjectSettingsMaker& maker) {
+  for (const CXmlElement& child : element.children) {
+    if (child.name == "File") {
+      const std::string path = attributeOf(child, "RelativePath");
+      if (!path.empty() && plotra_host::hasCppExtension(path)) maker.source(path);
+    } else if (child.name == "Filter") {
+      collectSources(child, maker);
+    }
+  }
 }
 
 }  // namespace
 
-CVcprojReader::CVcprojReader(const std::string& path)
-    : projectPath(path),
-      folder_(plotra_host::projectFolderOf(path)),
-      opened_(plotra_host::readProjectLines(path, lines_)) {}
-
-void CVcprojReader::read() {
-  if (!opened_) return;
-  readLines(lines_);
-  plotra_host::resolveSourcePaths(folder_, relativeSourcePaths, fullSourcePaths, [](const std::string& path) {
-    std::cout << "Project File Open Error: " + path + "\n";
-  });
-  plotra_host::printFullPaths(fullSourcePaths);
-}
-
-void CVcprojReader::readLines(const std::vector<std::string>& lines) {
-  // The tool whose attributes the lines hold: include folders count only
-  // for the compiler's (the resource and interface compilers have theirs).
-  bool compilerTool = true;
-  for (const std::string& line : lines) {
-    if (size_t at = findAttribute(line, "Name="); at != std::string::npos) {
-      if (std::optional<std::string> name = quotedAfter(line, at); name && name->rfind("VC", 0) == 0)
-        compilerTool = *name == "VCCLCompilerTool";
-    }
-    if (size_t at = findAttribute(line, "RelativePath="); at != std::string::npos) {
-      std::optional<std::string> path = quotedAfter(line, at);
-      if (!path) continue;
-      *path = plotra_host::decodeXmlReferences(*path);
-      if (!path->empty() && plotra_host::hasCppExtension(*path)) relativeSourcePaths.push_back(*path);
-    } else if (size_t at = findAttribute(line, "PreprocessorDefinitions="); at != std::string::npos) {
-      std::optional<std::string> list = quotedAfter(line, at);
-      if (!list) continue;
+SProjectSettings CVcprojReader::readTree(const std::string& configuration, const std::string& solutionFolder) const {
+  plotra_host::CProjectSettingsMaker maker(path, solutionFolder);
+  const CXmlElement& root = document.root;
+  if (const int version = compilerVersionOfVcproj(attributeOf(root, "Version")); version != 0)
+    maker.compiler().version = version;
+  std::vector<const CXmlElement*> configurations;
+  std::vector<std::string> names;
+  if (const CXmlElement* list = root.findChild("Configurations"))
+    for (const CXmlElement& child : list->children)
+      if (child.name == "Configuration") {
+        configurations.push_back(&child);
+        names.push_back(attributeOf(child, "Name"));
+      }
+  maker.chooseConfiguration(names, configuration);
+  for (size_t i = 0; i < configurations.size(); ++i) {
+    if (!maker.isChosen(names[i])) continue;
+    for (const CXmlElement& tool : configurations[i]->children) {
+      if (tool.name != "Tool" || attributeOf(tool, "Name") != "VCCLCompilerTool") continue;
       // Separated by semicolons or commas.
-      plotra_host::forEachListPiece(plotra_host::decodeXmlReferences(*list), ";,",
-                                    [this](const std::string& piece) { plotra_host::insertDefine(piece, defines); });
-    } else if (size_t at = findAttribute(line, "AdditionalIncludeDirectories="); at != std::string::npos) {
-      std::optional<std::string> list = quotedAfter(line, at);
-      if (!list || !compilerTool) continue;
+      plotra_host::forEachListPiece(attributeOf(tool, "PreprocessorDefinitions"), ";,",
+                                    [&](const std::string& piece) { maker.define(piece); });
       plotra_host::forEachListPiece(
-          plotra_host::decodeXmlReferences(*list), ";,",
-          [this](const std::string& piece) { plotra_host::appendFolder(includeFolders, piece); },
-          plotra_host::kFolderAround);
+          attributeOf(tool, "AdditionalIncludeDirectories"), ";,",
+          [&](const std::string& piece) { maker.includeFolder(piece); }, plotra_host::kFolderAround);
     }
+    break;
   }
+  if (const CXmlElement* files = root.findChild("Files")) collectSources(*files, maker);
+  return maker.take();
 }

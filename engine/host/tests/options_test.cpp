@@ -279,8 +279,8 @@ TEST_F(OptionsTest, ProjectDefinesBecomeProjectWords) {
   // "LEVEL=2").
   options->addProjectDefine("LEVEL=9");
   // A value is kept as written; a name alone is 1, as the compiler
-  // defines it, and "NAME=" is defined empty.
-  const std::vector<SPredefinedWord> expected = {{"", "5", true},     {"API", "__declspec(dllexport)", true},
+  // defines it, and "NAME=" is defined empty; no name, no word.
+  const std::vector<SPredefinedWord> expected = {{"API", "__declspec(dllexport)", true},
                                                  {"EMPTY", "", true}, {"LEVEL", "1", true},
                                                  {"MODE", "fast", true}, {"_DEBUG", "1", true}};
   EXPECT_EQ(std::vector<SPredefinedWord>(options->projectPredefinedWords.begin(),

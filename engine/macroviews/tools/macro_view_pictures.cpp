@@ -141,7 +141,9 @@ int main(int argc, char** argv) {
     for (const auto& entry : fs::recursive_directory_iterator(project))
       if (entry.is_regular_file() && isSource(entry.path())) files.push_back(platform::toWindowsPath(entry.path()));
     std::sort(files.begin(), files.end());
-    static_cast<IProjectTarget&>(theApp()).setProjectFiles(files);
+    SProjectSettings folderProject;
+    folderProject.sources = files;
+    static_cast<IProjectTarget&>(theApp()).takeProjects({folderProject}, true, "");
     if (active.empty()) {
       for (const std::string& file : files)
         if (file.size() > 4 && file.compare(file.size() - 4, 4, ".cpp") == 0) {

@@ -52,9 +52,11 @@ class CHeadlessIde final : public IToolWindowHost {
   CHeadlessIde& operator=(const CHeadlessIde&) = delete;
 
   // Opens a .sln, .vcproj, .dsw or .dsp (host path) as an IDE does: the
-  // open event, then the reader that fits; starts the engine when it is not
-  // running. False with a message for a file of another kind.
-  bool openSolution(const std::string& hostPath, std::string& error);
+  // open event, then the reader that fits, for the configuration of that
+  // name (empty: each project's default); starts the engine when it is not
+  // running. False with a message for a file of another kind, or a
+  // configuration a project lacks (the message lists those it has).
+  bool openSolution(const std::string& hostPath, std::string& error, const std::string& configuration = std::string());
   // What the solution or project opened last gives the Macro views.
   const SProjectCensus& projectCensus() const { return census_; }
   // Shows a view: switches the active type, opens and activates the file

@@ -34,6 +34,7 @@ struct SHeadlessOptions {
   std::vector<std::string> defines;
   std::vector<std::string> includes;
   std::string model;  // where the Macro views' model is written; empty: nowhere
+  std::string configuration;  // the project's configuration to analyse; empty: its default
   bool help = false;
   bool version = false;
 };
@@ -80,6 +81,8 @@ struct SHeadlessPlan {
   // Where the Macro views' model goes once their pass is done (an absolute
   // host path); empty: nowhere.
   std::string model;
+  // The project's configuration the views analyse; empty: its default.
+  std::string configuration;
   // Whether the run changes its settings: it then works on a copy of the
   // named registry and its setting files.
   bool ownSettings() const { return ratio != 0 || !defines.empty() || !includes.empty(); }

@@ -219,6 +219,7 @@ void addDefinedText(bool common, char* name, bool hasValue, char* value) {
 void runGlobalDefineDialog() { onApp([&](CPlotraApp& app) { app.runDefineDialog(true); }); }
 void runProjectDefineDialog() { onApp([&](CPlotraApp& app) { app.runDefineDialog(false); }); }
 
+void setProjectConfiguration(const char* name) { onApp([&](CPlotraApp& app) { app.setProjectConfiguration(text(name)); }); }
 void solutionToListAndDefine(const char* solutionPath) { onApp([&](CPlotraApp& app) { app.solutionToListAndDefine(text(solutionPath)); }); }
 void vcprojToListAndDefine(const char* projectPath) { onApp([&](CPlotraApp& app) { app.vcprojToListAndDefine(text(projectPath)); }); }
 void workspaceToListAndDefine(const char* path) { onApp([&](CPlotraApp& app) { app.workspaceToListAndDefine(text(path)); }); }

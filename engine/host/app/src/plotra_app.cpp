@@ -615,21 +615,34 @@ const std::string& CPlotraApp::getBuilderClassCPPName() const { return builderVi
 // --- Projects ---------------------------------------------------------------------
 
 void CPlotraApp::vcprojToListAndDefine(const std::string& path) {
-  CProjectLoader(*options_, *this).vcprojToListAndDefine(path);
+  CProjectLoader(*this, projectConfiguration_).vcprojToListAndDefine(path);
 }
 
 void CPlotraApp::solutionToListAndDefine(const std::string& path) {
-  CProjectLoader(*options_, *this).solutionToListAndDefine(path);
+  CProjectLoader(*this, projectConfiguration_).solutionToListAndDefine(path);
 }
 
 void CPlotraApp::workspaceToListAndDefine(const std::string& path) {
-  CProjectLoader(*options_, *this).workspaceToListAndDefine(path);
+  CProjectLoader(*this, projectConfiguration_).workspaceToListAndDefine(path);
 }
 
-void CPlotraApp::setProjectFiles(const std::vector<std::string>& paths) {
-  // The project's words and folders reach the views before its files.
+void CPlotraApp::takeProjects(const std::vector<SProjectSettings>& projects, bool fresh,
+                              const std::string& builderPath) {
+  if (fresh) options_->clearProjectSettings();
+  // The projects' words and folders reach the views before their files; a
+  // name defined by two projects keeps the first one's word. The compiler
+  // is the first project's that could be read.
+  bool compiler = false;
+  for (const SProjectSettings& project : projects) {
+    if (!project.problem.empty()) continue;
+    options_->addProjectWords(project.defines);
+    options_->addProjectIncludeFolders(project.includeFolders);
+    if (!compiler) options_->setProjectCompiler(project.compiler);
+    compiler = true;
+  }
   settingsChanged();
-  macroEngine_->setProjectFiles(paths);
+  for (const SProjectSettings& project : projects) macroEngine_->setProjectFiles(project.sources);
+  builderView_->setProjectPath(builderPath);
 }
 
 void CPlotraApp::settingsChanged() {
@@ -663,7 +676,6 @@ void CPlotraApp::addDefined(bool common, const SPredefinedWord& word) {
   settingsChanged();
 }
 
-void CPlotraApp::setBuilderProjectPath(const std::string& path) { builderView_->setProjectPath(path); }
 
 std::string CPlotraApp::projectFolder() const {
   size_t separator = projectPath_.find_last_of('\\');

@@ -57,12 +57,15 @@ class CEngineOptions {
   // nullptr for any other value.
   const std::vector<std::string>* currentIncludeDirectories() const;
 
-  // A project reader's defines, each as addProjectDefine, in the set's order.
+  // Defines, each as addProjectDefine, in the set's order.
   void addProjectDefines(const std::set<std::string>& defines);
   // "NAME=text" gives the name before the first "=" with the text after it
   // as its value ("NAME=" an empty one); "NAME" alone is 1, as the compiler
   // defines it. Inserted into the project words.
   void addProjectDefine(const std::string& text);
+  // A project's words, as its reader parsed them, into the project words:
+  // a name already there keeps its word.
+  void addProjectWords(const std::vector<SPredefinedWord>& words);
   // A project's include folders (full paths), after those already held.
   void addProjectIncludeFolders(const std::vector<std::string>& folders);
   // The compiler the open project builds with, which decides the compiler

@@ -142,7 +142,9 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuil
   // it cannot be written.
   bool writeMacroModel(const std::string& path);
 
-  // Projects.
+  // Projects. The readers take the configuration given last (its name as
+  // the project file writes it; empty: each project's default).
+  void setProjectConfiguration(const std::string& name) { projectConfiguration_ = name; }
   void vcprojToListAndDefine(const std::string& path);
   void solutionToListAndDefine(const std::string& path);
   void workspaceToListAndDefine(const std::string& path);
@@ -176,8 +178,7 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuil
  private:
   // IProjectTarget: where the project readers hand their results.
   void setProjectPath(const std::string& path) override { projectPath_ = path; }
-  void setProjectFiles(const std::vector<std::string>& paths) override;
-  void setBuilderProjectPath(const std::string& path) override;
+  void takeProjects(const std::vector<SProjectSettings>& projects, bool fresh, const std::string& builderPath) override;
 
   // The view of an active type, from the one table of view families;
   // none for a type outside the range. Every routed operation visits it and
@@ -234,6 +235,7 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuil
   std::string builderContentPath_;
   std::string activeFilePath_;
   std::string projectPath_;
+  std::string projectConfiguration_;
   std::string contentPath_;  // what getContentPathName handed out last
   // The paint in progress: the scroll position, the client size and the
   // height left to the view above the main bar.

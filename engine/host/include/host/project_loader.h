@@ -1,15 +1,15 @@
 // What happens when the IDE opens a project: the project readers turn a
-// .vcproj, a .sln or a Developer Studio .dsp into source files, defines and
-// include folders, and hand them on. The defines go to the options' project
-// words and the folders to the options' project include folders, before
-// the files go to a target that the application object implements (so that
-// the files are analysed with them).
+// .vcproj, a .sln or a Developer Studio .dsp into each project's settings
+// for the configuration read (see project_settings.h); the loader checks
+// which of their sources exist, says on the console what the user must
+// know about them, and hands them to a target that the application object
+// implements.
 #pragma once
 
 #include <string>
 #include <vector>
 
-class CEngineOptions;
+#include "host/project_settings.h"
 
 // The parts of the engine that receive a project's results.
 class IProjectTarget {
@@ -17,17 +17,20 @@ class IProjectTarget {
   virtual ~IProjectTarget() = default;
   // The application's project path.
   virtual void setProjectPath(const std::string& path) = 0;
-  // The full paths of a project's C/C++ sources, for the Macro views; they
-  // add to what the views already know. Called once the options hold the
-  // words and folders of every project of the read.
-  virtual void setProjectFiles(const std::vector<std::string>& paths) = 0;
-  // The project path that the Dodir Ivarezu builds its folder from.
-  virtual void setBuilderProjectPath(const std::string& path) = 0;
+  // What one read gives: each project's settings, its sources those that
+  // exist; the project words, folders and compiler held so far are
+  // forgotten first when fresh. The builder's project path is builderPath.
+  virtual void takeProjects(const std::vector<SProjectSettings>& projects, bool fresh,
+                            const std::string& builderPath) = 0;
 };
 
 class CProjectLoader {
  public:
-  CProjectLoader(CEngineOptions& options, IProjectTarget& target) : options_(options), target_(target) {}
+  // configuration: the one to read (its name as the project file writes
+  // it, or a solution configuration of a .sln); empty: each project's
+  // default.
+  explicit CProjectLoader(IProjectTarget& target, std::string configuration = std::string())
+      : target_(target), configuration_(std::move(configuration)) {}
 
   // A .vcproj: the project words and folders are emptied first.
   void vcprojToListAndDefine(const std::string& path);
@@ -41,6 +44,9 @@ class CProjectLoader {
   void workspaceToListAndDefine(const std::string& path);
 
  private:
-  CEngineOptions& options_;
+  // Checks and reports the projects read, then hands them on.
+  void handOn(std::vector<SProjectSettings> projects, bool fresh, const std::string& builderPath);
+
   IProjectTarget& target_;
+  std::string configuration_;
 };

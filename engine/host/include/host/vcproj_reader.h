@@ -1,35 +1,18 @@
-// Reads a Visual Studio .NET project (.vcproj) line by line: the C/C++
-// source files of its "RelativePath=" attributes, the defines of its
-// "PreprocessorDefinitions=" attributes and the include folders of its
-// compiler's "AdditionalIncludeDirectories=" attributes, merged over every
-// configuration.
+// Reads a Visual Studio .NET to 2008 project (.vcproj) through the XML
+// reader, its attributes in whatever layout the file has them: the C/C++
+// source files of its File elements, and for one configuration the defines
+// and include folders of its C++ compiler tool (VCCLCompilerTool). The
+// resource and interface compilers' settings, and a single file's, do not
+// count.
 #pragma once
 
-#include <set>
 #include <string>
-#include <vector>
 
-class CVcprojReader {
+#include "host/xml_project_reader.h"
+
+class CVcprojReader : public CXmlProjectReader {
  public:
-  // A file that does not open reads nothing.
-  explicit CVcprojReader(const std::string& path);
-
-  bool isOpened() const { return opened_; }
-  // Collects, then resolves the source paths against the project's folder;
-  // a missing source is reported on the standard output and left out, the
-  // found ones are printed.
-  void read();
-  void readLines(const std::vector<std::string>& lines);
-
-  std::string projectPath;
-  std::vector<std::string> relativeSourcePaths;
-  std::vector<std::string> fullSourcePaths;
-  std::set<std::string> defines;
-  // As written, in the order the compiler searches them, each once.
-  std::vector<std::string> includeFolders;
-
- private:
-  std::string folder_;
-  std::vector<std::string> lines_;
-  bool opened_ = false;
+  using CXmlProjectReader::CXmlProjectReader;
+  SProjectSettings readTree(const std::string& configuration = std::string(),
+                            const std::string& solutionFolder = std::string()) const override;
 };

@@ -1,32 +1,27 @@
-// Reads a Visual Studio project of the .vcxproj kind through the XML
-// reader: the "Include" of every ClCompile item, and the defines and
-// include folders of every PreprocessorDefinitions and
-// AdditionalIncludeDirectories element, merged over every configuration.
+// Reads a Visual Studio project of the .vcxproj kind through the XML reader:
+// the "Include" of every ClCompile item, and for one configuration the
+// defines, include folders and language standard of the item definitions'
+// ClCompile, and the platform toolset. An element whose Condition does not
+// hold for the configuration is passed over with all it holds; the
+// resource compiler's settings (ResourceCompile) and a single item's do
+// not count.
 #pragma once
 
-#include <set>
 #include <string>
-#include <vector>
 
-#include "host/xml_document.h"
+#include "host/xml_project_reader.h"
 
-class CVcxprojReader {
+class CVcxprojReader : public CXmlProjectReader {
  public:
-  explicit CVcxprojReader(const std::string& path);
-
-  // Loads and walks the document, then resolves the source paths against the
-  // project's folder; a missing source is reported on the standard output
-  // and left out. A file that cannot be read or parsed gives nothing.
-  void read();
-  // The walk alone, over a tree already loaded.
-  void readTree(const CXmlElement& element, const CXmlElement* parent = nullptr);
-
-  std::string projectPath;
-  CXmlDocument document;
-  std::vector<std::string> relativeSourcePaths;
-  std::vector<std::string> fullSourcePaths;
-  std::set<std::string> defines;
-  // The compiler's (ClCompile's), as written, in the order the compiler
-  // searches them, each once.
-  std::vector<std::string> includeFolders;
+  using CXmlProjectReader::CXmlProjectReader;
+  SProjectSettings readTree(const std::string& configuration = std::string(),
+                            const std::string& solutionFolder = std::string()) const override;
 };
+
+// Whether an MSBuild condition holds for a configuration ("Debug") and
+// platform ("Win32"): comparisons of quoted texts with == and != (without
+// regard to case), joined by `and` and `or`, with $(Configuration) and
+// $(Platform) put in and other properties empty. A condition of another
+// form holds.
+bool msbuildConditionHolds(const std::string& condition, const std::string& configuration,
+                           const std::string& platformName);
