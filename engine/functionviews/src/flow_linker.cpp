@@ -11,12 +11,16 @@
 // a do, which holds the condition; the head of a while), and a break goes
 // where control goes after its innermost loop or switch (the statement after
 // it, the loop-end cell of an enclosing loop, or what follows an enclosing
-// if chain).
+// if chain). An endless loop (no condition, or one that is always true) has
+// no exit of its own: only its breaks lead on from it.
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
+#include "frontend/unit_text.h"
 #include "functionviews/flow_chart.h"
+#include "parser/detail_records.h"
 
 namespace {
 
@@ -34,6 +38,88 @@ int jumpTypeOf(int kind) {
     default: return JUMP_NONE;
   }
 }
+
+// Whether an integer literal's value is other than 0: a digit other than 0
+// after its base's prefix, before its suffix.
+bool nonZeroInteger(const std::string& text) {
+  size_t i = 0;
+  if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X' || text[1] == 'b' || text[1] == 'B'))
+    i = 2;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\'') continue;  // a digit separator
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (!hex) break;
+    if (c != '0') return true;
+  }
+  return false;
+}
+
+// Whether a loop's condition, as the compiler reads it (macros replaced),
+// is always true: none written, `true` or an integer literal other than 0,
+// in any number of parentheses. The ; that ends a for header's condition is
+// not part of it.
+bool alwaysTrue(const TokenVector& tokens, const UnitTokenList& condition) {
+  std::vector<int> kept;
+  for (int index : condition) {
+    if (index < 0 || static_cast<size_t>(index) >= tokens.size()) return false;
+    const int type = tokens[static_cast<size_t>(index)].type;
+    if (type != ENDLINE && type != SEMI) kept.push_back(index);
+  }
+  size_t first = 0, last = kept.size();  // the tokens first..last - 1
+  auto typeAt = [&](size_t i) { return static_cast<int>(tokens[static_cast<size_t>(kept[i])].type); };
+  while (last - first >= 2 && typeAt(first) == LP && typeAt(last - 1) == RP) {
+    // Only a pair that encloses the whole: "(a) && (b)" is no such pair.
+    int depth = 0;
+    bool encloses = true;
+    for (size_t i = first; i + 1 < last && encloses; ++i) {
+      depth += typeAt(i) == LP ? 1 : typeAt(i) == RP ? -1 : 0;
+      encloses = depth > 0;
+    }
+    if (!encloses) break;
+    ++first;
+    --last;
+  }
+  if (first == last) return true;
+  if (last - first != 1) return false;
+  switch (typeAt(first)) {
+    case WORD_TRUE: return true;
+    case INTEGERNUMBER:
+    case HEXNUMBER:
+    case OCTALNUMBER: return nonZeroInteger(tokenText(tokens, kept[first]));
+    default: return false;
+  }
+}
+
+// A loop that only a jump leaves: a for without a condition, a while or a
+// do-while whose condition is always true.
+bool isEndless(const SFlowCell& loop) {
+  if (loop.units.empty()) return false;
+  const CSourceUnit& unit = *loop.units.front();
+  if (unit.tokenVector == nullptr) return false;
+  switch (loop.kind) {
+    case UNIT_FOR: {
+      const SForHeader* header = unit.detailAs<SForHeader>();
+      return header != nullptr && alwaysTrue(*unit.tokenVector, header->conditionTokens);
+    }
+    case UNIT_WHILE: {
+      const UnitTokenList* condition = unit.detailTokens();
+      return condition != nullptr && !condition->empty() && alwaysTrue(*unit.tokenVector, *condition);
+    }
+    case UNIT_DO: {
+      if (loop.units.size() < 2 || loop.units[1]->kind != UNIT_WHILE || loop.units[1]->tokenVector == nullptr)
+        return false;
+      const UnitTokenList* condition = loop.units[1]->detailTokens();
+      return condition != nullptr && !condition->empty() && alwaysTrue(*loop.units[1]->tokenVector, *condition);
+    }
+    default:
+      return false;
+  }
+}
+
+// Where control goes after each loop, for its breaks: its exit, also for an
+// endless loop, which draws none.
+using LoopExits = std::unordered_map<const SFlowCell*, SFlowCell*>;
 
 const std::string* detailText(const SFlowCell& cell) {
   return cell.units.empty() ? nullptr : cell.units.front()->detailText();
@@ -88,7 +174,7 @@ void linkReturns(SFlowCell& cell, SFlowCell& end) {
   }
 }
 
-void linkSequence(SFlowCell& cell, SFlowCell* target) {
+void linkSequence(SFlowCell& cell, SFlowCell* target, LoopExits& exits) {
   std::vector<SFlowCell>& children = cell.children;
   // For each child, the first sibling after it that is neither an else if
   // nor an else: what follows an if chain, or the target when the chain
@@ -109,36 +195,37 @@ void linkSequence(SFlowCell& cell, SFlowCell* target) {
         SFlowCell* after = afterChain[i];
         k.branch = firstChild != nullptr ? firstChild : after;
         if (k.next == nullptr) k.next = p;
-        linkSequence(k, after);
+        linkSequence(k, after, exits);
         break;
       }
       case UNIT_ELSE: {
         SFlowCell* after = afterChain[i];
         if (k.next == nullptr) k.next = firstChild != nullptr ? firstChild : after;
-        linkSequence(k, after);
+        linkSequence(k, after, exits);
         break;
       }
       case UNIT_FOR:
       case UNIT_WHILE:
       case UNIT_DO: {
         if (k.next == nullptr) k.next = firstChild;
-        if (k.branch == nullptr) k.branch = p;
+        exits[&k] = p;
+        if (k.branch == nullptr && !isEndless(k)) k.branch = p;
         SFlowCell loopEnd;
         loopEnd.width = k.width;
         loopEnd.height = k.height;
         loopEnd.kind = FLOW_LOOP_END;
         k.loopEnd.push_back(loopEnd);
-        linkSequence(k, &k.loopEnd.back());
+        linkSequence(k, &k.loopEnd.back(), exits);
         break;
       }
       case UNIT_SWITCH:
         if (k.next == nullptr) k.next = p;
-        linkSequence(k, p);
+        linkSequence(k, p, exits);
         break;
       case UNIT_CASE:
       case UNIT_DEFAULT:
         if (k.next == nullptr) k.next = firstChild != nullptr ? firstChild : p;
-        linkSequence(k, p);
+        linkSequence(k, p, exits);
         break;
       case UNIT_EXPRESSION_STATEMENT:
         if (k.next == nullptr) k.next = p;
@@ -151,16 +238,18 @@ void linkSequence(SFlowCell& cell, SFlowCell* target) {
 
 // A break leads where control goes after its innermost loop (the loop's
 // exit) or switch (the switch's next); outside both, to End.
-void linkBreaks(SFlowCell& cell, SFlowCell* target) {
+void linkBreaks(SFlowCell& cell, SFlowCell* target, const LoopExits& exits) {
   for (SFlowCell& child : cell.children) {
-    if (isLoop(child.kind))
-      linkBreaks(child, child.branch);
-    else if (child.kind == UNIT_SWITCH)
-      linkBreaks(child, child.next);
-    else if (child.kind == UNIT_BREAK)
+    if (isLoop(child.kind)) {
+      const auto exit = exits.find(&child);
+      linkBreaks(child, exit != exits.end() ? exit->second : child.branch, exits);
+    } else if (child.kind == UNIT_SWITCH) {
+      linkBreaks(child, child.next, exits);
+    } else if (child.kind == UNIT_BREAK) {
       child.next = target;
-    else if (child.kind != UNIT_EXPRESSION_STATEMENT)
-      linkBreaks(child, target);
+    } else if (child.kind != UNIT_EXPRESSION_STATEMENT) {
+      linkBreaks(child, target, exits);
+    }
   }
 }
 
@@ -218,9 +307,10 @@ std::list<SReturnMarker> linkFlowCells(SFlowCell& body, SFlowCell& start, SFlowC
   collectLabelCells(body, labels);
   linkGotos(body, labels);
   linkReturns(body, end);
-  linkSequence(body, &end);
+  LoopExits exits;
+  linkSequence(body, &end, exits);
   linkContinues(body, nullptr);
-  linkBreaks(body, &end);
+  linkBreaks(body, &end, exits);
   skipElseCells(body);
   collectReturnMarkers(body, markers);
   linkStart(body, start);

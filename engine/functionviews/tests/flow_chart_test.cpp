@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "flow_check.h"
 #include "flow_fixture.h"
 
 namespace {
@@ -94,6 +95,61 @@ TEST(FlowLinker, RoutesControlAndJumps) {
     CChartFixture f(c.body);
     const std::string all = allLinks(f);
     for (const char* line : c.lines) EXPECT_NE(all.find(std::string(line) + "\n"), std::string::npos) << c.body << "\n" << all;
+  }
+}
+
+TEST(FlowLinker, AnEndlessLoopLeavesOnlyByItsJumps) {
+  // A loop without a condition, or whose condition is always true, has no
+  // exit of its own; its breaks still lead to what follows it.
+  struct Case {
+    const char* body;
+    bool endless;
+    std::vector<const char*> lines;  // each a line of allLinks
+  } cases[] = {
+      {"for (;;) { a(); } b();", true, {"for ( ; ; ) -> a ( ) ;", "b ( ) ; -> End"}},
+      {"for (int i = 0; ; ++i) a();", true, {}},
+      {"for (; true;) a();", true, {}},
+      {"while (true) a();", true, {}},
+      {"while (1) a();", true, {}},
+      {"while ((1)) a();", true, {}},
+      {"while (0x10) a();", true, {}},
+      {"while (1u) a();", true, {}},
+      {"do { a(); } while (1);", true, {}},
+      {"for (; c;) a();", false, {}},
+      {"for (int x : v) a();", false, {}},
+      {"while (c) a();", false, {}},
+      {"while (0) a();", false, {}},
+      {"while (0x0) a();", false, {}},
+      {"while (1 && c) a();", false, {}},
+      {"while ((1) && (c)) a();", false, {}},
+      {"do { a(); } while (0);", false, {}},
+      {"for (;;) { if (x) break; a(); } b();", true, {"if ( x ) -> a ( ) ;; b ( ) ; [3]"}},
+      {"while (c) { for (;;) { break; } d(); }", true, {"for ( ; ; ) -> d ( ) ; [3]"}},
+      // A break of a switch in the loop leaves the switch only.
+      {"for (;;) { switch (v) { case 1: break; } } b();", true, {"case 1 : -> end of for ( ; ; ) [3]"}},
+      {"while (1) { if (x) return; } b();", true, {"if ( x ) -> end of while ( 1 ); End [1]"}},
+  };
+  for (const Case& c : cases) {
+    for (int ratio : {1, 16}) {
+      CChartFixture f(c.body, ratio, true);
+      const std::string all = allLinks(f);
+      SCOPED_TRACE(std::string(c.body) + "\n" + all);
+      const char* loopWords[] = {"for", "while", "do"};
+      const SFlowCell* loop = nullptr;
+      for (const char* word : loopWords)
+        if (loop == nullptr) loop = f.find(word);
+      ASSERT_NE(loop, nullptr);
+      ASSERT_EQ(loop->loopEnd.size(), 1u);
+      EXPECT_EQ(loop->branch == nullptr, c.endless);
+      for (const char* line : c.lines) EXPECT_NE(all.find(std::string(line) + "\n"), std::string::npos) << line;
+      // No line leaves an endless loop's end but the way back; what follows
+      // is drawn all the same, and the drawing holds together.
+      size_t exits = 0;
+      for (const SFlowRoute& route : f.chart->routes)
+        exits += route.source == &loop->loopEnd.front() && route.target != loop;
+      EXPECT_EQ(exits, c.endless ? 0u : 1u);
+      EXPECT_EQ(findFlowFaults(*f.chart), std::vector<std::string>());
+    }
   }
 }
 

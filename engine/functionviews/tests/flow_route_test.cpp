@@ -75,7 +75,7 @@ TEST(FlowRoute, ACaseALoopsExitAndStartShowTheJumpTheyLeadThrough) {
   } cases[] = {
       {"while (c) { switch (v) { case 1: return 1; default: a(); } } b();", "case 1", FLOW_LINE_JUMP, "R"},
       {"switch (v) { case 1: throw x; case 2: a(); } b();", "case 1", FLOW_LINE_THROW, "T"},
-      {"for (;;) { a(); } return 0;", "end", FLOW_LINE_JUMP, "R"},
+      {"while (c) { a(); } return 0;", "end", FLOW_LINE_JUMP, "R"},
       {"return 0;", "Start", FLOW_LINE_JUMP, "R"},
   };
   for (int ratio : {1, 4, 16})
