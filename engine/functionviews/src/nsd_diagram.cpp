@@ -222,6 +222,7 @@ void CNSDDiagram::buildCaptions(SNSDBlock& block) {
   if (!block.units.empty()) captionBlock(block);
   for (SNSDBlock& child : block.children) buildCaptions(child);
   if (block.kind != UNIT_SWITCH) return;
+  captionCases(block, false);
   // The default head slants into the switch's right edge: only the last
   // column has one. A default before other cases has a case head with its
   // label as caption.
@@ -244,6 +245,65 @@ void CNSDDiagram::captionCaseHead(SNSDBlock& block, const std::string& text) {
     block.textWidth = 2 * block.textWidth - 2;
   }
   block.textHeight = 2 * block.textHeight - 2;
+}
+
+void CNSDDiagram::captionCases(SNSDBlock& switchBlock, bool fitted) {
+  std::vector<SNSDBlock*> cases;
+  std::vector<std::string> labels;
+  for (SNSDBlock& child : switchBlock.children)
+    if (child.kind == UNIT_CASE && !child.units.empty()) {
+      cases.push_back(&child);
+      labels.push_back(texts_.caseLabel(*child.units.front()));
+    }
+  // Labels that begin alike (the enumerators of one scope, names with one
+  // prefix) are cut where they part, not all to the same beginning.
+  const std::vector<nsd_text::SLabelPart> parts = nsd_text::labelParts(labels);
+  CFontSpec& font = style_->CaseFont;
+  auto width = [&](const std::string& text) { return static_cast<int>(extent(font, text).cx); };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const std::string& label = labels[i];
+    const nsd_text::SLabelPart& part = parts[i];
+    // From the word where it parts from the others, when it is cut.
+    const std::string tail = (part.word > 0 ? ".." : "") + label.substr(part.word);
+    SNSDBlock& head = *cases[i];
+    if (!fitted) {
+      std::string text;
+      if (zoomRatio_ == 1)
+        text = " ";
+      else if (zoomRatio_ == 4)
+        text = nsd_text::cutLabel(label, part, std::max<size_t>(label.size() / 4, 3));
+      else
+        text = style_->TextWidth > 0 && width(label) > style_->TextWidth ? cut(font, tail) : label;
+      captionCaseHead(head, text);
+      continue;
+    }
+    // Fitted to the head: the whole label, else from where it parts, else
+    // as much of that as the head holds, but never less than it was sized
+    // with. The slant of the head keeps a caption line's height.
+    const int margins = 2 * metrics_.textMarginWidth + 2;
+    const int line = static_cast<int>(extent(font, label).cy) + 2 * metrics_.textMarginHeight + 2;
+    const int room = style_->MarkSimpleIf ? head.width - margins - line : (head.width + 2) / 2 - margins;
+    std::string best = head.captions.empty() ? std::string() : head.captions.front();
+    if (width(label) <= room) {
+      best = label;
+    } else if (width(tail) <= room) {
+      best = tail;
+    } else {
+      const std::vector<size_t> ends = nsd_text::characterEnds(tail);
+      size_t low = 0, high = ends.size();  // how many characters fit, in [low, high]
+      while (low < high) {
+        const size_t mid = (low + high + 1) / 2;
+        if (width(tail.substr(0, ends[mid - 1]) + "..") <= room)
+          low = mid;
+        else
+          high = mid - 1;
+      }
+      const std::string longer = low == 0 ? std::string() : tail.substr(0, ends[low - 1]) + "..";
+      if (longer.size() > best.size()) best = longer;
+    }
+    head.captions = {best};
+    head.textWidth = style_->MarkSimpleIf ? width(best) + margins + line : 2 * (width(best) + margins) - 2;
+  }
 }
 
 void CNSDDiagram::captionBlock(SNSDBlock& block) {
@@ -303,8 +363,7 @@ void CNSDDiagram::captionBlock(SNSDBlock& block) {
     case UNIT_CATCH:
       single(style_->TryCatchFont, cut(style_->TryCatchFont, ratioText(loopCaption(block))));
       break;
-    case UNIT_CASE:
-      captionCaseHead(block, cut(style_->CaseFont, ratioText(texts_.caseLabel(unit))));
+    case UNIT_CASE:  // by its switch, beside the other cases
       break;
     case UNIT_DEFAULT:
       block.textWidth = simpleIf ? dflt.cy + 4 * m.textMarginWidth + dflt.cx + 2
@@ -744,6 +803,7 @@ void CNSDDiagram::fitCaptions(SNSDBlock& block) {
       case UNIT_SWITCH:
         block.captions = {cut(style_->SwitchFont, loopCaption(block))};
         fitCaption(block, style_->SwitchFont);
+        captionCases(block, true);
         break;
       case UNIT_FOR:
       case UNIT_WHILE:

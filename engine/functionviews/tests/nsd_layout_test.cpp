@@ -234,6 +234,61 @@ TEST(NSDLayoutTest, CasesShareTheSwitchWidthByTheirMeasuredWidths) {
   EXPECT_EQ(widened.children[0].captions, std::vector<std::string>{"1"});
 }
 
+TEST(NSDLayoutTest, CutCaseLabelsKeepWhatSetsThemApart) {
+  // Labels that begin alike are cut where they part from one another; a
+  // label that fits whole, or whose cut would be no shorter, stays whole.
+  struct Case {
+    const char* labels;  // the case labels, ";" after each
+    int ratio;
+    int textWidth;  // in characters; 0 keeps the style's
+    std::vector<std::string> captions;
+  } cases[] = {
+      // (Texts without their file are spaced token by token.)
+      {"Channel::Kind::Audio; Channel::Kind::Video; Channel::Kind::Subtitle;", 4, 0,
+       {"..Audio", "..Video", "..Subtitle"}},
+      {"ERROR_FILE_NOT_FOUND; ERROR_PATH_NOT_FOUND; ERROR_ACCESS_DENIED;", 4, 0,
+       {"..FILE_..", "..PATH_..", "..ACCE.."}},
+      {"kAudioIn; kAudioOut;", 4, 0, {"..In", "..Out"}},
+      {"Kind::A; Kind::AB;", 4, 0, {"..A", "..AB"}},
+      {"1; 2; 'x';", 4, 0, {"1", "2", "'x'"}},
+      {"SOME_VERY_LONG_NAME;", 4, 0, {"SOME.."}},
+      {"Channel::Kind::Audio; Channel::Kind::Video;", 16, 0, {"Channel :: Kind :: Audio", "Channel :: Kind :: Video"}},
+      {"Channel::Kind::Audio; Channel::Kind::Video;", 16, 12, {"..Audio", "..Video"}},
+      {"Channel::Kind::Audio; Channel::Kind::Video;", 1, 0, {" ", " "}},
+  };
+  for (const Case& c : cases) {
+    std::string body = "switch (v) {";
+    std::string labels = c.labels;
+    for (size_t end; (end = labels.find(';')) != std::string::npos; labels.erase(0, end + 1))
+      body += " case " + labels.substr(0, end) + ": x; break;";
+    body += " }";
+    CNSDFixture plain(inFunction(body), c.ratio);
+    CNSDFixture fixed(inFunction(body), c.ratio, [&c, &plain](SNSDStyle& s) {
+      if (c.textWidth > 0) s.TextWidth = c.textWidth * plain.advance();
+    });
+    SCOPED_TRACE(body + " at " + std::to_string(c.ratio) + "\n" + describe(fixed.root()));
+    std::vector<std::string> captions;
+    for (const SNSDBlock& head : fixed.at({0}).children) captions.push_back(head.captions.at(0));
+    EXPECT_EQ(captions, c.captions);
+  }
+  // In a switch that a wider block stretches, the heads show their labels
+  // whole where they fit.
+  CNSDFixture wide(inFunction("a_statement_wide_enough_to_stretch_the_switch_below_it(" + std::string(200, 'x') + ");\n"
+                              "switch (e) { case ERROR_FILE_NOT_FOUND: x; case ERROR_PATH_NOT_FOUND: y; }"),
+                   4);
+  SCOPED_TRACE(describe(wide.root()));
+  const SNSDBlock& sw = wide.at({1});
+  ASSERT_EQ(sw.children.size(), 2u);
+  EXPECT_EQ(sw.children[0].captions.at(0), "ERROR_FILE_NOT_FOUND");
+  EXPECT_EQ(sw.children[1].captions.at(0), "ERROR_PATH_NOT_FOUND");
+  for (const SNSDBlock& head : sw.children) {
+    const std::string& caption = head.captions.at(0);
+    // The head's slant keeps a line's height of its width.
+    EXPECT_LE(static_cast<int>(caption.size()) * wide.advance() + kMargins + wide.lineHeight() + kMargins, head.width)
+        << caption;
+  }
+}
+
 TEST(NSDLayoutTest, ACaseLabelDeeperThanItsSwitchIsAStatementBox) {
   // A resumable function jumps back into a loop of its switch: the label
   // has no column there. It is a box of its own, as a goto label is, with

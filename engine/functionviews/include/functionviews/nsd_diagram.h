@@ -86,6 +86,10 @@ class CNSDDiagram {
   void captionBlock(SNSDBlock& block);
   // The caption and head size of a case, or of a default drawn as one.
   void captionCaseHead(SNSDBlock& block, const std::string& text);
+  // The captions of a switch's cases, each showing what sets its label
+  // apart from the others (sized at first, fitted to its head after the
+  // layout).
+  void captionCases(SNSDBlock& switchBlock, bool fitted);
   SIZE measure(SNSDBlock& block);
   void sizeIfChain(SNSDBlock& parent, size_t first, size_t last, const std::vector<SIZE>& inner);
   void widths(SNSDBlock& block, int available);
