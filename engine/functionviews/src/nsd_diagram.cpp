@@ -143,9 +143,18 @@ std::string CNSDDiagram::cut(CFontSpec& font, const std::string& text) const {
   return cutToWidth(text, style_->TextWidth, [&](const std::string& line) { return static_cast<int>(extent(font, line).cx); });
 }
 
+int CNSDDiagram::shownWidth(const SNSDBlock& block) const {
+  return style_->TextWidth > 0 ? std::min(block.width, 2 * style_->TextWidth) : block.width;
+}
+
 int CNSDDiagram::captionLeft(const SNSDBlock& block, int width) const {
-  const int span = style_->TextWidth > 0 ? std::min(block.width, 2 * style_->TextWidth) : block.width;
-  return block.x + std::max(0, (span - width) / 2);
+  return block.x + std::max(0, (shownWidth(block) - width) / 2);
+}
+
+int CNSDDiagram::noLabelEnd(const SNSDBlock& block) const {
+  const int row = std::max(noLabelSize_.cy, yesLabelSize_.cy);
+  const int justRight = block.split + row + 1 + noLabelSize_.cx + 4;
+  return std::min(block.width - 1, std::max(shownWidth(block) - 1, justRight));
 }
 
 std::string CNSDDiagram::loopCaption(const SNSDBlock& block) {
@@ -581,13 +590,21 @@ void CNSDDiagram::widths(SNSDBlock& block, int available) {
       case UNIT_IF:
         rest = available;
         [[fallthrough]];
-      case UNIT_ELSE_IF:
+      case UNIT_ELSE_IF: {
+        const int measured = q.split;
         q.split = scaled(rest, q.split, q.width, q.split);
+        // A header wider than the part its condition shows in keeps the
+        // split in that part, as far as the yes column's own width allows:
+        // the labels and the no column stay beside the condition.
+        const int shown = 2 * style_->TextWidth;
+        if (style_->TextWidth > 0 && rest > shown)
+          q.split = std::min(q.split, std::max(measured, scaled(shown, measured, q.width, measured)));
         q.width = rest;
         q.innerWidth = q.split;
         widths(q, q.split);
         rest -= q.split;
         break;
+      }
       case UNIT_ELSE:
         q.width = q.innerWidth = rest;
         widths(q, rest);

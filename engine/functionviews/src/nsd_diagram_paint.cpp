@@ -166,12 +166,15 @@ void CNSDDiagram::paintIf(const SNSDBlock& b) {
              b.captions.front());
   }
   // Each label is centred in the part of the row beside the V, inside the
-  // block's borders.
-  const SLabel yes = fitLabel(style_->IfYesFont, yesLabel_, sp - row);
-  drawText(style_->IfYesFont, s.IfYesColor.Text, x + (sp - row - yes.width) / 2, y + th - yesLabelSize_.cy, yes.text);
-  const SLabel no = fitLabel(style_->IfNoFont, noLabel_, w - sp - d - 1);
-  drawText(style_->IfNoFont, s.IfNoColor.Text, x + sp + d + (w - no.width - sp - d - 1) / 2, y + th - noLabelSize_.cy,
-           no.text);
+  // block's borders, and as near its condition as the split lets it: the
+  // yes label within the part the condition shows in, the no label within
+  // it too or just right of a split that lies beyond it.
+  const int yesRoom = std::min(sp - row, shownWidth(b));
+  const SLabel yes = fitLabel(style_->IfYesFont, yesLabel_, yesRoom);
+  drawText(style_->IfYesFont, s.IfYesColor.Text, x + (yesRoom - yes.width) / 2, y + th - yesLabelSize_.cy, yes.text);
+  const int noRoom = noLabelEnd(b) - sp - d;
+  const SLabel no = fitLabel(style_->IfNoFont, noLabel_, noRoom);
+  drawText(style_->IfNoFont, s.IfNoColor.Text, x + sp + d + (noRoom - no.width) / 2, y + th - noLabelSize_.cy, no.text);
 }
 
 CNSDDiagram::SLabel CNSDDiagram::fitLabel(CFontSpec& font, const std::string& label, int room) const {
@@ -200,10 +203,12 @@ void CNSDDiagram::paintIfWithoutMark(const SNSDBlock& b) {
   // the header as the split lies in the block.
   std::vector<std::string> lines = b.captions;
   if (lines.size() == 2 && b.textWidth * 15 < w * 10) lines = {cut(style_->IfFont, lines[0] + lines[1])};
-  const SLabel yes = fitLabel(style_->IfYesFont, yesLabel_, sp);
-  const int yesX = x + std::max(1, (sp - yes.width) / 4 - 1);
-  const SLabel no = fitLabel(style_->IfNoFont, noLabel_, w - sp - 1);
-  const int noX = x + sp + 1 + (w - no.width - sp - 2) * 3 / 4;
+  const int yesRoom = std::min(sp, shownWidth(b));
+  const SLabel yes = fitLabel(style_->IfYesFont, yesLabel_, yesRoom);
+  const int yesX = x + std::max(1, (yesRoom - yes.width) / 4 - 1);
+  const int noEnd = noLabelEnd(b) + 1;
+  const SLabel no = fitLabel(style_->IfNoFont, noLabel_, noEnd - sp - 1);
+  const int noX = x + sp + 1 + (noEnd - no.width - sp - 2) * 3 / 4;
   int lineY = y + m.textMarginHeight + 1;
   for (size_t i = 0; i < lines.size(); ++i) {
     const SIZE size = extent(style_->IfFont, lines[i]);

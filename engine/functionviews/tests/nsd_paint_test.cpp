@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "frontend/token.h"
@@ -133,6 +134,58 @@ TEST(NSDPaintTest, AnIfHeaderShowsItsConditionAndLabelsOverTwoColumns) {
     EXPECT_EQ(s.pixel(b.x + b.width - 1, columnTop + 2), style.ProcessColor.Border);
     EXPECT_EQ(nsd.at({0, 0}).y + nsd.at({0, 0}).height, b.y + b.height);
   }
+}
+
+TEST(NSDPaintTest, AWideIfKeepsItsLabelsAndNoColumnBesideItsCondition) {
+  // A switch of many cases makes the blocks of its column far wider than
+  // the part a condition shows in (twice the text width): the split, and
+  // with it the no column, stays in that part, as far as the yes column's
+  // own width lets it; the labels stand beside the condition there, or the
+  // no label just right of a split that lies beyond it.
+  constexpr int kTextWidth = 120;
+  constexpr COLORREF kIfText = 0x00AAAA;
+  std::string cases;
+  for (int i = 0; i < 30; ++i) cases += " case " + std::to_string(i) + ": call_" + std::to_string(i) + "();";
+  const std::string wall = "switch (v) {" + cases + " }";
+  struct Case {
+    std::string body;
+    bool narrowYes;  // the yes column needs less than the shown part
+  } cases2[] = {
+      {"if (c) a;\n" + wall, true},
+      {"if (c) { " + wall + " x; } else b;\n" + wall + wall, false},
+  };
+  for (const Case& c : cases2)
+    for (int ratio : {16, 4}) {
+      CNSDFixture nsd(inFunction(c.body), ratio, [](SNSDStyle& s) {
+        distinctTexts(s);
+        s.IfColor.Text = kIfText;
+        s.TextWidth = kTextWidth;
+      });
+      const SNSDBlock& b = nsd.at({0});
+      SCOPED_TRACE(std::to_string(ratio) + "\n" + describe(nsd.root()).substr(0, 400));
+      ASSERT_GT(b.width, 8 * kTextWidth);
+      if (c.narrowYes) {
+        EXPECT_LT(b.split, 2 * kTextWidth);
+      } else {
+        EXPECT_GT(b.split, 2 * kTextWidth);
+      }
+      const platform::CSurface s = nsd.paint();
+      const int shown = b.x + 2 * kTextWidth, split = b.x + b.split;
+      const int top = b.y, bottom = b.y + b.textHeight;
+      const struct {
+        COLORREF text;
+        int left, right;  // where it stands
+      } texts[] = {
+          {kIfText, b.x, shown},
+          {kYesText, b.x, std::min(shown, split)},
+          {kNoText, split, std::max(shown, split + kTextWidth / 2)},
+      };
+      for (const auto& t : texts) {
+        EXPECT_GT(count(s, t.left, top, t.right, bottom, t.text), 0) << t.text;
+        EXPECT_EQ(count(s, b.x, top, t.left, bottom, t.text), 0) << t.text;
+        EXPECT_EQ(count(s, t.right, top, b.x + b.width, bottom, t.text), 0) << t.text;
+      }
+    }
 }
 
 TEST(NSDPaintTest, CaseAndDefaultHeadsCarryTheirTextsAtOppositeCorners) {

@@ -130,6 +130,12 @@ class CNSDDiagram {
   // block's left part a view shows with it (the whole of a block no wider
   // than twice the text width).
   int captionLeft(const SNSDBlock& block, int width) const;
+  // The width of that left part.
+  int shownWidth(const SNSDBlock& block) const;
+  // Where the no label of an if's or else if's header may reach, from the
+  // block's left edge: the end of the shown part, or, where the split lies
+  // beyond it, just far enough right of the split for the label.
+  int noLabelEnd(const SNSDBlock& block) const;
   void hoverIn(const SNSDBlock& block, int x, int y);
 
   HDC dc_ = nullptr;
