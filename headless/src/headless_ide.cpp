@@ -308,6 +308,8 @@ void CHeadlessIde::resize(int width, int height) {
   platform::pumpMessages();
 }
 
+int CHeadlessIde::viewStartX() { return engine_->getResetScrollX(); }
+
 std::string CHeadlessIde::shownPath(const std::string& windowsPath) const {
   // The engine may name a file in other case than the file system does
   // (the partner of a file comes upper-cased).

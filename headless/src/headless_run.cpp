@@ -94,8 +94,10 @@ std::string missingFunction(const headless::SViewJob& job) {
 }
 
 // Shows one view and writes its picture; with a fit size the window first
-// grows to the view's content, shown from its left and top edges, and a
-// view larger than the largest picture is reported with its full size.
+// grows to the view's content, and a view larger than the largest picture
+// is shown from its top and from where it starts to draw across (a wide
+// flow chart's Start in the middle), as the engine asks for a window of
+// that size.
 bool renderView(headless::CHeadlessIde& ide, const headless::SHeadlessPlan& plan, const headless::SViewJob& job,
                 std::string& error) {
   ide.resize(plan.width, plan.height);
@@ -111,10 +113,11 @@ bool renderView(headless::CHeadlessIde& ide, const headless::SHeadlessPlan& plan
     const int width = std::clamp(ide.toolWindow().lastTotalWidth(), plan.width, plan.fitWidth);
     const int height = std::clamp(ide.toolWindow().lastTotalHeight(), plan.height, plan.fitHeight);
     if (width != plan.width || height != plan.height) {
+      // The view was scrolled for the first window: painted at the new size
+      // first, it says where to show it from for this one.
       ide.resize(width, height);
-      // The view was scrolled for the first window (a flow chart's Start
-      // in its middle): the picture shows it from its left and top edges.
-      SetScrollPos(ide.window(), SB_HORZ, 0, TRUE);
+      if (!ide.waitUntilQuiet(error)) return false;
+      SetScrollPos(ide.window(), SB_HORZ, ide.viewStartX(), TRUE);
       SetScrollPos(ide.window(), SB_VERT, 0, TRUE);
       InvalidateRect(ide.window(), nullptr, FALSE);
       if (!ide.waitUntilQuiet(error)) return false;
@@ -138,16 +141,23 @@ bool writeModel(headless::CHeadlessIde& ide, const headless::SHeadlessPlan& plan
   return true;
 }
 
-// A view larger than the window: its picture shows the top left part.
+// A view larger than the window: which part of it its picture shows.
 void warnOfCutView(const headless::CHeadlessIde& ide, const headless::SViewJob& job) {
   RECT client{};
   GetClientRect(ide.window(), &client);
   const int width = ide.toolWindow().lastTotalWidth();
   const int height = ide.toolWindow().lastTotalHeight();
   if (width <= client.right && height <= client.bottom) return;
+  const int x = GetScrollPos(ide.window(), SB_HORZ);
+  const int y = GetScrollPos(ide.window(), SB_VERT);
   std::cerr << kProgram << ": warning: " << viewName(job.type) << ": the view is " << width << "x" << height
-            << " pixels, larger than its picture, which shows the top left " << client.right << "x" << client.bottom
-            << " (--size up to " << kLargestPicture << "x" << kLargestPicture << " shows more)\n";
+            << " pixels, larger than its picture, which shows " << client.right << "x" << client.bottom
+            << " of them from x " << x << ", y " << y;
+  // A larger picture shows more only where it could be larger.
+  if ((width > client.right && client.right < kLargestPicture) ||
+      (height > client.bottom && client.bottom < kLargestPicture))
+    std::cerr << " (--size up to " << kLargestPicture << "x" << kLargestPicture << " shows more)";
+  std::cerr << "\n";
 }
 
 int renderPlan(const headless::SHeadlessPlan& plan, std::ostream& out) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -276,21 +277,40 @@ TEST(HeadlessProgramTest, AFunctionViewWithoutAFunctionSaysWhereTheFunctionsAre)
   }
 }
 
-TEST(HeadlessProgramTest, AViewLargerThanThePictureIsReportedWithItsSize) {
+TEST(HeadlessProgramTest, AViewLargerThanThePictureShowsWhereItStartsAndSaysWhichPart) {
   plotra_test::TempDir folder;
   const std::vector<std::string> environment = ownFolders(folder);
+  // A tall flow chart: shown from its top left.
   std::string body;
   for (int i = 0; i < 200; ++i) body += "  if (a) b();\n";
   folder.write("long.cpp", "void f(bool a) {\n" + body + "}\n");
-  const SRun result = run({"--view", "3", "--file", folder.host("long.cpp"), "--line", "2", "--out", "long.png"}, folder,
-                          environment);
-  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const SRun tall = run({"--view", "3", "--file", folder.host("long.cpp"), "--line", "2", "--out", "long.png"}, folder,
+                        environment);
+  ASSERT_EQ(tall.exitCode, 0) << tall.err;
   EXPECT_EQ(pictureSize(folder.read("long.png")).second, 4000);
-  const size_t warning = result.err.find("plotra-headless: warning: Function Flow: the view is ");
-  ASSERT_NE(warning, std::string::npos) << result.err;
-  EXPECT_NE(result.err.find("pixels, larger than its picture, which shows the top left ", warning), std::string::npos)
-      << result.err;
-  EXPECT_NE(result.err.find(" (--size up to 8000x8000 shows more)\n", warning), std::string::npos) << result.err;
+  const size_t warning = tall.err.find("plotra-headless: warning: Function Flow: the view is ");
+  ASSERT_NE(warning, std::string::npos) << tall.err;
+  EXPECT_NE(tall.err.find("pixels, larger than its picture, which shows ", warning), std::string::npos) << tall.err;
+  EXPECT_NE(tall.err.find(" of them from x 0, y 0 (--size up to 8000x8000 shows more)\n", warning), std::string::npos)
+      << tall.err;
+  // A flow chart wider than any picture (a switch of many cases below its
+  // first statement): shown from its top, with Start and the statement
+  // below it in the middle of the picture, where a click finds it.
+  std::string cases;
+  for (int i = 0; i < 60; ++i) cases += "    case " + std::to_string(i) + ": b(" + std::to_string(i) + "); break;\n";
+  folder.write("wall.cpp", "void f(int k) {\n  b(0);\n  switch (k) {\n" + cases + "  }\n}\n");
+  const SRun wide = run({"--view", "3", "--file", folder.host("wall.cpp"), "--line", "2", "--ratio", "16", "--out",
+                         "wall.png", "--click", "2000,240"},
+                        folder, environment);
+  ASSERT_EQ(wide.exitCode, 0) << wide.err;
+  EXPECT_EQ(pictureSize(folder.read("wall.png")).first, 4000);
+  EXPECT_NE(wide.out.find("open " + folder.host("wall.cpp") + ":2\n"), std::string::npos) << wide.out;
+  const size_t cut = wide.err.find("plotra-headless: warning: Function Flow: the view is ");
+  ASSERT_NE(cut, std::string::npos) << wide.err;
+  const size_t from = wide.err.find(" of them from x ", cut);
+  ASSERT_NE(from, std::string::npos) << wide.err;
+  EXPECT_GT(std::atoi(wide.err.c_str() + from + 16), 0) << wide.err;
+  EXPECT_EQ(wide.err.compare(wide.err.find(',', from + 16), 5, ", y 0"), 0) << wide.err;
 }
 
 TEST(HeadlessProgramTest, AWorkspaceWithAMissingProjectNamesTheProject) {

@@ -85,6 +85,10 @@ class CHeadlessIde final : public IToolWindowHost {
   std::vector<std::string> click(int x, int y);
   // Resizes the window, as a user dragging its frame.
   void resize(int width, int height);
+  // Where the shown view starts to draw across, as it asks a window of the
+  // size it last painted to be scrolled when it shows something anew: its
+  // left edge, or a flow chart's Start terminal in the middle.
+  int viewStartX();
 
   HWND window() const { return toolWindow_.handle(); }
   const CDiagramToolWindow& toolWindow() const { return toolWindow_; }
