@@ -143,7 +143,7 @@ const std::vector<SProgram>& programs() {
         {{"fn.cpp"}, 0, {"files: 1, functions: 1", "faults: 0"}, {}}}},
       {"view_check",
        {{{}, 2, {}, {"view_check: needs a FILE or FOLDER"}},
-        {{"fn.cpp"}, 0, {"files: 1, functions: 1", "widest flow chart at ratio 4: ", "faults: 0"}, {}}}},
+        {{"fn.cpp"}, 0, {"files: 1, functions: 1", "widest flow chart at ratio 4: ", "flow chart decisions: ", "faults: 0"}, {}}}},
       {"large_input_memory", {{{"nothing"}, 2, {}, {"large_input_memory: no row \"nothing\"; the rows are "}}}},
       {"platform_drawing_bench", {{{"x"}, 2, {}, {"platform_drawing_bench: takes no arguments"}}}},
       {"plotra-soak",

@@ -13,8 +13,12 @@
 // against its node boxes, and each reference line against the class its
 // member's type names in scope; and the boxes of Macro Project, Macro File
 // and Active File (each file analysed alone as an editor first shows it),
-// titles whole and boxes apart. It also prints the widest flow chart at
-// ratio 4. It prints one line for each
+// titles whole and boxes apart; and the shapes of both function views
+// against the source: each text written at its lines, each decision and
+// loop on a line that writes its keyword or a macro call, no stray ")" or
+// ",". It also prints the widest flow chart at ratio 4 and the flow charts'
+// decisions and loops beside the if and loop keywords of the functions. It
+// prints one line for each
 // fault, then the counts, and last "faults: N". The exit code is 0 without
 // faults, 1 with faults and 2 for a wrong command line.
 #include <cstdio>
@@ -154,14 +158,17 @@ const platform::SProgramUsage kUsage{
     "The views' self-check: checks every function defined in each FILE (a\n"
     "FOLDER: every C/C++ file below it, and below an include folder every file\n"
     "without an ending): its flow charts as flow_check does, the texts of its\n"
-    "Nassi-Shneiderman diagrams at ratios 16, 4 and 1, and where the views send\n"
-    "the caret; then the files of each argument as one project, as Macro\n"
-    "Relation shows it at 1920, 1000 and 300 pixels wide, its nodes closed and\n"
-    "open: the lines of the relation graph against its node boxes; and the\n"
-    "boxes of Macro Project, of Macro File and of Active File (each file\n"
-    "analysed alone): titles whole, boxes apart. It prints one line for each\n"
-    "fault, then the counts, and last \"faults: N\".",
-    {},
+    "Nassi-Shneiderman diagrams at ratios 16, 4 and 1, where the views send\n"
+    "the caret, and the shapes of both function views against the source (each\n"
+    "text written at its lines, each decision and loop on a line that writes\n"
+    "its keyword or a macro call, no stray \")\" or \",\"); then the files of\n"
+    "each argument as one project, as Macro Relation shows it at 1920, 1000 and\n"
+    "300 pixels wide, its nodes closed and open: the lines of the relation graph\n"
+    "against its node boxes; and the boxes of Macro Project, of Macro File and\n"
+    "of Active File (each file analysed alone): titles whole, boxes apart. It\n"
+    "prints one line for each fault, then the counts, and last \"faults: N\".",
+    {{"-I", "FOLDER", "an include folder the function views' analysis searches (repeatable)"},
+     {"-D", "NAME[=VALUE]", "a predefined word of that analysis (repeatable)"}},
     "The exit code is 0 without faults, 1 with faults and 2 for a wrong command\n"
     "line."};
 
@@ -178,6 +185,8 @@ int main(int argc, char** argv) {
   int classes = 0;
   size_t fileCount = 0;
   SWidestChart widest;
+  SShapeCounts shapes;
+  SCheckSettings settings{arguments.values("-I"), arguments.values("-D")};
   for (const std::string& path : arguments.operands()) {
     std::vector<std::string> files;
     std::error_code error;
@@ -186,11 +195,13 @@ int main(int argc, char** argv) {
     else
       files.push_back(path);
     fileCount += files.size();
-    for (const std::string& file : files) faults += checkFunctionViews(file, print, &functions, &widest);
+    for (const std::string& file : files) faults += checkFunctionViews(file, print, &functions, &widest, &shapes, settings);
     faults += checkRelationGraph(path, files, print, classes);
   }
   std::printf("files: %zu, functions: %d, classes: %d\n", fileCount, functions, classes);
   if (widest.width > 0) std::printf("widest flow chart at ratio 4: %d px, %s\n", widest.width, widest.where.c_str());
+  std::printf("flow chart decisions: %d for %d if keywords; loops: %d for %d loop keywords\n", shapes.decisions,
+              shapes.ifKeywords, shapes.loops, shapes.loopKeywords);
   std::printf("faults: %d\n", faults);
   return platform::finishOutput(kUsage.name, faults == 0 ? 0 : 1);
 }

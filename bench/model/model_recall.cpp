@@ -1430,16 +1430,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> folders;
   for (const std::string& folder : includes) folders.push_back(platform::toWindowsPath(folder));
   std::vector<SPredefinedWord> words;
-  for (const std::string& define : defines) {
-    SPredefinedWord word;
-    const size_t equals = define.find('=');
-    word.name = define.substr(0, equals);
-    if (equals != std::string::npos) {
-      word.hasValue = true;
-      word.value = define.substr(equals + 1);
-    }
-    words.push_back(word);
-  }
+  for (const std::string& define : defines) words.push_back(predefinedWordOf(define));
   context.applySettings(CBuildSettings::of(std::move(words), std::move(folders)));
   context.addFiles(engineFiles);
   CAnalysisManager manager(&context);

@@ -20,6 +20,7 @@ CSamplePreviewView::CSamplePreviewView(const std::string& samplePath)
   context_->stop = false;
   context_->reanalyseIncludes = false;
   context_->console = false;
+  context_->recordMacroUses = true;  // the previews draw functions as the views do
   context_->addFile(samplePath, true, true);
 }
 

@@ -162,7 +162,7 @@ bool parseArguments(const std::vector<std::string>& arguments, SHeadlessOptions&
   static const char* const kWithValue[] = {"--solution", "--view", "--file",    "--line",
                                            "--size",     "--out",  "--click",   "--timeout",
                                            "--registry", "--ratio", "--define",  "--include",
-                                           "--model",    "--configuration"};
+                                           "--model",    "--configuration", "--shapes"};
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h") {
@@ -270,6 +270,8 @@ bool parseArguments(const std::vector<std::string>& arguments, SHeadlessOptions&
       options.model = text;
     } else if (name == "--configuration") {
       options.configuration = text;
+    } else if (name == "--shapes") {
+      options.shapes = text;
     }
   }
   return true;
@@ -326,6 +328,11 @@ std::string usageText(const std::string& program) {
          "                    their model to FILE, one element a line: kind,\n"
          "                    qualified name, file and line (of its definition,\n"
          "                    else of its first declaration), separated by tabs\n"
+         "  --shapes FILE     with --view \"Function Flow\" or \"Function NSD\": once\n"
+         "                    the function is drawn, write its shapes to FILE, one\n"
+         "                    a line: kind (start, end, process, decision, loop,\n"
+         "                    switch, case, jump, label), its whole text and its\n"
+         "                    first source line, separated by tabs\n"
          "  --help            prints this text and ends\n"
          "  --version         prints the program's version and ends\n"
          "\n"
@@ -421,6 +428,14 @@ bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution
       return false;
     }
     plan.jobs.push_back(job);
+  }
+  if (!options.shapes.empty()) {
+    if (plan.jobs.size() != 1 || (plan.jobs.front().type != FUNCTION_FLOW && plan.jobs.front().type != FUNCTION_NSD)) {
+      error = "--shapes writes the shapes of a function view: pick one with --view \"Function Flow\" or "
+              "--view \"Function NSD\"";
+      return false;
+    }
+    plan.shapes = absolute(options.shapes, currentFolder);
   }
 
   const std::string out = options.out.empty() ? "out/views" : options.out;

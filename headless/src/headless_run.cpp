@@ -205,6 +205,15 @@ int renderPlan(const headless::SHeadlessPlan& plan, std::ostream& out) {
       }
       warnOfCutView(ide, job);
       out << "wrote " << job.picture << "\n" << std::flush;
+      if (!plan.shapes.empty()) {
+        if (!writeFunctionShapes(platform::toWindowsPath(plan.shapes).c_str())) {
+          std::cerr << kProgram << ": " << viewName(job.type) << ": cannot write the shapes to " << plan.shapes
+                    << " (no function shown, or the file cannot be written)\n";
+          ++failures;
+          continue;
+        }
+        std::cerr << "wrote the shapes to " << plan.shapes << "\n";
+      }
       if (plan.click) {
         for (const std::string& request : ide.click(plan.click->first, plan.click->second)) out << request << "\n";
         out << std::flush;

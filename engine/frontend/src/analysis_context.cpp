@@ -88,6 +88,17 @@ bool CAnalysisContext::isBuilt(const std::string& path) const { return builtName
 
 long SPredefinedWord::number() const { return std::strtol(value.c_str(), nullptr, 10); }
 
+SPredefinedWord predefinedWordOf(const std::string& define) {
+  SPredefinedWord word;
+  const size_t equals = define.find('=');
+  word.name = define.substr(0, equals);
+  if (equals != std::string::npos) {
+    word.hasValue = true;
+    word.value = define.substr(equals + 1);
+  }
+  return word;
+}
+
 int CAnalysisContext::addFileNumber(const std::string& path) {
   auto [at, inserted] = fileNumbers.emplace(path, static_cast<int>(fileNumbers.size()));
   return at->second;

@@ -118,7 +118,8 @@ CPreprocessor::CPreprocessor(CProjectFile& projectFile, CAnalysisContext& contex
       budget(ownBudget),
       macrosTaken(ownMacrosTaken),
       expander(input, projectFile.macros, &ownBudget),
-      fileTokens_(fileTokens) {
+      fileTokens_(fileTokens),
+      macroUses_(context.recordMacroUses ? &projectFile.tokenStore.macroUses : nullptr) {
   definePragmaOperators(projectFile.macros);
 }
 
@@ -292,7 +293,14 @@ void CPreprocessor::dropRead() {
   dropped_ += kStep;
 }
 
+void CPreprocessor::noteMacroUse(size_t first, bool acrossLines) {
+  // A file over 4G tokens cannot be held; the indices fit.
+  if (macroUses_ != nullptr && acrossLines)
+    macroUses_->push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(kept)});
+}
+
 void CPreprocessor::dropKept() {
+  if (macroUses_ != nullptr) macroUses_->clear();
   kept = 0;
   output_.clear();
   if (fileTokens_ != nullptr) droppedAll_ = true;
@@ -324,9 +332,11 @@ int CPreprocessor::replaceMacro(int i, bool acrossLines) {
     // appendKept makes it.
     constexpr size_t kAhead = 4096;
     roomForOutput(output_.size() + kAhead);
+    const size_t first = output_.size();
     const int last = expander.replaceMacro(i, output_, output_.size(), acrossLines);
     if (last < 0) return i;  // the name stays
     kept = output_.size();
+    noteMacroUse(first, acrossLines);
     next = last + 1;
     return last;
   }
@@ -337,12 +347,14 @@ int CPreprocessor::replaceMacro(int i, bool acrossLines) {
   // The expansion takes the place of the tokens it replaces, in the file's
   // vector while it fits the room the pass has made so far.
   if (expansion_.size() > static_cast<size_t>(next) - kept) spill(expansion_.size());
+  const size_t first = kept;
   if (spilled_) {
     appendKept(std::make_move_iterator(expansion_.begin()), std::make_move_iterator(expansion_.end()));
   } else {
     std::move(expansion_.begin(), expansion_.end(), tokens.begin() + static_cast<std::ptrdiff_t>(kept));
     kept += expansion_.size();
   }
+  noteMacroUse(first, acrossLines);
   return next - 1;
 }
 

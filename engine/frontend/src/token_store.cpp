@@ -65,6 +65,13 @@ std::string storePathOf(const TokenVector* vector) {
   return found == all.stores.end() ? std::string() : found->second.store->path;
 }
 
+const std::vector<SMacroUse>* macroUsesOf(const TokenVector* vector) {
+  SStores& all = stores();
+  std::lock_guard<std::mutex> lock(all.mutex);
+  const auto found = all.stores.find(vector);
+  return found == all.stores.end() ? nullptr : &found->second.store->macroUses;
+}
+
 std::vector<const TokenVector*> storeVectorsOfPath(const std::string& lowerPath) {
   std::vector<const TokenVector*> vectors;
   SStores& all = stores();

@@ -118,6 +118,7 @@ bool CTokenStore::loadFile(const std::string& filePath, std::unique_ptr<platform
   unpack();
   forgetPacked();  // the tokens may change from here on
   notes.clear();
+  macroUses.clear();
   if (path != filePath) path = filePath;  // read by other threads through storePathOf
   CBufferedFileReader reader(std::move(opened));
   reader.nulAsBlank = true;  // as the scanner takes it

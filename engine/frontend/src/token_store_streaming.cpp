@@ -23,6 +23,7 @@ bool CTokenStore::openStream(const std::string& filePath) {
   unpack();
   forgetPacked();
   notes.clear();
+  macroUses.clear();
   if (path != filePath) path = filePath;  // read by other threads through storePathOf
   std::string& bytes = buffers.bytes;
   makeLineEnds(bytes);

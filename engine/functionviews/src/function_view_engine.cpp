@@ -1,15 +1,20 @@
 #include "functionviews/function_view_engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <fstream>
+#include <optional>
 
 #include "analysis/analysis_manager.h"
 #include "analysis/class_record.h"
 #include "host/engine_options.h"
+#include "functionviews/drawn_shapes.h"
 #include "host/plotra_api.h"
 #include "navigator_bitmaps.h"
 #include "platform/engine_error.h"
 #include "platform/gdi.h"
+#include "platform/paths.h"
 #include "platform/threads.h"
 
 namespace {
@@ -181,6 +186,8 @@ CFunctionViewEngine::CFunctionViewEngine(EngineHostLinkPtr link, CEngineOptions&
   // The busy panel shows this engine's own pass texts, not the pipeline's
   // stages.
   keepStageTextsOut();
+  // The views draw a statement written as a macro call as it is written.
+  context_.recordMacroUses = true;
   startWorker();
 }
 
@@ -323,6 +330,30 @@ CFlowChart* CFunctionViewEngine::selectedFlowChart() {
   const int selection = flowBar_.selection();
   if (selection <= 0 || selection > static_cast<int>(records_.size())) return nullptr;
   return flowChartOf(&records_[static_cast<size_t>(selection - 1)]);
+}
+
+bool CFunctionViewEngine::writeShapesText(const std::string& path, bool flow) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  platform::CTryLock lock(analysisLock_, [&] { return std::chrono::steady_clock::now() >= until; }, 50);
+  if (!lock.held()) return false;
+  const int selection = (flow ? flowBar_ : nsdBar_).selection();
+  if (selection <= 0 || selection > static_cast<int>(records_.size())) return false;
+  const SFunctionRecord* record = &records_[static_cast<size_t>(selection - 1)];
+  std::vector<SDrawnShape> shapes;
+  if (flow) {
+    CFlowChart* chart = flowChartOf(record);
+    if (chart == nullptr) return false;
+    shapes = flowShapes(*chart);
+  } else {
+    SNSDHolder* holder = nsdHolderOf(record);
+    if (holder == nullptr || holder->diagram == nullptr) return false;
+    shapes = holder->diagram->drawnShapes();
+  }
+  const std::optional<std::string> host = platform::toHostPath(path);
+  std::ofstream out(host.value_or(path), std::ios::binary);
+  out << formatShapes(shapes);
+  out.close();
+  return static_cast<bool>(out);
 }
 
 // --- Selection and the caret -------------------------------------------------

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 
 #include "frontend/source_unit.h"
 #include "frontend/unit_kind.h"
 #include "frontend/unit_text.h"
+#include "functionviews/drawn_shapes.h"
 #include "functionviews/statement_node.h"
 #include "parser/detail_records.h"
 #include "nsd_text.h"
@@ -867,4 +869,91 @@ void CNSDDiagram::fitCaption(SNSDBlock& block, CFontSpec& font) {
   }
   line = line.substr(0, low == 0 ? 0 : ends[low - 1]) + "..";
   block.textWidth = extent(font, line).cx + margins;
+}
+
+namespace {
+
+void collectShapes(const SNSDBlock& block, std::vector<SDrawnShape>& out,
+                   const std::function<void(const SNSDBlock&, SDrawnShape&)>& describe) {
+  for (const SNSDBlock& child : block.children) {
+    if (child.units.empty()) continue;
+    SDrawnShape shape;
+    describe(child, shape);
+    if (!shape.kind.empty()) {
+      // A do is its do and its while; a statements block every statement.
+      const bool all = child.kind == UNIT_DO || child.kind == UNIT_EXPRESSION_STATEMENT;
+      setShapeLines(shape, child.units.data(), all ? child.units.size() : 1);
+      out.push_back(std::move(shape));
+    }
+    collectShapes(child, out, describe);
+  }
+}
+
+bool isJumpUnit(const CSourceUnit& unit) {
+  return (unit.kind >= UNIT_BREAK && unit.kind <= UNIT_GOTO) || isThrowStatement(unit);
+}
+
+}  // namespace
+
+std::vector<SDrawnShape> CNSDDiagram::drawnShapes() {
+  std::vector<SDrawnShape> out;
+  // A loop's caption begins with the view's words for its kind.
+  auto caption = [](SDrawnShape& shape, const std::string& text) {
+    for (const char* words : {"For: ", "While: ", "Do-While: ", "Catch: "})
+      if (text.rfind(words, 0) == 0) {
+        shape.words = std::string(words, std::string(words).size() - 1);
+        if (text.size() > std::string(words).size()) shape.lines = {text.substr(std::string(words).size())};
+        return;
+      }
+    if (text == "Endless loop")
+      shape.words = text;
+    else if (!text.empty())
+      shape.lines = {text};
+  };
+  collectShapes(root_, out, [&](const SNSDBlock& block, SDrawnShape& shape) {
+    const CSourceUnit& unit = *block.units.front();
+    switch (block.kind) {
+      case UNIT_IF:
+      case UNIT_ELSE_IF:
+        shape.kind = "decision";
+        shape.lines = {texts_.condition(unit)};
+        break;
+      case UNIT_FOR:
+      case UNIT_WHILE:
+      case UNIT_DO:
+        shape.kind = "loop";
+        caption(shape, loopCaption(block));
+        break;
+      case UNIT_SWITCH:
+        shape.kind = "switch";
+        caption(shape, loopCaption(block));
+        break;
+      case UNIT_CASE:
+        shape.kind = "case";
+        shape.lines = {texts_.caseLabel(unit)};
+        break;
+      case UNIT_DEFAULT:
+        shape.kind = "case";
+        shape.words = "default";
+        break;
+      case UNIT_EXPRESSION_STATEMENT:
+        shape.kind = std::all_of(block.units.begin(), block.units.end(),
+                                 [](const CSourceUnit* each) { return isJumpUnit(*each); })
+                         ? "jump"
+                     : unit.kind == UNIT_LABEL ? "label"
+                                               : "process";
+        shape.lines = texts_.statements(block.units);
+        // The exit a macro's expansion takes is written with its keyword
+        // alone, from tokens no file holds: the view's own words.
+        if (std::all_of(block.units.begin(), block.units.end(),
+                        [](const CSourceUnit* each) { return each->filePath().empty(); })) {
+          shape.words = shape.text();
+          shape.lines.clear();
+        }
+        break;
+      default:
+        break;  // an else is the no column of its if; try and catch frame what they hold
+    }
+  });
+  return out;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <stdexcept>
 #include <string_view>
 
@@ -231,8 +232,42 @@ class CLineMaker {
   std::vector<std::string> lines_;
 };
 
+// Whether a token that follows another takes a blank before it, as code is
+// written: none inside names joined by "::", ".", "->", before a call's or
+// subscript's bracket, inside brackets, before "," and ";", after a unary
+// operator. before: the token before `previous`, -1 for none.
+bool blankBetween(const TokenVector& tokens, int previous, int next, int before) {
+  const std::string a = spelling(tokens, previous);
+  const std::string b = spelling(tokens, next);
+  auto in = [](const std::string& text, std::initializer_list<const char*> set) {
+    return std::any_of(set.begin(), set.end(), [&](const char* each) { return text == each; });
+  };
+  const int typeA = tokens[static_cast<size_t>(previous)].type;
+  const bool nameA = typeA == IDENTIFIER || (!a.empty() && (nameChar(a.back()) || a.back() == '"' || a.back() == '\''));
+  if (in(b, {")", "]", ",", ";", ".", "->", "::", "...", "++", "--"}) && !(in(b, {"++", "--"}) && !nameA && a != ")" && a != "]"))
+    return false;
+  if (in(a, {"(", "[", ".", "->", "::", "~", "!"})) return false;
+  if (in(b, {"(", "["})) {
+    // A keyword's parenthesis keeps its blank (if (, return (), a call's not.
+    const bool keyword = isKeyword(typeA) && !in(a, {"sizeof", "alignof", "decltype", "noexcept", "typeid", "this",
+                                                      "operator", "static_cast", "const_cast", "dynamic_cast",
+                                                      "reinterpret_cast", "template"});
+    return keyword || !(nameA || a == ")" || a == "]" || a == ">");
+  }
+  if (in(a, {"-", "+", "*", "&", "&&", "++", "--"})) {
+    // A unary operator, which no value comes before, keeps to its operand.
+    if (before < 0) return false;
+    const std::string c = spelling(tokens, before);
+    const int typeC = tokens[static_cast<size_t>(before)].type;
+    const bool value = c == ")" || c == "]" || in(c, {"this", "true", "false", "nullptr"}) ||
+                       (!isKeyword(typeC) && !c.empty() && (nameChar(c.back()) || c.back() == '"' || c.back() == '\''));
+    if (!value) return false;
+  }
+  return true;
+}
+
 // The analysed tokens' own texts, broken where their lines change, bodies
-// folded: for a file that cannot be read.
+// folded, joined as code is written: for a file that cannot be read.
 std::vector<std::string> tokenLines(const TokenVector& tokens, const std::vector<int>& indices) {
   std::vector<char> kinds;
   for (int index : indices) {
@@ -250,7 +285,8 @@ std::vector<std::string> tokenLines(const TokenVector& tokens, const std::vector
       text = "{ ... }";
       i = static_cast<size_t>(partner[i]);
     }
-    maker.piece((line >= 0 && !newLine ? " " : "") + text, newLine, newLine ? 4 : 0);
+    const bool blank = line >= 0 && !newLine && i > 0 && blankBetween(tokens, indices[i - 1], indices[i], i > 1 ? indices[i - 2] : -1);
+    maker.piece((blank ? " " : "") + text, newLine, newLine ? 4 : 0);
     line = tokens[static_cast<size_t>(indices[i])].line;
   }
   return maker.take();
@@ -377,21 +413,48 @@ std::vector<std::string> CStatementTexts::lines(const CSourceUnit& unit, int fir
   const size_t ownLast =
       static_cast<size_t>(std::lower_bound(analysed.begin(), analysed.end(), own.back()) - analysed.begin());
   if (ownLast >= n || ownFirst > ownLast) return tokenLines(tokens, own);
+  // A range that begins inside an expansion (or right after a macro that
+  // expands to nothing) begins at the call's name, after what the written
+  // tokens before the expansion matched; one that ends inside an expansion
+  // ends before what the tokens after it matched.
+  size_t from = ownFirst;
+  size_t to = ownLast;
+  bool widenFirst = false, widenLast = false;
+  if (const std::vector<SMacroUse>* calls = uses(unit)) {
+    const auto index = static_cast<uint32_t>(first);
+    auto after = std::upper_bound(calls->begin(), calls->end(), index,
+                                  [](uint32_t value, const SMacroUse& use) { return value < use.first; });
+    for (auto use = after; use != calls->begin();) {
+      --use;
+      if (use->end <= index && !(use->first == use->end && use->first == index)) break;
+      from = static_cast<size_t>(std::lower_bound(analysed.begin(), analysed.end(), static_cast<int>(use->first)) -
+                                 analysed.begin());
+      widenFirst = true;
+    }
+    const auto lastIndex = static_cast<uint32_t>(last);
+    auto holding = std::upper_bound(calls->begin(), calls->end(), lastIndex,
+                                    [](uint32_t value, const SMacroUse& use) { return value < use.first; });
+    if (holding != calls->begin() && lastIndex < std::prev(holding)->end) {
+      to = static_cast<size_t>(std::lower_bound(analysed.begin(), analysed.end(), static_cast<int>(std::prev(holding)->end)) -
+                               analysed.begin()) - 1;
+      widenLast = true;
+    }
+  }
   int begin = 0;
-  if (match[ownFirst] >= 0) {
+  if (!widenFirst && match[ownFirst] >= 0) {
     begin = match[ownFirst];
   } else {
-    for (size_t k = ownFirst; k-- > 0;)
+    for (size_t k = std::min(from, ownFirst); k-- > 0;)
       if (match[k] >= 0) {
         begin = match[k] + 1;
         break;
       }
   }
   int end = static_cast<int>(m) - 1;
-  if (match[ownLast] >= 0) {
+  if (!widenLast && match[ownLast] >= 0) {
     end = match[ownLast];
   } else {
-    for (size_t k = ownLast + 1; k < n; ++k)
+    for (size_t k = std::max(to, ownLast) + 1; k < n; ++k)
       if (match[k] >= 0) {
         end = match[k] - 1;
         break;
@@ -444,6 +507,16 @@ std::vector<std::string> CStatementTexts::lines(const CSourceUnit& unit, int fir
     previousEnd = stop;
   }
   return maker.take();
+}
+
+const std::vector<SMacroUse>* CStatementTexts::uses(const CSourceUnit& unit) {
+  const TokenVector* vector = unit.tokenVector.held();
+  auto [kept, added] = uses_.try_emplace(vector, nullptr);
+  if (added) {
+    const std::vector<SMacroUse>* recorded = macroUsesOf(vector);
+    kept->second = recorded != nullptr && !recorded->empty() ? recorded : nullptr;
+  }
+  return kept->second;
 }
 
 std::string CStatementTexts::line(const CSourceUnit& unit, int first, int last) {

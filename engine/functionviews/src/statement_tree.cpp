@@ -261,6 +261,8 @@ void CStatementTree::normaliseFunctionBody(const CSourceUnit* functionUnit, int 
   top.clear();
   try {
     buildStatementTree(bodyUnits, top);
+    if (const std::vector<SMacroUse>* uses = macroUsesOf(functionUnit->tokenVector.held()))
+      macroStatements.fold(top, *uses);
     spliceBraceBlocks(top);
     if (mode == STATEMENT_TREE_FLOW) inlineTryBlocks(top);
     attachElseBranches(top);

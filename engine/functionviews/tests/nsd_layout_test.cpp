@@ -36,12 +36,12 @@ TEST(NSDLayoutTest, StatementBlocksTakeTheirCaptionsByZoomRatio) {
     int widthChars;  // the block: the widest caption it was sized by
     int lines;       // caption lines it was sized by
   } cases[] = {
-      {"a;", 16, {"a ;"}, 3, 3, 1},
-      {"a; b; return;", 16, {"a ;", "b ;", "return ;"}, 8, 8, 3},
+      {"a;", 16, {"a;"}, 2, 2, 1},
+      {"a; b; return;", 16, {"a;", "b;", "return;"}, 7, 7, 3},
       // A quarter of the first text and ".." size the block ("..", "  :");
       // the whole text is then cut to the block's final width: the longest
       // prefix that leaves room for "..".
-      {"a; b; return;", 4, {"a..", "  :"}, 3, 3, 2},
+      {"a; b; return;", 4, {"a;", "  :"}, 2, 3, 2},
       {"alpha = beta + gamma;", 4, {"alpha.."}, 7, 7, 1},
       // A text too short for a quarter: ".." alone sized the block, and no
       // character fits beside it.
@@ -93,10 +93,10 @@ TEST(NSDLayoutTest, AnIfChainHoldsTheRestOfTheChainInItsNoColumn) {
   const int header = ch + kMargins + rowHeight;
   EXPECT_EQ(ifBlock.textWidth, headerWidth);
   EXPECT_EQ(ifBlock.textHeight, header);
-  const int elseWidth = std::max(noMin, 5 * cw + kMargins);
-  const int elseIfInner = std::max(4 * cw + kMargins, yesMin);
+  const int elseWidth = std::max(noMin, 4 * cw + kMargins);
+  const int elseIfInner = std::max(3 * cw + kMargins, yesMin);
   const int elseIfWidth = std::max(headerWidth + 2, std::max(noMin, elseWidth) + elseIfInner);
-  const int ifInner = std::max(3 * cw + kMargins, yesMin);
+  const int ifInner = std::max(2 * cw + kMargins, yesMin);
   const int ifWidth = std::max(headerWidth + 2, std::max(noMin, elseIfWidth) + ifInner);
   EXPECT_EQ(ifBlock.width, ifWidth);
   // The column is as wide as the chain; the statement below fills it.
@@ -188,8 +188,8 @@ TEST(NSDLayoutTest, LoopsFrameTheirBodies) {
   EXPECT_EQ(doBlock.height, nsd.at({1, 0}).height + doBlock.textHeight);
   // The for: its header between the parentheses, the body right of the bar
   // and below the caption.
-  EXPECT_EQ(forBlock.captions, std::vector<std::string>{"For: i = 0 ; i < n ; i ++"});
-  EXPECT_EQ(forBlock.textWidth, 25 * cw + kMargins);
+  EXPECT_EQ(forBlock.captions, std::vector<std::string>{"For: i = 0; i < n; i++"});
+  EXPECT_EQ(forBlock.textWidth, 22 * cw + kMargins);
   EXPECT_EQ(nsd.at({2, 0}).x, kLeft + 30);
   EXPECT_EQ(nsd.at({2, 0}).y, forBlock.y + forBlock.textHeight);
   EXPECT_EQ(nsd.at({2, 0}).width, forBlock.width - 30);
@@ -309,7 +309,7 @@ TEST(NSDLayoutTest, ACaseLabelDeeperThanItsSwitchIsAStatementBox) {
     EXPECT_EQ(label.kind, UNIT_EXPRESSION_STATEMENT);
     ASSERT_EQ(label.captions.size(), 1u);
     EXPECT_EQ(label.captions.front().substr(label.captions.front().size() - 1), ":");
-    EXPECT_EQ(loop.children[2].captions, std::vector<std::string>{"y ;"});
+    EXPECT_EQ(loop.children[2].captions, std::vector<std::string>{"y;"});
     // One below the other, each as wide as the loop's body.
     for (size_t i = 1; i < 3; ++i) {
       EXPECT_EQ(loop.children[i].y, loop.children[i - 1].y + loop.children[i - 1].height) << i;
@@ -362,7 +362,7 @@ TEST(NSDLayoutTest, AtRatioFourCaptionsAreCutToTheirBlocks) {
   const SNSDBlock& statement = nsd.at({0, 0});
   ASSERT_EQ(statement.captions.size(), 1u);
   const std::string& caption = statement.captions.front();
-  const std::string whole = "x = first_value + second_value ;";
+  const std::string whole = "x = first_value + second_value;";
   ASSERT_GE(caption.size(), 3u);
   EXPECT_EQ(caption.substr(caption.size() - 2), "..");
   EXPECT_EQ(whole.compare(0, caption.size() - 2, caption, 0, caption.size() - 2), 0) << caption;

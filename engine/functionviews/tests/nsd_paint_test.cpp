@@ -308,7 +308,7 @@ TEST(NSDPaintTest, TheDetailsBoxNamesTheHoveredStatementNearTheMouse) {
   // "For Statement" and the for's tokens: two lines of the details font.
   nsd.style().DetailFont.select();
   const SIZE name = nsd.style().DetailFont.textExtent("For Statement");
-  const SIZE line = nsd.style().DetailFont.textExtent("for ( i = 0 ; i < 3 ; i ++ )");
+  const SIZE line = nsd.style().DetailFont.textExtent("for (i = 0; i < 3; i++)");
   nsd.style().DetailFont.unselect();
   const int width = std::max(name.cx, line.cx);
   EXPECT_EQ(s.pixel(mx + 8 + width + 11, my + 20), style.LoopColor.Background);  // the outer frame's right side

@@ -99,7 +99,7 @@ TEST_F(StatementTextTest, AFileThatChangedGivesTheTokens) {
   analyse("void f(int a) {\n  call(a,\n       a);\n}\n");
   dir_.write("t.cpp", "\n");
   CStatementTexts fresh;
-  EXPECT_EQ(fresh.statement(statement(0)), (Lines{"call ( a ,", "    a ) ;"}));
+  EXPECT_EQ(fresh.statement(statement(0)), (Lines{"call(a,", "    a);"}));
 }
 
 TEST(CutToWidth, EndsACutLineWithDots) {

@@ -391,8 +391,16 @@ int firstLine(const CSourceUnit& unit) {
 
 std::vector<std::string> findFlowFaults(const CFlowChart& chart) { return CChecker(chart).run(); }
 
-SAnalysedFile::SAnalysedFile(const std::string& hostPath) : context(false) {
+SAnalysedFile::SAnalysedFile(const std::string& hostPath, const SCheckSettings& settings)
+    : context(!settings.includeFolders.empty()) {
   context.console = false;
+  context.recordMacroUses = true;
+  std::vector<std::string> folders;
+  for (const std::string& folder : settings.includeFolders)
+    folders.push_back(platform::toWindowsPath(std::filesystem::absolute(folder).string()));
+  std::vector<SPredefinedWord> words;
+  for (const std::string& define : settings.defines) words.push_back(predefinedWordOf(define));
+  context.applySettings(CBuildSettings::of(std::move(words), std::move(folders)));
   path = platform::toWindowsPath(std::filesystem::absolute(hostPath).string());
   context.addFiles({path});
   manager = std::make_unique<CAnalysisManager>(&context);
@@ -431,13 +439,14 @@ int checkFlowCharts(HDC dc, const CSourceUnit& function, const std::string& wher
 }
 
 int checkAnalysedFile(const std::string& path, const std::function<void(const std::string&)>& report,
-                      int* functions, const std::function<int(HDC, const SAnalysedFile&)>& check) {
+                      int* functions, const std::function<int(HDC, const SAnalysedFile&)>& check,
+                      const SCheckSettings& settings) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) {
     report(path + ": not a file that can be read");
     return 1;
   }
-  SAnalysedFile analysed(path);
+  SAnalysedFile analysed(path, settings);
   if (functions != nullptr) *functions += static_cast<int>(analysed.functions.size());
   HDC dc = CreateCompatibleDC(nullptr);
   const int faults = check(dc, analysed);

@@ -32,10 +32,17 @@ std::vector<std::string> findFlowFaults(const CFlowChart& chart);
 int checkFlowFile(const std::string& path, const std::function<void(const std::string&)>& report,
                   int* functions = nullptr);
 
+// What a file is analysed with beside itself: include folders (host paths)
+// and predefined words (NAME or NAME=VALUE), as a project's build gives them.
+struct SCheckSettings {
+  std::vector<std::string> includeFolders;
+  std::vector<std::string> defines;
+};
+
 // One file analysed on its own, as the function views analyse it, and the
 // functions defined in it (with a body) in file order.
 struct SAnalysedFile {
-  explicit SAnalysedFile(const std::string& hostPath);
+  explicit SAnalysedFile(const std::string& hostPath, const SCheckSettings& settings = {});
   ~SAnalysedFile();
   std::string path;  // the Windows form
   CAnalysisContext context;
@@ -48,7 +55,8 @@ struct SAnalysedFile {
 // one fault, told to the report. Adds the number of functions defined in the
 // file to `functions` when given.
 int checkAnalysedFile(const std::string& path, const std::function<void(const std::string&)>& report,
-                      int* functions, const std::function<int(HDC, const SAnalysedFile&)>& check);
+                      int* functions, const std::function<int(HDC, const SAnalysedFile&)>& check,
+                      const SCheckSettings& settings = {});
 
 // Where a fault of one of the file's functions is: "FILE:LINE FUNCTION".
 std::string functionPlace(const std::string& path, const CSourceUnit& function);

@@ -1,9 +1,14 @@
 #include "view_check.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <initializer_list>
 #include <set>
+#include <sstream>
 #include <tuple>
 
+#include "analysis/analysis_manager.h"
 #include "flow_check.h"
 #include "frontend/source_unit.h"
 #include "functionviews/function_view_engine.h"
@@ -81,7 +86,89 @@ std::vector<CNSDDiagram::SPaintedText> paintedTexts(SNSDHolder& holder) {
   return once;
 }
 
+// The text without blanks, comments and line splices: what a shape's text
+// is looked for in.
+std::string squeezed(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"' || c == '\'') {
+      // A literal keeps its blanks (a shape's text is squeezed alike).
+      const size_t start = i;
+      for (++i; i < text.size() && text[i] != c && text[i] != '\n'; ++i)
+        if (text[i] == '\\') ++i;
+      out.append(text, start, std::min(i + 1, text.size()) - start);
+      continue;
+    }
+    if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i < text.size() && text[i] != '\n') ++i;
+      continue;
+    }
+    if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      const size_t close = text.find("*/", i + 2);
+      i = close == std::string::npos ? text.size() : close + 1;
+      continue;
+    }
+    if (c == '\\' && i + 1 < text.size() && text[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') out += c;
+  }
+  return out;
+}
+
+// Whether the words stand in the text as words.
+bool writesWord(const std::string& text, std::initializer_list<const char*> words) {
+  auto nameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+  for (const char* word : words) {
+    const size_t n = std::strlen(word);
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+      if ((at == 0 || !nameChar(text[at - 1])) && (at + n >= text.size() || !nameChar(text[at + n]))) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::vector<std::string> findShapeFaults(const std::vector<SDrawnShape>& shapes, const std::vector<std::string>& source,
+                                         const std::set<int>& callLines) {
+  std::vector<std::string> faults;
+  for (const SDrawnShape& shape : shapes) {
+    if (shape.firstLine < 1 || shape.lastLine < shape.firstLine) continue;
+    const std::string at = shape.kind + " at line " + std::to_string(shape.firstLine);
+    std::string written;
+    for (int line = shape.firstLine; line <= shape.lastLine && static_cast<size_t>(line) <= source.size(); ++line)
+      written += source[static_cast<size_t>(line - 1)] + "\n";
+    const std::string squeezedSource = squeezed(written);
+    for (const std::string& line : shape.lines) {
+      const std::string text = squeezed(line);
+      if (text == ")" || text == ");" || text.rfind(',', 0) == 0)
+        faults.push_back("the " + at + " reads a stray " + quoted(line));
+      // The pieces between folded bodies, in order.
+      size_t from = 0;
+      bool found = true;
+      for (size_t start = 0; start <= text.size() && found;) {
+        const size_t fold = text.find("{...}", start);
+        const std::string piece = text.substr(start, fold == std::string::npos ? std::string::npos : fold - start);
+        const size_t where = piece.empty() ? from : squeezedSource.find(piece, from);
+        found = where != std::string::npos;
+        from = found ? where + piece.size() : from;
+        if (fold == std::string::npos) break;
+        start = fold + 5;
+      }
+      if (!found) faults.push_back("the " + at + " reads " + quoted(line) + ", which its lines do not write");
+    }
+    if (shape.kind == "decision" || shape.kind == "loop") {
+      bool call = false;
+      for (int line = shape.firstLine; line <= shape.lastLine && !call; ++line) call = callLines.count(line) != 0;
+      const bool keyword = shape.kind == "decision" ? writesWord(written, {"if"})
+                                                    : writesWord(written, {"for", "while", "do"});
+      if (!keyword && !call) faults.push_back("the " + at + " stands on lines that write neither its keyword nor a macro call");
+    }
+  }
+  return faults;
+}
 
 std::vector<std::string> findNsdTextFaults(const std::vector<CNSDDiagram::SPaintedText>& texts) {
   std::vector<std::string> faults;
@@ -163,9 +250,83 @@ std::vector<std::string> findLineFaults(const std::vector<SFunctionLines>& funct
   return faults;
 }
 
+namespace {
+
+// The file's lines, without their line ends.
+std::vector<std::string> readLines(const std::string& windowsPath) {
+  std::vector<std::string> lines;
+  const std::optional<std::string> bytes = platform::readFileBytes(windowsPath);
+  if (!bytes) return lines;
+  std::istringstream in(*bytes);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// The lines where the file's code calls a macro, as its analysis recorded.
+std::set<int> macroCallLines(const SAnalysedFile& analysed) {
+  std::set<int> lines;
+  for (const auto& file : analysed.manager->projectFiles) {
+    if (file->path != analysed.path) continue;
+    const TokenVector& tokens = *tokensOf(&file->tokenStore.tokens);
+    for (const SMacroUse& use : file->tokenStore.macroUses)
+      if (use.first < tokens.size()) lines.insert(tokens[use.first].line);
+  }
+  return lines;
+}
+
+// The if and loop keywords of the lines first..last, comments and literals
+// aside.
+void countKeywords(const std::vector<std::string>& source, int first, int last, SShapeCounts& counts) {
+  std::string text;
+  for (int line = std::max(first, 1); line <= last && static_cast<size_t>(line) <= source.size(); ++line)
+    text += source[static_cast<size_t>(line - 1)] + "\n";
+  std::string code;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"' || c == '\'') {
+      for (++i; i < text.size() && text[i] != c && text[i] != '\n'; ++i)
+        if (text[i] == '\\') ++i;
+      code += ' ';
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i < text.size() && text[i] != '\n') ++i;
+      code += ' ';
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      const size_t close = text.find("*/", i + 2);
+      i = close == std::string::npos ? text.size() : close + 1;
+      code += ' ';
+    } else {
+      code += c;
+    }
+  }
+  // A while after a closing brace ends a do, which counted already.
+  std::string word;
+  char beforeWord = 0;
+  char lastSeen = 0;
+  for (size_t i = 0; i <= code.size(); ++i) {
+    const char c = i < code.size() ? code[i] : ' ';
+    if (std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_') {
+      if (word.empty()) beforeWord = lastSeen;
+      word += c;
+      lastSeen = c;
+      continue;
+    }
+    counts.ifKeywords += word == "if" ? 1 : 0;
+    counts.loopKeywords += word == "for" || word == "do" || (word == "while" && beforeWord != '}') ? 1 : 0;
+    word.clear();
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') lastSeen = c;
+  }
+}
+
+}  // namespace
+
 int checkFunctionViews(const std::string& path, const std::function<void(const std::string&)>& report,
-                       int* functions, SWidestChart* widest) {
+                       int* functions, SWidestChart* widest, SShapeCounts* counts, const SCheckSettings& settings) {
   return checkAnalysedFile(path, report, functions, [&](HDC dc, const SAnalysedFile& analysed) {
+    const std::vector<std::string> source = readLines(analysed.path);
+    const std::set<int> callLines = macroCallLines(analysed);
     // The built-in style, with the simple if's mark and without it (a
     // header of two lines, the labels in its corners).
     SNSDStyle marked;
@@ -193,6 +354,20 @@ int checkFunctionViews(const std::string& path, const std::function<void(const s
             ++faults;
           }
           if (ratio == 4 && widest != nullptr && chart.contentWidth > widest->width) *widest = {chart.contentWidth, where};
+          if (ratio != 16) continue;
+          const std::vector<SDrawnShape> shapes = flowShapes(chart);
+          for (const std::string& text : findShapeFaults(shapes, source, callLines)) {
+            report(where + " flow: " + text);
+            ++faults;
+          }
+          if (counts != nullptr) {
+            for (const SDrawnShape& shape : shapes) {
+              counts->decisions += shape.kind == "decision" ? 1 : 0;
+              counts->loops += shape.kind == "loop" ? 1 : 0;
+            }
+            const auto [first, last] = functionLineRange(*function);
+            countKeywords(source, first, last, *counts);
+          }
         }
       }
       CStatementTree tree(body.units());
@@ -214,6 +389,11 @@ int checkFunctionViews(const std::string& path, const std::function<void(const s
             report(where + setting + text);
             ++faults;
           }
+          if (ratio == 16 && style == &marked)
+            for (const std::string& text : findShapeFaults(holder.diagram->drawnShapes(), source, callLines)) {
+              report(where + setting + text);
+              ++faults;
+            }
         }
 
       SFunctionLines own;
@@ -229,5 +409,5 @@ int checkFunctionViews(const std::string& path, const std::function<void(const s
       ++faults;
     }
     return faults;
-  });
+  }, settings);
 }

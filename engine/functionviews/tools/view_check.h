@@ -8,9 +8,12 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "flow_check.h"
+#include "functionviews/drawn_shapes.h"
 #include "functionviews/flow_chart.h"
 #include "functionviews/nsd_diagram.h"
 
@@ -29,6 +32,24 @@ std::vector<std::string> findNsdWidthFaults(const std::vector<CNSDDiagram::SPain
 // branches).
 std::vector<std::string> findFlowWidthFaults(const CFlowChart& chart);
 
+// One text per shape of a function view that tells what the source does
+// not: a text that is not in the source at the shape's lines (blanks,
+// comments and the folded bodies "{ ... }" aside), a decision or loop on
+// lines that write neither its keyword nor a macro call (callLines: the
+// lines where one begins), a text that is a stray ")" or ");" or begins
+// with ",". source: the file's lines, the first at 0.
+std::vector<std::string> findShapeFaults(const std::vector<SDrawnShape>& shapes, const std::vector<std::string>& source,
+                                         const std::set<int>& callLines);
+
+// The decisions and loops the function views draw, beside the if and loop
+// keywords of the functions' lines.
+struct SShapeCounts {
+  int decisions = 0;
+  int loops = 0;
+  int ifKeywords = 0;
+  int loopKeywords = 0;
+};
+
 // Where one function sends the caret: its range and the line each of its
 // statement cells opens.
 struct SFunctionLines {
@@ -45,7 +66,9 @@ std::vector<std::string> findLineFaults(const std::vector<SFunctionLines>& funct
 
 // Checks every function defined in the file (a host path): its flow charts
 // (as flow_check does), its diagrams at ratios 16, 4 and 1 with the simple
-// if's mark and without, and its lines;
+// if's mark and without, the shapes of both views against the source
+// (findShapeFaults), and its lines; adds the decisions and loops of the
+// flow charts and the keywords of the functions to `counts`;
 // hands each fault to the report as "FILE:LINE FUNCTION WHAT" and answers
 // how many. A file that cannot be read is one fault. Adds the number of
 // functions checked to `functions`.
@@ -56,4 +79,5 @@ struct SWidestChart {
   std::string where;
 };
 int checkFunctionViews(const std::string& path, const std::function<void(const std::string&)>& report,
-                       int* functions = nullptr, SWidestChart* widest = nullptr);
+                       int* functions = nullptr, SWidestChart* widest = nullptr, SShapeCounts* counts = nullptr,
+                       const SCheckSettings& settings = {});

@@ -35,6 +35,7 @@ struct SHeadlessOptions {
   std::vector<std::string> includes;
   std::string model;  // where the Macro views' model is written; empty: nowhere
   std::string configuration;  // the project's configuration to analyse; empty: its default
+  std::string shapes;  // where a function view's shapes are written; empty: nowhere
   bool help = false;
   bool version = false;
 };
@@ -83,6 +84,9 @@ struct SHeadlessPlan {
   std::string model;
   // The project's configuration the views analyse; empty: its default.
   std::string configuration;
+  // Where the shapes of the function view's function go once it is drawn
+  // (an absolute host path); empty: nowhere.
+  std::string shapes;
   // Whether the run changes its settings: it then works on a copy of the
   // named registry and its setting files.
   bool ownSettings() const { return ratio != 0 || !defines.empty() || !includes.empty(); }

@@ -87,6 +87,9 @@ class CAnalysisContext {
   // preprocessing reads it, so a pass lets it go (the headers keep theirs,
   // which later files take over); tools that show a file's macros set this.
   bool keepProjectMacros = false;
+  // Record where a project file's code calls macros (its token store's
+  // macroUses), for the views that draw a macro call as it is written.
+  bool recordMacroUses = false;
   // While set, the analysis writes its diagnostic lines to the standard
   // output, the scanner's and the preprocessor's complaints among them;
   // cleared, it writes none there (a scanner's fatal line still goes to the

@@ -19,3 +19,7 @@ struct SPredefinedWord {
   long number() const;
   bool operator==(const SPredefinedWord&) const = default;
 };
+
+// The word a tool's -D NAME or -D NAME=VALUE gives: NAME alone is defined
+// empty.
+SPredefinedWord predefinedWordOf(const std::string& define);

@@ -16,6 +16,7 @@
 
 #include "frontend/macro_definition.h"
 #include "frontend/macro_expander.h"
+#include "frontend/token_store.h"
 
 class CAnalysisContext;
 class CIncludeRegistry;
@@ -128,6 +129,8 @@ class CPreprocessor {
   void reportSpentBudget();
   // acrossLines: the name stands in code, not on a directive's line.
   int replaceMacro(int i, bool acrossLines);
+  // A call in code was replaced by the tokens kept from first on.
+  void noteMacroUse(size_t first, bool acrossLines);
   // The pass keeps the tokens up to last (those it has not removed).
   void keepThrough(int last);
   // The room the second vector takes when it must hold needed tokens and
@@ -195,6 +198,9 @@ class CPreprocessor {
   // With a stretch: the file's vector, what is kept goes to; the pass has
   // failed (the rest follows as it is); a second #pragma once dropped all.
   TokenVector* fileTokens_ = nullptr;
+  // A project file's record of the macros its code calls, when the
+  // analysis keeps one; null for a header.
+  std::vector<SMacroUse>* macroUses_ = nullptr;
   bool stopped_ = false;
   bool droppedAll_ = false;
 };

@@ -65,6 +65,15 @@ class CTokenNotes {
   bool taken_ = false;
 };
 
+// A macro called in code: the file indices of the tokens its expansion put
+// in place of the call, first up to end (excluded; first == end for a
+// macro that expands to nothing). The call as written stands in the
+// source where those tokens' lines are.
+struct SMacroUse {
+  uint32_t first = 0;
+  uint32_t end = 0;
+};
+
 class CTokenStore {
  public:
   CTokenStore();
@@ -145,6 +154,10 @@ class CTokenStore {
   std::string path;    // the path as given to loadFile
   // Dropped when the file is loaded again (its units are made anew).
   CTokenNotes notes;
+  // Where the preprocessor put a macro's expansion in place of a call in
+  // code, in file order; kept only when the analysis asks for it
+  // (CAnalysisContext::recordMacroUses), and dropped with the notes.
+  std::vector<SMacroUse> macroUses;
   // The file's tokens in source order; empty while packed.
   TokenVector tokens;
   bool console = true; // write the failure line and the scanner's complaints
@@ -171,6 +184,10 @@ class CTokenStore {
 // The path of the store that holds the vector (what it was loaded from);
 // empty for a vector no store holds.
 std::string storePathOf(const TokenVector* vector);
+
+// The macro uses the store of the vector recorded (null for a vector no
+// store holds): valid while that store lives and is not loaded again.
+const std::vector<SMacroUse>* macroUsesOf(const TokenVector* vector);
 
 // The vectors of the stores loaded from a path, letter case aside (lowerPath
 // in lower case): a unit comes from that file when its vector is one of them.

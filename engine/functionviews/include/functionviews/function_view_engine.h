@@ -172,6 +172,11 @@ class CFunctionViewEngine final : public CViewEngine {
   // built it, or null (under the same rule).
   CFlowChart* selectedFlowChart();
   SNSDHolder* selectedNsd();
+  // The shapes of the selected function's flow chart (or its NSD) as the
+  // last paint laid it out, one a line (drawn_shapes.h), into a file
+  // (Windows path); false when none is shown, the analysis stays busy for
+  // 10 s, or the file cannot be written.
+  bool writeShapesText(const std::string& path, bool flow);
 
   // The navigator's box: 48 x 48 at the right of the window, below the bar.
   static constexpr int kNavigatorTop = CFunctionViewBar::kHeight;

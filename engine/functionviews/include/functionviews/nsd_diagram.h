@@ -20,6 +20,7 @@
 #include "platform/gdi.h"
 
 struct SStatementNode;
+struct SDrawnShape;
 
 class CNSDDiagram {
  public:
@@ -72,6 +73,9 @@ class CNSDDiagram {
     std::string text;
   };
   void recordTexts(std::vector<SPaintedText>* into) { paintedTexts_ = into; }
+
+  // The diagram's shapes in source order, their texts whole (drawn_shapes.h).
+  std::vector<SDrawnShape> drawnShapes();
 
   // The style metrics the layout reads, each kept to a range in which the
   // arithmetic stays sound whatever a hand-edited file says.

@@ -23,6 +23,7 @@
 
 #include "frontend/source_unit.h"
 #include "frontend/unit_kind.h"
+#include "functionviews/macro_statements.h"
 
 // One statement of the tree.
 struct SStatementNode {
@@ -56,8 +57,9 @@ class CStatementTree {
   // An empty tree over the units of a function's body (CFunctionBody).
   explicit CStatementTree(const UnitList& bodyUnits) : bodyUnits(bodyUnits) {}
 
-  // Builds the root's children from the function unit's children and runs
-  // the passes of the mode. Nothing happens for a missing unit, one that is
+  // Builds the root's children from the function unit's children, folds
+  // the statements written as macro calls (when the analysis recorded its
+  // file's macro uses) and runs the passes of the mode. Nothing happens for a missing unit, one that is
   // not a function (18), or one that kept children other than the tree's
   // body units. A failure inside ends the work: the remaining passes are skipped
   // and the tree stays as far as they got (a failure with a text writes the
@@ -67,6 +69,9 @@ class CStatementTree {
   const UnitList& bodyUnits;  // not owned
   // No units and no body; its children are the top-level statements.
   SStatementNode root;
+  // The statements written as macro calls, folded before the passes; the
+  // units it made for them, which the tree's nodes point at.
+  CMacroStatements macroStatements;
 };
 
 // Whether a statement of the kind is a loop: a for, a while or a do.

@@ -6,9 +6,11 @@
 // The texts are read from the file the unit's tokens come from: its lines
 // are scanned again and matched against the analysed tokens of the same
 // lines, so that the tokens an expansion put in place of a macro call are
-// known as the call's. A file that cannot be read, or no longer holds the
-// lines the tokens name, gives the analysed tokens' own texts, broken where
-// their lines change.
+// known as the call's; where the analysis recorded its macro uses, a text
+// that begins or ends inside an expansion takes in the whole call. A file
+// that cannot be read, or no longer holds the lines the tokens name, gives
+// the analysed tokens' own texts, broken where their lines change and
+// joined as code is written.
 #pragma once
 
 #include <functional>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "frontend/token.h"
+#include "frontend/token_store.h"
 
 class CSourceUnit;
 
@@ -79,6 +82,11 @@ class CStatementTexts {
   };
   const SAlignment& align(const TokenVector& tokens, const SFile& source, int first, int firstLine, int lastLine);
   SAlignment alignment_;
+
+  // The macro uses of a unit's file (null for none), as its store recorded
+  // them: a text that begins or ends inside an expansion reads the call.
+  const std::vector<SMacroUse>* uses(const CSourceUnit& unit);
+  std::map<const TokenVector*, const std::vector<SMacroUse>*> uses_;
 
   std::map<std::string, std::unique_ptr<SFile>> files_;
   std::map<std::pair<const CSourceUnit*, int>, std::vector<std::string>> kept_;

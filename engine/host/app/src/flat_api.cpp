@@ -208,6 +208,9 @@ void addDefined(bool common, char* name, bool hasValue, long value) {
   onApp([&](CPlotraApp& app) { app.addDefined(common, SPredefinedWord{name, hasValue ? std::to_string(value) : std::string(), hasValue}); });
 }
 bool writeMacroModel(const char* path) { return onApp([&](CPlotraApp& app) -> bool { return app.writeMacroModel(text(path)); }); }
+bool writeFunctionShapes(const char* path) {
+  return onApp([&](CPlotraApp& app) -> bool { return app.writeFunctionShapes(text(path)); });
+}
 const char* getNthDefineText(bool common, int index) {
   const SPredefinedWord* word = nthWord(common, index);
   return word != nullptr && word->hasValue ? word->value.c_str() : "";

@@ -662,6 +662,11 @@ void CPlotraApp::settingsChanged() {
 
 bool CPlotraApp::writeMacroModel(const std::string& path) { return macroEngine_->writeModelText(path); }
 
+bool CPlotraApp::writeFunctionShapes(const std::string& path) {
+  if (activeType_ != FUNCTION_FLOW && activeType_ != FUNCTION_NSD) return false;
+  return functionEngine_->writeShapesText(path, activeType_ == FUNCTION_FLOW);
+}
+
 void CPlotraApp::clearDefined(bool common) {
   PredefinedWordSet& words = common ? options_->commonPredefinedWords : options_->projectPredefinedWords;
   if (words.empty()) return;

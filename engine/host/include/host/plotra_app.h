@@ -141,6 +141,10 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuil
   // The Macro views' model as text into a file (Windows path); false when
   // it cannot be written.
   bool writeMacroModel(const std::string& path);
+  // The shapes of the function the active function view shows, as text
+  // into a file (Windows path); false when none is shown or it cannot be
+  // written.
+  bool writeFunctionShapes(const std::string& path);
 
   // Projects. The readers take the configuration given last (its name as
   // the project file writes it; empty: each project's default).
