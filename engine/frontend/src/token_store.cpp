@@ -3,6 +3,8 @@
 // packing of a store's tokens once their analysis is done.
 #include "frontend/token_store.h"
 
+#include <algorithm>
+
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -70,6 +72,28 @@ const std::vector<SMacroUse>* macroUsesOf(const TokenVector* vector) {
   std::lock_guard<std::mutex> lock(all.mutex);
   const auto found = all.stores.find(vector);
   return found == all.stores.end() ? nullptr : &found->second.store->macroUses;
+}
+
+SCallRange widenToCalls(const std::vector<SMacroUse>& uses, int first, int last) {
+  SCallRange range{first, last, false, false};
+  if (first < 0 || last < 0) return range;
+  auto startingAfter = [&](uint32_t index) {
+    return std::upper_bound(uses.begin(), uses.end(), index,
+                            [](uint32_t value, const SMacroUse& use) { return value < use.first; });
+  };
+  const auto at = static_cast<uint32_t>(first);
+  for (auto use = startingAfter(at); use != uses.begin();) {
+    --use;
+    if (use->end <= at && !(use->first == use->end && use->first == at)) break;
+    range.first = std::min(range.first, static_cast<int>(use->first));
+    range.widenedFirst = true;
+  }
+  const auto end = static_cast<uint32_t>(last);
+  if (auto holding = startingAfter(end); holding != uses.begin() && end < std::prev(holding)->end) {
+    range.last = std::max(range.last, static_cast<int>(std::prev(holding)->end) - 1);
+    range.widenedLast = true;
+  }
+  return range;
 }
 
 std::vector<const TokenVector*> storeVectorsOfPath(const std::string& lowerPath) {

@@ -24,7 +24,11 @@ void setShapeLines(SDrawnShape& shape, const CSourceUnit* const* units, size_t c
     const CSourceUnit& unit = *units[i];
     if (unit.tokenVector == nullptr || unit.tokens.empty()) continue;
     const TokenVector& tokens = *unit.tokenVector;
-    const int first = unit.tokens.front(), last = unit.tokens.back();
+    // What the source writes of a macro call stands on the call's lines.
+    SCallRange range{unit.tokens.front(), unit.tokens.back(), false, false};
+    if (const std::vector<SMacroUse>* uses = macroUsesOf(unit.tokenVector.held()))
+      range = widenToCalls(*uses, range.first, range.last);
+    const int first = range.first, last = range.last;
     if (first < 0 || static_cast<size_t>(last) >= tokens.size()) continue;
     const int from = tokens[static_cast<size_t>(first)].line, to = tokens[static_cast<size_t>(last)].line;
     shape.firstLine = shape.firstLine == 0 ? from : std::min(shape.firstLine, from);

@@ -217,9 +217,22 @@ const CSourceUnit* CMacroStatements::makeKeywordUnit(const SExit& exit, int line
   return &unit;
 }
 
-void CMacroStatements::fold(Nodes& nodes, const std::vector<SMacroUse>& uses) {
-  if (uses.empty()) return;
+void CMacroStatements::fold(Nodes& nodes, const std::vector<SMacroUse>& uses, int bodyStart) {
+  if (uses.empty() || nodes.empty()) return;
   uses_ = &uses;
+  // A body the call of its head writes whole: what the source writes of
+  // it is the call.
+  const SMacroUse* use = useAt(startOf(nodes.front()));
+  if (use != nullptr && static_cast<int>(use->first) < bodyStart && endOf(nodes.back()) < static_cast<int>(use->end)) {
+    const CSourceUnit& first = *nodes.front().units.front();
+    SStatementNode whole;
+    whole.kind = UNIT_EXPRESSION_STATEMENT;
+    whole.units.push_back(makeCallUnit(first.tokenVector, UNIT_EXPRESSION_STATEMENT, startOf(first),
+                                       endOf(nodes.back()), endOf(nodes.back())));
+    nodes.clear();
+    nodes.push_back(std::move(whole));
+    return;
+  }
   foldLevel(nodes);
 }
 

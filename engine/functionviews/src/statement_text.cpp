@@ -392,8 +392,21 @@ std::vector<std::string> CStatementTexts::lines(const CSourceUnit& unit, int fir
   for (int i = first; i <= last; ++i)
     if (counts(static_cast<size_t>(i))) own.push_back(i);
   if (own.empty()) return {};
-  const int firstLine = tokens[static_cast<size_t>(first)].line;
-  const int lastLine = tokens[static_cast<size_t>(last)].line;
+  // A range that begins inside an expansion (or right after a macro that
+  // expands to nothing) begins at the call's name, and one that ends inside
+  // an expansion ends with the call: the expansions it touches, whose
+  // tokens stand on the lines of their calls, are taken in whole.
+  SCallRange call{first, last, false, false};
+  if (const std::vector<SMacroUse>* calls = uses(unit)) call = widenToCalls(*calls, first, last);
+  const int callFirst = call.first, callLast = call.last;
+  const bool widenFirst = call.widenedFirst, widenLast = call.widenedLast;
+  int firstLine = tokens[static_cast<size_t>(first)].line;
+  int lastLine = tokens[static_cast<size_t>(last)].line;
+  for (const int index : {callFirst, callLast}) {
+    if (static_cast<size_t>(index) >= tokens.size()) continue;
+    firstLine = std::min(firstLine, static_cast<int>(tokens[static_cast<size_t>(index)].line));
+    lastLine = std::max(lastLine, static_cast<int>(tokens[static_cast<size_t>(index)].line));
+  }
   const SFile* source = file(unit.filePath());
   if (source == nullptr || firstLine < 1 || lastLine < firstLine ||
       static_cast<size_t>(lastLine) > source->lineStarts.size())
@@ -408,43 +421,19 @@ std::vector<std::string> CStatementTexts::lines(const CSourceUnit& unit, int fir
 
   // The written tokens of the range: from after the last written token
   // matched before it to before the first matched after it.
-  const size_t ownFirst =
-      static_cast<size_t>(std::lower_bound(analysed.begin(), analysed.end(), own.front()) - analysed.begin());
-  const size_t ownLast =
-      static_cast<size_t>(std::lower_bound(analysed.begin(), analysed.end(), own.back()) - analysed.begin());
+  auto position = [&](int index) {
+    return static_cast<size_t>(std::lower_bound(analysed.begin(), analysed.end(), index) - analysed.begin());
+  };
+  const size_t ownFirst = position(own.front());
+  const size_t ownLast = position(own.back());
   if (ownLast >= n || ownFirst > ownLast) return tokenLines(tokens, own);
-  // A range that begins inside an expansion (or right after a macro that
-  // expands to nothing) begins at the call's name, after what the written
-  // tokens before the expansion matched; one that ends inside an expansion
-  // ends before what the tokens after it matched.
-  size_t from = ownFirst;
-  size_t to = ownLast;
-  bool widenFirst = false, widenLast = false;
-  if (const std::vector<SMacroUse>* calls = uses(unit)) {
-    const auto index = static_cast<uint32_t>(first);
-    auto after = std::upper_bound(calls->begin(), calls->end(), index,
-                                  [](uint32_t value, const SMacroUse& use) { return value < use.first; });
-    for (auto use = after; use != calls->begin();) {
-      --use;
-      if (use->end <= index && !(use->first == use->end && use->first == index)) break;
-      from = static_cast<size_t>(std::lower_bound(analysed.begin(), analysed.end(), static_cast<int>(use->first)) -
-                                 analysed.begin());
-      widenFirst = true;
-    }
-    const auto lastIndex = static_cast<uint32_t>(last);
-    auto holding = std::upper_bound(calls->begin(), calls->end(), lastIndex,
-                                    [](uint32_t value, const SMacroUse& use) { return value < use.first; });
-    if (holding != calls->begin() && lastIndex < std::prev(holding)->end) {
-      to = static_cast<size_t>(std::lower_bound(analysed.begin(), analysed.end(), static_cast<int>(std::prev(holding)->end)) -
-                               analysed.begin()) - 1;
-      widenLast = true;
-    }
-  }
+  const size_t from = std::min(position(callFirst), ownFirst);
+  const size_t to = widenLast ? position(callLast + 1) - 1 : ownLast;
   int begin = 0;
   if (!widenFirst && match[ownFirst] >= 0) {
     begin = match[ownFirst];
   } else {
-    for (size_t k = std::min(from, ownFirst); k-- > 0;)
+    for (size_t k = from; k-- > 0;)
       if (match[k] >= 0) {
         begin = match[k] + 1;
         break;

@@ -262,7 +262,7 @@ void CStatementTree::normaliseFunctionBody(const CSourceUnit* functionUnit, int 
   try {
     buildStatementTree(bodyUnits, top);
     if (const std::vector<SMacroUse>* uses = macroUsesOf(functionUnit->tokenVector.held()))
-      macroStatements.fold(top, *uses);
+      macroStatements.fold(top, *uses, functionUnit->tokens.empty() ? 0 : functionUnit->tokens.back() + 1);
     spliceBraceBlocks(top);
     if (mode == STATEMENT_TREE_FLOW) inlineTryBlocks(top);
     attachElseBranches(top);

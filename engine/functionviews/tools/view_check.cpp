@@ -42,7 +42,9 @@ int lineOf(const CSourceUnit& unit, int token) {
 
 void collectCells(const SStatementNode& node, const CSourceUnit& function, SFunctionLines& lines) {
   for (const CSourceUnit* unit : node.units) {
-    if (unit == nullptr) continue;
+    // The exit a macro's expansion takes is drawn from tokens of the view's
+    // own, which no file holds.
+    if (unit == nullptr || unit->filePath().empty()) continue;
     if (unit->tokenVector != function.tokenVector)
       ++lines.cellsInOtherFiles;
     else

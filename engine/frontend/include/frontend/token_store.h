@@ -189,6 +189,19 @@ std::string storePathOf(const TokenVector* vector);
 // store holds): valid while that store lives and is not loaded again.
 const std::vector<SMacroUse>* macroUsesOf(const TokenVector* vector);
 
+// The file indices first..last taken out to the whole expansions of the
+// calls (uses, in file order) they begin or end inside; a macro that
+// expands to nothing just before first counts as begun there. What the
+// source writes of the range begins with the first call's name and ends
+// with the last call.
+struct SCallRange {
+  int first = 0;
+  int last = 0;
+  bool widenedFirst = false;
+  bool widenedLast = false;
+};
+SCallRange widenToCalls(const std::vector<SMacroUse>& uses, int first, int last);
+
 // The vectors of the stores loaded from a path, letter case aside (lowerPath
 // in lower case): a unit comes from that file when its vector is one of them.
 std::vector<const TokenVector*> storeVectorsOfPath(const std::string& lowerPath);

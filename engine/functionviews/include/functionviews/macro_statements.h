@@ -40,8 +40,10 @@ class CMacroStatements {
 
   // Folds the statements that begin with a call of the uses (the file's, in
   // file order) at every level of the nodes, which are as built from their
-  // units, one node per unit.
-  void fold(std::vector<SStatementNode>& nodes, const std::vector<SMacroUse>& uses);
+  // units, one node per unit. bodyStart: the file index after the
+  // function's head. A function whose body a macro writes whole (its head
+  // too) is one statement, the call.
+  void fold(std::vector<SStatementNode>& nodes, const std::vector<SMacroUse>& uses, int bodyStart);
 
   // How a run of units leaves the statement they make: the first jump found
   // that leaves it (0 for none), whether every way through takes a jump that
