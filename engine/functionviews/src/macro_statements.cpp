@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "frontend/token_type.h"
+#include "frontend/unit_splitter.h"
 #include "functionviews/statement_node.h"
 #include "parser/detail_records.h"
 
@@ -71,6 +72,17 @@ int jumpKindOf(const CSourceUnit& unit) {
     default:
       return isThrowStatement(unit) ? int{UNIT_THROW} : 0;
   }
+}
+
+// Whether the statement's body (a brace block, or the one statement it
+// governs) begins at or after the file index: the source writes it.
+bool bodyFollows(const SStatementNode& node, int index) {
+  // The ";" a call is written with is no body (do { } while (0);).
+  if (node.children.size() == 1 && isLoneSemicolon(node.children.front(), index)) return false;
+  if (!node.children.empty())
+    return std::all_of(node.children.begin(), node.children.end(),
+                       [index](const SStatementNode& child) { return startOf(child) >= index; });
+  return node.hasBody && CUnitSplitter::bodyOpening(*node.units.front()) >= index;
 }
 
 Units pointersTo(const UnitList& units) {
@@ -284,9 +296,7 @@ void CMacroStatements::foldLevel(Nodes& nodes) {
     while (head != nullptr && head->children.size() == 1 && startOf(head->children.front()) < end &&
            isCompound(head->children.front().kind))
       head = &head->children.front();
-    const bool bodyAfter = head != nullptr && endOf(*head) >= end && !(endOf(*head) == end && tokenIs(unit, end, SEMI)) &&
-                           std::all_of(head->children.begin(), head->children.end(),
-                                       [end](const SStatementNode& child) { return startOf(child) >= end; });
+    const bool bodyAfter = head != nullptr && bodyFollows(*head, end);
     if (bodyAfter && head->kind != UNIT_ELSE) {
       SStatementNode node;
       node.kind = head->kind;
