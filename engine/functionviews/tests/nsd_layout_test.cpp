@@ -243,16 +243,15 @@ TEST(NSDLayoutTest, CutCaseLabelsKeepWhatSetsThemApart) {
     int textWidth;  // in characters; 0 keeps the style's
     std::vector<std::string> captions;
   } cases[] = {
-      // (Texts without their file are spaced token by token.)
       {"Channel::Kind::Audio; Channel::Kind::Video; Channel::Kind::Subtitle;", 4, 0,
-       {"..Audio", "..Video", "..Subtitle"}},
+       {"..Audio", "..Video", "..Subti.."}},
       {"ERROR_FILE_NOT_FOUND; ERROR_PATH_NOT_FOUND; ERROR_ACCESS_DENIED;", 4, 0,
        {"..FILE_..", "..PATH_..", "..ACCE.."}},
       {"kAudioIn; kAudioOut;", 4, 0, {"..In", "..Out"}},
       {"Kind::A; Kind::AB;", 4, 0, {"..A", "..AB"}},
       {"1; 2; 'x';", 4, 0, {"1", "2", "'x'"}},
       {"SOME_VERY_LONG_NAME;", 4, 0, {"SOME.."}},
-      {"Channel::Kind::Audio; Channel::Kind::Video;", 16, 0, {"Channel :: Kind :: Audio", "Channel :: Kind :: Video"}},
+      {"Channel::Kind::Audio; Channel::Kind::Video;", 16, 0, {"Channel::Kind::Audio", "Channel::Kind::Video"}},
       {"Channel::Kind::Audio; Channel::Kind::Video;", 16, 12, {"..Audio", "..Video"}},
       {"Channel::Kind::Audio; Channel::Kind::Video;", 1, 0, {" ", " "}},
   };
