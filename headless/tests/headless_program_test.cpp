@@ -166,6 +166,32 @@ TEST(HeadlessProgramTest, TheRunsWordsAndFoldersReachTheModelItWrites) {
   EXPECT_EQ(folder.read("user.db.settings/predefined.ini"), "KEPT\r\n1\r\n");
 }
 
+// A function view's shapes can be read as text: the statement a macro call
+// writes is one shape reading the call; --shapes asks for a function view.
+TEST(HeadlessProgramTest, WritesTheShapesOfAFunctionView) {
+  plotra_test::TempDir folder;
+  const std::vector<std::string> environment = ownFolders(folder);
+  folder.write("p/app.vcproj",
+               "<VisualStudioProject><Files><File RelativePath=\"app.cpp\"></File></Files></VisualStudioProject>\n");
+  folder.write("p/app.cpp",
+               "#define CHECK(c) do { if (!(c)) return -1; } while (0)\n"
+               "int run(int n) {\n  CHECK(n > 0);\n  return n;\n}\n");
+  for (const char* view : {"Function Flow", "Function NSD"}) {
+    const SRun result = run({"--solution", "p/app.vcproj", "--view", view, "--file", "p/app.cpp", "--line", "3",
+                             "--out", "f.png", "--shapes", "shapes.txt"},
+                            folder, environment);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string shapes = folder.read("shapes.txt");
+    EXPECT_NE(shapes.find("decision\tCHECK(n > 0)\t3\n"), std::string::npos) << view << ":\n" << shapes;
+    EXPECT_EQ(shapes.find("loop"), std::string::npos) << view << ":\n" << shapes;
+  }
+  const SRun wrong = run({"--solution", "p/app.vcproj", "--view", "Macro File", "--file", "p/app.cpp", "--shapes",
+                          "shapes.txt"},
+                         folder, environment);
+  EXPECT_EQ(wrong.exitCode, 2);
+  EXPECT_NE(wrong.err.find("--shapes writes the shapes of a function view"), std::string::npos) << wrong.err;
+}
+
 // A solution whose project keeps its items in a file it imports gives the
 // Macro views nothing: the program says so, names what it found, and fails
 // the views drawn from the project's sources.

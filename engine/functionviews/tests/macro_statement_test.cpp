@@ -44,9 +44,9 @@ const char* const kMacros =
 // shape its yes branch leads to.
 class MacroStatementTest : public ::testing::Test {
  protected:
-  void draw(const std::string& body) {
-    path_ = dir_.write("t.cpp", std::string(kMacros) + "int f(int n, int status) {\n" + body + "\n}\n");
-    analysed_ = std::make_unique<SAnalysedFile>(path_);
+  void draw(const std::string& body, const std::string& macros = kMacros, const SCheckSettings& settings = {}) {
+    path_ = dir_.write("t.cpp", macros + "int f(int n, int status) {\n" + body + "\n}\n");
+    analysed_ = std::make_unique<SAnalysedFile>(path_, settings);
     ASSERT_FALSE(analysed_->functions.empty());
     const CSourceUnit& function = *analysed_->functions.front();
     body_ = std::make_unique<CFunctionBody>(function);
@@ -203,6 +203,24 @@ TEST_F(MacroStatementTest, ExitsLeadWhereTheJumpGoes) {
   EXPECT_EQ(yesOf("BREAK_IF(done())"), "after();");
   EXPECT_EQ(yesOf("SKIP_IF(busy())"), "loop end");
   EXPECT_EQ(yesOf("RETURN_IF_ERROR(step())"), "End");
+}
+
+// Markers a compiler gives a meaning of its own take that compiler's branch
+// where the settings name it, and read as written either way.
+TEST_F(MacroStatementTest, CompilerMarkersReadAsWrittenOnEveryBranch) {
+  const std::string markers =
+      "#if defined(_MSC_VER)\n#define FALLTHROUGH __fallthrough\n#define LIKELY(x) (x)\n"
+      "#elif defined(__GNUC__)\n#define FALLTHROUGH __attribute__((fallthrough))\n"
+      "#define LIKELY(x) __builtin_expect(!!(x), 1)\n"
+      "#else\n#define FALLTHROUGH do { } while (0)\n#define LIKELY(x) (x)\n#endif\n";
+  const char* body = "switch (n) {\ncase 1:\n  FALLTHROUGH;\ncase 2:\n  if (LIKELY(status))\n    n = 0;\n}";
+  const Lines expected = {"switch n", "case 1", "process FALLTHROUGH;", "case 2", "decision LIKELY(status)",
+                          "process n = 0;"};
+  for (const SCheckSettings& settings :
+       {SCheckSettings{}, SCheckSettings{{}, {"_MSC_VER=1500"}}, SCheckSettings{{}, {"__GNUC__=12"}}}) {
+    draw(body, markers, settings);
+    EXPECT_EQ(flow(), expected) << ::testing::PrintToString(settings.defines);
+  }
 }
 
 TEST(ShapeFaults, FindsTextsTheSourceDoesNotWrite) {
