@@ -225,7 +225,8 @@ TEST_F(MacroStatementTest, CompilerMarkersReadAsWrittenOnEveryBranch) {
 
 TEST(ShapeFaults, FindsTextsTheSourceDoesNotWrite) {
   const std::vector<std::string> source = {"void f() {", "  ASSERT(status <= 0);", "  x = 1, y = 2; // set",
-                                           "  g([] { return 1; });", "}"};
+                                           "  g([] { return 1; });", "  h(a,", "#ifdef B", "    b", "#endif",
+                                           "  );", "}"};
   auto shape = [](const char* kind, Lines lines, int line) {
     SDrawnShape s;
     s.kind = kind;
@@ -236,7 +237,13 @@ TEST(ShapeFaults, FindsTextsTheSourceDoesNotWrite) {
   const std::set<int> calls = {2};
   // As written, blanks and comments aside, a folded body in its place.
   EXPECT_EQ(findShapeFaults({shape("process", {"ASSERT(status <= 0);"}, 2), shape("process", {"x = 1, y = 2;"}, 3),
-                             shape("process", {"g([] { ... });"}, 4), shape("decision", {"ASSERT(status <= 0"}, 2)},
+                             shape("process", {"g([] { ... });"}, 4), shape("decision", {"ASSERT(status <= 0"}, 2),
+                             // A call's last line alone, and a line the preprocessor keeps out.
+                             [&] {
+                               SDrawnShape call = shape("process", {"h(a,", "    b", "  );"}, 5);
+                               call.lastLine = 9;
+                               return call;
+                             }()},
                             source, calls),
             Lines{});
   const Lines faults = findShapeFaults({shape("process", {");"}, 2), shape("process", {", y = 2;"}, 3),

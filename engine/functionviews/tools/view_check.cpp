@@ -88,12 +88,19 @@ std::vector<CNSDDiagram::SPaintedText> paintedTexts(SNSDHolder& holder) {
   return once;
 }
 
-// The text without blanks, comments and line splices: what a shape's text
-// is looked for in.
+// The text without blanks, comments, line splices and preprocessing lines:
+// what a shape's text is looked for in.
 std::string squeezed(const std::string& text) {
   std::string out;
+  bool lineStart = true;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
+    if (c == '\n') lineStart = true;
+    if (c == '#' && lineStart) {
+      while (i < text.size() && text[i] != '\n') i += text[i] == '\\' && i + 1 < text.size() ? 2 : 1;
+      continue;
+    }
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') lineStart = false;
     if (c == '"' || c == '\'') {
       // A literal keeps its blanks (a shape's text is squeezed alike).
       const size_t start = i;
@@ -143,10 +150,14 @@ std::vector<std::string> findShapeFaults(const std::vector<SDrawnShape>& shapes,
     for (int line = shape.firstLine; line <= shape.lastLine && static_cast<size_t>(line) <= source.size(); ++line)
       written += source[static_cast<size_t>(line - 1)] + "\n";
     const std::string squeezedSource = squeezed(written);
+    // A shape whose text is no more than the end of a call, or the rest of
+    // an argument list.
+    std::string whole;
+    for (const std::string& line : shape.lines) whole += squeezed(line);
+    if (whole == ")" || whole == ");" || whole.rfind(',', 0) == 0)
+      faults.push_back("the " + at + " reads a stray " + quoted(shape.lines.front()));
     for (const std::string& line : shape.lines) {
       const std::string text = squeezed(line);
-      if (text == ")" || text == ");" || text.rfind(',', 0) == 0)
-        faults.push_back("the " + at + " reads a stray " + quoted(line));
       // The pieces between folded bodies, in order.
       size_t from = 0;
       bool found = true;
