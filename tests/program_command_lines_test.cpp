@@ -112,7 +112,7 @@ const std::vector<SProgram>& programs() {
         {{"empty"}, 1, {}, {"model_bench: no C/C++ source file in the paths named"}},
         {{"fn.cpp"},
          0,
-         {"1 files, ", "headers analysed through quoted includes: ", "first pass: ", "seconds: ", "throughput: ",
+         {"1 files, ", "headers analysed through includes: ", "first pass: ", "seconds: ", "throughput: ",
           "peak memory: ", "  "},
          {}},
         {{"fn.cpp"}, 1, {}, {"model_bench: cannot write the standard output"}, "", "/dev/full"}}},

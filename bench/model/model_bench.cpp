@@ -1,6 +1,6 @@
 // Analyses a list of files as one project, the way the Macro Project view
-// does (every file listed and shown, quoted includes followed, no include
-// folders), and prints the files, megabytes, seconds, throughput, peak
+// does (every file listed and shown, both forms of #include followed through
+// the project's include folders), and prints the files, megabytes, seconds, throughput, peak
 // memory and the model's elements by kind. A plain program: it prints
 // figures and checks nothing.
 // See --help.
@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,8 @@ const platform::SProgramUsage kUsage{
     "model_bench",
     "[options] [PATH...]",
     "Analyses a list of files as one project, the way the Macro Project view\n"
-    "does (every file listed and shown, quoted includes followed), and prints\n"
+    "does (every file listed and shown, #include \"...\" and #include <...>\n"
+    "followed through the include folders given, as the project's), and prints\n"
     "the files, megabytes, seconds, throughput, peak memory and the model's\n"
     "elements by kind. It checks nothing. A PATH is a file, or a folder searched\n"
     "for C/C++ files (in a folder whose path holds \"include\", files without an\n"
@@ -65,12 +67,15 @@ const platform::SProgramUsage kUsage{
       "preprocesses a header again wherever it is included (the option\n"
       "\"Preprocessing Same Name File\"; off by default, as in the engine)"},
      {"--include", "FOLDER",
-      "a folder searched for #include \"...\" after the includer's own\n"
-      "folder (as a project's include folders are); again for more"},
+      "a folder of the project's: searched for #include <...>, and for\n"
+      "#include \"...\" after the includer's own folder, as the views search\n"
+      "a project's include folders; again for more"},
      {"--model", "FILE",
       "writes the model as text, one element a line: kind, qualified name,\n"
       "file and line, separated by tabs"},
-     {"--list", "FILE", "writes the analysed files, one path a line"}},
+     {"--list", "FILE",
+      "writes the analysed files, one path a line: the files named, then\n"
+      "the headers the analysis read through their includes"}},
     "The exit code is 0, 1 when the PATHs hold no C/C++ source or a file could\n"
     "not be written and 2 for a wrong command line."};
 
@@ -112,11 +117,11 @@ int main(int argc, char** argv) {
     model.open(modelFile);
     if (!model) return cannotWrite(modelFile);
   }
+  std::ofstream list;
   if (!listFile.empty()) {
-    std::ofstream list(listFile);
-    for (const std::string& file : files) list << file << '\n';
-    list.close();
+    list.open(listFile);
     if (!list) return cannotWrite(listFile);
+    for (const std::string& file : files) list << file << '\n';
   }
 
   const double baseline = peakMegabytes();
@@ -127,7 +132,9 @@ int main(int argc, char** argv) {
     context.console = false;
     context.reanalyseIncludes = sameNameFiles;
     CBuildSettings::SInput input;
+    // As the views take a project's folders: for both forms of #include.
     input.quotedFolders = includeFolders;
+    input.angleFolders = includeFolders;
     context.applySettings(CBuildSettings::make(std::move(input)));
     context.addFiles(engineFiles);
     CAnalysisManager manager(&context);
@@ -145,12 +152,25 @@ int main(int argc, char** argv) {
     if (round + 1 < rounds) continue;
 
     if (model.is_open()) writeModelText(*manager.root, model);
+    if (list.is_open()) {
+      // A header the project lists as well is analysed once, as a project file.
+      std::set<std::string> listed(files.begin(), files.end());
+      for (size_t n = 0; n < manager.includes.fileCount(); ++n) {
+        const std::string& path = manager.includes.file(static_cast<int32_t>(n))->path;
+        const std::string host = platform::toHostPath(path).value_or(path);
+        if (listed.insert(host).second) list << host << '\n';
+      }
+    }
     walk.visit(*manager.root);
-    std::printf("headers analysed through quoted includes: %zu\n", manager.includes.fileCount());
+    std::printf("headers analysed through includes: %zu\n", manager.includes.fileCount());
   }
   if (model.is_open()) {
     model.close();
     if (!model) return cannotWrite(modelFile);
+  }
+  if (list.is_open()) {
+    list.close();
+    if (!list) return cannotWrite(listFile);
   }
   const double total = parse + clear + rebuild;
   const double peak = peakMegabytes();

@@ -1,8 +1,12 @@
 // Prints one table of what the analysis costs and how fast it runs, and one
 // of painting each view of the tool window at 1920x1080. Each figure is the
 // median of several runs. The corpora: the sample solution, the GoogleTest
-// sources, the standard library headers, a large single C file and, when
-// installed, the Boost headers with the system's include folders. The
+// sources, the standard library headers, a large single C file, when
+// installed the Boost headers with the system's include folders, and two
+// projects of a few sources that include a template library through the
+// project's folders (Eigen's dense module, <regex> with the standard
+// library headers as the folder), Universal Ctags reading the headers the
+// analysis read. The
 // whole analysis runs as a process of its own, as Universal Ctags does, over
 // the same list of files, so that both are measured alike (CPU time, wall
 // time and peak memory); the table gives every figure of a corpus as a ratio
@@ -55,6 +59,9 @@ struct SCorpus {
   // A large code base: only its whole analysis with its include folders is
   // measured, the other rows would take minutes each.
   bool wholeOnly = false;
+  // A few sources that include a library through the project's folders:
+  // Universal Ctags reads the headers the analysis read as well.
+  bool headersToo = false;
   double megabytes() const { return double(bytes) / 1e6; }
 };
 
@@ -161,7 +168,8 @@ double parsing(const SCorpus& corpus, SWalkTally& tally) {
 // memory to the system instead of freeing it block by block (4 % of the
 // process' instructions over the GoogleTest sources): the figure is that of
 // the analysis, not of closing the project.
-[[noreturn]] void analyseList(const std::string& listFile, const std::vector<std::string>& includeFolders) {
+[[noreturn]] void analyseList(const std::string& listFile, const std::vector<std::string>& includeFolders,
+                              const std::string& headersFile) {
   SQuietConsole quiet;  // the figures go by printf
   std::ifstream list(listFile);
   std::vector<std::string> paths;
@@ -182,6 +190,13 @@ double parsing(const SCorpus& corpus, SWalkTally& tally) {
   const double t2 = bench::threadSeconds();
   manager.rebuildModel(UNIT_ALL);
   const double t3 = bench::threadSeconds();
+  if (!headersFile.empty()) {
+    std::ofstream headers(headersFile);
+    for (size_t n = 0; n < manager.includes.fileCount(); ++n) {
+      const std::string& path = manager.includes.file(static_cast<int32_t>(n))->path;
+      headers << platform::toHostPath(path).value_or(path) << '\n';
+    }
+  }
   std::printf("%.6f %.6f %.6f\n", t1 - t0, t2 - t1, t3 - t2);
   std::fflush(stdout);
   std::_Exit(0);
@@ -249,6 +264,7 @@ SRow wholeAnalysis(const SCorpus& corpus, const std::string& list, const std::ve
   for (int run = 0; run < runs; ++run) {
     std::vector<std::string> command = {bench::selfPath(), "--analyse", list + ".files"};
     for (const std::string& folder : includeFolders) command.insert(command.end(), {"--include", folder});
+    if (corpus.headersToo && run == 0) command.insert(command.end(), {"--headers", list + ".headers"});
     bench::SProcessRun ours = bench::runProcess(command);
     double parseSeconds = 0, clearSeconds = 0, rebuildSeconds = 0;
     const size_t lastLine = ours.output.rfind('\n', ours.output.size() < 2 ? 0 : ours.output.size() - 2);
@@ -269,7 +285,17 @@ SRow wholeAnalysis(const SCorpus& corpus, const std::string& list, const std::ve
                        : std::vector<std::string>{"--languages=C++", "--language-force=C++", "--kinds-C++=+px"};
     std::vector<std::string> tags = {ctags};
     tags.insert(tags.end(), language.begin(), language.end());
-    tags.insert(tags.end(), {"--excmd=number", "-f", list + ".tags", "-L", list + ".files"});
+    std::string read = list + ".files";
+    if (corpus.headersToo && run == 0) {
+      // The sources, then the headers the analysis read through them.
+      std::ofstream all(list + ".read");
+      for (const std::string& file : corpus.files) all << file << '\n';
+      std::ifstream headers(list + ".headers");
+      for (std::string line; std::getline(headers, line);)
+        if (!line.empty()) all << line << '\n';
+    }
+    if (corpus.headersToo) read = list + ".read";
+    tags.insert(tags.end(), {"--excmd=number", "-f", list + ".tags", "-L", read});
     bench::SProcessRun theirs = bench::runProcess(tags);
     compared = theirs.ok;
     if (theirs.cpuSeconds > 0) ratios.push_back(ours.cpuSeconds / theirs.cpuSeconds);
@@ -277,8 +303,9 @@ SRow wholeAnalysis(const SCorpus& corpus, const std::string& list, const std::ve
     ctagsPeak.push_back(theirs.peakMegabytes);
   }
   rebuild = bench::median(rebuilds);
-  SRow whole{includeFolders.empty() ? "whole analysis, a process of its own"
-                                    : "whole analysis with the project's include folders",
+  SRow whole{includeFolders.empty()  ? "whole analysis, a process of its own"
+             : corpus.headersToo     ? "whole analysis with the project's include folders, ctags over the headers read"
+                                     : "whole analysis with the project's include folders",
              &corpus, bench::median(cpu), bench::median(peak)};
   whole.whole = true;
   whole.note = "wall " + milliseconds(bench::median(wall)) + " ms";
@@ -305,8 +332,7 @@ void measureCorpus(const SCorpus& corpus, int runs, const std::string& ctags, st
   double rebuild = 0;
   if (corpus.wholeOnly) {
     rows.push_back(wholeAnalysis(corpus, list, corpus.includeFolders, runs, ctags, rebuild));
-    std::filesystem::remove(list + ".files");
-    std::filesystem::remove(list + ".tags");
+    for (const char* end : {".files", ".tags", ".headers", ".read"}) std::filesystem::remove(list + end);
     return;
   }
   const std::vector<std::string> paths = windowsPaths(corpus);
@@ -339,10 +365,13 @@ const platform::SProgramUsage kUsage{
     "Prints one table of what the analysis costs and how fast it runs, and one\n"
     "of painting each view of the tool window at 1920x1080, each figure the\n"
     "median of several runs. The corpora: the sample solution, the GoogleTest\n"
-    "sources, the standard library headers, a large single C file and, when\n"
-    "installed, the Boost headers. The whole analysis runs as a process of its\n"
-    "own, as Universal Ctags does over the same files, and every figure of a\n"
-    "corpus is also given as a ratio to Universal Ctags' CPU time.",
+    "sources, the standard library headers, a large single C file, when\n"
+    "installed the Boost headers, and two projects of a few sources that\n"
+    "include Eigen's dense module and <regex> through the project's folders\n"
+    "(Universal Ctags reading the headers read). The whole analysis runs as a\n"
+    "process of its own, as Universal Ctags does over the same files, and\n"
+    "every figure of a corpus is also given as a ratio to Universal Ctags' CPU\n"
+    "time.",
     {{"--runs", "N", "runs per figure (default 5)"},
      {"--ctags", "PROGRAM",
       "the Universal Ctags program (default \"ctags\" on PATH); \"none\"\n"
@@ -355,7 +384,8 @@ const platform::SProgramUsage kUsage{
      {"--analyse", "LIST",
       "the second mode: one whole analysis of the files LIST names, one path\n"
       "a line, printing the seconds of its three steps"},
-     {"--include", "FOLDER", "with --analyse: an include folder; again for more"}},
+     {"--include", "FOLDER", "with --analyse: an include folder; again for more"},
+     {"--headers", "FILE", "with --analyse: writes the headers the analysis read, one path a line"}},
     "The exit code is 0, 1 when a measurement failed and 2 for a wrong command\n"
     "line."};
 
@@ -368,7 +398,7 @@ int main(int argc, char** argv) {
     return platform::usageError(kUsage.name, "takes options only, not \"" + arguments.operands().front() + "\"");
   if (const std::optional<std::string> list = arguments.value("--analyse")) {
     if (const std::optional<int> end = platform::refuseMissingPaths(kUsage.name, {*list})) return *end;
-    analyseList(*list, arguments.values("--include"));
+    analyseList(*list, arguments.values("--include"), arguments.value("--headers").value_or(""));
   }
   std::string error;
   const int runs = static_cast<int>(arguments.number("--runs", 1, 1000, error).value_or(5));
@@ -406,6 +436,30 @@ int main(int argc, char** argv) {
                                   "/usr/include/x86_64-linux-gnu", "/usr/include"}));
     corpora.back().wholeOnly = true;
   }
+  // Projects of a few sources that include a template library through the
+  // project's folders: the lookups of their members' types walk the
+  // library's long chains of bases and using-declarations.
+  const std::string projects =
+      (std::filesystem::temp_directory_path() / ("plotra-bench-projects-" + std::to_string(getpid()))).string();
+  auto project = [&](const std::string& name, const std::string& folder, int sources, const std::string& code) {
+    std::filesystem::create_directories(projects + "/" + name);
+    for (int n = 1; n <= sources; ++n) {
+      std::string text = code;
+      for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@')) text.replace(at, 1, std::to_string(n));
+      std::ofstream(projects + "/" + name + "/source" + std::to_string(n) + ".cpp") << text;
+    }
+    corpora.push_back(makeCorpus(name, {projects + "/" + name}, {folder}));
+    corpora.back().wholeOnly = true;
+    corpora.back().headersToo = true;
+  };
+  if (std::filesystem::is_directory("/usr/include/eigen3/Eigen", missing))
+    project("Eigen project", "/usr/include/eigen3", 4,
+            "#include <Eigen/Dense>\nclass Solver@ {\n public:\n  Eigen::MatrixXd a;\n  Eigen::VectorXd b;\n"
+            "  double solve@() { return a.colPivHouseholderQr().solve(b).norm(); }\n};\n");
+  if (const std::string library = bench::libraryHeaders(); !library.empty())
+    project("<regex> project", library, 3,
+            "#include <regex>\n#include <string>\nclass Matcher@ {\n public:\n  std::regex pattern;\n"
+            "  std::string text;\n  bool match@() const { return std::regex_search(text, pattern); }\n};\n");
   std::printf("Times are CPU seconds of the working thread (of the whole process for the whole analysis and\n"
               "Universal Ctags), each the median of %d runs; MB/s is source megabytes per such second. The\n"
               "whole analysis takes the files as one project, as the Macro Project view does; with the\n"
@@ -421,6 +475,7 @@ int main(int argc, char** argv) {
     rows.insert(rows.end(), corpusRows.begin(), corpusRows.end());
   }
   printRows(rows);
+  std::filesystem::remove_all(projects, missing);
 
   std::printf("\n");
   std::fflush(stdout);

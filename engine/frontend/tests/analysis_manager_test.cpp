@@ -331,7 +331,8 @@ TEST(AnalysisManager, StopIsHonouredBetweenFiles) {
   EXPECT_EQ(project.manager.projectFiles.size(), 3u);
   EXPECT_EQ(project.projectFile("a.cpp"), a);
   EXPECT_EQ(project.manager.progressSeen, (std::vector<int>{0, 0, 33}));
-  EXPECT_EQ(project.context.progress, 66);
+  // The model's linking takes it on from the last file's 66 to the end.
+  EXPECT_EQ(project.context.progress, 100);
 }
 
 // A listed file that cannot be read whole costs that file alone: it is

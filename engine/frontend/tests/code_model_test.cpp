@@ -337,6 +337,66 @@ TEST(CodeModel, MemberVariablesLinkTheClassesOfTheirTypes) {
   EXPECT_EQ(model.at("B").valueUsers().size(), 2u);
 }
 
+TEST(CodeModel, MemberTypesAreFoundThroughLongChainsAndCirclesEnd) {
+  // A name reached through forty bases, a name behind using-directives that
+  // lead round in a circle, and a name nothing declares.
+  std::string code = "class C39 { public: class Leaf { }; };\n";
+  for (int n = 38; n >= 0; --n)
+    code += "class C" + std::to_string(n) + " : public C" + std::to_string(n + 1) + " { };\n";
+  code += "class D : public C0 { Leaf* leaf; };\n"
+          "class Loop : public Loop { Missing m; };\n"
+          "namespace P { using namespace Q; }\n"
+          "namespace Q { using namespace P; class Found { }; }\n"
+          "namespace P { class Holder { Found f; Nothing* n; }; }\n";
+  Model model;
+  model.add("Z:\\chain.cpp", code);
+  model.build();
+  const auto* d = const_cast<CClassRecord*>(&model.at("D"));
+  const auto* holder = const_cast<CClassRecord*>(&model.at("P::Holder"));
+  EXPECT_EQ(model.at("C39::Leaf").pointerUsers(), CSortedSet<CClassRecord*>{const_cast<CClassRecord*>(d)});
+  EXPECT_EQ(model.at("Q::Found").valueUsers(), CSortedSet<CClassRecord*>{const_cast<CClassRecord*>(holder)});
+  EXPECT_TRUE(model.at("Loop").valueUsers().empty());
+}
+
+TEST(CodeModel, EachLookupIsMadeOnceAPassWhateverTheFilesRepeat) {
+  // Every file says "using namespace lib;" at its top and declares classes
+  // whose members name classes of lib: the looks for a name in a scope grow
+  // with the files, not with their square.
+  auto searches = [](int files) {
+    Model model;
+    model.add("Z:\\lib.h", "namespace lib { class Item { }; class Store { Item* first; }; }\n");
+    for (int n = 0; n < files; ++n) {
+      const std::string i = std::to_string(n);
+      model.add("Z:\\f" + i + ".cpp",
+                "using namespace lib;\nclass User" + i + " { Item item; Store* store; Unknown" + i + " u; };\n");
+    }
+    model.build();
+    EXPECT_EQ(model.at("lib::Item").valueUsers().size(), static_cast<size_t>(files));
+    FileUnits units;
+    for (const auto& file : model.manager.projectFiles) units.push_back(&file->units);
+    CClassRelationIndex index(*model.manager.root, nullptr, &units);
+    index.rebuild();
+    return index.searches();
+  };
+  const size_t few = searches(10);
+  const size_t many = searches(80);
+  EXPECT_LE(many, few * 8 + 8) << few << " searches for 10 files, " << many << " for 80";
+}
+
+TEST(CodeModel, AStoppedLinkingEndsAndTheNextRebuildLinksAfresh) {
+  Model model;
+  model.add("Z:\\s.cpp", "class B { };\nclass A { B b; };\n");
+  model.context.progress = 40;
+  model.context.stop = true;
+  model.build();
+  EXPECT_TRUE(model.at("B").valueUsers().empty());
+  EXPECT_EQ(model.context.progress.load(), 40);
+  model.context.stop = false;
+  model.build();
+  EXPECT_EQ(model.at("B").valueUsers().size(), 1u);
+  EXPECT_EQ(model.context.progress.load(), 100);
+}
+
 TEST(CodeModel, TheFunctionIndexFollowsEachRebuild) {
   // Read after one model, the index answers for the next one: made from
   // it, not kept from the one before.

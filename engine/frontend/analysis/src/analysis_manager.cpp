@@ -572,6 +572,10 @@ CAnalysisManager::SModelInputs CAnalysisManager::modelInputs(int filter) const {
   return inputs;
 }
 
+bool CAnalysisManager::modelStands(int filter) const {
+  return modelBuilt_ && root != nullptr && replaced_ == nullptr && modelInputs(filter) == builtFrom_;
+}
+
 void CAnalysisManager::rebuildModel(int filter) {
   // A view shown after a pass asks again for the model the pass built.
   SModelInputs inputs = modelInputs(filter);
@@ -620,25 +624,28 @@ void CAnalysisManager::rebuildModel(int filter) {
   for (size_t n = 0; n < includes.fileCount(); ++n) builtHeaders_.push_back(includes.file(static_cast<int32_t>(n)));
 
   linkParents(*root);
-  relinkClasses();
+  const bool linked = relinkClasses();
   functionIndex.reset(root.get());
   builtFrom_ = std::move(inputs);
-  modelBuilt_ = true;
+  // A model whose linking was stopped is built again by the next rebuild.
+  modelBuilt_ = linked;
   finishModel();
 }
 
-void CAnalysisManager::relinkClasses() {
+bool CAnalysisManager::relinkClasses() {
   // The relations read the files' token notes, not their tokens; a file
   // without notes is unpacked for them once and packed again.
   FileTokenNotes notes;
   FileUnits fileUnits;
   auto add = [&](CSourceObject& file) {
     notes.emplace(&file.tokenStore.tokens, &file.tokenStore.notes);
-    fileUnits.emplace(&file.tokenStore.tokens, &file.units);
+    fileUnits.push_back(&file.units);
   };
   for (auto& file : projectFiles) add(*file);
   for (size_t n = 0; n < includes.fileCount(); ++n) add(*includes.file(static_cast<int32_t>(n)));
-  CClassRelationIndex(*root, &notes, &fileUnits).rebuild();
+  // The linking is the longest step of a model over a template library:
+  // it moves the progress on and gives way to the stop flag.
+  return CClassRelationIndex(*root, &notes, &fileUnits).rebuild(&context->stop, &context->progress);
 }
 
 void CAnalysisManager::finishModel() {
@@ -739,7 +746,8 @@ bool CAnalysisManager::updateForSavedFile(const SModelInputs& inputs) {
     appendRelationInputs(before, *old[n].unit, relationsBefore);
     appendRelationInputs(now, *fresh[n].unit, relationsNow);
   }
-  if (relationsBefore != relationsNow) relinkClasses();
+  // Stopped while it linked: the next rebuild builds the model afresh.
+  if (relationsBefore != relationsNow && !relinkClasses()) modelBuilt_ = false;
   return true;
 }
 

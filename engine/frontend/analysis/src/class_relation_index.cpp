@@ -1,8 +1,10 @@
 #include "analysis/class_relation_index.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "analysis/class_record.h"
@@ -58,10 +60,26 @@ const CClassRecord* CClassRelationIndex::classOf(const CClassRecord* element) {
   return element != nullptr && isClassKind(element->kind) ? element : nullptr;
 }
 
-void CClassRelationIndex::rebuild() {
+bool CClassRelationIndex::rebuild(const std::atomic<bool>* stop, std::atomic<int>* progress) {
   usings_.clear();
+  lookups_.clear();
+  names_.clear();
   clearUsers(root_);
-  link(root_, false);
+  std::vector<CClassRecord*> members;
+  collect(root_, false, members);
+  const int from = progress != nullptr ? std::clamp(progress->load(), 0, 100) : 0;
+  // Progress and the stop flag are looked at every few members: a member's
+  // lookups cost little once the names around it are remembered.
+  constexpr size_t kWatchEvery = 64;
+  for (size_t n = 0; n < members.size(); ++n) {
+    if (n % kWatchEvery == 0) {
+      if (stop != nullptr && stop->load()) return false;
+      if (progress != nullptr) *progress = from + static_cast<int>((100 - from) * n / members.size());
+    }
+    linkMember(*members[n]);
+  }
+  if (progress != nullptr) *progress = 100;
+  return true;
 }
 
 void CClassRelationIndex::clearUsers(CClassRecord& element) {
@@ -70,17 +88,17 @@ void CClassRelationIndex::clearUsers(CClassRecord& element) {
     for (const auto& child : *element.children) clearUsers(*child);
 }
 
-void CClassRelationIndex::link(CClassRecord& element, bool inClass) {
+void CClassRelationIndex::collect(CClassRecord& element, bool inClass, std::vector<CClassRecord*>& members) {
   // The root and namespaces pass into everything they hold; classes only into
   // their nested classes, and they link their member variables. A scope the
   // analysis never saw declared (class Outer::Pimpl with Outer in a header not
   // read) passes into what it holds as the scope around it does.
   if (element.children == nullptr) return;
   for (const auto& child : *element.children) {
-    if (child->kind == UNIT_NAMESPACE && !inClass) link(*child, false);
-    else if (child->kind == UNIT_PLACEHOLDER_SCOPE) link(*child, inClass);
-    else if (isClassKind(child->kind)) link(*child, true);
-    else if (child->kind == UNIT_VARIABLE && inClass) linkMember(*child);
+    if (child->kind == UNIT_NAMESPACE && !inClass) collect(*child, false, members);
+    else if (child->kind == UNIT_PLACEHOLDER_SCOPE) collect(*child, inClass, members);
+    else if (isClassKind(child->kind)) collect(*child, true, members);
+    else if (child->kind == UNIT_VARIABLE && inClass) members.push_back(child.get());
   }
 }
 
@@ -132,71 +150,139 @@ const CClassRecord* CClassRelationIndex::resolveTypeName(const CClassRecord& sco
   bool global = false;
   const std::vector<std::string_view> parts = nameParts(name, global);
   if (parts.empty()) return nullptr;
-  if (global) return resolveParts(root_, parts, 0);
-  // Out from the scope the name is written in, as a compiler looks it up:
-  // the class and its bases, the scopes around it, each with what its
-  // using-declarations and using-directives bring in.
-  for (const CClassRecord* at = &scope; at != nullptr; at = at->parent)
-    if (const CClassRecord* found = resolveParts(*at, parts, 0)) return found;
-  return nullptr;
+  stepsLeft_ = kLookupSteps;
+  partial_ = false;
+  const CClassRecord* found = nullptr;
+  if (global) {
+    found = resolveParts(root_, parts);
+  } else {
+    // Out from the scope the name is written in, as a compiler looks it up:
+    // the class and its bases, the scopes around it, each with what its
+    // using-declarations and using-directives bring in.
+    for (const CClassRecord* at = &scope; at != nullptr && found == nullptr; at = at->parent)
+      found = resolveParts(*at, parts);
+  }
+  // A lookup that ran out of steps gives up, whatever it found on the way.
+  return stepsLeft_ > 0 ? found : nullptr;
 }
 
-const CClassRecord* CClassRelationIndex::resolveParts(const CClassRecord& scope, const std::vector<std::string_view>& parts,
-                                                      int depth) {
-  const CClassRecord* at = findIn(scope, parts.front(), depth);
-  for (size_t i = 1; at != nullptr && i < parts.size(); ++i) at = findIn(*at, parts[i], depth);
+const CClassRecord* CClassRelationIndex::resolveParts(const CClassRecord& scope,
+                                                      const std::vector<std::string_view>& parts) {
+  const CClassRecord* at = findIn(scope, parts.front());
+  for (size_t i = 1; at != nullptr && i < parts.size(); ++i) at = findIn(*at, parts[i]);
   return at;
 }
 
-const CClassRecord* CClassRelationIndex::findIn(const CClassRecord& scope, std::string_view name, int depth) {
-  // Bases and using-directives can lead round in circles in broken code.
-  constexpr int kMostDepth = 16;
-  if (depth > kMostDepth) return nullptr;
+size_t CClassRelationIndex::SLookupHash::operator()(const SLookupKey& key) const {
+  return std::hash<std::string_view>()(key.name) * 31 + std::hash<const void*>()(key.scope);
+}
+
+const CClassRecord* CClassRelationIndex::findIn(const CClassRecord& scope, std::string_view name) {
+  if (stepsLeft_ <= 0) {
+    partial_ = true;
+    return nullptr;
+  }
+  --stepsLeft_;
+  if (const auto known = lookups_.find(SLookupKey{&scope, name}); known != lookups_.end()) {
+    // A lookup that comes back to itself goes no further that way.
+    if (known->second.busy) partial_ = true;
+    return known->second.found;
+  }
+  const std::string_view kept = *names_.emplace(name).first;
+  SLookup& lookup = lookups_.emplace(SLookupKey{&scope, kept}, SLookup{}).first->second;
+  const bool partialBefore = partial_;
+  partial_ = false;
+  const CClassRecord* found = searchIn(scope, kept);
+  if (partial_) {
+    lookups_.erase(SLookupKey{&scope, kept});
+  } else {
+    lookup.found = found;
+    lookup.busy = false;
+  }
+  partial_ = partial_ || partialBefore;
+  return found;
+}
+
+const CClassRecord* CClassRelationIndex::searchIn(const CClassRecord& scope, std::string_view name) {
+  ++searches_;
   if (scope.children != nullptr) {
     const auto found = scope.children->find(SElementKey{name, {}});
     if (found != scope.children->end() && namesAType((*found)->kind)) return found->get();
   }
   const SScopeUsings& usings = usingsOf(scope);
+  if (usings.filling) partial_ = true;
   for (const CClassRecord* base : usings.bases)
-    if (const CClassRecord* found = findIn(*base, name, depth + 1)) return found;
+    if (const CClassRecord* found = findIn(*base, name)) return found;
   for (const SQualifiedName* declaration : usings.declarations)
     if (declaration->name.view() == name)
-      if (const CClassRecord* found = resolveWritten(scope, *declaration, depth + 1)) return found;
+      if (const CClassRecord* found = resolveWritten(scope, *declaration)) return found;
   for (const CClassRecord* used : usings.namespaces)
-    if (const CClassRecord* found = findIn(*used, name, depth + 1)) return found;
+    if (const CClassRecord* found = findIn(*used, name)) return found;
   return nullptr;
 }
 
-const CClassRecord* CClassRelationIndex::resolveWritten(const CClassRecord& scope, const SQualifiedName& written, int depth) {
+const CClassRecord* CClassRelationIndex::resolveWritten(const CClassRecord& scope, const SQualifiedName& written) {
   std::vector<std::string_view> parts(written.scopes.begin(), written.scopes.end());
   parts.push_back(written.name.view());
-  if (!written.isRelative) return resolveParts(root_, parts, depth);
+  if (!written.isRelative) return resolveParts(root_, parts);
   for (const CClassRecord* at = &scope; at != nullptr; at = at->parent)
-    if (const CClassRecord* found = resolveParts(*at, parts, depth)) return found;
+    if (const CClassRecord* found = resolveParts(*at, parts)) return found;
   return nullptr;
 }
+
+namespace {
+
+// A using-declaration's or -directive's name as one text, to keep each once.
+std::string writtenText(const SQualifiedName& written) {
+  std::string text(written.isRelative ? "" : "::");
+  for (std::string_view scope : written.scopes) text.append(scope).append("::");
+  return text.append(written.name.view());
+}
+
+}  // namespace
 
 const CClassRelationIndex::SScopeUsings& CClassRelationIndex::usingsOf(const CClassRecord& scope) {
   auto [kept, added] = usings_.try_emplace(&scope);
-  if (!added) return kept->second;
   // Made before it is filled: a lookup that comes back to this scope
-  // meanwhile finds it empty.
+  // meanwhile finds it empty, and knows it.
+  if (added) {
+    // The lookups that make it have steps of their own: what a scope brings
+    // in is the same whichever lookup first asked for it.
+    const int stepsLeft = stepsLeft_;
+    const bool partial = partial_;
+    SScopeUsings found;
+    readUsings(scope, found);
+    stepsLeft_ = stepsLeft;
+    partial_ = partial;
+    found.filling = false;
+    SScopeUsings& stored = usings_[&scope];
+    stored = std::move(found);
+    return stored;
+  }
+  return kept->second;
+}
+
+void CClassRelationIndex::readUsings(const CClassRecord& scope, SScopeUsings& found) {
   std::vector<const SQualifiedName*> bases;
-  std::vector<const SQualifiedName*> declarations;
   std::vector<const SQualifiedName*> directives;
+  // Each using-declaration and -directive once, where it comes first: the
+  // files of a project say "using namespace std;" each at their top.
+  std::unordered_set<std::string> seen;
   auto read = [&](const UnitList& units) {
     for (const CSourceUnit& unit : units) {
       if (unit.kind == UNIT_USING) {
-        if (const auto* record = unit.detailAs<SUsingDeclaration>()) declarations.push_back(&record->name);
+        if (const auto* record = unit.detailAs<SUsingDeclaration>())
+          if (seen.insert("d" + writtenText(record->name)).second) found.declarations.push_back(&record->name);
       } else if (unit.kind == UNIT_USING_NAMESPACE) {
-        if (const auto* record = unit.detailAs<SUsingDirective>()) directives.push_back(&record->name);
+        if (const auto* record = unit.detailAs<SUsingDirective>())
+          if (seen.insert("n" + writtenText(record->name)).second) directives.push_back(&record->name);
       }
     }
   };
   if (&scope == &root_) {
     // The file scope: what the files themselves hold at their top.
     if (files_ != nullptr)
-      for (const auto& [vector, units] : *files_) read(*units);
+      for (const UnitList* units : *files_) read(*units);
   } else {
     for (const CSourceUnit* unit : scope.definitions) {
       if (const auto* head = unit->detailAs<SClassHead>())
@@ -205,19 +291,20 @@ const CClassRelationIndex::SScopeUsings& CClassRelationIndex::usingsOf(const CCl
     }
   }
   const CClassRecord* around = scope.parent != nullptr ? scope.parent : &root_;
-  SScopeUsings found;
   for (const SQualifiedName* base : bases) {
     // A base is named in the scope around its class (TBase<int> names TBase).
     SQualifiedName name = *base;
     name.name = name.name.view().substr(0, name.name.view().find('<'));
-    if (const CClassRecord* resolved = classOf(resolveWritten(*around, name, 1)))
-      if (resolved != &scope) found.bases.push_back(resolved);
+    stepsLeft_ = kLookupSteps;
+    if (const CClassRecord* resolved = classOf(resolveWritten(*around, name)))
+      if (resolved != &scope && std::find(found.bases.begin(), found.bases.end(), resolved) == found.bases.end())
+        found.bases.push_back(resolved);
   }
-  found.declarations = std::move(declarations);
-  for (const SQualifiedName* directive : directives)
-    if (const CClassRecord* resolved = resolveWritten(scope, *directive, 1))
-      if (resolved->kind == UNIT_NAMESPACE || resolved->kind == UNIT_PLACEHOLDER_SCOPE) found.namespaces.push_back(resolved);
-  SScopeUsings& stored = usings_[&scope];
-  stored = std::move(found);
-  return stored;
+  for (const SQualifiedName* directive : directives) {
+    stepsLeft_ = kLookupSteps;
+    if (const CClassRecord* resolved = resolveWritten(scope, *directive))
+      if ((resolved->kind == UNIT_NAMESPACE || resolved->kind == UNIT_PLACEHOLDER_SCOPE) &&
+          std::find(found.namespaces.begin(), found.namespaces.end(), resolved) == found.namespaces.end())
+        found.namespaces.push_back(resolved);
+  }
 }

@@ -119,6 +119,9 @@ class CAnalysisManager {
   // changed since it was built: the same filter, no pass or file dropped
   // since, and the same project files analysed and shown.
   void rebuildModel(int filter);
+  // The model stands as rebuildModel(filter) would leave it now: nothing
+  // it is built from changed since, and its build was not stopped.
+  bool modelStands(int filter) const;
 
   // One listed file: its parked analysis taken back, or a new one made.
   // Virtual so that a test can watch the walk between files.
@@ -181,8 +184,9 @@ class CAnalysisManager {
   // old when both analyses put their units into the same elements alike;
   // false, with nothing changed, when they do not.
   bool updateForSavedFile(const SModelInputs& inputs);
-  // The class relations linked afresh over the model.
-  void relinkClasses();
+  // The class relations linked afresh over the model; false when the stop
+  // flag ended the linking.
+  bool relinkClasses();
   // What every model build ends with: the tokens packed, and after a large
   // pass the token text pool's index given back.
   void finishModel();

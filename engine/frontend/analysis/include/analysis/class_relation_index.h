@@ -9,12 +9,23 @@
 // using-directives bring in; a qualified name (net::Node, ::Node) from the
 // scope its first part names. A name that names no class of the model
 // links nothing.
+//
+// Each lookup of a name in a scope is made once a rebuild and remembered:
+// a template library's classes reach their names through long chains of
+// bases and using-declarations that thousands of members walk alike. A
+// lookup that comes back to itself (bases or using-directives that lead
+// round in circles in broken code) finds nothing that way, and one that
+// takes more than a fixed number of steps gives up: its name links
+// nothing. What such a lookup found on the way depends on where it began,
+// so it is not remembered.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <map>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "frontend/source_unit.h"
@@ -33,8 +44,8 @@ uint32_t typeNameKey(const CSourceUnit& unit, const SDeclaration& declaration);
 // unit holds it): a member's type name is read from them.
 using FileTokenNotes = std::unordered_map<const TokenVector*, const CTokenNotes*>;
 // The top-level units of each file (their using-declarations and
-// -directives stand at file scope).
-using FileUnits = std::unordered_map<const TokenVector*, const UnitList*>;
+// -directives stand at file scope), in the order of the files.
+using FileUnits = std::vector<const UnitList*>;
 
 class CClassRelationIndex {
  public:
@@ -43,30 +54,66 @@ class CClassRelationIndex {
       : root_(root), notes_(notes), files_(files) {}
 
   // Empties every element's user sets and links the members again. The
-  // elements' parents must be linked.
-  void rebuild();
+  // elements' parents must be linked. With a stop flag, the linking ends
+  // at the next member once it is set, and the answer is false (the links
+  // made so far stay); with a progress, that goes from its value up to 100
+  // as the members are linked.
+  bool rebuild(const std::atomic<bool>* stop = nullptr, std::atomic<int>* progress = nullptr);
   // The element a type name written in the scope names, or null.
   const CClassRecord* resolveTypeName(const CClassRecord& scope, std::string_view name);
+
+  // The steps a lookup may take, each a look for a name in a scope, before
+  // it gives up. The bases and using-declarations of real code take a few
+  // hundred at most.
+  static constexpr int kLookupSteps = 1 << 14;
+  // How many looks for a name in a scope the index made (remembered ones
+  // not counted).
+  size_t searches() const { return searches_; }
 
  private:
   struct SScopeUsings {
     std::vector<const CClassRecord*> bases;
     std::vector<const SQualifiedName*> declarations;
     std::vector<const CClassRecord*> namespaces;
+    bool filling = true;  // being made: read meanwhile, it is not yet whole
+  };
+  // A lookup of a name in a scope, remembered while it runs (busy) and
+  // after.
+  struct SLookupKey {
+    const CClassRecord* scope;
+    std::string_view name;
+    bool operator==(const SLookupKey&) const = default;
+  };
+  struct SLookupHash {
+    size_t operator()(const SLookupKey& key) const;
+  };
+  struct SLookup {
+    const CClassRecord* found = nullptr;
+    bool busy = true;
   };
   static const CClassRecord* classOf(const CClassRecord* element);
   void clearUsers(CClassRecord& element);
-  // Links the member variables of the classes it passes into.
-  void link(CClassRecord& element, bool inClass);
+  // Collects the member variables of the classes it passes into.
+  void collect(CClassRecord& element, bool inClass, std::vector<CClassRecord*>& members);
   void linkMember(CClassRecord& variable);
-  const CClassRecord* resolveParts(const CClassRecord& scope, const std::vector<std::string_view>& parts, int depth);
-  const CClassRecord* findIn(const CClassRecord& scope, std::string_view name, int depth);
-  const CClassRecord* resolveWritten(const CClassRecord& scope, const SQualifiedName& written, int depth);
+  const CClassRecord* resolveParts(const CClassRecord& scope, const std::vector<std::string_view>& parts);
+  const CClassRecord* findIn(const CClassRecord& scope, std::string_view name);
+  const CClassRecord* searchIn(const CClassRecord& scope, std::string_view name);
+  const CClassRecord* resolveWritten(const CClassRecord& scope, const SQualifiedName& written);
   const SScopeUsings& usingsOf(const CClassRecord& scope);
+  void readUsings(const CClassRecord& scope, SScopeUsings& found);
 
   CClassRecord& root_;
   // Not owned; a file it has no taken notes of is read from its tokens.
   const FileTokenNotes* notes_;
   const FileUnits* files_;  // not owned; may be null
   std::unordered_map<const CClassRecord*, SScopeUsings> usings_;
+  // The keys' names are views of the texts kept here.
+  std::unordered_set<std::string> names_;
+  std::unordered_map<SLookupKey, SLookup, SLookupHash> lookups_;
+  int stepsLeft_ = 0;  // of the lookup under way
+  // The lookup under way met one of its own, a scope's usings not yet
+  // whole or the end of its steps: what it finds is not remembered.
+  bool partial_ = false;
+  size_t searches_ = 0;
 };
