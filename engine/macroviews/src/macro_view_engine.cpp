@@ -122,7 +122,9 @@ void CMacroViewEngine::fileActive(const std::string& path) {
   finishClose();
   setShownFile(path);
   forgetModelViews();
-  analyser_->rebuildModel(UNIT_ALL);
+  // The boxes are sorted anew from the model the worker built; a model
+  // whose build a stop cut short is built again by the worker, not here.
+  if (!analyser_->modelStands(UNIT_ALL)) invalidateLayout();
   modelReady_ = true;
   requestRefresh();
   link_->setResetScrollbar(true);

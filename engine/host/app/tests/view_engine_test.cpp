@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/analysis_manager.h"
@@ -111,11 +112,13 @@ class CShowingEngine final : public CViewEngine {
   std::atomic<const CClassRecord*> shownModel{nullptr};
   std::atomic<int> shown{0};
   std::vector<std::string> shownNames;  // read once shown has moved
+  std::thread::id shownOn;              // likewise
 
  private:
   const CClassRecord* model() const { return analyser_->manager()->root.get(); }
   void passFinished() override { passModel = model(); }
   void onFileShown() override {
+    shownOn = std::this_thread::get_id();
     shownNames.clear();
     for (const auto& element : *model()->children) shownNames.push_back(element->name.str());
     shownModel = model();
@@ -128,7 +131,9 @@ TEST_F(ViewEngineTest, AFileShownAfterItsPassIsShownFromTheModelThePassBuilt) {
   dir_.write("a.cpp", app_test::sampleSource("a"));
   dir_.write("b.cpp", app_test::sampleSource("b"));
   CShowingEngine engine(link_, host_.options());
-  for (const char* name : {"a", "b"}) {
+  // The second "a" is analysed already, while the model stands for "b":
+  // the worker builds its model too, not the thread that activated it.
+  for (const char* name : {"a", "b", "a"}) {
     SCOPED_TRACE(name);
     const int before = engine.shown;
     engine.fileActive(dir_.win(std::string(name) + ".cpp"));
@@ -136,6 +141,7 @@ TEST_F(ViewEngineTest, AFileShownAfterItsPassIsShownFromTheModelThePassBuilt) {
     // The pass built the model of the file alone, the one showing it needs,
     // and showing it built no other.
     EXPECT_EQ(engine.shownModel.load(), engine.passModel.load());
+    EXPECT_NE(engine.shownOn, std::this_thread::get_id());
     const std::string own = std::string("C") + name;
     const std::string other = name[0] == 'a' ? "Cb" : "Ca";
     EXPECT_NE(std::find(engine.shownNames.begin(), engine.shownNames.end(), own), engine.shownNames.end());

@@ -46,3 +46,5 @@ std::string CAnalyser::skippedReason(const std::string& path) const {
 }
 
 void CAnalyser::rebuildModel(int diagramKind) { manager_->rebuildModel(diagramKind); }
+
+bool CAnalyser::modelStands(int diagramKind) const { return manager_->modelStands(diagramKind); }

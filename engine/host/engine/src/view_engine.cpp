@@ -500,13 +500,20 @@ void CViewEngine::activateFile(const std::string& path) {
     queueSourceFile(path);
     setPendingFile(path);
   } else {
-    setShownFile(path);
     CAnalyser::FileState state = analyser_->projectFileState(path);
+    if (state == CAnalyser::FileState::Analysed && !modelShows(path)) {
+      // The model of another file stands: the worker builds this one's (a
+      // large one takes long) and shows it when its pass ends; the view
+      // keeps what it shows until then.
+      setPendingFile(path);
+      requestFullPass();
+      return;
+    }
+    setShownFile(path);
     if (state != CAnalyser::FileState::None) {
       context_.setAllShown(false);
       context_.setShown(path);
       if (state == CAnalyser::FileState::Analysed) {
-        analyser_->rebuildModel(UNIT_ALL);
         onFileShown();
         modelReady_ = true;
         link_->setRefresh(true);
@@ -517,6 +524,19 @@ void CViewEngine::activateFile(const std::string& path) {
       }
     }
   }
+}
+
+bool CViewEngine::modelShows(const std::string& path) {
+  // Shown alone, as activateFile shows it: the flags are put back when the
+  // model was built for others.
+  std::vector<std::pair<std::string, bool>> before;
+  for (const auto& [known, flags] : context_.fileFlags) before.emplace_back(known, flags.show);
+  context_.setAllShown(false);
+  context_.setShown(path);
+  const bool stands = analyser_->modelStands(UNIT_ALL);
+  if (!stands)
+    for (const auto& [known, shown] : before) context_.setShown(known, shown);
+  return stands;
 }
 
 void CViewEngine::refreshWhenLockFree() {

@@ -39,6 +39,9 @@ class CAnalyser {
   // Rebuilds the model on the calling thread, which holds the engine's
   // analysis lock.
   void rebuildModel(int diagramKind);
+  // The model stands as a rebuild with the filter would make it now (the
+  // same files analysed and shown, nothing stopped its build).
+  bool modelStands(int diagramKind) const;
 
  private:
   CAnalysisContext* context_;

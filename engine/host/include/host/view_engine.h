@@ -176,6 +176,10 @@ class CViewEngine {
   // an analysed file is shown from the model.
   void activateFile(const std::string& path);
   virtual void onFileShown() {}
+  // Whether the model stands as that of the file shown alone; with the
+  // analysis lock held. The user-interface thread builds no model: one
+  // that does not stand is left to the worker.
+  bool modelShows(const std::string& path);
   // Whether fileActive is activateFile, which builds the model of the shown
   // file alone: a pass then builds its model as the file waiting for it will
   // be shown, and showing that file once the pass ends builds none.
