@@ -222,14 +222,18 @@ TEST(AnalysisManager, AnUnchangedProjectIsNotAnalysedAgain) {
   project.pass();
   const CProjectFile* a = project.projectFile("a.cpp");
   const CProjectFile* b = project.projectFile("b.cpp");
+  const CClassRecord* model = project.manager.root.get();
 
   project.context.console = true;
   testing::internal::CaptureStdout();
   EXPECT_EQ(project.pass(), "8 A\n8 B\n");
-  // Only the end of the step is written: no file was analysed anew.
+  // Only the end of the step is written: no file was analysed anew, and
+  // the model built from them stands.
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Analysis: the files are parsed\n");
   EXPECT_EQ(project.projectFile("a.cpp"), a);
   EXPECT_EQ(project.projectFile("b.cpp"), b);
+  EXPECT_EQ(project.manager.root.get(), model);
+  EXPECT_TRUE(project.manager.modelStands(UNIT_ALL));
 }
 
 TEST(AnalysisManager, AFileChangedOnDiskIsAnalysedAgain) {

@@ -75,7 +75,28 @@ void CMacroViewEngine::setActive(bool value) {
 }
 
 void CMacroViewEngine::fileSave(const std::string& path) {
+  noteSaved();
   if (!isAnalysing()) invalidateLayout();
+}
+
+void CMacroViewEngine::showType(const std::string& activeFile) {
+  bool stands = false;
+  {
+    platform::CTryLock lock(analysisLock_);
+    if (lock.held()) {
+      finishClose();
+      stands = analyser_->modelStands(UNIT_ALL);
+    }
+  }
+  if (savedSince_.load() || !stands || CViewEngine::passNeeded()) {
+    invalidateLayout();
+  } else {
+    // Nothing changed: the boxes are built, measured and sorted anew for
+    // the type from the model, with no pass.
+    modelReady_ = true;
+    requestRefresh();
+  }
+  fileActive(activeFile);
 }
 
 void CMacroViewEngine::forgetModelViews() {
@@ -91,6 +112,7 @@ int CMacroViewEngine::preparePass() {
   // answers what was asked until now; a request made while it runs (a new
   // project file list, a view shown anew) stays and asks for one more.
   analysisNeeded_ = false;
+  savedSince_ = false;
   forgetModelViews();
   context_.console = false;
   return CViewEngine::preparePass();

@@ -203,12 +203,14 @@ void CAnalysisManager::setStatus(const std::string& text) { context->setStatus(t
 // ------------------------------------------------------------ parseFiles
 
 void CAnalysisManager::parseFiles() {
-  ++analyses_;
+  // The model is built again only when the pass changes what it is built
+  // from: a file analysed afresh, dropped or no longer listed, a header let
+  // go. A pass over an unchanged project leaves the model standing.
   passBytes_ = 0;
   context->forgetIncludeLookups();  // the pass looks at the disk afresh
   setStatus("Eliminating duplicated analysis.");
   for (auto it = projectFiles.begin(); it != projectFiles.end();)
-    it = context->files.count((*it)->path) == 0 ? projectFiles.erase(it) : std::next(it);
+    it = context->files.count((*it)->path) == 0 ? (++analyses_, projectFiles.erase(it)) : std::next(it);
 
   replaced_.reset();
   if (!projectFiles.empty()) {
@@ -234,9 +236,11 @@ void CAnalysisManager::parseFiles() {
       it = projectFiles.erase(it);
     }
     if (dropped > 1) replaced_.reset();
+    if (dropped > 0) ++analyses_;
   }
 
   // What a stopped walk left parked is not taken back.
+  if (!parked.empty()) ++analyses_;
   parked.clear();
   for (auto& file : projectFiles) {
     const std::string path = file->path;
@@ -246,6 +250,7 @@ void CAnalysisManager::parseFiles() {
 
   const size_t count = context->files.size();
   size_t handled = 0;
+  walked_ = false;
   for (const std::string& path : context->files) {
     if (context->stop.load()) {
       context->progress = 0;
@@ -264,6 +269,7 @@ void CAnalysisManager::parseFiles() {
   // own analysis.
   releasePassMemory(passBytes_ >= kGiveBackAfterBytes);
   releaseTextIndex_ = passBytes_ >= kGiveBackAfterBytes;
+  walked_ = !context->stop.load();
   if (console()) writeConsoleLine(logPrefix(1) + ": " + logPrefix(8));
 }
 
@@ -277,7 +283,6 @@ void CAnalysisManager::releasePassMemory(bool wholeHeap) {
 }
 
 void CAnalysisManager::analyseFile(const std::string& path) {
-  ++analyses_;
   if (auto found = parked.find(path); found != parked.end()) {
     projectFiles.push_back(std::move(found->second));
     parked.erase(found);
@@ -519,7 +524,6 @@ bool CAnalysisManager::dependsOnChanged(CProjectFile& file, const std::vector<bo
 // ------------------------------------------------------ clearNullObjects
 
 void CAnalysisManager::clearNullObjects() {
-  ++analyses_;
   const size_t count = includes.fileCount();
   if (count == 0) return;
   std::vector<bool> reached(count, false);
@@ -540,6 +544,7 @@ void CAnalysisManager::clearNullObjects() {
   int kept = 0;
   for (size_t n = 0; n < count; ++n)
     if (reached[n]) renumbered[n] = kept++;
+  if (static_cast<size_t>(kept) != count) ++analyses_;
   includes.compact(reached);
 
   // A number that no longer stands for a file (only parked files of a
@@ -573,7 +578,7 @@ CAnalysisManager::SModelInputs CAnalysisManager::modelInputs(int filter) const {
 }
 
 bool CAnalysisManager::modelStands(int filter) const {
-  return modelBuilt_ && root != nullptr && replaced_ == nullptr && modelInputs(filter) == builtFrom_;
+  return modelBuilt_ && walked_ && root != nullptr && replaced_ == nullptr && modelInputs(filter) == builtFrom_;
 }
 
 void CAnalysisManager::rebuildModel(int filter) {

@@ -163,6 +163,8 @@ void CPlotraApp::fileOpen(const std::string& path) {
 
 void CPlotraApp::fileSave(const std::string& path) {
   if (!isRunning()) return;
+  // The Macro views learn of it when they are shown next.
+  if (!std::holds_alternative<CMacroViewEngine*>(activeView())) macroEngine_->noteSaved();
   std::visit(ViewRoutes{[&](CActiveViewEngine* engine) { engine->fileSave(path); },
                         [&](CMacroViewEngine* engine) { engine->fileSave(path); },
                         [&](CFunctionViewEngine* engine) { engine->fileSave(path); }, [](CMagicBuilderView*) {},
@@ -422,10 +424,7 @@ void CPlotraApp::setActiveType(int type) {
   setViewActive(view, true);
   if (isRunning()) {
     std::visit(ViewRoutes{[&](CActiveViewEngine* engine) { engine->fileActive(activeFilePath_); },
-                          [&](CMacroViewEngine* engine) {
-                            engine->invalidateLayout();
-                            engine->fileActive(activeFilePath_);
-                          },
+                          [&](CMacroViewEngine* engine) { engine->showType(activeFilePath_); },
                           [&](CFunctionViewEngine* engine) { engine->fileActive(activeFilePath_); },
                           [](CMagicBuilderView*) {}, [](std::monostate) {}},
                view);

@@ -331,6 +331,31 @@ TEST_F(MacroViewTest, AStopKeepsTheProjectASolutionCloseForgetsIt) {
 // Paused, no pass runs: a switch between the Macro File and the Macro
 // Project views builds the new view's boxes from the model at hand, each as
 // it was shown while running.
+TEST_F(MacroViewTest, ASwitchBetweenMacroViewsLaysOutAgainAndAnalysesOnlyWhatWasSavedMeanwhile) {
+  openProject(2);
+  PlotraFileActive(files_.win("board.cpp").data());
+  // Nothing changed since the pass: each switch lays the boxes out anew from
+  // the model, with no pass.
+  for (const int type : {1, 6, 2}) {
+    SCOPED_TRACE(type);
+    setActiveType(type);
+    EXPECT_FALSE(view().isAnalysisNeeded());
+    EXPECT_FALSE(isAnalysis());
+    paint();
+  }
+  EXPECT_EQ(panels().title(0), "( Contents of The Project )");
+  EXPECT_EQ(names(panels().tree(0)), (Names{"Board", "geo", "Global Variable(s)", "Global Function(s)"}));
+
+  // A file saved while another view is shown is analysed at the next switch.
+  setActiveType(0);
+  files_.write("board.cpp", std::string(kBoard) + "class Table { };\n");
+  std::string board = files_.win("board.cpp");
+  PlotraFileSave(board.data());
+  setActiveType(2);
+  settle();
+  EXPECT_EQ(names(panels().tree(0)), (Names{"Board", "Table", "geo", "Global Variable(s)", "Global Function(s)"}));
+}
+
 TEST_F(MacroViewTest, PausedASwitchBetweenFileAndProjectShowsTheChosenView) {
   const std::string sample = platform::toWindowsPath(std::string(PLOTRA_SOURCE_DIR) + "/samples/Warehouse");
   setActiveType(2);

@@ -54,6 +54,14 @@ class CMacroViewEngine final : public CViewEngine {
   // one from the model it holds. The Macro File view shows activeFile, the
   // file the IDE last activated, apart from the rest.
   void showTypeFromModel(const std::string& activeFile);
+  // A switch to a Macro type while running: a pass runs when something may
+  // have changed since the last one (a file saved meanwhile, other
+  // settings, a pass that did not end), else the new type's boxes are laid
+  // out from the model the engine holds. Then the file is activated.
+  void showType(const std::string& activeFile);
+  // A file was saved while another view was shown: the next switch to a
+  // Macro type analyses again.
+  void noteSaved() { savedSince_ = true; }
   // A pass was asked for that has not yet started.
   bool isAnalysisNeeded() const { return analysisNeeded_.load(); }
   // Going inactive while a pass runs ends its "Parsing files." stage at the
@@ -140,6 +148,7 @@ class CMacroViewEngine final : public CViewEngine {
   CMacroTheme* theme_;
   CFontSet* fonts_;
   std::atomic<bool> analysisNeeded_{false};
+  std::atomic<bool> savedSince_{false};  // a save since the last pass began
   // What the next paint redoes: the trees measured again (or the graph's
   // nodes), the trees placed again, the graph regrouped.
   std::atomic<bool> remeasure_{false};

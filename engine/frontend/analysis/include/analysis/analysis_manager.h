@@ -201,6 +201,9 @@ class CAnalysisManager {
   // Moves whenever the analyses, the project files or the headers change.
   uint64_t analyses_ = 0;
   bool modelBuilt_ = false;
+  // The last parseFiles went through every listed file; a stopped one left
+  // files unanalysed (see modelStands).
+  bool walked_ = true;
   SModelInputs builtFrom_;
 
   bool console() const;
