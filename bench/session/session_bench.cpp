@@ -1,6 +1,7 @@
 // The steps of an IDE session on a project, each timed in the process's CPU
 // seconds (every thread's) and wall seconds: the project opened and the Macro
-// Project view drawn, a source changed and saved there, the Active File view
+// Project view drawn, a source changed and saved there, a switch to the Macro
+// File view and back with nothing changed, the Active File view
 // showing a first file, then another file of the project activated, and that
 // file changed and saved. The process's peak memory follows. A plain program:
 // it prints figures and checks nothing. See --help.
@@ -65,7 +66,8 @@ const platform::SProgramUsage kUsage{
     "--solution PROJECT --file A --file B [options]",
     "Times the steps of an IDE session on a project in the process's CPU\n"
     "seconds and wall seconds: the project opened and the Macro Project view\n"
-    "drawn, A changed and saved there, the Active File view showing A, then B\n"
+    "drawn, A changed and saved there, a switch to Macro File and back with\n"
+    "nothing changed, the Active File view showing A, then B\n"
     "activated, and B changed and saved; then the process's peak memory. Each\n"
     "round is a session of its own; each step's figure is its best round. The\n"
     "sources are changed and put back as they were.",
@@ -104,7 +106,8 @@ int main(int argc, char** argv) {
   std::error_code failure;
   platform::setInstallFolder(platform::toWindowsPath(fs::read_symlink("/proc/self/exe", failure).parent_path().string()));
 
-  SStep steps[] = {{"open, Macro Project drawn"}, {"save in Macro Project"}, {"Active File, first file"},
+  SStep steps[] = {{"open, Macro Project drawn"}, {"save in Macro Project"},
+                   {"switch to Macro File and back, nothing changed"}, {"Active File, first file"},
                    {"Active File, another file"}, {"save in Active File"}};
   const std::string kept[2] = {readAll(files[0]), readAll(files[1])};
   bool failed = false;
@@ -141,7 +144,11 @@ int main(int argc, char** argv) {
         return saved;
       };
       timed([&] { return ide.openSolution(solution, error) && ide.showView(MACRO_PROJECT, "", 0, error); }) &&
-          timed([&] { return save(0); }, saves) && timed([&] { return ide.showView(ACTIVE_FILE, files[0], 0, error); }) &&
+          timed([&] { return save(0); }, saves) &&
+          timed([&] {
+            return ide.showView(MACRO_FILE, files[0], 0, error) && ide.showView(MACRO_PROJECT, "", 0, error);
+          }) &&
+          timed([&] { return ide.showView(ACTIVE_FILE, files[0], 0, error); }) &&
           timed([&] { return ide.showView(ACTIVE_FILE, files[1], 0, error); }) && timed([&] { return save(1); });
       unloadEngineLibrary();
     }

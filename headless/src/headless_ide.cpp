@@ -134,12 +134,12 @@ bool CHeadlessIde::showView(int type, const std::string& hostFile, int caretLine
     setActiveType(type);
     toolWindow_.updateCaption();
     // The application hands its active file on to the family the switch
-    // made active; a Macro type analyses the project again.
+    // made active; a Macro type analyses the project again only when a file
+    // was saved or the project opened since its last pass.
     if (running && !activeDocument_.empty() && family != BUILDER_FAMILY && familyFile_[family] != activeDocument_) {
       familyFile_[family] = activeDocument_;
       expected.shown = family != MACRO_FAMILY || type == MACRO_FILE;
     }
-    if (running && family == MACRO_FAMILY) expected.pass = true;
   }
   if (running && family == MACRO_FAMILY && macroPassDue_) expected.pass = true;
   // Signs from before this point belong to what came before.
@@ -180,6 +180,8 @@ bool CHeadlessIde::saveFile(const std::string& hostFile, std::string& error) {
   // the save.
   SExpected expected;
   expected.pass = getCorvexaState() == RUN_RUNNING && familyOf(getActiveType()) != BUILDER_FAMILY;
+  // The Macro views analyse it when they are shown next.
+  if (getCorvexaState() == RUN_RUNNING && familyOf(getActiveType()) != MACRO_FAMILY) macroPassDue_ = true;
   if (!waitFor(expected, error)) return false;
   // The pass made the function views forget which function holds the caret;
   // the window tells them again at a later tick, the host at once.
