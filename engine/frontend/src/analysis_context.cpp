@@ -9,6 +9,7 @@
 
 #include "frontend/console_line.h"
 #include "frontend/log_prefix.h"
+#include "frontend/source_object.h"
 #include "frontend/unit_text.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -165,7 +166,7 @@ uint8_t CAnalysisContext::kindIn(const SFolderListing& listing, const std::strin
   return blind != listing.blindNames.end() ? blind->second : uint8_t{kOther};
 }
 
-bool CAnalysisContext::includePathExists(const std::string& path) {
+bool CAnalysisContext::includeFileExists(const std::string& path) {
   auto found = pathLookups_.find(path);
   if (found != pathLookups_.end()) return found->second;
   const std::string folder = platform::folderPart(path);
@@ -173,10 +174,23 @@ bool CAnalysisContext::includePathExists(const std::string& path) {
   bool exists = false;
   if (listableFolder(folder) && listedName(name)) {
     const SFolderListing& listing = folderListing(folder);
-    if (listing.listed) exists = kindIn(listing, name) != kOther;
-    else exists = listing.exists && platform::pathExists(path);
+    if (listing.listed) exists = kindIn(listing, name) == kFile;
+    else exists = listing.exists && platform::fileExists(path);
   } else {
-    exists = platform::pathExists(path);
+    exists = platform::fileExists(path);
+  }
+  if (exists) {
+    // A header the analysis would not read is passed over, as the compiler
+    // passes over what it cannot read, and named once.
+    const std::optional<platform::FileStatus> status = platform::fileStatus(path);
+    if (status && static_cast<uint64_t>(status->size) > CSourceObject::kLargestFileBytes) {
+      exists = false;
+      const std::string reason = "too large to read (" + std::to_string(static_cast<uint64_t>(status->size) >> 20) +
+                                 " MB; the analysis reads files of up to " +
+                                 std::to_string(CSourceObject::kLargestFileBytes >> 20) + " MB)";
+      if (tooLargeHeaders_.insert(platform::toLowerAscii(path)).second && console)
+        writeConsoleLine(logPrefix(2) + ": " + consolePath(path) + " : " + reason + "; looked further");
+    }
   }
   return pathLookups_.emplace(path, exists).first->second;
 }
@@ -194,7 +208,7 @@ std::string CAnalysisContext::includeInFolders(bool angle, const std::string& na
   std::string answer;
   for (const SIncludeFolder& folder : folders) {
     std::string candidate = folder.path + "\\" + name;
-    if (includePathExists(candidate)) {
+    if (includeFileExists(candidate)) {
       answer = std::move(candidate);
       break;
     }
@@ -236,6 +250,7 @@ void CAnalysisContext::forgetIncludeLookups() {
   for (auto& answers : folderIncludes_) answers.clear();
   folderListings_.clear();
   missingIncludeNames_.clear();
+  tooLargeHeaders_.clear();
   skippedFiles_.clear();
   firstMissingIncludes_.clear();
 }

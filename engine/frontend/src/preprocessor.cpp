@@ -81,7 +81,7 @@ CPreprocessor::CPreprocessor(CProjectFile& projectFile, CAnalysisContext& contex
 
 CPreprocessor::CPreprocessor(CIncludedFile& includedFile, CAnalysisContext& context,
                              CIncludeRegistry& includes, std::set<std::string>& pragmaOnceFiles,
-                             MacroTable& macrosInUse, std::vector<std::string>& includeChain,
+                             MacroTable& macrosInUse, std::vector<SOpenFile>& includeChain,
                              CExpansionBudget& budget, std::vector<bool>& macrosTaken)
     : tokens(includedFile.tokenStore.tokens),
       includeList(includedFile.includeList),
@@ -112,7 +112,7 @@ CPreprocessor::CPreprocessor(CProjectFile& projectFile, CAnalysisContext& contex
       path(projectFile.path),
       file(projectFile),
       pragmaOnceFiles(projectFile.pragmaOnceFiles),
-      ownChain{platform::toLowerAscii(projectFile.path)},
+      ownChain{{platform::toLowerAscii(projectFile.path), projectFile.path}},
       includeChain(ownChain),
       ownBudget(kMinExpansionBudget + kExpansionBudgetPerToken * budgetTokens),
       budget(ownBudget),
@@ -636,37 +636,31 @@ int CPreprocessor::includeDirective(int s) {
 
 void CPreprocessor::resolveInclude(bool quoted, std::string name) {
   std::replace(name.begin(), name.end(), '/', '\\');
-  if (quoted) {
-    const std::string beside = relativeIncludePath(path, name, &context);
-    if (!beside.empty() && context.includePathExists(beside)) {
-      includeFile(beside, true);
-      return;
-    }
-    const std::string found = context.includeInFolders(false, name);
-    if (!found.empty()) {
-      includeFile(found, true);
-      return;
-    }
-    // The header counts as empty; the pass names it among those it could
-    // not find.
-    context.noteMissingInclude(name);
-    includeFile(beside, true, false);
+  const std::string found = findHeader(quoted, name);
+  if (!found.empty()) {
+    includeFile(found, quoted);
     return;
   }
-  if (!context.searchAngleFolders) return;
-  const std::string found = context.includeInFolders(true, name);
-  if (!found.empty()) includeFile(found, false);
+  // The pass names it among those it could not find.
+  context.noteMissingInclude(quoted ? name : "<" + name + ">");
+  // A quoted header counts as empty, registered by the name beside this
+  // file, so that it is read once it is there.
+  if (quoted) includeFile(relativeIncludePath(path, name, &context), true, false);
+}
+
+std::string CPreprocessor::findHeader(bool quoted, const std::string& name) {
+  if (!quoted) return context.searchAngleFolders ? context.includeInFolders(true, name) : std::string();
+  for (auto includer = includeChain.rbegin(); includer != includeChain.rend(); ++includer) {
+    std::string beside = relativeIncludePath(includer->path, name, &context);
+    if (!beside.empty() && context.includeFileExists(beside)) return beside;
+  }
+  return context.includeInFolders(false, name);
 }
 
 bool CPreprocessor::headerExists(bool quoted, std::string name) {
   // The search an #include line of that form makes.
   std::replace(name.begin(), name.end(), '/', '\\');
-  if (quoted) {
-    const std::string beside = relativeIncludePath(path, name, &context);
-    if (!beside.empty() && context.includePathExists(beside)) return true;
-    return !context.includeInFolders(false, name).empty();
-  }
-  return context.searchAngleFolders && !context.includeInFolders(true, name).empty();
+  return !findHeader(quoted, name).empty();
 }
 
 std::string CPreprocessor::relativeIncludePath(const std::string& includer, const std::string& name,
@@ -693,7 +687,7 @@ void CPreprocessor::includeFile(const std::string& includePath, bool quoted, boo
   // -> .) one header has ever longer paths.
   const std::string key = context.fileIdentity(includePath);
   if (static_cast<int>(includeChain.size()) >= kMaxIncludeDepth ||
-      std::find(includeChain.begin(), includeChain.end(), key) != includeChain.end())
+      std::any_of(includeChain.begin(), includeChain.end(), [&](const SOpenFile& open) { return open.key == key; }))
     return;
   int& entered = budget.inclusions[key];
   if (entered >= kMaxInclusionsPerFile) {
@@ -718,7 +712,7 @@ void CPreprocessor::includeFile(const std::string& includePath, bool quoted, boo
     header->scannedTokens = header->tokenStore.tokens.size();
     budget.grant(kExpansionBudgetPerToken * header->scannedTokens);
   }
-  includeChain.push_back(key);
+  includeChain.push_back({key, includePath});
   CPreprocessor nested(*header, context, includes, pragmaOnceFiles, macros, includeChain, budget, macrosTaken);
   const int32_t number = nested.runIncluded();
   includeChain.pop_back();

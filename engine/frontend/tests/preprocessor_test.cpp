@@ -349,6 +349,55 @@ TEST(Preprocessor, IncludeResolution) {
   EXPECT_NE(render(cased.main->tokenStore.tokens).find("int c = 3 ;"), std::string::npos);
 }
 
+// The compiler's search: a quoted name beside its includer, then beside each
+// file that includes that one, innermost first, then in the folders; only
+// regular files are headers; what is found nowhere is named, in either form.
+TEST(Preprocessor, IncludesAreFoundWhereTheCompilerFindsThem) {
+  const struct {
+    const char* include;  // the line in p/a/b/inner.h, which p/a/outer.h includes, which main.cpp includes
+    const char* found;    // the header read, relative to the tree; "" for none
+  } cases[] = {
+      {"#include \"x.h\"", "p/a/b/x.h"},        // beside its includer first
+      {"#include \"y.h\"", "p/a/y.h"},          // then beside the file that includes that one, innermost first
+      {"#include \"z.h\"", "p/z.h"},            // and the one above it
+      {"#include \"w.h\"", "inc1/w.h"},         // then the folders, in order
+      {"#include \"memory\"", "inc2/memory"},   // a folder of the header's name is none
+      {"#include <memory>", "inc2/memory"},
+      {"#include <x.h>", "inc1/x.h"},             // angle: the folders alone
+      {"#include \"gone.h\"", ""},
+      {"#include <gone.h>", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.include);
+    Project project;
+    project.write("p/main.cpp", "#include \"a/outer.h\"\n");
+    project.write("p/a/outer.h", "#include \"b/inner.h\"\n");
+    project.write("p/a/b/inner.h", std::string(c.include) + "\n");
+    for (const char* header : {"p/a/b/x.h", "p/a/y.h", "p/y.h", "p/z.h", "p/a/b/z.h/readme", "inc1/x.h",
+                               "inc1/w.h", "inc2/w.h", "inc1/memory/readme", "inc2/memory"})
+      project.write(header, std::string("int ") + "h_" + std::to_string(std::hash<std::string>{}(header) % 1000) + ";\n");
+    project.context.applySettings(CBuildSettings::of({}, {project.dir.win("inc1"), project.dir.win("inc2")}));
+    project.run("p/main.cpp");
+    // The headers read besides outer.h and inner.h.
+    std::vector<std::string> read;
+    for (size_t n = 0; n < project.registry.fileCount(); ++n) {
+      const CSourceObject& file = *project.registry.file(static_cast<int32_t>(n));
+      const std::string name = platform::fileNamePart(file.path);
+      if (file.size > 0 && name != "outer.h" && name != "inner.h") read.push_back(file.path);
+    }
+    const std::vector<std::string> expected =
+        *c.found == '\0' ? std::vector<std::string>{}
+                         : std::vector<std::string>{platform::fullWindowsPath(c.found, project.dir.win())};
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(project.context.missingIncludeCount(), *c.found == '\0' ? 1u : 0u);
+  }
+  // A name found nowhere is named as written, an angle one in its brackets.
+  Project both;
+  both.write("main.cpp", "#include \"gone.h\"\n#include <gone.h>\n#include <sys/gone.h>\n");
+  both.run();
+  EXPECT_EQ(both.context.firstMissingIncludes(), (std::vector<std::string>{"gone.h", "<gone.h>", "<sys\\gone.h>"}));
+}
+
 TEST(Preprocessor, HasIncludeAnswersWhetherTheHeaderIsFound) {
   const struct {
     const char* condition;

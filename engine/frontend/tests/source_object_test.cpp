@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "frontend/analysis_context.h"
@@ -86,9 +88,10 @@ TEST(AnalysisContext, FileNumbers) {
 }
 
 // Include candidates are answered from one listing of their folder a pass:
-// names in any case, folders and links count as a compiler's search finds
-// them, a FIFO or a name added after the listing does not until the next
-// pass forgets the answers.
+// names in any case and links to files count as a compiler's search finds
+// them; a folder, a FIFO, a file larger than the analysis reads (named once)
+// or a name added after the listing do not, the last until the next pass
+// forgets the answers.
 TEST(AnalysisContext, IncludeLookupsComeFromFolderListings) {
   plotra_test::TempDir dir;
   dir.write("inc/Header.h", "");
@@ -96,25 +99,34 @@ TEST(AnalysisContext, IncludeLookupsComeFromFolderListings) {
   ASSERT_EQ(::mkfifo(dir.host("inc/pipe.h").c_str(), 0600), 0);
   ASSERT_EQ(::symlink(dir.host("inc/Header.h").c_str(), dir.host("inc/link.h").c_str()), 0);
   ASSERT_EQ(::symlink(dir.host("inc/gone.h").c_str(), dir.host("inc/dangling.h").c_str()), 0);
+  {
+    std::ofstream huge(dir.host("inc/huge.h"));
+  }
+  std::filesystem::resize_file(dir.host("inc/huge.h"), CSourceObject::kLargestFileBytes + 1);
   CAnalysisContext context(true);
   const struct {
     const char* path;
     bool exists;
   } cases[] = {
-      {"inc\\Header.h", true},  {"inc\\HEADER.H", true}, {"INC\\header.h", true},  {"inc\\sub", true},
+      {"inc\\Header.h", true},  {"inc\\HEADER.H", true}, {"INC\\header.h", true},  {"inc\\sub", false},
       {"inc\\link.h", true},    {"inc\\pipe.h", false},  {"inc\\dangling.h", false}, {"inc\\none.h", false},
-      {"none\\Header.h", false}, {"inc\\Sub\\X.H", true}, {"inc\\.", true},          {"inc\\sub\\..\\Header.h", true},
+      {"none\\Header.h", false}, {"inc\\Sub\\X.H", true}, {"inc\\.", false},          {"inc\\sub\\..\\Header.h", true},
       {"none\\deeper\\x.h", false}, {"inc\\Header.h\\x.h", false}, {"inc\\pipe.h\\x.h", false},
+      {"inc\\huge.h", false},  {"inc\\HUGE.H", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(context.includePathExists(dir.win(c.path)), c.exists) << c.path;
+  testing::internal::CaptureStdout();
+  for (const auto& c : cases) EXPECT_EQ(context.includeFileExists(dir.win(c.path)), c.exists) << c.path;
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(said, "Include file: " + dir.host("inc/huge.h") +
+                      " : too large to read (256 MB; the analysis reads files of up to 256 MB); looked further\n");
   EXPECT_TRUE(context.includeFolderExists(dir.win("inc\\SUB")));
   EXPECT_FALSE(context.includeFolderExists(dir.win("inc\\Header.h")));
   EXPECT_FALSE(context.includeFolderExists(dir.win("none")));
 
   dir.write("inc/late.h", "");
-  EXPECT_FALSE(context.includePathExists(dir.win("inc\\late.h")));
+  EXPECT_FALSE(context.includeFileExists(dir.win("inc\\late.h")));
   context.forgetIncludeLookups();
-  EXPECT_TRUE(context.includePathExists(dir.win("inc\\late.h")));
+  EXPECT_TRUE(context.includeFileExists(dir.win("inc\\late.h")));
 }
 
 // A name is looked for in the include folders of its form in their order;

@@ -231,10 +231,12 @@ std::shared_ptr<const CBuildSettings> CEngineOptions::buildSettings() const {
     (isCppCompilerWord(word.name) ? input.cppCompilerWords : input.compilerWords)
         .push_back({word.name, std::move(*value), true});
   }
-  input.angleFolders = projectIncludeFolders;
+  // As the compiler searches: the project's folders (its /I), then the
+  // IDE's include folders; for both forms of #include.
   input.quotedFolders = projectIncludeFolders;
   if (const std::vector<std::string>* list = currentIncludeDirectories())
     input.quotedFolders.insert(input.quotedFolders.end(), list->begin(), list->end());
+  input.angleFolders = input.quotedFolders;
   return CBuildSettings::make(std::move(input));
 }
 

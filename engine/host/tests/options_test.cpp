@@ -291,8 +291,8 @@ TEST_F(OptionsTest, ProjectDefinesBecomeProjectWords) {
 
 // What the views analyse with: the compiler's words as the project's
 // compiler gives them, the project's words above them and the other common
-// words above those; the project's folders for both forms of #include, the
-// current list for the quoted form only, each folder once.
+// words above those; the project's folders and then the current list, for
+// both forms of #include, each folder once.
 TEST_F(OptionsTest, BuildSettingsJoinTheCompilersTheProjectsAndTheUsers) {
   auto options = makeOptions();
   // A new store starts with the compiler's words.
@@ -328,7 +328,7 @@ TEST_F(OptionsTest, BuildSettingsJoinTheCompilersTheProjectsAndTheUsers) {
     for (const SIncludeFolder& folder : folders) out.push_back(folder.path);
     return out;
   };
-  EXPECT_EQ(paths(settings->angleFolders()), (std::vector<std::string>{"Z:\\p\\inc", "Z:\\p\\third"}));
+  EXPECT_EQ(paths(settings->angleFolders()), paths(settings->quotedFolders()));
   EXPECT_EQ(paths(settings->quotedFolders()),
             (std::vector<std::string>{"Z:\\p\\inc", "Z:\\p\\third", "Z:\\sys"}));
   EXPECT_EQ(settings->quotedFolders()[2].key, "z:\\sys");

@@ -491,7 +491,7 @@ std::vector<bool> CAnalysisManager::changedIncludes() const {
     // A header that was not found is asked of its folder's listing, made
     // once a pass, not of the disk name by name: a project includes many.
     const bool neverRead = header.size == 0 && header.modifiedTime == 0;
-    changed[n] = (!neverRead || context->includePathExists(header.path)) && changedOnDisk(header);
+    changed[n] = (!neverRead || context->includeFileExists(header.path)) && changedOnDisk(header);
   }
   // Closed upwards: a header that reaches a changed one counts as changed.
   // Headers include only headers registered before them, so one pass in

@@ -96,13 +96,17 @@ class CAnalysisContext {
   // error stream).
   std::atomic<bool> console{true};
 
-  // Whether an #include candidate names a file or folder (a folder), as the
-  // disk answered when the pass first asked: projects include the same
-  // missing and present headers from file after file. Each folder is listed
-  // once a pass and every name in it answered from that listing, so a
-  // header that is not there costs no call to the system after its
-  // folder's first. Used by the worker's pass only.
-  bool includePathExists(const std::string& path);
+  // Whether an #include candidate names a header, as the disk answered
+  // when the pass first asked: projects include the same missing and
+  // present headers from file after file. A header is a regular file (a
+  // folder, a FIFO or a device of that name is none) that the analysis can
+  // read for its size (a larger one is said once a pass, and the search
+  // goes on). Each folder is listed once a pass and every name in it
+  // answered from that listing, so a header that is not there costs no
+  // call to the system after its folder's first. Used by the worker's pass
+  // only.
+  bool includeFileExists(const std::string& path);
+  // Whether a folder named in an #include name exists, asked likewise.
   bool includeFolderExists(const std::string& path);
   // The first candidate of an #include name in the include folders of the
   // settings (the angle ones, or the quoted ones) that exists, the empty
@@ -129,7 +133,8 @@ class CAnalysisContext {
   // Forgets those answers and the includes not found; a pass starts with
   // this.
   void forgetIncludeLookups();
-  // An #include "..." the pass found nowhere, by its name as written.
+  // An #include the pass found nowhere, by its name as written ("a.h" for
+  // #include "a.h", "<vector>" for #include <vector>).
   void noteMissingInclude(const std::string& name);
   // How many names the pass could not find (each once), and the first few.
   size_t missingIncludeCount() const { return missingIncludeNames_.size(); }
@@ -166,6 +171,7 @@ class CAnalysisContext {
   std::unordered_map<std::string, std::string> folderIncludes_[2];
   uint64_t answersVersion_ = 0;
   std::unordered_set<std::string> missingIncludeNames_;
+  std::unordered_set<std::string> tooLargeHeaders_;  // lower-cased: said once a pass
   std::vector<std::string> firstMissingIncludes_;
   std::vector<std::pair<std::string, std::string>> skippedFiles_;
   std::shared_ptr<const CBuildSettings> settings_ = CBuildSettings::none();

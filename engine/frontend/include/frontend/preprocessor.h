@@ -26,6 +26,13 @@ class CSourceObject;
 
 class CPreprocessor {
  public:
+  // A file on the way in: its identity (CAnalysisContext::fileIdentity) and
+  // its path.
+  struct SOpenFile {
+    std::string key;
+    std::string path;
+  };
+
   // Headers nest at most this deep; an #include below it is not followed.
   static constexpr int kMaxIncludeDepth = 200;
   // The times one header may be entered in a project file's pass (each a
@@ -110,9 +117,14 @@ class CPreprocessor {
   // An included file, preprocessed with the table of its includer.
   CPreprocessor(CIncludedFile& file, CAnalysisContext& context, CIncludeRegistry& includes,
                 std::set<std::string>& pragmaOnceFiles, MacroTable& macros,
-                std::vector<std::string>& includeChain, CExpansionBudget& budget, std::vector<bool>& macrosTaken);
+                std::vector<SOpenFile>& includeChain, CExpansionBudget& budget, std::vector<bool>& macrosTaken);
 
   void resolveInclude(bool quoted, std::string name);
+  // Where an #include of that form and name finds its header, as the
+  // compiler searches: a quoted name beside this file, then beside each file
+  // that includes it, innermost first, then in the quoted folders; an angle
+  // name in the angle folders. Empty when nowhere.
+  std::string findHeader(bool quoted, const std::string& name);
   // Whether an #include of that form and name would find its header.
   bool headerExists(bool quoted, std::string name);
   // found false: the header was looked for and not found.
@@ -179,11 +191,12 @@ class CPreprocessor {
   std::string path;
   CSourceObject& file;
   std::set<std::string>& pragmaOnceFiles;
-  // The lower-cased paths of the files being preprocessed, outermost first:
-  // a header that is already on the way is not entered again, so include
-  // cycles without guards end.
-  std::vector<std::string> ownChain;
-  std::vector<std::string>& includeChain;
+  // The files being preprocessed, outermost first, this one last: a header
+  // that is already on the way (by its identity) is not entered again, so
+  // include cycles without guards end; #include "..." looks beside each of
+  // them, innermost first.
+  std::vector<SOpenFile> ownChain;
+  std::vector<SOpenFile>& includeChain;
   // Shared by the passes over the project file and the headers it includes.
   CExpansionBudget ownBudget;
   CExpansionBudget& budget;

@@ -317,16 +317,21 @@ std::string CViewEngine::finishedStatus() const {
     if (files.size() > 1) notes += " and " + std::to_string(files.size() - 1) + " more";
   }
   std::string overridden;
-  if (const auto& overrides = context_.settings().overrides(); !overrides.empty()) {
+  if (const auto& overrides = context_.settings().overrides(); overrides.size() == 1) {
+    const CBuildSettings::SOverride& word = overrides.front();
+    overridden = "your word " + word.name + "=" + word.userValue + " stands above the project's " +
+                 (word.projectValue.empty() ? "empty one" : word.projectValue);
+  } else if (!overrides.empty()) {
     constexpr size_t kNamed = 3;
     for (size_t i = 0; i < overrides.size() && i < kNamed; ++i) {
       const CBuildSettings::SOverride& word = overrides[i];
-      overridden += (i == 0 ? "" : ", ") + word.name + "=" + word.userValue + " over the project's " +
-                    (word.projectValue.empty() ? "empty one" : word.projectValue);
+      overridden += (i == 0 ? "" : ", ") + word.name + "=" + word.userValue + " (its " +
+                    (word.projectValue.empty() ? "empty" : word.projectValue) + ")";
     }
     if (overrides.size() > kNamed) overridden += ", ...";
-    overridden = "your predefined " + std::string(overrides.size() == 1 ? "word stands" : "words stand") +
-                 " above the project's: " + overridden;
+    overridden = "your words stand above the project's: " + overridden;
+  }
+  if (!overridden.empty()) {
     std::cout << ("Analysis: " + overridden + "\n") << std::flush;
     notes += (notes.empty() ? "" : "; ") + overridden;
   }

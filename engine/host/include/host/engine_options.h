@@ -78,10 +78,10 @@ class CEngineOptions {
   // What the views' passes analyse with, made anew from the options as they
   // stand (see CBuildSettings): the compiler words (the common words whose
   // value is kCompilerValue, as the project's compiler gives them) under the
-  // project's words, and those under the other common words; #include "..." looks in the project's include folders
-  // and then in the current include-folder list, #include <...> in the
-  // project's folders alone (the list names the system's headers, which are
-  // not the project's code).
+  // project's words, and those under the other common words; #include
+  // looks in the project's include folders and then in the current
+  // include-folder list, in either form (a quoted name beside its includers
+  // first).
   std::shared_ptr<const CBuildSettings> buildSettings() const;
   // A number that moves whenever what buildSettings makes may have changed:
   // the operations here move it, and so does noteSettingsEdited, which
