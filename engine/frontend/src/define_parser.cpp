@@ -125,12 +125,12 @@ int lineEnd(const TokenVector& tokens, int index) {
 
 }  // namespace
 
-int defineDirective(const TokenVector& tokens, MacroTable& macros, MacroTable* ownMacros, int s, bool console) {
+int defineDirective(const TokenVector& tokens, MacroTable& macros, SMacroEffect* effect, int s, bool console) {
   if (s + 1 < static_cast<int>(tokens.size()) && tokens[s + 1].type == WORD_UNDEF) {
     try {
       std::string name = directiveName(tokens, s + 2);
       macros.erase(name);
-      if (ownMacros != nullptr) ownMacros->erase(name);
+      if (effect != nullptr) effect->noteDefinition(name, nullptr, false);
     } catch (const std::out_of_range&) {
       // #undef without a name removes nothing.
     }
@@ -141,9 +141,10 @@ int defineDirective(const TokenVector& tokens, MacroTable& macros, MacroTable* o
   if (s + 2 < static_cast<int>(tokens.size()) && tokens[s + 2].type == ENDLINE) return s + 2;
   CDefineParser parser(tokens, console);
   int next = parser.run(s);
-  if (!parser.complete && (ownMacros == nullptr || parser.definition.name.empty())) return next;
+  if (!parser.complete) return next;
   auto definition = std::make_shared<const SMacroDefinition>(std::move(parser.definition));
-  if (parser.complete) macros.define(definition->name, definition);
-  if (ownMacros != nullptr && !definition->name.empty()) ownMacros->define(definition->name, definition);
+  const bool fresh = macros.find(definition->name) == nullptr;
+  macros.define(definition->name, definition);
+  if (effect != nullptr) effect->noteDefinition(definition->name, definition, fresh);
   return next;
 }

@@ -358,3 +358,26 @@ bool MacroTable::mayDefine(const char* name) const {
   if (empty()) return false;
   return filter().has(nameHash(name));
 }
+
+void SMacroRun::note(const std::string& name, std::shared_ptr<const SMacroDefinition> definition, bool fresh) {
+  // Once redefined or taken out, a name's last line decides it.
+  if (auto at = forcedAt_.find(name); at != forcedAt_.end()) {
+    forced[at->second].second = std::move(definition);
+    return;
+  }
+  if (fresh && definition != nullptr) {
+    defaults.define(name, std::move(definition));
+    return;
+  }
+  // A name defined here before and now redefined or taken out: what this
+  // run leaves of it no longer depends on the includer.
+  if (defaults.find(name) != nullptr) defaults.erase(name);
+  forcedAt_.emplace(name, forced.size());
+  forced.emplace_back(name, std::move(definition));
+}
+
+void SMacroEffect::noteDefinition(const std::string& name, std::shared_ptr<const SMacroDefinition> definition,
+                                  bool fresh) {
+  if (steps.empty() || steps.back() == nullptr) steps.push_back(std::make_unique<SMacroRun>());
+  steps.back()->note(name, std::move(definition), fresh);
+}

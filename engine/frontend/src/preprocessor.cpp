@@ -88,7 +88,7 @@ CPreprocessor::CPreprocessor(CIncludedFile& includedFile, CAnalysisContext& cont
       context(context),
       includes(includes),
       macros(macrosInUse),
-      ownMacros(&includedFile.macros),
+      effect(&includedFile.macroEffect),
       path(includedFile.path),
       file(includedFile),
       pragmaOnceFiles(pragmaOnceFiles),
@@ -108,7 +108,7 @@ CPreprocessor::CPreprocessor(CProjectFile& projectFile, CAnalysisContext& contex
       context(context),
       includes(includes),
       macros(projectFile.macros),
-      ownMacros(nullptr),
+      effect(nullptr),
       path(projectFile.path),
       file(projectFile),
       pragmaOnceFiles(projectFile.pragmaOnceFiles),
@@ -366,7 +366,7 @@ int CPreprocessor::directive(int s) {
     case WORD_ELSE: return elseDirective(s);
     case WORD_IF: return ifDirective(s, false);
     case WORD_DEFINE:
-    case WORD_UNDEF: return defineDirective(tokens, macros, ownMacros, s, console());
+    case WORD_UNDEF: return defineDirective(tokens, macros, effect, s, console());
     case WORD_PRAGMA: return pragmaDirective(s);
     case WORD_ENDIF: return endifDirective(s);
     case WORD_ELIF: return ifDirective(s, true);
@@ -422,8 +422,19 @@ int CPreprocessor::ifDirective(int s, bool elif) {
   }
   ConditionList list;
   bool taken = false;
+  const bool spentBefore = budget.spent();
+  const int line = tokens[static_cast<size_t>(s)].line;
   try {
     expander.collectCondition(s + 2, list);
+    // A condition cut short by the budget reads the names left as 0: said
+    // once, with its place, for it decides which group is kept.
+    if (!spentBefore && budget.spent() && !budget.reported) {
+      budget.reported = true;
+      if (console())
+        writeConsoleLine("Macro expansion stopped at its budget in the " + std::string(elif ? "#elif" : "#if") +
+                         " at " + consolePath(path) + ":" + std::to_string(line) +
+                         "; its names and those after it stay unexpanded");
+    }
     CMacroExpander::answerHasInclude(list, [this](bool quoted, const std::string& name) { return headerExists(quoted, name); });
     CMacroExpander::zeroUnknownIdentifiers(list);
     if (!elif && list.empty()) {
@@ -719,11 +730,10 @@ void CPreprocessor::includeFile(const std::string& includePath, bool quoted, boo
   if (number < 0) return;  // the header is deleted with `header`
   if (includes.file(number) == header.get()) header.release();  // the registry has it now
   includeList.push_back(number);
+  if (effect != nullptr) effect->noteInclude();
 }
 
-void CPreprocessor::takeOverMacros(int32_t fileNumber, int32_t fresh) {
-  // Depth first through the include lists, a header's includes before its
-  // own definitions, as they mostly stand at its top.
+void CPreprocessor::replayMacros(int32_t fileNumber) {
   auto take = [&](int32_t number) {
     if (number < 0) return false;
     const auto index = static_cast<size_t>(number);
@@ -732,33 +742,53 @@ void CPreprocessor::takeOverMacros(int32_t fileNumber, int32_t fresh) {
     macrosTaken[index] = true;
     return includes.file(number) != nullptr;
   };
+  // Depth first through each header's steps, in the order of its lines. The
+  // runs' tables join in batches, fetched ahead (takeOverAll); a run that
+  // redefines or takes out a name ends its batch, so that what it does
+  // comes after what came before it.
   struct Visit {
-    int32_t number;
-    uint32_t next;  // for CIncludeRegistry::includedAt
-    uint32_t end;
+    const SMacroEffect* effect;
+    size_t step;
+    uint32_t nextInclude;  // for CIncludeRegistry::includedAt
+    uint32_t endInclude;
   };
   std::vector<Visit> stack;
   auto enter = [&](int32_t number) {
     const CIncludeRegistry::SIncludeWalk walk = includes.walkOf(number);
-    if (number != fresh) budget.grant(kExpansionBudgetPerToken * walk.scannedTokens);
-    stack.push_back({number, walk.first, walk.first + walk.count});
+    budget.grant(kExpansionBudgetPerToken * walk.scannedTokens);
+    stack.push_back({&includes.file(number)->macroEffect, 0, walk.first, walk.first + walk.count});
   };
-  // The tables in the order they are taken over, gathered first so that
-  // the take-over can fetch them ahead.
-  thread_local std::vector<const MacroTable*> tables;
-  tables.clear();
+  thread_local std::vector<const MacroTable*> batch;
+  batch.clear();
+  auto flush = [&] {
+    macros.takeOverAll(batch);
+    batch.clear();
+  };
   if (take(fileNumber)) enter(fileNumber);
   while (!stack.empty()) {
     Visit& top = stack.back();
-    if (top.next != top.end) {
-      const int32_t number = includes.includedAt(top.next++);
+    if (top.step == top.effect->steps.size()) {
+      stack.pop_back();
+      continue;
+    }
+    const SMacroRun* run = top.effect->steps[top.step++].get();
+    if (run == nullptr) {
+      // The next header it includes.
+      const int32_t number = top.nextInclude < top.endInclude ? includes.includedAt(top.nextInclude++) : -1;
       if (take(number)) enter(number);
       continue;
     }
-    tables.push_back(&includes.file(top.number)->macros);
-    stack.pop_back();
+    batch.push_back(&run->defaults);
+    if (run->forced.empty()) continue;
+    flush();
+    for (const auto& [name, definition] : run->forced) {
+      if (definition != nullptr)
+        macros.define(name, definition);
+      else
+        macros.erase(name);
+    }
   }
-  macros.takeOverAll(tables);
+  flush();
 }
 
 int32_t CPreprocessor::runIncluded() {
@@ -769,15 +799,19 @@ int32_t CPreprocessor::runIncluded() {
     // read the header first.
     if (isPrecompiledHeader(path) || !context.reanalyseIncludes) {
       if (const int32_t number = includes.firstFile(key); number >= 0) {
-        takeOverMacros(number);
+        replayMacros(number);
         return number;
       }
     }
     process();
+    file.macroEffect.finish();
     const auto count = static_cast<int32_t>(tokens.size());
     int32_t number = includes.fileForCount(key, count);
     if (number < 0) number = includes.add(key, count, &file);
-    takeOverMacros(number, number);
+    // What it did is in the table already; taken again in this pass, it
+    // would not be read again either.
+    if (static_cast<size_t>(number) >= macrosTaken.size()) macrosTaken.resize(static_cast<size_t>(number) + 1, false);
+    macrosTaken[static_cast<size_t>(number)] = true;
     return number;
   } catch (...) {
     reportStop();

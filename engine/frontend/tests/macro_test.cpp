@@ -36,7 +36,7 @@ std::string spellAll(const TokenVector& tokens, size_t first = 0) {
 // and the text of what ended the pass.
 struct Pass {
   MacroTable macros;
-  MacroTable ownMacros;
+  SMacroEffect effect;
   std::string console;
 
   std::string run(const std::string& source) {
@@ -53,7 +53,7 @@ struct Pass {
         bool directive = type == SHARP && i + 1 < static_cast<int>(tokens.size()) &&
                          (tokens[i + 1].type == WORD_DEFINE || tokens[i + 1].type == WORD_UNDEF);
         if (directive) {
-          const int end = defineDirective(tokens, macros, &ownMacros, i);
+          const int end = defineDirective(tokens, macros, &effect, i);
           out.insert(out.end(), tokens.begin() + i, tokens.begin() + end + 1);
           i = end;
           codeStart = out.size();
@@ -332,14 +332,24 @@ TEST(MacroReplacement, FailedDefinitionsWriteTheirLine) {
   }
 }
 
-TEST(MacroReplacement, IncludedFileKeepsItsOwnDefinitions) {
+// An included file notes what it did, made up per name: a name defined
+// where it was not joins only where it is not; one redefined or taken out
+// is redefined or taken out as it stands; a line cut off does nothing.
+TEST(MacroReplacement, IncludedFileNotesWhatItDid) {
   Pass pass;
-  pass.run("#define A 1\n#define B 2\n#undef A\n#define H 1");
+  SMacroDefinition old;
+  old.name = "OLD";
+  pass.macros.define("OLD", std::make_shared<const SMacroDefinition>(old));
+  pass.run("#define A 1\n#define B 2\n#undef A\n#define OLD 3\n#undef C\n#define C 4\n#define H 1");
   EXPECT_EQ(pass.macros.count("A"), 0u);
-  EXPECT_EQ(pass.ownMacros.count("A"), 0u);
-  EXPECT_EQ(pass.ownMacros.count("B"), 1u);
   EXPECT_EQ(pass.macros.count("H"), 0u);
-  EXPECT_EQ(pass.ownMacros.count("H"), 1u);  // what was built before the line was cut off
+  ASSERT_EQ(pass.effect.steps.size(), 1u);
+  const SMacroRun& run = *pass.effect.steps[0];
+  EXPECT_EQ(run.defaults.size(), 1u);
+  EXPECT_EQ(run.defaults.count("B"), 1u);
+  std::vector<std::string> forced;
+  for (const auto& [name, definition] : run.forced) forced.push_back(name + (definition != nullptr ? "=" : " out"));
+  EXPECT_EQ(forced, (std::vector<std::string>{"A out", "OLD=", "C="}));
 }
 
 // The source's lines defined and the rest expanded within the budget,

@@ -202,7 +202,9 @@ TEST(Preprocessor, MacroExpansionHasABudget) {
   }
   calls += "#if B8(0) + 1\nint kept;\n#endif\nint after = B0(1);\n";
   Outcome condition = preprocessText(calls);
-  EXPECT_EQ(condition.console, "Macro expansion stopped at its budget: /p/main.cpp\n");
+  EXPECT_EQ(condition.console,
+            "Macro expansion stopped at its budget in the #if at /p/main.cpp:10; its names and those after it stay "
+            "unexpanded\n");
   EXPECT_NE(condition.tokens.find("int kept ;"), std::string::npos);
   EXPECT_NE(condition.tokens.find("int after = B0 ( 1 ) ;"), std::string::npos);
 }
@@ -447,6 +449,55 @@ TEST(Preprocessor, HeadersAreReusedPerDistinctResult) {
   EXPECT_EQ(project.tokensOf(2), "int o ; |");
   EXPECT_EQ(project.tokensOf(3), "");
   EXPECT_EQ(project.main->macros.count("IN_A"), 1u);
+}
+
+// What a header does to the macros, #undef included, is done again in its
+// order for every file that takes its analysis over: for the source that
+// reads it first, whose headers it includes, and for each source after.
+TEST(Preprocessor, AHeadersDefinesAndUndefinesReplayForEveryIncluder) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> headers;
+    const char* source;  // each of three sources, the first reading the headers
+    const char* kept;    // what the source keeps after its #include lines
+  } cases[] = {
+      {"#undef in a nested header",
+       {{"h.h", "#define X 1\n#include \"u.h\"\n"}, {"u.h", "#undef X\n"}},
+       "#include \"h.h\"\n#ifdef X\nint bad;\n#endif\nint ok;\n", "int ok ;"},
+      {"#undef in a header reused by a second source",
+       {{"u.h", "#undef Y\n"}},
+       "#define Y\n#include \"u.h\"\n#ifdef Y\nint bad;\n#endif\nint ok;\n", "int ok ;"},
+      {"a redefinition stands",
+       {{"r.h", "#undef MAX\n#define MAX 10\n"}},
+       "#define MAX 5\n#include \"r.h\"\nint v = MAX;\n", "int v = 10 ;"},
+      {"a definition after a default redefines it",
+       {{"cfg.h", "#define LEVEL 1\n#include \"defaults.h\"\n"},
+        {"defaults.h", "#ifndef LEVEL\n#define LEVEL 2\n#endif\n#ifndef OTHER\n#define OTHER 3\n#endif\n"}},
+       "#include \"defaults.h\"\n#include \"cfg.h\"\nint v = LEVEL + OTHER;\n", "int v = 1 + 3 ;"},
+      {"the same, the nested header read first by another source",
+       {{"cfg.h", "#define LEVEL 1\n#include \"defaults.h\"\n"},
+        {"defaults.h", "#ifndef LEVEL\n#define LEVEL 2\n#endif\n"}},
+       "#include \"cfg.h\"\nint v = LEVEL;\n", "int v = 1 ;"},
+      {"a guarded header read twice does its work once",
+       {{"g.h", "#ifndef G\n#define G\n#define W 1\n#endif\n"}},
+       "#include \"g.h\"\n#undef W\n#include \"g.h\"\n#ifdef W\nint bad;\n#endif\nint ok;\n", "int ok ;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Project project;
+    project.context.reanalyseIncludes = false;
+    for (const auto& [name, text] : c.headers) project.write(name, text);
+    // The nested header read alone first, by another source.
+    project.write("first.cpp", "#include \"defaults.h\"\n");
+    if (std::string(c.what).find("read first by another") != std::string::npos) project.run("first.cpp");
+    for (const char* source : {"a.cpp", "b.cpp", "c.cpp"}) {
+      project.write(source, c.source);
+      project.run(source);
+      const std::string tokens = render(project.main->tokenStore.tokens);
+      EXPECT_NE(tokens.find(c.kept), std::string::npos) << source << ": " << tokens;
+      EXPECT_EQ(tokens.find("bad"), std::string::npos) << source << ": " << tokens;
+    }
+  }
 }
 
 TEST(Preprocessor, PrecompiledHeaderIsNeverPreprocessedTwice) {

@@ -37,10 +37,11 @@ class CDefineParser {
 };
 
 // The #define or #undef line whose SHARP is at s: defines (or removes) the
-// macro in the table in use and, for an included file, in its own table
-// too. The line stays; answers the index after which the pass goes on.
-// console false: a failed definition writes nothing.
-int defineDirective(const TokenVector& tokens, MacroTable& macros, MacroTable* ownMacros, int s,
+// macro in the table in use and, for an included file, notes it in the
+// file's effect (null for a project file). The line stays; answers the
+// index after which the pass goes on. console false: a failed definition
+// writes nothing and defines nothing.
+int defineDirective(const TokenVector& tokens, MacroTable& macros, SMacroEffect* effect, int s,
                     bool console = true);
 
 // The name a #define or #undef line gives: the text of an IDENTIFIER at

@@ -165,3 +165,40 @@ void MacroTable::forEach(Visit&& visit) const {
     for (const Entry& entry : *layer)
       if (entry.second && first(entry)) visit(entry);
 }
+
+// What a header's own #define and #undef lines did between two of its
+// includes (or before the first, or after the last), made up per name, for
+// an includer that takes the header's analysis over in place of reading it
+// again. A name the header defined while it was not defined joins where it
+// is not defined (as the #ifndef around a guard or a first definition would
+// have it); a name it redefined, or took out, is redefined or taken out
+// there as it stands.
+struct SMacroRun {
+  MacroTable defaults;
+  // In the order done; a null definition: taken out.
+  std::vector<std::pair<std::string, std::shared_ptr<const SMacroDefinition>>> forced;
+
+  // One #define (fresh: the name was not defined then) or #undef (null).
+  void note(const std::string& name, std::shared_ptr<const SMacroDefinition> definition, bool fresh);
+  // The header is read: what note needed to look names up goes.
+  void finish() { forcedAt_ = {}; }
+
+ private:
+  std::unordered_map<std::string, size_t> forcedAt_;  // by name, while the header is read
+};
+
+// A header's effect on the table of the file that reads it, in the order of
+// its lines: its runs, and between them the headers it includes.
+struct SMacroEffect {
+  // A run, or null: the next header of its include list (in the include
+  // registry's order, which is the order of its #include lines).
+  std::vector<std::unique_ptr<SMacroRun>> steps;
+
+  void noteDefinition(const std::string& name, std::shared_ptr<const SMacroDefinition> definition, bool fresh);
+  void noteInclude() { steps.emplace_back(); }
+  // The header is read.
+  void finish() {
+    for (auto& run : steps)
+      if (run != nullptr) run->finish();
+  }
+};

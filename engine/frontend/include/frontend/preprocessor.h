@@ -130,13 +130,13 @@ class CPreprocessor {
   // found false: the header was looked for and not found.
   void includeFile(const std::string& path, bool quoted, bool found = true);
   int32_t runIncluded();
-  // The macros a registered header defined, and those of the headers it
-  // includes, join the table in use as a first read would have left them
-  // (a name already defined keeps its definition); each header once a pass.
-  // Each header the pass did not read itself (fresh: the one it just read)
-  // grants the expansion budget its tokens, as a first read does, so that
-  // no file's expansion depends on which file read a header first.
-  void takeOverMacros(int32_t fileNumber, int32_t fresh = -1);
+  // What a registered header did to the macros, and the headers it
+  // includes in their place among its lines, is done again to the table in
+  // use (SMacroEffect): each header once a pass, as its guard would have
+  // it. Each header replayed grants the expansion budget its tokens, as a
+  // first read does, so that no file's expansion depends on which file read
+  // a header first.
+  void replayMacros(int32_t fileNumber);
   // Writes the console line once the expansion budget is spent.
   void reportSpentBudget();
   // acrossLines: the name stands in code, not on a directive's line.
@@ -185,7 +185,9 @@ class CPreprocessor {
   CAnalysisContext& context;
   CIncludeRegistry& includes;
   MacroTable& macros;
-  MacroTable* ownMacros;
+  // An included file's effect, which its #define and #undef lines and its
+  // includes are noted in; null for a project file.
+  SMacroEffect* effect;
   std::deque<uint8_t> openGroups;
   std::deque<uint8_t> groupTaken;
   std::string path;
@@ -200,7 +202,7 @@ class CPreprocessor {
   // Shared by the passes over the project file and the headers it includes.
   CExpansionBudget ownBudget;
   CExpansionBudget& budget;
-  // Per registered header: its macros have reached the table in this pass.
+  // Per registered header: its effect has reached the table in this pass.
   std::vector<bool> ownMacrosTaken;
   std::vector<bool>& macrosTaken;
   CMacroExpander expander;

@@ -73,7 +73,13 @@ class CSourceObject {
   // A project file's by its name; a header's that of the project file whose
   // pass first read it.
   SourceLanguage language = SourceLanguage::Cpp;
+  // A project file's macros: the table in use while it and the headers it
+  // includes are preprocessed. An included file's stays empty.
   MacroTable macros;
+  // An included file's effect on its includer's macros, which an includer
+  // that takes its analysis over replays (see SMacroEffect); empty for a
+  // project file.
+  SMacroEffect macroEffect;
 
  protected:
   // The message number the failure line begins with.
