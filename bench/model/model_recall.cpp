@@ -112,8 +112,8 @@ int groupOfElementKind(int kind) {
 }
 
 // Names compared without blanks and without the word operator: ctags writes
-// "operator ()", clang "operator()", the model "()"; ctags "operator bool",
-// the model "bool".
+// "operator ()", clang "operator()", the model "()"; a conversion is
+// "operator bool" to all three.
 std::string normalName(std::string name) {
   if (name.rfind("operator", 0) == 0 && name.size() > 8 && !std::isalnum(static_cast<unsigned char>(name[8])) &&
       name[8] != '_')
@@ -215,14 +215,10 @@ void collect(const CClassRecord& element, Held& held, PathForms& paths, Nameless
         }
     }
     const bool empty = child->name.empty();
-    // A conversion operator is named by its type: operator bool is "bool".
     const CSourceUnit* first = child->firstUnit();
-    const bool conversion =
-        first != nullptr && std::any_of(first->tokens.begin(), first->tokens.end(),
-                                        [&](int token) { return (*first->tokenVector)[token].type == WORD_OPERATOR; });
     const std::string home = first != nullptr ? first->filePath() : std::string();
     const bool keyword = isCFile(hostPathOf(home), headersAsC) ? isCKeywordName(child->name.str()) : isKeywordName(child->name.str());
-    if ((empty || (keyword && !conversion)) && child->kind != UNIT_GLOBAL_VARIABLE &&
+    if ((empty || keyword) && child->kind != UNIT_GLOBAL_VARIABLE &&
         child->kind != UNIT_GLOBAL_FUNCTION && child->kind != UNIT_NAMESPACE) {
       ++(empty ? nameless.empty : nameless.keyword);
       std::string where;

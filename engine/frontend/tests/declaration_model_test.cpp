@@ -39,7 +39,7 @@ TEST(DeclarationModel, MembersDefinedOutsideTheirClass) {
       {"template<class T> void A<T>::f() { }\ntemplate<class T> class A { void f(); };", "4 A\n18 A::f\n"},
       {"template<class T> A<T>::A() : v(0) { }\ntemplate<class T> class A { A(); };", "4 A\n18 A::A\n"},
       {"template<class T> A<T>::~A() { }", "55 A\n18 A::~A\n"},
-      {"template<class T> A<T>::operator bool() const { return true; }", "55 A\n18 A::bool\n"},
+      {"template<class T> A<T>::operator bool() const { return true; }", "55 A\n18 A::operator bool\n"},
       {"template<class T> A<T>& A<T>::operator=(const A& o) { return *this; }", "55 A\n18 A::=\n"},
       {"template<> void A<int>::f() { }", "55 A\n18 A::f\n"},
       {"template<class T> template<class U> void A<T>::g(U u) { }", "55 A\n18 A::g\n"},

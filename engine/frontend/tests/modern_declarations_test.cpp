@@ -143,7 +143,7 @@ TEST(ModernDeclarations, InitialisersTypesAndNames) {
       {"template <class T> using Vec = std::vector<T>;", "12 Vec\n"},
       {"struct S { using size_type = unsigned; };", "5 S\n12 S::size_type\n"},
       {"struct C { operator const std::string&() const; operator bool() const; };",
-       "5 C\n18 C::bool\n18 C::conststd::string&\n"},
+       "5 C\n18 C::operator bool\n18 C::operator const std::string&\n"},
       {"long double operator\"\" _km(long double);", "18 \"\"_km\n"},
       {"constexpr S operator\"\"sv(const char* s, unsigned n) noexcept;", "18 \"\"sv\n"},
       {"int operator\"\"_w(unsigned long long);", "18 \"\"_w\n"},
@@ -160,16 +160,47 @@ TEST(ModernDeclarations, InitialisersTypesAndNames) {
   EXPECT_MODELS(cases);
 }
 
+// What a compiler reads: a brace initialiser after a declarator of an
+// elaborated type ends a variable, whose first name is its class, not a
+// macro word before a class's name; a conversion is named operator and its
+// type as written, in its class's scope; a < after a parenthesis inside
+// template arguments is a comparison.
+TEST(ModernDeclarations, ReadAsACompilerReadsThem) {
+  const ProbeCase cases[] = {
+      {"class Conn { struct sockaddr_storage localAddr{}; struct sockaddr_storage remote{ }; };",
+       "4 Conn\n12 Conn::localAddr\n12 Conn::remote\n"},
+      {"struct Node *head{nullptr};", "12 head\n"},
+      {"static struct Pair pairs[2]{};", "12 pairs\n"},
+      {"struct Point origin{1, 2};", "12 origin\n"},
+      {"struct Point p{.x = 1, .y = {2}};", "12 p\n"},
+      {"enum Mode mode{};", "12 mode\n"},
+      // A class body declares members: the name before it is the class's.
+      {"struct EXPORT Widget { int size; };", "5 Widget\n12 Widget::size\n"},
+      {"struct EXPORT Widget { void draw() {} };", "5 Widget\n18 Widget::draw\n"},
+      {"struct EXPORT Widget { public: };", "5 Widget\n"},
+      {"class C { operator const int64_t&() const; operator unsigned long() const; };",
+       "4 C\n18 C::operator const int64_t&\n18 C::operator unsigned long\n"},
+      {"class Conn { class Name { operator std::string() const; }; };\n"
+       "Conn::Name::operator std::string() const { return {}; }",
+       "4 Conn\n4 Conn::Name\n18 Conn::Name::operator std::string\n"},
+      {"template <class A, class B> std::conditional_t<sizeof(A) < sizeof(B), A, B> Narrow(A a, B b);",
+       "18 Narrow\n"},
+      {"std::enable_if_t<(N < 4) && sizeof(T) < 8, int> small;", "12 small\n"},
+      {"Table<static_cast<int>(Size::Big), Cell> grid;", "12 grid\n"},
+  };
+  EXPECT_MODELS(cases);
+}
+
 TEST(ModernDeclarations, NamesThroughTemplateIdsAndFriends) {
   const ProbeCase cases[] = {
       {"template <class M> class Diag : public internal::base<Diag<M>>::type { int m; };", "4 Diag\n12 Diag::m\n"},
       {"struct S : A<T>::template R<int>, B { int m; };", "5 S\n12 S::m\n"},
       {"struct M { operator Matcher<T>() const; operator Action<R(Args...)>() &&; };",
-       "5 M\n18 M::Action<R(Args...)>\n18 M::Matcher<T>\n"},
+       "5 M\n18 M::operator Action<R(Args...)>\n18 M::operator Matcher<T>\n"},
       {"struct G { operator ::testing::Matcher<F>() const; operator ::ns::Big() const { return 0; } };",
-       "5 G\n18 G::::ns::Big\n18 G::::testing::Matcher<F>\n"},
+       "5 G\n18 G::operator ::ns::Big\n18 G::operator ::testing::Matcher<F>\n"},
       {"struct K { constexpr operator T const&() const& noexcept; operator T const*() const; };",
-       "5 K\n18 K::Tconst&\n18 K::Tconst*\n"},
+       "5 K\n18 K::operator T const&\n18 K::operator T const*\n"},
       {"struct L { std::type_info const& type() const noexcept override; };", "5 L\n18 L::type\n"},
       {"struct I { friend iterator operator+(const iterator& a, int n) { return a; } };", "5 I\n18 I::+\n"},
       // A friend type declares no variable.
@@ -339,9 +370,10 @@ TEST(ModernDeclarations, RestrictQualifiers) {
 
 TEST(ModernDeclarations, ConversionsToMemberAliasesAndPointersToMembers) {
   const ProbeCase cases[] = {
-      {"struct Ref { using value_t = int; operator value_t() const; };", "5 Ref\n12 Ref::value_t\n18 Ref::value_t\n"},
+      {"struct Ref { using value_t = int; operator value_t() const; };",
+       "5 Ref\n18 Ref::operator value_t\n12 Ref::value_t\n"},
       {"struct Ref { using value_t = int; operator value_t() const; };\nRef::operator value_t() const { return 0; }",
-       "5 Ref\n12 Ref::value_t\n18 Ref::value_t\n"},
+       "5 Ref\n18 Ref::operator value_t\n12 Ref::value_t\n"},
       {"int PM::* p;", "12 p\n"},
       {"struct S { int Outer::Inner::* member; const char* PM::* name; };", "5 S\n12 S::member\n12 S::name\n"},
       {"int (PM::*pmf)(int) = &PM::f;", "12 pmf\n"},

@@ -573,25 +573,25 @@ handlerDeclarator
 // ---------------------------------------------------------------------------
 // Conversion and new-expression type-ids
 
-// The type's text joined without blanks: unsignedlong, constchar*, ns::Buffer*,
-// constns::Buffer&, ::ns::Buffer, Tconst&.
+// The type's text as written, a blank only between two words: unsigned
+// long, const char*, ns::Buffer*, const ns::Buffer&, ::ns::Buffer, T const&.
 conversionTypeId returns [std::string text]
 { UnitTokenList indices; int cv = 0; }
     : ( cvQualifier ( CLCL | IDENTIFIER ) ) => cv=cvQualifier { indices.push_back(cv); }
       ( cl:CLCL { indices.push_back(indexOf(cl)); } )? ( nestedNameQualifiers[indices] )?
       conversionTypeName[indices] conversionDeclarator[indices]
-        { text = joinText(indices); }
+        { text = joinWords(indices); }
     | ( typeSpecifierSeq ptrOperatorTokens ) => indices=typeSpecifierSeq
       ( appendPtrOperatorTokens[indices] )+
-        { text = joinText(indices); }
+        { text = joinWords(indices); }
     | indices=typeSpecifierSeq
-        { text = joinText(indices); }
+        { text = joinWords(indices); }
     | gl:CLCL { indices.push_back(indexOf(gl)); } ( nestedNameQualifiers[indices] )? conversionTypeName[indices]
       ( cv=cvQualifier { indices.push_back(cv); } )? conversionDeclarator[indices]
-        { text = joinText(indices); }
+        { text = joinWords(indices); }
     | ( classKey | WORD_ENUM )? ( nestedNameQualifiers[indices] )? conversionTypeName[indices]
       ( cv=cvQualifier { indices.push_back(cv); } )? conversionDeclarator[indices]
-        { text = joinText(indices); }
+        { text = joinWords(indices); }
     ;
 
 // The named type of a conversion: a name or a template-id (operator
@@ -969,7 +969,8 @@ templateArgumentList
 // Names, type-ids, parameters, member initialisers
 
 // The name as the system shows it: Map<int,Foo>, ~Foo, the operator's
-// spelling (new []) or the conversion's type (int, ::ns::T).
+// spelling (new []) or, for a conversion, operator and the type as written
+// (operator int, operator const ::ns::T&).
 unqualifiedId returns [std::string text]
 { UnitTokenList indices; }
     : ( IDENTIFIER LT_ ) => indices=templateId { text = joinText(indices); }
@@ -978,7 +979,7 @@ unqualifiedId returns [std::string text]
     | NEGATE dtor:IDENTIFIER { text = "~" + dtor->getText(); }
     | WORD_OPERATOR
       ( text=overloadableOperator
-      | text=conversionTypeId
+      | text=conversionTypeId { text = "operator " + text; }
       | STRINGS { text = "\"\""; } ( suffix:IDENTIFIER { text += suffix->getText(); } )?
       )
     ;

@@ -9,19 +9,34 @@
 
 namespace plotra::parser {
 
+// Whether a < after a token of the type opens template arguments, as a
+// compiler reads it: after a template's name (or the word template, or a
+// named cast); after anything else (a closing parenthesis, a literal) it is
+// a comparison, sizeof(A) < sizeof(B).
+inline bool opensTemplateArguments(int before) {
+  switch (before) {
+    case IDENTIFIER: case WORD_TEMPLATE:
+    case WORD_STATIC_CAST: case WORD_DYNAMIC_CAST: case WORD_REINTERPRET_CAST: case WORD_CONST_CAST:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Where a template argument list whose first argument token is at first
 // closes: the index of its > (>> closes two), a > inside parentheses or
-// brackets closing nothing; 0 when a brace, a semicolon or the end comes
-// first.
+// brackets closing nothing, and a < that does not open arguments of its own
+// opening nothing; 0 when a brace, a semicolon or the end comes first.
 template <class TypeAt>
 int templateArgumentsCloseAt(TypeAt typeAt, int first) {
   int angles = 1;
   int brackets = 0;
-  for (int i = first;; ++i) {
+  int before = LT_;  // the token before the one at i
+  for (int i = first;; before = typeAt(i), ++i) {
     const int type = typeAt(i);
     switch (type) {
       case LT_:
-        if (brackets == 0) ++angles;
+        if (brackets == 0 && opensTemplateArguments(before)) ++angles;
         break;
       case GT:
       case RS:

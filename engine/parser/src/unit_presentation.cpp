@@ -75,17 +75,6 @@ Word wordOf(const char* text, bool cLanguage) {
 
 bool isClassKey(int type) { return type == WORD_CLASS || type == WORD_STRUCT || type == WORD_UNION; }
 
-bool isPointerOperator(int type) {
-  switch (type) {
-    case STAR: case AND: case ANDAND:
-    case WORD__CDECL: case WORD___CDECL: case WORD__FASTCALL: case WORD___FASTCALL: case WORD__STDCALL:
-    case WORD___STDCALL:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Whether a token may end the type in front of a declarator.
 bool endsType(int type) {
   switch (type) {
@@ -177,6 +166,13 @@ class CPresenter {
     if (options_.leftOut != nullptr)
       for (int position : *options_.leftOut)
         if (position == first_) ++first_;
+    elaboratedVariable_ = elaboratedBraceInitialised();
+    // A variable's specifiers are its own, and a name before its own name
+    // is its class's, no macro word.
+    if (elaboratedVariable_) {
+      specifiersBeforeClass_ = first_;
+      return true;
+    }
     specifiersBeforeClass_ = specifiersBeforeClassBody();
     wanted |= specifiersBeforeClass_ > first_;
     // The class key stands first, after the names left out before it.
@@ -469,18 +465,81 @@ class CPresenter {
 
   // Whether the unit's body may be a brace initialiser: the unit ends in a
   // name or an array bound and begins with no keyword of a declaration
-  // that has a body of its own.
+  // that has a body of its own, or it declares a variable of an elaborated
+  // type (struct sockaddr_storage addr{}).
   bool braceInitialised() const {
     if (!unit_.hasBody || count_ < first_ + 2 || (types_[count_ - 1] != IDENTIFIER && types_[count_ - 1] != RB))
       return false;
     switch (types_[first_]) {
-      case WORD_CLASS: case WORD_STRUCT: case WORD_UNION: case WORD_ENUM: case WORD_NAMESPACE: case WORD_EXTERN:
+      case WORD_CLASS: case WORD_STRUCT: case WORD_UNION: case WORD_ENUM:
+        return elaboratedVariable_;
+      case WORD_NAMESPACE: case WORD_EXTERN:
       case WORD_TEMPLATE: case WORD_USING: case WORD_TYPEDEF: case WORD_ASM: case WORD__ASM: case WORD___ASM:
       case WORD_CATCH: case WORD_EXPORT:
         return false;
       default:
         return true;
     }
+  }
+
+  // Whether the unit declares a variable of a class or enum type with a
+  // brace initialiser, as a compiler reads struct sockaddr_storage addr{};,
+  // struct Node *head{nullptr}; or static struct Pair pairs[2]{}: after the
+  // specifiers, the key, the type's name (with its scopes), a declarator
+  // (pointers, a name, array bounds) and the body. Without pointers the
+  // first name could be a macro word before a class's name
+  // (struct EXPORT Foo { ... }): the body tells, an initialiser's values
+  // against a class's members. An enum's enumerators look like values, so
+  // an enum takes only an empty body.
+  bool elaboratedBraceInitialised() const {
+    if (!unit_.hasBody) return false;
+    int p = first_;
+    while (p < count_ && (types_[p] == WORD_STATIC || types_[p] == WORD_INLINE || types_[p] == WORD_CONST ||
+                          types_[p] == WORD_VOLATILE || types_[p] == WORD_MUTABLE || types_[p] == WORD_EXTERN ||
+                          words_[p] == kFunctionLike || words_[p] == kStorageLike))
+      ++p;
+    if (p >= count_ || (!isClassKey(types_[p]) && types_[p] != WORD_ENUM)) return false;
+    const bool isEnum = types_[p] == WORD_ENUM;
+    ++p;
+    if (p < count_ && types_[p] == CLCL) ++p;
+    if (p >= count_ || types_[p] != IDENTIFIER || words_[p] != kNoWord) return false;
+    ++p;
+    while (p + 1 < count_ && types_[p] == CLCL && types_[p + 1] == IDENTIFIER) p += 2;
+    bool pointers = false;
+    while (p < count_ &&
+           (isPointerOperator(types_[p]) || (pointers && (types_[p] == WORD_CONST || types_[p] == WORD_VOLATILE)))) {
+      pointers = true;
+      ++p;
+    }
+    if (p >= count_ || types_[p] != IDENTIFIER || words_[p] != kNoWord) return false;
+    ++p;
+    while (p < count_ && types_[p] == LB) {
+      const int close = closing(p, LB, RB);
+      if (close == 0) return false;
+      p = close + 1;
+    }
+    if (p != count_) return false;
+    if (pointers) return true;
+    if (isEnum) return unit_.children.empty();
+    return bodyHoldsValues();
+  }
+
+  // Whether the unit's body holds an initialiser's values rather than a
+  // class's members, each of which ends with ; (a label with :) or has a
+  // body of its own after a declarator (a function, a nested class). The
+  // values' units end with neither: 1, 2 and .a = 1 and the braces of
+  // nested lists ({1, 2}, {3}).
+  bool bodyHoldsValues() const {
+    const TokenVector& file = *unit_.tokenVector;
+    for (const CSourceUnit& child : unit_.children) {
+      if (child.tokens.empty()) continue;
+      const int last = child.tokens.back();
+      if (last < 0 || static_cast<size_t>(last) >= file.size()) return false;
+      const int type = file[static_cast<size_t>(last)].type;
+      if (type == SEMI || type == COLON) return false;
+      if (child.hasBody && type != COMMA && type != ASSIGN) return false;
+    }
+    return true;
   }
 
   // Whether a presented token before the given one names a type (inline
@@ -674,6 +733,7 @@ class CPresenter {
   bool placeholders_ = false;     // an auto follows a name or template-id that may constrain it
   std::vector<bool> skipped_;    // by position: tokens a rule above has passed over
   int specifiersBeforeClass_ = 0;  // leading specifiers of a class definition, passed over
+  bool elaboratedVariable_ = false;  // a variable of a class or enum type, brace initialised
 };
 
 }  // namespace

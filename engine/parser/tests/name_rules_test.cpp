@@ -115,9 +115,9 @@ TEST(NameRules, UnqualifiedIdTexts) {
       {"~ Pair < A , B * >", "~Pair<A,B*>"},
       {"operator new [ ]", "new []"},
       {"operator ( )", "()"},
-      {"operator int", "int"},
-      {"operator const char *", "constchar*"},
-      {"operator Outer :: Inner &", "Outer::Inner&"},
+      {"operator int", "operator int"},
+      {"operator const char *", "operator const char*"},
+      {"operator Outer :: Inner &", "operator Outer::Inner&"},
   };
   for (const auto& [code, text] : cases) {
     UnitSnippet snippet(std::string(code) + " ;");

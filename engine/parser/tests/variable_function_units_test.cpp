@@ -145,12 +145,13 @@ TEST(FunctionUnits, DeclarationsGiveTheirRecords) {
       {INCLASS, "explicit A ( int ) ;", true, "explicit A ( int )", false},
       {INCLASS, "A ( Foo ) ;", true, "A ( Foo )", false},
       {INCLASS, "virtual ~ A ( ) ;", true, "virtual ~A ( )", false},
-      // Operators are named by their spelling, conversions by their type.
+      // Operators are named by their spelling, conversions by operator and
+      // their type.
       {DECLARATION, "Foo operator + ( const Foo & a , const Foo & b ) ;", true,
        "Foo + ( const Foo & a , const Foo & b )", false},
       {INCLASS, "void * operator new [ ] ( size_t n ) ;", true, "void * new [] ( size_t n )", false},
-      {INCLASS, "operator int ( ) const ;", true, "int ( )", false},
-      {DECLARATION, "inline Foo :: operator bool ( ) const {}", true, "inline Foo::bool ( )", false},
+      {INCLASS, "operator int ( ) const ;", true, "operator int ( )", false},
+      {DECLARATION, "inline Foo :: operator bool ( ) const {}", true, "inline Foo::operator bool ( )", false},
       // Pure virtual members: only the literal 0 makes one pure.
       {INCLASS, "virtual void g ( ) const = 0 ;", true, "virtual void g ( )", true},
       {INCLASS, "virtual void g ( ) = 07 ;", true, "virtual void g ( )", false},

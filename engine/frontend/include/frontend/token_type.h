@@ -116,6 +116,18 @@ constexpr bool beginsDeclaration(int code, bool member) {
 constexpr bool isTypeWord(int code) {
   return code >= 0 && code < kTokenTypeCount && token_table_detail::kTable[code].word == KeywordWord::TYPE;
 }
+// The tokens of a pointer operator in a declarator: *, & and && and the
+// calling conventions that stand where they stand.
+constexpr bool isPointerOperator(int code) {
+  switch (code) {
+    case STAR: case AND: case ANDAND:
+    case WORD__CDECL: case WORD___CDECL: case WORD__FASTCALL: case WORD___FASTCALL: case WORD__STDCALL:
+    case WORD___STDCALL:
+      return true;
+    default:
+      return false;
+  }
+}
 // The codes whose tokens carry a text: literals, names and header names.
 constexpr bool carriesText(int code) { return code >= STRINGS && code <= Q_CHAR && code != NEWLINE; }
 

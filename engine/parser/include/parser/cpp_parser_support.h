@@ -205,6 +205,7 @@ class CCppParserSupport : public antlr::LLkParser {
   void copySpan(int from, int to, UnitTokenList& out);
   void splitOffChild(int position) { currentUnit->splitOffChild(position); }
   std::string joinText(const UnitTokenList& indices) const { return joinWithoutBlanks(*currentUnit, indices); }
+  std::string joinWords(const UnitTokenList& indices) const { return joinAsWritten(*currentUnit, indices); }
 
   // Passes over the rest of a template argument list whose < is consumed,
   // up to the > that closes it (>> closes two), without parsing the

@@ -35,6 +35,9 @@ void decideUnit(CSourceUnit& unit, int kind, Record record) {
 
 // The source text of the listed tokens, without blanks between them.
 std::string joinWithoutBlanks(const CSourceUnit& unit, const UnitTokenList& indices);
+// The same with one blank between two words (unsigned long, const T&), as
+// a type is written.
+std::string joinAsWritten(const CSourceUnit& unit, const UnitTokenList& indices);
 
 // Thrown when a unit's parse runs past the guard's bounds. It is not a
 // recognition error, so no rule and no guess catches it: the entry rule
