@@ -191,6 +191,30 @@ TEST(ModernDeclarations, ReadAsACompilerReadsThem) {
   EXPECT_MODELS(cases);
 }
 
+// A member declared and defined with its parameter types written two ways
+// is one element; types that differ stay overloads of their own.
+TEST(ModernDeclarations, ParameterTypesWrittenTwoWaysAreOneType) {
+  const ProbeCase cases[] = {
+      {"struct S { void set(const std::vector<int>& v); };\nvoid S::set(std::vector<int> const & v) {}",
+       "5 S\n18 S::set\n"},
+      {"struct S { struct In {}; void put(S::In a, unsigned b); };\nvoid S::put(In a, unsigned int b) {}",
+       "5 S\n5 S::In\n18 S::put\n"},
+      {"struct S { void g(std::map<int, std::vector<int>> m, const char* const s); };\n"
+       "void S::g(map<int,vector<int> > m, char const* s) {}",
+       "5 S\n18 S::g\n"},
+      {"struct S { void h(const int n, typename T::type t, struct Node* p, long int l, signed s); };\n"
+       "void S::h(int n, T::type t, Node* p, long l, int s) {}",
+       "5 S\n18 S::h\n"},
+      {"namespace ns { struct T {}; void k(ns::T t); }\nvoid ns::k(::ns::T t) {}", "8 ns\n5 ns::T\n18 ns::k\n"},
+      // The pointee's qualifier, a reference's and the words of another type
+      // make overloads.
+      {"void f(int* p);\nvoid f(const int* p);\nvoid f(int& r);\nvoid f(const int& r);", "18 f\n18 f\n18 f\n18 f\n"},
+      {"void f(long a);\nvoid f(long long a);\nvoid f(char a);\nvoid f(signed char a);\nvoid f(unsigned char a);",
+       "18 f\n18 f\n18 f\n18 f\n18 f\n"},
+  };
+  EXPECT_MODELS(cases);
+}
+
 TEST(ModernDeclarations, NamesThroughTemplateIdsAndFriends) {
   const ProbeCase cases[] = {
       {"template <class M> class Diag : public internal::base<Diag<M>>::type { int m; };", "4 Diag\n12 Diag::m\n"},

@@ -1,5 +1,6 @@
 #include "analysis/tree_builder.h"
 
+#include <algorithm>
 #include <list>
 #include <string_view>
 
@@ -64,48 +65,131 @@ uint32_t typedefNameKey(const CSourceUnit& unit, const CSourceUnit& successor) {
   return key != 0 ? key : SToken(0, IDENTIFIER, "", 0).textKey();
 }
 
-// Whether a function unit declares a conversion: operator followed by a
-// type rather than an operator's spelling.
-bool isConversion(const CSourceUnit& unit) {
-  const TokenVector& tokens = *unit.tokenVector;
-  const size_t count = unit.tokens.size();
-  for (size_t p = 0; p + 1 < count; ++p) {
-    if (typeAt(tokens, unit.tokens[p]) != WORD_OPERATOR) continue;
-    const int next = typeAt(tokens, unit.tokens[p + 1]);
-    return next == IDENTIFIER || next == CLCL || next == WORD_CONST || next == WORD_VOLATILE || isTypeWord(next) ||
-           next == WORD_AUTO || next == WORD_CLASS || next == WORD_STRUCT || next == WORD_UNION || next == WORD_ENUM ||
-           next == WORD_TYPENAME;
+bool isQualifier(int type) { return type == WORD_CONST || type == WORD_VOLATILE; }
+
+// The built-in type words of a type written in another order or with words
+// implied (unsigned int and unsigned, long int and long, signed and int)
+// read as one: int is left out beside short, long, signed or unsigned,
+// signed beside anything but char, and the rest stand in code order.
+void normaliseTypeWords(std::vector<const SToken*>& words) {
+  bool sized = false, isChar = false;
+  for (const SToken* word : words) {
+    sized |= word->type == WORD_SHORT || word->type == WORD_LONG || word->type == WORD_SIGNED ||
+             word->type == WORD_UNSIGNED;
+    isChar |= word->type == WORD_CHAR;
   }
-  return false;
+  if (sized) std::erase_if(words, [](const SToken* word) { return word->type == WORD_INT; });
+  if (!isChar && words.size() > 1) std::erase_if(words, [](const SToken* word) { return word->type == WORD_SIGNED; });
+  if (words.size() == 1 && words.front()->type == WORD_SIGNED && !isChar) {
+    static const SToken plainInt(0, WORD_INT, nullptr);
+    words.front() = &plainInt;
+  }
+  std::stable_sort(words.begin(), words.end(), [](const SToken* a, const SToken* b) { return a->type < b->type; });
+}
+
+// Room the types are read into, kept from parameter to parameter.
+struct STypeRoom {
+  std::vector<const SToken*> type;
+  std::vector<const SToken*> front;
+};
+
+// A parameter's type as its key reads it, the same however the type is
+// written: scopes left out (std::string and string, Outer::Inner where the
+// member's class implies Outer), and typename and the keys of elaborated
+// types; the qualifiers of the named type after it (const T& and T const&
+// alike) and those of the parameter itself left out (f(int) and
+// f(const int), f(char*) and f(char* const) declare one function); the
+// built-in type words in one order; >> read as the > > it closes.
+// The type is the first `count` indices of the list.
+void canonicalType(const TokenVector& tokens, const UnitTokenList& indices, size_t count, bool bounded,
+                   STypeRoom& room) {
+  static const SToken closeAngle(0, GT, nullptr);
+  std::vector<const SToken*>& out = room.type;
+  out.clear();
+  for (size_t i = 0; i < count; ++i) {
+    const SToken* token = tokenAt(tokens, indices[i]);
+    if (token == nullptr) continue;
+    const int next = i + 1 < count ? typeAt(tokens, indices[i + 1]) : 0;
+    switch (token->type) {
+      case WORD_TYPENAME: continue;
+      case WORD_CLASS: case WORD_STRUCT: case WORD_UNION: case WORD_ENUM:
+        if (next == IDENTIFIER || next == CLCL) continue;
+        break;
+      case IDENTIFIER:
+        if (next == CLCL) {
+          ++i;  // the scope and its ::
+          continue;
+        }
+        break;
+      case CLCL: continue;  // a global :: or one after template arguments
+      case RS:
+        out.push_back(&closeAngle);
+        out.push_back(&closeAngle);
+        continue;
+      default: break;
+    }
+    out.push_back(token);
+  }
+  // The named type ends at the first pointer operator outside brackets.
+  size_t named = out.size();
+  int depth = 0;
+  for (size_t i = 0; i < out.size() && named == out.size(); ++i) {
+    const int type = out[i]->type;
+    if (type == LT_ || type == LP || type == LB) ++depth;
+    else if (type == GT || type == RP || type == RB) --depth;
+    else if (depth == 0 && isPointerOperator(type)) named = i;
+  }
+  const SToken* isConst = nullptr;
+  const SToken* isVolatile = nullptr;
+  std::vector<const SToken*>& front = room.front;
+  front.clear();
+  depth = 0;
+  for (size_t i = 0; i < named; ++i) {
+    const int type = out[i]->type;
+    if (type == LT_ || type == LP || type == LB) ++depth;
+    else if (type == GT || type == RP || type == RB) --depth;
+    if (depth == 0 && type == WORD_CONST) isConst = out[i];
+    else if (depth == 0 && type == WORD_VOLATILE) isVolatile = out[i];
+    else front.push_back(out[i]);
+  }
+  if (!front.empty() && std::all_of(front.begin(), front.end(), [](const SToken* t) { return isTypeWord(t->type); }))
+    normaliseTypeWords(front);
+  // Without pointers or bounds the qualifiers are the parameter's own.
+  const bool own = named == out.size() && !bounded;
+  if (isConst != nullptr && !own) front.push_back(isConst);
+  if (isVolatile != nullptr && !own) front.push_back(isVolatile);
+  size_t end = out.size();
+  if (!bounded)
+    while (end > named && isQualifier(out[end - 1]->type)) --end;
+  front.insert(front.end(), out.begin() + static_cast<std::ptrdiff_t>(named),
+               out.begin() + static_cast<std::ptrdiff_t>(end));
+  out.swap(front);
 }
 
 // The key a function's parameters file it under: per parameter its type
-// tokens, then its array bounds (an index outside the file adds nothing);
-// empty for no parameters (but for a conversion) and for (void). Made in
-// key, whose room the next function's key takes over.
-void parameterKey(const CSourceUnit& unit, const SFunctionDeclaration& function, std::string& key) {
+// (as canonicalType reads it), then its array bounds (an index outside the
+// file adds nothing); empty for no parameters and for (void). Made in key,
+// whose room the next function's key takes over, with scratch room for the
+// types.
+void parameterKey(const CSourceUnit& unit, const SFunctionDeclaration& function, std::string& key, STypeRoom& room) {
   key.clear();
   const ParameterList& parameters = function.parameters;
-  if (parameters.empty()) {
-    // A conversion is named by its type, which a member alias may name as
-    // well (using value_t = int; operator value_t() const;): it takes the
-    // key of an empty list written out, which no other element has, so that
-    // it lands as a function beside the alias.
-    if (isConversion(unit)) appendSignatureCount(key, 0);
-    return;
-  }
+  if (parameters.empty()) return;
   const TokenVector& tokens = *unit.tokenVector;
   const bool onlyVoid = parameters.size() == 1 && parameters[0].tokens.size() == 1 &&
                         parameters[0].boundTokens == 0 && typeAt(tokens, parameters[0].tokens[0]) == WORD_VOID;
   if (onlyVoid) return;
   appendSignatureCount(key, parameters.size());
   for (const SParameter& parameter : parameters) {
-    // The type's tokens, then the array bounds.
-    size_t count = 0;
-    for (int index : parameter.tokens) count += tokenAt(tokens, index) != nullptr ? 1 : 0;
+    const size_t all = parameter.tokens.size();
+    const size_t typeCount = all - std::min<size_t>(parameter.boundTokens, all);
+    canonicalType(tokens, parameter.tokens, typeCount, typeCount < all, room);
+    size_t count = room.type.size();
+    for (size_t i = typeCount; i < all; ++i) count += tokenAt(tokens, parameter.tokens[i]) != nullptr ? 1 : 0;
     appendSignatureCount(key, count);
-    for (int index : parameter.tokens)
-      if (const SToken* token = tokenAt(tokens, index)) appendSignatureToken(key, *token);
+    for (const SToken* token : room.type) appendSignatureToken(key, *token);
+    for (size_t i = typeCount; i < all; ++i)
+      if (const SToken* token = tokenAt(tokens, parameter.tokens[i])) appendSignatureToken(key, *token);
   }
 }
 
@@ -125,11 +209,12 @@ void CTreeBuilder::noteUnits(CTokenNotes& notes, const UnitList& top, size_t fro
                              const CSourceUnit* successor) {
   std::vector<const UnitList*> pending;
   std::string key;
+  STypeRoom type;
   auto note = [&](const UnitList& units, size_t first, size_t last, const CSourceUnit* after) {
     for (size_t i = first; i < last; ++i) {
       const CSourceUnit& unit = units[i];
       if (const auto* function = unit.detailAs<SFunctionDeclaration>()) {
-        parameterKey(unit, *function, key);
+        parameterKey(unit, *function, key, type);
         if (!key.empty()) notes.add(&unit, kSignatureNote, SToken(0, IDENTIFIER, key.data(), key.size()).textKey());
       } else if (const auto* declaration = unit.detailAs<SDeclaration>()) {
         notes.add(&unit, kTypeNameNote, typeNameKey(unit, *declaration));
