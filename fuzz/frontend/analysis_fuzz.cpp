@@ -94,7 +94,9 @@ void describeNotes(const CTokenNotes& notes, const UnitList& top, std::string& o
     const UnitList& units = *pending.back();
     pending.pop_back();
     for (const CSourceUnit& unit : units) {
-      for (uint32_t topic : {CTreeBuilder::kSignatureNote, CTreeBuilder::kTypeNameNote, CTreeBuilder::kTypedefNameNote})
+      for (uint32_t topic : {CTreeBuilder::kSignatureNote, CTreeBuilder::kTypeNameNote, CTreeBuilder::kTypedefNameNote,
+                            CTreeBuilder::kWrappedTypeNote, CTreeBuilder::kAliasTargetNote,
+                            CTreeBuilder::kAliasPointerNote})
         out += std::to_string(notes.find(&unit, topic)) + ',';
       if (!unit.children.empty()) pending.push_back(&unit.children);
     }

@@ -31,7 +31,9 @@ void describeLines(const CClassRecord& element, std::string& out) {
 // The notes of every unit, depth first.
 void describeNotes(const CTokenNotes& notes, const UnitList& units, std::string& out) {
   for (const CSourceUnit& unit : units) {
-    for (uint32_t topic : {CTreeBuilder::kSignatureNote, CTreeBuilder::kTypeNameNote, CTreeBuilder::kTypedefNameNote})
+    for (uint32_t topic : {CTreeBuilder::kSignatureNote, CTreeBuilder::kTypeNameNote, CTreeBuilder::kTypedefNameNote,
+                            CTreeBuilder::kWrappedTypeNote, CTreeBuilder::kAliasTargetNote,
+                            CTreeBuilder::kAliasPointerNote})
       out += std::to_string(notes.find(&unit, topic)) + ",";
     out += "(";
     describeNotes(notes, unit.children, out);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "analysis/class_record.h"
+#include "analysis/class_relation_index.h"
 #include "frontend/source_unit.h"
 #include "frontend/unit_kind.h"
 #include "frontend/unit_text.h"
@@ -34,14 +35,6 @@ std::string typeText(const CSourceUnit& unit, const UnitTokenList& tokens) {
   }
 }
 
-const CClassRecord* findChild(const CClassRecord* scope, std::string_view name) {
-  if (scope == nullptr || !scope->children) return nullptr;
-  CClassRecord key;
-  key.name = name;
-  auto found = scope->children->find(key);
-  return found != scope->children->end() ? found->get() : nullptr;
-}
-
 // Bit sets of one bit per node.
 class CNodeBits {
  public:
@@ -54,14 +47,6 @@ class CNodeBits {
 };
 
 }  // namespace
-
-const CClassRecord* resolveQualifiedName(const CClassRecord* scope, const SQualifiedName& name) {
-  for (std::string_view part : name.scopes) {
-    scope = findChild(scope, part);
-    if (scope == nullptr) return nullptr;
-  }
-  return findChild(scope, name.name);
-}
 
 bool CMacroRelationGraph::showInheritance() const { return options_ == nullptr || options_->relationShowInheritance; }
 bool CMacroRelationGraph::showReference() const { return options_ == nullptr || options_->relationShowReference; }
@@ -172,38 +157,42 @@ std::string CMacroRelationGraph::memberTypeText(const CClassRecord& member) {
 }
 
 void CMacroRelationGraph::buildLinks() {
+  CTypeNameResolver resolver(*modelRoot_);
   for (size_t i = 0; i < nodes_.size(); ++i) {
     SRelationNode& node = nodes_[i];
     node.index = static_cast<int>(i);
     const CClassRecord& element = *node.model.element;
-    if (!element.definitions.empty()) addBaseLinks(node, element);
+    if (!element.definitions.empty()) addBaseLinks(node, element, resolver);
     addReferenceLinks(node, element);
   }
 }
 
-void CMacroRelationGraph::addBaseLinks(SRelationNode& node, const CClassRecord& element) {
+void CMacroRelationGraph::addBaseLinks(SRelationNode& node, const CClassRecord& element, CTypeNameResolver& resolver) {
   // Only a class head carries bases; an element merged with a unit of
   // another kind reads none.
   const SClassHead* head = element.definitions.front()->detailAs<SClassHead>();
   if (head == nullptr) return;
   for (const SBaseSpecifier& base : head->bases) {
-    if (SRelationNode* found = findBaseNode(element, base.name))
+    if (SRelationNode* found = findBaseNode(element, base.name, resolver))
       node.inheritance.push_back({found, base.access, base.isVirtual});
   }
 }
 
-SRelationNode* CMacroRelationGraph::findBaseNode(const CClassRecord& element, const SQualifiedName& base) {
+SRelationNode* CMacroRelationGraph::findBaseNode(const CClassRecord& element, const SQualifiedName& base,
+                                                 CTypeNameResolver& resolver) {
   // A base written with template arguments (TBase<int>) names the class
   // TBase. It is looked up as C++ looks it up: in the scope around the class,
-  // then in each scope around that one out to the file scope; ::N::B from
-  // the file scope only.
-  SQualifiedName name = base;
-  name.name = name.name.view().substr(0, name.name.view().find('<'));
-  const CClassRecord* found = nullptr;
-  for (const CClassRecord* scope = base.isRelative ? element.parent : nullptr; scope != nullptr && found == nullptr;
-       scope = scope->parent)
-    found = resolveQualifiedName(scope, name);
-  if (found == nullptr) found = resolveQualifiedName(modelRoot_, name);
+  // then in each scope around that one out to the file scope, each with the
+  // bases and using-declarations it has; ::N::B from the file scope only. A
+  // base named through an alias (using Base = TBase<int>; typedef) derives
+  // from the class the alias names.
+  std::string name = base.isRelative ? std::string() : std::string("::");
+  for (std::string_view scope : base.scopes) name.append(scope).append("::");
+  const std::string_view written = base.name.view();
+  name += written.substr(0, written.find('<'));
+  const CClassRecord* scope = element.parent != nullptr ? element.parent : modelRoot_;
+  bool pointer = false;
+  const CClassRecord* found = resolver.classFor(resolver.resolveTypeName(*scope, name), pointer);
   return found != nullptr ? findNode(found) : nullptr;
 }
 

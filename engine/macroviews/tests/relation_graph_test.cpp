@@ -55,6 +55,17 @@ class CGraphFixture {
     for (const SRelationNode& node : graph.nodes()) names.push_back(node.model.element->name.str());
     return names;
   }
+  // Each class's users, by name, in order; a user through a pointer,
+  // reference or wrapper marked *.
+  std::map<std::string, std::vector<std::string>> users() {
+    std::map<std::string, std::vector<std::string>> users;
+    for (const SRelationNode& node : graph.nodes())
+      for (const SReferenceLink& link : node.references)
+        users[node.model.element->name.str()].push_back(link.user->model.element->name.str() +
+                                                         (link.secondSet != 0 ? "*" : ""));
+    for (auto& [name, list] : users) std::sort(list.begin(), list.end());
+    return users;
+  }
   // The placement order as names, "|" for a row break.
   std::string placement() {
     std::string text;
@@ -85,13 +96,27 @@ const char kFamily[] =
     "class U { B value; B* pointer; };\n"
     "class Outer { class Inner : public B { }; struct Data { int n; }; };\n";
 
-TEST(RelationGraphModel, BasesWithTemplateArgumentsOrScopesLinkTheirClass) {
-  // Names are looked up in every scope around the class, inside out.
+TEST(RelationGraphModel, BasesWithTemplateArgumentsScopesOrAliasesLinkTheirClass) {
+  // Names are looked up in every scope around the class, inside out; a base
+  // named through an alias derives from the class the alias names.
   CGraphFixture fixture(
       "namespace Outer { namespace N { template <class T> class TBase { }; class Plain { }; }\n"
       "  namespace Inner { class D : public N::TBase<int> { }; class E : N::Plain { }; } }\n"
       "template <class T> class Mixin { };\n"
-      "class F : public Mixin<F>, public Outer::N::TBase<Mixin<int> > { };\n");
+      "class F : public Mixin<F>, public Outer::N::TBase<Mixin<int> > { };\n"
+      "template <class P> class FeedbackPacket { };\n"
+      "class Ps { };\n"
+      "using PsPacket = FeedbackPacket<Ps>;\n"
+      "typedef FeedbackPacket<int> IntPacket;\n"
+      "namespace n { class Base { }; using Alias = Base; }\n"
+      "struct Holder { typedef n::Alias Inner; };\n"
+      "class X : public PsPacket { };\n"
+      "class Y : IntPacket { };\n"
+      "class Z : public n::Alias { };\n"
+      "class W : public Holder::Inner { };\n"
+      "template <class T> using PacketOf = FeedbackPacket<T>;\n"
+      "class V : public PacketOf<Ps> { };\n"
+      "using Loop = Loop2;\nusing Loop2 = Loop;\nclass L : public Loop { };\n");
   struct SCase {
     const char* derived;
     std::vector<std::string> bases;
@@ -99,6 +124,12 @@ TEST(RelationGraphModel, BasesWithTemplateArgumentsOrScopesLinkTheirClass) {
       {"D", {"TBase"}},
       {"E", {"Plain"}},
       {"F", {"Mixin", "TBase"}},
+      {"X", {"FeedbackPacket"}},
+      {"Y", {"FeedbackPacket"}},
+      {"Z", {"Base"}},
+      {"W", {"Base"}},
+      {"V", {"FeedbackPacket"}},
+      {"L", {}},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.derived);
@@ -107,6 +138,29 @@ TEST(RelationGraphModel, BasesWithTemplateArgumentsOrScopesLinkTheirClass) {
       bases.push_back(link.base->model.element->name.str());
     EXPECT_EQ(bases, c.bases);
   }
+}
+
+TEST(RelationGraphModel, MembersHeldInSmartPointersContainersAndAliasesLinkTheirClass) {
+  CGraphFixture fixture(
+      "class Conn { };\nclass Item { };\nclass Key { };\n"
+      "using ConnPtr = std::shared_ptr<Conn>;\n"
+      "typedef Item* ItemPtr;\n"
+      "class Owner {\n"
+      "  std::unique_ptr<Conn> conn;\n"
+      "  std::vector<std::unique_ptr<Item>> items;\n"
+      "  std::map<Key, Item> byKey;\n"
+      "  std::optional<Key> maybe;\n"
+      "};\n"
+      "class Pool { ConnPtr shared; ItemPtr first; std::array<Conn, 4> fixed; };\n"
+      "class Plain { Conn conn; std::string name; std::weak_ptr<Missing> none; };\n"
+      "class Aliases { using Own = std::unique_ptr<Item>; typedef Conn* Raw; };\n"
+      "namespace mine { template <class T> class vector { }; class Box { vector<Item> v; }; }\n");
+  EXPECT_EQ(fixture.users(), (std::map<std::string, std::vector<std::string>>{
+                       {"Conn", {"Owner*", "Plain", "Pool*"}},
+                       {"Item", {"Owner*", "Pool*"}},
+                       {"Key", {"Owner*"}},
+                       {"vector", {"Box"}},
+                   }));
 }
 
 TEST(RelationGraphModel, AMemberLinksTheClassItsTypeNamesInScope) {
@@ -155,10 +209,8 @@ TEST(RelationGraphModel, AClassInAScopeNeverDeclaredLinksItsMembers) {
       "  Peer* peer;\n"
       "};\n"
       "}\n");
-  std::map<std::string, std::vector<std::string>> users;
-  for (const SRelationNode& node : fixture.graph.nodes())
-    for (const SReferenceLink& link : node.references) users[std::string(node.model.element->name.view())].push_back(std::string(link.user->model.element->name.view()));
-  EXPECT_EQ(users, (std::map<std::string, std::vector<std::string>>{{"Peer", {"Pimpl"}}, {"Pimpl", {"Opener"}}}));
+  EXPECT_EQ(fixture.users(),
+            (std::map<std::string, std::vector<std::string>>{{"Peer", {"Pimpl*"}}, {"Pimpl", {"Opener*"}}}));
 }
 
 TEST(RelationGraphModel, TheCheckFindsALineToANamesakeAndAMissingOne) {

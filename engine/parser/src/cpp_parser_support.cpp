@@ -6,7 +6,7 @@
 #include <antlr/NoViableAltException.hpp>
 
 #include "CppParser.hpp"
-#include "declaration_scans.h"
+#include "parser/declaration_scans.h"
 
 namespace plotra::parser {
 

@@ -5,7 +5,7 @@
 
 #include "frontend/source_unit.h"
 #include "frontend/token_type.h"
-#include "declaration_scans.h"
+#include "parser/declaration_scans.h"
 
 namespace {
 

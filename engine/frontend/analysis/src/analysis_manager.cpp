@@ -679,12 +679,14 @@ void appendUsings(const UnitList& units, std::string& out) {
 }
 
 // What the class relations read of a unit besides the elements, appended
-// to out: a variable's type name and whether a pointer or qualifier
-// follows it, a class head's bases, and the using-declarations and
-// -directives among its children.
+// to out: a variable's type names (STypeNames) and whether a pointer or
+// qualifier follows them, a class head's bases, and the using-declarations
+// and -directives among its children.
 void appendRelationInputs(const CSourceObject& file, const CSourceUnit& unit, std::string& out) {
   if (const auto* declaration = unit.detailAs<SDeclaration>()) {
-    out += std::to_string(file.tokenStore.notes.find(&unit, CTreeBuilder::kTypeNameNote));
+    for (const uint32_t topic : {CTreeBuilder::kTypeNameNote, CTreeBuilder::kWrappedTypeNote,
+                                 CTreeBuilder::kAliasTargetNote, CTreeBuilder::kAliasPointerNote})
+      out += std::to_string(file.tokenStore.notes.find(&unit, topic)) + ',';
     out += declaration->hasDeclaratorPrefix ? '*' : '.';
   }
   if (const auto* head = unit.detailAs<SClassHead>())

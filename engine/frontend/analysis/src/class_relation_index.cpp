@@ -12,19 +12,151 @@
 #include "frontend/source_unit.h"
 #include "frontend/token_type.h"
 #include "frontend/unit_kind.h"
+#include "parser/declaration_scans.h"
 #include "parser/detail_records.h"
+#include "parser/unit_presentation.h"
 
 namespace {
 
 bool isClassKind(int kind) { return kind == UNIT_CLASS || kind == UNIT_STRUCT || kind == UNIT_UNION; }
 
-const SDeclaration* typedDeclaration(const CSourceUnit& unit) {
-  const auto* declaration = unit.detailAs<SDeclaration>();
-  return declaration != nullptr && !declaration->typeNameTokens.empty() ? declaration : nullptr;
+// A type read from a declaration's recorded tokens: its name as written
+// with its scopes (template arguments left out), where the arguments of its
+// last name lie, and whether a pointer, reference or qualifier follows it.
+struct SReadType {
+  std::string name;
+  size_t argumentsFrom = 0, argumentsTo = 0;  // positions in the list; empty when none
+  bool pointer = false;
+};
+
+// The names of standard wrappers that hold a class, and which of their
+// arguments holds it (a map's value).
+int heldArgument(std::string_view name) {
+  static constexpr std::string_view first[] = {
+      "unique_ptr", "shared_ptr", "weak_ptr", "auto_ptr", "optional", "reference_wrapper", "vector", "array",
+      "list", "forward_list", "deque", "set", "multiset", "unordered_set", "unordered_multiset", "stack",
+      "queue", "priority_queue", "valarray"};
+  static constexpr std::string_view second[] = {"map", "multimap", "unordered_map", "unordered_multimap"};
+  if (name.substr(0, 2) == "::") name.remove_prefix(2);
+  if (name.substr(0, 5) == "std::") name.remove_prefix(5);
+  for (std::string_view wrapper : first)
+    if (name == wrapper) return 0;
+  for (std::string_view wrapper : second)
+    if (name == wrapper) return 1;
+  return -1;
 }
 
-}  // namespace
+class CTypeReader {
+ public:
+  CTypeReader(const TokenVector& tokens, const UnitTokenList& list) : tokens_(tokens), list_(list) {}
 
+  int typeAt(size_t position) const {
+    if (position >= list_.size()) return 0;
+    const int index = list_[position];
+    return index >= 0 && static_cast<size_t>(index) < tokens_.size() ? tokens_[static_cast<size_t>(index)].type : 0;
+  }
+
+  // The type written at the positions from..to: after its specifiers, a
+  // named type; false for a built-in type, an enum or anything else.
+  bool read(size_t from, size_t to, SReadType& out) const {
+    out = SReadType();
+    size_t p = from;
+    for (; p < to; ++p) {
+      const int type = typeAt(p);
+      if (type == IDENTIFIER && !isPresentedWord(text(p), false)) break;
+      if (type == CLCL || type == WORD_ENUM || isTypeWord(type)) break;
+    }
+    if (p >= to || typeAt(p) == WORD_ENUM || isTypeWord(typeAt(p))) return false;
+    if (typeAt(p) == CLCL) {
+      out.name = "::";
+      ++p;
+    }
+    for (;;) {
+      if (p >= to || typeAt(p) != IDENTIFIER) return false;
+      out.name += text(p);
+      ++p;
+      out.argumentsFrom = out.argumentsTo = 0;
+      if (p < to && typeAt(p) == LT_) {
+        // A list that a >> closes together with the one around it closes
+        // at the end of what is read.
+        const int close = plotra::parser::templateArgumentsCloseAt(
+            [&](int i) { return static_cast<size_t>(i) < to ? typeAt(static_cast<size_t>(i)) : 0; },
+            static_cast<int>(p + 1));
+        out.argumentsFrom = p + 1;
+        out.argumentsTo = close == 0 ? to : static_cast<size_t>(close);
+        p = close == 0 ? to : static_cast<size_t>(close) + 1;
+      }
+      if (p + 1 < to && typeAt(p) == CLCL && typeAt(p + 1) == IDENTIFIER) {
+        out.name += "::";
+        ++p;
+        continue;
+      }
+      break;
+    }
+    for (; p < to; ++p)
+      out.pointer |= isPointerOperator(typeAt(p)) || typeAt(p) == WORD_CONST || typeAt(p) == WORD_VOLATILE;
+    return true;
+  }
+
+  // The positions of the argument of the given number in from..to, split
+  // at the commas outside brackets and nested argument lists.
+  bool argument(size_t from, size_t to, int number, size_t& first, size_t& end) const {
+    auto at = [&](int i) { return static_cast<size_t>(i) < to ? typeAt(static_cast<size_t>(i)) : 0; };
+    first = from;
+    int before = LT_;
+    for (size_t p = from; p < to; before = typeAt(p), ++p) {
+      const int type = typeAt(p);
+      if (type == LT_ && plotra::parser::opensTemplateArguments(before)) {
+        const int close = plotra::parser::templateArgumentsCloseAt(at, static_cast<int>(p + 1));
+        if (close == 0) break;
+        p = static_cast<size_t>(close);
+      } else if (type == LP || type == LB) {
+        const int close = plotra::parser::closingAt(at, static_cast<int>(p), type, type == LP ? RP : RB);
+        if (close == 0) break;
+        p = static_cast<size_t>(close);
+      } else if (type == COMMA) {
+        if (number-- == 0) {
+          end = p;
+          return end > first;
+        }
+        first = p + 1;
+      }
+    }
+    end = to;
+    return number == 0 && end > first;
+  }
+
+  // The class name a standard wrapper written at from..to holds, through
+  // wrappers within it; empty when it is no wrapper or holds no name.
+  std::string held(size_t from, size_t to, int depth = 0) const {
+    SReadType type;
+    if (depth > 8 || !read(from, to, type)) return {};
+    const int number = heldArgument(type.name);
+    if (number < 0 || type.argumentsTo <= type.argumentsFrom) return {};
+    size_t first = 0, end = 0;
+    if (!argument(type.argumentsFrom, type.argumentsTo, number, first, end)) return {};
+    SReadType inner;
+    if (!read(first, end, inner)) return {};
+    if (heldArgument(inner.name) < 0) return inner.name;
+    return held(first, end, depth + 1);
+  }
+
+ private:
+  const char* text(size_t position) const {
+    const char* written = tokens_[static_cast<size_t>(list_[position])].text();
+    return written != nullptr ? written : "";
+  }
+
+  const TokenVector& tokens_;
+  const UnitTokenList& list_;
+};
+
+uint32_t textKeyOf(const std::string& name) {
+  return name.empty() ? 0 : SToken(0, IDENTIFIER, name.data(), name.size()).textKey();
+}
+
+// The name the declaration's type-name tokens write; 0 when they cannot
+// name a class.
 uint32_t typeNameKey(const CSourceUnit& unit, const SDeclaration& declaration) {
   if (declaration.typeNameTokens.empty()) return 0;
   const TokenVector& tokens = *unit.tokenVector;
@@ -52,18 +184,43 @@ uint32_t typeNameKey(const CSourceUnit& unit, const SDeclaration& declaration) {
     else if (token.type == IDENTIFIER && token.text() != nullptr)
       name += token.text();
   }
-  if (name.empty()) return 0;
-  return SToken(0, IDENTIFIER, name.data(), name.size()).textKey();
+  return textKeyOf(name);
 }
 
-const CClassRecord* CClassRelationIndex::classOf(const CClassRecord* element) {
-  return element != nullptr && isClassKind(element->kind) ? element : nullptr;
+bool hasToken(const TokenVector& tokens, const UnitTokenList& list, int type) {
+  for (const int index : list)
+    if (index >= 0 && static_cast<size_t>(index) < tokens.size() && tokens[static_cast<size_t>(index)].type == type)
+      return true;
+  return false;
+}
+
+}  // namespace
+
+STypeNames typeNamesOf(const CSourceUnit& unit, const SDeclaration& declaration) {
+  STypeNames names;
+  const TokenVector& tokens = *unit.tokenVector;
+  const CTypeReader reader(tokens, declaration.typeTokens);
+  const bool usingAlias = !unit.tokens.empty() && unit.tokens.front() >= 0 &&
+                          static_cast<size_t>(unit.tokens.front()) < tokens.size() &&
+                          tokens[static_cast<size_t>(unit.tokens.front())].type == WORD_USING;
+  names.alias = usingAlias || hasToken(tokens, declaration.typeTokens, WORD_TYPEDEF);
+  if (usingAlias) {
+    // using Name = type;: the type is what the declaration recorded.
+    SReadType type;
+    if (reader.read(0, declaration.typeTokens.size(), type)) {
+      names.typeName = textKeyOf(type.name);
+      names.pointer = type.pointer;
+    }
+  } else {
+    names.typeName = typeNameKey(unit, declaration);
+    names.pointer = declaration.hasDeclaratorPrefix;
+  }
+  if (names.typeName != 0) names.wrapped = textKeyOf(reader.held(0, declaration.typeTokens.size()));
+  return names;
 }
 
 bool CClassRelationIndex::rebuild(const std::atomic<bool>* stop, std::atomic<int>* progress) {
-  usings_.clear();
-  lookups_.clear();
-  names_.clear();
+  resolver_.clear();
   clearUsers(root_);
   std::vector<CClassRecord*> members;
   collect(root_, false, members);
@@ -104,23 +261,99 @@ void CClassRelationIndex::collect(CClassRecord& element, bool inClass, std::vect
 
 void CClassRelationIndex::linkMember(CClassRecord& variable) {
   const CSourceUnit* unit = variable.firstUnit();
-  if (unit == nullptr || variable.parent == nullptr) return;
-  const SDeclaration* declaration = typedDeclaration(*unit);
-  if (declaration == nullptr) return;
-  const CTokenNotes* notes = nullptr;
-  if (notes_ != nullptr)
-    if (const auto file = notes_->find(unit->tokenVector.held()); file != notes_->end() && file->second->taken())
-      notes = file->second;
-  const uint32_t key = notes != nullptr ? notes->find(unit, CTreeBuilder::kTypeNameNote) : typeNameKey(*unit, *declaration);
-  if (key == 0) return;
-  // A short name is kept in the token itself.
-  const SToken token = SToken::withTextKey(0, IDENTIFIER, key);
-  if (token.text() == nullptr) return;
-  CClassRecord* found = const_cast<CClassRecord*>(classOf(resolveTypeName(*variable.parent, token.text())));
+  if (unit == nullptr || variable.parent == nullptr || unit->detailAs<SDeclaration>() == nullptr) return;
+  const STypeNames names = resolver_.namesOf(*unit);
+  if (names.alias || names.typeName == 0) return;
+  bool pointer = names.pointer;
+  CClassRecord* found = const_cast<CClassRecord*>(resolver_.classOfType(*variable.parent, names, pointer));
   if (found == nullptr) return;
   CClassRecord* user = variable.parent;
   SClassUsers& users = found->editUsers();
-  (declaration->hasDeclaratorPrefix ? users.byPointer : users.byValue).insert(user);
+  (pointer ? users.byPointer : users.byValue).insert(user);
+}
+
+STypeNames CTypeNameResolver::namesOf(const CSourceUnit& unit) {
+  const auto* declaration = unit.detailAs<SDeclaration>();
+  if (declaration == nullptr) return {};
+  const CTokenNotes* notes = nullptr;
+  if (notes_ != nullptr)
+    if (const auto file = notes_->find(unit.tokenVector.held()); file != notes_->end() && file->second->taken())
+      notes = file->second;
+  if (notes == nullptr) return typeNamesOf(unit, *declaration);
+  STypeNames names;
+  names.wrapped = notes->find(&unit, CTreeBuilder::kWrappedTypeNote);
+  if (const uint32_t target = notes->find(&unit, CTreeBuilder::kAliasTargetNote)) {
+    names.alias = true;
+    names.typeName = target;
+    names.pointer = notes->find(&unit, CTreeBuilder::kAliasPointerNote) != 0;
+  } else {
+    names.typeName = notes->find(&unit, CTreeBuilder::kTypeNameNote);
+    names.pointer = declaration->hasDeclaratorPrefix;
+  }
+  return names;
+}
+
+namespace {
+
+// A text key's text; a short one is kept in the token itself.
+std::string keyText(uint32_t key) {
+  const SToken token = SToken::withTextKey(0, IDENTIFIER, key);
+  return token.text() != nullptr ? token.text() : "";
+}
+
+}  // namespace
+
+const CClassRecord* CTypeNameResolver::classOfType(const CClassRecord& scope, const STypeNames& names, bool& pointer) {
+  return classOfType(scope, names, pointer, 0);
+}
+
+const CClassRecord* CTypeNameResolver::classFor(const CClassRecord* found, bool& pointer) {
+  return classFor(found, pointer, 0);
+}
+
+const CClassRecord* CTypeNameResolver::classOfType(const CClassRecord& scope, const STypeNames& names, bool& pointer,
+                                                   int depth) {
+  if (depth > kMostAliases) return nullptr;
+  if (names.typeName != 0)
+    if (const CClassRecord* found = classFor(resolveTypeName(scope, keyText(names.typeName)), pointer, depth))
+      return found;
+  // A project's own class of a wrapper's name was found above; else the
+  // standard wrapper holds the class.
+  if (names.wrapped != 0) {
+    bool inner = false;
+    if (const CClassRecord* found = classFor(resolveTypeName(scope, keyText(names.wrapped)), inner, depth)) {
+      pointer = true;
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+const CClassRecord* CTypeNameResolver::classFor(const CClassRecord* found, bool& pointer, int depth) {
+  if (found == nullptr) return nullptr;
+  if (isClassKind(found->kind)) return found;
+  if (found->kind != UNIT_VARIABLE || found->parent == nullptr || depth >= kMostAliases) return nullptr;
+  const CSourceUnit* unit = found->firstUnit();
+  if (unit == nullptr) return nullptr;
+  const STypeNames names = namesOf(*unit);
+  if (!names.alias) return nullptr;
+  // The alias names its type in the scope it stands in.
+  bool throughAlias = names.pointer;
+  const CClassRecord* named = classOfType(*found->parent, names, throughAlias, depth + 1);
+  if (named != nullptr) pointer |= throughAlias;
+  return named;
+}
+
+bool CTypeNameResolver::isAlias(const CClassRecord& element) {
+  if (element.kind != UNIT_VARIABLE) return false;
+  const CSourceUnit* unit = element.firstUnit();
+  return unit != nullptr && namesOf(*unit).alias;
+}
+
+void CTypeNameResolver::clear() {
+  usings_.clear();
+  lookups_.clear();
+  names_.clear();
 }
 
 namespace {
@@ -146,7 +379,7 @@ bool namesAType(int kind) {
 
 }  // namespace
 
-const CClassRecord* CClassRelationIndex::resolveTypeName(const CClassRecord& scope, std::string_view name) {
+const CClassRecord* CTypeNameResolver::resolveTypeName(const CClassRecord& scope, std::string_view name) {
   bool global = false;
   const std::vector<std::string_view> parts = nameParts(name, global);
   if (parts.empty()) return nullptr;
@@ -166,18 +399,18 @@ const CClassRecord* CClassRelationIndex::resolveTypeName(const CClassRecord& sco
   return stepsLeft_ > 0 ? found : nullptr;
 }
 
-const CClassRecord* CClassRelationIndex::resolveParts(const CClassRecord& scope,
+const CClassRecord* CTypeNameResolver::resolveParts(const CClassRecord& scope,
                                                       const std::vector<std::string_view>& parts) {
   const CClassRecord* at = findIn(scope, parts.front());
   for (size_t i = 1; at != nullptr && i < parts.size(); ++i) at = findIn(*at, parts[i]);
   return at;
 }
 
-size_t CClassRelationIndex::SLookupHash::operator()(const SLookupKey& key) const {
+size_t CTypeNameResolver::SLookupHash::operator()(const SLookupKey& key) const {
   return std::hash<std::string_view>()(key.name) * 31 + std::hash<const void*>()(key.scope);
 }
 
-const CClassRecord* CClassRelationIndex::findIn(const CClassRecord& scope, std::string_view name) {
+const CClassRecord* CTypeNameResolver::findIn(const CClassRecord& scope, std::string_view name) {
   if (stepsLeft_ <= 0) {
     partial_ = true;
     return nullptr;
@@ -203,11 +436,11 @@ const CClassRecord* CClassRelationIndex::findIn(const CClassRecord& scope, std::
   return found;
 }
 
-const CClassRecord* CClassRelationIndex::searchIn(const CClassRecord& scope, std::string_view name) {
+const CClassRecord* CTypeNameResolver::searchIn(const CClassRecord& scope, std::string_view name) {
   ++searches_;
   if (scope.children != nullptr) {
     const auto found = scope.children->find(SElementKey{name, {}});
-    if (found != scope.children->end() && namesAType((*found)->kind)) return found->get();
+    if (found != scope.children->end() && (namesAType((*found)->kind) || isAlias(**found))) return found->get();
   }
   const SScopeUsings& usings = usingsOf(scope);
   if (usings.filling) partial_ = true;
@@ -221,7 +454,7 @@ const CClassRecord* CClassRelationIndex::searchIn(const CClassRecord& scope, std
   return nullptr;
 }
 
-const CClassRecord* CClassRelationIndex::resolveWritten(const CClassRecord& scope, const SQualifiedName& written) {
+const CClassRecord* CTypeNameResolver::resolveWritten(const CClassRecord& scope, const SQualifiedName& written) {
   std::vector<std::string_view> parts(written.scopes.begin(), written.scopes.end());
   parts.push_back(written.name.view());
   if (!written.isRelative) return resolveParts(root_, parts);
@@ -241,7 +474,7 @@ std::string writtenText(const SQualifiedName& written) {
 
 }  // namespace
 
-const CClassRelationIndex::SScopeUsings& CClassRelationIndex::usingsOf(const CClassRecord& scope) {
+const CTypeNameResolver::SScopeUsings& CTypeNameResolver::usingsOf(const CClassRecord& scope) {
   auto [kept, added] = usings_.try_emplace(&scope);
   // Made before it is filled: a lookup that comes back to this scope
   // meanwhile finds it empty, and knows it.
@@ -262,7 +495,7 @@ const CClassRelationIndex::SScopeUsings& CClassRelationIndex::usingsOf(const CCl
   return kept->second;
 }
 
-void CClassRelationIndex::readUsings(const CClassRecord& scope, SScopeUsings& found) {
+void CTypeNameResolver::readUsings(const CClassRecord& scope, SScopeUsings& found) {
   std::vector<const SQualifiedName*> bases;
   std::vector<const SQualifiedName*> directives;
   // Each using-declaration and -directive once, where it comes first: the
@@ -292,11 +525,13 @@ void CClassRelationIndex::readUsings(const CClassRecord& scope, SScopeUsings& fo
   }
   const CClassRecord* around = scope.parent != nullptr ? scope.parent : &root_;
   for (const SQualifiedName* base : bases) {
-    // A base is named in the scope around its class (TBase<int> names TBase).
+    // A base is named in the scope around its class (TBase<int> names
+    // TBase), directly or through an alias.
     SQualifiedName name = *base;
     name.name = name.name.view().substr(0, name.name.view().find('<'));
     stepsLeft_ = kLookupSteps;
-    if (const CClassRecord* resolved = classOf(resolveWritten(*around, name)))
+    bool pointer = false;
+    if (const CClassRecord* resolved = classFor(resolveWritten(*around, name), pointer))
       if (resolved != &scope && std::find(found.bases.begin(), found.bases.end(), resolved) == found.bases.end())
         found.bases.push_back(resolved);
   }

@@ -217,7 +217,10 @@ void CTreeBuilder::noteUnits(CTokenNotes& notes, const UnitList& top, size_t fro
         parameterKey(unit, *function, key, type);
         if (!key.empty()) notes.add(&unit, kSignatureNote, SToken(0, IDENTIFIER, key.data(), key.size()).textKey());
       } else if (const auto* declaration = unit.detailAs<SDeclaration>()) {
-        notes.add(&unit, kTypeNameNote, typeNameKey(unit, *declaration));
+        const STypeNames names = typeNamesOf(unit, *declaration);
+        notes.add(&unit, names.alias ? kAliasTargetNote : kTypeNameNote, names.typeName);
+        notes.add(&unit, kWrappedTypeNote, names.wrapped);
+        if (names.alias && names.pointer) notes.add(&unit, kAliasPointerNote, names.typeName);
       }
       const CSourceUnit* next = i + 1 < last ? &units[i + 1] : after;
       if (isScopeKind(unit.kind) && next != nullptr && writtenName(unit).empty())

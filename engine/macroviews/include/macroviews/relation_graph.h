@@ -22,6 +22,7 @@ class CClassRecord;
 class CEngineOptions;
 class CFontSet;
 class CMacroTheme;
+class CTypeNameResolver;
 struct SQualifiedName;
 struct SRelationNode;
 
@@ -199,9 +200,9 @@ class CMacroRelationGraph {
   void routeLinks(const std::vector<std::vector<SRelationNode*>>& rows, std::vector<int>& gaps, int right);
   void buildNodeMembers(SRelationNodeModel& model);
   void buildLinks();
-  void addBaseLinks(SRelationNode& node, const CClassRecord& element);
+  void addBaseLinks(SRelationNode& node, const CClassRecord& element, CTypeNameResolver& resolver);
   void addReferenceLinks(SRelationNode& node, const CClassRecord& element);
-  SRelationNode* findBaseNode(const CClassRecord& element, const SQualifiedName& base);
+  SRelationNode* findBaseNode(const CClassRecord& element, const SQualifiedName& base, CTypeNameResolver& resolver);
   int mergeLabels(SRelationNode& node);
   void setGroup(SRelationNode& node, int label);
   void positionNode(SRelationNodeModel& model, int x, int y);
@@ -224,6 +225,3 @@ class CMacroRelationGraph {
   RECT visible_{0, 0, 0, 0};
 };
 
-// Looks a qualified name up from a scope: each scope name among the current
-// scope's children, then the last name; null when a step fails.
-const CClassRecord* resolveQualifiedName(const CClassRecord* scope, const SQualifiedName& name);

@@ -68,9 +68,18 @@ class CTreeBuilder {
 
   // What the build reads of a file's tokens, under these topics of the
   // file's token notes (CTokenStore::notes): a function's parameter types as
-  // its signature key, the name a declaration's type ends in, and the name a
-  // typedef after a nameless scope gives it.
-  enum NoteTopic : uint32_t { kSignatureNote = 0, kTypeNameNote = 1, kTypedefNameNote = 2 };
+  // its signature key, the name a variable's type is written with, and the
+  // name a typedef after a nameless scope gives it; for the class relations
+  // (STypeNames) the class a standard wrapper of a declaration's type holds,
+  // the name an alias stands for, and whether a pointer follows it.
+  enum NoteTopic : uint32_t {
+    kSignatureNote = 0,
+    kTypeNameNote = 1,
+    kTypedefNameNote = 2,
+    kWrappedTypeNote = 3,
+    kAliasTargetNote = 4,
+    kAliasPointerNote = 5,
+  };
   // Notes them for the file's units; at the end of the file's analysis,
   // while its tokens are unpacked. A file the build meets without notes is
   // noted then (its tokens unpacked for it and packed again after).

@@ -1,6 +1,6 @@
-// Scans over a declaration's tokens that the grammar's helpers and the
-// presentation for the grammar share. Each takes typeAt, the token type at
-// an index, 0 outside the tokens looked at.
+// Scans over a declaration's tokens that the grammar's helpers, the
+// presentation for the grammar and the readers of recorded types share. Each
+// takes typeAt, the token type at an index, 0 outside the tokens looked at.
 #pragma once
 
 #include <antlr/Token.hpp>
