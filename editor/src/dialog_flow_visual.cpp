@@ -1,5 +1,8 @@
 #include "editor/dialog_flow_visual.h"
 
+#include <iterator>
+#include <type_traits>
+
 #include "editor/flow_preview_view.h"
 #include "editor/language.h"
 #include "editor/style_files.h"
@@ -17,19 +20,21 @@ const char* const kFontRows[] = {"Start End", "Processing", "Condition", "Loop",
 constexpr RECT kPreviewPlace{18, 50, 18 + 282, 50 + 605};
 
 // The ratio blocks of the style, by group.
-SFlowRatioStyle& ratioBlock(SFlowStyle& style, int ratio) {
-  return ratio == 0 ? style.Ratio1x : ratio == 1 ? style.Ratio4x : style.Ratio16x;
-}
+SFlowRatioStyle& ratioBlock(SFlowStyle& style, int ratio) { return style.*kFlowRatios[ratio].second; }
 
-CFontSpec& ratioFont(SFlowRatioStyle& block, int row) {
-  switch (row) {
-    case 0: return block.StartEndFont;
-    case 1: return block.ProcessingFont;
-    case 2: return block.ConditionFont;
-    case 3: return block.LoopFont;
-    default: return block.ExplainFont;
-  }
-}
+// The page's controls of the style's members, in the order of the style's
+// member lists.
+const int kColorIds[] = {CDialogFlowVisual::IDC_BACKGROUND, CDialogFlowVisual::IDC_BASIC_LINE,
+                         CDialogFlowVisual::IDC_RETURN_LINE, CDialogFlowVisual::IDC_YES_LINE,
+                         CDialogFlowVisual::IDC_NO_LINE, CDialogFlowVisual::IDC_LOOP_ARROW};
+static_assert(std::size(kColorIds) == std::size(kFlowColors));
+static_assert(std::size(CDialogFlowVisual::kColorRows) == std::size(kFlowColorSets));
+static_assert(std::extent_v<decltype(CDialogFlowVisual::SRatioGroup::fonts)> == std::size(kFlowRatioFonts));
+static_assert(std::size(kFlowRatios) == 3);
+// The number fields edit the sizes and spacing that lead a ratio block's
+// numbers; the arrow size and the explanation mode are lists.
+static_assert(kFlowRatioNumbers[0].second == &SFlowRatioStyle::XSize &&
+              kFlowRatioNumbers[3].second == &SFlowRatioStyle::YSpace);
 
 }  // namespace
 
@@ -131,32 +136,25 @@ const platform::DialogTemplate& CDialogFlowVisual::dialogTemplate() {
 
 CDialogFlowVisual::CDialogFlowVisual(CWnd* parent)
     : CStylePage(dialogTemplate(), parent, {".fcx", "defaultFlow", 208, IDC_REMOVE}, kPreviewPlace) {
-  colorBindings_ = {
-      {IDC_BACKGROUND, [](SFlowStyle& s) -> COLORREF& { return s.BackGroundColor; }},
-      {IDC_BASIC_LINE, [](SFlowStyle& s) -> COLORREF& { return s.NormalLineColor; }},
-      {IDC_RETURN_LINE, [](SFlowStyle& s) -> COLORREF& { return s.ReturnLineColor; }},
-      {IDC_LOOP_ARROW, [](SFlowStyle& s) -> COLORREF& { return s.LoopArrowColor; }},
-      {IDC_YES_LINE, [](SFlowStyle& s) -> COLORREF& { return s.ConditionYesColor; }},
-      {IDC_NO_LINE, [](SFlowStyle& s) -> COLORREF& { return s.ConditionNoColor; }},
-  };
-  SColorSet SFlowStyle::*const sets[4] = {&SFlowStyle::StartEndColor, &SFlowStyle::ProcessingColor,
-                                          &SFlowStyle::ConditionColor, &SFlowStyle::LoopColor};
+  for (size_t i = 0; i < std::size(kFlowColors); ++i)
+    colorBindings_.push_back(
+        {kColorIds[i], [color = kFlowColors[i].second](SFlowStyle& s) -> COLORREF& { return s.*color; }});
   COLORREF SColorSet::*const parts[3] = {&SColorSet::Text, &SColorSet::Border, &SColorSet::Background};
-  for (int r = 0; r < 4; ++r)
+  for (size_t r = 0; r < std::size(kFlowColorSets); ++r)
     for (int c = 0; c < 3; ++c)
-      colorBindings_.push_back({kColorRows[r][c], [set = sets[r], part = parts[c]](SFlowStyle& s) -> COLORREF& {
-                                  return (s.*set).*part;
-                                }});
+      colorBindings_.push_back({kColorRows[r][c], [set = kFlowColorSets[r].second, part = parts[c]](
+                                                      SFlowStyle& s) -> COLORREF& { return (s.*set).*part; }});
   fontBindings_.push_back({kDetailsFont, -1, [](SFlowStyle& s) -> CFontSpec& { return s.AutoDetailsFont; }});
   for (int g = 0; g < 3; ++g) {
-    for (int f = 0; f < 5; ++f)
-      fontBindings_.push_back(
-          {kRatioGroups[g].fonts[f], g, [g, f](SFlowStyle& s) -> CFontSpec& { return ratioFont(ratioBlock(s, g), f); }});
     const SRatioGroup& group = kRatioGroups[g];
-    numberBindings_.push_back({group.xSize, [g](SFlowStyle& s) -> int& { return ratioBlock(s, g).XSize; }});
-    numberBindings_.push_back({group.ySize, [g](SFlowStyle& s) -> int& { return ratioBlock(s, g).YSize; }});
-    numberBindings_.push_back({group.xSpace, [g](SFlowStyle& s) -> int& { return ratioBlock(s, g).XSpace; }});
-    numberBindings_.push_back({group.ySpace, [g](SFlowStyle& s) -> int& { return ratioBlock(s, g).YSpace; }});
+    for (size_t f = 0; f < std::size(kFlowRatioFonts); ++f)
+      fontBindings_.push_back({group.fonts[f], g, [g, font = kFlowRatioFonts[f].second](SFlowStyle& s) -> CFontSpec& {
+                                 return ratioBlock(s, g).*font;
+                               }});
+    const int sizeIds[] = {group.xSize, group.ySize, group.xSpace, group.ySpace};
+    for (size_t n = 0; n < std::size(sizeIds); ++n)
+      numberBindings_.push_back(
+          {sizeIds[n], [g, number = kFlowRatioNumbers[n].second](SFlowStyle& s) -> int& { return ratioBlock(s, g).*number; }});
   }
 
   for (size_t i = 0; i < colorBindings_.size(); ++i)

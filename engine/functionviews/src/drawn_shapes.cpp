@@ -65,21 +65,17 @@ std::vector<SDrawnShape> flowShapes(CFlowChart& chart) {
       continue;
     }
     const SFlowCell& statement = drawn.loop != nullptr ? *drawn.loop : cell;
+    shape.kind = statementKind(statement.kind).shapeName;
     switch (statement.kind) {
       case UNIT_IF:
       case UNIT_ELSE_IF:
-        shape.kind = "decision";
-        shape.lines = chart.cellLines(cell);
-        break;
       case UNIT_SWITCH:
-        shape.kind = "switch";
         shape.lines = chart.cellLines(cell);
         break;
       case UNIT_FOR:
       case UNIT_WHILE:
         // The head; its end writes the step and the view's words.
         if (drawn.loop != nullptr) continue;
-        shape.kind = "loop";
         takeOwnWords(shape, chart.cellLines(cell), {"Endless loop"});
         // A for's step stands in its end, with the view's "For End".
         if (statement.kind == UNIT_FOR)
@@ -89,17 +85,15 @@ std::vector<SDrawnShape> flowShapes(CFlowChart& chart) {
       case UNIT_DO:
         // The loop tests at its end.
         if (drawn.loop == nullptr) continue;
-        shape.kind = "loop";
         shape.words = "Do";
         takeOwnWords(shape, chart.loopEndLines(statement), {});
         break;
       case UNIT_CASE:
       case UNIT_DEFAULT:
-        shape.kind = "case";
         takeOwnWords(shape, chart.cellLines(cell), {"default"});
         break;
       default:
-        shape.kind = beginsWithLabel(cell) ? "label" : "process";
+        if (beginsWithLabel(cell)) shape.kind = "label";
         shape.lines = chart.cellLines(cell);
         break;
     }

@@ -2,7 +2,6 @@
 // their texts, and laid out (flow_layout), with their connectors
 // (flow_router) and what the chart draws.
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -10,18 +9,11 @@
 #include "flow_layout.h"
 #include "flow_router.h"
 #include "functionviews/flow_chart.h"
-#include "parser/detail_records.h"
+#include "host/painter.h"
 
 namespace {
 
 int clampTo(int value, int low, int high) { return std::max(low, std::min(value, high)); }
-
-int cellKindOf(int nodeKind) {
-  if ((nodeKind >= UNIT_IF && nodeKind <= UNIT_SWITCH) || nodeKind == UNIT_CASE || nodeKind == UNIT_DEFAULT ||
-      nodeKind == UNIT_THROW)
-    return nodeKind;
-  return UNIT_EXPRESSION_STATEMENT;
-}
 
 // An else if or else belongs to the if or else if before it, a case to its
 // switch. Broken code can leave them elsewhere: an else if after no if
@@ -32,7 +24,7 @@ void makeCells(const std::vector<SStatementNode>& nodes, std::vector<SFlowCell>&
   cells.reserve(nodes.size());
   bool afterCondition = false;
   for (const SStatementNode& node : nodes) {
-    int kind = cellKindOf(node.kind);
+    int kind = statementKind(node.kind).flow.cell;
     const bool strayCase = (kind == UNIT_CASE || kind == UNIT_DEFAULT) && !inSwitch;
     if (kind == UNIT_ELSE && !afterCondition) {
       makeCells(node.children, cells);
@@ -63,8 +55,6 @@ void sizeCells(SFlowCell& cell, int width, int height) {
   for (SFlowCell& child : cell.children) sizeCells(child, width, height);
 }
 
-const UnitTokenList* detailTokens(const CSourceUnit& unit) { return unit.detailTokens(); }
-
 // Measures lines in a font: the widest (no wider than the limit, when there
 // is one) and the sum of the heights plus 2.
 std::pair<int, int> measureLines(CFontSpec& font, const std::vector<std::string>& lines, int limit) {
@@ -81,45 +71,27 @@ std::pair<int, int> measureLines(CFontSpec& font, const std::vector<std::string>
   return {width, height + 2};
 }
 
+// A hexagon's and a box's text is measured as its lines; a loop's as the
+// larger of its head's and its end's. A condition and a loop without a unit
+// have no text.
 void fitText(CFlowChart& chart, SFlowCell& cell, SFlowRatioStyle& ratio) {
-  auto combine = [&cell](std::pair<int, int> head, std::pair<int, int> end) {
-    cell.textWidth = std::max(head.first, end.first) + 2;
-    cell.textHeight = std::max(head.second, end.second) + 2;
-  };
+  const SStatementKind& row = statementKind(cell.kind);
   const int limit = ratio.TextWidth;
-  switch (cell.kind) {
-    case UNIT_IF:
-    case UNIT_ELSE_IF:
-    case UNIT_SWITCH: {
-      if (cell.units.empty()) break;
-      auto [width, height] = measureLines(ratio.ConditionFont, chart.cellLines(cell), limit);
-      cell.textWidth = width;
-      cell.textHeight = height;  // the line's height and 2
-      break;
-    }
-    case UNIT_FOR:
-    case UNIT_WHILE:
-    case UNIT_DO:
-      if (cell.units.empty()) break;
-      combine(measureLines(ratio.LoopFont, chart.cellLines(cell), limit),
-              measureLines(ratio.LoopFont, chart.loopEndLines(cell), limit));
-      break;
-    case UNIT_CASE:
-    case UNIT_DEFAULT:
-    case UNIT_EXPRESSION_STATEMENT: {
-      auto [width, height] = measureLines(ratio.ProcessingFont, chart.cellLines(cell), limit);
-      cell.textWidth = width;
-      cell.textHeight = height;
-      break;
-    }
-    default:
-      break;
+  CFontSpec& font = ratio.font(row.flow.measuredAs);
+  if (row.flow.shape == FLOW_SHAPE_LOOP && !cell.units.empty()) {
+    const auto [headWidth, headHeight] = measureLines(font, chart.cellLines(cell), limit);
+    const auto [endWidth, endHeight] = measureLines(font, chart.loopEndLines(cell), limit);
+    cell.textWidth = std::max(headWidth, endWidth) + 2;
+    cell.textHeight = std::max(headHeight, endHeight) + 2;
+  } else if ((row.flow.shape == FLOW_SHAPE_HEXAGON && !cell.units.empty()) || row.flow.shape == FLOW_SHAPE_BOX) {
+    const auto [width, height] = measureLines(font, chart.cellLines(cell), limit);
+    cell.textWidth = width;
+    cell.textHeight = height;  // the lines' heights and 2
   }
+  // What a statements cell holds is never drawn.
   if (cell.kind == UNIT_EXPRESSION_STATEMENT) return;
   for (SFlowCell& child : cell.children) fitText(chart, child, ratio);
 }
-
-bool isHexagon(int kind) { return kind == UNIT_IF || kind == UNIT_ELSE_IF || kind == UNIT_SWITCH; }
 
 void growToText(SFlowCell& cell) {
   if (cell.textWidth != 0 && cell.textHeight != 0) {
@@ -127,10 +99,11 @@ void growToText(SFlowCell& cell) {
     cell.height = std::max(cell.height, cell.textHeight + 2);
     // A hexagon's text stands between its slanted sides: it widens until
     // the text fits there too (its line is the text block less the 2).
-    if (isHexagon(cell.kind)) {
+    const SStatementKind* row = findStatementKind(cell.kind);
+    if (row != nullptr && row->flow.shape == FLOW_SHAPE_HEXAGON) {
       const int line = cell.textHeight - 2;
       for (int more = 0; more < 4096; ++more) {
-        const int room = cell.width - 2 - 2 * hexagonTextInset(cell.width - 2, cell.height - 2, line);
+        const int room = cell.width - 2 - 2 * CPainter::hexagonTextInset(cell.width - 2, cell.height - 2, line);
         if (cell.textWidth < room) break;
         ++cell.width;
       }
@@ -161,27 +134,9 @@ void placeReturnCells(SFlowCell& cell, const SFlowCell& end) {
 }  // namespace
 
 bool flowCellShowsChildren(int kind) {
-  switch (kind) {
-    case FLOW_BODY:
-    case UNIT_IF:
-    case UNIT_ELSE_IF:
-    case UNIT_ELSE:
-    case UNIT_FOR:
-    case UNIT_WHILE:
-    case UNIT_DO:
-    case UNIT_SWITCH:
-    case UNIT_CASE:
-    case UNIT_DEFAULT:
-      return true;
-    default:
-      return false;
-  }
-}
-
-int hexagonTextInset(int boxWidth, int boxHeight, int textHeight) {
-  if (boxHeight / 2 == 0) return 0;
-  const double slope = static_cast<double>(boxWidth / 4) / static_cast<double>(boxHeight / 2);
-  return static_cast<int>(std::trunc(slope * (textHeight / 2)));
+  if (kind == FLOW_BODY) return true;
+  const SStatementKind* row = findStatementKind(kind);
+  return row != nullptr && row->flow.showsChildren;
 }
 
 SFlowMetrics::SFlowMetrics(const SFlowRatioStyle& ratio)
@@ -190,30 +145,6 @@ SFlowMetrics::SFlowMetrics(const SFlowRatioStyle& ratio)
       xSpace(clampTo(ratio.XSpace, 0, 4000)),
       ySpace(clampTo(ratio.YSpace, 0, 4000)),
       arrowSize(clampTo(ratio.ArrowSize, 0, 200)) {}
-
-std::string conditionText(const CSourceUnit& unit) {
-  const UnitTokenList* tokens = detailTokens(unit);
-  return tokens != nullptr ? joinTokenText(*unit.tokenVector, *tokens, true) : std::string();
-}
-
-std::string caseText(const CSourceUnit& unit, bool withBlanks) {
-  const UnitTokenList* tokens = detailTokens(unit);
-  return tokens != nullptr ? joinTokenText(*unit.tokenVector, *tokens, withBlanks) : std::string();
-}
-
-std::string forHeaderText(const CSourceUnit& unit, int part) {
-  const SForHeader* header = unit.detailAs<SForHeader>();
-  if (header == nullptr) return "";
-  const UnitTokenList& tokens = part == 0 ? header->initTokens : part == 1 ? header->conditionTokens : header->stepTokens;
-  return joinTokenText(*unit.tokenVector, tokens, true);
-}
-
-std::string returnText(const CSourceUnit& unit) { return conditionText(unit); }
-
-std::string doConditionText(const SFlowCell& cell) {
-  if (cell.units.size() >= 2 && cell.units[1]->kind == UNIT_WHILE) return conditionText(*cell.units[1]);
-  return "";
-}
 
 std::vector<std::string> CFlowChart::cellLines(const SFlowCell& cell) {
   const CSourceUnit* unit = cell.units.empty() ? nullptr : cell.units.front();
@@ -374,38 +305,17 @@ void shiftRect(SFlowBox& r, int dx) {
   r.right += dx;
 }
 
+// Each cell's shape, a loop's end after its head, then the shapes of the
+// children it shows.
 void addShapes(const SFlowCell& cell, std::vector<SFlowShape>& shapes) {
   for (const SFlowCell& k : cell.children) {
-    const SFlowBox box{k.x, k.y, k.x + k.width, k.y + k.height};
-    switch (k.kind) {
-      case UNIT_IF:
-      case UNIT_ELSE_IF:
-      case UNIT_SWITCH:
-        shapes.push_back({FLOW_SHAPE_HEXAGON, box, &k, nullptr});
-        addShapes(k, shapes);
-        break;
-      case UNIT_ELSE:
-        addShapes(k, shapes);
-        break;
-      case UNIT_FOR:
-      case UNIT_WHILE:
-      case UNIT_DO:
-        shapes.push_back({FLOW_SHAPE_LOOP, box, &k, nullptr});
-        for (const SFlowCell& e : k.loopEnd)
-          shapes.push_back({FLOW_SHAPE_LOOP, SFlowBox{k.x, e.y, k.x + e.width, e.y + e.height}, &e, &k});
-        addShapes(k, shapes);
-        break;
-      case UNIT_CASE:
-      case UNIT_DEFAULT:
-        shapes.push_back({FLOW_SHAPE_BOX, box, &k, nullptr});
-        addShapes(k, shapes);
-        break;
-      case UNIT_EXPRESSION_STATEMENT:
-        shapes.push_back({FLOW_SHAPE_BOX, box, &k, nullptr});
-        break;
-      default:
-        break;
-    }
+    const SStatementKind& row = statementKind(k.kind);
+    if (row.flow.shape != FLOW_SHAPE_NONE)
+      shapes.push_back({row.flow.shape, SFlowBox{k.x, k.y, k.x + k.width, k.y + k.height}, &k, nullptr});
+    if (row.flow.shape == FLOW_SHAPE_LOOP)
+      for (const SFlowCell& e : k.loopEnd)
+        shapes.push_back({FLOW_SHAPE_LOOP, SFlowBox{k.x, e.y, k.x + e.width, e.y + e.height}, &e, &k});
+    if (row.flow.showsChildren) addShapes(k, shapes);
   }
 }
 
@@ -458,11 +368,11 @@ SFlowRoute& CFlowChart::addRoute(SFlowRoute route, std::span<const SFlowPoint> p
   return routes.emplace_back(route);
 }
 
-void CFlowChart::addLabel(const std::string& text, const SFlowBox& box, COLORREF color) {
+void CFlowChart::addLabel(const std::string& text, const SFlowBox& box, int line) {
   // A chart writes a handful of words: looked through one by one.
   auto known = std::find(labelTexts.begin(), labelTexts.end(), text);
   if (known == labelTexts.end()) known = labelTexts.insert(known, text);
-  labels.push_back({box, color, static_cast<uint32_t>(known - labelTexts.begin())});
+  labels.push_back({box, static_cast<int8_t>(line), static_cast<uint32_t>(known - labelTexts.begin())});
 }
 
 void CFlowChart::shift(int dx) {

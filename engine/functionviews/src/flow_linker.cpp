@@ -24,19 +24,10 @@
 
 namespace {
 
-bool isJump(int kind) {
-  return kind == UNIT_RETURN || kind == UNIT_CONTINUE || kind == UNIT_BREAK || kind == UNIT_GOTO ||
-         kind == UNIT_THROW;
-}
-int jumpTypeOf(int kind) {
-  switch (kind) {
-    case UNIT_RETURN: return JUMP_RETURN;
-    case UNIT_CONTINUE: return JUMP_CONTINUE;
-    case UNIT_BREAK: return JUMP_BREAK;
-    case UNIT_GOTO: return JUMP_GOTO;
-    case UNIT_THROW: return JUMP_THROW;
-    default: return JUMP_NONE;
-  }
+// The jump a cell of the kind is; JUMP_NONE for the chart's own cells.
+JumpType jumpTypeOf(int kind) {
+  const SStatementKind* row = findStatementKind(kind);
+  return row != nullptr ? row->jump : JUMP_NONE;
 }
 
 // Whether an integer literal's value is other than 0: a digit other than 0
@@ -279,8 +270,8 @@ void collectReturnMarkers(SFlowCell& cell, std::list<SReturnMarker>& markers) {
 // the chain ends; the bound is a safeguard. A link never ends on a jump
 // cell, which is not drawn.
 void followJumps(SFlowCell*& link, int8_t& jump) {
-  for (int steps = 0; link != nullptr && isJump(link->kind) && steps < 1 << 20; ++steps) {
-    if (steps == 0) jump = static_cast<int8_t>(jumpTypeOf(link->kind));
+  for (int steps = 0; link != nullptr && jumpTypeOf(link->kind) != JUMP_NONE && steps < 1 << 20; ++steps) {
+    if (steps == 0) jump = jumpTypeOf(link->kind);
     link = link->next;
   }
 }

@@ -96,8 +96,20 @@ class CFlowPainter {
   HPEN pens_[6];  // by FlowLineKind
   RECT clip_{0, 0, 0, 0};
   HGDIOBJ oldPen_;
-  SColorSet startEndColors_, processingColors_, conditionColors_, switchColors_, caseColors_, loopColors_;
 };
+
+// The colour of a line of the kind (a FlowLineKind), and of the label that
+// names it.
+COLORREF lineColor(const SFlowStyle& style, int line) {
+  switch (line) {
+    case FLOW_LINE_YES: return style.ConditionYesColor;
+    case FLOW_LINE_NO: return style.ConditionNoColor;
+    case FLOW_LINE_LOOP: return style.LoopArrowColor;
+    case FLOW_LINE_JUMP: return style.ReturnLineColor;
+    case FLOW_LINE_THROW: return style.ThrowLineColor;
+    default: return style.NormalLineColor;
+  }
+}
 
 CFlowPainter::CFlowPainter(HDC dc, CFlowChart& chart)
     : dc_(dc),
@@ -106,18 +118,10 @@ CFlowPainter::CFlowPainter(HDC dc, CFlowChart& chart)
       ratio_(*chart.ratioStyle),
       metrics_(*chart.ratioStyle),
       painter_(dc, chart.style->HighColorShading, chart.style->BackGroundColor) {
-  pens_[FLOW_LINE_NORMAL] = CreatePen(PS_SOLID, penWidth_, style_.NormalLineColor);
-  pens_[FLOW_LINE_YES] = CreatePen(PS_SOLID, penWidth_, style_.ConditionYesColor);
-  pens_[FLOW_LINE_NO] = CreatePen(PS_SOLID, penWidth_, style_.ConditionNoColor);
-  pens_[FLOW_LINE_LOOP] = CreatePen(PS_SOLID, penWidth_, style_.LoopArrowColor);
-  pens_[FLOW_LINE_JUMP] = CreatePen(PS_SOLID, penWidth_, style_.ReturnLineColor);
-  pens_[FLOW_LINE_THROW] = CreatePen(PS_SOLID, penWidth_, style_.ThrowLineColor);
+  for (int line = FLOW_LINE_NORMAL; line <= FLOW_LINE_THROW; ++line)
+    pens_[line] = CreatePen(PS_SOLID, penWidth_, lineColor(style_, line));
   oldPen_ = SelectObject(dc_, pens_[FLOW_LINE_NORMAL]);
   GetClipBox(dc_, &clip_);
-  startEndColors_ = style_.StartEndColor;
-  processingColors_ = style_.ProcessingColor;
-  conditionColors_ = switchColors_ = caseColors_ = style_.ConditionColor;
-  loopColors_ = style_.LoopColor;
 }
 
 CFlowPainter::~CFlowPainter() {
@@ -136,7 +140,7 @@ void CFlowPainter::route(const SFlowRoute& route) {
 void CFlowPainter::label(const SFlowLabel& label) {
   if (!shows(label.box)) return;
   CFontScope font(ratio_.ExplainFont, dc_);
-  SetTextColor(dc_, label.color);
+  SetTextColor(dc_, lineColor(style_, label.line));
   writeText(dc_, label.box.left, label.box.top, chart_.text(label));
   SetTextColor(dc_, style_.NormalLineColor);
 }
@@ -144,24 +148,22 @@ void CFlowPainter::label(const SFlowLabel& label) {
 void CFlowPainter::shape(const SFlowShape& shape) {
   if (!shows(shape.box)) return;
   const SBox b = boxOf(shape.box);
+  if (shape.kind == FLOW_SHAPE_TERMINAL) {
+    painter_.drawEllipse(b.x, b.y, b.width, b.height, style_.StartEndColor.Background, style_.StartEndColor.Border);
+    return;
+  }
+  // A loop's end is drawn as its loop.
+  const SColorSet& colors = style_.colors(statementKind((shape.loop != nullptr ? shape.loop : shape.cell)->kind).flow.look);
   switch (shape.kind) {
-    case FLOW_SHAPE_TERMINAL:
-      painter_.drawEllipse(b.x, b.y, b.width, b.height, startEndColors_.Background, startEndColors_.Border);
-      break;
-    case FLOW_SHAPE_HEXAGON: {
-      const SColorSet& colors = shape.cell->kind == UNIT_SWITCH ? switchColors_ : conditionColors_;
+    case FLOW_SHAPE_HEXAGON:
       painter_.drawHexagon(b.x, b.y, b.width, b.height, colors.Background, colors.Border);
       break;
-    }
     case FLOW_SHAPE_LOOP:
-      painter_.drawRoundBox(b.x, b.y, b.width, b.height, loopColors_.Background, loopColors_.Border, 17);
+      painter_.drawRoundBox(b.x, b.y, b.width, b.height, colors.Background, colors.Border, 17);
       break;
-    default: {
-      const bool statements = shape.cell->kind == UNIT_EXPRESSION_STATEMENT;
-      const SColorSet& colors = statements ? processingColors_ : caseColors_;
+    default:
       painter_.drawBox(b.x, b.y, b.width, b.height, colors.Background, colors.Border, false);
       break;
-    }
   }
 }
 
@@ -172,7 +174,7 @@ void CFlowPainter::singleLine(const std::string& text, CFontSpec& font, COLORREF
   CFontScope scope(font, dc_);
   SetTextColor(dc_, color);
   const SIZE size = measure(dc_, text);
-  const int inset = hexagon ? hexagonTextInset(box.width, box.height, size.cy) : 0;
+  const int inset = hexagon ? CPainter::hexagonTextInset(box.width, box.height, size.cy) : 0;
   const int top = box.y + (box.height - size.cy) / 2;
   if (size.cx < box.width - 2 * inset) {
     writeText(dc_, box.x + (box.width - size.cx) / 2, top, text);
@@ -216,7 +218,8 @@ void CFlowPainter::lineList(const std::vector<std::string>& lines, CFontSpec& fo
   }
 }
 
-// The texts of a shape, each within its box.
+// The texts of a shape, each within its box, in its statement's font and
+// colours.
 void CFlowPainter::text(const SFlowShape& shape) {
   if (!shows(shape.box)) return;
   const SFlowCell& k = *shape.cell;
@@ -225,60 +228,55 @@ void CFlowPainter::text(const SFlowShape& shape) {
   if (shape.kind == FLOW_SHAPE_TERMINAL) {
     const char* caption = &k == &chart_.start ? "Start" : "End";
     CFontScope scope(ratio_.StartEndFont, dc_);
-    SetTextColor(dc_, startEndColors_.Text);
+    SetTextColor(dc_, style_.StartEndColor.Text);
     const SIZE size = measure(dc_, caption);
     writeText(dc_, outer.x + (outer.width - size.cx) / 2 + 1, outer.y + (outer.height - size.cy) / 2 + 1, caption);
     return;
   }
+  const SFlowCell& statement = shape.loop != nullptr ? *shape.loop : k;
+  const SStatementKind& row = statementKind(statement.kind);
+  CFontSpec& font = ratio_.font(row.flow.look);
+  const COLORREF color = style_.colors(row.flow.look).Text;
+  // One line alone is written as a single line, more as a list.
+  auto lines = [&](const std::vector<std::string>& texts) {
+    if (texts.size() > 1)
+      lineList(texts, font, color, inner);
+    else if (!texts.empty())
+      singleLine(texts.front(), font, color, inner, false);
+  };
   if (shape.loop != nullptr) {
     // A loop's end: the second half of its loop's texts.
-    const SFlowCell& loop = *shape.loop;
-    const std::vector<std::string> lines = chart_.loopEndLines(loop);
-    if (lines.size() > 1)
-      lineList(lines, ratio_.LoopFont, loopColors_.Text, inner);
-    else if (!lines.empty())
-      singleLine(lines.front(), ratio_.LoopFont, loopColors_.Text, inner, false);
+    lines(chart_.loopEndLines(statement));
     return;
   }
   if (k.units.empty() && k.kind != UNIT_DO && k.kind != UNIT_DEFAULT) return;
   switch (k.kind) {
     case UNIT_IF:
     case UNIT_ELSE_IF:
-      singleLine(chart_.cellLines(k).front(), ratio_.ConditionFont, conditionColors_.Text, inner, true);
-      break;
     case UNIT_SWITCH:
-      singleLine(chart_.cellLines(k).front(), ratio_.ConditionFont, switchColors_.Text, inner, true);
+      singleLine(chart_.cellLines(k).front(), font, color, inner, true);
       break;
-    case UNIT_FOR: {
-      const std::vector<std::string> lines = chart_.cellLines(k);
-      if (lines.size() > 1)
-        lineList(lines, ratio_.LoopFont, loopColors_.Text, inner);
-      else
-        singleLine(lines.front(), ratio_.LoopFont, loopColors_.Text, inner, false);
-      break;
-    }
+    case UNIT_FOR:
     case UNIT_WHILE:
-      singleLine(chart_.cellLines(k).front(), ratio_.LoopFont, loopColors_.Text, inner, false);
-      break;
     case UNIT_DO:
-      singleLine("Do", ratio_.LoopFont, loopColors_.Text, inner, false);
+      lines(chart_.cellLines(k));
       break;
     case UNIT_CASE:
     case UNIT_DEFAULT: {
       const std::string text = chart_.cellLines(k).front();
       std::vector<std::string> parts;
       {
-        CFontScope scope(ratio_.ConditionFont, dc_);
+        CFontScope scope(font, dc_);
         if (measure(dc_, text).cx >= k.width - 2) parts = splitCaseText(dc_, text, k.width - 2);
       }
       if (parts.empty())
-        singleLine(text, ratio_.ConditionFont, caseColors_.Text, inner, false);
+        singleLine(text, font, color, inner, false);
       else
-        lineList(parts, ratio_.ConditionFont, caseColors_.Text, inner);
+        lineList(parts, font, color, inner);
       break;
     }
     case UNIT_EXPRESSION_STATEMENT:
-      lineList(chart_.cellLines(k), ratio_.ProcessingFont, processingColors_.Text, inner);
+      lineList(chart_.cellLines(k), font, color, inner);
       break;
     default:
       break;
@@ -336,32 +334,38 @@ class CFlowDetailBox {
   CPainter painter_;
 };
 
+// The details of a cell: its caption, then its statement's texts.
 std::vector<std::string> detailLines(CFlowChart& chart, const SFlowCell& cell) {
   const CSourceUnit* unit = cell.units.empty() ? nullptr : cell.units.front();
-  if (unit == nullptr) return {};
+  const SStatementKind* row = findStatementKind(cell.kind);
+  if (unit == nullptr || row == nullptr || row->flow.caption == nullptr) return {};
+  std::vector<std::string> lines{row->flow.caption};
   CStatementTexts& texts = chart.texts;
   switch (cell.kind) {
-    case UNIT_IF: return {"If Statement", texts.condition(*unit)};
-    case UNIT_ELSE_IF: return {"Else if Statement", texts.condition(*unit)};
+    case UNIT_IF:
+    case UNIT_ELSE_IF:
+    case UNIT_WHILE:
+    case UNIT_SWITCH:
+      lines.push_back(texts.condition(*unit));
+      break;
     case UNIT_FOR:
-      return {"For Statement", texts.forPart(*unit, 0), texts.forPart(*unit, 1), texts.forPart(*unit, 2)};
-    case UNIT_WHILE: return {"While Statement", texts.condition(*unit)};
-    case UNIT_DO: {
-      std::vector<std::string> lines{"Do-While Statement"};
+      for (int part = 0; part < 3; ++part) lines.push_back(texts.forPart(*unit, part));
+      break;
+    case UNIT_DO:
       if (cell.units.size() >= 2 && cell.units[1]->kind == UNIT_WHILE) lines.push_back(texts.condition(*cell.units[1]));
-      return lines;
-    }
-    case UNIT_SWITCH: return {"Switch Statement", texts.condition(*unit)};
-    case UNIT_CASE: return {"Case Expression", texts.caseLabel(*unit)};
-    case UNIT_DEFAULT: return {"default"};
+      break;
+    case UNIT_CASE:
+      lines.push_back(texts.caseLabel(*unit));
+      break;
     case UNIT_EXPRESSION_STATEMENT: {
-      std::vector<std::string> lines{"Statement(s)"};
       const std::vector<std::string>& own = texts.statements({cell.units.begin(), cell.units.size()});
       lines.insert(lines.end(), own.begin(), own.end());
-      return lines;
+      break;
     }
-    default: return {};
+    default:
+      break;
   }
+  return lines;
 }
 
 // The cell under the point: children first, then a loop's end, then the
@@ -374,17 +378,10 @@ SFlowCell* findCell(SFlowCell& cell, int px, int py) {
       if (SFlowCell* found = findCell(child, px, py)) return found;
   if (!cell.loopEnd.empty())
     if (SFlowCell* found = findCell(cell.loopEnd.front(), px, py)) return found;
-  switch (cell.kind) {
-    case FLOW_BODY:
-    case UNIT_ELSE:
-    case UNIT_BREAK:
-    case UNIT_CONTINUE:
-    case UNIT_GOTO:
-    case UNIT_THROW:
-      return nullptr;
-    default:
-      break;
-  }
+  if (cell.kind == FLOW_BODY) return nullptr;
+  if (const SStatementKind* row = findStatementKind(cell.kind);
+      row != nullptr && row->flow.shape == FLOW_SHAPE_NONE && row->jump != JUMP_RETURN)
+    return nullptr;
   if (cell.x <= px && px <= cell.x + cell.width && cell.y <= py && py <= cell.y + cell.height) return &cell;
   return nullptr;
 }
@@ -443,11 +440,7 @@ void CFlowChart::paintDetails(bool below) {
   if (hoveredCell_ != nullptr) {
     const SFlowCell& cell = *hoveredCell_;
     lines = detailLines(*this, cell);
-    if (cell.kind == UNIT_IF || cell.kind == UNIT_ELSE_IF || cell.kind == UNIT_SWITCH || cell.kind == UNIT_CASE ||
-        cell.kind == UNIT_DEFAULT)
-      colors = &style->ConditionColor;
-    else if (isLoop(cell.kind))
-      colors = &style->LoopColor;
+    if (const SStatementKind* row = findStatementKind(cell.kind)) colors = &style->colors(row->flow.look);
     px = below ? cell.x : cell.x + cell.width + 10;
     py = below ? cell.y + cell.height + 10 : cell.y;
   } else if (hoveredMarker_ != nullptr) {

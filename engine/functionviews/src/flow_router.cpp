@@ -276,9 +276,10 @@ void CFlowRouter::findEntry(SLink& link) {
   link.entryBand = columns_.blockOf(t) - 1;
 }
 
+// Which links keep the plain shapes of the grid, by the cell they lead to;
+// every other runs in the strips and bands (FORM_STRIP) and must find where
+// it enters its target.
 void CFlowRouter::classify(SLink& link) {
-  const SFlowCell& s = *link.source;
-  const SFlowCell* t = link.target;
   link.form = FORM_STRIP;
   switch (link.role) {
     case ROLE_BACK:
@@ -287,59 +288,118 @@ void CFlowRouter::classify(SLink& link) {
     case ROLE_FAN:
       link.form = FORM_DOWN;
       return;
+    case ROLE_YES:
+      classifyYes(link);
+      break;
+    case ROLE_NO:
+      classifyNo(link);
+      break;
+    case ROLE_CASE:
+      classifyCase(link);
+      break;
+    default:
+      classifyOnward(link);
+      break;
+  }
+  if (link.form == FORM_STRIP) {
+    findEntry(link);
+    if (link.entry == ENTRY_NONE) link.form = FORM_NONE;
+  }
+}
+
+// A yes branch leaves left: into the first cell of its branch, or down out
+// of an empty one.
+void CFlowRouter::classifyYes(SLink& link) const {
+  const SFlowCell& s = *link.source;
+  const SFlowCell* t = link.target;
+  const SFlowColumn* branch = columns_.held(&s);
+  link.side = FLOW_LEFT;
+  if (branch != nullptr && !branch->blocks.empty() && t == branch->blocks.front()) {
+    link.form = FORM_FIRST;
+  } else if (branch != nullptr && branch->blocks.empty() && t == fallOut(*branch)) {
+    link.form = FORM_DOWN;
+  } else if (branch == nullptr) {
+    // Out of an empty branch: where its column would fall out of the
+    // chain's block.
+    const SFlowColumn* column = columns_.columnOf(&s);
+    if (column != nullptr && t == fallFrom(*column, columns_.blockOf(&s))) link.form = FORM_DOWN;
+  }
+}
+
+// A no branch leaves right: to the next element of its chain, into the
+// first cell of its else, or down past the chain.
+void CFlowRouter::classifyNo(SLink& link) const {
+  const SFlowCell& s = *link.source;
+  const SFlowCell* t = link.target;
+  link.side = FLOW_RIGHT;
+  const SFlowColumn* column = columns_.columnOf(&s);
+  if (column == nullptr) return;
+  const std::vector<SFlowCell>& siblings = column->owner->children;
+  const size_t i = static_cast<size_t>(&s - siblings.data());
+  const SFlowCell* following = i + 1 < siblings.size() ? &siblings[i + 1] : nullptr;
+  if (following != nullptr && following->kind == UNIT_ELSE_IF && t == following) {
+    link.form = FORM_CHAIN;
+  } else if (following != nullptr && following->kind == UNIT_ELSE) {
+    // Down past an else only when it has nothing to draw.
+    const SFlowColumn* branch = columns_.held(following);
+    const bool empty = branch == nullptr || branch->blocks.empty();
+    if (!empty && t == branch->blocks.front()) link.form = FORM_CHAIN;
+    else if (empty && t == fallFrom(*column, columns_.blockOf(&s))) link.form = FORM_DOWN;
+  } else if ((following == nullptr || following->kind != UNIT_ELSE_IF) &&
+             t == fallFrom(*column, columns_.blockOf(&s))) {
+    link.form = FORM_DOWN;
+  }
+}
+
+// A case goes down into its statements; an empty one down through its
+// column, out of the switch or along the row to the next case.
+void CFlowRouter::classifyCase(SLink& link) const {
+  const SFlowCell& s = *link.source;
+  const SFlowCell* t = link.target;
+  const SFlowColumn* branch = columns_.held(&s);
+  const bool empty = branch == nullptr || branch->blocks.empty();
+  link.side = FLOW_RIGHT;
+  if (!empty && t == branch->blocks.front()) {
+    link.form = FORM_DOWN;
+  } else if (empty) {
+    const SFlowCell* owner = columns_.switchOf(&s);
+    const SFlowColumn* column = owner != nullptr ? columns_.columnOf(owner) : nullptr;
+    bool nextCase = false;
+    if (owner != nullptr)
+      for (size_t i = 0; i + 1 < owner->children.size(); ++i)
+        if (&owner->children[i] == &s) nextCase = &owner->children[i + 1] == t;
+    if (nextCase)
+      link.form = FORM_ROW;
+    else if (column != nullptr && t == fallFrom(*column, columns_.blockOf(owner)))
+      link.form = FORM_DOWN;
+  }
+}
+
+// The links that go on down their column when their target is what comes
+// next there: past a switch, from Start, into a loop's body, out of a
+// loop's end, from a statement (a jump leaves sideways, labelled).
+void CFlowRouter::classifyOnward(SLink& link) const {
+  const SFlowCell& s = *link.source;
+  const SFlowCell* t = link.target;
+  // Whether the target is what follows the source in its column.
+  auto fallsThere = [&] {
+    const SFlowColumn* column = columns_.columnOf(&s);
+    return column != nullptr && t == fallFrom(*column, columns_.blockOf(&s));
+  };
+  link.side = FLOW_RIGHT;
+  switch (link.role) {
     case ROLE_PAST: {
       // Down from a switch without cases; else from its right corner,
       // beside its cases.
-      const SFlowColumn* column = columns_.columnOf(&s);
       const bool empty = columns_.held(&s) == nullptr &&
                          std::none_of(s.children.begin(), s.children.end(),
                                       [](const SFlowCell& branch) { return isCase(branch.kind); });
-      if (empty && column != nullptr && t == fallFrom(*column, columns_.blockOf(&s))) link.form = FORM_DOWN;
-      link.side = FLOW_RIGHT;
+      if (empty && fallsThere()) link.form = FORM_DOWN;
       break;
     }
     case ROLE_START: {
       const SFlowColumn& root = columns_.root();
-      const SFlowCell* first = root.blocks.empty() ? &chart_.end : root.blocks.front();
-      if (t == first) link.form = FORM_DOWN;
-      link.side = FLOW_RIGHT;
-      break;
-    }
-    case ROLE_YES: {
-      const SFlowColumn* branch = columns_.held(&s);
-      link.side = FLOW_LEFT;
-      if (branch != nullptr && !branch->blocks.empty() && t == branch->blocks.front()) {
-        link.form = FORM_FIRST;
-      } else if (branch != nullptr && branch->blocks.empty() && t == fallOut(*branch)) {
-        link.form = FORM_DOWN;
-      } else if (branch == nullptr) {
-        // Out of an empty branch: where its column would fall out of the
-        // chain's block.
-        const SFlowColumn* column = columns_.columnOf(&s);
-        if (column != nullptr && t == fallFrom(*column, columns_.blockOf(&s))) link.form = FORM_DOWN;
-      }
-      break;
-    }
-    case ROLE_NO: {
-      link.side = FLOW_RIGHT;
-      const SFlowColumn* column = columns_.columnOf(&s);
-      if (column == nullptr) break;
-      // The next element of the chain, or the first cell of its else.
-      const std::vector<SFlowCell>& siblings = column->owner->children;
-      const size_t i = static_cast<size_t>(&s - siblings.data());
-      const SFlowCell* following = i + 1 < siblings.size() ? &siblings[i + 1] : nullptr;
-      if (following != nullptr && following->kind == UNIT_ELSE_IF && t == following) {
-        link.form = FORM_CHAIN;
-      } else if (following != nullptr && following->kind == UNIT_ELSE) {
-        // Down past an else only when it has nothing to draw.
-        const SFlowColumn* branch = columns_.held(following);
-        const bool empty = branch == nullptr || branch->blocks.empty();
-        if (!empty && t == branch->blocks.front()) link.form = FORM_CHAIN;
-        else if (empty && t == fallFrom(*column, columns_.blockOf(&s))) link.form = FORM_DOWN;
-      } else if ((following == nullptr || following->kind != UNIT_ELSE_IF) &&
-                 t == fallFrom(*column, columns_.blockOf(&s))) {
-        link.form = FORM_DOWN;
-      }
+      if (t == (root.blocks.empty() ? &chart_.end : root.blocks.front())) link.form = FORM_DOWN;
       break;
     }
     case ROLE_BODY: {
@@ -348,49 +408,15 @@ void CFlowRouter::classify(SLink& link) {
       if ((body != nullptr && !body->blocks.empty() && t == body->blocks.front()) ||
           (t == loopEnd && (body == nullptr || body->blocks.empty())))
         link.form = FORM_DOWN;
-      link.side = FLOW_RIGHT;
       break;
     }
-    case ROLE_EXIT: {
-      const SFlowColumn* column = columns_.columnOf(&s);
-      if (column != nullptr && t == fallFrom(*column, columns_.blockOf(&s))) link.form = FORM_DOWN;
-      link.side = FLOW_RIGHT;
+    case ROLE_EXIT:
+      if (fallsThere()) link.form = FORM_DOWN;
       break;
-    }
-    case ROLE_CASE: {
-      const SFlowColumn* branch = columns_.held(&s);
-      const bool empty = branch == nullptr || branch->blocks.empty();
-      link.side = FLOW_RIGHT;
-      if (!empty && t == branch->blocks.front()) {
-        link.form = FORM_DOWN;
-      } else if (empty) {
-        // Down through its empty column: out of the switch, or along the
-        // row to the next case.
-        const SFlowCell* owner = columns_.switchOf(&s);
-        const SFlowColumn* column = owner != nullptr ? columns_.columnOf(owner) : nullptr;
-        bool nextCase = false;
-        if (owner != nullptr)
-          for (size_t i = 0; i + 1 < owner->children.size(); ++i)
-            if (&owner->children[i] == &s) nextCase = &owner->children[i + 1] == t;
-        if (nextCase)
-          link.form = FORM_ROW;
-        else if (column != nullptr && t == fallFrom(*column, columns_.blockOf(owner)))
-          link.form = FORM_DOWN;
-      }
+    default:  // ROLE_NEXT
+      if (link.jump == JUMP_CONTINUE || link.jump == JUMP_GOTO) link.side = FLOW_LEFT;
+      if (link.jump == JUMP_NONE && fallsThere() && !isCase(t->kind)) link.form = FORM_DOWN;
       break;
-    }
-    default: {  // ROLE_NEXT
-      const bool leavesLeft = link.jump == JUMP_CONTINUE || link.jump == JUMP_GOTO;
-      link.side = leavesLeft ? FLOW_LEFT : FLOW_RIGHT;
-      if (link.jump != JUMP_NONE) break;  // a jump leaves sideways, labelled
-      const SFlowColumn* column = columns_.columnOf(&s);
-      if (column != nullptr && t == fallFrom(*column, columns_.blockOf(&s)) && !isCase(t->kind)) link.form = FORM_DOWN;
-      break;
-    }
-  }
-  if (link.form == FORM_STRIP) {
-    findEntry(link);
-    if (link.entry == ENTRY_NONE) link.form = FORM_NONE;
   }
 }
 
@@ -729,18 +755,17 @@ void CFlowRouter::keepLabelRoom(const SLink& link) {
   }
 }
 
-void CFlowRouter::addLabel(const std::string& text, int x, int y, COLORREF color) {
+void CFlowRouter::addLabel(const std::string& text, int x, int y, int line) {
   if (text.empty()) return;
   CFontSpec& font = chart_.ratioStyle->ExplainFont;
   font.select();
   const SIZE size = font.textExtent(text);
   font.unselect();
-  chart_.addLabel(text, SFlowBox{x, y, x + static_cast<int>(size.cx), y + static_cast<int>(size.cy)}, color);
+  chart_.addLabel(text, SFlowBox{x, y, x + static_cast<int>(size.cx), y + static_cast<int>(size.cy)}, line);
 }
 
 void CFlowRouter::addLabels(const SFlowCell& cell) {
   const SFlowRatioStyle& ratio = *chart_.ratioStyle;
-  const SFlowStyle& style = *chart_.style;
   for (const SFlowCell& k : cell.children) {
     switch (k.kind) {
       case UNIT_IF:
@@ -753,8 +778,8 @@ void CFlowRouter::addLabels(const SFlowCell& cell) {
           const int height = static_cast<int>(font.textExtent(ratio.YesLabel).cy);
           const int noHeight = static_cast<int>(font.textExtent(ratio.NoLabel).cy);
           font.unselect();
-          addLabel(ratio.YesLabel, k.x - yes - 1, k.mid() - height, style.ConditionYesColor);
-          addLabel(ratio.NoLabel, k.x + k.width + 1, k.mid() - noHeight, style.ConditionNoColor);
+          addLabel(ratio.YesLabel, k.x - yes - 1, k.mid() - height, FLOW_LINE_YES);
+          addLabel(ratio.NoLabel, k.x + k.width + 1, k.mid() - noHeight, FLOW_LINE_NO);
         }
         break;
       }
@@ -770,7 +795,7 @@ void CFlowRouter::addLabels(const SFlowCell& cell) {
           font.unselect();
           const int line = k.x - k.loopLineOffset;
           addLabel(ratio.LoopLabel, line - static_cast<int>(size.cx) - 1,
-                   (k.y + k.height + e.y) / 2 - static_cast<int>(size.cy), style.LoopArrowColor);
+                   (k.y + k.height + e.y) / 2 - static_cast<int>(size.cy), FLOW_LINE_LOOP);
         }
         break;
       default:
@@ -906,7 +931,6 @@ void CFlowRouter::build() {
   chart_.routePoints.clear();
   chart_.labels.clear();
   chart_.labelTexts.clear();
-  const SFlowStyle& style = *chart_.style;
   // How many routes lead to each cell, so that only a cell that more than
   // one reaches keeps an index of those drawn, and only until its last one.
   std::vector<std::pair<const SFlowCell*, size_t>> routesLeft;
@@ -957,17 +981,17 @@ void CFlowRouter::build() {
   for (const SLink& link : links_) {
     if (*link.label == '\0' || link.form == FORM_NONE) continue;
     const SFlowCell& s = *link.source;
-    const COLORREF color = link.jump == JUMP_THROW ? style.ThrowLineColor : style.ReturnLineColor;
+    const int line = link.jump == JUMP_THROW ? FLOW_LINE_THROW : FLOW_LINE_JUMP;
     CFontSpec& font = chart_.ratioStyle->ExplainFont;
     font.select();
     const SIZE size = font.textExtent(link.label);
     font.unselect();
     if (link.role == ROLE_CASE)
-      addLabel(link.label, centre(s) + 2, bottom(s) + 1, color);
+      addLabel(link.label, centre(s) + 2, bottom(s) + 1, line);
     else if (link.side == FLOW_RIGHT)
-      addLabel(link.label, s.x + s.width + 1, s.mid() - static_cast<int>(size.cy), color);
+      addLabel(link.label, s.x + s.width + 1, s.mid() - static_cast<int>(size.cy), line);
     else
-      addLabel(link.label, s.x - static_cast<int>(size.cx) - 1, s.mid() + 1, color);
+      addLabel(link.label, s.x - static_cast<int>(size.cx) - 1, s.mid() + 1, line);
   }
   addLabels(chart_.body);
 }

@@ -115,6 +115,10 @@ class CFlowRouter {
   void collect(SFlowCell& cell);
   void add(const SFlowCell* source, const SFlowCell* target, int role, int jump);
   void classify(SLink& link);
+  void classifyYes(SLink& link) const;
+  void classifyNo(SLink& link) const;
+  void classifyCase(SLink& link) const;
+  void classifyOnward(SLink& link) const;
   void findEntry(SLink& link);
   const SFlowCell* fallOut(const SFlowColumn& column) const;
   const SFlowCell* fallFrom(const SFlowColumn& column, int block) const;
@@ -147,7 +151,7 @@ class CFlowRouter {
   int labelWidth(const std::string& text) const;
   void keepLabelRoom(const SLink& link);
   void addLabels(const SFlowCell& cell);
-  void addLabel(const std::string& text, int x, int y, COLORREF color);
+  void addLabel(const std::string& text, int x, int y, int line);
   static void joinEarlier(SFlowRoute& route, std::vector<SFlowPoint>& points, const CFlowJoinIndex& earlier);
 
   CFlowChart& chart_;

@@ -86,11 +86,23 @@ std::string styleColorText(COLORREF color) {
 }
 
 void SFlowRatioStyle::setDC(HDC dc) {
-  StartEndFont.dc = dc;
-  ProcessingFont.dc = dc;
-  ConditionFont.dc = dc;
-  LoopFont.dc = dc;
-  ExplainFont.dc = dc;
+  for (const auto& [name, font] : kFlowRatioFonts) (this->*font).dc = dc;
+}
+
+CFontSpec& SFlowRatioStyle::font(int look) {
+  switch (look) {
+    case FLOW_LOOK_CONDITION: return ConditionFont;
+    case FLOW_LOOK_LOOP: return LoopFont;
+    default: return ProcessingFont;
+  }
+}
+
+const SColorSet& SFlowStyle::colors(int look) const {
+  switch (look) {
+    case FLOW_LOOK_CONDITION: return ConditionColor;
+    case FLOW_LOOK_LOOP: return LoopColor;
+    default: return ProcessingColor;
+  }
 }
 
 SFlowStyle::SFlowStyle() {
@@ -140,17 +152,8 @@ void readRatioStyle(const CXmlElement& parent, const std::string& name, SFlowRat
   const CXmlElement* block = parent.findChild(name);
   if (block == nullptr) return;
   readFlag(*block, "ShowText", ratio.ShowText);
-  readDecimal(*block, "XSize", ratio.XSize);
-  readDecimal(*block, "YSize", ratio.YSize);
-  readDecimal(*block, "XSpace", ratio.XSpace);
-  readDecimal(*block, "YSpace", ratio.YSpace);
-  readDecimal(*block, "ArrowSize", ratio.ArrowSize);
-  readDecimal(*block, "ExplainType", ratio.ExplainType);
-  readFontElement(*block, "StartEndFont", ratio.StartEndFont);
-  readFontElement(*block, "ProcessingFont", ratio.ProcessingFont);
-  readFontElement(*block, "ConditionFont", ratio.ConditionFont);
-  readFontElement(*block, "LoopFont", ratio.LoopFont);
-  readFontElement(*block, "ExplainFont", ratio.ExplainFont);
+  for (const auto& [element, number] : kFlowRatioNumbers) readDecimal(*block, element, ratio.*number);
+  for (const auto& [element, font] : kFlowRatioFonts) readFontElement(*block, element, ratio.*font);
 }
 
 void readFlowStyle(const std::string& path, SFlowStyle& style) {
@@ -167,20 +170,10 @@ void readFlowStyle(const std::string& path, SFlowStyle& style) {
 
 void applyFlowStyle(const CXmlElement& root, SFlowStyle& style) {
   readDecimal(root, "HighColorShading", style.HighColorShading);
-  readColor(root, "BackGroundColor", style.BackGroundColor);
-  readColor(root, "NormalLineColor", style.NormalLineColor);
-  readColor(root, "ReturnLineColor", style.ReturnLineColor);
-  readColor(root, "ConditionYesColor", style.ConditionYesColor);
-  readColor(root, "ConditionNoColor", style.ConditionNoColor);
-  readColor(root, "LoopArrowColor", style.LoopArrowColor);
-  readColorSet(root, "StartEndColor", style.StartEndColor);
-  readColorSet(root, "ProcessingColor", style.ProcessingColor);
-  readColorSet(root, "ConditionColor", style.ConditionColor);
-  readColorSet(root, "LoopColor", style.LoopColor);
-  readFontElement(root, "AutoDetailsFont", style.AutoDetailsFont);
-  readRatioStyle(root, "Ratio1x", style.Ratio1x);
-  readRatioStyle(root, "Ratio4x", style.Ratio4x);
-  readRatioStyle(root, "Ratio16x", style.Ratio16x);
+  for (const auto& [name, color] : kFlowColors) readColor(root, name, style.*color);
+  for (const auto& [name, colors] : kFlowColorSets) readColorSet(root, name, style.*colors);
+  for (const auto& [name, font] : kFlowFonts) readFontElement(root, name, style.*font);
+  for (const auto& [name, ratio] : kFlowRatios) readRatioStyle(root, name, style.*ratio);
 }
 
 CXmlElement writeColorSet(const std::string& name, const SColorSet& colors) {
@@ -202,17 +195,8 @@ CXmlElement writeFontElement(const std::string& name, const CFontSpec& font) {
 CXmlElement writeRatioStyle(const std::string& name, const SFlowRatioStyle& ratio) {
   CXmlElement block(name);
   block.appendChild(decimalElement("ShowText", ratio.ShowText ? 1 : 0));
-  block.appendChild(decimalElement("XSize", ratio.XSize));
-  block.appendChild(decimalElement("YSize", ratio.YSize));
-  block.appendChild(decimalElement("XSpace", ratio.XSpace));
-  block.appendChild(decimalElement("YSpace", ratio.YSpace));
-  block.appendChild(decimalElement("ArrowSize", ratio.ArrowSize));
-  block.appendChild(decimalElement("ExplainType", ratio.ExplainType));
-  block.appendChild(writeFontElement("StartEndFont", ratio.StartEndFont));
-  block.appendChild(writeFontElement("ProcessingFont", ratio.ProcessingFont));
-  block.appendChild(writeFontElement("ConditionFont", ratio.ConditionFont));
-  block.appendChild(writeFontElement("LoopFont", ratio.LoopFont));
-  block.appendChild(writeFontElement("ExplainFont", ratio.ExplainFont));
+  for (const auto& [element, number] : kFlowRatioNumbers) block.appendChild(decimalElement(element, ratio.*number));
+  for (const auto& [element, font] : kFlowRatioFonts) block.appendChild(writeFontElement(element, ratio.*font));
   return block;
 }
 
@@ -222,20 +206,10 @@ bool writeFlowStyle(const std::string& path, const SFlowStyle& style) {
   document.root.appendAttribute({"Version", kVersion});
   CXmlElement& root = document.root;
   root.appendChild(decimalElement("HighColorShading", style.HighColorShading));
-  root.appendChild(colorElement("BackGroundColor", style.BackGroundColor));
-  root.appendChild(colorElement("NormalLineColor", style.NormalLineColor));
-  root.appendChild(colorElement("ReturnLineColor", style.ReturnLineColor));
-  root.appendChild(colorElement("ConditionYesColor", style.ConditionYesColor));
-  root.appendChild(colorElement("ConditionNoColor", style.ConditionNoColor));
-  root.appendChild(colorElement("LoopArrowColor", style.LoopArrowColor));
-  root.appendChild(writeColorSet("StartEndColor", style.StartEndColor));
-  root.appendChild(writeColorSet("ProcessingColor", style.ProcessingColor));
-  root.appendChild(writeColorSet("ConditionColor", style.ConditionColor));
-  root.appendChild(writeColorSet("LoopColor", style.LoopColor));
-  root.appendChild(writeFontElement("AutoDetailsFont", style.AutoDetailsFont));
-  root.appendChild(writeRatioStyle("Ratio1x", style.Ratio1x));
-  root.appendChild(writeRatioStyle("Ratio4x", style.Ratio4x));
-  root.appendChild(writeRatioStyle("Ratio16x", style.Ratio16x));
+  for (const auto& [name, color] : kFlowColors) root.appendChild(colorElement(name, style.*color));
+  for (const auto& [name, colors] : kFlowColorSets) root.appendChild(writeColorSet(name, style.*colors));
+  for (const auto& [name, font] : kFlowFonts) root.appendChild(writeFontElement(name, style.*font));
+  for (const auto& [name, ratio] : kFlowRatios) root.appendChild(writeRatioStyle(name, style.*ratio));
   try {
     document.save(path);
   } catch (const std::exception&) {

@@ -21,10 +21,10 @@ int startOf(const CSourceUnit& unit) { return unit.tokens.empty() ? unit.firstTo
 int startOf(const SStatementNode& node) { return startOf(*node.units.front()); }
 int endOf(const SStatementNode& node) { return node.units.front()->lastToken; }
 
-// The statements that carry a body of nested statements: if, else if,
-// else, for, while, do (contiguous kinds), switch, try and catch.
+// The statements that carry a body of nested statements.
 bool isCompound(int kind) {
-  return (kind >= UNIT_IF && kind <= UNIT_DO) || kind == UNIT_SWITCH || kind == UNIT_TRY || kind == UNIT_CATCH;
+  const SStatementKind* row = findStatementKind(kind);
+  return row != nullptr && row->compound;
 }
 
 bool tokenIs(const CSourceUnit& unit, int index, int type) {
@@ -62,16 +62,11 @@ bool isFalseWhile(const CSourceUnit& unit) {
   return constants == 1;
 }
 
+// The kind of the jump the unit is (a throw however it is written), 0 for
+// none.
 int jumpKindOf(const CSourceUnit& unit) {
-  switch (unit.kind) {
-    case UNIT_RETURN:
-    case UNIT_GOTO:
-    case UNIT_BREAK:
-    case UNIT_CONTINUE:
-      return unit.kind;
-    default:
-      return isThrowStatement(unit) ? int{UNIT_THROW} : 0;
-  }
+  if (isThrowStatement(unit)) return UNIT_THROW;
+  return statementKind(unit.kind).jump != JUMP_NONE ? unit.kind : 0;
 }
 
 // Whether the statement's body (a brace block, or the one statement it
@@ -273,74 +268,82 @@ void CMacroStatements::foldLevel(Nodes& nodes) {
       out.push_back(std::move(nodes[i++]));
       continue;
     }
-    const int end = static_cast<int>(use->end);
-    // The statements that begin inside the expansion, and the ";" after the
-    // call when it stands alone.
-    size_t j = i;
-    while (j + 1 < nodes.size() && startOf(nodes[j + 1]) < end) ++j;
-    int last = std::max(endOf(nodes[j]), end - 1);
-    if (endOf(nodes[j]) < end && j + 1 < nodes.size() && isLoneSemicolon(nodes[j + 1], end)) {
-      ++j;
-      last = end;
-    }
-    // The ";" the call is written with, also where a statement a level up
-    // holds it.
-    if (last == end - 1 && tokenIs(unit, end, SEMI)) last = end;
-    SStatementNode& lastNode = nodes[j];
-    const TokenVector* tokens = unit.tokenVector;
-    const int first = std::min(startOf(unit), static_cast<int>(use->first));
-
-    // A head whose body the source writes: the innermost statement of the
-    // expansion whose nested statements all begin after it.
-    SStatementNode* head = isCompound(lastNode.kind) ? &lastNode : nullptr;
-    while (head != nullptr && head->children.size() == 1 && startOf(head->children.front()) < end &&
-           isCompound(head->children.front().kind))
-      head = &head->children.front();
-    const bool bodyAfter = head != nullptr && bodyFollows(*head, end);
-    if (bodyAfter && head->kind != UNIT_ELSE) {
-      SStatementNode node;
-      node.kind = head->kind;
-      node.hasBody = head->hasBody;
-      node.units.push_back(makeCallUnit(tokens, head->kind, first, end - 1, end - 1));
-      node.children = std::move(head->children);
-      foldLevel(node.children);
-      out.push_back(std::move(node));
-      previousEnd = std::max(previousEnd, endOf(lastNode));
-      i = j + 1;
-      continue;
-    }
-    // A statement of its own that merely begins with a macro (a type, a
-    // value, a jump with its value) keeps its unit: its text reads the call.
-    if (i == j && !isCompound(nodes[i].kind)) {
-      previousEnd = std::max(previousEnd, unit.lastToken);
-      out.push_back(std::move(nodes[i++]));
-      continue;
-    }
-    Units group;
-    for (size_t k = i; k <= j; ++k) group.push_back(nodes[k].units.front());
-    const SExit exit = exitOf(group);
-    // A decision's text is the call without the ";" it is written with.
-    const int callLast = last > first && tokenIs(unit, last, SEMI) ? last - 1 : last;
-    SStatementNode node;
-    if (exit.always) {
-      node.kind = exit.kind;
-      node.units.push_back(makeCallUnit(tokens, exit.kind, first, last, callLast));
-      if (exit.kind == UNIT_GOTO && exit.unit != nullptr && exit.unit->detailText() != nullptr)
-        units_.back().makeDetail<STextDetail>(*exit.unit->detailText());
-    } else if (exit.kind != 0) {
-      node.kind = UNIT_IF;
-      node.units.push_back(makeCallUnit(tokens, UNIT_IF, first, last, callLast));
-      SStatementNode jump;
-      jump.kind = exit.kind;
-      jump.units.push_back(makeKeywordUnit(exit, (*tokens)[static_cast<size_t>(first)].line));
-      node.children.push_back(std::move(jump));
-    } else {
-      node.kind = UNIT_EXPRESSION_STATEMENT;
-      node.units.push_back(makeCallUnit(tokens, UNIT_EXPRESSION_STATEMENT, first, last, callLast));
-    }
-    out.push_back(std::move(node));
-    previousEnd = std::max(previousEnd, last);
-    i = j + 1;
+    i = foldCall(nodes, i, *use, out, previousEnd);
   }
   nodes = std::move(out);
+}
+
+size_t CMacroStatements::foldCall(Nodes& nodes, size_t i, const SMacroUse& use, Nodes& out, int& previousEnd) {
+  const CSourceUnit& unit = *nodes[i].units.front();
+  const int end = static_cast<int>(use.end);
+  // The statements that begin inside the expansion, and the ";" after the
+  // call when it stands alone.
+  size_t j = i;
+  while (j + 1 < nodes.size() && startOf(nodes[j + 1]) < end) ++j;
+  int last = std::max(endOf(nodes[j]), end - 1);
+  if (endOf(nodes[j]) < end && j + 1 < nodes.size() && isLoneSemicolon(nodes[j + 1], end)) {
+    ++j;
+    last = end;
+  }
+  // The ";" the call is written with, also where a statement a level up
+  // holds it.
+  if (last == end - 1 && tokenIs(unit, end, SEMI)) last = end;
+  SStatementNode& lastNode = nodes[j];
+  const int first = std::min(startOf(unit), static_cast<int>(use.first));
+
+  // A head whose body the source writes: the innermost statement of the
+  // expansion whose nested statements all begin after it.
+  SStatementNode* head = isCompound(lastNode.kind) ? &lastNode : nullptr;
+  while (head != nullptr && head->children.size() == 1 && startOf(head->children.front()) < end &&
+         isCompound(head->children.front().kind))
+    head = &head->children.front();
+  if (head != nullptr && bodyFollows(*head, end) && head->kind != UNIT_ELSE) {
+    SStatementNode node;
+    node.kind = head->kind;
+    node.hasBody = head->hasBody;
+    node.units.push_back(makeCallUnit(unit.tokenVector, head->kind, first, end - 1, end - 1));
+    node.children = std::move(head->children);
+    foldLevel(node.children);
+    out.push_back(std::move(node));
+    previousEnd = std::max(previousEnd, endOf(lastNode));
+    return j + 1;
+  }
+  // A statement of its own that merely begins with a macro (a type, a
+  // value, a jump with its value) keeps its unit: its text reads the call.
+  if (i == j && !isCompound(nodes[i].kind)) {
+    previousEnd = std::max(previousEnd, unit.lastToken);
+    out.push_back(std::move(nodes[i]));
+    return i + 1;
+  }
+  Units group;
+  for (size_t k = i; k <= j; ++k) group.push_back(nodes[k].units.front());
+  out.push_back(callNode(group, unit.tokenVector, first, last));
+  previousEnd = std::max(previousEnd, last);
+  return j + 1;
+}
+
+SStatementNode CMacroStatements::callNode(const Units& group, const TokenVector* tokens, int first, int last) {
+  const SExit exit = exitOf(group);
+  // A decision's text is the call without the ";" it is written with.
+  const int callLast = last > first && tokenIs(*group.front(), last, SEMI) ? last - 1 : last;
+  SStatementNode node;
+  if (exit.always) {
+    // A call that always leaves is the jump it takes.
+    node.kind = exit.kind;
+    node.units.push_back(makeCallUnit(tokens, exit.kind, first, last, callLast));
+    if (exit.kind == UNIT_GOTO && exit.unit != nullptr && exit.unit->detailText() != nullptr)
+      units_.back().makeDetail<STextDetail>(*exit.unit->detailText());
+  } else if (exit.kind != 0) {
+    // One that may leave is a decision with the jump as its branch.
+    node.kind = UNIT_IF;
+    node.units.push_back(makeCallUnit(tokens, UNIT_IF, first, last, callLast));
+    SStatementNode jump;
+    jump.kind = exit.kind;
+    jump.units.push_back(makeKeywordUnit(exit, (*tokens)[static_cast<size_t>(first)].line));
+    node.children.push_back(std::move(jump));
+  } else {
+    node.kind = UNIT_EXPRESSION_STATEMENT;
+    node.units.push_back(makeCallUnit(tokens, UNIT_EXPRESSION_STATEMENT, first, last, callLast));
+  }
+  return node;
 }

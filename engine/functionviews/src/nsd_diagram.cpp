@@ -19,28 +19,6 @@
 
 namespace {
 
-// The block kind of a statement whose own unit has this kind: the compound
-// statements keep theirs, every other (expressions, jumps, throws, labels)
-// is a statement block.
-int blockKindOf(int unitKind) {
-  switch (unitKind) {
-    case UNIT_IF:
-    case UNIT_ELSE_IF:
-    case UNIT_ELSE:
-    case UNIT_FOR:
-    case UNIT_WHILE:
-    case UNIT_DO:
-    case UNIT_SWITCH:
-    case UNIT_CASE:
-    case UNIT_DEFAULT:
-    case UNIT_TRY:
-    case UNIT_CATCH:
-      return unitKind;
-    default:
-      return UNIT_EXPRESSION_STATEMENT;
-  }
-}
-
 bool isCaseHead(int kind) { return kind == UNIT_CASE || kind == UNIT_DEFAULT; }
 bool isTryCatch(int kind) { return kind == UNIT_TRY || kind == UNIT_CATCH; }
 // The kinds that take a share of the height of their column.
@@ -245,10 +223,7 @@ void CNSDDiagram::buildCaptions(SNSDBlock& block) {
 }
 
 void CNSDDiagram::captionCaseHead(SNSDBlock& block, const std::string& text) {
-  const SIZE size = extent(style_->CaseFont, text);
-  block.captions = {text};
-  block.textWidth = size.cx + 2 * metrics_.textMarginWidth + 2;
-  block.textHeight = size.cy + 2 * metrics_.textMarginHeight + 2;
+  captionLine(block, style_->CaseFont, text);
   // The head is a band of two caption heights, with room for the slant.
   if (style_->MarkSimpleIf) {
     block.textWidth += block.textHeight;
@@ -319,66 +294,36 @@ void CNSDDiagram::captionCases(SNSDBlock& switchBlock, bool fitted) {
 
 void CNSDDiagram::captionBlock(SNSDBlock& block) {
   const SMetrics& m = metrics_;
-  const CSourceUnit& unit = *block.units.front();
   // An else if after no if was made an if, a case outside its switch's
   // column a statement block.
-  if (block.kind == 0) block.kind = blockKindOf(unit.kind);
+  if (block.kind == 0) block.kind = statementKind(block.units.front()->kind).nsd.block;
   block.captions.clear();
   block.textWidth = block.textHeight = 0;
   block.x = block.y = block.width = block.height = 0;
   block.innerWidth = block.innerHeight = block.split = 0;
-
-  // One measured line: the caption area around it.
-  auto single = [&](CFontSpec& font, const std::string& text) {
-    block.captions = {text};
-    const SIZE size = extent(font, text);
-    block.textWidth = size.cx + 2 * m.textMarginWidth + 2;
-    block.textHeight = size.cy + 2 * m.textMarginHeight + 2;
-  };
-  const bool simpleIf = style_->MarkSimpleIf;
-  const SIZE yes = yesLabelSize_, no = noLabelSize_, dflt = defaultLabelSize_;
-
+  const SIZE dflt = defaultLabelSize_;
   switch (block.kind) {
-    case UNIT_EXPRESSION_STATEMENT: {
-      if (zoomRatio_ == 1) {
-        block.captions = {" "};
-      } else if (zoomRatio_ == 4) {
-        const std::vector<std::string>& lines = texts_.statements(block.units);
-        block.captions = {ratioText(lines.empty() ? std::string() : lines.front())};
-        if (lines.size() > 1) block.captions.push_back("  :");
-      } else {
-        for (const std::string& line : texts_.statements(block.units))
-          block.captions.push_back(cut(style_->ProcessFont, line));
-      }
-      int widest = 0, total = 0;
-      for (const std::string& line : block.captions) {
-        const SIZE size = extent(style_->ProcessFont, line);
-        widest = std::max<int>(widest, size.cx);
-        total += size.cy;
-      }
-      total += m.statementDistance * (static_cast<int>(block.captions.size()) - 1);
-      block.textWidth = widest + 2 * m.textMarginWidth + 2;
-      block.textHeight = total + 2 * m.textMarginHeight + 2;
+    case UNIT_EXPRESSION_STATEMENT:
+      captionStatements(block);
       break;
-    }
     case UNIT_FOR:
     case UNIT_WHILE:
     case UNIT_DO:
       if (block.kind != UNIT_DO || block.units.size() >= 2)
-        single(style_->LoopFont, cut(style_->LoopFont, ratioText(loopCaption(block))));
+        captionLine(block, style_->LoopFont, cut(style_->LoopFont, ratioText(loopCaption(block))));
       block.textHeight = std::max(block.textHeight, m.loopWidth);
       break;
     case UNIT_SWITCH:
-      single(style_->SwitchFont, cut(style_->SwitchFont, ratioText(loopCaption(block))));
+      captionLine(block, style_->SwitchFont, cut(style_->SwitchFont, ratioText(loopCaption(block))));
       break;
     case UNIT_CATCH:
-      single(style_->TryCatchFont, cut(style_->TryCatchFont, ratioText(loopCaption(block))));
+      captionLine(block, style_->TryCatchFont, cut(style_->TryCatchFont, ratioText(loopCaption(block))));
       break;
     case UNIT_CASE:  // by its switch, beside the other cases
       break;
     case UNIT_DEFAULT:
-      block.textWidth = simpleIf ? dflt.cy + 4 * m.textMarginWidth + dflt.cx + 2
-                                 : 2 * (dflt.cx + 2 * m.textMarginWidth) + 2;
+      block.textWidth = style_->MarkSimpleIf ? dflt.cy + 4 * m.textMarginWidth + dflt.cx + 2
+                                             : 2 * (dflt.cx + 2 * m.textMarginWidth) + 2;
       block.textHeight = 2 * (dflt.cy + 2 * m.textMarginHeight) + 2;
       break;
     case UNIT_TRY:
@@ -386,39 +331,78 @@ void CNSDDiagram::captionBlock(SNSDBlock& block) {
       block.textHeight = tryTextSize_.cy + 2 * m.textMarginHeight + 2;
       break;
     case UNIT_IF:
-    case UNIT_ELSE_IF: {
-      const std::string& condition = texts_.condition(unit);
-      if (simpleIf) {
-        block.captions = {cut(style_->IfFont, condition)};
-      } else {
-        // Two lines, broken at four fifths of the text: a long condition is
-        // cut first, so that its lines keep those shares.
-        const std::string whole = cutToWidth(condition, style_->TextWidth * 5 / 4, [&](const std::string& line) {
-          return static_cast<int>(extent(style_->IfFont, line).cx);
-        });
-        const size_t at = nsd_text::boundary(whole, whole.size() * 4 / 5);
-        block.captions = {cut(style_->IfFont, whole.substr(0, at))};
-        if (at < whole.size()) block.captions.push_back(cut(style_->IfFont, whole.substr(at)));
-      }
-      if (zoomRatio_ == 4)
-        block.captions = {ratioText(block.captions.front())};
-      else if (zoomRatio_ == 1)
-        block.captions = {" "};
-      const SIZE size = extent(style_->IfFont, block.captions.front());
-      block.textWidth = (size.cx + 2 * m.textMarginWidth + 2) * 15 / 10;
-      block.textHeight = size.cy + 2 * m.textMarginHeight + 2;
-      if (simpleIf) {
-        const int labels = std::max(yes.cy, no.cy);
-        block.textWidth = std::max<int>(block.textWidth, yes.cx + no.cx + 2 * labels);
-        block.textHeight += labels;
-      } else {
-        block.textWidth = block.textWidth + block.textWidth / 2 + 2 * no.cx + 2 * yes.cx;
-        block.textHeight += std::max(yes.cy, no.cy);
-      }
+    case UNIT_ELSE_IF:
+      captionIf(block);
       break;
-    }
     default:  // else: its column only
       break;
+  }
+}
+
+void CNSDDiagram::captionLine(SNSDBlock& block, CFontSpec& font, const std::string& text) {
+  block.captions = {text};
+  const SIZE size = extent(font, text);
+  block.textWidth = size.cx + 2 * metrics_.textMarginWidth + 2;
+  block.textHeight = size.cy + 2 * metrics_.textMarginHeight + 2;
+}
+
+// One line a statement at ratio 16, the first cut to a quarter at 4 (and
+// "  :" for more), " " at 1.
+void CNSDDiagram::captionStatements(SNSDBlock& block) {
+  const SMetrics& m = metrics_;
+  if (zoomRatio_ == 1) {
+    block.captions = {" "};
+  } else if (zoomRatio_ == 4) {
+    const std::vector<std::string>& lines = texts_.statements(block.units);
+    block.captions = {ratioText(lines.empty() ? std::string() : lines.front())};
+    if (lines.size() > 1) block.captions.push_back("  :");
+  } else {
+    for (const std::string& line : texts_.statements(block.units))
+      block.captions.push_back(cut(style_->ProcessFont, line));
+  }
+  int widest = 0, total = 0;
+  for (const std::string& line : block.captions) {
+    const SIZE size = extent(style_->ProcessFont, line);
+    widest = std::max<int>(widest, size.cx);
+    total += size.cy;
+  }
+  total += m.statementDistance * (static_cast<int>(block.captions.size()) - 1);
+  block.textWidth = widest + 2 * m.textMarginWidth + 2;
+  block.textHeight = total + 2 * m.textMarginHeight + 2;
+}
+
+// The condition over the labels' row: one line with the simple if, else
+// two, broken at four fifths of the text.
+void CNSDDiagram::captionIf(SNSDBlock& block) {
+  const SMetrics& m = metrics_;
+  const SIZE yes = yesLabelSize_, no = noLabelSize_;
+  const std::string& condition = texts_.condition(*block.units.front());
+  const bool simpleIf = style_->MarkSimpleIf;
+  if (simpleIf) {
+    block.captions = {cut(style_->IfFont, condition)};
+  } else {
+    // A long condition is cut first, so that its lines keep those shares.
+    const std::string whole = cutToWidth(condition, style_->TextWidth * 5 / 4, [&](const std::string& line) {
+      return static_cast<int>(extent(style_->IfFont, line).cx);
+    });
+    const size_t at = nsd_text::boundary(whole, whole.size() * 4 / 5);
+    block.captions = {cut(style_->IfFont, whole.substr(0, at))};
+    if (at < whole.size()) block.captions.push_back(cut(style_->IfFont, whole.substr(at)));
+  }
+  if (zoomRatio_ == 4)
+    block.captions = {ratioText(block.captions.front())};
+  else if (zoomRatio_ == 1)
+    block.captions = {" "};
+  const SIZE size = extent(style_->IfFont, block.captions.front());
+  block.textWidth = (size.cx + 2 * m.textMarginWidth + 2) * 15 / 10;
+  block.textHeight = size.cy + 2 * m.textMarginHeight + 2;
+  if (simpleIf) {
+    const int labels = std::max(yes.cy, no.cy);
+    block.textWidth = std::max<int>(block.textWidth, yes.cx + no.cx + 2 * labels);
+    block.textHeight += labels;
+  } else {
+    block.textWidth = block.textWidth + block.textWidth / 2 + 2 * no.cx + 2 * yes.cx;
+    block.textHeight += std::max(yes.cy, no.cy);
   }
 }
 
@@ -637,38 +621,40 @@ void CNSDDiagram::widths(SNSDBlock& block, int available) {
   }
 }
 
-void CNSDDiagram::heights(SNSDBlock& block, int available) {
-  const SMetrics& m = metrics_;
-  const bool isSwitch = block.kind == UNIT_SWITCH;
-  int captions = 0, bodies = 0;
-  int64_t total = 0;
-  // The last child that takes a share takes the rest, so that rounding never
-  // leaves a gap at the bottom, also when an else or else-if closes the
-  // column.
-  size_t lastShare = block.children.size();
-  if (isSwitch) {
+CNSDDiagram::SHeightShares CNSDDiagram::heightShares(const SNSDBlock& block, int available) const {
+  SHeightShares shares;
+  shares.last = block.children.size();
+  if (block.kind == UNIT_SWITCH) {
     int before = 0;  // statements before the first case
     bool inCases = false;
     for (const SNSDBlock& q : block.children)
       if (isCaseHead(q.kind)) {
         inCases = true;
-        captions = std::max(captions, q.textHeight);
-        bodies = std::max(bodies, q.innerHeight);
+        shares.captions = std::max(shares.captions, q.textHeight);
+        shares.bodies = std::max(shares.bodies, q.innerHeight);
       } else if (!inCases) {
         before += q.height;
       }
     // A switch that its column made taller than measured (beside a taller
     // branch) hands the room to the bodies of its cases, which then reach
     // its bottom as every other column does.
-    bodies = std::max(bodies, available - block.textHeight - before - captions);
-  } else {
-    for (size_t i = 0; i < block.children.size(); ++i)
-      if (takesHeightShare(block.children[i].kind)) {
-        total += block.children[i].height;
-        lastShare = i;
-      }
+    shares.bodies = std::max(shares.bodies, available - block.textHeight - before - shares.captions);
+    return shares;
   }
+  for (size_t i = 0; i < block.children.size(); ++i)
+    if (takesHeightShare(block.children[i].kind)) {
+      shares.total += block.children[i].height;
+      shares.last = i;
+    }
+  return shares;
+}
 
+void CNSDDiagram::heights(SNSDBlock& block, int available) {
+  const SMetrics& m = metrics_;
+  const SHeightShares shares = heightShares(block, available);
+  const int captions = shares.captions, bodies = shares.bodies;
+  const int64_t total = shares.total;
+  const size_t lastShare = shares.last;
   int used = 0;
   int below = 0;  // below the header of the current if or else-if
   for (size_t i = 0; i < block.children.size(); ++i) {
@@ -889,10 +875,6 @@ void collectShapes(const SNSDBlock& block, std::vector<SDrawnShape>& out,
   }
 }
 
-bool isJumpUnit(const CSourceUnit& unit) {
-  return (unit.kind >= UNIT_BREAK && unit.kind <= UNIT_GOTO) || isThrowStatement(unit);
-}
-
 }  // namespace
 
 std::vector<SDrawnShape> CNSDDiagram::drawnShapes() {
@@ -912,36 +894,34 @@ std::vector<SDrawnShape> CNSDDiagram::drawnShapes() {
   };
   collectShapes(root_, out, [&](const SNSDBlock& block, SDrawnShape& shape) {
     const CSourceUnit& unit = *block.units.front();
+    const SStatementKind* row = findStatementKind(block.kind);
+    if (row == nullptr || row->shapeName == nullptr) return;
+    shape.kind = row->shapeName;
     switch (block.kind) {
       case UNIT_IF:
       case UNIT_ELSE_IF:
-        shape.kind = "decision";
         shape.lines = {texts_.condition(unit)};
         break;
       case UNIT_FOR:
       case UNIT_WHILE:
       case UNIT_DO:
-        shape.kind = "loop";
-        caption(shape, loopCaption(block));
-        break;
       case UNIT_SWITCH:
-        shape.kind = "switch";
         caption(shape, loopCaption(block));
         break;
       case UNIT_CASE:
-        shape.kind = "case";
         shape.lines = {texts_.caseLabel(unit)};
         break;
       case UNIT_DEFAULT:
-        shape.kind = "case";
         shape.words = "default";
         break;
       case UNIT_EXPRESSION_STATEMENT:
-        shape.kind = std::all_of(block.units.begin(), block.units.end(),
-                                 [](const CSourceUnit* each) { return isJumpUnit(*each); })
-                         ? "jump"
-                     : unit.kind == UNIT_LABEL ? "label"
-                                               : "process";
+        // A block of jumps alone is a jump, one that begins with a label a
+        // label.
+        if (std::all_of(block.units.begin(), block.units.end(),
+                        [](const CSourceUnit* each) { return isJumpStatement(*each); }))
+          shape.kind = "jump";
+        else if (unit.kind == UNIT_LABEL)
+          shape.kind = "label";
         shape.lines = texts_.statements(block.units);
         // The exit a macro's expansion takes is written with its keyword
         // alone, from tokens no file holds: the view's own words.
@@ -952,7 +932,7 @@ std::vector<SDrawnShape> CNSDDiagram::drawnShapes() {
         }
         break;
       default:
-        break;  // an else is the no column of its if; try and catch frame what they hold
+        break;
     }
   });
   return out;

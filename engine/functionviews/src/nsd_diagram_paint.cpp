@@ -12,41 +12,12 @@ namespace {
 
 // A statement block that ends with a jump (a throw written with or without
 // parentheses among them) is drawn in the exception colour.
-bool endsWithJump(const SNSDBlock& block) {
-  if (block.units.empty()) return false;
-  const int kind = block.units.back()->kind;
-  return (kind >= UNIT_BREAK && kind <= UNIT_GOTO) || isThrowStatement(*block.units.back());
-}
+bool endsWithJump(const SNSDBlock& block) { return !block.units.empty() && isJumpStatement(*block.units.back()); }
 
+// The first line of a block's details: the name of its kind.
 const char* kindName(int kind) {
-  switch (kind) {
-    case UNIT_IF:
-      return "If Statement";
-    case UNIT_ELSE_IF:
-      return "Else If Statement";
-    case UNIT_ELSE:
-      return "Else Statement";
-    case UNIT_FOR:
-      return "For Statement";
-    case UNIT_WHILE:
-      return "While Statement";
-    case UNIT_DO:
-      return "Do-While Statement";
-    case UNIT_SWITCH:
-      return "Switch Statement";
-    case UNIT_CASE:
-      return "Case Statement";
-    case UNIT_DEFAULT:
-      return "Default Statement";
-    case UNIT_TRY:
-      return "Try Statement";
-    case UNIT_CATCH:
-      return "Catch Statement";
-    case UNIT_EXPRESSION_STATEMENT:
-      return "Statement(s)";
-    default:
-      return "Nothing Statement";
-  }
+  const SStatementKind* row = findStatementKind(kind);
+  return row != nullptr ? row->nsd.caption : "Nothing Statement";
 }
 
 }  // namespace

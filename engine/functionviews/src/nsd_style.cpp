@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-#include "frontend/unit_kind.h"
+#include "frontend/statement_kinds.h"
 #include "functionviews/flow_style.h"
 #include "host/painter.h"
 #include "host/xml_document.h"
@@ -107,25 +107,14 @@ void SNSDStyle::setDC(HDC dc) {
 }
 
 const SColorSet& nsdColorSet(const SNSDStyle& style, int kind) {
-  switch (kind) {
-    case UNIT_IF:
-    case UNIT_ELSE_IF:
-    case UNIT_ELSE:
-      return style.IfColor;
-    case UNIT_FOR:
-    case UNIT_WHILE:
-    case UNIT_DO:
-      return style.LoopColor;
-    case UNIT_SWITCH:
-      return style.SwitchColor;
-    case UNIT_CASE:
-    case UNIT_DEFAULT:
-      return style.CaseColor;
-    case UNIT_TRY:
-    case UNIT_CATCH:
-      return style.TryCatchColor;
-    default:
-      return style.ProcessColor;
+  const SStatementKind* row = findStatementKind(kind);
+  switch (row != nullptr ? row->nsd.look : NSD_LOOK_PROCESS) {
+    case NSD_LOOK_IF: return style.IfColor;
+    case NSD_LOOK_LOOP: return style.LoopColor;
+    case NSD_LOOK_SWITCH: return style.SwitchColor;
+    case NSD_LOOK_CASE: return style.CaseColor;
+    case NSD_LOOK_TRY_CATCH: return style.TryCatchColor;
+    default: return style.ProcessColor;
   }
 }
 

@@ -2,10 +2,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <stdexcept>
-
-#include "frontend/source_unit.h"
-#include "frontend/unit_text.h"
 
 namespace nsd_text {
 
@@ -32,26 +28,6 @@ size_t commonPrefix(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
-
-std::string unitRange(const CSourceUnit& unit, int first, int fromEnd) {
-  const int last = static_cast<int>(unit.tokens.size()) - 1 - fromEnd;
-  if (unit.tokenVector == nullptr || last < first) return {};
-  try {
-    return joinTokenRange(*unit.tokenVector, unit.tokens, first, last, true);
-  } catch (const std::out_of_range&) {
-    return {};
-  }
-}
-
-std::string ifCondition(const CSourceUnit& unit, int first) {
-  const UnitTokenList* condition = unit.detailTokens();
-  if (condition == nullptr || unit.tokenVector == nullptr) return unitRange(unit, first, 1);
-  try {
-    return joinTokenText(*unit.tokenVector, *condition, true);
-  } catch (const std::out_of_range&) {
-    return {};
-  }
-}
 
 size_t boundary(const std::string& text, size_t position) {
   if (position >= text.size()) return text.size();

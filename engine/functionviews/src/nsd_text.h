@@ -6,17 +6,8 @@
 #include <string>
 #include <vector>
 
-class CSourceUnit;
-
 namespace nsd_text {
 
-// The token text of the positions first to n - 1 - fromEnd of the unit's
-// token list (n its length), with blanks: for an if, first 2 and fromEnd 1
-// give the condition between "if (" and ")".
-std::string unitRange(const CSourceUnit& unit, int first, int fromEnd);
-// The condition of an if or else if: the one the classifier recorded (with
-// constexpr or consteval in it), else the tokens between "(" and ")".
-std::string ifCondition(const CSourceUnit& unit, int first);
 // The byte position at or before the given one where a character begins.
 size_t boundary(const std::string& text, size_t position);
 // The text up to that boundary.

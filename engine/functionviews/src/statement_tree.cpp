@@ -69,6 +69,10 @@ bool isThrowStatement(const CSourceUnit& unit) {
          (*unit.tokenVector)[static_cast<size_t>(first)].type == WORD_THROW;
 }
 
+bool isJumpStatement(const CSourceUnit& unit) {
+  return statementKind(unit.kind).jump != JUMP_NONE || isThrowStatement(unit);
+}
+
 void buildStatementTree(const UnitList& units, std::vector<SStatementNode>& out) {
   for (const CSourceUnit& unit : units) {
     if (unit.isPreprocessing()) continue;

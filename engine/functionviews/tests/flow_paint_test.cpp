@@ -297,7 +297,7 @@ TEST(FlowHitTest, HoversTheReturnMarkers) {
   f.style.HighColorShading = 0;
   f.chart->paintDetails(false);
   EXPECT_EQ(f.canvas.at(marker.x + marker.width + 12, marker.y + 2), f.style.ProcessingColor.Background);
-  EXPECT_EQ(returnText(*marker.returnCell->units.front()), "x + 1 ;");
+  EXPECT_EQ(f.chart->texts.condition(*marker.returnCell->units.front()), "x + 1;");
 }
 
 TEST(FlowPaint, SplitsCaseTextsInTheirSecondHalf) {

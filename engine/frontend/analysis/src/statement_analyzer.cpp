@@ -9,6 +9,7 @@
 #include "frontend/analysis_context.h"
 #include "frontend/source_object.h"
 #include "frontend/source_unit.h"
+#include "frontend/statement_kinds.h"
 #include "frontend/token_type.h"
 #include "frontend/unit_kind.h"
 #include "parser/detail_records.h"
@@ -245,22 +246,10 @@ void CStatementAnalyzer::joinOldStyleDefinitions(UnitList& units) {
 }
 
 int CStatementAnalyzer::childContext(const CSourceUnit& unit) {
+  if (const SStatementKind* statement = findStatementKind(unit.kind)) return statement->childContext;
   switch (unit.kind) {
     case UNIT_JUST_BRACE:
     case UNIT_FUNCTION:
-    case UNIT_IF:
-    case UNIT_ELSE_IF:
-    case UNIT_ELSE:
-    case UNIT_FOR:
-    case UNIT_WHILE:
-    case UNIT_DO:
-    case UNIT_SWITCH:
-    case UNIT_LABEL:
-    case UNIT_CASE:
-    case UNIT_DEFAULT:
-    case UNIT_TRY:
-    case UNIT_CATCH:
-    case UNIT_THROW:
       return STATEMENT;
     case UNIT_CLASS:
       return INCLASS;
@@ -273,8 +262,6 @@ int CStatementAnalyzer::childContext(const CSourceUnit& unit) {
     case UNIT_TEMPLATE:
     case UNIT_EXTERN:  // extern "C" { ... } holds file-scope declarations
       return DECLARATION;
-    case UNIT_EXPRESSION_STATEMENT:
-      return EXPRESSION;
     default:
       return NOPARSING;
   }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "frontend/source_unit.h"
+#include "frontend/statement_kinds.h"
 #include "functionviews/flow_style.h"
 #include "functionviews/statement_node.h"
 #include "functionviews/statement_text.h"
@@ -34,16 +35,6 @@
 enum FlowCellKind {
   FLOW_LOOP_END = 56,
   FLOW_BODY = 59,
-};
-
-// The jump statement a link skipped.
-enum JumpType {
-  JUMP_NONE = 0,
-  JUMP_RETURN = 1,
-  JUMP_CONTINUE = 2,
-  JUMP_BREAK = 3,
-  JUMP_GOTO = 4,
-  JUMP_THROW = 5,
 };
 
 // The units a cell stands for, the first its statement's own. Most cells
@@ -184,23 +175,17 @@ struct SFlowRoute {
 };
 
 // A word beside a connector ("Y", "N", "L", "R", "B", "C", "G", "T"), written
-// in the ratio's explain font. Its text is one of the chart's labelTexts:
-// a chart has a handful of words and one or two labels for every cell.
+// in the ratio's explain font and in the colour of the line it names. Its
+// text is one of the chart's labelTexts: a chart has a handful of words and
+// one or two labels for every cell.
 struct SFlowLabel {
   SFlowBox box;  // right and bottom exclusive
-  COLORREF color = 0;
+  int8_t line = FLOW_LINE_NORMAL;  // a FlowLineKind
   uint32_t text = 0;  // in the chart's labelTexts
 };
 
-enum FlowShapeKind {
-  FLOW_SHAPE_TERMINAL = 0,  // Start, End: an ellipse
-  FLOW_SHAPE_HEXAGON = 1,   // if, else if, switch
-  FLOW_SHAPE_LOOP = 2,      // a loop's head or end: a round box
-  FLOW_SHAPE_BOX = 3,       // case, default, statements
-};
-
-// A drawn shape and the cell it stands for (a loop end stands for its own
-// cell, whose loop is `loop`).
+// A drawn shape (a FlowShapeKind) and the cell it stands for (a loop end
+// stands for its own cell, whose loop is `loop`).
 struct SFlowShape {
   int kind = FLOW_SHAPE_BOX;
   SFlowBox box;  // right and bottom exclusive
@@ -278,7 +263,7 @@ class CFlowChart {
   // rows follow from them.
   SFlowRoute& addRoute(SFlowRoute route, std::span<const SFlowPoint> points);
   const std::string& text(const SFlowLabel& label) const { return labelTexts[label.text]; }
-  void addLabel(const std::string& text, const SFlowBox& box, COLORREF color);
+  void addLabel(const std::string& text, const SFlowBox& box, int line);
 
   // The texts of the cells' statements as the source writes them, read
   // once for the chart.
@@ -298,9 +283,7 @@ class CFlowChart {
 };
 
 // Whether the chart lays out and draws the children of a cell of the kind:
-// those of the body, an if, else if or else, a loop, a switch and a case.
-// What a statements cell, a jump or a throw holds (in broken code) is
-// never placed.
+// those of the body and of the statement kinds that show theirs.
 bool flowCellShowsChildren(int kind);
 
 // The box of the route's lines, and of its arrow head of that size.
@@ -310,21 +293,7 @@ SFlowBox flowRouteBounds(std::span<const SFlowPoint> points, const SFlowRoute& r
 // routes the jumps and answers the return markers (with empty rectangles).
 std::list<SReturnMarker> linkFlowCells(SFlowCell& body, SFlowCell& start, SFlowCell& end);
 
-// How far a line of text of that height stays from each side of a hexagon
-// in the box, for the slant of its sides (0 for a box too low to slant).
-int hexagonTextInset(int boxWidth, int boxHeight, int textHeight);
-
 // A case text too wide for its box, in two lines: split in its second half
 // at the last '_', ':' or '(' whose prefix measures narrower than the room
 // in the font selected into the DC, else in the middle.
 std::vector<std::string> splitCaseText(HDC dc, const std::string& text, int room);
-
-// The texts the chart shows and measures for a cell's first unit.
-std::string conditionText(const CSourceUnit& unit);  // if, else if, while, switch
-std::string caseText(const CSourceUnit& unit, bool withBlanks);
-// A for header's three parts: 0 initialisation, 1 condition, 2 step.
-std::string forHeaderText(const CSourceUnit& unit, int part);
-std::string returnText(const CSourceUnit& unit);
-// The condition of a do cell (a do joined with its while): the while's
-// condition, else empty.
-std::string doConditionText(const SFlowCell& cell);

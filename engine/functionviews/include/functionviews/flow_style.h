@@ -11,7 +11,9 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
+#include "frontend/statement_kinds.h"
 #include "host/color_set.h"
 #include "host/font_spec.h"
 #include "host/xml_element.h"
@@ -24,6 +26,8 @@ struct SFlowRatioStyle {
 
   // Gives the five fonts the DC they measure and draw in.
   void setDC(HDC dc);
+  // The font of a shape's text by its look (a FlowLook).
+  CFontSpec& font(int look);
 
   bool ShowText = false;  // statement texts are written into the shapes
   CFontSpec StartEndFont;
@@ -53,6 +57,8 @@ struct SFlowStyle {
   // The block of a zoom ratio: 1 and 4 their own, any other value 16's.
   SFlowRatioStyle& ratio(int zoomRatio);
   const SFlowRatioStyle& ratio(int zoomRatio) const;
+  // The colour set of a shape by its look (a FlowLook).
+  const SColorSet& colors(int look) const;
 
   COLORREF BackGroundColor = 0xFFFFFF;
   int HighColorShading = 3;  // a ShadingMode, taken as read
@@ -73,6 +79,42 @@ struct SFlowStyle {
   SFlowRatioStyle Ratio1x;
   SFlowRatioStyle Ratio4x;
   SFlowRatioStyle Ratio16x;
+};
+
+// The members the flow style file holds, by the names it gives them and in
+// the order it writes them: its reader, its writer and the style editor's
+// flow page go through these lists. Besides them the file holds
+// "HighColorShading" first, and each ratio block "ShowText" first.
+inline constexpr std::pair<const char*, COLORREF SFlowStyle::*> kFlowColors[] = {
+    {"BackGroundColor", &SFlowStyle::BackGroundColor},     {"NormalLineColor", &SFlowStyle::NormalLineColor},
+    {"ReturnLineColor", &SFlowStyle::ReturnLineColor},     {"ConditionYesColor", &SFlowStyle::ConditionYesColor},
+    {"ConditionNoColor", &SFlowStyle::ConditionNoColor},   {"LoopArrowColor", &SFlowStyle::LoopArrowColor},
+};
+inline constexpr std::pair<const char*, SColorSet SFlowStyle::*> kFlowColorSets[] = {
+    {"StartEndColor", &SFlowStyle::StartEndColor},
+    {"ProcessingColor", &SFlowStyle::ProcessingColor},
+    {"ConditionColor", &SFlowStyle::ConditionColor},
+    {"LoopColor", &SFlowStyle::LoopColor},
+};
+inline constexpr std::pair<const char*, CFontSpec SFlowStyle::*> kFlowFonts[] = {
+    {"AutoDetailsFont", &SFlowStyle::AutoDetailsFont},
+};
+inline constexpr std::pair<const char*, SFlowRatioStyle SFlowStyle::*> kFlowRatios[] = {
+    {"Ratio1x", &SFlowStyle::Ratio1x},
+    {"Ratio4x", &SFlowStyle::Ratio4x},
+    {"Ratio16x", &SFlowStyle::Ratio16x},
+};
+// A ratio block's numbers: the shape sizes and spacing, then the arrow size
+// and the explanation mode.
+inline constexpr std::pair<const char*, int SFlowRatioStyle::*> kFlowRatioNumbers[] = {
+    {"XSize", &SFlowRatioStyle::XSize},         {"YSize", &SFlowRatioStyle::YSize},
+    {"XSpace", &SFlowRatioStyle::XSpace},       {"YSpace", &SFlowRatioStyle::YSpace},
+    {"ArrowSize", &SFlowRatioStyle::ArrowSize}, {"ExplainType", &SFlowRatioStyle::ExplainType},
+};
+inline constexpr std::pair<const char*, CFontSpec SFlowRatioStyle::*> kFlowRatioFonts[] = {
+    {"StartEndFont", &SFlowRatioStyle::StartEndFont}, {"ProcessingFont", &SFlowRatioStyle::ProcessingFont},
+    {"ConditionFont", &SFlowRatioStyle::ConditionFont}, {"LoopFont", &SFlowRatioStyle::LoopFont},
+    {"ExplainFont", &SFlowRatioStyle::ExplainFont},
 };
 
 // Numbers as the style files hold them: decimal like atoi, colours like

@@ -93,11 +93,8 @@ class CFunctionViewBar {
 
   void setAutoMove(bool checked) { autoMove_.setChecked(checked); }
   void setFlowFull(bool checked) { flowFull_.setChecked(checked); }
-  bool isFlowBar() const { return flowBar_; }
   const CTextButton& autoMoveButton() const { return autoMove_; }
-  const CTextButton& flowFullButton() const { return flowFull_; }
   const CTextButton& ratioButton(int ratio) const;
-  const CTextButton& controlButton() const { return control_; }
 
   bool shown = true;
 

@@ -57,6 +57,15 @@ class CMacroStatements {
 
  private:
   void foldLevel(std::vector<SStatementNode>& nodes);
+  // Folds the statements from i on that the call of the use writes into
+  // out, keeping the last file index folded; the index after them.
+  size_t foldCall(std::vector<SStatementNode>& nodes, size_t i, const SMacroUse& use,
+                  std::vector<SStatementNode>& out, int& previousEnd);
+  // The one node of a run of statements a call writes, whose text is the
+  // call's tokens first..last: the jump it always takes, a decision with the
+  // jump it may take, or a statement.
+  SStatementNode callNode(const std::vector<const CSourceUnit*>& group, const TokenVector* tokens, int first,
+                          int last);
   // The use whose call the statement beginning at the file index begins
   // with; null when none.
   const SMacroUse* useAt(int index) const;

@@ -9,6 +9,7 @@
 // the user-interface thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,10 @@ class CNSDDiagram {
   // Layout steps.
   void buildCaptions(SNSDBlock& block);
   void captionBlock(SNSDBlock& block);
+  // One measured caption line and the caption area around it.
+  void captionLine(SNSDBlock& block, CFontSpec& font, const std::string& text);
+  void captionStatements(SNSDBlock& block);
+  void captionIf(SNSDBlock& block);
   // The caption and head size of a case, or of a default drawn as one.
   void captionCaseHead(SNSDBlock& block, const std::string& text);
   // The captions of a switch's cases, each showing what sets its label
@@ -97,6 +102,17 @@ class CNSDDiagram {
   SIZE measure(SNSDBlock& block);
   void sizeIfChain(SNSDBlock& parent, size_t first, size_t last, const std::vector<SIZE>& inner);
   void widths(SNSDBlock& block, int available);
+  // How a column hands out its height: a switch gives its cases the
+  // tallest caption over the tallest body; any other column gives each
+  // child that takes a share its measured part of the whole, the last of
+  // them the rest, so that rounding never leaves a gap at the bottom (also
+  // when an else or else-if closes the column).
+  struct SHeightShares {
+    int captions = 0, bodies = 0;  // a switch's
+    int64_t total = 0;             // the measured heights that take shares
+    size_t last = 0;               // the last child that takes one
+  };
+  SHeightShares heightShares(const SNSDBlock& block, int available) const;
   void heights(SNSDBlock& block, int available);
   void positions(SNSDBlock& block, int x, int y);
   void fitCaptions(SNSDBlock& block);

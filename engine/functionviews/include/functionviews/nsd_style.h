@@ -61,9 +61,9 @@ struct SNSDStyle {
   int TitleMarginHeight;
 };
 
-// The colour set of a block of the statement kind (a UnitKind): if, else-if
-// and else; the loops; switch; case and default; try and catch; anything
-// else draws as a statement.
+// The colour set of a block of the statement kind (a UnitKind), by the look
+// the statement kinds' table gives it; a kind it does not know draws as a
+// statement.
 const SColorSet& nsdColorSet(const SNSDStyle& style, int kind);
 
 // Reads an NSD style file over the style: each element present replaces its

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "frontend/source_unit.h"
+#include "frontend/statement_kinds.h"
 #include "frontend/unit_kind.h"
 #include "functionviews/macro_statements.h"
 
@@ -74,9 +75,6 @@ class CStatementTree {
   CMacroStatements macroStatements;
 };
 
-// Whether a statement of the kind is a loop: a for, a while or a do.
-constexpr bool isLoop(int kind) { return kind == UNIT_FOR || kind == UNIT_WHILE || kind == UNIT_DO; }
-
 // The unit's whole token text with blanks; empty when its tokens cannot be
 // read.
 std::string unitText(const CSourceUnit& unit);
@@ -84,6 +82,8 @@ std::string unitText(const CSourceUnit& unit);
 // Whether the unit is a throw statement: "throw (x);" (kind 61) or a
 // statement that begins with the keyword ("throw x;", "throw;").
 bool isThrowStatement(const CSourceUnit& unit);
+// Whether the unit is a jump: a break, continue, return, goto or throw.
+bool isJumpStatement(const CSourceUnit& unit);
 
 // Appends one node per unit (preprocessing lines are skipped), with the
 // units' children as the nodes' children.

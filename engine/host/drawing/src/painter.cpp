@@ -268,17 +268,28 @@ void CPainter::drawTriangle(int left, int top, int width, int height, COLORREF f
                   border, background);
 }
 
+namespace {
+// A hexagon's slanted side spans this much of the box's width.
+int hexagonQuarter(int width) { return width / 4; }
+}  // namespace
+
 void CPainter::drawHexagon(int left, int top, int width, int height, COLORREF fill,
                            COLORREF border) {
   int r = left + width - 1;
   int b = top + height - 1;
   int m = top + (height - 1) / 2;
-  int q1 = left + (width - 1) / 4;
-  int q3 = left + (3 * (width - 1)) / 4;
+  int q1 = left + hexagonQuarter(width - 1);
+  int q3 = left + hexagonQuarter(3 * (width - 1));
   std::vector<POINT> points = {{left, m}, {q1, top}, {q3, top}, {r, m},
                                {q3, b},   {q1, b},   {left, m}};
   drawShadedShape({Shape::kHexagon, left, top, width, height, 0, std::move(points)}, fill, border,
                   background_);
+}
+
+int CPainter::hexagonTextInset(int boxWidth, int boxHeight, int textHeight) {
+  if (boxHeight / 2 == 0) return 0;
+  const double slope = static_cast<double>(hexagonQuarter(boxWidth)) / static_cast<double>(boxHeight / 2);
+  return static_cast<int>(std::trunc(slope * (textHeight / 2)));
 }
 
 void CPainter::drawDiamond(int left, int top, int width, int height, COLORREF color) {

@@ -92,7 +92,14 @@ class CPainter {
   // of the box, shaded over the given background colour.
   void drawTriangle(int left, int top, int width, int height, COLORREF fill, COLORREF border,
                     COLORREF background, bool rightHalf);
+  // A hexagon with its side corners on the box's middle row: its top and
+  // bottom run from a quarter to three quarters of the box's width, so each
+  // slanted side spans a quarter of the width over half the height.
   void drawHexagon(int left, int top, int width, int height, COLORREF fill, COLORREF border);
+  // How far a row of text of that height, centred in the hexagon of the box,
+  // stays from each side for the slant of the sides (0 for a box too low to
+  // slant).
+  static int hexagonTextInset(int boxWidth, int boxHeight, int textHeight);
   // Its outline is the mask colour when flat and absent when shaded.
   void drawDiamond(int left, int top, int width, int height, COLORREF color);
   void drawDomeMarker(int left, int top, int width, int height, COLORREF color1,
