@@ -49,125 +49,151 @@ struct CStatementTexts::SFile {
 
 namespace {
 
-// Scans the lines first..last of the file into written tokens: comments,
-// line splices and preprocessing lines are left out.
-std::vector<SWritten> scanLines(const std::string& text, const std::vector<size_t>& starts, int first, int last) {
-  std::vector<SWritten> out;
-  size_t i = starts[static_cast<size_t>(first - 1)];
-  const size_t end = static_cast<size_t>(last) < starts.size() ? starts[static_cast<size_t>(last)] : text.size();
-  int line = first;
-  bool lineStart = true;
-  while (i < end) {
-    const char c = text[i];
+// Scans lines of a file into written tokens: comments, line splices and
+// preprocessing lines are left out.
+class CWrittenScanner {
+ public:
+  CWrittenScanner(const std::string& text, size_t begin, size_t end, int line)
+      : text_(text), i_(begin), end_(end), line_(line) {}
+
+  std::vector<SWritten> scan() {
+    while (i_ < end_) {
+      if (skipLayout()) continue;
+      lineStart_ = false;
+      scanToken();
+    }
+    return std::move(out_);
+  }
+
+ private:
+  bool at(size_t k, char c) const { return k < end_ && text_[k] == c; }
+
+  // Passes over what is no token at i_ (a blank, a line end, a splice, a
+  // comment, a preprocessing line); false when a token begins there.
+  bool skipLayout() {
+    const char c = text_[i_];
     if (c == '\n') {
-      ++line;
-      ++i;
-      lineStart = true;
-      continue;
-    }
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
-      ++i;
-      continue;
-    }
-    if (c == '\\' && i + 1 < end && (text[i + 1] == '\n' || text[i + 1] == '\r')) {
-      i += text[i + 1] == '\r' && i + 2 < end && text[i + 2] == '\n' ? 3 : 2;
-      ++line;
-      continue;
-    }
-    if (c == '/' && i + 1 < end && text[i + 1] == '/') {
-      while (i < end && text[i] != '\n') ++i;
-      continue;
-    }
-    if (c == '/' && i + 1 < end && text[i + 1] == '*') {
-      i += 2;
-      while (i < end && !(text[i] == '*' && i + 1 < end && text[i + 1] == '/')) {
-        if (text[i] == '\n') ++line;
-        ++i;
+      ++line_;
+      ++i_;
+      lineStart_ = true;
+    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+      ++i_;
+    } else if (c == '\\' && (at(i_ + 1, '\n') || at(i_ + 1, '\r'))) {
+      i_ += text_[i_ + 1] == '\r' && at(i_ + 2, '\n') ? 3 : 2;
+      ++line_;
+    } else if (c == '/' && at(i_ + 1, '/')) {
+      while (i_ < end_ && text_[i_] != '\n') ++i_;
+    } else if (c == '/' && at(i_ + 1, '*')) {
+      i_ += 2;
+      while (i_ < end_ && !(text_[i_] == '*' && at(i_ + 1, '/'))) {
+        if (text_[i_] == '\n') ++line_;
+        ++i_;
       }
-      i = std::min(end, i + 2);
-      continue;
-    }
-    if (c == '#' && lineStart) {
+      i_ = std::min(end_, i_ + 2);
+    } else if (c == '#' && lineStart_) {
       // A preprocessing line, with its splices.
-      while (i < end && text[i] != '\n') {
-        if (text[i] == '\\' && i + 1 < end && text[i + 1] == '\n') {
-          ++line;
-          ++i;
+      while (i_ < end_ && text_[i_] != '\n') {
+        if (text_[i_] == '\\' && at(i_ + 1, '\n')) {
+          ++line_;
+          ++i_;
         }
-        ++i;
+        ++i_;
       }
-      continue;
+    } else {
+      return false;
     }
-    lineStart = false;
-    SWritten token{line, i, i};
-    if (nameStart(c)) {
-      size_t j = i;
-      while (j < end && nameChar(text[j])) ++j;
-      const std::string_view name(text.data() + i, j - i);
-      const bool prefix = name == "L" || name == "u" || name == "U" || name == "u8" || name == "R" || name == "LR" ||
-                          name == "uR" || name == "UR" || name == "u8R";
-      if (prefix && j < end && (text[j] == '"' || text[j] == '\'')) {
-        if (name.back() == 'R' && text[j] == '"') {
-          // A raw string: R"delim( ... )delim".
-          const size_t open = text.find('(', j);
-          if (open != std::string::npos && open < end) {
-            const std::string close = ")" + text.substr(j + 1, open - j - 1) + "\"";
-            const size_t found = text.find(close, open);
-            const size_t stop = found == std::string::npos ? end : std::min(end, found + close.size());
-            for (size_t k = j; k < stop; ++k)
-              if (text[k] == '\n') ++line;
-            token.end = stop;
-            out.push_back(token);
-            i = stop;
-            continue;
-          }
-        }
-        i = j;  // the literal follows
-      } else {
-        token.end = j;
-        out.push_back(token);
-        i = j;
-        continue;
+    return true;
+  }
+
+  void scanToken() {
+    const SWritten token{line_, i_, i_};
+    if (nameStart(text_[i_]) && scanName(token)) return;
+    // A literal after its prefix, when there is one, begins with the prefix.
+    const char d = text_[i_];
+    if (digit(d) || (d == '.' && i_ + 1 < end_ && digit(text_[i_ + 1])))
+      scanNumber(token);
+    else if (d == '"' || d == '\'')
+      scanQuoted(token, d);
+    else
+      scanPunctuator(token);
+  }
+
+  void push(const SWritten& token, size_t end) {
+    out_.push_back({token.line, token.begin, end});
+    i_ = end;
+  }
+
+  // A name, or a raw string with its prefix: true when taken. False, past
+  // the prefix, for another literal's prefix.
+  bool scanName(const SWritten& token) {
+    size_t j = i_;
+    while (j < end_ && nameChar(text_[j])) ++j;
+    const std::string_view name(text_.data() + i_, j - i_);
+    const bool prefix = name == "L" || name == "u" || name == "U" || name == "u8" || name == "R" || name == "LR" ||
+                        name == "uR" || name == "UR" || name == "u8R";
+    if (!(prefix && (at(j, '"') || at(j, '\'')))) {
+      push(token, j);
+      return true;
+    }
+    if (name.back() == 'R' && text_[j] == '"') {
+      // A raw string: R"delim( ... )delim".
+      const size_t open = text_.find('(', j);
+      if (open != std::string::npos && open < end_) {
+        const std::string close = ")" + text_.substr(j + 1, open - j - 1) + "\"";
+        const size_t found = text_.find(close, open);
+        const size_t stop = found == std::string::npos ? end_ : std::min(end_, found + close.size());
+        for (size_t k = j; k < stop; ++k)
+          if (text_[k] == '\n') ++line_;
+        push(token, stop);
+        return true;
       }
     }
-    const char d = text[i];
-    if (digit(d) || (d == '.' && i + 1 < end && digit(text[i + 1]))) {
-      size_t j = i + 1;
-      while (j < end) {
-        const char e = text[j];
-        if ((e == '+' || e == '-') && (text[j - 1] == 'e' || text[j - 1] == 'E' || text[j - 1] == 'p' ||
-                                       text[j - 1] == 'P')) {
-          ++j;
-        } else if (nameChar(e) || e == '.' || e == '\'') {
-          ++j;
-        } else {
-          break;
-        }
-      }
-      out.push_back({token.line, token.begin, j});
-      i = j;
-      continue;
+    i_ = j;
+    return false;
+  }
+
+  void scanNumber(const SWritten& token) {
+    size_t j = i_ + 1;
+    while (j < end_) {
+      const char e = text_[j];
+      const bool exponentSign = (e == '+' || e == '-') && (text_[j - 1] == 'e' || text_[j - 1] == 'E' ||
+                                                            text_[j - 1] == 'p' || text_[j - 1] == 'P');
+      if (!exponentSign && !nameChar(e) && e != '.' && e != '\'') break;
+      ++j;
     }
-    if (d == '"' || d == '\'') {
-      size_t j = i + 1;
-      while (j < end && text[j] != d && text[j] != '\n') j += text[j] == '\\' ? 2 : 1;
-      j = std::min(end, j + 1);
-      out.push_back({token.line, token.begin, j});
-      i = j;
-      continue;
-    }
+    push(token, j);
+  }
+
+  void scanQuoted(const SWritten& token, char quote) {
+    size_t j = i_ + 1;
+    while (j < end_ && text_[j] != quote && text_[j] != '\n') j += text_[j] == '\\' ? 2 : 1;
+    push(token, std::min(end_, j + 1));
+  }
+
+  void scanPunctuator(const SWritten& token) {
     size_t length = 1;
     for (const char* punctuator : kLongPunctuators) {
       const size_t n = std::strlen(punctuator);
-      if (text.compare(i, n, punctuator) == 0) {
+      if (text_.compare(i_, n, punctuator) == 0) {
         length = n;
         break;
       }
     }
-    out.push_back({token.line, token.begin, i + length});
-    i += length;
+    push(token, i_ + length);
   }
-  return out;
+
+  const std::string& text_;
+  size_t i_;
+  const size_t end_;
+  int line_;
+  bool lineStart_ = true;
+  std::vector<SWritten> out_;
+};
+
+// Scans the lines first..last of the file into written tokens.
+std::vector<SWritten> scanLines(const std::string& text, const std::vector<size_t>& starts, int first, int last) {
+  const size_t end = static_cast<size_t>(last) < starts.size() ? starts[static_cast<size_t>(last)] : text.size();
+  return CWrittenScanner(text, starts[static_cast<size_t>(first - 1)], end, first).scan();
 }
 
 // The analysed tokens' spelling: what the written token's bytes must be to
@@ -387,10 +413,10 @@ std::vector<std::string> CStatementTexts::lines(const CSourceUnit& unit, int fir
   const TokenVector& tokens = *unit.tokenVector;
   if (static_cast<size_t>(last) >= tokens.size()) return {};
   // The analysed tokens of the range, and of the whole lines it stands on.
-  auto counts = [&](size_t i) { return tokens[i].type != ENDLINE && tokens[i].type != LEXERROR; };
   std::vector<int> own;
   for (int i = first; i <= last; ++i)
-    if (counts(static_cast<size_t>(i))) own.push_back(i);
+    if (tokens[static_cast<size_t>(i)].type != ENDLINE && tokens[static_cast<size_t>(i)].type != LEXERROR)
+      own.push_back(i);
   if (own.empty()) return {};
   // A range that begins inside an expansion (or right after a macro that
   // expands to nothing) begins at the call's name, and one that ends inside
@@ -398,11 +424,9 @@ std::vector<std::string> CStatementTexts::lines(const CSourceUnit& unit, int fir
   // tokens stand on the lines of their calls, are taken in whole.
   SCallRange call{first, last, false, false};
   if (const std::vector<SMacroUse>* calls = uses(unit)) call = widenToCalls(*calls, first, last);
-  const int callFirst = call.first, callLast = call.last;
-  const bool widenFirst = call.widenedFirst, widenLast = call.widenedLast;
   int firstLine = tokens[static_cast<size_t>(first)].line;
   int lastLine = tokens[static_cast<size_t>(last)].line;
-  for (const int index : {callFirst, callLast}) {
+  for (const int index : {call.first, call.last}) {
     if (static_cast<size_t>(index) >= tokens.size()) continue;
     firstLine = std::min(firstLine, static_cast<int>(tokens[static_cast<size_t>(index)].line));
     lastLine = std::max(lastLine, static_cast<int>(tokens[static_cast<size_t>(index)].line));
@@ -411,26 +435,29 @@ std::vector<std::string> CStatementTexts::lines(const CSourceUnit& unit, int fir
   if (source == nullptr || firstLine < 1 || lastLine < firstLine ||
       static_cast<size_t>(lastLine) > source->lineStarts.size())
     return tokenLines(tokens, own);
-
   const SAlignment& aligned = align(tokens, *source, first, firstLine, lastLine);
+  int begin = 0, end = -1;
+  if (!writtenRange(aligned, own, call, begin, end)) return tokenLines(tokens, own);
+  return writtenLines(*source, aligned.written, begin, end);
+}
+
+bool CStatementTexts::writtenRange(const SAlignment& aligned, const std::vector<int>& own, const SCallRange& call,
+                                   int& begin, int& end) {
   const std::vector<int>& analysed = aligned.analysed;
   const std::vector<int>& match = aligned.match;
-  const std::vector<SWritten>& written = aligned.written;
-  const std::string& text = source->bytes;
-  const size_t m = written.size(), n = analysed.size();
-
-  // The written tokens of the range: from after the last written token
-  // matched before it to before the first matched after it.
+  const size_t m = aligned.written.size(), n = analysed.size();
+  // From after the last written token matched before the range to before
+  // the first matched after it.
   auto position = [&](int index) {
     return static_cast<size_t>(std::lower_bound(analysed.begin(), analysed.end(), index) - analysed.begin());
   };
   const size_t ownFirst = position(own.front());
   const size_t ownLast = position(own.back());
-  if (ownLast >= n || ownFirst > ownLast) return tokenLines(tokens, own);
-  const size_t from = std::min(position(callFirst), ownFirst);
-  const size_t to = widenLast ? position(callLast + 1) - 1 : ownLast;
-  int begin = 0;
-  if (!widenFirst && match[ownFirst] >= 0) {
+  if (ownLast >= n || ownFirst > ownLast) return false;
+  const size_t from = std::min(position(call.first), ownFirst);
+  const size_t to = call.widenedLast ? position(call.last + 1) - 1 : ownLast;
+  begin = 0;
+  if (!call.widenedFirst && match[ownFirst] >= 0) {
     begin = match[ownFirst];
   } else {
     for (size_t k = from; k-- > 0;)
@@ -439,8 +466,8 @@ std::vector<std::string> CStatementTexts::lines(const CSourceUnit& unit, int fir
         break;
       }
   }
-  int end = static_cast<int>(m) - 1;
-  if (!widenLast && match[ownLast] >= 0) {
+  end = static_cast<int>(m) - 1;
+  if (!call.widenedLast && match[ownLast] >= 0) {
     end = match[ownLast];
   } else {
     for (size_t k = std::max(to, ownLast) + 1; k < n; ++k)
@@ -451,9 +478,14 @@ std::vector<std::string> CStatementTexts::lines(const CSourceUnit& unit, int fir
   }
   int matched = 0;
   for (size_t k = ownFirst; k <= ownLast; ++k) matched += match[k] >= 0 ? 1 : 0;
-  if (end < begin || (matched == 0 && end - begin > 64)) return tokenLines(tokens, own);
+  // Nothing of the range matched: only a short stretch is taken for it.
+  return end >= begin && (matched > 0 || end - begin <= 64);
+}
 
-  // The written lines, the bodies folded.
+std::vector<std::string> CStatementTexts::writtenLines(const SFile& source, const std::vector<SWrittenToken>& written,
+                                                       int begin, int end) {
+  const std::string& text = source.bytes;
+  // The bodies inside are folded.
   std::vector<char> kinds;
   for (int k = begin; k <= end; ++k) {
     const SWritten& t = written[static_cast<size_t>(k)];
@@ -461,7 +493,7 @@ std::vector<std::string> CStatementTexts::lines(const CSourceUnit& unit, int fir
     kinds.push_back(c == '{' || c == '}' || c == ';' ? c : 0);
   }
   const std::vector<int> partner = bracePartners(kinds);
-  auto lineStart = [&](int line) { return source->lineStarts[static_cast<size_t>(line - 1)]; };
+  auto lineStart = [&](int line) { return source.lineStarts[static_cast<size_t>(line - 1)]; };
   auto indentOf = [&](int line) {
     const size_t start = lineStart(line);
     size_t i = start;

@@ -333,6 +333,75 @@ void countKeywords(const std::vector<std::string>& source, int first, int last, 
   }
 }
 
+// The flow charts of a function at ratios 16 and 4, fitted to their texts:
+// their widths, and at 16 their shapes against the source.
+int checkFlowViews(HDC dc, const CSourceUnit& function, const CFunctionBody& body, const std::string& where,
+                   const std::vector<std::string>& source, const std::set<int>& callLines,
+                   const std::function<void(const std::string&)>& report, SWidestChart* widest, SShapeCounts* counts) {
+  int faults = 0;
+  CStatementTree flowTree(body.units());
+  flowTree.normaliseFunctionBody(&function, STATEMENT_TREE_FLOW);
+  SFlowStyle flowStyle;
+  for (int ratio : {16, 4}) {
+    CFlowChart chart(dc, flowTree.root, &flowStyle, ratio);
+    chart.setDC(dc);
+    chart.fitCellsToText();
+    chart.layout();
+    for (const std::string& text : findFlowWidthFaults(chart)) {
+      report(where + " ratio " + std::to_string(ratio) + " full on: " + text);
+      ++faults;
+    }
+    if (ratio == 4 && widest != nullptr && chart.contentWidth > widest->width) *widest = {chart.contentWidth, where};
+    if (ratio != 16) continue;
+    const std::vector<SDrawnShape> shapes = flowShapes(chart);
+    for (const std::string& text : findShapeFaults(shapes, source, callLines)) {
+      report(where + " flow: " + text);
+      ++faults;
+    }
+    if (counts != nullptr) {
+      for (const SDrawnShape& shape : shapes) {
+        counts->decisions += shape.kind == "decision" ? 1 : 0;
+        counts->loops += shape.kind == "loop" ? 1 : 0;
+      }
+      const auto [first, last] = functionLineRange(function);
+      countKeywords(source, first, last, *counts);
+    }
+  }
+  return faults;
+}
+
+// The NSDs of a function in the built-in style, with the simple if's mark
+// and without it (a header of two lines, the labels in its corners), at
+// every ratio: their texts, their widths, and at 16 their shapes.
+int checkNsdViews(HDC dc, const CSourceUnit& function, const CFunctionBody& body, const std::string& name,
+                  const std::string& where, const std::vector<std::string>& source, const std::set<int>& callLines,
+                  const std::function<void(const std::string&)>& report) {
+  int faults = 0;
+  SNSDStyle marked;
+  SNSDStyle unmarked;
+  unmarked.MarkSimpleIf = false;
+  CStatementTree tree(body.units());
+  tree.normaliseFunctionBody(&function, STATEMENT_TREE_NSD);
+  for (SNSDStyle* style : {&marked, &unmarked})
+    for (int ratio : {16, 4, 1}) {
+      SNSDHolder holder;
+      holder.create(tree.root, *style, name, ratio, 0, 0);
+      holder.setDC(dc);
+      holder.layout();
+      const std::string setting =
+          " NSD ratio " + std::to_string(ratio) + (style->MarkSimpleIf ? "" : " if unmarked") + ": ";
+      const std::vector<CNSDDiagram::SPaintedText> texts = paintedTexts(holder);
+      std::vector<std::string> found = findNsdTextFaults(texts);
+      for (std::string& text : findNsdWidthFaults(texts, ratio == 16 ? style->TextWidth : 0)) found.push_back(std::move(text));
+      if (ratio == 16 && style == &marked)
+        for (std::string& text : findShapeFaults(holder.diagram->drawnShapes(), source, callLines))
+          found.push_back(std::move(text));
+      for (const std::string& text : found) report(where + setting + text);
+      faults += static_cast<int>(found.size());
+    }
+  return faults;
+}
+
 }  // namespace
 
 int checkFunctionViews(const std::string& path, const std::function<void(const std::string&)>& report,
@@ -340,74 +409,15 @@ int checkFunctionViews(const std::string& path, const std::function<void(const s
   return checkAnalysedFile(path, report, functions, [&](HDC dc, const SAnalysedFile& analysed) {
     const std::vector<std::string> source = readLines(analysed.path);
     const std::set<int> callLines = macroCallLines(analysed);
-    // The built-in style, with the simple if's mark and without it (a
-    // header of two lines, the labels in its corners).
-    SNSDStyle marked;
-    SNSDStyle unmarked;
-    unmarked.MarkSimpleIf = false;
     int faults = 0;
     std::vector<SFunctionLines> lines;
     for (const CSourceUnit* function : analysed.functions) {
       const std::string name = functionName(*function);
       const std::string where = functionPlace(path, *function);
       faults += checkFlowCharts(dc, *function, where, report);
-
       const CFunctionBody body(*function);
-      {
-        CStatementTree flowTree(body.units());
-        flowTree.normaliseFunctionBody(function, STATEMENT_TREE_FLOW);
-        SFlowStyle flowStyle;
-        for (int ratio : {16, 4}) {
-          CFlowChart chart(dc, flowTree.root, &flowStyle, ratio);
-          chart.setDC(dc);
-          chart.fitCellsToText();
-          chart.layout();
-          for (const std::string& text : findFlowWidthFaults(chart)) {
-            report(where + " ratio " + std::to_string(ratio) + " full on: " + text);
-            ++faults;
-          }
-          if (ratio == 4 && widest != nullptr && chart.contentWidth > widest->width) *widest = {chart.contentWidth, where};
-          if (ratio != 16) continue;
-          const std::vector<SDrawnShape> shapes = flowShapes(chart);
-          for (const std::string& text : findShapeFaults(shapes, source, callLines)) {
-            report(where + " flow: " + text);
-            ++faults;
-          }
-          if (counts != nullptr) {
-            for (const SDrawnShape& shape : shapes) {
-              counts->decisions += shape.kind == "decision" ? 1 : 0;
-              counts->loops += shape.kind == "loop" ? 1 : 0;
-            }
-            const auto [first, last] = functionLineRange(*function);
-            countKeywords(source, first, last, *counts);
-          }
-        }
-      }
-      CStatementTree tree(body.units());
-      tree.normaliseFunctionBody(function, STATEMENT_TREE_NSD);
-      for (SNSDStyle* style : {&marked, &unmarked})
-        for (int ratio : {16, 4, 1}) {
-          SNSDHolder holder;
-          holder.create(tree.root, *style, name, ratio, 0, 0);
-          holder.setDC(dc);
-          holder.layout();
-          const std::string setting =
-              " NSD ratio " + std::to_string(ratio) + (style->MarkSimpleIf ? "" : " if unmarked") + ": ";
-          const std::vector<CNSDDiagram::SPaintedText> texts = paintedTexts(holder);
-          for (const std::string& text : findNsdTextFaults(texts)) {
-            report(where + setting + text);
-            ++faults;
-          }
-          for (const std::string& text : findNsdWidthFaults(texts, ratio == 16 ? style->TextWidth : 0)) {
-            report(where + setting + text);
-            ++faults;
-          }
-          if (ratio == 16 && style == &marked)
-            for (const std::string& text : findShapeFaults(holder.diagram->drawnShapes(), source, callLines)) {
-              report(where + setting + text);
-              ++faults;
-            }
-        }
+      faults += checkFlowViews(dc, *function, body, where, source, callLines, report, widest, counts);
+      faults += checkNsdViews(dc, *function, body, name, where, source, callLines, report);
 
       SFunctionLines own;
       own.name = name;

@@ -82,6 +82,13 @@ class CStatementTexts {
   };
   const SAlignment& align(const TokenVector& tokens, const SFile& source, int first, int firstLine, int lastLine);
   SAlignment alignment_;
+  // The stages of lines() after the alignment: the written tokens begin..end
+  // that stand for the analysed tokens `own` (false when the alignment
+  // cannot tell them), and their lines as the file writes them.
+  static bool writtenRange(const SAlignment& aligned, const std::vector<int>& own, const SCallRange& call, int& begin,
+                           int& end);
+  static std::vector<std::string> writtenLines(const SFile& source, const std::vector<SWrittenToken>& written,
+                                               int begin, int end);
 
   // The macro uses of a unit's file (null for none), as its store recorded
   // them: a text that begins or ends inside an expansion reads the call.
