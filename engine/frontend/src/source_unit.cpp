@@ -90,6 +90,12 @@ const UnitTokenList* CSourceUnit::detailTokens() const {
   return record != nullptr ? &record->tokens : nullptr;
 }
 
+int unitLine(const CSourceUnit& unit) {
+  const int token = unit.tokens.empty() ? unit.firstToken : unit.tokens.front();
+  if (unit.tokenVector == nullptr || token < 0 || token >= static_cast<int>(unit.tokenVector->size())) return 0;
+  return (*unit.tokenVector)[token].line;
+}
+
 int memberAccess(const CSourceUnit& unit) {
   if ((unit.kind != UNIT_VARIABLE && unit.kind != UNIT_FUNCTION) || unit.detail == nullptr) return ACCESS_NONE;
   return unit.detail->accessLevel();

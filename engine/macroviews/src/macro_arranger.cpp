@@ -47,9 +47,30 @@ CMacroArranger::CMacroArranger(ElementTree& tree, const SArrangeSettings& settin
       sortType_(settings.sortType),
       fixedSize_(settings.fixedSize) {}
 
+namespace {
+
+// Where an element is written: the line of its first unit. Elements of one
+// name (a class's constructors, overloads) keep the order of their lines
+// whatever order the model holds them in, which a save may change.
+int sourceLine(const SElementBox& box) {
+  const CSourceUnit* unit = box.element->firstUnit();
+  return unit != nullptr ? unitLine(*unit) : 0;
+}
+
+// The order of two boxes of one kind and name: by line, then by signature.
+bool tieBefore(const SElementBox& a, const SElementBox& b) {
+  const int lineA = sourceLine(a);
+  const int lineB = sourceLine(b);
+  if (lineA != lineB) return lineA < lineB;
+  return std::strcmp(a.element->signature.c_str(), b.element->signature.c_str()) < 0;
+}
+
+}  // namespace
+
 bool CMacroArranger::compareByName(const SElementBox& a, const SElementBox& b) {
   if (a.kind() != b.kind()) return a.kind() < b.kind();
-  return a.element->name < b.element->name;
+  if (a.element->name != b.element->name) return a.element->name < b.element->name;
+  return tieBefore(a, b);
 }
 
 bool CMacroArranger::compareBySize(const SElementBox& a, const SElementBox& b) {
@@ -58,7 +79,8 @@ bool CMacroArranger::compareBySize(const SElementBox& a, const SElementBox& b) {
   const int rankA = accessRank(a);
   const int rankB = accessRank(b);
   if (rankA != rankB) return rankA < rankB;
-  return a.element->name < b.element->name;
+  if (a.element->name != b.element->name) return a.element->name < b.element->name;
+  return tieBefore(a, b);
 }
 
 int CMacroArranger::accessRank(const SElementBox& box) {
@@ -91,10 +113,12 @@ void sortByName(ElementTree& tree) {
   std::vector<SKey> keys;
   keys.reserve(tree.size());
   for (size_t i = 0; i < tree.size(); ++i) keys.push_back({tree[i].kind(), tree[i].element->name.c_str(), i});
-  std::sort(keys.begin(), keys.end(), [](const SKey& a, const SKey& b) {
+  std::sort(keys.begin(), keys.end(), [&tree](const SKey& a, const SKey& b) {
     if (a.kind != b.kind) return a.kind < b.kind;
     // One text, one pointer: a name is never before itself.
-    return a.name != b.name && std::strcmp(a.name, b.name) < 0;
+    const int order = a.name == b.name ? 0 : std::strcmp(a.name, b.name);
+    if (order != 0) return order < 0;
+    return tieBefore(tree[a.index], tree[b.index]);
   });
   std::vector<SElementBox> sorted;
   sorted.reserve(keys.size());

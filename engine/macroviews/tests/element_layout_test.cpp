@@ -376,6 +376,34 @@ TEST(MacroArranger, SortsByKindThenNameOrThenSizeAndAccess) {
   }
 }
 
+// Members of one name (constructors, overloads) stand in the order of their
+// lines in both sorts, whatever order the model hands them in.
+TEST(MacroArranger, MembersOfOneNameKeepTheOrderOfTheirLines) {
+  CModel model;
+  CClassRecord& owner = model.add("C", UNIT_CLASS);
+  // Signatures whose order is not the lines'.
+  const std::pair<const char*, int> constructors[] = {{"a", 30}, {"b", 10}, {"c", 20}};
+  std::vector<CClassRecord*> made;
+  for (const auto& [signature, line] : constructors) {
+    CClassRecord& constructor = model.add("C", UNIT_FUNCTION, &owner, signature);
+    model.declare(constructor, ACCESS_PUBLIC, false, line);
+    made.push_back(&constructor);
+  }
+  for (int sortType : {0, 1}) {
+    for (const std::vector<size_t>& given : {std::vector<size_t>{0, 1, 2}, {2, 1, 0}, {1, 2, 0}}) {
+      ElementTree tree;
+      tree.emplace_back(&owner, false);
+      for (size_t i : given) tree[0].children.emplace_back(made[i], false);
+      SArrangeSettings settings;
+      settings.sortType = sortType;
+      CMacroArranger(tree, settings, 1000).arrangeTree();
+      std::vector<const CClassRecord*> order;
+      for (const SElementBox& box : tree[0].children) order.push_back(box.element);
+      EXPECT_EQ(order, (std::vector<const CClassRecord*>{made[1], made[2], made[0]})) << "sort " << sortType;
+    }
+  }
+}
+
 TEST(ElementHits, InnermostBoxAndRollZones) {
   CModel model;
   SElementBox outer(&model.add("Outer", UNIT_CLASS), false);

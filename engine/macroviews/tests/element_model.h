@@ -28,11 +28,14 @@ class CModel {
  public:
   CModel() : root(std::make_unique<CClassRecord>("", UNIT_GLOBAL_SCOPE)) {}
 
-  // A child element of the parent (the root by default).
-  CClassRecord& add(const std::string& name, int kind, CClassRecord* parent = nullptr) {
+  // A child element of the parent (the root by default); overloads of one
+  // name differ in their signature.
+  CClassRecord& add(const std::string& name, int kind, CClassRecord* parent = nullptr,
+                    std::string_view signature = {}) {
     if (parent == nullptr) parent = root.get();
     if (!parent->children) parent->children = std::make_unique<ClassRecordSet>();
     auto element = std::make_unique<CClassRecord>(name, kind);
+    element->signature = signature;
     element->parent = parent;
     CClassRecord& added = *element;
     parent->children->insert(std::move(element));

@@ -164,5 +164,7 @@ class CSourceUnit {
 int memberAccess(const CSourceUnit& unit);
 // The function's own name for a function unit; empty for every other unit.
 std::string functionName(const CSourceUnit& unit);
+// The line of a unit: that of its first token; 0 when it has none.
+int unitLine(const CSourceUnit& unit);
 
 static_assert(sizeof(CSourceUnit) <= 40, "a file holds a unit for every statement and declaration");

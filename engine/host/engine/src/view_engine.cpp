@@ -434,17 +434,6 @@ void CViewEngine::setContent(const std::string& path, int line) {
   contentLine_ = line;
 }
 
-namespace {
-
-// The line of a unit: that of its first token.
-int unitLine(const CSourceUnit& unit) {
-  const int token = unit.tokens.empty() ? unit.firstToken : unit.tokens.front();
-  if (unit.tokenVector == nullptr || token < 0 || token >= static_cast<int>(unit.tokenVector->size())) return 0;
-  return (*unit.tokenVector)[token].line;
-}
-
-}  // namespace
-
 bool CViewEngine::showElementSource(const CClassRecord& element, bool doubleClick) {
   const bool useDefinition = doubleClick ? element.declarations.empty() : !element.definitions.empty();
   const auto& units = useDefinition ? element.definitions : element.declarations;
