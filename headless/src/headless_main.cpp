@@ -3,7 +3,9 @@
 // beside it (the engine library reads its settings as it loads), then loads its host part, which links the engine
 // library, and renders the views. See --help.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <stdlib.h>
@@ -56,7 +58,9 @@ sigset_t stopSignals() {
 // The run goes on in a child process while this one waits for it, so that
 // the run's temporary folder is removed only once nothing can write into it
 // any more: after the run ended, or after a stop signal made this process
-// kill it and wait for its end. Returns the run's exit code.
+// kill it and wait for its end. A run whose supervisor dies ends too and
+// removes the folder itself (endWithTheSupervisor). Returns the run's exit
+// code.
 int superviseRun(pid_t run, const sigset_t& stops, const std::string& scratch) {
   sigset_t awaited = stops;
   sigaddset(&awaited, SIGCHLD);
@@ -92,6 +96,69 @@ int superviseRun(pid_t run, const sigset_t& stops, const std::string& scratch) {
     return 128 + WTERMSIG(status);
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+constexpr char kScratchPrefix[] = "plotra-headless-";
+constexpr char kScratchLock[] = ".lock";
+
+// Removes the temporary folders that runs ended all at once left behind (the
+// run and its supervisor killed together): each run's folder holds a lock
+// that its two processes keep while either lives.
+void removeAbandonedFolders(const fs::path& temporary) {
+  std::error_code failure;
+  for (const fs::directory_entry& entry : fs::directory_iterator(temporary, failure)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(kScratchPrefix, 0) != 0 || !entry.is_directory(failure) || entry.is_symlink(failure)) continue;
+    const int lock = ::open((entry.path() / kScratchLock).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (lock < 0) continue;  // not made by a run, or a run that is just starting
+    if (::flock(lock, LOCK_EX | LOCK_NB) == 0) fs::remove_all(entry.path(), failure);
+    ::close(lock);
+  }
+}
+
+// The files a run makes in its temporary folder, and the folder, for a
+// signal handler to remove: unlink and rmdir alone are safe there.
+std::vector<std::string> scratchEntries;
+
+// A run whose output's reader has gone (its supervisor killed, and the
+// pipes it wrote into closed with it) is ended by SIGPIPE, possibly before it
+// could remove its folder: the handler removes it, and the signal then ends
+// the run as it would have.
+extern "C" void removeScratchAndEnd(int signal) {
+  for (const std::string& entry : scratchEntries)
+    if (::unlink(entry.c_str()) != 0) ::rmdir(entry.c_str());
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+// In the run: ends it, and removes its temporary folder, when its supervisor
+// has died (the pipe's other end, which only the supervisor holds, closed),
+// so that a killed supervisor leaves neither a run going on nor its folder.
+void endWithTheSupervisor(int supervisorPipe, const std::string& scratch) {
+  if (!scratch.empty()) {
+    for (const char* name : {"registry.db", "registry.db-wal", "registry.db-shm", "registry.db-journal",
+                             "predefined.ini", "Include.ini", kScratchLock})
+      scratchEntries.push_back(scratch + "/" + name);
+    scratchEntries.push_back(scratch);
+    struct sigaction pipe {};
+    if (sigaction(SIGPIPE, nullptr, &pipe) == 0 && pipe.sa_handler == SIG_DFL) ::signal(SIGPIPE, removeScratchAndEnd);
+  }
+  std::thread([supervisorPipe, scratch] {
+    char byte = 0;
+    while (::read(supervisorPipe, &byte, 1) < 0 && errno == EINTR) {
+    }
+    // The run's other threads go on meanwhile and may make a file there
+    // (the store's log) while it is being emptied: once the folder itself is
+    // gone, nothing can be made in it.
+    std::error_code ignored;
+    for (int tries = 0; !scratch.empty() && tries < 50 && fs::exists(scratch, ignored); ++tries) {
+      fs::remove_all(scratch, ignored);
+      std::this_thread::sleep_for(std::chrono::milliseconds(tries == 0 ? 0 : 5));
+    }
+    static const char said[] = "plotra-headless: the supervising process ended; the run ends with it\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, said, sizeof said - 1);
+    ::_exit(1);
+  }).detach();
 }
 
 // The run's timeout while the host's thread cannot look at the clock (a
@@ -173,13 +240,31 @@ int main(int argc, char** argv) {
   std::string scratch;
   const std::string named = plan.ownSettings() ? plan.registry : "";
   if (plan.registry.empty() || plan.ownSettings()) {
-    std::string pattern = (fs::temp_directory_path() / "plotra-headless-XXXXXX").string();
+    std::error_code ignored;
+    const fs::path temporary = fs::temp_directory_path(ignored);
+    removeAbandonedFolders(temporary);
+    std::string pattern = (temporary / (std::string(kScratchPrefix) + "XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
-      std::cerr << kProgram << ": cannot make a temporary folder in " << fs::temp_directory_path().string() << "\n";
+      std::cerr << kProgram << ": cannot make a temporary folder in " << temporary.string() << "\n";
       return 1;
     }
     scratch = pattern;
     plan.registry = scratch + "/registry.db";
+    // Held by the supervisor and the run alike (one open file, shared by the
+    // fork), and so free once both have ended, however they ended.
+    const int lock = ::open((scratch + "/" + kScratchLock).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+      std::cerr << kProgram << ": cannot lock the temporary folder " << scratch << "\n";
+      fs::remove_all(scratch, ignored);
+      return 1;
+    }
+  }
+  int supervisorPipe[2];
+  if (::pipe2(supervisorPipe, O_CLOEXEC) != 0) {
+    std::cerr << kProgram << ": cannot start the run (" << std::strerror(errno) << ")\n";
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+    return 1;
   }
   std::cout << std::flush;
   std::cerr << std::flush;
@@ -190,8 +275,13 @@ int main(int argc, char** argv) {
     fs::remove_all(scratch, ignored);
     return 1;
   }
-  if (child > 0) return superviseRun(child, stops, scratch);
+  if (child > 0) {
+    ::close(supervisorPipe[0]);
+    return superviseRun(child, stops, scratch);
+  }
+  ::close(supervisorPipe[1]);
   pthread_sigmask(SIG_SETMASK, &original, nullptr);
+  endWithTheSupervisor(supervisorPipe[0], scratch);
 
   // The run. Its supervisor removes the temporary folder once it has ended.
   std::error_code ignored;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -355,6 +356,16 @@ TEST(HeadlessProgramTest, AWorkspaceWithAMissingProjectNamesTheProject) {
       << result.err;
 }
 
+// The registry files under a folder that runs make and remove meanwhile.
+int registriesIn(const std::string& folder) {
+  int found = 0;
+  std::error_code failure;
+  for (fs::recursive_directory_iterator entry(folder, failure), end; !failure && entry != end;
+       entry.increment(failure))
+    found += entry->path().filename() == "registry.db" ? 1 : 0;
+  return found;
+}
+
 // A run stopped from outside leaves no temporary folder behind, even when
 // the stop lands while the engine writes its settings there.
 TEST(HeadlessProgramTest, AnInterruptedRunRemovesItsTemporaryFolder) {
@@ -365,15 +376,11 @@ TEST(HeadlessProgramTest, AnInterruptedRunRemovesItsTemporaryFolder) {
     // Every view of the sample: long enough to be stopped on the way.
     SRun result;
     std::thread runner([&] { result = run({}, folder, environment); });
-    // The run's registry is in its temporary folder once the folder holds
-    // a file; then the run is stopped.
+    // The run's registry is in its temporary folder; then the run is
+    // stopped.
     const auto start = std::chrono::steady_clock::now();
-    auto started = [&] {
-      for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder.host("tmp")))
-        if (entry.is_regular_file()) return true;
-      return false;
-    };
-    while (!started() && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+    auto started = [&] { return registriesIn(folder.host("tmp")) == 1; };
+    while ((!started() || runningProgram() == 0) && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const pid_t pid = runningProgram();
     ASSERT_GT(pid, 0);
@@ -383,6 +390,71 @@ TEST(HeadlessProgramTest, AnInterruptedRunRemovesItsTemporaryFolder) {
     EXPECT_NE(result.err.find("plotra-headless: stopped by signal " + std::to_string(signal) + "\n"), std::string::npos)
         << result.err;
     EXPECT_TRUE(fs::is_empty(folder.host("tmp")));
+  }
+}
+
+// The process that a given one started, or 0; and whether a process still
+// runs (a zombie has ended).
+pid_t childOf(pid_t parent) {
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string text;
+    if (!std::getline(stat, text)) continue;
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(text.substr(close + 2));
+    char state = 0;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent) return static_cast<pid_t>(std::stol(entry.path().filename().string()));
+  }
+  return 0;
+}
+bool stillRuns(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return false;
+  const size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+// However a run ends, killed outright included, its temporary folder goes
+// with it: a killed supervisor takes the run along, which removes the
+// folder; a killed run is cleaned up by its supervisor; the folder of a run
+// whose two processes were killed together is removed by the next run.
+TEST(HeadlessProgramTest, ARunKilledOutrightLeavesNoRunAndNoFolder) {
+  for (const char* killed : {"supervisor", "run"}) {
+    SCOPED_TRACE(killed);
+    plotra_test::TempDir folder;
+    const std::vector<std::string> environment = ownFolders(folder);
+    // Left by a run killed with its supervisor: its lock is free.
+    fs::create_directories(folder.host("tmp/plotra-headless-gone42"));
+    folder.write("tmp/plotra-headless-gone42/.lock", "");
+    folder.write("tmp/plotra-headless-gone42/registry.db", "");
+    SRun result;
+    std::thread runner([&] { result = run({}, folder, environment); });
+    const auto start = std::chrono::steady_clock::now();
+    auto started = [&] {
+      return registriesIn(folder.host("tmp")) == 1 && !fs::exists(folder.host("tmp/plotra-headless-gone42"));
+    };
+    while ((!started() || runningProgram() == 0) && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const pid_t supervisor = runningProgram();
+    ASSERT_GT(supervisor, 0);
+    const pid_t child = childOf(supervisor);
+    ASSERT_GT(child, 0);
+    ::kill(std::string(killed) == "run" ? child : supervisor, SIGKILL);
+    runner.join();
+    EXPECT_EQ(result.exitCode, 128 + SIGKILL) << result.err;
+    const auto killedAt = std::chrono::steady_clock::now();
+    while ((stillRuns(child) || !fs::is_empty(folder.host("tmp"))) &&
+           std::chrono::steady_clock::now() - killedAt < std::chrono::seconds(30))
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(stillRuns(child));
+    std::string left;
+    for (fs::recursive_directory_iterator entry(folder.host("tmp")), end; entry != end; ++entry)
+      left += entry->path().string() + " ";
+    EXPECT_EQ(left, "") << result.err;
   }
 }
 
@@ -481,8 +553,9 @@ TEST(HeadlessProgramTest, RunsSideBySideKeepTheirSettingFilesBesideTheirRegistri
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(words[i]);
     ASSERT_EQ(results[i].exitCode, 0) << results[i].err;
-    // Each read its own word and wrote it back, with its include folders.
-    EXPECT_EQ(folders[i].read("user.db.settings/predefined.ini"), std::string(words[i]) + "\r\n1\r\n");
+    // Each read its own word, left its file as it was (the run changed no
+    // word) and made the include lists it lacked.
+    EXPECT_EQ(folders[i].read("user.db.settings/predefined.ini"), std::string(words[i]) + "\n1\n");
     EXPECT_EQ(folders[i].read("user.db.settings/Include.ini"), "0\r\n0\r\n0\r\n0\r\n");
   }
   const SRun temporary = run({"--view", "Active File", "--file", kSample + "/src/geometry.cpp", "--out", "geometry.png"},

@@ -10,5 +10,5 @@ void writeConsoleLine(const std::string& text) {
 }
 
 std::string consolePath(const std::string& windowsPath) {
-  return platform::toHostPath(windowsPath).value_or(windowsPath);
+  return platform::printableText(platform::toHostPath(windowsPath).value_or(windowsPath));
 }

@@ -35,11 +35,12 @@ void check(SProjectSettings& project) {
     return;
   }
   if (!project.missingConfiguration.empty())
-    std::cout << "Project: " + shown + " : no configuration \"" + project.missingConfiguration + "\" (it has " +
-                     joined(project.configurations, ", ") + "); read as \"" + project.configuration + "\"\n";
+    std::cout << "Project: " + shown + " : no configuration \"" + platform::printableText(project.missingConfiguration) +
+                     "\" (it has " + platform::printableText(joined(project.configurations, ", ")) + "); read as \"" +
+                     platform::printableText(project.configuration) + "\"\n";
   if (!project.unknownFolders.empty())
     std::cout << "Project: " + shown + " : include folders left out (not known here): " +
-                     joined(project.unknownFolders, "; ") + "\n";
+                     platform::printableText(joined(project.unknownFolders, "; ")) + "\n";
   const bool vcproj = endsWithNoCase(project.path, ".vcproj");
   std::vector<std::string> found;
   for (const std::string& source : project.sources) {

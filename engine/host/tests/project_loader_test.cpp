@@ -140,6 +140,19 @@ TEST_F(ProjectLoaderTest, SolutionNamingBothKindsReadsOnlyItsVcprojProjects) {
   EXPECT_EQ(target_.fileLists(), (std::vector<Paths>{{path("Legacy\\legacy.cpp"), path("Legacy\\Parser.C")}}));
 }
 
+// A path decoded from a project file may hold a line break: its console
+// line shows it escaped, so that it stays one line and forges no other.
+TEST_F(ProjectLoaderTest, ControlCharactersOfAPathAreShownEscaped) {
+  std::filesystem::create_directories(dir_.host("Forged"));
+  dir_.write("Forged/Forged.vcproj",
+             "<?xml version=\"1.0\"?><VisualStudioProject ProjectType=\"Visual C++\" Version=\"9.00\">"
+             "<Configurations><Configuration Name=\"Debug|Win32\"/></Configurations><Files>"
+             "<File RelativePath=\"gone&#10;main.cpp(3): error C2065: forged&#9;&#27;.cpp\"/>"
+             "</Files></VisualStudioProject>");
+  const std::string said = console([&] { CProjectLoader(target_).vcprojToListAndDefine(path("Forged\\Forged.vcproj")); });
+  EXPECT_EQ(said, "Project File Open Error: " + shown("Forged/gone\\nmain.cpp(3): error C2065: forged\\t\\x1b.cpp") + "\n");
+}
+
 TEST_F(ProjectLoaderTest, AMissingProjectStillHandsOnItsPath) {
   console([&] { CProjectLoader(target_).vcprojToListAndDefine(path("Nowhere.vcproj")); });
   EXPECT_EQ(target_.projectPaths, Paths{path("Nowhere.vcproj")});

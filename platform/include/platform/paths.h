@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -43,6 +44,11 @@ std::string folderPart(const std::string& path);
 bool isPlainFileName(const std::string& name);
 // Joins a folder and a name with one backslash.
 std::string joinWindowsPath(const std::string& folder, const std::string& name);
+
+// A text for one console line: every control character written as an
+// escape ("\n", "\r", "\t", "\x1b"), so that a name decoded from a file can
+// neither end the line nor forge another one.
+std::string printableText(std::string_view text);
 
 // ASCII case folding, byte by byte (the C locale).
 std::string toLowerAscii(std::string text);
