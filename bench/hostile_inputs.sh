@@ -7,7 +7,9 @@
 # named .cpp, an include folder linked to itself, a macro chain 200,000
 # deep, 100,000 nested namespaces, a 300 MB project name, settings stores
 # that are another program's, cannot be saved, sit on a full disk or on a
-# read-only file system, out-of-range option values,
+# read-only file system, out-of-range option values, setting files too
+# large, near the largest read, with old line ends or linked elsewhere, a
+# supervisor killed outright,
 # broken project files, a tool killed under the installer, a benchmark that
 # cannot write, and a run stopped from outside. Each case runs in a folder
 # of its own (its own TMPDIR, HOME and install copy) under a wall
@@ -345,6 +347,52 @@ for build in "${builds[@]}"; do
     run_case "--registry on a read-only file system" "$limit" unshare -rm sh -c \
       'mount -t tmpfs -o size=1m tmpfs ro && cp good.db ro/ && mount -o remount,ro ro &&
        exec "$0" --view 0 --file "$1" --registry ro/good.db --out a.png' "$headless" "$sample/src/geometry.cpp"
+  fi
+  # Setting files beside a named registry: too large to be setting files,
+  # near the largest size read (reading is linear: compare the 1 MB and
+  # 4 MB rows), with old Mac line ends, linked elsewhere; each is left as
+  # it was unless the run changed it.
+  if wanted settingfiles; then
+    words() {  # BYTES: predefined.ini lines of about that many bytes
+      awk -v n="$1" 'BEGIN { for (i = 0; t < n; i++) { l = sprintf("WORD_%d\n%d\n", i, i); t += length(l); printf "%s", l } }'
+    }
+    folders() {  # BYTES: an Include.ini of one list of about that many bytes
+      awk -v n="$1" 'BEGIN { c = int(n / 24); printf "%d\n", c; for (i = 0; i < c; i++) printf "Z:\\src\\folder%09d\n", i;
+        print 0; print 0; print 0 }'
+    }
+    same='test "$(md5sum <r.db.settings/$f)" = "$(cat before.md5)" && echo "$f left as it was" || echo "$f CHANGED"'
+    settings_case() {  # LABEL FILE: the run on r.db with the file made in r.db.settings
+      f="$2"
+      md5sum <"$case_dir/r.db.settings/$f" >"$case_dir/before.md5"
+      check="$same"
+      run_case "$1" "$limit" "$headless" --view 0 --file "$sample/src/geometry.cpp" --registry r.db --out a.png
+    }
+    for size in 65000000 4000000 1000000; do
+      new_case
+      mkdir -p "$case_dir/r.db.settings"
+      words "$size" >"$case_dir/r.db.settings/predefined.ini"
+      settings_case "predefined.ini of $((size / 1000000)) MB" predefined.ini
+    done
+    for size in 150000000 4000000 1000000; do
+      new_case
+      mkdir -p "$case_dir/r.db.settings"
+      folders "$size" >"$case_dir/r.db.settings/Include.ini"
+      settings_case "Include.ini of $((size / 1000000)) MB" Include.ini
+    done
+    new_case
+    mkdir -p "$case_dir/r.db.settings"
+    printf 'FIRST\r1\rLAST\r' >"$case_dir/r.db.settings/predefined.ini"
+    settings_case "predefined.ini with CR line ends" predefined.ini
+    new_case
+    mkdir -p "$case_dir/r.db.settings" "$case_dir/elsewhere"
+    printf '1\r\nZ:\\inc\r\n0\r\n0\r\n0\r\n' >"$case_dir/elsewhere/Include.ini"
+    ln -s ../elsewhere/Include.ini "$case_dir/r.db.settings/Include.ini"
+    check='test -L r.db.settings/Include.ini && echo "still a link" || echo "link REPLACED"'
+    run_case "Include.ini a link" "$limit" "$headless" --view 0 --file "$sample/src/geometry.cpp" \
+      --registry r.db --out a.png
+    new_case
+    check='sleep 2; printf "%s processes left, %s files left in TMPDIR" "$(pgrep -c -f "^$headless" || true)" "$(find tmp -mindepth 1 | wc -l)"'
+    run_case "headless supervisor killed by SIGKILL after 2 s" "$limit" timeout --preserve-status -s KILL 2 "$headless"
   fi
   if wanted interrupted; then
     new_case

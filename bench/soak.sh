@@ -4,13 +4,17 @@
 # C++ code of a few hundred files (GCC 12's libcpp, libdecnumber,
 # libbacktrace, include, gcc/c and gcc/c-family: 207 files, from the tree
 # bench/project_settings.sh gcc unpacks), each as one project (a Developer
-# Studio project file written for the run), then prints the
-# resident memory at cycles 20, 100 and 200, how long each run took, and
-# every sanitizer report found in its log.
+# Studio project file written for the run), and of about 150 sources of
+# real C++17 code with its include folders (JUCE's core, events, data
+# structures, graphics and GUI extra modules: 143 sources, each a part of a
+# module that begins with the module's header, in a .sln and .vcxproj as
+# the IDE writes them; juce-modules-source), then
+# prints the resident memory at cycles 20, 100, 200 and 300, how long each
+# run took, and every sanitizer report found in its log.
 #
 #   bash bench/soak.sh [--cycles N] [--files-per-view K] [--sanitizer-cycles N]
 #                      [--sanitizer-files-per-view K] [--presets "default asan tsan"]
-#                      [--projects "sample googletest gcclibs"] [--keep]
+#                      [--projects "sample googletest gcclibs juce"] [--keep]
 #                      [--timeout SECONDS]
 #
 # --timeout bounds a whole run of the program (default 14400 s): on a busy
@@ -25,12 +29,14 @@ files_per_view=2
 sanitizer_cycles=""
 sanitizer_files_per_view=1
 presets="default asan tsan"
-projects="sample googletest gcclibs"
+projects="sample googletest gcclibs juce"
 keep=0
 timeout_seconds=14400
 googletest=/usr/src/googletest
 gcc="$root/build/corpora/projects/gcc/gcc-12.2.0"
 gcc_folders="libcpp libdecnumber libbacktrace include gcc/c gcc/c-family"
+juce=/usr/share/juce/modules
+juce_modules="juce_core juce_events juce_data_structures juce_graphics juce_gui_extra"
 while [ $# -gt 0 ]; do
   case "$1" in
     --cycles) cycles="$2"; shift 2 ;;
@@ -82,6 +88,41 @@ make_projects() {
       printf '# End Target\r\n# End Project\r\n'
     ) > "$work/projects/GccLibs/GccLibs.dsp"
   fi
+  if [ -d "$juce" ]; then
+    local top="$work/projects/Juce" modules=() defines="WIN32;_WINDOWS;NDEBUG;JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1"
+    mkdir -p "$top/modules" "$top/Builds/VisualStudio2022"
+    for module in $juce_modules; do
+      cp -r "$juce/$module" "$top/modules/$module"
+      modules+=("..\\..\\modules\\$module")
+      defines+=";JUCE_MODULE_AVAILABLE_$module=1"
+    done
+    (
+      cd "$top/Builds/VisualStudio2022"
+      printf '<?xml version="1.0" encoding="utf-8"?>\r\n<Project DefaultTargets="Build" ToolsVersion="17.0">\r\n'
+      printf '  <ItemDefinitionGroup Condition="'"'"'$(Configuration)|$(Platform)'"'"'=='"'"'Release|x64'"'"'">\r\n'
+      printf '    <ClCompile>\r\n      <LanguageStandard>stdcpp17</LanguageStandard>\r\n'
+      printf '      <AdditionalIncludeDirectories>..\\..\\modules;%s;%%(AdditionalIncludeDirectories)</AdditionalIncludeDirectories>\r\n' \
+        "$(IFS=';'; echo "${modules[*]}")"
+      printf '      <PreprocessorDefinitions>%s;%%(PreprocessorDefinitions)</PreprocessorDefinitions>\r\n' "$defines"
+      printf '    </ClCompile>\r\n  </ItemDefinitionGroup>\r\n  <ItemGroup>\r\n'
+      # The modules' parts, without the module files that include them all
+      # and without the other platforms' code.
+      # shellcheck disable=SC2086
+      (cd ../../modules && find $juce_modules -name '*.cpp' -not -path '*/native/*' | LC_ALL=C sort) |
+        while read -r file; do
+          case "$file" in */*/*) ;; *) continue ;; esac
+          # Each part begins with its module's header, as a source of a
+          # project built from the modules would.
+          module="${file%%/*}"
+          { printf '#include <%s/%s.h>\n\n' "$module" "$module"; cat "../../modules/$file"; } > "../../modules/$file.new" &&
+            mv "../../modules/$file.new" "../../modules/$file"
+          printf '    <ClCompile Include="..\\..\\modules\\%s" />\r\n' "${file//\//\\}"
+        done
+      printf '  </ItemGroup>\r\n</Project>\r\n'
+    ) > "$top/Builds/VisualStudio2022/Juce.vcxproj"
+    printf 'Microsoft Visual Studio Solution File, Format Version 12.00\r\n# Visual Studio Version 17\r\nProject("{8BC9CEB8-8B4A-11D0-8D11-00A0C91BC942}") = "Juce", "Juce.vcxproj", "{11111111-2222-3333-4444-555555555555}"\r\nEndProject\r\n' \
+      > "$top/Builds/VisualStudio2022/Juce.sln"
+  fi
 }
 
 project_arguments() {
@@ -99,6 +140,12 @@ project_arguments() {
       local folder="$work/projects/GccLibs"
       echo "--solution $folder/GccLibs.dsp --file $folder/libcpp/macro.cc --file $folder/libcpp/lex.cc" \
            "--file $folder/libdecnumber/decNumber.c --file $folder/libbacktrace/dwarf.c" ;;
+    juce)
+      local folder="$work/projects/Juce"
+      echo "--solution $folder/Builds/VisualStudio2022/Juce.sln --file $folder/modules/juce_core/text/juce_String.cpp" \
+           "--file $folder/modules/juce_graphics/geometry/juce_Path.cpp" \
+           "--file $folder/modules/juce_events/messages/juce_MessageManager.cpp" \
+           "--file $folder/modules/juce_data_structures/values/juce_ValueTree.cpp" ;;
   esac
 }
 
@@ -123,6 +170,10 @@ for preset in $presets; do
     fi
     if [ "$project" = gcclibs ] && [ ! -d "$gcc" ]; then
       echo "soak.sh: $gcc is missing (bash bench/project_settings.sh gcc unpacks it); the gcclibs run is left out" >&2
+      continue
+    fi
+    if [ "$project" = juce ] && [ ! -d "$juce" ]; then
+      echo "soak.sh: $juce is missing (apt-get install juce-modules-source); the juce run is left out" >&2
       continue
     fi
     name="$preset-$project"
@@ -153,14 +204,15 @@ for preset in $presets; do
         "$work/$name.log" | head -80
     fi
     rss() { grep -oE "^cycle $1: VmRSS [0-9]+ KiB" "$work/$name.out" | grep -oE '[0-9]+ KiB' || echo "-"; }
-    summary+=("$(printf '%-8s %-10s %6s %8ss %12s %12s %12s %8s exit %s' "$preset" "$project" "$run_cycles" \
-      "$seconds" "$(rss 20)" "$(rss 100)" "$(rss 200)" "$reports" "$code")")
+    summary+=("$(printf '%-8s %-10s %6s %8ss %12s %12s %12s %12s %8s exit %s' "$preset" "$project" "$run_cycles" \
+      "$seconds" "$(rss 20)" "$(rss 100)" "$(rss 200)" "$(rss 300)" "$reports" "$code")")
     [ "$code" -eq 0 ] && [ "$reports" -eq 0 ] || failed=1
   done
 done
 
 echo
-printf '%-8s %-10s %6s %9s %12s %12s %12s %8s\n' preset project cycles time "rss@20" "rss@100" "rss@200" reports
+printf '%-8s %-10s %6s %9s %12s %12s %12s %12s %8s\n' preset project cycles time "rss@20" "rss@100" "rss@200" \
+  "rss@300" reports
 for line in "${summary[@]}"; do echo "$line"; done
 echo "logs in $work"
 exit "$failed"

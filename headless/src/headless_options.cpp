@@ -13,7 +13,9 @@
 #include <fstream>
 
 #include "host/plotra_api.h"
+#include "host/setting_lines.h"
 #include "host/view_names.h"
+#include "platform/paths.h"
 
 namespace headless {
 
@@ -259,12 +261,24 @@ bool parseArguments(const std::vector<std::string>& arguments, SHeadlessOptions&
     } else if (name == "--define") {
       // A word as the Predefined Word dialog takes one.
       const auto first = static_cast<unsigned char>(text[0]);
-      if ((!std::isalpha(first) && first != '_') || text.find_first_of("\r\n") != std::string::npos) {
-        error = "--define takes NAME or NAME=VALUE, the name beginning with a letter or _, not \"" + text + "\"";
+      const size_t equals = text.find('=');
+      const std::string value = equals == std::string::npos ? std::string() : text.substr(equals + 1);
+      if (const std::string problem = plotra_settings::wordProblem(text.substr(0, equals), value); !problem.empty()) {
+        error = "--define: " + problem;
+        return false;
+      }
+      if (!std::isalpha(first) && first != '_') {
+        error = "--define takes NAME or NAME=VALUE, the name beginning with a letter or _, not \"" +
+                platform::printableText(text) + "\"";
         return false;
       }
       options.defines.push_back(text);
     } else if (name == "--include") {
+      // A folder is one line of Include.ini.
+      if (const std::string problem = plotra_settings::folderProblem(text); !problem.empty()) {
+        error = "--include: " + problem;
+        return false;
+      }
       options.includes.push_back(text);
     } else if (name == "--model") {
       options.model = text;

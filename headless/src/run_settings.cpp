@@ -1,11 +1,11 @@
 #include "headless/run_settings.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 
 #include "host/compiler_words.h"
+#include "host/setting_lines.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 
@@ -61,26 +61,6 @@ bool writeNumbers(std::initializer_list<SNumberValue> values, std::string& error
   return written;
 }
 
-// The lines of a text file, without their line ends; none when it cannot be
-// read.
-std::vector<std::string> textLines(const std::filesystem::path& file) {
-  std::vector<std::string> lines;
-  std::ifstream in(file, std::ios::binary);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-bool writeLines(const std::filesystem::path& file, const std::vector<std::string>& lines, std::string& error) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  for (const std::string& line : lines) out << line << "\r\n";
-  out.close();
-  if (!out) error = "cannot write " + file.string();
-  return static_cast<bool>(out);
-}
-
 }  // namespace
 
 bool writeFunctionViewRatio(int ratio, std::string& error) {
@@ -92,44 +72,49 @@ bool writeFunctionViewRatio(int ratio, std::string& error) {
 bool writeRunWordsAndFolders(const std::string& settingsFolder, const std::vector<std::string>& defines,
                              const std::vector<std::string>& includes, std::string& error) {
   namespace fs = std::filesystem;
-  // predefined.ini: a name line and a value line (empty for none) a word.
-  // The set keeps the first of a name, so the run's words go first.
-  const fs::path wordsFile = fs::path(settingsFolder) / "predefined.ini";
-  std::vector<std::string> words;
-  for (const std::string& define : defines) {
-    const size_t equals = define.find('=');
-    words.push_back(define.substr(0, equals));
-    words.push_back(equals == std::string::npos ? std::string() : define.substr(equals + 1));
+  using plotra_settings::SSettingFile;
+  // The files as the engine reads them; one it would leave alone (too large,
+  // no text) is left alone here too, and the run goes on without it.
+  auto read = [&](const std::string& name, SSettingFile& file) {
+    const std::string path = platform::toWindowsPath((fs::path(settingsFolder) / name).string());
+    file = plotra_settings::readSettingFile(path);
+    if (file.state != SSettingFile::kRefused) return path;
+    error = "the run's " + name + " " + file.problem;
+    return std::string();
+  };
+  if (!defines.empty()) {
+    // The set keeps the first of a name, so the run's words go first.
+    SSettingFile file;
+    const std::string path = read("predefined.ini", file);
+    if (path.empty()) return false;
+    std::string text;
+    for (const std::string& define : defines) {
+      const size_t equals = define.find('=');
+      plotra_settings::appendWordLines(text, define.substr(0, equals),
+                                       equals == std::string::npos ? std::string() : define.substr(equals + 1),
+                                       equals != std::string::npos);
+    }
+    for (const plotra_settings::SWordLines& word : plotra_settings::parsePredefinedWords(file.bytes))
+      plotra_settings::appendWordLines(text, word.name, word.value, word.hasValue);
+    // A new store starts with the compiler's words, as the engine would make it.
+    if (file.state == SSettingFile::kMissing)
+      for (const SPredefinedWord& word : defaultCompilerWords())
+        plotra_settings::appendWordLines(text, word.name, word.value, word.hasValue);
+    if (!platform::writeTextFile(path, text, &error)) return false;
   }
-  std::vector<std::string> stored = textLines(wordsFile);
-  // A new store starts with the compiler's words, as the engine would make it.
-  std::error_code failure;
-  if (!fs::exists(wordsFile, failure))
-    for (const SPredefinedWord& word : defaultCompilerWords()) stored.insert(stored.end(), {word.name, word.value});
-  words.insert(words.end(), stored.begin(), stored.end() - static_cast<std::ptrdiff_t>(stored.size() % 2));
-  if (!defines.empty() && !writeLines(wordsFile, words, error)) return false;
   if (includes.empty()) return true;
-  // Include.ini: four lists, each a count line and its folders; the run's
-  // folders go first into the first list.
-  const fs::path listsFile = fs::path(settingsFolder) / "Include.ini";
-  const std::vector<std::string> lines = textLines(listsFile);
-  std::vector<std::vector<std::string>> lists(4);
-  size_t next = 0;
-  for (auto& list : lists) {
-    if (next >= lines.size()) break;
-    const long count = std::strtol(lines[next++].c_str(), nullptr, 10);
-    for (long i = 0; i < count && next < lines.size(); ++i) list.push_back(lines[next++]);
-  }
+  // The run's folders go first into the first list, which the registry in
+  // use then selects.
+  SSettingFile file;
+  const std::string path = read("Include.ini", file);
+  if (path.empty()) return false;
+  plotra_settings::IncludeLists lists = plotra_settings::parseIncludeLists(file.bytes).value_or(plotra_settings::IncludeLists{});
   std::vector<std::string> first;
   for (const std::string& folder : includes) first.push_back(platform::toWindowsPath(folder));
   first.insert(first.end(), lists[0].begin(), lists[0].end());
-  lists[0] = first;
-  std::vector<std::string> out;
-  for (const auto& list : lists) {
-    out.push_back(std::to_string(list.size()));
-    out.insert(out.end(), list.begin(), list.end());
-  }
-  return writeLines(listsFile, out, error) && writeNumbers({{"Include Directory", 0}}, error);
+  lists[0] = std::move(first);
+  return platform::writeTextFile(path, plotra_settings::includeListsText(lists), &error) &&
+         writeNumbers({{"Include Directory", 0}}, error);
 }
 
 }  // namespace headless

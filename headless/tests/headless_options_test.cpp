@@ -62,6 +62,11 @@ TEST(HeadlessOptionsTest, WrongCommandLinesAreRefusedWithWhatIsWrong) {
       {{"--define", "1X"}, "--define takes NAME or NAME=VALUE, the name beginning with a letter or _, not \"1X\""},
       {{"--define="}, "--define needs a value, not an empty one"},
       {{"--include", kSample + "/none"}, "--include names no folder: "},
+      // No setting line holds a line break: named escaped, on one line.
+      {{"--define", "A\nB=1"}, "--define: the predefined word \"A\\nB\": its name holds a line break"},
+      {{"--define", "A=1\r\nerror: forged"}, "--define: the predefined word \"A\": its value holds a line break"},
+      {{"--define", "1X\n"}, "its name holds a line break"},
+      {{"--include", kSample + "\n/src"}, "--include: the include folder \""},
   };
   for (const auto& c : cases) {
     headless::SHeadlessPlan made;

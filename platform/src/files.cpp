@@ -260,6 +260,18 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string*
   };
   std::optional<std::string> target = hostPathForWriting(path);
   if (!target) return fail("cannot write \"" + path + "\": its folder does not exist");
+  // A link is written through to the file it names, which is replaced in its
+  // own folder; the link stays a link. One that names nothing (or names
+  // itself round) is left alone.
+  struct stat link;
+  if (::lstat(target->c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    char* resolved = ::realpath(target->c_str(), nullptr);
+    if (resolved == nullptr)
+      return fail("cannot write \"" + path + "\": it is a link to a file that cannot be reached (" +
+                  std::strerror(errno) + ")");
+    *target = resolved;
+    std::free(resolved);
+  }
   struct stat existing;
   bool hadFile = ::stat(target->c_str(), &existing) == 0;
   if (hadFile && !S_ISREG(existing.st_mode))

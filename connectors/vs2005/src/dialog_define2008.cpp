@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "host/setting_lines.h"
 #include "platform/product.h"
 #include "vs2005/corvexa_ids.h"
 
@@ -60,6 +61,11 @@ void CDialogDefine2008::onAdd() {
   // the blanks around it.
   const size_t start = value.find_first_not_of(" \t");
   value = start == std::string::npos ? std::string() : value.substr(start, value.find_last_not_of(" \t") - start + 1);
+  // Both stay in their boxes for the user to mend.
+  if (const std::string problem = plotra_settings::wordProblem(word, value); !problem.empty()) {
+    tell((problem + ".").c_str());
+    return;
+  }
   const int row = list_.InsertItem(list_.GetItemCount(), word.c_str());
   list_.SetItemText(row, 1, value.c_str());
   SetDlgItemText(m_hWnd, IDC_WORD, "");

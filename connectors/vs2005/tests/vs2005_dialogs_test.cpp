@@ -171,12 +171,15 @@ TEST_F(DialogTest, ThePredefinedWordDialogChecksEachWordAndWritesTheListOnOk) {
         {"9lives", "", "Defined Word must string."},
         {"_under", "", nullptr},
         {"B c", "-", nullptr},
+        // Put in by code (a paste): no setting line holds a line break.
+        {"A\nB", "1", "the predefined word \"A\\nB\": its name holds a line break."},
+        {"WORD", "1\r\n2", "the predefined word \"WORD\": its value holds a line break."},
         {"ZERO", "007", nullptr},
     };
     for (const SAdd& add : adds) {
       platform::clearRecordedCalls();
-      user.type(D::IDC_WORD, add.word);
-      user.type(D::IDC_VALUE, add.value);
+      SetWindowText(user.item(D::IDC_WORD), add.word);
+      SetWindowText(user.item(D::IDC_VALUE), add.value);
       user.click(D::IDC_ADD);
       const auto boxes = platform::messageBoxCalls();
       if (add.message == nullptr) {
@@ -191,6 +194,7 @@ TEST_F(DialogTest, ThePredefinedWordDialogChecksEachWordAndWritesTheListOnOk) {
       EXPECT_EQ(boxes[0].owner, dialog);
       EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK));
       EXPECT_EQ(user.text(D::IDC_WORD), add.word) << "a refused entry stays as typed";
+      EXPECT_EQ(user.text(D::IDC_VALUE), add.value) << "a refused entry stays as typed";
     }
     // The value box shows 0 after an Add: the next word gets 0.
     user.type(D::IDC_WORD, "NEXT");

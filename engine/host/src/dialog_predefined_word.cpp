@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "host/setting_lines.h"
 
 namespace {
 
@@ -76,6 +77,11 @@ void CDialogPredefinedWord::OnAdd() {
   // ("mylib", "__declspec(dllexport)"), without the blanks around it.
   const size_t start = value.find_first_not_of(" \t");
   value = start == std::string::npos ? std::string() : value.substr(start, value.find_last_not_of(" \t") - start + 1);
+  // Both stay in their boxes for the user to mend.
+  if (const std::string problem = plotra_settings::wordProblem(word, value); !problem.empty()) {
+    MessageBox((problem + ".").c_str(), nullptr, MB_OK);
+    return;
+  }
   int row = list_.InsertItem(list_.GetItemCount(), word.c_str());
   list_.SetItemText(row, 1, value.c_str());
   SetDlgItemText(m_hWnd, IDC_WORD, "");

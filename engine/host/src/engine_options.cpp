@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <type_traits>
 #include <vector>
 
+#include "frontend/console_line.h"
 #include "host/registry_key.h"
 #include "platform/engine_error.h"
 #include "platform/gdi.h"
@@ -94,6 +96,21 @@ struct ValueReader {
   }
 };
 
+// A value in the form it is stored in: flags and numbers as decimal text,
+// texts as they are, the toolbar contents as their "1" and "0" characters.
+struct ValueText {
+  std::string operator()(const bool& field) const { return field ? "1" : "0"; }
+  std::string operator()(const std::atomic<bool>& field) const { return field.load() ? "1" : "0"; }
+  std::string operator()(const int& field) const { return std::to_string(field); }
+  std::string operator()(const std::atomic<int>& field) const { return std::to_string(field.load()); }
+  std::string operator()(const std::string& field) const { return field; }
+  std::string operator()(const std::vector<bool>& flags) const {
+    std::string text;
+    for (bool flag : flags) text += flag ? '1' : '0';
+    return text;
+  }
+};
+
 struct ValueWriter {
   CRegistryKey& key;
 
@@ -102,12 +119,33 @@ struct ValueWriter {
   void operator()(const char* name, const int& field) const { key.writeDword(name, field); }
   void operator()(const char* name, const std::atomic<int>& field) const { key.writeDword(name, field.load()); }
   void operator()(const char* name, const std::string& field) const { key.writeString(name, field); }
-  void operator()(const char* name, const std::vector<bool>& flags) const {
-    std::string text;
-    for (bool flag : flags) text += flag ? '1' : '0';
-    key.writeString(name, text);
-  }
+  void operator()(const char* name, const std::vector<bool>& flags) const { key.writeString(name, ValueText()(flags)); }
 };
+
+// The stored value as ValueText would give it, read as it is: a flag or
+// number as its decimal number, a text or the toolbar contents as the text.
+template <class Field>
+std::string storedText(const CRegistryKey& key, const char* name, const Field&) {
+  if constexpr (std::is_same_v<Field, std::string> || std::is_same_v<Field, std::vector<bool>>) {
+    std::string text;
+    key.readString(name, text);
+    return text;
+  } else {
+    int number = 0;
+    key.readDword(name, number);
+    return std::to_string(number);
+  }
+}
+
+// Whether the store holds the value, in any form.
+bool isStored(const CRegistryKey& key, const char* name) {
+  try {
+    key.valueType(name);
+    return true;
+  } catch (const CEngineError&) {
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -132,22 +170,45 @@ void CEngineOptions::loadRegistryValues() {
   // Each value is read on its own: one that is missing (a value added by a
   // later version, say) keeps its default without costing the values after
   // it what the user stored.
+  // What the store holds is noted in the form a save would write: a value
+  // read as its default (out of its range) then differs from it, and the
+  // save puts the default in its place.
   const ValueReader reader{key};
+  savedValues_.clear();
   forEachRegistryValue([&](const char* name, auto& field) {
+    std::string stored = ValueText()(field);
     try {
       reader(name, field);
+      stored = storedText(key, name, field);
     } catch (const CEngineError&) {
     }
+    savedValues_.push_back(std::move(stored));
   });
   key.close();
 }
 
+std::vector<std::string> CEngineOptions::storedValueTexts() {
+  std::vector<std::string> texts;
+  forEachRegistryValue([&](const char*, auto& field) { texts.push_back(ValueText()(field)); });
+  return texts;
+}
+
 bool CEngineOptions::saveRegistryValues() {
   CRegistryKey key(kOptionsKey);
+  const std::vector<std::string> texts = storedValueTexts();
+  savedValues_.resize(texts.size());
+  size_t index = 0;
   try {
     key.create(HKEY_CURRENT_USER);
     const ValueWriter writer{key};
-    forEachRegistryValue([&](const char* name, auto& field) { writer(name, field); });
+    // Only what this run changed, and what the store lacks: a value another
+    // instance or program wrote meanwhile stays.
+    forEachRegistryValue([&](const char* name, auto& field) {
+      const size_t i = index++;
+      if (texts[i] == savedValues_[i] && isStored(key, name)) return;
+      writer(name, field);
+      savedValues_[i] = texts[i];
+    });
   } catch (const CEngineError&) {
     // The values after the one that failed are not written.
     return false;
@@ -158,21 +219,20 @@ bool CEngineOptions::saveRegistryValues() {
 
 bool CEngineOptions::save() {
   saveProblem_.clear();
-  auto failed = [this](const std::string& why) {
-    if (saveProblem_.empty()) saveProblem_ = why;
-  };
-  const std::string folder = settingFilesFolder();
-  if (!writePredefinedWords()) failed("cannot write " + folder + "\\predefined.ini");
-  if (!writeIncludeLists()) failed("cannot write " + folder + "\\Include.ini");
+  writePredefinedWords();
+  writeIncludeLists();
   writeAppPath();
   if (!saveRegistryValues())
-    failed("cannot write the options into " + platform::registryFile() + " (" + platform::registryWriteProblem() + ")");
+    noteSaveProblem("cannot write the options into " + platform::registryFile() + " (" +
+                    platform::registryWriteProblem() + ")");
   // The store's log goes back into the file the user named: a copy or a
   // backup of that file alone then holds every setting.
   if (const std::string problem = platform::closeRegistry(); !problem.empty())
-    failed("cannot write the options into " + platform::registryFile() + " (" + problem + ")");
+    noteSaveProblem("cannot write the options into " + platform::registryFile() + " (" + problem + ")");
   return saveProblem_.empty();
 }
+
+void CEngineOptions::settingsNote(const std::string& text) { std::cerr << ("Settings: " + text + "\n") << std::flush; }
 
 const std::vector<std::string>* CEngineOptions::currentIncludeDirectories() const {
   if (includeDirectory < 0 || includeDirectory >= kIncludeListCount) return nullptr;
@@ -188,14 +248,24 @@ void CEngineOptions::addProjectDefine(const std::string& text) {
 }
 
 void CEngineOptions::addProjectWords(const std::vector<SPredefinedWord>& words) {
-  for (const SPredefinedWord& word : words)
+  for (const SPredefinedWord& word : words) {
+    // A project file may spell a line break as a character reference.
+    if (const std::string problem = plotra_settings::wordProblem(word.name, word.value); !problem.empty()) {
+      writeConsoleLine("Project: " + problem + "; it is left out");
+      continue;
+    }
     if (projectPredefinedWords.insert(word).second) noteSettingsEdited();
+  }
 }
 
 void CEngineOptions::addProjectIncludeFolders(const std::vector<std::string>& folders) {
   // Each folder once, compared without regard to case, in time linear in
   // their number.
   for (const std::string& folder : folders) {
+    if (const std::string problem = plotra_settings::folderProblem(folder); !problem.empty()) {
+      writeConsoleLine("Project: " + problem + "; it is left out");
+      continue;
+    }
     if (!projectFolderKeys_.insert(platform::toLowerAscii(folder)).second) continue;
     projectIncludeFolders.push_back(folder);
     noteSettingsEdited();
@@ -221,6 +291,9 @@ std::shared_ptr<const CBuildSettings> CEngineOptions::buildSettings() const {
   CBuildSettings::SInput input;
   input.projectWords.assign(projectPredefinedWords.begin(), projectPredefinedWords.end());
   for (const SPredefinedWord& word : commonPredefinedWords) {
+    // A word longer than the scanner takes stays in the file but out of the
+    // views (it was named when it was read).
+    if (!plotra_settings::unusableWordProblem(word.name, word.value).empty()) continue;
     if (!word.hasValue || !isCompilerValue(word.value)) {
       input.userWords.push_back(word);
       continue;

@@ -2,13 +2,20 @@
 // elsewhere) and the App Paths entry.
 //
 // predefined.ini holds line pairs: a word's name, then its value text (older
-// files hold numbers, "%ld") or an empty line when it has none. Include.ini holds four sections, one per
-// include-folder list: a count line ("%d") and that many folder lines.
+// files hold numbers, "%ld") or an empty line when it has none. Include.ini
+// holds four sections, one per include-folder list: a count line ("%d") and
+// that many folder lines (host/setting_lines.h reads and writes both).
+//
+// A file is written at a save only when this run changed what it holds, so
+// that what another instance wrote meanwhile stays; one that could not be
+// read as setting lines is never written over.
 #include <cstring>
 #include <optional>
 
+#include "frontend/console_line.h"
 #include "host/engine_options.h"
 #include "host/registry_key.h"
+#include "host/setting_lines.h"
 #include "platform/engine_error.h"
 #include "platform/files.h"
 #include "platform/registry.h"
@@ -40,68 +47,96 @@ std::string productFolder(const char* setupKey) {
 void CEngineOptions::readPredefinedWords() {
   const std::string folder = settingFilesFolder();
   if (folder.empty()) return;
-  std::optional<std::vector<std::string>> lines = platform::readTextLines(predefinedWordsPath(folder));
-  if (!lines) {
-    // A new store starts with the words the project's compiler predefines.
-    if (!platform::pathExists(predefinedWordsPath(folder)))
-      for (SPredefinedWord& word : defaultCompilerWords()) commonPredefinedWords.insert(std::move(word));
-    return;
+  const std::string path = predefinedWordsPath(folder);
+  const plotra_settings::SSettingFile file = plotra_settings::readSettingFile(path);
+  wordsFile_ = file.state;
+  if (file.state == plotra_settings::SSettingFile::kRefused)
+    settingsNote(consolePath(path) + " " + file.problem + ": it is left as it is, and its words are not used");
+  // A new store starts with the words the project's compiler predefines.
+  if (file.state == plotra_settings::SSettingFile::kMissing)
+    for (SPredefinedWord& word : defaultCompilerWords()) commonPredefinedWords.insert(std::move(word));
+  for (plotra_settings::SWordLines& read : plotra_settings::parsePredefinedWords(file.bytes)) {
+    // Kept, so that the file is written back as the user wrote it, but left
+    // out of the views.
+    if (const std::string problem = plotra_settings::unusableWordProblem(read.name, read.value); !problem.empty())
+      settingsNote(consolePath(path) + ": " + problem + "; the views leave it out");
+    commonPredefinedWords.insert(SPredefinedWord{std::move(read.name), std::move(read.value), read.hasValue});
   }
-  // Pairs of lines; a last name without its value line is dropped.
-  for (size_t i = 0; i + 1 < lines->size(); i += 2) {
-    SPredefinedWord word;
-    word.name = (*lines)[i];
-    const std::string& valueLine = (*lines)[i + 1];
-    if (!valueLine.empty()) {
-      word.value = valueLine;
-      word.hasValue = true;
-    }
-    commonPredefinedWords.insert(std::move(word));
-  }
+  savedCommonWords_ = commonPredefinedWords;
 }
 
-bool CEngineOptions::writePredefinedWords() const {
-  const std::string folder = settingFilesFolder();
-  if (folder.empty()) return true;
-  // An empty set is written as an empty file, so that deleting every common
-  // word lasts beyond the next start.
+std::string CEngineOptions::predefinedWordsText() const {
   std::string text;
-  for (const SPredefinedWord& word : commonPredefinedWords) {
-    text += word.name + "\n";
-    if (word.hasValue) text += word.value;
-    text += "\n";
-  }
-  return platform::writeTextFile(predefinedWordsPath(folder), text);
+  for (const SPredefinedWord& word : commonPredefinedWords)
+    plotra_settings::appendWordLines(text, word.name, word.value, word.hasValue);
+  return text;
 }
 
 void CEngineOptions::readIncludeLists() {
   const std::string folder = settingFilesFolder();
   if (folder.empty()) return;
-  std::optional<std::vector<std::string>> lines = platform::readTextLines(includeListsPath(folder));
-  if (!lines) {
+  const std::string path = includeListsPath(folder);
+  plotra_settings::SSettingFile file = plotra_settings::readSettingFile(path);
+  std::optional<plotra_settings::IncludeLists> lists;
+  if (file.state == plotra_settings::SSettingFile::kRead) {
+    lists = plotra_settings::parseIncludeLists(file.bytes);
+    if (!lists) {
+      file.state = plotra_settings::SSettingFile::kRefused;
+      file.problem = "does not begin with the count of a list of folders";
+    }
+  }
+  listsFile_ = file.state;
+  if (file.state == plotra_settings::SSettingFile::kRefused)
+    settingsNote(consolePath(path) + " " + file.problem + ": it is left as it is, and its folders are not used");
+  if (lists)
+    includeLists = std::move(*lists);
+  else
     defaultIncludeLists();
-    return;
-  }
-  size_t next = 0;
-  for (std::vector<std::string>& list : includeLists) {
-    list.clear();
-    if (next >= lines->size()) continue;
-    long count = plotra_host::leadingNumber((*lines)[next++]);
-    // A count larger than what follows takes the lines there are; the lists
-    // after it stay empty.
-    for (long i = 0; i < count && next < lines->size(); ++i) list.push_back((*lines)[next++]);
-  }
+  savedIncludeLists_ = includeLists;
 }
 
-bool CEngineOptions::writeIncludeLists() const {
+std::string CEngineOptions::includeListsText() const { return plotra_settings::includeListsText(includeLists); }
+
+bool CEngineOptions::saveSettingFile(const std::string& path, plotra_settings::SSettingFile::State& state,
+                                     bool changed, const std::string& text, const char* what) {
+  using plotra_settings::SSettingFile;
+  if (state == SSettingFile::kRefused) {
+    // Never written over: it holds what the user wrote, in a form this
+    // system does not read.
+    if (changed) noteSaveProblem(consolePath(path) + " was left as it is (it could not be read at start): the " + what +
+                                 " changed in this run are not saved");
+    return !changed;
+  }
+  // Unchanged: what another instance wrote meanwhile stays. A file missing
+  // at start is made, unless another instance made it meanwhile.
+  if (!changed && (state == SSettingFile::kRead || platform::pathExists(path))) return true;
+  std::string error;
+  if (!platform::writeTextFile(path, text, &error)) {
+    noteSaveProblem(error);
+    return false;
+  }
+  state = SSettingFile::kRead;
+  return true;
+}
+
+bool CEngineOptions::writePredefinedWords() {
   const std::string folder = settingFilesFolder();
   if (folder.empty()) return true;
-  std::string text;
-  for (const std::vector<std::string>& list : includeLists) {
-    text += std::to_string(list.size()) + "\n";
-    for (const std::string& folder : list) text += folder + "\n";
-  }
-  return platform::writeTextFile(includeListsPath(folder), text);
+  const bool changed = commonPredefinedWords != savedCommonWords_;
+  if (!saveSettingFile(predefinedWordsPath(folder), wordsFile_, changed, predefinedWordsText(), "predefined words"))
+    return false;
+  savedCommonWords_ = commonPredefinedWords;
+  return true;
+}
+
+bool CEngineOptions::writeIncludeLists() {
+  const std::string folder = settingFilesFolder();
+  if (folder.empty()) return true;
+  const bool changed = includeLists != savedIncludeLists_;
+  if (!saveSettingFile(includeListsPath(folder), listsFile_, changed, includeListsText(), "include folders"))
+    return false;
+  savedIncludeLists_ = includeLists;
+  return true;
 }
 
 void CEngineOptions::defaultIncludeLists() {

@@ -153,6 +153,42 @@ TEST_F(DialogsTest, AddChecksTheWordAndTakesTheValueAsText) {
   EXPECT_EQ(describe(words_), (std::vector<std::string>{"VERSION=-3", "WIN32", "_DEBUG=1"}));
 }
 
+// Text put into the boxes by code (a paste, a script) may hold a line
+// break, which no setting line can: refused with what is wrong, and both
+// boxes keep their text for the user to mend.
+TEST_F(DialogsTest, AddRefusesALineBreakAndKeepsTheText) {
+  const struct {
+    const char* word;
+    const char* value;
+    const char* said;
+  } cases[] = {
+      {"A\nB", "1", "its name holds a line break"},
+      {"WORD", "1\r\n2", "its value holds a line break"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    platform::clearRecordedCalls();
+    std::string wordAfter, valueAfter;
+    size_t before = 0, after = 0;
+    run(true, [&](CDialogUser& user) {
+      before = user.items(W::IDC_WORDS).size();
+      SetWindowText(user.item(W::IDC_WORD), c.word);
+      SetWindowText(user.item(W::IDC_VALUE), c.value);
+      user.click(W::IDC_ADD);
+      after = user.items(W::IDC_WORDS).size();
+      wordAfter = user.text(W::IDC_WORD);
+      valueAfter = user.text(W::IDC_VALUE);
+      user.click(IDOK);
+    });
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find(c.said), std::string::npos) << messages()[0];
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(wordAfter, c.word);
+    EXPECT_EQ(valueAfter, c.value);
+  }
+  EXPECT_EQ(describe(words_), (std::vector<std::string>{"VERSION=-3", "WIN32", "_DEBUG=1"}));
+}
+
 TEST_F(DialogsTest, OkWritesTheRowsAndTheFirstOfANameWins) {
   EXPECT_EQ(run(true, [](CDialogUser& user) {
               user.type(W::IDC_WORD, "NEW");

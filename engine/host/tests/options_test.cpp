@@ -259,6 +259,34 @@ TEST_F(OptionsTest, ARegistryThatCannotBeWrittenFailsTheSaveButNotTheFiles) {
   platform::setRegistryFile(registry_.file());
 }
 
+// Two instances on one store, or the engine and the options panel of a
+// connector: each writes back only what it changed, so that a value the
+// other changed meanwhile survives.
+TEST_F(OptionsTest, TwoWritersOnOneStoreKeepEachOthersChanges) {
+  store("OpenDelay", dwordValue(1500));
+  auto first = makeOptions();
+  auto second = makeOptions();
+  second->openDelay = 500;
+  second->codeFontName = "Fira Mono";
+  ASSERT_TRUE(second->save());
+  first->pauseOnBuild = false;
+  ASSERT_TRUE(first->save());
+  EXPECT_EQ(stored("OpenDelay"), dwordValue(500));
+  EXPECT_EQ(stored("Code Font Name"), textValue("Fira Mono"));
+  EXPECT_EQ(stored("Pause On Build"), dwordValue(0));
+  // A value changed back to what was read counts as unchanged; one another
+  // program deleted is written again.
+  store("OpenDelay", dwordValue(3000));
+  ASSERT_EQ(RegDeleteTree(HKEY_CURRENT_USER, (std::string(kKey)).c_str()), ERROR_SUCCESS);
+  store("OpenDelay", dwordValue(3000));
+  first->pauseOnBuild = true;
+  first->pauseOnBuild = false;
+  ASSERT_TRUE(first->save());
+  EXPECT_EQ(stored("OpenDelay"), dwordValue(3000));
+  EXPECT_EQ(stored("Pause On Build"), dwordValue(0));
+  EXPECT_EQ(stored("Active Type"), dwordValue(0));
+}
+
 TEST_F(OptionsTest, IncludeDirectorySelectsOneOfFourLists) {
   auto options = makeOptions();
   options->includeLists[2] = {"Z:\\vc\\include"};

@@ -3,7 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "frontend/build_settings.h"
 #include "host/engine_options.h"
+#include "host/setting_lines.h"
 #include "platform/settings_folder.h"
 #include "plotra_test/temp_dir.h"
 #include "support/registry_values.h"
@@ -31,13 +33,21 @@ TEST_F(SettingFilesTest, PredefinedWordsReadAsLinePairs) {
     const char* file;
     std::vector<std::string> words;
   } cases[] = {
-      // A name, an empty value line, and a last name without its value line.
-      {"FIRST\n\nSECOND\n", {"FIRST"}},
+      // A name, an empty value line, and a last name without its value
+      // line, which keeps its name.
+      {"FIRST\n\nSECOND\n", {"FIRST", "SECOND"}},
       // Two pairs of one name: the first one stays.
       {"A\n1\nA\n2\n", {"A=1"}},
       // A value is the text of its line: a number, or any other.
       {"B\r\n-7\r\nA\r\n12abc\r\nC\r\n__declspec(dllexport)\r\n", {"A=12abc", "B=-7", "C=__declspec(dllexport)"}},
       {"", {}},
+      // Every line end reads alike: an old Mac editor's CR, LF, CR LF, mixed.
+      {"B\r2\rA\r1\r", {"A=1", "B=2"}},
+      {"B\r2\nA\r\n1", {"A=1", "B=2"}},
+      // A last name without its value line keeps its name; so does one
+      // whose value line is the file's last line without a line end.
+      {"A\n1\nLAST", {"A=1", "LAST"}},
+      {"A\r\n1\r\nLAST\r\n", {"A=1", "LAST"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -55,8 +65,16 @@ TEST_F(SettingFilesTest, IncludeListsReadAsCountedSections) {
       {"1\nZ:\\a\n2\nZ:\\b\nZ:\\c\n0\n1\nZ:\\d\n", {{"Z:\\a"}, {"Z:\\b", "Z:\\c"}, {}, {"Z:\\d"}}},
       // A count larger than the lines that follow: the later lists stay empty.
       {"2\nZ:\\only\n", {{"Z:\\only"}, {}, {}, {}}},
-      {"x\n1\nZ:\\e\n", {{}, {"Z:\\e"}, {}, {}}},
       {"", {{}, {}, {}, {}}},
+      // Counts that lie read the folders that are there, each count line
+      // beginning the next list.
+      {"-5\nZ:\\mine\n0\n0\n0\n", {{"Z:\\mine"}, {}, {}, {}}},
+      {"999999\nZ:\\a\nZ:\\b\n", {{"Z:\\a", "Z:\\b"}, {}, {}, {}}},
+      {"1\nZ:\\a\nZ:\\b\n1\nZ:\\c\n0\n0\n", {{"Z:\\a", "Z:\\b"}, {"Z:\\c"}, {}, {}}},
+      // Counts that agree keep a folder that looks like a number a folder.
+      {"2\n12\nZ:\\b\n0\n0\n1\n7\n", {{"12", "Z:\\b"}, {}, {}, {"7"}}},
+      // CR line ends.
+      {"1\rZ:\\a\r0\r0\r1\rZ:\\d\r", {{"Z:\\a"}, {}, {}, {"Z:\\d"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -90,10 +108,100 @@ TEST_F(SettingFilesTest, DeletingEveryCommonWordLastsBeyondARestart) {
 
 TEST_F(SettingFilesTest, AFileThatCannotBeWrittenFailsTheSave) {
   auto options = makeOptions();
+  options->includeLists[3].push_back("Z:\\new");
   // A folder in the file's place cannot be replaced.
   std::filesystem::create_directory(dir_.host("Include.ini"));
   EXPECT_FALSE(options->save());
   EXPECT_TRUE(std::filesystem::is_directory(dir_.host("Include.ini")));
+}
+
+// Files that cannot be read as setting lines are named, not used, and never
+// written over, even when the run changes what they would hold.
+TEST_F(SettingFilesTest, AFileThatIsNoSettingFileIsLeftAsItIs) {
+  const struct {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"predefined.ini", std::string("A\n1\n\0\x01" "binary", 12)},
+      {"predefined.ini", std::string(plotra_settings::kLargestSettingFile + 1, 'x')},
+      {"Include.ini", "this is no list\n1\nZ:\\a\n"},
+      {"Include.ini", std::string("1\n") + std::string(plotra_settings::kLargestSettingFile, 'a') + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.content.size()) + " bytes");
+    std::filesystem::remove(dir_.host("predefined.ini"));
+    std::filesystem::remove(dir_.host("Include.ini"));
+    dir_.write(c.name, c.content);
+    testing::internal::CaptureStderr();
+    auto options = makeOptions();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(dir_.host(c.name)), std::string::npos) << said;
+    EXPECT_NE(said.find("left as it is"), std::string::npos) << said;
+    // Neither file's content is taken (without predefined.ini a new store
+    // starts with the compiler's words).
+    if (std::string(c.name) == "predefined.ini") EXPECT_TRUE(options->commonPredefinedWords.empty());
+    for (const auto& list : options->includeLists) EXPECT_TRUE(list.empty());
+    // Unchanged, the save is whole; changed, it says the changes were kept
+    // out of the file.
+    EXPECT_TRUE(options->save());
+    options->commonPredefinedWords.insert({"NEW", "1", true});
+    options->includeLists[0].push_back("Z:\\new");
+    EXPECT_FALSE(options->save());
+    EXPECT_NE(options->saveProblem().find(dir_.host(c.name)), std::string::npos) << options->saveProblem();
+    options.reset();
+    EXPECT_EQ(dir_.read(c.name), c.content);
+  }
+}
+
+TEST_F(SettingFilesTest, AWordLongerThanTheScannerTakesIsNamedKeptAndLeftOutOfTheViews) {
+  const std::string value(plotra_settings::kLongestWordText + 1, '1');
+  dir_.write("predefined.ini", "HUGE\n" + value + "\nSMALL\n2\n");
+  testing::internal::CaptureStderr();
+  auto options = makeOptions();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("\"HUGE\""), std::string::npos) << said;
+  EXPECT_EQ(options->commonPredefinedWords.size(), 2u);
+  const std::shared_ptr<const CBuildSettings> settings = options->buildSettings();
+  ASSERT_EQ(settings->words().size(), 1u);
+  EXPECT_EQ(settings->words()[0].name, "SMALL");
+  // Written back as it was, with the other words the run changed.
+  options->commonPredefinedWords.insert({"MORE", "", false});
+  options.reset();
+  EXPECT_EQ(dir_.read("predefined.ini"), "HUGE\r\n" + value + "\r\nMORE\r\n\r\nSMALL\r\n2\r\n");
+}
+
+// A setting file that is a link is written through to the file it names;
+// a link that names nothing is left alone and the save says so.
+TEST_F(SettingFilesTest, ALinkedSettingFileStaysALink) {
+  plotra_test::TempDir elsewhere;
+  elsewhere.write("words.txt", "OLD\n1\n");
+  std::filesystem::create_symlink(elsewhere.host("words.txt"), dir_.host("predefined.ini"));
+  std::filesystem::create_symlink(elsewhere.host("gone.txt"), dir_.host("Include.ini"));
+  auto options = makeOptions();
+  EXPECT_EQ(names(options->commonPredefinedWords), std::vector<std::string>{"OLD=1"});
+  options->commonPredefinedWords.insert({"NEW", "", false});
+  options->includeLists[0].push_back("Z:\\inc");
+  EXPECT_FALSE(options->save());
+  EXPECT_NE(options->saveProblem().find("Include.ini"), std::string::npos) << options->saveProblem();
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.host("predefined.ini")));
+  EXPECT_EQ(elsewhere.read("words.txt"), "NEW\r\n\r\nOLD\r\n1\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.host("Include.ini")));
+  EXPECT_FALSE(std::filesystem::exists(elsewhere.host("gone.txt")));
+}
+
+// Two programs on one folder: a file the second did not change keeps what
+// the first wrote meanwhile.
+TEST_F(SettingFilesTest, AFileThisRunDidNotChangeIsNotWritten) {
+  dir_.write("predefined.ini", "A\n1\n");
+  dir_.write("Include.ini", "1\nZ:\\a\n0\n0\n0\n");
+  auto first = makeOptions();
+  auto second = makeOptions();
+  second->commonPredefinedWords.insert({"B", "2", true});
+  ASSERT_TRUE(second->save());
+  first->includeLists[2].push_back("Z:\\c");
+  ASSERT_TRUE(first->save());
+  EXPECT_EQ(names(makeOptions()->commonPredefinedWords), (std::vector<std::string>{"A=1", "B=2"}));
+  EXPECT_EQ(dir_.read("Include.ini"), "1\r\nZ:\\a\r\n0\r\n1\r\nZ:\\c\r\n0\r\n");
 }
 
 TEST_F(SettingFilesTest, WithoutIncludeIniTheListsComeFromTheIdeSetupKeys) {

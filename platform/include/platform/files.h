@@ -84,8 +84,10 @@ std::optional<std::vector<std::string>> readTextLines(const std::string& path);
 
 // Replaces a file without ever losing the one that was there: the bytes go to
 // a new file in the same folder, which is flushed and then renamed over the
-// old one. On failure the old file is untouched, the new one removed, and
-// error (when given) says what went wrong.
+// old one. A symbolic link is written through: the file it names is
+// replaced so, and the link stays; a link that names nothing is left alone.
+// On failure the old file is untouched, the new one removed, and error (when
+// given) says what went wrong.
 bool replaceFile(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 
 // Text written as Windows text mode writes it: every LF becomes CR LF (a CR LF

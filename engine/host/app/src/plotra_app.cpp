@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <iterator>
 
 #include "host/active_view_engine.h"
@@ -12,6 +13,7 @@
 #include "host/gdi_scope.h"
 #include "functionviews/function_view_engine.h"
 #include "host/magic_builder_view.h"
+#include "host/setting_lines.h"
 #include "host/clip_memory_dc.h"
 #include "macroviews/dialog_macro_setting.h"
 #include "macroviews/macro_view_engine.h"
@@ -675,6 +677,12 @@ void CPlotraApp::clearDefined(bool common) {
 }
 
 void CPlotraApp::addDefined(bool common, const SPredefinedWord& word) {
+  // A word the files cannot hold, or the views cannot take, is refused here,
+  // where it enters, with what is wrong.
+  if (const std::string problem = plotra_settings::wordProblem(word.name, word.value); !problem.empty()) {
+    std::cerr << ("Settings: " + problem + "; it is not added\n") << std::flush;
+    return;
+  }
   if (!(common ? options_->commonPredefinedWords : options_->projectPredefinedWords).insert(word).second) return;
   options_->noteSettingsEdited();
   settingsChanged();

@@ -432,6 +432,37 @@ TEST_F(FlatApiTest, PredefinedWordsKeepTheFirstOfANameAndAnIndexPastTheEndNamesN
   EXPECT_STREQ(getNthDefineText(true, 5), "");
 }
 
+// A word the setting file could not hold as one line, or the scanner could
+// not take, is refused where it enters, with a line that names it.
+TEST_F(FlatApiTest, AWordWithALineBreakOrTooLongIsRefused) {
+  clearDefined(true);
+  const std::string tooLong(16384, '7');
+  const struct {
+    std::string name;
+    std::string value;
+    const char* said;
+  } cases[] = {
+      {"A\nB", "", "its name holds a line break"},
+      {"A\rB", "", "its name holds a line break"},
+      {"WORD", "1\nINJECTED", "its value holds a line break"},
+      {"WORD", "1\r", "its value holds a line break"},
+      {"LONG", tooLong, "longer than the 16383 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name + "=" + c.value.substr(0, 20));
+    std::string name = c.name, value = c.value;
+    testing::internal::CaptureStderr();
+    addDefinedText(true, name.data(), true, value.data());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(getDefineSize(true), 0);
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_EQ(said.find_first_of("\r\n"), said.size() - 1) << "one line: " << said;
+  }
+  std::string name = "A\nB";
+  addDefined(false, name.data(), true, 1);
+  EXPECT_EQ(getDefineSize(false), 0);
+}
+
 TEST_F(FlatApiTest, OptionExportsReadAndWriteTheirOptions) {
   setisFirstRunVisualC(true);
   EXPECT_TRUE(isFirstRunVisualC());

@@ -22,6 +22,7 @@
 #include "host/element_kinds.h"
 #include "host/plotra_api.h"
 #include "host/predefined_word.h"
+#include "host/setting_lines.h"
 #include "platform/win32.h"
 
 class CEngineOptions {
@@ -41,11 +42,15 @@ class CEngineOptions {
   CEngineOptions(const CEngineOptions&) = delete;
   CEngineOptions& operator=(const CEngineOptions&) = delete;
 
-  // Writes predefined.ini, Include.ini, the App Paths entry and then every
-  // registry value. Returns false when a setting file or a registry value
+  // Writes what this run changed: predefined.ini and Include.ini when their
+  // words or folders changed (or the file was missing and still is), the App
+  // Paths entry, and each registry value that changed (or that the store
+  // lacks). What another instance, or another program, changed meanwhile in
+  // what this run did not change stays. Returns false when something changed
   // could not be written (a failed App Paths entry is expected for users
   // without rights and does not count). A file that cannot be written keeps
-  // what it held.
+  // what it held, and one that could not be read at start is never written
+  // over.
   bool save();
   // Why the last save failed: the first file or store not written, and why.
   const std::string& saveProblem() const { return saveProblem_; }
@@ -109,11 +114,12 @@ class CEngineOptions {
   // them in (platform::settingsFolder, taken when the options load), else
   // the install folder.
   std::string settingFilesFolder() const { return settingsFolder_.empty() ? installFolder_ : settingsFolder_; }
-  // The setting files (see setting_files.cpp).
+  // The setting files (see setting_files.cpp). A file is written only when
+  // its words or folders changed since it was read or last written.
   void readPredefinedWords();
-  bool writePredefinedWords() const;
+  bool writePredefinedWords();
   void readIncludeLists();
-  bool writeIncludeLists() const;
+  bool writeIncludeLists();
   void defaultIncludeLists();
   void writeAppPath() const;
 
@@ -199,6 +205,25 @@ class CEngineOptions {
  private:
   void loadRegistryValues();
   bool saveRegistryValues();
+  // The registry values as this run last read or wrote them, in table
+  // order, each in the form it is stored in.
+  std::vector<std::string> storedValueTexts();
+  std::string predefinedWordsText() const;
+  std::string includeListsText() const;
+  bool saveSettingFile(const std::string& path, plotra_settings::SSettingFile::State& state, bool changed,
+                       const std::string& text, const char* what);
+  void noteSaveProblem(const std::string& why) {
+    if (saveProblem_.empty()) saveProblem_ = why;
+  }
+  // A problem with the settings found at load, told on the standard error
+  // stream (the load runs before any host has a window or a console).
+  static void settingsNote(const std::string& text);
+
+  plotra_settings::SSettingFile::State wordsFile_ = plotra_settings::SSettingFile::kMissing;
+  plotra_settings::SSettingFile::State listsFile_ = plotra_settings::SSettingFile::kMissing;
+  PredefinedWordSet savedCommonWords_;
+  std::array<std::vector<std::string>, kIncludeListCount> savedIncludeLists_;
+  std::vector<std::string> savedValues_;
 
   std::string installFolder_;
   std::string settingsFolder_;
