@@ -392,7 +392,14 @@ for build in "${builds[@]}"; do
       --registry r.db --out a.png
     new_case
     check='sleep 2; printf "%s processes left, %s files left in TMPDIR" "$(pgrep -c -f "^$headless" || true)" "$(find tmp -mindepth 1 | wc -l)"'
-    run_case "headless supervisor killed by SIGKILL after 2 s" "$limit" timeout --preserve-status -s KILL 2 "$headless"
+    run_case "headless supervisor alone killed by SIGKILL after 2 s" "$limit" sh -c '"$0" & sleep 2; kill -KILL $!; wait' \
+      "$headless"
+    # timeout kills its whole process group: the run goes with its supervisor,
+    # and a run started once they are gone removes their folder.
+    new_case
+    check='printf "%s files left in TMPDIR" "$(find tmp -mindepth 1 | wc -l)"'
+    run_case "supervisor and run killed together after 2 s, then a run" "$limit" sh -c \
+      'timeout -s KILL 2 "$0"; sleep 1; "$0" --view 0 --file "$1" --out a.png' "$headless" "$sample/src/geometry.cpp"
   fi
   if wanted interrupted; then
     new_case

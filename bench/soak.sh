@@ -9,8 +9,9 @@
 # structures, graphics and GUI extra modules: 143 sources, each a part of a
 # module that begins with the module's header, in a .sln and .vcxproj as
 # the IDE writes them; juce-modules-source), then
-# prints the resident memory at cycles 20, 100, 200 and 300, how long each
-# run took, and every sanitizer report found in its log.
+# prints the resident memory at cycles 20, 100, 200 and 300 (of those run:
+# --cycles 300 for all four), how long each run took, and every sanitizer
+# report found in its log.
 #
 #   bash bench/soak.sh [--cycles N] [--files-per-view K] [--sanitizer-cycles N]
 #                      [--sanitizer-files-per-view K] [--presets "default asan tsan"]

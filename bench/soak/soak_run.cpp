@@ -3,7 +3,7 @@
 // in each of the seven views and clicks into each, saves a source it changed
 // (so that the engine analyses it again), switches to another view, pauses,
 // starts and closes the solution. The process's resident memory is printed
-// at cycles 20, 100 and 200 (and the last), and the run fails when the last
+// at cycles 20, 100, 200 and 300 (and the last), and the run fails when the last
 // figure is more than 10% off the first, or when a view is left stale: the
 // window's picture of a view, of a file, in a run state, must be the one it
 // was the first time (or become it within a second of the window's ticks,
@@ -153,7 +153,7 @@ class CSoak {
     for (int cycle = 1; cycle <= options_.cycles; ++cycle) {
       cycle_ = cycle;
       runCycle();
-      const bool marked = cycle == 20 || cycle == 100 || cycle == 200 || cycle == options_.cycles;
+      const bool marked = cycle == 20 || cycle == 100 || cycle == 200 || cycle == 300 || cycle == options_.cycles;
       if (marked) {
         rss[cycle] = residentKiB();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

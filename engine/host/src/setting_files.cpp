@@ -10,6 +10,7 @@
 // that what another instance wrote meanwhile stays; one that could not be
 // read as setting lines is never written over.
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include "frontend/console_line.h"
@@ -23,8 +24,8 @@
 
 namespace {
 
-std::string predefinedWordsPath(const std::string& installFolder) { return installFolder + "\\predefined.ini"; }
-std::string includeListsPath(const std::string& installFolder) { return installFolder + "\\Include.ini"; }
+constexpr char kWordsFile[] = "predefined.ini";
+constexpr char kListsFile[] = "Include.ini";
 
 const char* const kAppPathsKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Corvexa.exe";
 
@@ -47,7 +48,7 @@ std::string productFolder(const char* setupKey) {
 void CEngineOptions::readPredefinedWords() {
   const std::string folder = settingFilesFolder();
   if (folder.empty()) return;
-  const std::string path = predefinedWordsPath(folder);
+  const std::string path = folder + "\\" + kWordsFile;
   const plotra_settings::SSettingFile file = plotra_settings::readSettingFile(path);
   wordsFile_ = file.state;
   if (file.state == plotra_settings::SSettingFile::kRefused)
@@ -62,7 +63,7 @@ void CEngineOptions::readPredefinedWords() {
       settingsNote(consolePath(path) + ": " + problem + "; the views leave it out");
     commonPredefinedWords.insert(SPredefinedWord{std::move(read.name), std::move(read.value), read.hasValue});
   }
-  savedCommonWords_ = commonPredefinedWords;
+  savedWords_ = std::hash<std::string>()(predefinedWordsText());
 }
 
 std::string CEngineOptions::predefinedWordsText() const {
@@ -75,7 +76,7 @@ std::string CEngineOptions::predefinedWordsText() const {
 void CEngineOptions::readIncludeLists() {
   const std::string folder = settingFilesFolder();
   if (folder.empty()) return;
-  const std::string path = includeListsPath(folder);
+  const std::string path = folder + "\\" + kListsFile;
   plotra_settings::SSettingFile file = plotra_settings::readSettingFile(path);
   std::optional<plotra_settings::IncludeLists> lists;
   if (file.state == plotra_settings::SSettingFile::kRead) {
@@ -92,14 +93,19 @@ void CEngineOptions::readIncludeLists() {
     includeLists = std::move(*lists);
   else
     defaultIncludeLists();
-  savedIncludeLists_ = includeLists;
+  savedLists_ = std::hash<std::string>()(includeListsText());
 }
 
 std::string CEngineOptions::includeListsText() const { return plotra_settings::includeListsText(includeLists); }
 
-bool CEngineOptions::saveSettingFile(const std::string& path, plotra_settings::SSettingFile::State& state,
-                                     bool changed, const std::string& text, const char* what) {
+bool CEngineOptions::saveSettingFile(const std::string& name, plotra_settings::SSettingFile::State& state,
+                                     size_t& saved, const std::string& text, const char* what) {
   using plotra_settings::SSettingFile;
+  const std::string folder = settingFilesFolder();
+  if (folder.empty()) return true;
+  const std::string path = folder + "\\" + name;
+  const size_t digest = std::hash<std::string>()(text);
+  const bool changed = digest != saved;
   if (state == SSettingFile::kRefused) {
     // Never written over: it holds what the user wrote, in a form this
     // system does not read.
@@ -116,27 +122,16 @@ bool CEngineOptions::saveSettingFile(const std::string& path, plotra_settings::S
     return false;
   }
   state = SSettingFile::kRead;
+  saved = digest;
   return true;
 }
 
 bool CEngineOptions::writePredefinedWords() {
-  const std::string folder = settingFilesFolder();
-  if (folder.empty()) return true;
-  const bool changed = commonPredefinedWords != savedCommonWords_;
-  if (!saveSettingFile(predefinedWordsPath(folder), wordsFile_, changed, predefinedWordsText(), "predefined words"))
-    return false;
-  savedCommonWords_ = commonPredefinedWords;
-  return true;
+  return saveSettingFile(kWordsFile, wordsFile_, savedWords_, predefinedWordsText(), "predefined words");
 }
 
 bool CEngineOptions::writeIncludeLists() {
-  const std::string folder = settingFilesFolder();
-  if (folder.empty()) return true;
-  const bool changed = includeLists != savedIncludeLists_;
-  if (!saveSettingFile(includeListsPath(folder), listsFile_, changed, includeListsText(), "include folders"))
-    return false;
-  savedIncludeLists_ = includeLists;
-  return true;
+  return saveSettingFile(kListsFile, listsFile_, savedLists_, includeListsText(), "include folders");
 }
 
 void CEngineOptions::defaultIncludeLists() {

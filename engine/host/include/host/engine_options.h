@@ -210,7 +210,10 @@ class CEngineOptions {
   std::vector<std::string> storedValueTexts();
   std::string predefinedWordsText() const;
   std::string includeListsText() const;
-  bool saveSettingFile(const std::string& path, plotra_settings::SSettingFile::State& state, bool changed,
+  // Writes a setting file of the setting files' folder when its text
+  // changed since it was read or last written (saved: the text's digest
+  // then), or when it was missing and still is.
+  bool saveSettingFile(const std::string& name, plotra_settings::SSettingFile::State& state, size_t& saved,
                        const std::string& text, const char* what);
   void noteSaveProblem(const std::string& why) {
     if (saveProblem_.empty()) saveProblem_ = why;
@@ -221,8 +224,10 @@ class CEngineOptions {
 
   plotra_settings::SSettingFile::State wordsFile_ = plotra_settings::SSettingFile::kMissing;
   plotra_settings::SSettingFile::State listsFile_ = plotra_settings::SSettingFile::kMissing;
-  PredefinedWordSet savedCommonWords_;
-  std::array<std::vector<std::string>, kIncludeListCount> savedIncludeLists_;
+  // The files' texts as last read or written, as digests: a large set of
+  // words is not held twice.
+  size_t savedWords_ = 0;
+  size_t savedLists_ = 0;
   std::vector<std::string> savedValues_;
 
   std::string installFolder_;
