@@ -6,12 +6,15 @@
 # includes that name them), listed in one .vcproj whose include folders are
 # every copy's, as a project is opened with its folders. Per row: the session
 # of bench/session/session_bench.cpp (the project opened and Macro Project
-# drawn, a small source saved there, a switch to Macro File and back with
-# nothing changed), the analysis of the saved source alone with its headers
-# (model_bench), Universal Ctags over the same tree, in the same run, and
-# the ratios: the first pass to Macro Project over Ctags' wall and CPU time,
-# the peak memory over the bytes the tree holds, the row's time over the 1x
-# row's, and the save over the saved file's own analysis.
+# drawn, a small source saved there, a switch to Macro File and one back with
+# nothing changed, each up to the last paint it brought), the analysis of the
+# saved source alone with the headers it includes (model_bench, its best of
+# three), Universal Ctags over the same tree, in the same run, and the
+# ratios: the first pass to Macro Project over Ctags' wall and CPU time, the
+# peak memory over the bytes the tree holds, the row's time over the 1x
+# row's, and the save over the saved file's own analysis. The saved source is
+# a test of the last copy's samples: a few kilobytes that include the
+# library's headers, as most sources of a project include some.
 #
 #   bash bench/scale.sh [--copies "1 4 16"] [--rounds N]
 set -euo pipefail
@@ -94,8 +97,9 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "| copies | files | MB | first pass wall s | CPU s | Ctags wall s | CPU s | wall / Ctags | CPU / Ctags |" \
-  "peak MB | peak / MB | wall / 1x | save wall s | own analysis wall s | save / own | switch wall s |"
-echo "|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|"
+  "peak MB | peak / MB | wall / 1x | save wall s | own analysis wall s | save / own | switch to Macro File s |" \
+  "switch back s |"
+echo "|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|"
 first=""
 for count in $copies; do
   make_project "$count"
@@ -105,7 +109,7 @@ for count in $copies; do
   bytes=$(xargs -a "$work/files" -d '\n' cat | wc -c)
   megabytes=$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1e6 }')
   # A small source of the last copy, saved in the session.
-  saved="$dir/copy$count/googletest/samples/sample1.cc"
+  saved="$dir/copy$count/googletest/samples/sample1_unittest.cc"
   other="$dir/copy$count/googletest/samples/sample2.cc"
   "$bin/session_bench" --solution "$dir/Scale.vcproj" --file "$saved" --file "$other" --rounds "$rounds" > "$work/session"
   /usr/bin/time -f "%e %U %S" -o "$work/ctags.time" ctags --languages=C++ --language-force=C++ --kinds-C++=+px \
@@ -115,11 +119,12 @@ for count in $copies; do
     includes+=(--include "$dir/copy$n/googletest/include" --include "$dir/copy$n/googletest"
       --include "$dir/copy$n/googlemock/include" --include "$dir/copy$n/googlemock")
   done
-  "$bin/model_bench" "${includes[@]}" "$saved" | awk '/^first pass/ { print $3 }' > "$work/own.time"
+  "$bin/model_bench" --rounds 3 "${includes[@]}" "$saved" | awk '/^seconds:/ { print $2 }' > "$work/own.time"
   wall=$(step "$work/session" "open, Macro Project" 4)
   cpu=$(step "$work/session" "open, Macro Project" 3)
   save=$(step "$work/session" "save in Macro Project" 4)
   switch=$(step "$work/session" "switch to Macro File" 4)
+  back=$(step "$work/session" "switch back to Macro Project" 4)
   peak=$(awk '/^peak memory/ { print $3 }' "$work/session")
   read -r ctags_wall ctags_user ctags_system < "$work/ctags.time"
   ctags_cpu=$(awk -v u="$ctags_user" -v s="$ctags_system" 'BEGIN { print u + s }')
@@ -127,5 +132,5 @@ for count in $copies; do
   [ -n "$first" ] || first="$wall"
   echo "| $count | $files | $megabytes | $wall | $cpu | $ctags_wall | $ctags_cpu | $(ratio "$wall" "$ctags_wall") |" \
     "$(ratio "$cpu" "$ctags_cpu") | $peak | $(ratio "$peak" "$megabytes") | $(ratio "$wall" "$first") | $save |" \
-    "$own | $(ratio "$save" "$own") | $switch |"
+    "$own | $(ratio "$save" "$own") | $switch | $back |"
 done

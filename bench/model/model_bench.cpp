@@ -176,8 +176,8 @@ int main(int argc, char** argv) {
   const double peak = peakMegabytes();
   // The first pass also pays for growing the heap; later passes reuse it, as
   // an engine's passes over an open project do.
-  std::printf("first pass: %.3f s, %.2f MB/s\n", first, megabytes / first);
-  std::printf("seconds: %.3f (parsing %.3f, clearing %.3f, rebuilding the model %.3f; best of %d)\n", total, parse,
+  std::printf("first pass: %.4f s, %.2f MB/s\n", first, megabytes / first);
+  std::printf("seconds: %.4f (parsing %.4f, clearing %.4f, rebuilding the model %.4f; best of %d)\n", total, parse,
               clear, rebuild, rounds);
   std::printf("throughput: %.2f MB/s\n", megabytes / total);
   std::printf("peak memory: %.1f MB (%.1f MB before the analysis; %.1f times the source size)\n", peak, baseline,

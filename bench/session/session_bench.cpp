@@ -1,10 +1,15 @@
 // The steps of an IDE session on a project, each timed in the process's CPU
 // seconds (every thread's) and wall seconds: the project opened and the Macro
 // Project view drawn, a source changed and saved there, a switch to the Macro
-// File view and back with nothing changed, the Active File view
+// File view and one back with nothing changed, the Active File view
 // showing a first file, then another file of the project activated, and that
 // file changed and saved. The process's peak memory follows. A plain program:
 // it prints figures and checks nothing. See --help.
+//
+// A step's wall time runs from its first call into the engine to the end of
+// the last paint it brought: the host steps its message loop every
+// millisecond and waits for a few quiet steps after that paint before it
+// calls the step done, which is the host's waiting, not the engine's work.
 //
 // Each round is a session of its own; each step's figure is its best round.
 // The sources are changed and put back as they were.
@@ -66,11 +71,12 @@ const platform::SProgramUsage kUsage{
     "--solution PROJECT --file A --file B [options]",
     "Times the steps of an IDE session on a project in the process's CPU\n"
     "seconds and wall seconds: the project opened and the Macro Project view\n"
-    "drawn, A changed and saved there, a switch to Macro File and back with\n"
-    "nothing changed, the Active File view showing A, then B\n"
-    "activated, and B changed and saved; then the process's peak memory. Each\n"
-    "round is a session of its own; each step's figure is its best round. The\n"
-    "sources are changed and put back as they were.",
+    "drawn, A changed and saved there, a switch to Macro File and one back\n"
+    "with nothing changed, the Active File view showing A, then B\n"
+    "activated, and B changed and saved; then the process's peak memory. A\n"
+    "step's wall time ends with the last paint it brought. Each round is a\n"
+    "session of its own; each step's figure is its best round. The sources are\n"
+    "changed and put back as they were.",
     {{"--solution", "PROJECT", "the .sln, .vcproj, .dsw or .dsp to open"},
      {"--file", "SOURCE", "a source of the project; given twice, A and B"},
      {"--rounds", "N", "how many sessions (default 3)"},
@@ -106,9 +112,13 @@ int main(int argc, char** argv) {
   std::error_code failure;
   platform::setInstallFolder(platform::toWindowsPath(fs::read_symlink("/proc/self/exe", failure).parent_path().string()));
 
-  SStep steps[] = {{"open, Macro Project drawn"}, {"save in Macro Project"},
-                   {"switch to Macro File and back, nothing changed"}, {"Active File, first file"},
-                   {"Active File, another file"}, {"save in Active File"}};
+  SStep steps[] = {{"open, Macro Project drawn"},
+                   {"save in Macro Project"},
+                   {"switch to Macro File, nothing changed"},
+                   {"switch back to Macro Project, nothing changed"},
+                   {"Active File, first file"},
+                   {"Active File, another file"},
+                   {"save in Active File"}};
   const std::string kept[2] = {readAll(files[0]), readAll(files[1])};
   bool failed = false;
   for (int round = 0; round < rounds && !failed; ++round) {
@@ -116,6 +126,7 @@ int main(int argc, char** argv) {
     {
       headless::CHeadlessIde::SSettings settings;
       settings.timeoutMs = 3600 * 1000;
+      settings.stepMs = 1;
       headless::CHeadlessIde ide(settings);
       std::string error;
       int step = 0;
@@ -125,9 +136,11 @@ int main(int argc, char** argv) {
           const double cpu = cpuSeconds();
           const auto wall = std::chrono::steady_clock::now();
           done = action();
+          // Up to the last paint the step brought (none: the whole step).
+          const auto painted = ide.lastPaintEnded();
+          const auto end = painted > wall ? painted : std::chrono::steady_clock::now();
           steps[step].cpu = std::min(steps[step].cpu, cpuSeconds() - cpu);
-          steps[step].wall =
-              std::min(steps[step].wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count());
+          steps[step].wall = std::min(steps[step].wall, std::chrono::duration<double>(end - wall).count());
         }
         ++step;
         if (!done) {
@@ -145,9 +158,8 @@ int main(int argc, char** argv) {
       };
       timed([&] { return ide.openSolution(solution, error) && ide.showView(MACRO_PROJECT, "", 0, error); }) &&
           timed([&] { return save(0); }, saves) &&
-          timed([&] {
-            return ide.showView(MACRO_FILE, files[0], 0, error) && ide.showView(MACRO_PROJECT, "", 0, error);
-          }) &&
+          timed([&] { return ide.showView(MACRO_FILE, files[0], 0, error); }) &&
+          timed([&] { return ide.showView(MACRO_PROJECT, "", 0, error); }) &&
           timed([&] { return ide.showView(ACTIVE_FILE, files[0], 0, error); }) &&
           timed([&] { return ide.showView(ACTIVE_FILE, files[1], 0, error); }) && timed([&] { return save(1); });
       unloadEngineLibrary();
@@ -156,7 +168,7 @@ int main(int argc, char** argv) {
   fs::remove_all(scratch, failure);
   if (failed) return 1;
   std::printf("| step | CPU s | wall s |\n|---|---|---|\n");
-  for (const SStep& step : steps) std::printf("| %s | %.3f | %.3f |\n", step.name, step.cpu, step.wall);
+  for (const SStep& step : steps) std::printf("| %s | %.4f | %.4f |\n", step.name, step.cpu, step.wall);
   std::printf("peak memory: %.1f MB\n", peakMegabytes());
   return platform::finishOutput(kUsage.name, 0);
 }

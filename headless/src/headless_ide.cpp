@@ -18,10 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The host ticks the window once per step besides its 100 ms timer, so the
-// welcome animation and the repaints run at the pace of the message loop;
-// the engine's workers still take the time they need.
-constexpr DWORD kStepMs = 10;
 // Steps in a row with nothing analysed, nothing asked to repaint and
 // nothing invalid before a view counts as painted.
 constexpr int kQuietSteps = 3;
@@ -213,10 +209,15 @@ bool CHeadlessIde::closeSolution(std::string& error) {
 }
 
 void CHeadlessIde::step() {
-  platform::pumpMessagesFor(kStepMs);
+  // The host ticks the window once per step besides its 100 ms timer, so
+  // the welcome animation and the repaints run at the pace of the message
+  // loop; the engine's workers still take the time they need.
+  platform::pumpMessagesFor(settings_.stepMs);
   if (HWND handle = window(); handle != nullptr) SendMessage(handle, WM_TIMER, toolWindow_.timerId(), 0);
   platform::pumpMessages();
 }
+
+std::chrono::steady_clock::time_point CHeadlessIde::lastPaintEnded() const { return engine_->lastPaintEnded; }
 
 bool CHeadlessIde::waitFor(SExpected expected, std::string& error) {
   const auto start = Clock::now();

@@ -5,6 +5,8 @@
 // progress change it redraws for) is still seen here.
 #pragma once
 
+#include <chrono>
+
 #include "connectors/diagram_engine.h"
 
 namespace headless {
@@ -27,6 +29,7 @@ class CObservedEngine final : public IDiagramEngine {
     const bool before = engine_.isAnalysis();
     engine_.drawByHDC(dc, scrollX, scrollY, width, height);
     if (!before && engine_.isAnalysis()) layoutSign = true;
+    lastPaintEnded = std::chrono::steady_clock::now();
   }
   int getTotalSizeX() override { return engine_.getTotalSizeX(); }
   int getTotalSizeY() override { return engine_.getTotalSizeY(); }
@@ -73,6 +76,7 @@ class CObservedEngine final : public IDiagramEngine {
   bool layoutSign = false;
   int lastClickCode = 0;
   int lastReleaseCode = 0;
+  std::chrono::steady_clock::time_point lastPaintEnded;
 
  private:
   IDiagramEngine& engine_;

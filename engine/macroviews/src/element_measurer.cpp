@@ -24,11 +24,21 @@ SIZE CElementMeasurer::textSize(CFontSpec& font, const std::string& text) const 
     size = font.textExtent(text);
     font.unselect();
   }
+  return grown(size);
+}
+
+SIZE CElementMeasurer::grown(SIZE size) const {
   if (size.cx > 0 && size.cy > 0) {
     size.cx += 2 * inset_ + 2;
     size.cy += 2 * inset_ + 2;
   }
   return size;
+}
+
+SIZE CElementMeasurer::titleSize(CFontSpec& font, uint32_t nameHandle, std::string_view name) {
+  auto [at, added] = titles_.try_emplace({&font, nameHandle});
+  if (added) at->second = textSize(font, std::string(name));
+  return at->second;
 }
 
 void CElementMeasurer::measureTree(ElementTree& tree) {
@@ -43,7 +53,9 @@ void CElementMeasurer::measureTree(ElementTree& tree) {
 
 void CElementMeasurer::measureBox(SElementBox& box) {
   const int group = unitKindGroup(box.kind());
-  const SIZE title = textSize(fonts_.fontFor(group), box.element ? box.element->name.str() : std::string());
+  CFontSpec& font = fonts_.fontFor(group);
+  const SIZE title = box.element ? titleSize(font, box.element->name.handle(), box.element->name.view())
+                                 : textSize(font, std::string());
   box.titleWidth = title.cx;
   box.titleHeight = title.cy;
   // Room for the function marker in front of the name.

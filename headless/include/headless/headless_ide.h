@@ -44,6 +44,11 @@ class CHeadlessIde final : public IToolWindowHost {
     // time limit counts from it, not from the host's making.
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     std::ostream* progress = nullptr;  // where waiting reports; none when null
+    // How long a step of the message loop waits for messages before it
+    // ticks the window: the pace at which the host sees what the engine
+    // asks for. A bench takes a short one, so that what it times is the
+    // engine's own work, not the host's waiting.
+    unsigned stepMs = 10;
   };
 
   explicit CHeadlessIde(SSettings settings);
@@ -89,6 +94,10 @@ class CHeadlessIde final : public IToolWindowHost {
   // size it last painted to be scrolled when it shows something anew: its
   // left edge, or a flow chart's Start terminal in the middle.
   int viewStartX();
+
+  // When the last paint of the window ended; a wait goes on for a few
+  // quiet steps after it, which a bench does not count.
+  std::chrono::steady_clock::time_point lastPaintEnded() const;
 
   HWND window() const { return toolWindow_.handle(); }
   const CDiagramToolWindow& toolWindow() const { return toolWindow_; }

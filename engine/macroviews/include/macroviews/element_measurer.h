@@ -2,7 +2,10 @@
 // title in the font of its element kind, and the roll marker room.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "macroviews/element_box.h"
 #include "platform/win32.h"
@@ -25,10 +28,23 @@ class CElementMeasurer {
   SIZE textSize(CFontSpec& font, const std::string& text) const;
 
  private:
+  // A title's size: the elements of one name share it (a project copied
+  // into several folders names most of its elements alike), so each name
+  // is measured once a pass in each font.
+  SIZE titleSize(CFontSpec& font, uint32_t nameHandle, std::string_view name);
+  SIZE grown(SIZE size) const;
+
   HDC dc_;
   CFontSet& fonts_;
   CMacroTheme& theme_;
   int inset_;
   bool measuring_ = false;          // within measureTree
   mutable CFontSpec* selected_ = nullptr;  // the font left selected meanwhile
+  // By font and name handle, the titles measured in this pass.
+  struct SKeyHash {
+    size_t operator()(const std::pair<const CFontSpec*, uint32_t>& key) const {
+      return std::hash<const void*>()(key.first) ^ (static_cast<size_t>(key.second) * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  std::unordered_map<std::pair<const CFontSpec*, uint32_t>, SIZE, SKeyHash> titles_;
 };

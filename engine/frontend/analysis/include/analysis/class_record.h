@@ -57,6 +57,8 @@ class CElementName {
   size_t size() const { return view().size(); }
   size_t length() const { return size(); }
   bool empty() const { return handle_ == 0; }
+  // The text's handle in the pool: names of one text have one handle.
+  uint32_t handle() const { return handle_; }
   int compare(std::string_view other) const { return view().compare(other); }
   // The same text as other, read no further than it takes to tell.
   bool equals(std::string_view other) const {
