@@ -794,6 +794,18 @@ TEST(AnalysisManager, StringizedArgumentsInFunctionBodiesEndNoFunction) {
   }
 }
 
+// A body after a head with parentheses (here an unknown macro's) is split
+// only when the walk reaches it: its tokens still tell a class's members
+// from a brace initialiser's values.
+TEST(AnalysisManager, ABodySplitLaterTellsAClassFromAnInitialisedVariable) {
+  Project project;
+  project.write("a.cpp",
+                "PUSH_WARNINGS(4251) class API Widget {\n public:\n  Widget() : a_(0) {}\n  int a_;\n};\n"
+                "PUSH_WARNINGS(4251) struct sockaddr_storage local{};\n");
+  project.list({"a.cpp"});
+  EXPECT_EQ(project.pass(), "4 Widget\n18 Widget::Widget\n12 Widget::a_\n12 local\n");
+}
+
 TEST(AnalysisManager, AHeaderTakenOverGrantsTheExpansionBudgetAFirstReadDoes) {
   // A header's tokens widen the expansion budget of every pass that reaches
   // it, not only of the pass that read it first: the second file expands

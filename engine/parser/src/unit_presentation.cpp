@@ -519,25 +519,35 @@ class CPresenter {
       p = close + 1;
     }
     if (p != count_) return false;
-    if (pointers) return true;
-    if (isEnum) return unit_.children.empty();
-    return bodyHoldsValues();
+    return pointers || bodyHoldsValues(isEnum);
   }
 
   // Whether the unit's body holds an initialiser's values rather than a
-  // class's members, each of which ends with ; (a label with :) or has a
-  // body of its own after a declarator (a function, a nested class). The
-  // values' units end with neither: 1, 2 and .a = 1 and the braces of
-  // nested lists ({1, 2}, {3}).
-  bool bodyHoldsValues() const {
+  // class's members, read from the file's tokens between the braces (a body
+  // after a head with parentheses may not be split yet). Members end with ;
+  // at the body's own level, follow an access label, or have a body of
+  // their own after a declarator (a function); values have neither: 1, 2,
+  // .a = 1, braces of nested lists ({1, 2}, {3}). An empty body asks for
+  // values, for an enum too.
+  bool bodyHoldsValues(bool empty) const {
     const TokenVector& file = *unit_.tokenVector;
-    for (const CSourceUnit& child : unit_.children) {
-      if (child.tokens.empty()) continue;
-      const int last = child.tokens.back();
-      if (last < 0 || static_cast<size_t>(last) >= file.size()) return false;
-      const int type = file[static_cast<size_t>(last)].type;
-      if (type == SEMI || type == COLON) return false;
-      if (child.hasBody && type != COMMA && type != ASSIGN) return false;
+    const int end = std::min(unit_.lastToken, static_cast<int>(file.size()) - 1);
+    // A unit made without its extent tells by its children.
+    if (unit_.tokens.empty() || end <= unit_.tokens.back()) return unit_.children.empty();
+    int braces = 0;
+    int before = 0;
+    for (int i = unit_.tokens.back() + 1; i <= end; ++i) {
+      const int type = file[static_cast<size_t>(i)].type;
+      if (type == ENDLINE || type == LEXERROR) continue;
+      if (braces == 1) {
+        if (empty && type != RC) return false;
+        if (type == SEMI) return false;
+        if (type == COLON && (before == WORD_PUBLIC || before == WORD_PROTECTED || before == WORD_PRIVATE)) return false;
+        if (type == LC && (before == RP || before == WORD_CONST)) return false;
+      }
+      if (type == LC) ++braces;
+      else if (type == RC && --braces == 0) break;
+      before = type;
     }
     return true;
   }
