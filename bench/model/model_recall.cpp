@@ -215,10 +215,14 @@ void collect(const CClassRecord& element, Held& held, PathForms& paths, Nameless
         }
     }
     const bool empty = child->name.empty();
+    // An operator function is named by its spelling: operator new is "new".
     const CSourceUnit* first = child->firstUnit();
+    const bool isOperator =
+        first != nullptr && std::any_of(first->tokens.begin(), first->tokens.end(),
+                                        [&](int token) { return (*first->tokenVector)[token].type == WORD_OPERATOR; });
     const std::string home = first != nullptr ? first->filePath() : std::string();
     const bool keyword = isCFile(hostPathOf(home), headersAsC) ? isCKeywordName(child->name.str()) : isKeywordName(child->name.str());
-    if ((empty || keyword) && child->kind != UNIT_GLOBAL_VARIABLE &&
+    if ((empty || (keyword && !isOperator)) && child->kind != UNIT_GLOBAL_VARIABLE &&
         child->kind != UNIT_GLOBAL_FUNCTION && child->kind != UNIT_NAMESPACE) {
       ++(empty ? nameless.empty : nameless.keyword);
       std::string where;
