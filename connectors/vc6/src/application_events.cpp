@@ -88,7 +88,19 @@ STDMETHODIMP CApplicationEvents::WorkspaceOpen() {
   if (!generic) return S_OK;
   CComBSTR name;
   if (FAILED(generic->get_FullName(&name))) return S_OK;
-  if (std::optional<std::string> path = enginePath(name)) engine.workspaceToListAndDefine(path->c_str());
+  std::optional<std::string> path = enginePath(name);
+  if (!path) return S_OK;
+  // The configuration the IDE builds is the one the views analyse; without
+  // one, the project's default.
+  std::string configuration;
+  CComPtr<IDispatch> active;
+  if (SUCCEEDED(application_->get_ActiveConfiguration(&active)) && active != nullptr) {
+    CComQIPtr<IConfiguration> named(active);
+    CComBSTR text;
+    if (named && SUCCEEDED(named->get_Name(&text)) && text != nullptr) configuration = enginePath(text).value_or("");
+  }
+  engine.setProjectConfiguration(configuration.c_str());
+  engine.workspaceToListAndDefine(path->c_str());
   return S_OK;
 }
 

@@ -247,6 +247,8 @@ TEST_F(Vc6Test, DisconnectingStoresThePlaceAndVisibilityAndTheNextConnectionRest
 TEST_F(Vc6Test, TheIdesEventsReachTheEngineInOrder) {
   connect();
   const std::string a = "Z:\\w\\a.cpp";
+  // The configuration the IDE builds goes to the engine before the project.
+  ide->setActiveConfiguration("w - Win32 Release");
   ide->openWorkspace("Z:\\w\\w.dsw", {"Z:\\w\\w.dsp", "Z:\\w\\other.dsp"}, 0);
   ide->openDocument(a);
   EXPECT_EQ(caption(), "Corvexa - a.cpp");
@@ -262,7 +264,8 @@ TEST_F(Vc6Test, TheIdesEventsReachTheEngineInOrder) {
   EXPECT_EQ(caption(), "Corvexa");
   ide->newWorkspace("Z:\\w\\n.dsw");
   ide->openWorkspace("Z:\\w\\x.dsw", {"Z:\\w\\x.dsp"}, -1);  // no active project: nothing is read
-  EXPECT_EQ(engine.calls, (Calls{"solutionOpen", "workspaceToListAndDefine Z:\\w\\w.dsp",
+  EXPECT_EQ(engine.calls, (Calls{"solutionOpen", "setProjectConfiguration w - Win32 Release",
+                                 "workspaceToListAndDefine Z:\\w\\w.dsp",
                                  "fileOpen " + a, "fileActive " + a,
                                  "fileOpen Z:\\w\\a.h", "fileActive Z:\\w\\a.h",
                                  "fileSave " + a,

@@ -55,6 +55,7 @@ struct CHeadlessDevStudio::SState : headless_ide::TOpenDocuments<CDsDocumentObj,
   std::string workspacePath;
   std::vector<CComPtr<CDsProjectObj>> projects;
   int activeProject = -1;
+  std::string activeConfiguration;
 
   struct SAddIn {
     std::string progId;
@@ -232,6 +233,8 @@ class CDsProjectObj : public CComObjectImpl<CDsProjectObj, CNoDispatch<IGenericP
   std::string path_;
 };
 
+using CDsConfigurationObj = headless_ide::TNamedObj<IConfiguration>;
+
 class CDsDocumentsObj : public CComObjectImpl<CDsDocumentsObj, CNoDispatch<IDocuments>> {
  public:
   explicit CDsDocumentsObj(State* ide) : ide_(ide) {}
@@ -292,6 +295,12 @@ class CDsApplicationObj : public CDsEventSourceImpl<CDsApplicationObj, IApplicat
                                    ? static_cast<IGenericProject*>(ide_->projects[static_cast<size_t>(ide_->activeProject)].p)
                                    : nullptr;
     return member("Application.ActiveProject", project, out);
+  }
+  STDMETHODIMP get_ActiveConfiguration(IDispatch** out) override {
+    CComPtr<CDsConfigurationObj> configuration;
+    if (!ide_->activeConfiguration.empty() && ide_->activeProject >= 0)
+      configuration.Attach(CDsConfigurationObj::createObject(ide_->activeConfiguration));
+    return member("Application.ActiveConfiguration", static_cast<IConfiguration*>(configuration.p), out);
   }
   STDMETHODIMP get_Debugger(IDispatch** out) override {
     return member("Application.Debugger", ide_->debuggerPresent ? static_cast<IDebugger*>(ide_->debugger.p) : nullptr, out);
@@ -581,6 +590,8 @@ void CHeadlessDevStudio::openWorkspace(const std::string& path, const std::vecto
   s.activeProject = active >= 0 && active < static_cast<int>(s.projects.size()) ? active : -1;
   s.fire(DISPID_WorkspaceOpen);
 }
+
+void CHeadlessDevStudio::setActiveConfiguration(const std::string& name) { state_->activeConfiguration = name; }
 
 void CHeadlessDevStudio::closeWorkspace() {
   SState& s = *state_;

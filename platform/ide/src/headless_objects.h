@@ -65,6 +65,18 @@ inline HRESULT answerText(const std::string& text, BSTR* out) {
   return S_OK;
 }
 
+// An object of the IDE whose one member is its name (a project item, a
+// configuration).
+template <class I>
+class TNamedObj : public CComObjectImpl<TNamedObj<I>, CNoDispatch<I>> {
+ public:
+  explicit TNamedObj(std::string name) : name_(std::move(name)) {}
+  STDMETHODIMP get_Name(BSTR* name) override { return answerText(name_, name); }
+
+ private:
+  std::string name_;
+};
+
 // The text with each '\n' written as "\r\n".
 inline std::string withCrLf(const std::string& text) {
   std::string crlf;

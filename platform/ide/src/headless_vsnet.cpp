@@ -279,14 +279,7 @@ void registerClasses() {
 
 // ---------------------------------------------------------------- solution
 
-class CProjectItemObj : public CComObjectImpl<CProjectItemObj, CNoDispatch<ProjectItem>> {
- public:
-  explicit CProjectItemObj(std::string name) : name_(std::move(name)) {}
-  STDMETHODIMP get_Name(BSTR* name) override { return answerText(name_, name); }
-
- private:
-  std::string name_;
-};
+using CProjectItemObj = headless_ide::TNamedObj<ProjectItem>;
 
 class CProjectItemsObj : public CComObjectImpl<CProjectItemsObj, CNoDispatch<ProjectItems>> {
  public:

@@ -53,6 +53,15 @@ struct IApplication : public IDispatch {
   STDMETHOD(AddCommandBarButton)(long kind, BSTR command, long cookie) = 0;
   // Lets the IDE's modeless windows take input again (VARIANT_TRUE) or not.
   STDMETHOD(EnableModeless)(VARIANT_BOOL enable) = 0;
+  // The active project's configuration the IDE builds (IConfiguration); null
+  // without one.
+  STDMETHOD(get_ActiveConfiguration)(IDispatch** configuration) = 0;
+};
+
+struct IConfiguration : public IDispatch {
+  PLOTRA_INTERFACE(IConfiguration, IDispatch, "6c3a5e0d-94b2-4e7f-8d31-2f0b6a7c9e14");
+  // As the project file names it: "app - Win32 Debug".
+  STDMETHOD(get_Name)(BSTR* name) = 0;
 };
 
 struct IDocuments : public IDispatch {

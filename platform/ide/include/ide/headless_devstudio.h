@@ -22,7 +22,8 @@
 // <text>" (a write). Members that fail on request:
 // "Application.IApplication" (the application does not answer
 // IApplication), "Application.ActiveDocument", "Application.ActiveProject",
-// "Application.Documents", "Application.Debugger", "Documents.Open",
+// "Application.ActiveConfiguration", "Application.Documents",
+// "Application.Debugger", "Documents.Open",
 // "Selection.CurrentLine", "AddCommand", "AddCommand:<name>",
 // "AddCommandBarButton", "AddCommandBarButton:<name>".
 #pragma once
@@ -107,6 +108,9 @@ class CHeadlessDevStudio : public CHeadlessIdeDocuments {
   // Closes an open workspace first; the projects' files (.dsp), the active
   // one by index (-1: none).
   void openWorkspace(const std::string& path, const std::vector<std::string>& projects, int active = 0);
+  // The active project's configuration, as the project file names it
+  // ("app - Win32 Release"); empty: none (the IDE's object answers null).
+  void setActiveConfiguration(const std::string& name);
   void closeWorkspace();
   // A new, empty workspace (the open one closes first).
   void newWorkspace(const std::string& path);
