@@ -42,7 +42,8 @@ const platform::SProgramUsage kUsage{
      {"--angle-include", "FOLDER",
       "a folder searched for #include \"...\" and #include <...> (as the\n"
       "system's include folders are); again for more"},
-     {"--same-name-files", "", "preprocesses a header again wherever it is included"}},
+     {"--same-name-files", "", "preprocesses a header again wherever it is included"},
+     {"--workers", "N", "how many threads analyse the files side by side (default: one per core)"}},
     "The exit code is 0, 1 when LIST cannot be read or the dump not written and\n"
     "2 for a wrong command line."};
 
@@ -240,6 +241,9 @@ int main(int argc, char** argv) {
     if (name == "--angle-include") angleFolders.push_back(includeFolders.back());
   }
   const bool sameNameFiles = arguments.has("--same-name-files");
+  std::string error;
+  const auto workers = arguments.number("--workers", 1, 1024, error);
+  if (!error.empty()) return platform::usageError(kUsage.name, error);
   if (const std::optional<int> end = platform::refuseMissingPaths(kUsage.name, {listFile})) return *end;
   std::ifstream list(listFile);
   if (!list) return platform::programError(kUsage.name, "cannot read " + listFile);
@@ -259,6 +263,7 @@ int main(int argc, char** argv) {
   context.applySettings(CBuildSettings::make(std::move(input)));
   context.addFiles(paths);
   CAnalysisManager manager(&context);
+  if (workers) manager.analysisWorkers = static_cast<unsigned>(*workers);
   manager.parseFiles();
   manager.clearNullObjects();
   manager.rebuildModel(UNIT_ALL);

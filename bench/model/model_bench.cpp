@@ -70,6 +70,7 @@ const platform::SProgramUsage kUsage{
       "a folder of the project's: searched for #include <...>, and for\n"
       "#include \"...\" after the includer's own folder, as the views search\n"
       "a project's include folders; again for more"},
+     {"--workers", "N", "how many threads analyse the files side by side (default: one per core)"},
      {"--model", "FILE",
       "writes the model as text, one element a line: kind, qualified name,\n"
       "file and line, separated by tabs"},
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
   const int rounds = static_cast<int>(arguments.number("--rounds", 1, 1000, error).value_or(1));
   if (!error.empty()) return platform::usageError(kUsage.name, error);
   const bool sameNameFiles = arguments.has("--same-name-files");
+  const auto workers = arguments.number("--workers", 1, 1024, error);
+  if (!error.empty()) return platform::usageError(kUsage.name, error);
   const std::string modelFile = arguments.value("--model").value_or("");
   const std::string listFile = arguments.value("--list").value_or("");
   std::vector<std::string> includeFolders;
@@ -138,6 +141,7 @@ int main(int argc, char** argv) {
     context.applySettings(CBuildSettings::make(std::move(input)));
     context.addFiles(engineFiles);
     CAnalysisManager manager(&context);
+    if (workers) manager.analysisWorkers = static_cast<unsigned>(*workers);
     const auto t0 = std::chrono::steady_clock::now();
     manager.parseFiles();
     const auto t1 = std::chrono::steady_clock::now();

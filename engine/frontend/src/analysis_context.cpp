@@ -14,7 +14,32 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
+namespace {
+
+// The notes of the file the thread analyses beside others, or null.
+thread_local std::vector<std::string>* heldMissingIncludes = nullptr;
+
+}  // namespace
+
+CHeldNotes::CHeldNotes(SHeldNotes& into) : console_(into.console), before_(heldMissingIncludes) {
+  heldMissingIncludes = &into.missingIncludes;
+}
+
+CHeldNotes::~CHeldNotes() { heldMissingIncludes = before_; }
+
 CAnalysisContext::CAnalysisContext(bool searchAngleFolders) : searchAngleFolders(searchAngleFolders) {}
+
+template <class Map, class Make>
+const typename Map::mapped_type& CAnalysisContext::answer(Map& map, const std::string& key, Make&& make) {
+  {
+    std::shared_lock<std::shared_mutex> hold(lookupLock_);
+    auto found = map.find(key);
+    if (found != map.end()) return found->second;
+  }
+  typename Map::mapped_type made = make();
+  std::unique_lock<std::shared_mutex> hold(lookupLock_);
+  return map.emplace(key, std::move(made)).first->second;
+}
 
 void CAnalysisContext::setStatus(const std::string& text) {
   std::lock_guard<std::mutex> hold(statusLock_);
@@ -127,36 +152,36 @@ bool listableFolder(const std::string& folder) {
 }  // namespace
 
 const CAnalysisContext::SFolderListing& CAnalysisContext::folderListing(const std::string& folder, bool askParent) {
-  auto found = folderListings_.find(folder);
-  if (found != folderListings_.end()) return found->second;
-  SFolderListing listing;
-  // The listing of the folder above says at no cost that a folder is not
-  // there: includes name many folders relative to the including file's,
-  // most of which are missing. Only one level is asked, made if need be.
-  const std::string parent = platform::folderPart(folder);
-  const std::string name = platform::fileNamePart(folder);
-  bool missing = false;
-  if (askParent && listableFolder(parent) && listedName(name)) {
-    const SFolderListing& above = folderListing(parent, false);  // stays in place: the map holds nodes
-    missing = !above.exists || (above.listed && kindIn(above, name) != kFolder);
-  }
-  if (!missing) {
-    std::vector<platform::DirectoryEntry> entries;
-    listing.listed = platform::listFolder(folder, entries);
-    // A folder that may be entered but not read is asked name by name.
-    listing.exists = listing.listed || (errno == EACCES && platform::folderExists(folder));
-    listing.names.reserve(entries.size());
-    // The search without regard to case takes the first in byte order of
-    // the names that match.
-    std::sort(entries.begin(), entries.end(),
-              [](const platform::DirectoryEntry& a, const platform::DirectoryEntry& b) { return a.name < b.name; });
-    for (const platform::DirectoryEntry& entry : entries) {
-      const uint8_t kind = entry.isFile ? kFile : entry.isFolder ? kFolder : kOther;
-      listing.names.emplace(entry.name, kind);
-      listing.blindNames.emplace(platform::toLowerAscii(entry.name), kind);
+  return answer(folderListings_, folder, [&] {
+    SFolderListing listing;
+    // The listing of the folder above says at no cost that a folder is not
+    // there: includes name many folders relative to the including file's,
+    // most of which are missing. Only one level is asked, made if need be.
+    const std::string parent = platform::folderPart(folder);
+    const std::string name = platform::fileNamePart(folder);
+    bool missing = false;
+    if (askParent && listableFolder(parent) && listedName(name)) {
+      const SFolderListing& above = folderListing(parent, false);  // stays in place: the map holds nodes
+      missing = !above.exists || (above.listed && kindIn(above, name) != kFolder);
     }
-  }
-  return folderListings_.emplace(folder, std::move(listing)).first->second;
+    if (!missing) {
+      std::vector<platform::DirectoryEntry> entries;
+      listing.listed = platform::listFolder(folder, entries);
+      // A folder that may be entered but not read is asked name by name.
+      listing.exists = listing.listed || (errno == EACCES && platform::folderExists(folder));
+      listing.names.reserve(entries.size());
+      // The search without regard to case takes the first in byte order of
+      // the names that match.
+      std::sort(entries.begin(), entries.end(),
+                [](const platform::DirectoryEntry& a, const platform::DirectoryEntry& b) { return a.name < b.name; });
+      for (const platform::DirectoryEntry& entry : entries) {
+        const uint8_t kind = entry.isFile ? kFile : entry.isFolder ? kFolder : kOther;
+        listing.names.emplace(entry.name, kind);
+        listing.blindNames.emplace(platform::toLowerAscii(entry.name), kind);
+      }
+    }
+    return listing;
+  });
 }
 
 uint8_t CAnalysisContext::kindIn(const SFolderListing& listing, const std::string& name) {
@@ -167,53 +192,56 @@ uint8_t CAnalysisContext::kindIn(const SFolderListing& listing, const std::strin
 }
 
 bool CAnalysisContext::includeFileExists(const std::string& path) {
-  auto found = pathLookups_.find(path);
-  if (found != pathLookups_.end()) return found->second;
-  const std::string folder = platform::folderPart(path);
-  const std::string name = platform::fileNamePart(path);
-  bool exists = false;
-  if (listableFolder(folder) && listedName(name)) {
-    const SFolderListing& listing = folderListing(folder);
-    if (listing.listed) exists = kindIn(listing, name) == kFile;
-    else exists = listing.exists && platform::fileExists(path);
-  } else {
-    exists = platform::fileExists(path);
-  }
-  if (exists) {
-    // A header the analysis would not read is passed over, as the compiler
-    // passes over what it cannot read, and named once.
-    const std::optional<platform::FileStatus> status = platform::fileStatus(path);
-    if (status && static_cast<uint64_t>(status->size) > CSourceObject::kLargestFileBytes) {
-      exists = false;
-      const std::string reason = "too large to read (" + std::to_string(static_cast<uint64_t>(status->size) >> 20) +
-                                 " MB; the analysis reads files of up to " +
-                                 std::to_string(CSourceObject::kLargestFileBytes >> 20) + " MB)";
-      if (tooLargeHeaders_.insert(platform::toLowerAscii(path)).second && console)
-        writeConsoleLine(logPrefix(2) + ": " + consolePath(path) + " : " + reason + "; looked further");
+  return answer(pathLookups_, path, [&] {
+    const std::string folder = platform::folderPart(path);
+    const std::string name = platform::fileNamePart(path);
+    bool exists = false;
+    if (listableFolder(folder) && listedName(name)) {
+      const SFolderListing& listing = folderListing(folder);
+      if (listing.listed) exists = kindIn(listing, name) == kFile;
+      else exists = listing.exists && platform::fileExists(path);
+    } else {
+      exists = platform::fileExists(path);
     }
-  }
-  return pathLookups_.emplace(path, exists).first->second;
+    if (exists) {
+      // A header the analysis would not read is passed over, as the compiler
+      // passes over what it cannot read, and named once.
+      const std::optional<platform::FileStatus> status = platform::fileStatus(path);
+      if (status && static_cast<uint64_t>(status->size) > CSourceObject::kLargestFileBytes) {
+        exists = false;
+        const std::string reason = "too large to read (" + std::to_string(static_cast<uint64_t>(status->size) >> 20) +
+                                   " MB; the analysis reads files of up to " +
+                                   std::to_string(CSourceObject::kLargestFileBytes >> 20) + " MB)";
+        bool first = false;
+        {
+          std::unique_lock<std::shared_mutex> hold(lookupLock_);
+          first = tooLargeHeaders_.insert(platform::toLowerAscii(path)).second;
+        }
+        if (first && console)
+          writeConsoleLine(logPrefix(2) + ": " + consolePath(path) + " : " + reason + "; looked further");
+      }
+    }
+    return exists;
+  });
 }
 
 std::string CAnalysisContext::includeInFolders(bool angle, const std::string& name) {
   const int form = angle ? 0 : 1;
   const std::vector<SIncludeFolder>& folders = angle ? settings_->angleFolders() : settings_->quotedFolders();
-  if (answersVersion_ != settings_->version()) {
-    for (auto& answers : folderIncludes_) answers.clear();
-    answersVersion_ = settings_->version();
-  }
-  std::unordered_map<std::string, std::string>& answers = folderIncludes_[form];
-  auto found = answers.find(name);
-  if (found != answers.end()) return found->second;
-  std::string answer;
-  for (const SIncludeFolder& folder : folders) {
-    std::string candidate = folder.path + "\\" + name;
-    if (includeFileExists(candidate)) {
-      answer = std::move(candidate);
-      break;
+  {
+    std::unique_lock<std::shared_mutex> hold(lookupLock_);
+    if (answersVersion_ != settings_->version()) {
+      for (auto& answers : folderIncludes_) answers.clear();
+      answersVersion_ = settings_->version();
     }
   }
-  return answers.emplace(name, std::move(answer)).first->second;
+  return answer(folderIncludes_[form], name, [&] {
+    for (const SIncludeFolder& folder : folders) {
+      std::string candidate = folder.path + "\\" + name;
+      if (includeFileExists(candidate)) return candidate;
+    }
+    return std::string();
+  });
 }
 
 bool CAnalysisContext::includeFolderExists(const std::string& path) {
@@ -222,28 +250,29 @@ bool CAnalysisContext::includeFolderExists(const std::string& path) {
 }
 
 const CAnalysisContext::SIncludeProbe* CAnalysisContext::includeProbe(const std::string& path) const {
+  std::shared_lock<std::shared_mutex> hold(lookupLock_);
   auto found = includeProbes_.find(path);
   return found != includeProbes_.end() ? &found->second : nullptr;
 }
 
 void CAnalysisContext::noteIncludeProbe(const std::string& path, const SIncludeProbe& probe) {
-  includeProbes_[path] = probe;
+  // The first probe of a path stands: another thread may be reading it.
+  std::unique_lock<std::shared_mutex> hold(lookupLock_);
+  includeProbes_.emplace(path, probe);
 }
 
 const std::string& CAnalysisContext::fileIdentity(const std::string& path) {
-  auto found = fileIdentities_.find(path);
-  if (found != fileIdentities_.end()) return found->second;
-  std::string identity;
-  struct stat status {};
-  const std::optional<std::string> host = platform::toHostPath(path);
-  if (host && ::stat(host->c_str(), &status) == 0)
-    identity = "#" + std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
-  else
-    identity = platform::toLowerAscii(path);
-  return fileIdentities_.emplace(path, std::move(identity)).first->second;
+  return answer(fileIdentities_, path, [&] {
+    struct stat status {};
+    const std::optional<std::string> host = platform::toHostPath(path);
+    if (host && ::stat(host->c_str(), &status) == 0)
+      return "#" + std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+    return platform::toLowerAscii(path);
+  });
 }
 
 void CAnalysisContext::forgetIncludeLookups() {
+  std::unique_lock<std::shared_mutex> hold(lookupLock_);
   pathLookups_.clear();
   fileIdentities_.clear();
   includeProbes_.clear();
@@ -256,8 +285,18 @@ void CAnalysisContext::forgetIncludeLookups() {
 }
 
 void CAnalysisContext::noteMissingInclude(const std::string& name) {
+  if (heldMissingIncludes != nullptr) {
+    heldMissingIncludes->push_back(name);
+    return;
+  }
+  std::unique_lock<std::shared_mutex> hold(lookupLock_);
   if (missingIncludeNames_.insert(name).second && firstMissingIncludes_.size() < kMissingIncludesNamed)
     firstMissingIncludes_.push_back(name);
+}
+
+void CAnalysisContext::tell(const SHeldNotes& notes) {
+  writeHeldConsole(notes.console);
+  for (const std::string& name : notes.missingIncludes) noteMissingInclude(name);
 }
 
 void CAnalysisContext::noteSkippedFile(const std::string& path, const std::string& reason) {

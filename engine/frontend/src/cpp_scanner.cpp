@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "frontend/console_line.h"
+
 // The rules, in priority order (for matches of equal length the first one
 // wins):
 //   1  one or more blanks (space, tab): nothing
@@ -609,7 +611,7 @@ int CCppScanner::unknown(const char* q, const char* reach, int length) {
       }
     }
     text += '>';
-    std::cout << text;
+    writeConsoleText(text);
   }
   return LEXERROR;
 }
@@ -618,7 +620,6 @@ CCppScanner::~CCppScanner() {
   // A binary file read as source has an unknown token every few bytes: the
   // console gets the first few and a count, not the file.
   if (console_ && unknownTokens_ > kShownUnknownTokens)
-    std::cout << ("\n---------- " + std::to_string(unknownTokens_ - kShownUnknownTokens) +
-                  " more unknown tokens not shown ----------\n")
-              << std::flush;
+    writeConsoleText("\n---------- " + std::to_string(unknownTokens_ - kShownUnknownTokens) +
+                     " more unknown tokens not shown ----------\n");
 }

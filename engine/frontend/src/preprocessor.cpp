@@ -715,8 +715,13 @@ void CPreprocessor::includeFile(const std::string& includePath, bool quoted, boo
   // its size and time, which the probe gives: its text is not read again.
   // One looked for and not found is not probed again.
   const bool opens = found && header->probeFile();
-  const bool takenOver = opens && includes.contains(CIncludeRegistry::keyOf(*header)) &&
-                         (isPrecompiledHeader(includePath) || !context.reanalyseIncludes);
+  STakeOver asked;
+  if (opens && (isPrecompiledHeader(includePath) || !context.reanalyseIncludes)) {
+    asked.key = CIncludeRegistry::keyOf(*header);
+    asked.number = includes.analysisToTakeOver(asked.key);
+    asked.made = true;
+  }
+  const bool takenOver = asked.number >= 0;
   if (takenOver) header->closeProbedFile();
   if (!takenOver) {
     header->loadProbed(opens, found);  // a failed load leaves the file without tokens
@@ -725,7 +730,7 @@ void CPreprocessor::includeFile(const std::string& includePath, bool quoted, boo
   }
   includeChain.push_back({key, includePath});
   CPreprocessor nested(*header, context, includes, pragmaOnceFiles, macros, includeChain, budget, macrosTaken);
-  const int32_t number = nested.runIncluded();
+  const int32_t number = nested.runIncluded(asked);
   includeChain.pop_back();
   if (number < 0) return;  // the header is deleted with `header`
   if (includes.file(number) == header.get()) header.release();  // the registry has it now
@@ -736,8 +741,8 @@ void CPreprocessor::includeFile(const std::string& includePath, bool quoted, boo
 void CPreprocessor::replayMacros(int32_t fileNumber) {
   auto take = [&](int32_t number) {
     if (number < 0) return false;
-    const auto index = static_cast<size_t>(number);
-    if (index >= macrosTaken.size()) macrosTaken.resize(index + 1, false);
+    const size_t index = CIncludeRegistry::slotOf(number);
+    if (index >= macrosTaken.size()) macrosTaken.resize(std::max(index + 1, 2 * macrosTaken.size()), false);
     if (macrosTaken[index]) return false;
     macrosTaken[index] = true;
     return includes.file(number) != nullptr;
@@ -791,14 +796,15 @@ void CPreprocessor::replayMacros(int32_t fileNumber) {
   flush();
 }
 
-int32_t CPreprocessor::runIncluded() {
+int32_t CPreprocessor::runIncluded(const STakeOver& asked) {
   const SIncludeKey key = CIncludeRegistry::keyOf(file);
   try {
     // A header whose earlier analysis is taken over brings its macros as a
     // first read would, so that no file's analysis depends on which file
-    // read the header first.
+    // read the header first. The registry is asked once for the key.
     if (isPrecompiledHeader(path) || !context.reanalyseIncludes) {
-      if (const int32_t number = includes.firstFile(key); number >= 0) {
+      const bool same = asked.made && !(asked.key < key) && !(key < asked.key);
+      if (const int32_t number = same ? asked.number : includes.analysisToTakeOver(key); number >= 0) {
         replayMacros(number);
         return number;
       }
@@ -810,8 +816,9 @@ int32_t CPreprocessor::runIncluded() {
     if (number < 0) number = includes.add(key, count, &file);
     // What it did is in the table already; taken again in this pass, it
     // would not be read again either.
-    if (static_cast<size_t>(number) >= macrosTaken.size()) macrosTaken.resize(static_cast<size_t>(number) + 1, false);
-    macrosTaken[static_cast<size_t>(number)] = true;
+    const size_t index = CIncludeRegistry::slotOf(number);
+    if (index >= macrosTaken.size()) macrosTaken.resize(std::max(index + 1, 2 * macrosTaken.size()), false);
+    macrosTaken[index] = true;
     return number;
   } catch (...) {
     reportStop();

@@ -6,8 +6,11 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <unordered_map>
 
+#include "analysis/analysis_workers.h"
 #include "analysis/class_relation_index.h"
 #include "analysis/statement_analyzer.h"
 #include "analysis/tree_builder.h"
@@ -185,6 +188,24 @@ size_t analyseStretch(CSourceObject& file, CStatementAnalyzer& analyser, size_t 
 
 }  // namespace
 
+// A file of the pass that a worker analyses, until the pass takes it in.
+struct CAnalysisManager::SApartFile {
+  SApartFile(const std::string* path, size_t item) : path(path), item(item) {}
+  const std::string* path = nullptr;
+  size_t item = 0;
+  std::unique_ptr<CProjectFile> file;
+  std::unique_ptr<CIncludeRegistry> view;
+  SHeldNotes notes;
+  std::string failure;  // empty when the analysis went through
+  bool stopped = false;  // the stop flag was up when it ended
+};
+
+struct CAnalysisManager::SApartWalk {
+  std::vector<SApartFile> files;
+  std::unordered_map<std::string_view, size_t> items;  // by path
+  std::unique_ptr<CAnalysisWorkers> workers;
+};
+
 CAnalysisManager::CAnalysisManager(CAnalysisContext* context)
     : context(context), root(std::make_unique<CClassRecord>()) {
   root->children = std::make_unique<ClassRecordSet>();
@@ -251,9 +272,11 @@ void CAnalysisManager::parseFiles() {
   const size_t count = context->files.size();
   size_t handled = 0;
   walked_ = false;
+  startWorkers();
   for (const std::string& path : context->files) {
     if (context->stop.load()) {
       context->progress = 0;
+      endWorkers();
       releasePassMemory();
       return;
     }
@@ -264,6 +287,7 @@ void CAnalysisManager::parseFiles() {
     context->progress = static_cast<int>(100 * handled / count);
     ++handled;
   }
+  endWorkers();
   // A pass that read a file or two (a save) left little for the heap to
   // give back, and a look over the whole heap costs more than the file's
   // own analysis.
@@ -282,11 +306,132 @@ void CAnalysisManager::releasePassMemory(bool wholeHeap) {
   if (wholeHeap) giveBackFreeHeap();
 }
 
+// ------------------------------------------------- files analysed apart
+
+unsigned CAnalysisManager::defaultAnalysisWorkers() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : cores;
+}
+
+void CAnalysisManager::startWorkers() {
+  // The files the walk analyses afresh, in its order; one alone is
+  // analysed on this thread.
+  auto walk = std::make_unique<SApartWalk>();
+  for (const std::string& path : context->files) {
+    if (!context->isAnalyseSet(path) || parked.count(path) != 0) continue;
+    walk->items.emplace(path, walk->files.size());
+    walk->files.emplace_back(&path, walk->files.size());
+  }
+  const size_t threads = std::min<size_t>(analysisWorkers, walk->files.size());
+  if (threads < 2) return;
+  walk_ = std::move(walk);
+  includes.beginViews();
+  walk_->workers = std::make_unique<CAnalysisWorkers>(walk_->files.size(), static_cast<unsigned>(threads),
+                                                      [this](size_t item) { analyseApart(walk_->files[item], true); });
+}
+
+void CAnalysisManager::endWorkers() {
+  if (walk_ == nullptr) return;
+  // The workers end what they analyse (a stop ends it soon); what the
+  // walk did not take in goes with them.
+  includes.stopViews();
+  walk_->workers.reset();
+  walk_.reset();
+  includes.endViews();
+}
+
+void CAnalysisManager::analyseApart(SApartFile& apart, bool besideOthers) {
+  analyseOnce(apart, besideOthers);
+  // A header the file read for itself that an earlier file reads too is
+  // that file's to make: rather than wait for the walk to find it, the
+  // file is analysed again at once, taking it over.
+  for (int again = 0; besideOthers && again < kAnalysesAgain && apart.failure.empty() && !apart.stopped &&
+                      includes.viewOvertaken(*apart.view);
+       ++again) {
+    includes.dropView(*apart.view);
+    apart = SApartFile(apart.path, apart.item);
+    analyseOnce(apart, true);
+  }
+}
+
+void CAnalysisManager::analyseOnce(SApartFile& apart, bool besideOthers) {
+  if (besideOthers) analysingApart(*apart.path);
+  // Each file in its own containment, as on the pass's own thread; nothing
+  // leaves the worker.
+  try {
+    CHeldNotes held(apart.notes);
+    apart.view = std::make_unique<CIncludeRegistry>(includes, apart.item, besideOthers);
+    apart.file = std::make_unique<CProjectFile>(*apart.path, context);
+    if (console()) writeConsoleLine(logPrefix(10) + ": " + consolePath(*apart.path));
+    parseWith(*apart.file, *apart.view);
+    if (!context->stop.load()) finishView(*apart.view);
+    noteNestingCut(*apart.file);
+  } catch (const std::bad_alloc&) {
+    apart.failure = "out of memory";
+  } catch (const CEngineError& error) {
+    apart.failure = error.message();
+  } catch (...) {
+    apart.failure = caughtText();
+  }
+  apart.stopped = context->stop.load();
+  if (apart.view != nullptr) includes.viewEnded(*apart.view);
+}
+
+void CAnalysisManager::finishView(CIncludeRegistry& view) {
+  // The headers the file read for itself are split and analysed here, all
+  // of them (also one no include of the file reaches, whose includer
+  // failed), and only they: the others are their own files' to make.
+  CUnitSplitter splitter;
+  splitter.deferBodies(true);
+  for (size_t n = 0; n < view.fileCount(); ++n) {
+    CSourceObject& header = *view.ownFile(n);
+    if (context->stop.load()) return;
+    setStatus("Analyzing " + namePart(header.path));
+    if (!header.split) splitter.splitFile(header);  // without sources: the header alone
+    if (!header.analysed) {
+      header.analysed = true;
+      analyse(header);
+    }
+  }
+}
+
+void CAnalysisManager::takeApart(SApartFile& apart) {
+  walk_->workers->waitFor(apart.item);
+  // Every earlier file is taken in: a file that took over another analysis
+  // of a header than that of the first of them to read it, or read for
+  // itself one they read, is analysed again, on this thread.
+  if (apart.failure.empty() && !apart.stopped && !includes.viewStands(*apart.view)) {
+    includes.dropView(*apart.view);
+    apart = SApartFile(apart.path, apart.item);
+    analyseApart(apart, false);
+  }
+  context->tell(apart.notes);
+  if (!apart.failure.empty() || apart.stopped) {
+    // Stopped inside the file, its analysis may be cut short: the next
+    // pass analyses it afresh.
+    if (apart.view != nullptr) includes.dropView(*apart.view);
+    if (!apart.failure.empty()) skipFile(*apart.path, apart.failure, includes.fileCount());
+  } else {
+    ++analyses_;
+    includes.takeView(*apart.view, *apart.file);
+    passBytes_ += static_cast<size_t>(std::max(apart.file->size, 0));
+    projectFiles.push_back(std::move(apart.file));
+  }
+  includes.itemTaken(apart.item);
+  walk_->workers->taken(apart.item);
+}
+
 void CAnalysisManager::analyseFile(const std::string& path) {
   if (auto found = parked.find(path); found != parked.end()) {
     projectFiles.push_back(std::move(found->second));
     parked.erase(found);
     return;
+  }
+  if (walk_ != nullptr) {
+    if (auto found = walk_->items.find(path); found != walk_->items.end()) {
+      takeApart(walk_->files[found->second]);
+      return;
+    }
   }
   auto file = std::make_unique<CProjectFile>(path, context);
   if (console()) writeConsoleLine(logPrefix(10) + ": " + consolePath(path));
@@ -340,35 +485,41 @@ void CAnalysisManager::skipFile(const std::string& path, const std::string& fail
 
 void CAnalysisManager::parseFile(CProjectFile& file) {
   ++analyses_;
+  parseWith(file, includes);
+}
+
+void CAnalysisManager::parseWith(CProjectFile& file, CIncludeRegistry& registry) {
   const bool probed = file.probeFile();
   // Too large to read: said before anything is read.
   if (!file.skipped.empty()) throw CEngineError(file.skipped);
-  const bool stretched = probed && static_cast<size_t>(std::max(file.size, 0)) >= stretchedFileBytes && parseStretches(file);
+  const bool stretched = probed && static_cast<size_t>(std::max(file.size, 0)) >= stretchedFileBytes && parseStretches(file, registry);
   if (stretched) {
     if (context->stop.load()) return;
   } else {
     file.loadProbed(probed);  // a file that does not load is analysed with no tokens
     file.pragmaOnceFiles.clear();
-    CPreprocessor(file, *context, includes).run();
+    CPreprocessor(file, *context, registry).run();
     if (context->stop.load()) return;  // the caller drops the file
     // Its predefined words, its own macros and its index over the headers'
     // tables are a large share of a project's memory, and nothing reads them
     // after this point.
     if (!context->keepProjectMacros) file.macros = MacroTable();
     CUnitSplitter splitter;
-    splitter.setSources(&includes);
+    // A view's headers are split by finishView, each by the file that made it.
+    splitter.setSources(registry.isView() ? nullptr : &registry);
     // Bodies are split as the analysis walks to them; a function's is not.
     splitter.deferBodies(true);
     splitter.splitFile(file);
-    noteNestingCut(file);
+    if (!registry.isView()) noteNestingCut(file);
     analyse(file);
   }
   file.analysed = true;
+  if (registry.isView()) return;
   for (int number : file.includeList) {
     if (context->stop.load()) return;
-    CSourceObject* included = includes.file(number);
+    CSourceObject* included = registry.file(number);
     if (included == nullptr || included->analysed) continue;
-    parseIncluded(*included);
+    parseIncludedWith(*included, registry);
     included->analysed = true;
   }
 }
@@ -384,14 +535,14 @@ void CAnalysisManager::analyse(CSourceObject& file) {
   file.tokenStore.pack();
 }
 
-bool CAnalysisManager::parseStretches(CProjectFile& file) {
+bool CAnalysisManager::parseStretches(CProjectFile& file, CIncludeRegistry& registry) {
   CTokenStore& store = file.tokenStore;
   store.console = console();
   if (!store.openStream(file.path)) return false;
   file.closeProbedFile();  // the stream read the file afresh
   file.pragmaOnceFiles.clear();
   TokenVector stretch;
-  CPreprocessor preprocessor(file, *context, includes, stretch, store.streamTotal());
+  CPreprocessor preprocessor(file, *context, registry, stretch, store.streamTotal());
   CStatementAnalyzer analyser(file, context);
   analyser.keepFunctionBodies(false);
   CStretchEnds ends;
@@ -434,10 +585,10 @@ bool CAnalysisManager::parseStretches(CProjectFile& file) {
   store.closeStream();
   file.split = true;
   CUnitSplitter splitter;
-  splitter.setSources(&includes);
+  splitter.setSources(registry.isView() ? nullptr : &registry);
   splitter.deferBodies(true);
   splitter.splitIncluded(file);
-  noteNestingCut(file);
+  if (!registry.isView()) noteNestingCut(file);
   return true;
 }
 
@@ -451,7 +602,9 @@ void CAnalysisManager::noteNestingCut(const CSourceObject& file) const {
                      " of it or a header it includes); what they hold is not in the model");
 }
 
-void CAnalysisManager::parseIncluded(CSourceObject& file) {
+void CAnalysisManager::parseIncluded(CSourceObject& file) { parseIncludedWith(file, includes); }
+
+void CAnalysisManager::parseIncludedWith(CSourceObject& file, CIncludeRegistry& registry) {
   // Depth first in #include order, without recursion.
   std::vector<CSourceObject*> pending{&file};
   while (!pending.empty()) {
@@ -463,7 +616,7 @@ void CAnalysisManager::parseIncluded(CSourceObject& file) {
     next->analysed = true;
     analyse(*next);
     for (auto it = next->includeList.rbegin(); it != next->includeList.rend(); ++it)
-      if (CSourceObject* included = includes.file(*it)) pending.push_back(included);
+      if (CSourceObject* included = registry.file(*it)) pending.push_back(included);
   }
 }
 

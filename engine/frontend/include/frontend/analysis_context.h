@@ -7,7 +7,9 @@
 // safe to share (atomics, and the status text copied under a lock). The sets
 // and maps are used by one thread at a time: the user-interface thread
 // changes flags and rebuilds the model only while it holds the engine's
-// analysis lock.
+// analysis lock. The pass's answers about the disk (the include lookups
+// below) are shared, under a lock of their own, by the threads that analyse
+// the pass's files side by side.
 #pragma once
 
 #include <atomic>
@@ -16,16 +18,40 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "frontend/build_settings.h"
+#include "frontend/console_line.h"
 
 struct SFileFlags {
   bool analyse = false;  // the next "Parsing files." step analyses the file
   bool show = false;     // a partial model rebuild shows the file's elements
+};
+
+// What the analysis of one file tells the pass (its console lines, the
+// includes it found nowhere), held back while it runs beside other files'
+// (CHeldNotes) and told in the order of the project's files
+// (CAnalysisContext::tell), as a pass on one thread tells it.
+struct SHeldNotes {
+  std::vector<std::string> console;
+  std::vector<std::string> missingIncludes;
+};
+
+// While it lives, the thread's notes go to `into`.
+class CHeldNotes {
+ public:
+  explicit CHeldNotes(SHeldNotes& into);
+  ~CHeldNotes();
+  CHeldNotes(const CHeldNotes&) = delete;
+  CHeldNotes& operator=(const CHeldNotes&) = delete;
+
+ private:
+  CHeldConsole console_;
+  std::vector<std::string>* before_;
 };
 
 class CAnalysisContext {
@@ -136,6 +162,8 @@ class CAnalysisContext {
   // An #include the pass found nowhere, by its name as written ("a.h" for
   // #include "a.h", "<vector>" for #include <vector>).
   void noteMissingInclude(const std::string& name);
+  // Tells the notes one file's analysis held back.
+  void tell(const SHeldNotes& notes);
   // How many names the pass could not find (each once), and the first few.
   size_t missingIncludeCount() const { return missingIncludeNames_.size(); }
   const std::vector<std::string>& firstMissingIncludes() const { return firstMissingIncludes_; }
@@ -161,7 +189,15 @@ class CAnalysisContext {
   const SFolderListing& folderListing(const std::string& folder, bool askParent = true);
   // The kind of a name in a folder, 0 when the listing has no such name.
   static uint8_t kindIn(const SFolderListing& listing, const std::string& name);
+  // The map's answer for the key, made by make() (outside the lock) when
+  // the pass has none yet.
+  template <class Map, class Make>
+  const typename Map::mapped_type& answer(Map& map, const std::string& key, Make&& make);
 
+  // Guards the pass's answers below (not the skipped files, which the
+  // pass's own thread notes). An answer is made outside it and entered once:
+  // the first made stands, and a reference to it holds for the pass.
+  mutable std::shared_mutex lookupLock_;
   std::unordered_map<std::string, SFolderListing> folderListings_;
   std::unordered_map<std::string, bool> pathLookups_;
   std::unordered_map<std::string, SIncludeProbe> includeProbes_;

@@ -107,6 +107,10 @@ class MacroTable {
   // definition, a removal, a table taken over or assigned), and that no
   // other table has had: an answer noted with it holds while it stays.
   uint64_t generation() const noexcept { return generation_; }
+  // Makes what a table taken over lends the tables that take it over, so
+  // that tables on other threads may take it over at once: once called, and
+  // with the table no longer changed, it is only read.
+  void prepareToShare() const { hashed(); }
   // The filter's and the index's memory goes, once a pass is done with the
   // table: a table is kept with its file, the filter and the index only
   // while names are looked up. Lookups after it walk the layers; the next

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "frontend/include_registry.h"
 #include "frontend/macro_definition.h"
 #include "frontend/macro_expander.h"
 #include "frontend/token_store.h"
 
 class CAnalysisContext;
-class CIncludeRegistry;
 class CIncludedFile;
 class CProjectFile;
 class CSourceObject;
@@ -129,7 +129,14 @@ class CPreprocessor {
   bool headerExists(bool quoted, std::string name);
   // found false: the header was looked for and not found.
   void includeFile(const std::string& path, bool quoted, bool found = true);
-  int32_t runIncluded();
+  // What the include step asked the registry for a header to take over:
+  // the key it asked with and the answer.
+  struct STakeOver {
+    SIncludeKey key;
+    int32_t number = -1;
+    bool made = false;
+  };
+  int32_t runIncluded(const STakeOver& asked);
   // What a registered header did to the macros, and the headers it
   // includes in their place among its lines, is done again to the table in
   // use (SMacroEffect): each header once a pass, as its guard would have

@@ -126,6 +126,10 @@ class CAnalysisManager {
   // One listed file: its parked analysis taken back, or a new one made.
   // Virtual so that a test can watch the walk between files.
   virtual void analyseFile(const std::string& path);
+  // Called on the worker that is about to analyse the file, when workers
+  // analyse the pass's files side by side. Virtual so that a test can
+  // change the order in which they finish.
+  virtual void analysingApart(const std::string& path) { (void)path; }
   // Loads, preprocesses, splits and analyses a project file and the headers
   // it reaches that are not analysed yet. Throws what a file too large to
   // read, an allocation or a step inside threw; analyseFile contains it.
@@ -141,6 +145,12 @@ class CAnalysisManager {
   // The tokens a stretch is scanned in at least (more when the stretch
   // can end only later).
   size_t stretchTokens = size_t{1} << 18;
+
+  // How many threads analyse a pass's files side by side at most (one a
+  // file): one per core unless set. With fewer than two files to analyse,
+  // or one thread, the pass's own thread analyses them.
+  unsigned analysisWorkers = defaultAnalysisWorkers();
+  static unsigned defaultAnalysisWorkers();
 
   // Every project file has its analyse and show flags set.
   bool allFilesShown() const;
@@ -232,8 +242,32 @@ class CAnalysisManager {
   void noteNestingCut(const CSourceObject& file) const;
   // Packs the tokens of every analysed file (see CTokenStore::pack).
   void packAll();
+  // parseFile with the headers registered in the registry given (the
+  // manager's own, or a view of it).
+  void parseWith(CProjectFile& file, CIncludeRegistry& registry);
+  void parseIncludedWith(CSourceObject& file, CIncludeRegistry& registry);
   // parseFile's load, preprocessing, split and analysis of a large file, one
   // stretch at a time; false, with nothing done, when the file is not plain
   // bytes (it is then loaded whole).
-  bool parseStretches(CProjectFile& file);
+  bool parseStretches(CProjectFile& file, CIncludeRegistry& registry);
+
+  // The files a pass analyses afresh, when there are several, are analysed
+  // by workers (CAnalysisWorkers), each on a view of the registry, and
+  // taken in by the walk in its order (takeApart), so that the registry
+  // and the model come out as a walk on one thread makes them.
+  struct SApartFile;
+  struct SApartWalk;
+  std::unique_ptr<SApartWalk> walk_;
+  void startWorkers();
+  void endWorkers();
+  // A worker's analysis of one file; besideOthers: it may wait for an
+  // earlier file that reads a header it reads.
+  void analyseApart(SApartFile& apart, bool besideOthers);
+  void analyseOnce(SApartFile& apart, bool besideOthers);
+  // How often a worker analyses a file again when an earlier file turns
+  // out to read a header it read for itself.
+  static constexpr int kAnalysesAgain = 2;
+  // The view's own headers split, analysed and ready to be read by others.
+  void finishView(CIncludeRegistry& view);
+  void takeApart(SApartFile& apart);
 };
