@@ -139,7 +139,9 @@ TEST_F(SettingFilesTest, AFileThatIsNoSettingFileIsLeftAsItIs) {
     EXPECT_NE(said.find("left as it is"), std::string::npos) << said;
     // Neither file's content is taken (without predefined.ini a new store
     // starts with the compiler's words).
-    if (std::string(c.name) == "predefined.ini") EXPECT_TRUE(options->commonPredefinedWords.empty());
+    if (std::string(c.name) == "predefined.ini") {
+      EXPECT_TRUE(options->commonPredefinedWords.empty());
+    }
     for (const auto& list : options->includeLists) EXPECT_TRUE(list.empty());
     // Unchanged, the save is whole; changed, it says the changes were kept
     // out of the file.
