@@ -10,7 +10,8 @@
 # nothing changed, each up to the last paint it brought), the analysis of the
 # saved source alone with the headers it includes (model_bench, its best of
 # three), Universal Ctags over the same tree, in the same run, and the
-# ratios: the first pass to Macro Project over Ctags' wall and CPU time, the
+# ratios: the first pass to Macro Project (its wall time less the open
+# delay the engine waits before it) over Ctags' wall and CPU time, the
 # peak memory over the bytes the tree holds, the row's time over the 1x
 # row's, and the save over the saved file's own analysis. The saved source is
 # a test of the last copy's samples: a few kilobytes that include the
@@ -120,7 +121,8 @@ for count in $copies; do
       --include "$dir/copy$n/googlemock/include" --include "$dir/copy$n/googlemock")
   done
   "$bin/model_bench" --rounds 3 "${includes[@]}" "$saved" | awk '/^seconds:/ { print $2 }' > "$work/own.time"
-  wall=$(step "$work/session" "open, Macro Project" 4)
+  delay=$(awk '/^open delay/ { print $3 }' "$work/session")
+  wall=$(awk -v w="$(step "$work/session" "open, Macro Project" 4)" -v d="$delay" 'BEGIN { printf "%.4f", w - d }')
   cpu=$(step "$work/session" "open, Macro Project" 3)
   save=$(step "$work/session" "save in Macro Project" 4)
   switch=$(step "$work/session" "switch to Macro File" 4)

@@ -71,8 +71,9 @@ const platform::SProgramUsage kUsage{
     "--solution PROJECT --file A --file B [options]",
     "Times the steps of an IDE session on a project in the process's CPU\n"
     "seconds and wall seconds: the project opened and the Macro Project view\n"
-    "drawn, A changed and saved there, a switch to Macro File and one back\n"
-    "with nothing changed, the Active File view showing A, then B\n"
+    "drawn, A changed and saved there, a switch to Macro File, one back and\n"
+    "one to Macro Relation with nothing changed, the Active File view showing\n"
+    "A, then B\n"
     "activated, and B changed and saved; then the process's peak memory. A\n"
     "step's wall time ends with the last paint it brought. Each round is a\n"
     "session of its own; each step's figure is its best round. The sources are\n"
@@ -81,8 +82,55 @@ const platform::SProgramUsage kUsage{
      {"--file", "SOURCE", "a source of the project; given twice, A and B"},
      {"--rounds", "N", "how many sessions (default 3)"},
      {"--saves", "N", "how many times A is saved in the Macro Project view in each session, the best\n"
-                      "kept (default 1)"}},
+                      "kept (default 1)"},
+     {"--stops", "N",
+      "after the rounds, N sessions more for each of the Macro Project and the\n"
+      "Active File view (showing A): each stops the engine during the view's\n"
+      "first pass, the k-th at k/(N+1) of the pass's wall time as the rounds\n"
+      "measured it, and the longest stop is printed (default 0)"}},
     "The exit code is 0, 1 when a step failed and 2 for a wrong command line."};
+
+// One session that stops the engine during the first pass of a view: the
+// project opened, the view made active (showing the file, when one is
+// given), and once the pass has run the given seconds, a stop, timed until
+// no pass runs. The stop's seconds, or a negative figure when the pass
+// ended before the stop was due or never began.
+double stopDuringPass(const std::string& solution, int type, const std::string& file, double after,
+                      std::string& error) {
+  using Clock = std::chrono::steady_clock;
+  auto since = [](Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); };
+  double stopped = -1;
+  loadEngineLibrary();
+  {
+    headless::CHeadlessIde::SSettings settings;
+    settings.timeoutMs = 3600 * 1000;
+    settings.stepMs = 1;
+    headless::CHeadlessIde ide(settings);
+    if (ide.openSolution(solution, error)) {
+      setActiveType(type);
+      if (!file.empty()) {
+        std::string path = platform::toWindowsPath(file);
+        PlotraFileOpen(path.data());
+        PlotraFileActive(path.data());
+      }
+      // The message loop keeps running while the worker waits out the
+      // open delay and analyses, as an IDE's does. A pass that ends between
+      // two looks is not seen begin: the wait gives up after a while.
+      const Clock::time_point opened = Clock::now();
+      while (!isAnalysis() && since(opened) < getOpenDelay() / 1000.0 + 10) platform::pumpMessagesFor(1);
+      const Clock::time_point began = Clock::now();
+      while (isAnalysis() && since(began) < after) platform::pumpMessagesFor(1);
+      if (isAnalysis()) {
+        const Clock::time_point asked = Clock::now();
+        stopCorvexa();
+        while (isAnalysis()) platform::pumpMessagesFor(1);
+        stopped = since(asked);
+      }
+    }
+  }
+  unloadEngineLibrary();
+  return stopped;
+}
 
 }  // namespace
 
@@ -93,6 +141,8 @@ int main(int argc, char** argv) {
   const int rounds = static_cast<int>(arguments.number("--rounds", 1, 1000, error).value_or(3));
   if (!error.empty()) return platform::usageError(kUsage.name, error);
   const int saves = static_cast<int>(arguments.number("--saves", 1, 100000, error).value_or(1));
+  if (!error.empty()) return platform::usageError(kUsage.name, error);
+  const int stops = static_cast<int>(arguments.number("--stops", 0, 100, error).value_or(0));
   if (!error.empty()) return platform::usageError(kUsage.name, error);
   if (!arguments.operands().empty())
     return platform::usageError(kUsage.name, "takes options only, not \"" + arguments.operands().front() + "\"");
@@ -116,19 +166,21 @@ int main(int argc, char** argv) {
                    {"save in Macro Project"},
                    {"switch to Macro File, nothing changed"},
                    {"switch back to Macro Project, nothing changed"},
+                   {"switch to Macro Relation, nothing changed"},
                    {"Active File, first file"},
                    {"Active File, another file"},
                    {"save in Active File"}};
   const std::string kept[2] = {readAll(files[0]), readAll(files[1])};
   bool failed = false;
+  double openDelay = 0;  // seconds
   for (int round = 0; round < rounds && !failed; ++round) {
     loadEngineLibrary();
+    openDelay = getOpenDelay() / 1000.0;
     {
       headless::CHeadlessIde::SSettings settings;
       settings.timeoutMs = 3600 * 1000;
       settings.stepMs = 1;
       headless::CHeadlessIde ide(settings);
-      std::string error;
       int step = 0;
       auto timed = [&](auto&& action, int times = 1) {
         bool done = true;
@@ -160,15 +212,43 @@ int main(int argc, char** argv) {
           timed([&] { return save(0); }, saves) &&
           timed([&] { return ide.showView(MACRO_FILE, files[0], 0, error); }) &&
           timed([&] { return ide.showView(MACRO_PROJECT, "", 0, error); }) &&
+          timed([&] { return ide.showView(MACRO_RELATION, "", 0, error); }) &&
           timed([&] { return ide.showView(ACTIVE_FILE, files[0], 0, error); }) &&
           timed([&] { return ide.showView(ACTIVE_FILE, files[1], 0, error); }) && timed([&] { return save(1); });
       unloadEngineLibrary();
     }
   }
-  fs::remove_all(scratch, failure);
-  if (failed) return 1;
+  if (failed) {
+    fs::remove_all(scratch, failure);
+    return 1;
+  }
   std::printf("| step | CPU s | wall s |\n|---|---|---|\n");
   for (const SStep& step : steps) std::printf("| %s | %.4f | %.4f |\n", step.name, step.cpu, step.wall);
   std::printf("peak memory: %.1f MB\n", peakMegabytes());
+  // The first step's wall time holds it: the worker waits that long after
+  // a project is opened before its first pass.
+  std::printf("open delay: %.3f s\n", openDelay);
+  // The Macro pass's wall time less the open delay it waited first.
+  const struct {
+    const char* name;
+    int type;
+    std::string file;
+    double pass;
+  } stopped[] = {{"Macro Project", MACRO_PROJECT, "", steps[0].wall - openDelay},
+                 {"Active File", ACTIVE_FILE, files[0], steps[5].wall}};
+  for (const auto& view : stopped) {
+    double longest = -1;
+    int inPass = 0;
+    for (int stop = 1; stop <= stops; ++stop) {
+      const double seconds =
+          stopDuringPass(solution, view.type, view.file, std::max(view.pass, 0.0) * stop / (stops + 1), error);
+      if (seconds >= 0) ++inPass;
+      longest = std::max(longest, seconds);
+    }
+    if (stops > 0)
+      std::printf("longest stop during the %s pass: %.4f s (%d of %d stops came during the pass)\n", view.name,
+                  longest, inPass, stops);
+  }
+  fs::remove_all(scratch, failure);
   return platform::finishOutput(kUsage.name, 0);
 }
