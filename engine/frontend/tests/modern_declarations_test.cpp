@@ -187,6 +187,14 @@ TEST(ModernDeclarations, ReadAsACompilerReadsThem) {
        "18 Narrow\n"},
       {"std::enable_if_t<(N < 4) && sizeof(T) < 8, int> small;", "12 small\n"},
       {"Table<static_cast<int>(Size::Big), Cell> grid;", "12 grid\n"},
+      // A template head in parentheses, as a library's macro named
+      // template makes one: template<typename D> requires ... .
+      {"template(typename D = Derived)(requires same_as<D, Derived>)\n"
+       "constexpr auto begin() const -> iterator_t<D> { return {}; }",
+       "18 begin\n"},
+      {"struct S { template(typename Rng, typename... Ts)(requires range<Rng> AND (!sized<Rng>))\n"
+       "void push_back(Rng&& rng) {} };",
+       "5 S\n18 S::push_back\n"},
   };
   EXPECT_MODELS(cases);
 }

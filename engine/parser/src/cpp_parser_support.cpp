@@ -68,6 +68,12 @@ unsigned CCppParserSupport<Generated>::templateArgumentsClose(unsigned first) {
 template <class Generated>
 int CCppParserSupport<Generated>::requiresClauseEnd(int position) const {
   const CSourceUnit& unit = *currentUnit;
+  // A clause in parentheses, (requires C<T>), after a template head in
+  // parentheses.
+  if (unitTypeAt(unit, position) == LP && isWord(unit, position + 1, "requires")) {
+    const int close = closingAt([&unit](int p) { return unitTypeAt(unit, p); }, position, LP, RP);
+    return close > 0 ? close + 1 : position;
+  }
   if (!isWord(unit, position, "requires")) return position;
   return requiresClauseEndAt([&unit](int p) { return unitTypeAt(unit, p); },
                              [&unit](int p) { return isWord(unit, p, "requires"); }, position, false);

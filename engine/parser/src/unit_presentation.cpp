@@ -128,6 +128,9 @@ class CPresenter {
         case LB:
           wanted |= previous == LB;
           break;
+        case LP:
+          wanted |= previous == WORD_TEMPLATE;  // template(typename T)(requires ...)
+          break;
         case ARROW: case WORD_THROW: case AND: case ANDAND: case WORD_VOLATILE: case WORD_CONST:
           wanted |= previous == RP || (previous == WORD_CONST && token.type != WORD_CONST) || previous == WORD_VOLATILE;
           break;
@@ -187,6 +190,7 @@ class CPresenter {
     int angles = 0;               // template argument lists open at this depth of parentheses
     std::vector<int> outerAngles;  // the counts outside the open parentheses
     std::vector<int> hiddenCloses;  // closing parentheses of _Atomic( to pass over
+    int headClose = -1;             // the ) of a template head written in parentheses
     bool afterParameters = false;   // right after a function declarator's parameters
     size_t nextMacroWord = 0;
     size_t nextLeftOut = 0;
@@ -199,6 +203,24 @@ class CPresenter {
       const Word word = static_cast<Word>(words_[p]);
       if (!hiddenCloses.empty() && hiddenCloses.back() == p) {
         hiddenCloses.pop_back();
+        continue;
+      }
+      // A template head in parentheses, template(typename T)(requires C<T>),
+      // as a library's macro named template writes it, is the head
+      // template<typename T> its expansion makes; the requires clause in
+      // parentheses after it ends the head.
+      if (type == LP && lastType() == WORD_TEMPLATE && headClose < 0) {
+        const int close = closing(p, LP, RP);
+        if (close > 0) {
+          headClose = close;
+          ++angles;
+          push(p, p, LT_);
+          continue;
+        }
+      }
+      if (p == headClose) {
+        if (angles > 0) --angles;
+        push(p, p, GT);
         continue;
       }
       while (nextLeftOut < leftOut.size() && leftOut[nextLeftOut] < p) ++nextLeftOut;

@@ -239,8 +239,9 @@ class CCppParserSupport : public antlr::LLkParser {
   // name or a pointer follows (A<T>::type x) is a type, which this is not.
   bool templateScopeFollows();
   // The position after a requires clause that starts at the unit position
-  // (requires C<T> && (sizeof(T) > 4), after a template head), or the
-  // position itself when none starts there or its end cannot be told.
+  // (requires C<T> && (sizeof(T) > 4), or (requires C<T>) in parentheses,
+  // after a template head), or the position itself when none starts there
+  // or its end cannot be told.
   int requiresClauseEnd(int position) const;
 
   // Whether = and an initialiser that runs into the unit's brace body
