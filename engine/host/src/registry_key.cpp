@@ -56,12 +56,6 @@ void CRegistryKey::readDword(const std::string& valueName, int& value) const {
   value = static_cast<int>(number);
 }
 
-bool CRegistryKey::readBool(const std::string& valueName) const {
-  int number = 0;
-  readDword(valueName, number);
-  return number == 1;
-}
-
 void CRegistryKey::readString(const std::string& valueName, std::string& value) const {
   std::vector<char> buffer(kStringBufferSize, '\0');
   DWORD size = kStringBufferSize;

@@ -67,12 +67,6 @@ bool tieBefore(const SElementBox& a, const SElementBox& b) {
 
 }  // namespace
 
-bool CMacroArranger::compareByName(const SElementBox& a, const SElementBox& b) {
-  if (a.kind() != b.kind()) return a.kind() < b.kind();
-  if (a.element->name != b.element->name) return a.element->name < b.element->name;
-  return tieBefore(a, b);
-}
-
 bool CMacroArranger::compareBySize(const SElementBox& a, const SElementBox& b) {
   if (a.kind() != b.kind()) return a.kind() < b.kind();
   if (a.children.size() != b.children.size()) return a.children.size() < b.children.size();
@@ -100,10 +94,10 @@ int CMacroArranger::accessRank(const SElementBox& box) {
 
 namespace {
 
-// Sorts boxes as compareByName does, on keys read once: a project's tree
-// holds tens of thousands of boxes, and each comparison read through both
-// elements into the text pool. The keys stand in the boxes' order and
-// compare alike, so the boxes end in the order the plain sort gives.
+// Sorts boxes by kind, then name, then line and signature (tieBefore), on
+// kind and name keys read once: a project's tree holds tens of thousands of
+// boxes, and a comparison of the boxes themselves read through both
+// elements into the text pool.
 void sortByName(ElementTree& tree) {
   struct SKey {
     int kind;

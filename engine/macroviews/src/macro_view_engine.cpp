@@ -50,11 +50,6 @@ void CMacroViewEngine::setHWnd(HWND window) {
                      options_.relationShowInheritance, options_.relationShowReference);
 }
 
-int CMacroViewEngine::viewIndex() const {
-  const int type = link_->activeType();
-  return type == MACRO_FILE ? 0 : type == MACRO_PROJECT ? 1 : 2;
-}
-
 int CMacroViewEngine::layoutWidth() const { return arrangeWidth(paint_.width); }
 
 const CClassRecord* CMacroViewEngine::modelRoot() const {

@@ -967,8 +967,3 @@ void CFunctionIndex::make() const {
   // Stable: the functions of one name and count keep the model's order.
   std::stable_sort(entries_.begin(), entries_.end(), entryBefore);
 }
-
-void CAnalysisManager::indexFunctions() {
-  functionIndex.reset(root.get());
-  functionIndex.make();
-}

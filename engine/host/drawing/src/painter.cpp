@@ -172,7 +172,7 @@ void CPainter::fillGradient(int left, int top, int width, int height, COLORREF c
   int right = left + width;
   int bottom = top + height;
   if (!shading()) {
-    auto pen = scopedPen(dc_, PS_SOLID, penWidth_, color);
+    auto pen = scopedPen(dc_, PS_SOLID, kPenWidth, color);
     auto brush = scopedBrush(dc_, color);
     Rectangle(dc_, left, top, right, bottom);
     return;
@@ -240,7 +240,7 @@ void CPainter::drawBox(int left, int top, int width, int height, COLORREF fill, 
   if (culled(left, top, width, height)) return;
   fillGradient(left, top, width, height, fill);
   if (border != fill)
-    drawHollow(border, penWidth_, dotted ? PS_DOT : PS_SOLID, left, top, left + width,
+    drawHollow(border, kPenWidth, dotted ? PS_DOT : PS_SOLID, left, top, left + width,
                top + height, 0, 0);
 }
 

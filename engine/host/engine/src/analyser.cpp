@@ -14,7 +14,6 @@ CAnalyser::CAnalyser(CAnalysisContext* context)
 CAnalyser::~CAnalyser() = default;
 
 void CAnalyser::run(int diagramKind, const std::function<void()>& beforeModel) {
-  busy_ = true;
   // The front end reports its own failures on the console and keeps going;
   // whatever still escapes a stage is logged, must not end the worker
   // thread, and the pass ends as it always does.
@@ -30,7 +29,6 @@ void CAnalyser::run(int diagramKind, const std::function<void()>& beforeModel) {
     logCaught(logPrefix(1));
   }
   if (context_->stop.load()) std::cout << (logPrefix(1) + ": " + logPrefix(11) + "\n") << std::flush;
-  busy_ = false;
 }
 
 CAnalyser::FileState CAnalyser::projectFileState(const std::string& path) const {

@@ -3,7 +3,6 @@
 // engine's analysis context, each stage text shown as the context's status.
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,8 +23,6 @@ class CAnalyser {
   // runs just before it (the files are analysed by then). A stage that fails
   // leaves the rest to run: the pass always ends.
   void run(int diagramKind, const std::function<void()>& beforeModel = {});
-  // True while run runs (the user-interface thread waits on it).
-  bool isBusy() const { return busy_.load(); }
 
   CAnalysisManager* manager() const { return manager_.get(); }
 
@@ -46,5 +43,4 @@ class CAnalyser {
  private:
   CAnalysisContext* context_;
   std::unique_ptr<CAnalysisManager> manager_;
-  std::atomic<bool> busy_{false};
 };

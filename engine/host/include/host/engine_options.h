@@ -1,6 +1,8 @@
-// Every persistent setting of the engine library: the values kept under the
-// user's key Software\Corvexa, the common and project predefined words, the
-// four include-folder lists and the install folder.
+// The engine library's settings: every persistent one (the values kept under
+// the user's key Software\Corvexa, the common predefined words, the four
+// include-folder lists and the install folder), and what the open project
+// adds for as long as it is open (its predefined words, include folders and
+// compiler), which is never saved.
 //
 // Made once when the library loads (the constructor loads) and saved once
 // when it unloads (the destructor saves). Between the two, exports and views

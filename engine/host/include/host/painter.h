@@ -60,9 +60,6 @@ class CPainter {
   int bitsPerPixel() const { return bitsPerPixel_; }
   const RECT& clipBox() const { return clipBox_; }
   COLORREF background() const { return background_; }
-  // Width of the pen of a flat fill and of a box border; 1 from construction.
-  int penWidth() const { return penWidth_; }
-  void setPenWidth(int width) { penWidth_ = width; }
 
   // True when shapes get their gradient: a mode above 0 on 16 bits per pixel
   // or more.
@@ -135,7 +132,8 @@ class CPainter {
 
   HDC dc_;
   std::shared_ptr<SBandBrushes> bandBrushes_;
-  int penWidth_ = 1;
+  // The width of the pen of a flat fill and of a box border.
+  static constexpr int kPenWidth = 1;
   int bitsPerPixel_ = 0;
   int shadingMode_;
   RECT clipBox_{0, 0, 0, 0};

@@ -175,7 +175,6 @@ class CPlotraApp final : public IEngineHost, public IProjectTarget, public IBuil
   CMacroViewEngine* macroView() const { return macroEngine_.get(); }
   // The function views (tests look at their function list).
   CFunctionViewEngine* functionView() const { return functionEngine_.get(); }
-  const std::string& activeFilePath() const { return activeFilePath_; }
   CMacroTheme& theme() { return theme_; }
   CFontSet& fontSet() { return fontSet_; }
 

@@ -25,8 +25,6 @@ class CRegistryKey {
 
   // Numbers come from whatever four bytes are stored, whatever their type.
   void readDword(const std::string& valueName, int& value) const;
-  // True exactly when the stored number is 1.
-  bool readBool(const std::string& valueName) const;
   // The stored bytes up to the first NUL; a value longer than 4096 bytes
   // fails.
   void readString(const std::string& valueName, std::string& value) const;

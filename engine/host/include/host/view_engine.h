@@ -34,6 +34,9 @@
 //   shownMutex_    std::mutex: the shown file and the found content.
 //   statusMutex_   std::mutex: the status text once the stage texts are kept
 //                  out (before that, the context's own lock guards it).
+//   settingsMutex_ std::mutex: the build settings as given last
+//                  (setAnalysisSettings), which the worker takes at a pass's
+//                  start.
 // Order: the analysis lock before any mutex; a mutex is held for a few steps,
 // never while another one is taken, and never across a virtual hook. Flags,
 // counts and progress are atomics, read without a lock.

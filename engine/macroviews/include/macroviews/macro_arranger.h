@@ -35,8 +35,7 @@ class CMacroArranger {
   // Sorts, lays out and places the tree; its size.
   SIZE arrangeTree();
 
-  // The sort orders (a before b).
-  static bool compareByName(const SElementBox& a, const SElementBox& b);
+  // The size order (a before b).
   static bool compareBySize(const SElementBox& a, const SElementBox& b);
   // Public 3, protected 2, private 1, none 0, from the element's first
   // declaration (else definition) unit.

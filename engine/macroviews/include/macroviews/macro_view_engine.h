@@ -104,8 +104,6 @@ class CMacroViewEngine final : public CViewEngine {
   int getPercent() const override { return context_.progress.load(); }
   int contentWidth() const { return contentWidth_; }
   int contentHeight() const { return contentHeight_; }
-  // 0 Macro File, 1 Macro Project, 2 otherwise.
-  int viewIndex() const;
   // The width the layouts may fill: the client width less the scroll bar.
   int layoutWidth() const;
 

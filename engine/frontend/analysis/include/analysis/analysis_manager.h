@@ -164,10 +164,6 @@ class CAnalysisManager {
   bool dependsOnChanged(CProjectFile& file, const std::vector<bool>& changed);
   // Every element's parent is the owner of the set that holds it.
   static void linkParents(CClassRecord& element);
-  // Fills the function index afresh: every function element of the model
-  // under its name and parameter count, those of one name and count in the
-  // model's order. A rebuild leaves the index to be made when first read.
-  void indexFunctions();
 
   std::list<std::unique_ptr<CProjectFile>> projectFiles;  // in the order analysed
   CIncludeRegistry includes;
