@@ -6,18 +6,9 @@
 
 #include "functionviews/function_view_engine.h"
 #include "host/engine_options.h"
-#include "host/painter.h"
 
 namespace {
 
-constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr COLORREF kBlack = 0x000000;
-constexpr COLORREF kButtonBorder = 0x808080;
-constexpr COLORREF kBarBorder = 0xC8C8C8;
-constexpr COLORREF kListHoverBackground = 0xC86400;
-constexpr int kRowTop = 3;
-// The room at the right end that the show/hide button keeps.
-constexpr int kControlRoom = 25;
 constexpr int kListMinWidth = 10;
 
 // The show/hide arrow, 10 x 5: up while the row is shown, down while hidden.
@@ -32,10 +23,6 @@ const std::vector<int> kDownArrow = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  //
                                      0, 0, 0, 1, 1, 1, 1, 0, 0, 0,  //
                                      0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
 
-void createButton(CTextButton& button, HWND owner, const char* caption, int x, int y, int width) {
-  button.create(owner, caption, x, y, width, 22, kBlack, kButtonBorder, kWhite);
-}
-
 }  // namespace
 
 void CAutoMoveButton::clicked() { engine->setFunctionAutoMove(!isChecked()); }
@@ -44,7 +31,6 @@ void CFlowFullButton::clicked() { engine->setFlowFull(!isChecked()); }
 void CZoomRatio1Button::clicked() { engine->setZoomRatio(1); }
 void CZoomRatio4Button::clicked() { engine->setZoomRatio(4); }
 void CZoomRatio16Button::clicked() { engine->setZoomRatio(16); }
-void CFunctionBarControlButton::clicked() { bar->toggleShown(); }
 
 void CFunctionViewBar::setup(HWND owner, CFunctionViewEngine* engine, bool shownAtStart) {
   engine_ = engine;
@@ -53,7 +39,7 @@ void CFunctionViewBar::setup(HWND owner, CFunctionViewEngine* engine, bool shown
   control_.bar = this;
 
   createButton(autoMove_, owner, "A", kRowTop, kRowTop, 19);
-  list_.create(owner, 24, kRowTop, 150, 22, kBlack, kButtonBorder, kWhite, kWhite, kListHoverBackground);
+  list_.create(owner, 24, kRowTop, 150, kButtonHeight, kBlack, kButtonBorder, kWhite, kWhite, kListHoverBackground);
   createButton(flowFull_, owner, "F", 0, 0, 19);
   createButton(ratio1_, owner, "1", 0, 0, 19);
   createButton(ratio4_, owner, "4", 0, 0, 19);
@@ -103,8 +89,7 @@ std::vector<CTextButton*> CFunctionViewBar::rowButtons() {
 
 void CFunctionViewBar::paint(HDC dc, int width, int height, int originX, int originY) {
   if (shown) {
-    CPainter painter(dc, kShadingNone, kWhite);
-    painter.drawBox(originX, originY, width, kHeight, kWhite, kBarBorder, false);
+    paintStrip(dc, width, originX, originY);
     list_.width = std::max(width - (flowBar_ ? 133 : 113), kListMinWidth);
     list_.maxListHeight = height - 26;
     flowFull_.x = width - 106;
@@ -113,24 +98,19 @@ void CFunctionViewBar::paint(HDC dc, int width, int height, int originX, int ori
     ratio16_.x = width - 46;
     for (CTextButton* button : std::initializer_list<CTextButton*>{&flowFull_, &ratio1_, &ratio4_, &ratio16_})
       button->y = kRowTop;
-    // A widget that would reach into the show/hide button's room is left
-    // out.
-    const int limit = width - kControlRoom;
-    if (autoMove_.x + autoMove_.width < limit) autoMove_.paint(dc, originX, originY);
-    if (list_.x + list_.width < limit) list_.paint(dc, originX, originY);
+    paintInRow(autoMove_, dc, width, originX, originY);
+    paintInRow(list_, dc, width, originX, originY);
     for (CTextButton* button : rowButtons())
-      if (button != &autoMove_ && button->x + button->width < limit) button->paint(dc, originX, originY);
+      if (button != &autoMove_) paintInRow(*button, dc, width, originX, originY);
   }
-  control_.x = width - 24;
-  control_.y = kRowTop;
-  control_.paint(dc, originX, originY);
+  paintAtRightEnd(control_, dc, width, originX, originY);
 }
 
 int CFunctionViewBar::mouseDown(int x, int y) {
-  if (control_.mouseDown(x, y)) return 9999;
+  if (control_.mouseDown(x, y)) return kButtonPress;
   if (!shown) return 0;
   for (CTextButton* button : rowButtons())
-    if (button->mouseDown(x, y)) return 9999;
+    if (button->mouseDown(x, y)) return kButtonPress;
   if (list_.mouseDown(x, y)) return list_.isOpen() ? 0 : 2;
   return 0;
 }
@@ -144,15 +124,11 @@ int CFunctionViewBar::mouseUp(int x, int y) {
 
 int CFunctionViewBar::mouseDoubleClick(int x, int y) { return shown && list_.mouseDoubleClick(x, y) ? 4 : 0; }
 
-void CFunctionViewBar::toggleShown() {
+void CFunctionViewBar::setShown(bool value) {
   // The NSD carries the bar's height in its origin.
   if (engine_ != nullptr) engine_->markNsdRebuild();
-  if (shown) {
-    list_.setSelection(list_.selection());  // closes the list
-    shown = false;
-  } else {
-    shown = true;
-  }
+  if (!value) list_.setSelection(list_.selection());  // closes the list
+  shown = value;
   list_.visible = shown;
   setControlImage();
   if (engine_ != nullptr) engine_->barChanged();

@@ -1,33 +1,14 @@
 #include "macroviews/macro_relation_bar.h"
 
 #include "host/drawing_resources.h"
-#include "host/painter.h"
 
 namespace {
 
-constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr COLORREF kBlack = 0x000000;
-constexpr COLORREF kButtonBorder = 0x808080;
-constexpr COLORREF kBarBorder = 0xC8C8C8;
-constexpr int kRowTop = 3;
-// The room at the right end that the show and hide buttons keep.
-constexpr int kHideRoom = 25;
 // The gap after each widget of the row: 2 inside each roll/unroll pair and
 // between the toggles, 4 between pairs.
 constexpr int kGapAfter[9] = {2, 4, 2, 4, 2, 4, 2, 2, 0};
 
-void createButton(CImageButton& button, HWND owner, const char* caption, int x, int width, int bitmap) {
-  button.create(owner, caption, x, kRowTop, width, 22, kBlack, kButtonBorder, kWhite);
-  if (bitmap != 0) {
-    button.loadBitmap(bitmap);
-    button.bitmapShown = true;
-  }
-}
-
 }  // namespace
-
-void CRelationShowControlButton::clicked() { bar->setShown(true); }
-void CRelationHideControlButton::clicked() { bar->setShown(false); }
 
 void CRelationGroupingToggle::clicked() {
   setChecked(!isChecked());
@@ -52,19 +33,13 @@ void CMacroRelationBar::setup(HWND owner, IViewCommands* app, bool shownAtStart,
   grouping_.app = inheritance_.app = reference_.app = app;
   show_.bar = hide_.bar = this;
 
-  createButton(rollAll_, owner, "Roll", 3, 22, IDB_ROLL_ALL);
-  createButton(unrollAll_, owner, "UnRoll", 27, 22, IDB_UNROLL_ALL);
-  createButton(rollAttributes_, owner, "Attribute Roll", 54, 22, IDB_ROLL_ATTRIBUTES);
-  createButton(unrollAttributes_, owner, "Attribute UnRoll", 81, 22, IDB_UNROLL_ATTRIBUTES);
-  createButton(rollMethods_, owner, "Method Roll", 108, 22, IDB_ROLL_METHODS);
-  createButton(unrollMethods_, owner, "Method UnRoll", 130, 22, IDB_UNROLL_METHODS);
-  createButton(show_, owner, "Show Control", 0, 21, IDB_SHOW_CONTROL);
-  show_.y = 0;
-  createButton(hide_, owner, "Hide Control", 0, 21, IDB_HIDE_CONTROL);
-  hide_.y = 0;
-  createButton(grouping_, owner, "G", 157, 22, 0);
-  createButton(inheritance_, owner, "I", 181, 22, 0);
-  createButton(reference_, owner, "U", 203, 22, 0);
+  createRollButtons({&rollAll_, &unrollAll_, &rollAttributes_, &unrollAttributes_, &rollMethods_, &unrollMethods_},
+                    owner, {3, 27, 54, 81, 108, 130});
+  createImageButton(show_, owner, "Show Control", 0, 0, 21, IDB_SHOW_CONTROL);
+  createImageButton(hide_, owner, "Hide Control", 0, 0, 21, IDB_HIDE_CONTROL);
+  createButton(grouping_, owner, "G", 157, kRowTop, 22);
+  createButton(inheritance_, owner, "I", 181, kRowTop, 22);
+  createButton(reference_, owner, "U", 203, kRowTop, 22);
   for (CImageButton* toggle : {static_cast<CImageButton*>(&grouping_), static_cast<CImageButton*>(&inheritance_),
                                static_cast<CImageButton*>(&reference_)})
     toggle->setToggle();
@@ -85,31 +60,25 @@ void CMacroRelationBar::setShown(bool value) {
 
 void CMacroRelationBar::paint(HDC dc, int width, int height, int originX, int originY) {
   if (shown) {
-    CPainter painter(dc, kShadingNone, kWhite);
-    painter.drawBox(originX, originY, width, kHeight, kWhite, kBarBorder, false);
+    paintStrip(dc, width, originX, originY);
     int x = row_[0]->x = kRowTop;
     for (int i = 0; i < 9; ++i) {
       CImageButton& widget = *row_[i];
       widget.x = x;
       widget.y = kRowTop;
       x += widget.width + kGapAfter[i];
-      // A widget that would reach into the show/hide button's room is left
-      // out.
-      if (widget.x + widget.width < width - kHideRoom) widget.paint(dc, originX, originY);
+      paintInRow(widget, dc, width, originX, originY);
     }
   }
-  for (CImageButton* button : {static_cast<CImageButton*>(&show_), static_cast<CImageButton*>(&hide_)}) {
-    button->x = width - 24;
-    button->y = kRowTop;
-    button->paint(dc, originX, originY);
-  }
+  paintAtRightEnd(show_, dc, width, originX, originY);
+  paintAtRightEnd(hide_, dc, width, originX, originY);
 }
 
 int CMacroRelationBar::mouseDown(int x, int y) {
-  if (show_.mouseDown(x, y) || hide_.mouseDown(x, y)) return 9999;
+  if (show_.mouseDown(x, y) || hide_.mouseDown(x, y)) return kButtonPress;
   if (!shown) return 0;
   for (CImageButton* widget : row_)
-    if (widget->mouseDown(x, y)) return 9999;
+    if (widget->mouseDown(x, y)) return kButtonPress;
   return 0;
 }
 

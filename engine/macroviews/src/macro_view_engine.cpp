@@ -255,7 +255,7 @@ void CMacroViewEngine::drawRelationGraph(HDC dc) {
     remeasure_ = true;
     graph_.arrangeGroups();
   }
-  graph_.setTop(relationBar_.getBarHeight());
+  graph_.setTop(relationBar_.height());
   if (remeasure_.exchange(false)) {
     graph_.measureAll(dc);
     graph_.placeNodes(layoutWidth());
@@ -266,7 +266,7 @@ void CMacroViewEngine::drawRelationGraph(HDC dc) {
   if (root != nullptr) graph_.paint(dc, paint_.x, paint_.y, paint_.width, paint_.height);
   relationBar_.paint(dc, paint_.width, paint_.height, paint_.x, paint_.y);
   contentWidth_ = graph_.contentWidth();
-  contentHeight_ = std::max(graph_.contentHeight(), relationBar_.getBarHeight());
+  contentHeight_ = std::max(graph_.contentHeight(), relationBar_.height());
 }
 
 // --- Mouse ----------------------------------------------------------------------

@@ -60,7 +60,7 @@ TEST_F(MacroRelationBarTest, TheRowKeepsItsPlacesAndLeavesOutWhatReachesTheRight
   for (int i = 0; i < 9; ++i) xs.push_back(bar_.rowWidget(i).x);
   EXPECT_EQ(xs, (std::vector<int>{3, 27, 53, 77, 103, 127, 153, 177, 201}));
   EXPECT_EQ(bar_.hideButton().x, 400 - 24);
-  EXPECT_EQ(bar_.getBarHeight(), 28);
+  EXPECT_EQ(bar_.height(), 28);
   // The toggles show their options: "G" and "U" checked, "I" not.
   EXPECT_TRUE(bar_.rowWidget(6).isChecked());
   EXPECT_FALSE(bar_.rowWidget(7).isChecked());
@@ -89,7 +89,7 @@ TEST_F(MacroRelationBarTest, HiddenOnlyTheShowButtonAnswers) {
   painted(400, bar_.rowWidget(8));
   EXPECT_EQ(click(bar_.hideButton()), 9999);
   EXPECT_FALSE(bar_.shown);
-  EXPECT_EQ(bar_.getBarHeight(), 0);
+  EXPECT_EQ(bar_.height(), 0);
   EXPECT_EQ(commands_.calls, std::vector<std::string>{"resizeWindows"});
 
   EXPECT_TRUE(painted(400, bar_.showButton()));

@@ -5,16 +5,13 @@
 // itself. The Function View engine owns two, one per view type, paints the
 // one of the active type after its diagram and offers it every mouse event
 // first.
-//
-// The widgets have no windows of their own: the bar paints them at the
-// window's scroll position and forwards the mouse in diagram coordinates.
 #pragma once
 
 #include "host/drop_down_list.h"
 #include "host/text_button.h"
+#include "host/view_bar.h"
 
 class CFunctionViewEngine;
-class CFunctionViewBar;
 
 // The commands, one class each.
 class CAutoMoveButton final : public CTextButton {
@@ -47,16 +44,9 @@ class CZoomRatio16Button final : public CTextButton {
   CFunctionViewEngine* engine = nullptr;
   void clicked() override;
 };
-class CFunctionBarControlButton final : public CTextButton {
- public:
-  CFunctionViewBar* bar = nullptr;
-  void clicked() override;
-};
 
-class CFunctionViewBar {
+class CFunctionViewBar final : public CTopViewBar {
  public:
-  static constexpr int kHeight = 28;
-
   // The flow bar has the "F" toggle and a narrower list.
   explicit CFunctionViewBar(bool flowBar) : flowBar_(flowBar) {}
   CFunctionViewBar(const CFunctionViewBar&) = delete;
@@ -77,7 +67,7 @@ class CFunctionViewBar {
   // The strip across a window of width by height whose visible part starts
   // at the scroll position (originX, originY).
   void paint(HDC dc, int width, int height, int originX, int originY);
-  // Diagram coordinates. Down: 9999 when a button took the press, 2 when
+  // Diagram coordinates. Down: kButtonPress when a button took it, 2 when
   // the list closed on a choice, else 0. Up: 0. Double click: 4 when the
   // row is shown and the list took it, else 0.
   int mouseDown(int x, int y);
@@ -86,17 +76,13 @@ class CFunctionViewBar {
   // Hover over the open list; true when its hover row changed.
   bool mouseMove(int x, int y) { return list_.mouseMove(x, y); }
 
-  // The content starts below the strip while its row is shown.
-  int height() const { return shown ? kHeight : 0; }
-  // The show/hide command.
-  void toggleShown();
+  // The show/hide button's command.
+  void setShown(bool value) override;
 
   void setAutoMove(bool checked) { autoMove_.setChecked(checked); }
   void setFlowFull(bool checked) { flowFull_.setChecked(checked); }
   const CTextButton& autoMoveButton() const { return autoMove_; }
   const CTextButton& ratioButton(int ratio) const;
-
-  bool shown = true;
 
  private:
   // The buttons that get presses and releases, in row order.
@@ -111,5 +97,5 @@ class CFunctionViewBar {
   CZoomRatio1Button ratio1_;
   CZoomRatio4Button ratio4_;
   CZoomRatio16Button ratio16_;
-  CFunctionBarControlButton control_;
+  CToggleBarButton control_;
 };

@@ -10,12 +10,7 @@
 
 namespace {
 
-constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr COLORREF kBlack = 0x000000;
-constexpr COLORREF kButtonBorder = 0x808080;
-constexpr COLORREF kBarBorder = 0xC8C8C8;
 constexpr COLORREF kSeparator = 0x808080;
-constexpr COLORREF kListHoverBackground = 0xC86400;
 // The run state's colour (its label's and the text colour of the button
 // that leads to it), by RunState.
 constexpr COLORREF kStateColors[kRunStateCount] = {0x3232FF, 0x1B9664, 0xFF3232};
@@ -23,7 +18,6 @@ constexpr COLORREF kStateColors[kRunStateCount] = {0x3232FF, 0x1B9664, 0xFF3232}
 // The layout, in pixels. The buttons stand 2 below the top of their row.
 constexpr int kButtonTop = 2;
 constexpr int kSecondRowTop = CMainControlBar::kRowHeight + kButtonTop;
-constexpr int kButtonHeight = 22;
 // Start, Pause and Stop: square image buttons side by side from the left.
 constexpr int kRunButtonWidth = 21;
 constexpr int kStartX = 3;
@@ -120,14 +114,14 @@ void CMainControlBar::create(HWND owner, CPlotraApp* app) {
   setImage(pause_, kTwoBars);
   stop_.create(owner, "Stop", kStopX, 0, w, h, kStateColors[RUN_STOPPED], kButtonBorder, kWhite);
   setImage(stop_, kSquare);
-  control_.create(owner, "Control", 0, 0, w, h, kBlack, kButtonBorder, kWhite);
+  createButton(control_, owner, "Control", 0, 0, w);
   setControlImage();
-  downControl_.create(owner, "Down Control", 0, 0, w, h, kBlack, kButtonBorder, kWhite);
+  createButton(downControl_, owner, "Down Control", 0, 0, w);
   setImage(downControl_, kDownArrow);
   // The second row's buttons get their places when painted.
-  swap_.create(owner, "H<=>C", kStopX, 0, kRowButtonWidth, h, kBlack, kButtonBorder, kWhite);
-  release_.create(owner, "Rel.", kStopX, 0, kRowButtonWidth, h, kBlack, kButtonBorder, kWhite);
-  debug_.create(owner, "Debug", kStopX, 0, kRowButtonWidth, h, kBlack, kButtonBorder, kWhite);
+  createButton(swap_, owner, "H<=>C", kStopX, 0, kRowButtonWidth);
+  createButton(release_, owner, "Rel.", kStopX, 0, kRowButtonWidth);
+  createButton(debug_, owner, "Debug", kStopX, 0, kRowButtonWidth);
 
   viewTypeList_.create(owner, kListX, 0, kListCreateWidth, h, kBlack, kButtonBorder, kWhite, kWhite,
                        kListHoverBackground);
@@ -155,10 +149,10 @@ void CMainControlBar::paint(HDC dc, int width, int height, int originX, int orig
   lastHeight_ = height;
   const int top = height - kRowHeight * std::max(rows, 1);
   if (rows >= 1) {
-    CPainter painter(dc, kShadingNone, kWhite);
-    painter.drawBox(originX, originY + top, width, kRowHeight * rows, kWhite, kBarBorder, false);
+    paintStrip(dc, originX, originY + top, width, kRowHeight * rows);
     viewTypeList_.maxListHeight = top;
     if (width > kRunSeparatorX) {
+      CPainter painter(dc, kShadingNone, kWhite);
       verticalLine(painter, originX + kRunSeparatorX, originY + top + kSeparatorTop, originY + top + kSeparatorBottom);
       const int state = app_->getState();
       start_.setEnabled(state == RUN_STOPPED || state == RUN_PAUSED);

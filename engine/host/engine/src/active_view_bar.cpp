@@ -2,27 +2,12 @@
 
 #include "host/drawing_resources.h"
 #include "host/element_kinds.h"
-#include "host/painter.h"
 
 namespace {
 
-constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr COLORREF kBlack = 0x000000;
-constexpr COLORREF kButtonBorder = 0x808080;
-constexpr COLORREF kBarBorder = 0xC8C8C8;
-constexpr COLORREF kListHoverBackground = 0xC86400;
-constexpr int kRowTop = 3;
-// The room at the right end that the hide and show buttons keep.
-constexpr int kHideRoom = 25;
 const char kWideSwapCaption[] = "H<=>CPP";
 // The narrowest swap button that shows the whole caption.
 constexpr int kWideSwapButton = 56;
-
-void createImageButton(CImageButton& button, HWND owner, const char* caption, int width, int bitmap) {
-  button.create(owner, caption, 0, kRowTop, width, 22, kBlack, kButtonBorder, kWhite);
-  button.loadBitmap(bitmap);
-  button.bitmapShown = true;
-}
 
 }  // namespace
 
@@ -36,8 +21,6 @@ void CDrawingContentsList::clicked() {
   app->setDrawingContents(selection());
   app->redrawSelectionOnly();
 }
-void CShowControlButton::clicked() { bar->setShown(true); }
-void CHideControlButton::clicked() { bar->setShown(false); }
 
 void CActiveViewBar::create(HWND owner, IViewCommands* app, bool shownAtStart) {
   app_ = app;
@@ -45,18 +28,14 @@ void CActiveViewBar::create(HWND owner, IViewCommands* app, bool shownAtStart) {
   rollMethods_.app = unrollMethods_.app = contents_.app = app;
   show_.bar = hide_.bar = this;
 
-  createImageButton(rollAll_, owner, "Roll", 22, IDB_ROLL_ALL);
-  createImageButton(unrollAll_, owner, "UnRoll", 22, IDB_UNROLL_ALL);
-  createImageButton(rollAttributes_, owner, "Attribute Roll", 22, IDB_ROLL_ATTRIBUTES);
-  createImageButton(unrollAttributes_, owner, "Attribute UnRoll", 22, IDB_UNROLL_ATTRIBUTES);
-  createImageButton(rollMethods_, owner, "Method Roll", 22, IDB_ROLL_METHODS);
-  createImageButton(unrollMethods_, owner, "Method UnRoll", 22, IDB_UNROLL_METHODS);
-  contents_.create(owner, 0, kRowTop, 110, 22, kBlack, kButtonBorder, kWhite, kWhite, kListHoverBackground);
+  createRollButtons(rollButtons_, owner, {0, 0, 0, 0, 0, 0});
+  contents_.create(owner, 0, kRowTop, 110, kButtonHeight, kBlack, kButtonBorder, kWhite, kWhite,
+                   kListHoverBackground);
   for (const SElementKind* item : kElementFilter) contents_.addItem(item->filterCaption);
   contents_.setSelection(app->getDrawingContents());
-  swap_.create(owner, kWideSwapCaption, 0, kRowTop, 70, 22, kBlack, kButtonBorder, kWhite);
-  createImageButton(show_, owner, "Show Control", 21, IDB_SHOW_CONTROL);
-  createImageButton(hide_, owner, "Hide Control", 21, IDB_HIDE_CONTROL);
+  createButton(swap_, owner, kWideSwapCaption, 0, kRowTop, 70);
+  createImageButton(show_, owner, "Show Control", 0, kRowTop, 21, IDB_SHOW_CONTROL);
+  createImageButton(hide_, owner, "Hide Control", 0, kRowTop, 21, IDB_HIDE_CONTROL);
   shown = shownAtStart;
   show_.visible = !shown;
   hide_.visible = shown;
@@ -105,29 +84,23 @@ void CActiveViewBar::placeButtons() {
 
 void CActiveViewBar::paint(HDC dc, int width, int originX, int originY) {
   if (shown) {
-    CPainter painter(dc, kShadingNone, kWhite);
-    painter.drawBox(originX, originY, width, kHeight, kWhite, kBarBorder, false);
-    fitWidth(width - kHideRoom);
+    paintStrip(dc, width, originX, originY);
+    fitWidth(width - kControlRoom);
     placeButtons();
-    // A widget that would reach into the hide button's room is left out.
-    for (CImageButton* button : rollButtons_)
-      if (button->x + button->width < width - kHideRoom) button->paint(dc, originX, originY);
-    if (contents_.x + contents_.width < width - kHideRoom) contents_.paint(dc, originX, originY);
-    if (swap_.x + swap_.width < width - kHideRoom) swap_.paint(dc, originX, originY);
+    for (CImageButton* button : rollButtons_) paintInRow(*button, dc, width, originX, originY);
+    paintInRow(contents_, dc, width, originX, originY);
+    paintInRow(swap_, dc, width, originX, originY);
   }
-  for (CImageButton* button : {static_cast<CImageButton*>(&show_), static_cast<CImageButton*>(&hide_)}) {
-    button->x = width - 24;
-    button->y = kRowTop;
-    button->paint(dc, originX, originY);
-  }
+  paintAtRightEnd(show_, dc, width, originX, originY);
+  paintAtRightEnd(hide_, dc, width, originX, originY);
 }
 
 int CActiveViewBar::mouseDown(int x, int y) {
-  if (show_.mouseDown(x, y) || hide_.mouseDown(x, y)) return 9999;
+  if (show_.mouseDown(x, y) || hide_.mouseDown(x, y)) return kButtonPress;
   if (!shown) return 0;
   for (CImageButton* button : rollButtons_)
-    if (button->mouseDown(x, y)) return 9999;
-  if (swap_.mouseDown(x, y)) return 9999;
+    if (button->mouseDown(x, y)) return kButtonPress;
+  if (swap_.mouseDown(x, y)) return kButtonPress;
   if (contents_.mouseDown(x, y)) return 4;
   return 0;
 }

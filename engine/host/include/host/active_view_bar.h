@@ -7,12 +7,13 @@
 // before its own hit tests.
 #pragma once
 
+#include <array>
+
 #include "host/drop_down_list.h"
 #include "host/image_button.h"
 #include "host/swap_file_button.h"
+#include "host/view_bar.h"
 #include "host/view_commands.h"
-
-class CActiveViewBar;
 
 // The commands, one class each; they act on the application, which routes
 // them to the view of the active type. The roll buttons serve the Macro
@@ -52,21 +53,9 @@ class CDrawingContentsList final : public CDropDownList {
   IViewCommands* app = nullptr;
   void clicked() override;
 };
-class CShowControlButton final : public CImageButton {
- public:
-  CActiveViewBar* bar = nullptr;
-  void clicked() override;
-};
-class CHideControlButton final : public CImageButton {
- public:
-  CActiveViewBar* bar = nullptr;
-  void clicked() override;
-};
 
-class CActiveViewBar {
+class CActiveViewBar final : public CTopViewBar {
  public:
-  static constexpr int kHeight = 28;
-
   // Sets up the widgets on the owner window; shown comes from the view's
   // option. The filter list shows the application's drawing contents.
   void create(HWND owner, IViewCommands* app, bool shown);
@@ -78,7 +67,7 @@ class CActiveViewBar {
   void fitWidth(int limit);
   void placeButtons();
 
-  // Diagram coordinates. Down: 9999 when a button took the press, 4 when the
+  // Diagram coordinates. Down: kButtonPress when a button took it, 4 when the
   // filter list did, else 0; up: 1 when the swap button completed a press
   // (the connector opens the partner file), else 0; double click: 4 when
   // the filter list took it.
@@ -88,23 +77,19 @@ class CActiveViewBar {
   // Hover over the open filter list.
   void mouseMove(int x, int y) { contents_.mouseMove(x, y); }
 
-  // The view's content starts below the strip while it is shown.
-  int height() const { return shown ? kHeight : 0; }
   void setDrawingContents(int index) { contents_.setSelection(index); }
   // The Show Control and Hide Control commands.
-  void setShown(bool value);
+  void setShown(bool value) override;
 
   const CDropDownList& contentsList() const { return contents_; }
   const CTextButton& swapButton() const { return swap_; }
   const CImageButton& showButton() const { return show_; }
   const CImageButton& hideButton() const { return hide_; }
 
-  bool shown = true;
-
  private:
   // The six roll buttons in row order.
-  CImageButton* rollButtons_[6] = {&rollAll_, &unrollAll_, &rollAttributes_, &unrollAttributes_, &rollMethods_,
-                                   &unrollMethods_};
+  std::array<CImageButton*, 6> rollButtons_ = {&rollAll_,         &unrollAll_,   &rollAttributes_,
+                                               &unrollAttributes_, &rollMethods_, &unrollMethods_};
 
   IViewCommands* app_ = nullptr;
   CRollAllButton rollAll_;
@@ -115,6 +100,6 @@ class CActiveViewBar {
   CUnrollMethodsButton unrollMethods_;
   CDrawingContentsList contents_;
   CSwapFileButton swap_;
-  CShowControlButton show_;
-  CHideControlButton hide_;
+  CShowBarButton show_;
+  CHideBarButton hide_;
 };

@@ -12,6 +12,7 @@
 #include "host/font_spec.h"
 #include "host/swap_file_button.h"
 #include "host/text_button.h"
+#include "host/view_bar.h"
 #include "host/view_names.h"
 
 class CPlotraApp;
@@ -59,7 +60,7 @@ class CViewTypeList final : public CDropDownList {
   void clicked() override;
 };
 
-class CMainControlBar {
+class CMainControlBar final : public CViewBar {
  public:
   static constexpr int kRowHeight = 26;
 

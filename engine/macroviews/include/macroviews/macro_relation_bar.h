@@ -8,20 +8,9 @@
 
 #include "host/active_view_bar.h"
 #include "host/image_button.h"
+#include "host/view_bar.h"
 #include "host/view_commands.h"
 
-class CMacroRelationBar;
-
-class CRelationShowControlButton final : public CImageButton {
- public:
-  CMacroRelationBar* bar = nullptr;
-  void clicked() override;
-};
-class CRelationHideControlButton final : public CImageButton {
- public:
-  CMacroRelationBar* bar = nullptr;
-  void clicked() override;
-};
 // Each toggle flips its state and stores it as the option.
 class CRelationGroupingToggle final : public CImageButton {
  public:
@@ -39,31 +28,25 @@ class CRelationReferenceToggle final : public CImageButton {
   void clicked() override;
 };
 
-class CMacroRelationBar {
+class CMacroRelationBar final : public CTopViewBar {
  public:
-  static constexpr int kHeight = 28;
-
   // Sets up the widgets on the owner window; shown, grouping, inheritance
   // and reference come from the view's options.
   void setup(HWND owner, IViewCommands* app, bool shown, bool grouping, bool inheritance, bool reference);
   // The strip across a window of that width whose visible part starts at
   // the origin (the scroll position).
   void paint(HDC dc, int width, int height, int originX, int originY);
-  // Diagram coordinates. Down: 9999 when a widget took the press, else 0;
-  // up: always 0 (a plain button runs its command on the release).
+  // Diagram coordinates. Down: kButtonPress when a widget took the press,
+  // else 0; up: always 0 (a plain button runs its command on the release).
   int mouseDown(int x, int y);
   int mouseUp(int x, int y);
-  // The graph starts below the strip while it is shown.
-  int getBarHeight() const { return shown ? kHeight : 0; }
   // The Show Control and Hide Control commands.
-  void setShown(bool value);
+  void setShown(bool value) override;
 
   // The nine widgets of the row, in order, and the show/hide pair.
   const CImageButton& rowWidget(int index) const { return *row_[index]; }
   const CImageButton& showButton() const { return show_; }
   const CImageButton& hideButton() const { return hide_; }
-
-  bool shown = true;
 
  private:
   CImageButton* row_[9] = {&rollAll_,         &unrollAll_,    &rollAttributes_, &unrollAttributes_, &rollMethods_,
@@ -76,8 +59,8 @@ class CMacroRelationBar {
   CUnrollAttributesButton unrollAttributes_;
   CRollMethodsButton rollMethods_;
   CUnrollMethodsButton unrollMethods_;
-  CRelationShowControlButton show_;
-  CRelationHideControlButton hide_;
+  CShowBarButton show_;
+  CHideBarButton hide_;
   CRelationGroupingToggle grouping_;
   CRelationInheritanceToggle inheritance_;
   CRelationReferenceToggle reference_;
