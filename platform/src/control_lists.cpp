@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 
 #include "controls.h"
 #include "platform/combo_box_info.h"
@@ -207,6 +208,13 @@ bool listUserSelect(HWND window, int index, bool toggle) {
   return true;
 }
 
+namespace {
+
+// The procedure's stages (below).
+ControlStage<ListBoxState> listBoxItems, listBoxLayout, listBoxSelection, listBoxInput;
+
+}  // namespace
+
 LRESULT listBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* state = stateOf<ListBoxState>(window);
   switch (message) {
@@ -227,21 +235,24 @@ LRESULT listBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       break;
   }
   if (state == nullptr) return controlDefault(window, message, wParam, lParam);
-  ItemList& list = state->list;
-  bool many = multiple(window);
+  return answerInStages<ListBoxState>({listBoxItems, listBoxLayout, listBoxSelection, listBoxInput}, window, *state, message, wParam, lParam);
+}
+
+namespace {
+
+// The messages that add, remove, find and read the items.
+std::optional<LRESULT> listBoxItems(HWND window, ListBoxState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+  ItemList& list = state.list;
+  const bool many = multiple(window);
   switch (message) {
-    case WM_SETFONT:
-      controlDefault(window, message, wParam, lParam);
-      if (!(styleOf(window) & LBS_OWNERDRAWFIXED)) state->itemHeight = metricsOf(fontOf(window)).tmHeight;
-      return 0;
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {
       intptr_t at = message == LB_ADDSTRING ? INTPTR_MIN : static_cast<intptr_t>(wParam);
       int index = list.insert(at, lParam, LB_ERRSPACE);
       if (index >= 0) {
         if (!many) {
-          if (state->current >= index) ++state->current;
-          syncSingle(*state);
+          if (state.current >= index) ++state.current;
+          syncSingle(state);
         }
         InvalidateRect(window, nullptr, TRUE);
       }
@@ -251,20 +262,76 @@ LRESULT listBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       if (!list.valid(wParam)) return LB_ERR;
       int index = static_cast<int>(wParam);
       list.items.erase(list.items.begin() + index);
-      if (state->current == index)
-        state->current = -1;
-      else if (state->current > index)
-        --state->current;
-      if (state->top > 0 && state->top >= list.count()) state->top = std::max(0, list.count() - 1);
+      if (state.current == index)
+        state.current = -1;
+      else if (state.current > index)
+        --state.current;
+      if (state.top > 0 && state.top >= list.count()) state.top = std::max(0, list.count() - 1);
       InvalidateRect(window, nullptr, TRUE);
       return list.count();
     }
     case LB_RESETCONTENT:
       list.items.clear();
-      state->current = state->caret = -1;
-      state->top = 0;
+      state.current = state.caret = -1;
+      state.top = 0;
       InvalidateRect(window, nullptr, TRUE);
       return 0;
+    case LB_GETITEMDATA:
+      return list.valid(wParam) ? static_cast<LRESULT>(list.items[wParam].data) : LB_ERR;
+    case LB_SETITEMDATA:
+      if (!list.valid(wParam)) return LB_ERR;
+      list.items[wParam].data = static_cast<ULONG_PTR>(lParam);
+      return 0;
+    case LB_GETTEXT: return list.copyText(wParam, lParam);
+    case LB_GETTEXTLEN:
+      return list.valid(wParam) ? static_cast<LRESULT>(list.hasStrings ? list.items[wParam].text.size() : sizeof(ULONG_PTR)) : LB_ERR;
+    case LB_GETCOUNT: return list.count();
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT:
+      return list.find(static_cast<intptr_t>(wParam), reinterpret_cast<LPCSTR>(lParam), message == LB_FINDSTRINGEXACT);
+    default:
+      return std::nullopt;
+  }
+}
+
+// The item height, the top item and where an item is.
+std::optional<LRESULT> listBoxLayout(HWND window, ListBoxState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+  ItemList& list = state.list;
+  switch (message) {
+    case WM_SETFONT:
+      controlDefault(window, message, wParam, lParam);
+      if (!(styleOf(window) & LBS_OWNERDRAWFIXED)) state.itemHeight = metricsOf(fontOf(window)).tmHeight;
+      return 0;
+    case LB_GETTOPINDEX: return state.top;
+    case LB_SETTOPINDEX:
+      if (!list.valid(wParam) && wParam != 0) return LB_ERR;
+      state.top = static_cast<int>(wParam);
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case LB_GETITEMRECT: {
+      if (!list.valid(wParam) || lParam == 0) return LB_ERR;
+      RECT client;
+      GetClientRect(window, &client);
+      int y = (static_cast<int>(wParam) - state.top) * state.itemHeight;
+      *reinterpret_cast<RECT*>(lParam) = RECT{0, y, client.right, y + state.itemHeight};
+      return 0;
+    }
+    case LB_SETITEMHEIGHT:
+      if (LOWORD(lParam) == 0 || LOWORD(lParam) > 255) return LB_ERR;
+      state.itemHeight = LOWORD(lParam);
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case LB_GETITEMHEIGHT: return state.itemHeight;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The messages that set and read the selection.
+std::optional<LRESULT> listBoxSelection(HWND window, ListBoxState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+  ItemList& list = state.list;
+  const bool many = multiple(window);
+  switch (message) {
     case LB_SETSEL: {
       if (!many) return LB_ERR;
       auto index = static_cast<intptr_t>(lParam);
@@ -280,28 +347,21 @@ LRESULT listBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     }
     case LB_SETCURSEL: {
       if (many) return LB_ERR;
-      state->current = list.valid(wParam) ? static_cast<int>(wParam) : -1;
-      syncSingle(*state);
+      state.current = list.valid(wParam) ? static_cast<int>(wParam) : -1;
+      syncSingle(state);
       InvalidateRect(window, nullptr, TRUE);
-      return state->current < 0 && static_cast<intptr_t>(wParam) != -1 ? LB_ERR : state->current;
+      return state.current < 0 && static_cast<intptr_t>(wParam) != -1 ? LB_ERR : state.current;
     }
     case LB_GETSEL:
       return list.valid(wParam) ? (list.items[wParam].selected ? 1 : 0) : LB_ERR;
     case LB_GETCURSEL:
-      return many ? state->caret : state->current;
-    case LB_GETTEXT: return list.copyText(wParam, lParam);
-    case LB_GETTEXTLEN:
-      return list.valid(wParam) ? static_cast<LRESULT>(list.hasStrings ? list.items[wParam].text.size() : sizeof(ULONG_PTR)) : LB_ERR;
-    case LB_GETCOUNT: return list.count();
-    case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT:
-      return list.find(static_cast<intptr_t>(wParam), reinterpret_cast<LPCSTR>(lParam), message == LB_FINDSTRINGEXACT);
+      return many ? state.caret : state.current;
     case LB_SELECTSTRING: {
       if (many) return LB_ERR;
       int found = list.find(static_cast<intptr_t>(wParam), reinterpret_cast<LPCSTR>(lParam), false);
       if (found < 0) return LB_ERR;
-      state->current = found;
-      syncSingle(*state);
+      state.current = found;
+      syncSingle(state);
       InvalidateRect(window, nullptr, TRUE);
       return found;
     }
@@ -320,34 +380,17 @@ LRESULT listBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         }
       return n;
     }
-    case LB_GETTOPINDEX: return state->top;
-    case LB_SETTOPINDEX:
-      if (!list.valid(wParam) && wParam != 0) return LB_ERR;
-      state->top = static_cast<int>(wParam);
-      InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    case LB_GETITEMRECT: {
-      if (!list.valid(wParam) || lParam == 0) return LB_ERR;
-      RECT client;
-      GetClientRect(window, &client);
-      int y = (static_cast<int>(wParam) - state->top) * state->itemHeight;
-      *reinterpret_cast<RECT*>(lParam) = RECT{0, y, client.right, y + state->itemHeight};
-      return 0;
-    }
-    case LB_GETITEMDATA:
-      return list.valid(wParam) ? static_cast<LRESULT>(list.items[wParam].data) : LB_ERR;
-    case LB_SETITEMDATA:
-      if (!list.valid(wParam)) return LB_ERR;
-      list.items[wParam].data = static_cast<ULONG_PTR>(lParam);
-      return 0;
-    case LB_SETITEMHEIGHT:
-      if (LOWORD(lParam) == 0 || LOWORD(lParam) > 255) return LB_ERR;
-      state->itemHeight = LOWORD(lParam);
-      InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    case LB_GETITEMHEIGHT: return state->itemHeight;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The mouse, the focus and paint.
+std::optional<LRESULT> listBoxInput(HWND window, ListBoxState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+  ItemList& list = state.list;
+  switch (message) {
     case WM_LBUTTONDOWN: {
-      int index = state->top + GET_Y_LPARAM(lParam) / std::max(1, state->itemHeight);
+      int index = state.top + GET_Y_LPARAM(lParam) / std::max(1, state.itemHeight);
       if (list.valid(static_cast<WPARAM>(index))) listUserSelect(window, index, (wParam & MK_CONTROL) != 0);
       return 0;
     }
@@ -356,7 +399,7 @@ LRESULT listBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-      state->focused = message == WM_SETFOCUS;
+      state.focused = message == WM_SETFOCUS;
       InvalidateRect(window, nullptr, TRUE);
       if (styleOf(window) & LBS_NOTIFY) notifyParent(window, message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
       return 0;
@@ -364,9 +407,11 @@ LRESULT listBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       paintListBox(window);
       return 0;
     default:
-      return controlDefault(window, message, wParam, lParam);
+      return std::nullopt;
   }
 }
+
+}  // namespace
 
 // ---- Combo boxes ----
 
@@ -645,6 +690,13 @@ bool comboUserType(HWND window, const std::string& text) {
   return true;
 }
 
+namespace {
+
+// The procedure's stages (below).
+ControlStage<ComboBoxState> comboBoxItems, comboBoxField, comboBoxDropList, comboBoxInput;
+
+}  // namespace
+
 LRESULT comboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* state = stateOf<ComboBoxState>(window);
   switch (message) {
@@ -668,130 +720,161 @@ LRESULT comboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       break;
   }
   if (state == nullptr) return controlDefault(window, message, wParam, lParam);
-  ItemList& list = state->list;
+  return answerInStages<ComboBoxState>({comboBoxItems, comboBoxField, comboBoxDropList, comboBoxInput}, window, *state, message, wParam, lParam);
+}
+
+namespace {
+
+// The messages that add, remove, find and read the items.
+std::optional<LRESULT> comboBoxItems(HWND window, ComboBoxState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+  ItemList& list = state.list;
   switch (message) {
-    case WM_SETFONT:
-      controlDefault(window, message, wParam, lParam);
-      measureHeights(window, *state);
-      return 0;
-    case WM_SETTEXT: {
-      if (comboType(window) != CBS_DROPDOWNLIST) {
-        LRESULT result = DefWindowProc(window, message, wParam, lParam);
-        InvalidateRect(window, nullptr, TRUE);
-        return result;
-      }
-      int found = list.find(-1, reinterpret_cast<LPCSTR>(lParam), true);
-      if (found < 0) return CB_ERR;
-      state->current = found;
-      showSelection(window, *state);
-      return TRUE;
-    }
     case CB_ADDSTRING:
     case CB_INSERTSTRING: {
       intptr_t at = message == CB_ADDSTRING ? INTPTR_MIN : static_cast<intptr_t>(wParam);
       int index = list.insert(at, lParam, CB_ERRSPACE);
-      if (index >= 0 && state->current >= index) ++state->current;
+      if (index >= 0 && state.current >= index) ++state.current;
       if (index == CB_ERRSPACE) notifyParent(window, static_cast<UINT>(CBN_ERRSPACE) & 0xFFFF);
-      redraw(window, *state);
+      redraw(window, state);
       return index;
     }
     case CB_DELETESTRING: {
       if (!list.valid(wParam)) return CB_ERR;
       int index = static_cast<int>(wParam);
       list.items.erase(list.items.begin() + index);
-      if (state->current == index) {
-        state->current = -1;
-        showSelection(window, *state);
-      } else if (state->current > index) {
-        --state->current;
+      if (state.current == index) {
+        state.current = -1;
+        showSelection(window, state);
+      } else if (state.current > index) {
+        --state.current;
       }
-      redraw(window, *state);
+      redraw(window, state);
       return list.count();
     }
     case CB_RESETCONTENT:
       list.items.clear();
-      state->current = -1;
+      state.current = -1;
       DefWindowProc(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-      redraw(window, *state);
+      redraw(window, state);
       return CB_OKAY;
     case CB_GETCOUNT: return list.count();
-    case CB_GETCURSEL: return state->current;
-    case CB_SETCURSEL:
-      // Silent; an index out of range clears the selection.
-      state->current = list.valid(wParam) ? static_cast<int>(wParam) : -1;
-      showSelection(window, *state);
-      return state->current < 0 ? CB_ERR : state->current;
     case CB_GETLBTEXT: return list.copyText(wParam, lParam);
     case CB_GETLBTEXTLEN:
       return list.valid(wParam) ? static_cast<LRESULT>(list.hasStrings ? list.items[wParam].text.size() : sizeof(ULONG_PTR)) : CB_ERR;
     case CB_FINDSTRING:
     case CB_FINDSTRINGEXACT:
       return list.find(static_cast<intptr_t>(wParam), reinterpret_cast<LPCSTR>(lParam), message == CB_FINDSTRINGEXACT);
-    case CB_SELECTSTRING: {
-      int found = list.find(static_cast<intptr_t>(wParam), reinterpret_cast<LPCSTR>(lParam), false);
-      if (found < 0) return CB_ERR;  // the selection stays as it was
-      state->current = found;
-      showSelection(window, *state);
-      return found;
-    }
     case CB_GETITEMDATA:
       return list.valid(wParam) ? static_cast<LRESULT>(list.items[wParam].data) : CB_ERR;
     case CB_SETITEMDATA:
       if (!list.valid(wParam)) return CB_ERR;
       list.items[wParam].data = static_cast<ULONG_PTR>(lParam);
-      redraw(window, *state);
+      redraw(window, state);
       return CB_OKAY;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The field: its text, the selection it shows and the text typed in it.
+std::optional<LRESULT> comboBoxField(HWND window, ComboBoxState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETTEXT: {
+      if (comboType(window) != CBS_DROPDOWNLIST) {
+        LRESULT result = DefWindowProc(window, message, wParam, lParam);
+        InvalidateRect(window, nullptr, TRUE);
+        return result;
+      }
+      int found = state.list.find(-1, reinterpret_cast<LPCSTR>(lParam), true);
+      if (found < 0) return CB_ERR;
+      state.current = found;
+      showSelection(window, state);
+      return TRUE;
+    }
+    case CB_GETCURSEL: return state.current;
+    case CB_SETCURSEL:
+      // Silent; an index out of range clears the selection.
+      state.current = state.list.valid(wParam) ? static_cast<int>(wParam) : -1;
+      showSelection(window, state);
+      return state.current < 0 ? CB_ERR : state.current;
+    case CB_SELECTSTRING: {
+      int found = state.list.find(static_cast<intptr_t>(wParam), reinterpret_cast<LPCSTR>(lParam), false);
+      if (found < 0) return CB_ERR;  // the selection stays as it was
+      state.current = found;
+      showSelection(window, state);
+      return found;
+    }
+    case CB_LIMITTEXT:
+      state.limit = wParam == 0 ? 0x7FFFFFFE : static_cast<size_t>(wParam);
+      return TRUE;
+    case CB_GETEDITSEL: return 0;
+    case CB_SETEDITSEL: return comboType(window) == CBS_DROPDOWNLIST ? CB_ERR : TRUE;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The heights, the dropped list and where the parts are.
+std::optional<LRESULT> comboBoxDropList(HWND window, ComboBoxState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETFONT:
+      controlDefault(window, message, wParam, lParam);
+      measureHeights(window, state);
+      return 0;
     case CB_SETITEMHEIGHT:
       if (static_cast<intptr_t>(wParam) == -1)
-        state->fieldHeight = static_cast<int>(lParam);
+        state.fieldHeight = static_cast<int>(lParam);
       else
-        state->itemHeight = static_cast<int>(lParam);
-      resizeField(window, *state);
+        state.itemHeight = static_cast<int>(lParam);
+      resizeField(window, state);
       return CB_OKAY;
     case CB_GETITEMHEIGHT:
-      return static_cast<intptr_t>(wParam) == -1 ? state->fieldHeight : state->itemHeight;
+      return static_cast<intptr_t>(wParam) == -1 ? state.fieldHeight : state.itemHeight;
     case CB_SHOWDROPDOWN:
-      setDropped(window, *state, wParam != 0);
+      setDropped(window, state, wParam != 0);
       return TRUE;
-    case CB_GETDROPPEDSTATE: return state->dropped ? TRUE : FALSE;
+    case CB_GETDROPPEDSTATE: return state.dropped ? TRUE : FALSE;
     case CB_GETDROPPEDCONTROLRECT: {
       if (lParam == 0) return CB_ERR;
       RECT rect;
       GetWindowRect(window, &rect);
-      rect.bottom = rect.top + std::max(state->droppedHeight, closedHeight(*state));
+      rect.bottom = rect.top + std::max(state.droppedHeight, closedHeight(state));
       *reinterpret_cast<RECT*>(lParam) = rect;
       return CB_OKAY;
     }
-    case CB_GETDROPPEDWIDTH: return std::max<int>(state->droppedWidth, 0);
+    case CB_GETDROPPEDWIDTH: return std::max<int>(state.droppedWidth, 0);
     case CB_SETDROPPEDWIDTH:
-      state->droppedWidth = std::max(0, static_cast<int>(wParam));
-      return state->droppedWidth;
+      state.droppedWidth = std::max(0, static_cast<int>(wParam));
+      return state.droppedWidth;
     case CB_GETCOMBOBOXINFO: {
       auto* info = reinterpret_cast<COMBOBOXINFO*>(lParam);
       if (info == nullptr || info->cbSize != sizeof(COMBOBOXINFO)) return FALSE;
       RECT client;
       GetClientRect(window, &client);
-      const int field = closedHeight(*state);
+      const int field = closedHeight(state);
       // The closed text starts one pixel into the item (see paintComboBox).
       info->rcItem = RECT{3, 3, client.right - kArrowWidth - 1, field - 3};
       info->rcButton = RECT{client.right - kArrowWidth, 1, client.right - 1, field - 1};
       info->stateButton = 0;
       info->hwndCombo = window;
       info->hwndItem = nullptr;
-      info->hwndList = state->dropList;
+      info->hwndList = state.dropList;
       return TRUE;
     }
-    case CB_LIMITTEXT:
-      state->limit = wParam == 0 ? 0x7FFFFFFE : static_cast<size_t>(wParam);
-      return TRUE;
-    case CB_GETEDITSEL: return 0;
-    case CB_SETEDITSEL: return comboType(window) == CBS_DROPDOWNLIST ? CB_ERR : TRUE;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The mouse, the focus, paint and the end.
+std::optional<LRESULT> comboBoxInput(HWND window, ComboBoxState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
     case WM_LBUTTONDOWN:
       SetFocus(window);
       return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-      state->focused = message == WM_SETFOCUS;
+      state.focused = message == WM_SETFOCUS;
       InvalidateRect(window, nullptr, TRUE);
       notifyParent(window, message == WM_SETFOCUS ? CBN_SETFOCUS : CBN_KILLFOCUS);
       return 0;
@@ -799,12 +882,14 @@ LRESULT comboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       paintComboBox(window);
       return 0;
     case WM_DESTROY:
-      closeDropList(*state);
+      closeDropList(state);
       return controlDefault(window, message, wParam, lParam);
     default:
-      return controlDefault(window, message, wParam, lParam);
+      return std::nullopt;
   }
 }
+
+}  // namespace
 
 LRESULT dropListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
   HWND window = comboOfList(list);

@@ -3,6 +3,7 @@
 // is reported with LVN_ITEMCHANGED, also one made by code, as list views do.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "controls.h"
 
@@ -178,6 +179,13 @@ std::vector<std::string> listViewRow(HWND window, int index) {
   return out;
 }
 
+namespace {
+
+// The procedure's stages (below).
+ControlStage<ListViewState> listViewColumns, listViewRows, listViewStates, listViewInput;
+
+}  // namespace
+
 LRESULT listViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* state = stateOf<ListViewState>(window);
   switch (message) {
@@ -188,7 +196,13 @@ LRESULT listViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       break;
   }
   if (state == nullptr) return controlDefault(window, message, wParam, lParam);
-  auto* item = reinterpret_cast<LVITEM*>(lParam);
+  return answerInStages<ListViewState>({listViewColumns, listViewRows, listViewStates, listViewInput}, window, *state, message, wParam, lParam);
+}
+
+namespace {
+
+// The messages that add, change, read and remove the columns.
+std::optional<LRESULT> listViewColumns(HWND window, ListViewState& state, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* column = reinterpret_cast<LVCOLUMN*>(lParam);
   switch (message) {
     case LVM_INSERTCOLUMN: {
@@ -197,44 +211,53 @@ LRESULT listViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       if (column->mask & LVCF_TEXT) made.text = column->pszText ? column->pszText : "";
       if (column->mask & LVCF_WIDTH) made.width = column->cx;
       if (column->mask & LVCF_FMT) made.format = column->fmt & 3;
-      size_t at = std::min(static_cast<size_t>(wParam), state->columns.size());
-      state->columns.insert(state->columns.begin() + static_cast<long>(at), made);
+      size_t at = std::min(static_cast<size_t>(wParam), state.columns.size());
+      state.columns.insert(state.columns.begin() + static_cast<long>(at), made);
       InvalidateRect(window, nullptr, TRUE);
       return static_cast<LRESULT>(at);
     }
     case LVM_DELETECOLUMN:
-      if (wParam >= state->columns.size()) return FALSE;
-      state->columns.erase(state->columns.begin() + static_cast<long>(wParam));
+      if (wParam >= state.columns.size()) return FALSE;
+      state.columns.erase(state.columns.begin() + static_cast<long>(wParam));
       InvalidateRect(window, nullptr, TRUE);
       return TRUE;
     case LVM_GETCOLUMN:
-      if (column == nullptr || wParam >= state->columns.size()) return FALSE;
-      if (column->mask & LVCF_TEXT) copyOut(state->columns[wParam].text, column->pszText, column->cchTextMax);
-      if (column->mask & LVCF_WIDTH) column->cx = state->columns[wParam].width;
-      if (column->mask & LVCF_FMT) column->fmt = state->columns[wParam].format;
+      if (column == nullptr || wParam >= state.columns.size()) return FALSE;
+      if (column->mask & LVCF_TEXT) copyOut(state.columns[wParam].text, column->pszText, column->cchTextMax);
+      if (column->mask & LVCF_WIDTH) column->cx = state.columns[wParam].width;
+      if (column->mask & LVCF_FMT) column->fmt = state.columns[wParam].format;
       return TRUE;
     case LVM_SETCOLUMN:
-      if (column == nullptr || wParam >= state->columns.size()) return FALSE;
-      if (column->mask & LVCF_TEXT) state->columns[wParam].text = column->pszText ? column->pszText : "";
-      if (column->mask & LVCF_WIDTH) state->columns[wParam].width = column->cx;
-      if (column->mask & LVCF_FMT) state->columns[wParam].format = column->fmt & 3;
+      if (column == nullptr || wParam >= state.columns.size()) return FALSE;
+      if (column->mask & LVCF_TEXT) state.columns[wParam].text = column->pszText ? column->pszText : "";
+      if (column->mask & LVCF_WIDTH) state.columns[wParam].width = column->cx;
+      if (column->mask & LVCF_FMT) state.columns[wParam].format = column->fmt & 3;
       InvalidateRect(window, nullptr, TRUE);
       return TRUE;
     case LVM_GETCOLUMNWIDTH:
-      return wParam < state->columns.size() ? state->columns[wParam].width : 0;
+      return wParam < state.columns.size() ? state.columns[wParam].width : 0;
     case LVM_SETCOLUMNWIDTH:
-      if (wParam >= state->columns.size()) return FALSE;
-      state->columns[wParam].width = static_cast<short>(LOWORD(lParam));
+      if (wParam >= state.columns.size()) return FALSE;
+      state.columns[wParam].width = static_cast<short>(LOWORD(lParam));
       InvalidateRect(window, nullptr, TRUE);
       return TRUE;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The messages that add, change, read and remove the rows.
+std::optional<LRESULT> listViewRows(HWND window, ListViewState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* item = reinterpret_cast<LVITEM*>(lParam);
+  switch (message) {
     case LVM_INSERTITEM: {
       if (item == nullptr || item->iSubItem != 0) return -1;
       Row row;
       if (item->mask & LVIF_TEXT) row.texts[0] = item->pszText ? item->pszText : "";
       if (item->mask & LVIF_PARAM) row.data = item->lParam;
       if (item->mask & LVIF_STATE) row.state = item->state & item->stateMask;
-      size_t at = std::min(static_cast<size_t>(std::max(item->iItem, 0)), state->rows.size());
-      state->rows.insert(state->rows.begin() + static_cast<long>(at), row);
+      size_t at = std::min(static_cast<size_t>(std::max(item->iItem, 0)), state.rows.size());
+      state.rows.insert(state.rows.begin() + static_cast<long>(at), row);
       InvalidateRect(window, nullptr, TRUE);
       return static_cast<LRESULT>(at);
     }
@@ -242,8 +265,8 @@ LRESULT listViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case LVM_SETITEMTEXT: {
       if (item == nullptr) return FALSE;
       WPARAM index = message == LVM_SETITEMTEXT ? wParam : static_cast<WPARAM>(item->iItem);
-      if (!validRow(*state, index) || item->iSubItem < 0) return FALSE;
-      Row& row = state->rows[index];
+      if (!validRow(state, index) || item->iSubItem < 0) return FALSE;
+      Row& row = state.rows[index];
       if (message == LVM_SETITEMTEXT || (item->mask & LVIF_TEXT)) {
         auto sub = static_cast<size_t>(item->iSubItem);
         if (row.texts.size() <= sub) row.texts.resize(sub + 1);
@@ -251,15 +274,15 @@ LRESULT listViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       }
       if (message == LVM_SETITEM && (item->mask & LVIF_PARAM)) row.data = item->lParam;
       InvalidateRect(window, nullptr, TRUE);
-      if (message == LVM_SETITEM && (item->mask & LVIF_STATE)) setState(window, *state, index, item->state, item->stateMask);
+      if (message == LVM_SETITEM && (item->mask & LVIF_STATE)) setState(window, state, index, item->state, item->stateMask);
       return TRUE;
     }
     case LVM_GETITEM:
     case LVM_GETITEMTEXT: {
       if (item == nullptr) return message == LVM_GETITEM ? FALSE : 0;
       WPARAM index = message == LVM_GETITEMTEXT ? wParam : static_cast<WPARAM>(item->iItem);
-      if (!validRow(*state, index) || item->iSubItem < 0) return message == LVM_GETITEM ? FALSE : 0;
-      const Row& row = state->rows[index];
+      if (!validRow(state, index) || item->iSubItem < 0) return message == LVM_GETITEM ? FALSE : 0;
+      const Row& row = state.rows[index];
       auto sub = static_cast<size_t>(item->iSubItem);
       std::string text = sub < row.texts.size() ? row.texts[sub] : std::string();
       if (message == LVM_GETITEMTEXT) return copyOut(text, item->pszText, item->cchTextMax);
@@ -269,62 +292,81 @@ LRESULT listViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return TRUE;
     }
     case LVM_DELETEITEM:
-      if (!validRow(*state, wParam)) return FALSE;
-      state->rows.erase(state->rows.begin() + static_cast<long>(wParam));
+      if (!validRow(state, wParam)) return FALSE;
+      state.rows.erase(state.rows.begin() + static_cast<long>(wParam));
       InvalidateRect(window, nullptr, TRUE);
       return TRUE;
     case LVM_DELETEALLITEMS:
-      state->rows.clear();
-      state->top = 0;
+      state.rows.clear();
+      state.top = 0;
       InvalidateRect(window, nullptr, TRUE);
       return TRUE;
-    case LVM_GETITEMCOUNT: return static_cast<LRESULT>(state->rows.size());
+    case LVM_GETITEMCOUNT: return static_cast<LRESULT>(state.rows.size());
+    default:
+      return std::nullopt;
+  }
+}
+
+// The rows' states (selected, focused) and the extended style.
+std::optional<LRESULT> listViewStates(HWND window, ListViewState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* item = reinterpret_cast<LVITEM*>(lParam);
+  switch (message) {
     case LVM_GETNEXTITEM: {
       auto start = static_cast<intptr_t>(wParam);
       UINT flags = static_cast<UINT>(lParam) & (LVNI_SELECTED | LVNI_FOCUSED);
-      for (size_t i = start < 0 ? 0 : static_cast<size_t>(start) + 1; i < state->rows.size(); ++i)
-        if ((state->rows[i].state & flags) == flags) return static_cast<LRESULT>(i);
+      for (size_t i = start < 0 ? 0 : static_cast<size_t>(start) + 1; i < state.rows.size(); ++i)
+        if ((state.rows[i].state & flags) == flags) return static_cast<LRESULT>(i);
       return -1;
     }
     case LVM_SETITEMSTATE:
       if (item == nullptr) return FALSE;
-      if (static_cast<intptr_t>(wParam) != -1 && !validRow(*state, wParam)) return FALSE;
-      setState(window, *state, wParam, item->state, item->stateMask);
+      if (static_cast<intptr_t>(wParam) != -1 && !validRow(state, wParam)) return FALSE;
+      setState(window, state, wParam, item->state, item->stateMask);
       return TRUE;
     case LVM_GETITEMSTATE:
-      return validRow(*state, wParam) ? static_cast<LRESULT>(state->rows[wParam].state & static_cast<UINT>(lParam)) : 0;
+      return validRow(state, wParam) ? static_cast<LRESULT>(state.rows[wParam].state & static_cast<UINT>(lParam)) : 0;
     case LVM_GETSELECTEDCOUNT:
-      return std::count_if(state->rows.begin(), state->rows.end(),
+      return std::count_if(state.rows.begin(), state.rows.end(),
                            [](const Row& r) { return (r.state & LVIS_SELECTED) != 0; });
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
-      DWORD old = state->exStyle;
+      DWORD old = state.exStyle;
       DWORD mask = wParam == 0 ? 0xFFFFFFFFu : static_cast<DWORD>(wParam);
-      state->exStyle = (old & ~mask) | (static_cast<DWORD>(lParam) & mask);
+      state.exStyle = (old & ~mask) | (static_cast<DWORD>(lParam) & mask);
       InvalidateRect(window, nullptr, TRUE);
       return old;
     }
-    case LVM_GETEXTENDEDLISTVIEWSTYLE: return state->exStyle;
+    case LVM_GETEXTENDEDLISTVIEWSTYLE: return state.exStyle;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The mouse, the focus and paint.
+std::optional<LRESULT> listViewInput(HWND window, ListViewState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       int y = GET_Y_LPARAM(lParam) - headerHeight(window) - 1;
       if (y >= 0) {
-        int index = state->top + y / rowHeight(window);
-        if (validRow(*state, static_cast<WPARAM>(index)))
+        int index = state.top + y / rowHeight(window);
+        if (validRow(state, static_cast<WPARAM>(index)))
           listViewUserSelect(window, index, (wParam & MK_CONTROL) != 0, message == WM_LBUTTONDBLCLK);
       }
       return 0;
     }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-      state->focused = message == WM_SETFOCUS;
+      state.focused = message == WM_SETFOCUS;
       InvalidateRect(window, nullptr, TRUE);
       return 0;
     case WM_PAINT:
       paintListView(window);
       return 0;
     default:
-      return controlDefault(window, message, wParam, lParam);
+      return std::nullopt;
   }
 }
+
+}  // namespace
 
 }  // namespace platform

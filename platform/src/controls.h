@@ -5,6 +5,8 @@
 // Controls belong to the thread that made them and are used on it only.
 #pragma once
 
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,20 @@ void freeState(HWND window);
 // lParam asks), WM_GETFONT gives it, a change of enabling repaints, and the
 // background is never erased apart from the control's own paint.
 LRESULT controlDefault(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A control whose procedure handles its messages in stages, each a switch
+// over the messages of one concern (its items, its selection, the mouse):
+// the first stage that answers a message gives the answer, else the
+// default does.
+template <class State>
+using ControlStage = std::optional<LRESULT>(HWND, State&, UINT, WPARAM, LPARAM);
+template <class State>
+LRESULT answerInStages(std::initializer_list<ControlStage<State>*> stages, HWND window, State& state, UINT message,
+                       WPARAM wParam, LPARAM lParam) {
+  for (ControlStage<State>* stage : stages)
+    if (std::optional<LRESULT> answer = stage(window, state, message, wParam, lParam)) return *answer;
+  return controlDefault(window, message, wParam, lParam);
+}
 
 // The window's style word and its control id.
 DWORD styleOf(HWND window);
