@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -194,9 +195,10 @@ class CWatchdog {
   std::thread thread_;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The run's plan from the command line; the exit code when the program ends
+// here (a wrong command line, --help, --version, a file or registry it
+// cannot use).
+std::optional<int> readPlan(int argc, char** argv, headless::SHeadlessPlan& plan) {
   const auto started = std::chrono::steady_clock::now();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   headless::SHeadlessOptions options;
@@ -209,7 +211,6 @@ int main(int argc, char** argv) {
     std::cout << (options.help ? headless::usageText(kProgram) : platform::versionLine(kProgram) + "\n");
     return platform::finishOutput(kProgram, 0);
   }
-  headless::SHeadlessPlan plan;
   if (!headless::makePlan(options, PLOTRA_SAMPLE_SOLUTION, fs::current_path().string(), plan, error)) {
     std::cerr << kProgram << ": " << error << "\n";
     return 2;
@@ -225,6 +226,94 @@ int main(int argc, char** argv) {
     std::cerr << kProgram << ": " << plan.registry << " is not a settings store the engine can use (" << error << ")\n";
     return 1;
   }
+  return std::nullopt;
+}
+
+// A registry of the run's own unless one is named, so that the run neither
+// reads nor changes the user's settings; a ratio, words and folders are the
+// run's alone and go into a copy of the named registry. The registry then
+// lies in a temporary folder, scratch, locked for as long as the run or its
+// supervisor lives. False when the folder cannot be made or locked.
+bool makeScratchFolder(headless::SHeadlessPlan& plan, std::string& scratch) {
+  if (!plan.registry.empty() && !plan.ownSettings()) return true;
+  std::error_code ignored;
+  const fs::path temporary = fs::temp_directory_path(ignored);
+  removeAbandonedFolders(temporary);
+  std::string pattern = (temporary / (std::string(kScratchPrefix) + "XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::cerr << kProgram << ": cannot make a temporary folder in " << temporary.string() << "\n";
+    return false;
+  }
+  scratch = pattern;
+  plan.registry = scratch + "/registry.db";
+  // Held by the supervisor and the run alike (one open file, shared by the
+  // fork), and so free once both have ended, however they ended.
+  const int lock = ::open((scratch + "/" + kScratchLock).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+    std::cerr << kProgram << ": cannot lock the temporary folder " << scratch << "\n";
+    fs::remove_all(scratch, ignored);
+    return false;
+  }
+  return true;
+}
+
+// In the run: the engine's registry and setting files, and what the run
+// sets for itself (ratio, words, folders). named is the registry the run
+// copies, scratch its temporary folder ("" for none). False when the
+// settings cannot be read or written.
+bool prepareRunSettings(const headless::SHeadlessPlan& plan, const std::string& named, const std::string& scratch) {
+  std::string error;
+  std::error_code ignored;
+  if (!named.empty() && fs::exists(named, ignored) && !platform::copyRegistryFile(named, plan.registry, error)) {
+    std::cerr << kProgram << ": cannot read the settings in " << named << " (" << error << ")\n";
+    return false;
+  }
+  ::setenv("PLOTRA_REGISTRY", plan.registry.c_str(), 1);
+  // The engine's setting files go with its registry, never into the install
+  // folder: into the temporary folder, or the folder beside the named
+  // registry. A run on a copy of the named registry starts from copies of
+  // its files.
+  const std::string settings = scratch.empty() ? headless::settingFilesFolderOf(plan.registry) : scratch;
+  if (!fs::is_directory(settings, ignored) && !fs::create_directories(settings, ignored))
+    std::cerr << kProgram << ": warning: cannot make " << settings << "; the run keeps no predefined words\n";
+  if (!named.empty()) headless::copySettingFiles(headless::settingFilesFolderOf(named), settings);
+  ::setenv("PLOTRA_SETTINGS_DIR", settings.c_str(), 1);
+  if (plan.ratio != 0 && !headless::writeFunctionViewRatio(plan.ratio, error)) {
+    std::cerr << kProgram << ": " << error << "\n";
+    return false;
+  }
+  if ((!plan.defines.empty() || !plan.includes.empty()) &&
+      !headless::writeRunWordsAndFolders(settings, plan.defines, plan.includes, error)) {
+    std::cerr << kProgram << ": " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+// Loads the host part, which links the engine library, renders the views
+// and sees its output out, under the watchdog; the run's exit code.
+int runEngine(const headless::SHeadlessPlan& plan) {
+  int result = 1;
+  CWatchdog watchdog(plan.started, plan.timeoutSeconds);
+  const std::string module = programFolder() + "/" + PLOTRA_HEADLESS_MODULE;
+  if (void* library = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL); library == nullptr) {
+    std::cerr << kProgram << ": cannot load the engine: " << ::dlerror() << "\n";
+  } else if (auto run = reinterpret_cast<int (*)(const headless::SHeadlessPlan*)>(::dlsym(library, "plotraHeadlessRun"));
+             run == nullptr) {
+    std::cerr << kProgram << ": " << module << " has no entry point\n";
+  } else {
+    result = run(&plan);
+  }
+  // What the run printed (the pictures written) must have reached its
+  // reader.
+  return platform::finishOutput(kProgram, result);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  headless::SHeadlessPlan plan;
+  if (const std::optional<int> end = readPlan(argc, argv, plan)) return *end;
   // The stop signals and the run's end are taken by the supervisor alone;
   // the run itself takes them as it was started to.
   const sigset_t stops = stopSignals();
@@ -234,31 +323,9 @@ int main(int argc, char** argv) {
   sigset_t original;
   pthread_sigmask(SIG_BLOCK, &held, &original);
 
-  // A registry of the run's own unless one is named, so that the run
-  // neither reads nor changes the user's settings. A ratio, words and
-  // folders are the run's alone: they go into a copy of the named registry.
-  std::string scratch;
   const std::string named = plan.ownSettings() ? plan.registry : "";
-  if (plan.registry.empty() || plan.ownSettings()) {
-    std::error_code ignored;
-    const fs::path temporary = fs::temp_directory_path(ignored);
-    removeAbandonedFolders(temporary);
-    std::string pattern = (temporary / (std::string(kScratchPrefix) + "XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      std::cerr << kProgram << ": cannot make a temporary folder in " << temporary.string() << "\n";
-      return 1;
-    }
-    scratch = pattern;
-    plan.registry = scratch + "/registry.db";
-    // Held by the supervisor and the run alike (one open file, shared by the
-    // fork), and so free once both have ended, however they ended.
-    const int lock = ::open((scratch + "/" + kScratchLock).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
-      std::cerr << kProgram << ": cannot lock the temporary folder " << scratch << "\n";
-      fs::remove_all(scratch, ignored);
-      return 1;
-    }
-  }
+  std::string scratch;
+  if (!makeScratchFolder(plan, scratch)) return 1;
   int supervisorPipe[2];
   if (::pipe2(supervisorPipe, O_CLOEXEC) != 0) {
     std::cerr << kProgram << ": cannot start the run (" << std::strerror(errno) << ")\n";
@@ -284,43 +351,6 @@ int main(int argc, char** argv) {
   endWithTheSupervisor(supervisorPipe[0], scratch);
 
   // The run. Its supervisor removes the temporary folder once it has ended.
-  std::error_code ignored;
-  if (!named.empty() && fs::exists(named, ignored) && !platform::copyRegistryFile(named, plan.registry, error)) {
-    std::cerr << kProgram << ": cannot read the settings in " << named << " (" << error << ")\n";
-    return 1;
-  }
-  ::setenv("PLOTRA_REGISTRY", plan.registry.c_str(), 1);
-  // The engine's setting files go with its registry, never into the install
-  // folder: into the temporary folder, or the folder beside the named
-  // registry. A run on a copy of the named registry starts from copies of
-  // its files.
-  const std::string settings = scratch.empty() ? headless::settingFilesFolderOf(plan.registry) : scratch;
-  if (!fs::is_directory(settings, ignored) && !fs::create_directories(settings, ignored))
-    std::cerr << kProgram << ": warning: cannot make " << settings << "; the run keeps no predefined words\n";
-  if (!named.empty()) headless::copySettingFiles(headless::settingFilesFolderOf(named), settings);
-  ::setenv("PLOTRA_SETTINGS_DIR", settings.c_str(), 1);
-  if (plan.ratio != 0 && !headless::writeFunctionViewRatio(plan.ratio, error)) {
-    std::cerr << kProgram << ": " << error << "\n";
-    return 1;
-  }
-  if ((!plan.defines.empty() || !plan.includes.empty()) &&
-      !headless::writeRunWordsAndFolders(settings, plan.defines, plan.includes, error)) {
-    std::cerr << kProgram << ": " << error << "\n";
-    return 1;
-  }
-
-  int result = 1;
-  CWatchdog watchdog(plan.started, plan.timeoutSeconds);
-  const std::string module = programFolder() + "/" + PLOTRA_HEADLESS_MODULE;
-  if (void* library = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL); library == nullptr) {
-    std::cerr << kProgram << ": cannot load the engine: " << ::dlerror() << "\n";
-  } else if (auto run = reinterpret_cast<int (*)(const headless::SHeadlessPlan*)>(::dlsym(library, "plotraHeadlessRun"));
-             run == nullptr) {
-    std::cerr << kProgram << ": " << module << " has no entry point\n";
-  } else {
-    result = run(&plan);
-  }
-  // What the run printed (the pictures written) must have reached its
-  // reader.
-  return platform::finishOutput(kProgram, result);
+  if (!prepareRunSettings(plan, named, scratch)) return 1;
+  return runEngine(plan);
 }

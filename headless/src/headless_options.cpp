@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -160,11 +161,151 @@ std::optional<int> viewByName(const std::string& text) {
   return std::nullopt;
 }
 
+namespace {
+
+// The options that take a value.
+const char* const kWithValue[] = {"--solution", "--view",  "--file",   "--line",          "--size",
+                                  "--out",      "--click", "--timeout", "--registry",     "--ratio",
+                                  "--define",   "--include", "--model", "--configuration", "--shapes"};
+
+// The name and value of the option at arguments[i], as "--name=value" or as
+// "--name value" (i then moves on to the value); false with the error when
+// the name is unknown or the value missing or empty.
+bool readOption(const std::vector<std::string>& arguments, size_t& i, std::string& name, std::string& value,
+                std::string& error) {
+  const std::string& argument = arguments[i];
+  name = argument;
+  std::optional<std::string> given;
+  if (const size_t equals = argument.find('='); equals != std::string::npos) {
+    name = argument.substr(0, equals);
+    given = argument.substr(equals + 1);
+  }
+  if (std::find_if(std::begin(kWithValue), std::end(kWithValue), [&](const char* known) { return name == known; }) ==
+      std::end(kWithValue)) {
+    error = "unknown option " + name + " (see --help)";
+    return false;
+  }
+  if (!given) {
+    if (i + 1 >= arguments.size()) {
+      error = name + " needs a value";
+      return false;
+    }
+    given = arguments[++i];
+  }
+  // An empty value names nothing: it would fall back on a default the
+  // user did not ask for (the sample, out/views, a temporary registry).
+  if (given->empty()) {
+    error = name + " needs a value, not an empty one";
+    return false;
+  }
+  value = *given;
+  return true;
+}
+
+// The options whose value is a view, a number or a pair of numbers.
+bool setNumberOption(const std::string& name, const std::string& text, SHeadlessOptions& options,
+                     std::string& error) {
+  if (name == "--view") {
+    options.view = viewByName(text);
+    if (!options.view) {
+      error = "unknown view \"" + text + "\"; the views are " + viewList();
+      return false;
+    }
+  } else if (name == "--line") {
+    options.line = wholeNumber(text);
+    if (!options.line || *options.line < 1) {
+      error = "--line takes a line number from 1 on, not \"" + text + "\"";
+      return false;
+    }
+  } else if (name == "--size") {
+    std::optional<std::pair<int, int>> size = numberPair(text, 'x');
+    if (!size || size->first < kMinimumSide || size->second < kMinimumSide || size->first > kMaximumSide ||
+        size->second > kMaximumSide) {
+      error = "--size takes WIDTHxHEIGHT in pixels, each from " + std::to_string(kMinimumSide) + " to " +
+              std::to_string(kMaximumSide) + ", not \"" + text + "\"";
+      return false;
+    }
+    options.width = size->first;
+    options.height = size->second;
+    options.sizeGiven = true;
+  } else if (name == "--click") {
+    options.click = numberPair(text, ',');
+    if (!options.click || options.click->first < 0 || options.click->second < 0 ||
+        options.click->first >= kMaximumSide || options.click->second >= kMaximumSide) {
+      error = "--click takes X,Y in the window's pixels, each below " + std::to_string(kMaximumSide) + ", not \"" +
+              text + "\"";
+      return false;
+    }
+  } else if (name == "--timeout") {
+    std::optional<int> seconds = wholeNumber(text);
+    if (!seconds || *seconds < 1 || *seconds > kMaximumTimeout) {
+      error = "--timeout takes a whole number of seconds from 1 to " + std::to_string(kMaximumTimeout) + ", not \"" +
+              text + "\"";
+      return false;
+    }
+    options.timeoutSeconds = *seconds;
+  } else if (name == "--ratio") {
+    const std::optional<int> ratio = wholeNumber(text);
+    if (!ratio || (*ratio != 1 && *ratio != 4 && *ratio != 16)) {
+      error = "--ratio takes 1, 4 or 16, not \"" + text + "\"";
+      return false;
+    }
+    options.ratio = *ratio;
+  }
+  return true;
+}
+
+// The options that add a predefined word or an include folder.
+bool setWordOption(const std::string& name, const std::string& text, SHeadlessOptions& options,
+                   std::string& error) {
+  if (name == "--define") {
+    // A word as the Predefined Word dialog takes one.
+    const auto first = static_cast<unsigned char>(text[0]);
+    const size_t equals = text.find('=');
+    const std::string value = equals == std::string::npos ? std::string() : text.substr(equals + 1);
+    if (const std::string problem = plotra_settings::wordProblem(text.substr(0, equals), value); !problem.empty()) {
+      error = "--define: " + problem;
+      return false;
+    }
+    if (!std::isalpha(first) && first != '_') {
+      error = "--define takes NAME or NAME=VALUE, the name beginning with a letter or _, not \"" +
+              platform::printableText(text) + "\"";
+      return false;
+    }
+    options.defines.push_back(text);
+  } else if (name == "--include") {
+    // A folder is one line of Include.ini.
+    if (const std::string problem = plotra_settings::folderProblem(text); !problem.empty()) {
+      error = "--include: " + problem;
+      return false;
+    }
+    options.includes.push_back(text);
+  }
+  return true;
+}
+
+// The options whose value is kept as it is written: paths and a name.
+const std::pair<const char*, std::string SHeadlessOptions::*> kTextOptions[] = {
+    {"--solution", &SHeadlessOptions::solution}, {"--file", &SHeadlessOptions::file},
+    {"--out", &SHeadlessOptions::out},           {"--registry", &SHeadlessOptions::registry},
+    {"--model", &SHeadlessOptions::model},       {"--configuration", &SHeadlessOptions::configuration},
+    {"--shapes", &SHeadlessOptions::shapes}};
+
+// Sets the option name to its value text; false with the error when the
+// value is wrong.
+bool setOption(const std::string& name, const std::string& text, SHeadlessOptions& options, std::string& error) {
+  for (const auto& [option, field] : kTextOptions) {
+    if (name != option) continue;
+    options.*field = text;
+    return true;
+  }
+  if (name == "--define" || name == "--include") return setWordOption(name, text, options, error);
+  return setNumberOption(name, text, options, error);
+}
+
+}  // namespace
+
 bool parseArguments(const std::vector<std::string>& arguments, SHeadlessOptions& options, std::string& error) {
-  static const char* const kWithValue[] = {"--solution", "--view", "--file",    "--line",
-                                           "--size",     "--out",  "--click",   "--timeout",
-                                           "--registry", "--ratio", "--define",  "--include",
-                                           "--model",    "--configuration", "--shapes"};
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h") {
@@ -179,114 +320,9 @@ bool parseArguments(const std::vector<std::string>& arguments, SHeadlessOptions&
       error = "unexpected argument \"" + argument + "\" (options begin with --; see --help)";
       return false;
     }
-    std::string name = argument;
-    std::optional<std::string> value;
-    if (const size_t equals = argument.find('='); equals != std::string::npos) {
-      name = argument.substr(0, equals);
-      value = argument.substr(equals + 1);
-    }
-    if (std::find_if(std::begin(kWithValue), std::end(kWithValue), [&](const char* known) { return name == known; }) ==
-        std::end(kWithValue)) {
-      error = "unknown option " + name + " (see --help)";
-      return false;
-    }
-    if (!value) {
-      if (i + 1 >= arguments.size()) {
-        error = name + " needs a value";
-        return false;
-      }
-      value = arguments[++i];
-    }
-    const std::string& text = *value;
-    // An empty value names nothing: it would fall back on a default the
-    // user did not ask for (the sample, out/views, a temporary registry).
-    if (text.empty()) {
-      error = name + " needs a value, not an empty one";
-      return false;
-    }
-    if (name == "--solution") {
-      options.solution = text;
-    } else if (name == "--view") {
-      options.view = viewByName(text);
-      if (!options.view) {
-        error = "unknown view \"" + text + "\"; the views are " + viewList();
-        return false;
-      }
-    } else if (name == "--file") {
-      options.file = text;
-    } else if (name == "--line") {
-      options.line = wholeNumber(text);
-      if (!options.line || *options.line < 1) {
-        error = "--line takes a line number from 1 on, not \"" + text + "\"";
-        return false;
-      }
-    } else if (name == "--size") {
-      std::optional<std::pair<int, int>> size = numberPair(text, 'x');
-      if (!size || size->first < kMinimumSide || size->second < kMinimumSide || size->first > kMaximumSide ||
-          size->second > kMaximumSide) {
-        error = "--size takes WIDTHxHEIGHT in pixels, each from " + std::to_string(kMinimumSide) + " to " +
-                std::to_string(kMaximumSide) + ", not \"" + text + "\"";
-        return false;
-      }
-      options.width = size->first;
-      options.height = size->second;
-      options.sizeGiven = true;
-    } else if (name == "--out") {
-      options.out = text;
-    } else if (name == "--click") {
-      options.click = numberPair(text, ',');
-      if (!options.click || options.click->first < 0 || options.click->second < 0 ||
-          options.click->first >= kMaximumSide || options.click->second >= kMaximumSide) {
-        error = "--click takes X,Y in the window's pixels, each below " + std::to_string(kMaximumSide) + ", not \"" +
-                text + "\"";
-        return false;
-      }
-    } else if (name == "--timeout") {
-      std::optional<int> seconds = wholeNumber(text);
-      if (!seconds || *seconds < 1 || *seconds > kMaximumTimeout) {
-        error = "--timeout takes a whole number of seconds from 1 to " + std::to_string(kMaximumTimeout) + ", not \"" +
-                text + "\"";
-        return false;
-      }
-      options.timeoutSeconds = *seconds;
-    } else if (name == "--registry") {
-      options.registry = text;
-    } else if (name == "--ratio") {
-      const std::optional<int> ratio = wholeNumber(text);
-      if (!ratio || (*ratio != 1 && *ratio != 4 && *ratio != 16)) {
-        error = "--ratio takes 1, 4 or 16, not \"" + text + "\"";
-        return false;
-      }
-      options.ratio = *ratio;
-    } else if (name == "--define") {
-      // A word as the Predefined Word dialog takes one.
-      const auto first = static_cast<unsigned char>(text[0]);
-      const size_t equals = text.find('=');
-      const std::string value = equals == std::string::npos ? std::string() : text.substr(equals + 1);
-      if (const std::string problem = plotra_settings::wordProblem(text.substr(0, equals), value); !problem.empty()) {
-        error = "--define: " + problem;
-        return false;
-      }
-      if (!std::isalpha(first) && first != '_') {
-        error = "--define takes NAME or NAME=VALUE, the name beginning with a letter or _, not \"" +
-                platform::printableText(text) + "\"";
-        return false;
-      }
-      options.defines.push_back(text);
-    } else if (name == "--include") {
-      // A folder is one line of Include.ini.
-      if (const std::string problem = plotra_settings::folderProblem(text); !problem.empty()) {
-        error = "--include: " + problem;
-        return false;
-      }
-      options.includes.push_back(text);
-    } else if (name == "--model") {
-      options.model = text;
-    } else if (name == "--configuration") {
-      options.configuration = text;
-    } else if (name == "--shapes") {
-      options.shapes = text;
-    }
+    std::string name;
+    std::string value;
+    if (!readOption(arguments, i, name, value, error) || !setOption(name, value, options, error)) return false;
   }
   return true;
 }
@@ -355,9 +391,13 @@ std::string usageText(const std::string& program) {
          "view could not be rendered and 2 for a wrong command line.\n";
 }
 
-bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution, const std::string& currentFolder,
-              SHeadlessPlan& plan, std::string& error) {
-  plan = SHeadlessPlan{};
+namespace {
+
+// The run's window, limits and settings as the options give them; false
+// with the error when an include folder or the registry's folder is
+// missing.
+bool planSettings(const SHeadlessOptions& options, const std::string& currentFolder, SHeadlessPlan& plan,
+                  std::string& error) {
   std::error_code failure;
   plan.width = options.width;
   plan.height = options.height;
@@ -384,7 +424,15 @@ bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution
             folder;
     return false;
   }
+  return true;
+}
 
+// The solution or project to open, the bundled sample without --solution;
+// false with the error when it is missing or of a kind the engine does not
+// read.
+bool planSolution(const SHeadlessOptions& options, const std::string& sampleSolution,
+                  const std::string& currentFolder, SHeadlessPlan& plan, std::string& error) {
+  std::error_code failure;
   const bool sample = options.solution.empty();
   plan.solution = sample ? sampleSolution : absolute(options.solution, currentFolder);
   if (!fs::is_regular_file(plan.solution, failure)) {
@@ -401,7 +449,15 @@ bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution
                                                        : " (give a .sln, .vcproj, .dsw or .dsp)");
     return false;
   }
+  return true;
+}
 
+// The views to render: every view of the sample, or the one the options
+// name; false with the error when a file view has no source to show.
+bool planJobs(const SHeadlessOptions& options, const std::string& currentFolder, SHeadlessPlan& plan,
+              std::string& error) {
+  std::error_code failure;
+  const bool sample = options.solution.empty();
   std::string file;
   if (!options.file.empty()) {
     file = absolute(options.file, currentFolder);
@@ -443,6 +499,13 @@ bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution
     }
     plan.jobs.push_back(job);
   }
+  return true;
+}
+
+// Where each picture goes, and the shapes file; false with the error when
+// --out, --click or --shapes asks for one view and the run renders several.
+bool planPictures(const SHeadlessOptions& options, const std::string& currentFolder, SHeadlessPlan& plan,
+                  std::string& error) {
   if (!options.shapes.empty()) {
     if (plan.jobs.size() != 1 || (plan.jobs.front().type != FUNCTION_FLOW && plan.jobs.front().type != FUNCTION_NSD)) {
       error = "--shapes writes the shapes of a function view: pick one with --view \"Function Flow\" or "
@@ -467,6 +530,16 @@ bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution
     job.picture = oneFile ? absolute(out, currentFolder)
                           : (fs::path(absolute(out, currentFolder)) / pictureName(job)).string();
   return true;
+}
+
+}  // namespace
+
+bool makePlan(const SHeadlessOptions& options, const std::string& sampleSolution, const std::string& currentFolder,
+              SHeadlessPlan& plan, std::string& error) {
+  plan = SHeadlessPlan{};
+  return planSettings(options, currentFolder, plan, error) &&
+         planSolution(options, sampleSolution, currentFolder, plan, error) &&
+         planJobs(options, currentFolder, plan, error) && planPictures(options, currentFolder, plan, error);
 }
 
 namespace {
