@@ -178,8 +178,9 @@ TEST(ModernDeclarations, ReadAsACompilerReadsThem) {
       {"struct EXPORT Widget { int size; };", "5 Widget\n12 Widget::size\n"},
       {"struct EXPORT Widget { void draw() {} };", "5 Widget\n18 Widget::draw\n"},
       {"struct EXPORT Widget { public: };", "5 Widget\n"},
-      {"class C { operator const int64_t&() const; operator unsigned long() const; };",
-       "4 C\n18 C::operator const int64_t&\n18 C::operator unsigned long\n"},
+      {"template <class T> class C {\n"
+       "  operator T() const; operator const int64_t&() const; operator unsigned long() const; };",
+       "4 C\n18 C::operator T\n18 C::operator const int64_t&\n18 C::operator unsigned long\n"},
       {"class Conn { class Name { operator std::string() const; }; };\n"
        "Conn::Name::operator std::string() const { return {}; }",
        "4 Conn\n4 Conn::Name\n18 Conn::Name::operator std::string\n"},

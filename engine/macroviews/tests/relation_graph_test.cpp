@@ -141,8 +141,11 @@ TEST(RelationGraphModel, BasesWithTemplateArgumentsScopesOrAliasesLinkTheirClass
 }
 
 TEST(RelationGraphModel, MembersHeldInSmartPointersContainersAndAliasesLinkTheirClass) {
+  // A class held in a standard wrapper links as through a pointer; a map
+  // holds its values, not its keys; a class of the wrapper's name is no
+  // wrapper; a brace-initialised member keeps its elaborated type.
   CGraphFixture fixture(
-      "class Conn { };\nclass Item { };\nclass Key { };\n"
+      "class Conn { };\nclass Item { };\nclass Key { };\nclass Peer { };\nclass Counted { };\n"
       "using ConnPtr = std::shared_ptr<Conn>;\n"
       "typedef Item* ItemPtr;\n"
       "class Owner {\n"
@@ -150,15 +153,18 @@ TEST(RelationGraphModel, MembersHeldInSmartPointersContainersAndAliasesLinkTheir
       "  std::vector<std::unique_ptr<Item>> items;\n"
       "  std::map<Key, Item> byKey;\n"
       "  std::optional<Key> maybe;\n"
+      "  std::map<Counted, int> counts;\n"
       "};\n"
-      "class Pool { ConnPtr shared; ItemPtr first; std::array<Conn, 4> fixed; };\n"
-      "class Plain { Conn conn; std::string name; std::weak_ptr<Missing> none; };\n"
+      "class Pool { ConnPtr shared; ItemPtr first; std::array<Conn, 4> fixed; std::shared_ptr<Peer> peer; };\n"
+      "class Plain { Conn conn; std::string name; std::weak_ptr<Missing> none; std::weak_ptr<Peer> back;\n"
+      "  struct Key kept{}; };\n"
       "class Aliases { using Own = std::unique_ptr<Item>; typedef Conn* Raw; };\n"
       "namespace mine { template <class T> class vector { }; class Box { vector<Item> v; }; }\n");
   EXPECT_EQ(fixture.users(), (std::map<std::string, std::vector<std::string>>{
                        {"Conn", {"Owner*", "Plain", "Pool*"}},
                        {"Item", {"Owner*", "Pool*"}},
-                       {"Key", {"Owner*"}},
+                       {"Key", {"Owner*", "Plain"}},
+                       {"Peer", {"Plain*", "Pool*"}},
                        {"vector", {"Box"}},
                    }));
 }
