@@ -82,7 +82,8 @@ CPreprocessor::CPreprocessor(CProjectFile& projectFile, CAnalysisContext& contex
 CPreprocessor::CPreprocessor(CIncludedFile& includedFile, CAnalysisContext& context,
                              CIncludeRegistry& includes, std::set<std::string>& pragmaOnceFiles,
                              MacroTable& macrosInUse, std::vector<SOpenFile>& includeChain,
-                             CExpansionBudget& budget, std::vector<bool>& macrosTaken)
+                             CExpansionBudget& budget,
+                             std::unordered_set<const CSourceObject*>& macrosTaken)
     : tokens(includedFile.tokenStore.tokens),
       includeList(includedFile.includeList),
       context(context),
@@ -740,12 +741,8 @@ void CPreprocessor::includeFile(const std::string& includePath, bool quoted, boo
 
 void CPreprocessor::replayMacros(int32_t fileNumber) {
   auto take = [&](int32_t number) {
-    if (number < 0) return false;
-    const size_t index = CIncludeRegistry::slotOf(number);
-    if (index >= macrosTaken.size()) macrosTaken.resize(std::max(index + 1, 2 * macrosTaken.size()), false);
-    if (macrosTaken[index]) return false;
-    macrosTaken[index] = true;
-    return includes.file(number) != nullptr;
+    const CSourceObject* header = number >= 0 ? includes.file(number) : nullptr;
+    return header != nullptr && macrosTaken.insert(header).second;
   };
   // Depth first through each header's steps, in the order of its lines. The
   // runs' tables join in batches, fetched ahead (takeOverAll); a run that
@@ -816,9 +813,7 @@ int32_t CPreprocessor::runIncluded(const STakeOver& asked) {
     if (number < 0) number = includes.add(key, count, &file);
     // What it did is in the table already; taken again in this pass, it
     // would not be read again either.
-    const size_t index = CIncludeRegistry::slotOf(number);
-    if (index >= macrosTaken.size()) macrosTaken.resize(std::max(index + 1, 2 * macrosTaken.size()), false);
-    macrosTaken[index] = true;
+    macrosTaken.insert(includes.file(number));
     return number;
   } catch (...) {
     reportStop();

@@ -151,6 +151,35 @@ TEST(AnalysisWorkers, AHeaderAnEarlierFileReadsIsThatFilesToMake) {
             alone);
 }
 
+TEST(AnalysisWorkers, HeadersWithoutAGuardBringTheirWordsAsOneThreadTakesThem) {
+  // A library that opens and closes its words around each of its headers:
+  // a header without a guard defines a word, another takes it out, and the
+  // sources include both again after the library's header. A later file
+  // analysed beside the first meets the first's analyses under the numbers
+  // they were made with (in the library header's include list) and under
+  // those they were taken in with.
+  Project project;
+  project.write("open.h", "#define DECLARE(name) struct name { int member; };\n");
+  project.write("close.h", "#undef DECLARE\n");
+  project.write("lib.h",
+                "#ifndef LIB_H\n#define LIB_H\n#include \"open.h\"\nDECLARE(Library)\n#include \"close.h\"\n#endif\n");
+  project.sources.clear();
+  for (int n = 0; n < 4; ++n) {
+    const std::string name = "u" + std::to_string(n) + ".cpp";
+    project.write(name, "#include \"lib.h\"\n#include \"open.h\"\nDECLARE(Own" + std::to_string(n) +
+                            ")\n#include \"close.h\"\nint after" + std::to_string(n) + ";\n");
+    project.sources.push_back(project.dir.win(name));
+  }
+  const std::string alone = project.pass(1, false);
+  EXPECT_NE(alone.find("Library"), std::string::npos) << alone;
+  // The later files start once the first is taken in, or beside it.
+  for (const int late : {0, 80}) {
+    EXPECT_EQ(project.pass(4, false, [&](const std::string& path) { return path == project.sources.front() ? 0 : late; }),
+              alone)
+        << "later files start after " << late << " ms";
+  }
+}
+
 TEST(AnalysisWorkers, AStopEndsTheWalkAndTheNextPassCompletesIt) {
   Project project;
   const std::string alone = project.pass(1, false);

@@ -12,6 +12,7 @@
 #include <list>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "frontend/include_registry.h"
@@ -117,7 +118,8 @@ class CPreprocessor {
   // An included file, preprocessed with the table of its includer.
   CPreprocessor(CIncludedFile& file, CAnalysisContext& context, CIncludeRegistry& includes,
                 std::set<std::string>& pragmaOnceFiles, MacroTable& macros,
-                std::vector<SOpenFile>& includeChain, CExpansionBudget& budget, std::vector<bool>& macrosTaken);
+                std::vector<SOpenFile>& includeChain, CExpansionBudget& budget,
+                std::unordered_set<const CSourceObject*>& macrosTaken);
 
   void resolveInclude(bool quoted, std::string name);
   // Where an #include of that form and name finds its header, as the
@@ -209,9 +211,13 @@ class CPreprocessor {
   // Shared by the passes over the project file and the headers it includes.
   CExpansionBudget ownBudget;
   CExpansionBudget& budget;
-  // Per registered header: its effect has reached the table in this pass.
-  std::vector<bool> ownMacrosTaken;
-  std::vector<bool>& macrosTaken;
+  // The header analyses whose effect has reached the table in this pass.
+  // An analysis counts by itself, not by its number: a file analysed beside
+  // others may meet one analysis under a number of the view it was made in
+  // and under the number it was taken in with, which a walk on one thread
+  // knows by the one number.
+  std::unordered_set<const CSourceObject*> ownMacrosTaken;
+  std::unordered_set<const CSourceObject*>& macrosTaken;
   CMacroExpander expander;
   // Between two stretches: the last code read, and whether it stands on a
   // directive's line.
