@@ -113,7 +113,10 @@ for count in $copies; do
   saved="$dir/copy$count/googletest/samples/sample1_unittest.cc"
   other="$dir/copy$count/googletest/samples/sample2.cc"
   "$bin/session_bench" --solution "$dir/Scale.vcproj" --file "$saved" --file "$other" --rounds "$rounds" > "$work/session"
-  /usr/bin/time -f "%e %U %S" -o "$work/ctags.time" ctags --languages=C++ --language-force=C++ --kinds-C++=+px \
+  # Ctags runs at the niceness of the engine's workers (below normal): on a
+  # busy machine both then get the same share of the cores, as on an idle
+  # one, where the niceness changes nothing.
+  /usr/bin/time -f "%e %U %S" -o "$work/ctags.time" nice -n 5 ctags --languages=C++ --language-force=C++ --kinds-C++=+px \
     --excmd=number -f "$work/tags" -L "$work/files"
   includes=()
   for n in $(seq 1 "$count"); do
