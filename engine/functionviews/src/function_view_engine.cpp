@@ -10,7 +10,7 @@
 #include "analysis/class_record.h"
 #include "host/engine_options.h"
 #include "functionviews/drawn_shapes.h"
-#include "host/plotra_api.h"
+#include "host/view_types.h"
 #include "navigator_bitmaps.h"
 #include "platform/engine_error.h"
 #include "platform/gdi.h"

@@ -37,8 +37,6 @@ std::string folderOfModule(const std::string& modulePath) {
 
 bool isZoomRatio(int value) { return value == 1 || value == 4 || value == 16; }
 
-bool isDrawingContentsKind(int value) { return elementFilterIndexOf(value) >= 0; }
-
 // The numbers that take only some values. A stored number outside its range
 // (a damaged store, one written by another program) is read as the default,
 // so that the engine always starts with a view, a run state and ratios it
@@ -50,7 +48,7 @@ struct SNumberRange {
 const SNumberRange kNumberRanges[] = {
     {"Include Directory", [](int value) { return value >= -1 && value < CEngineOptions::kIncludeListCount; }},
     {"Flow Sequence", isZoomRatio},
-    {"Drawing Contents", isDrawingContentsKind},
+    {"Drawing Contents", isElementFilterKind},
     {"RunState", [](int value) { return value >= RUN_STOPPED && value <= RUN_RUNNING; }},
     {"OpenDelay", [](int value) { return value >= 0 && value <= CEngineOptions::kMaxOpenDelay; }},
     {"Show Main Control", [](int value) { return value >= 0 && value <= 2; }},

@@ -10,7 +10,7 @@
 #include "host/engine_options.h"
 #include "host/font_set.h"
 #include "host/painter.h"
-#include "host/plotra_api.h"
+#include "host/view_types.h"
 #include "macroviews/macro_arranger.h"
 #include "macroviews/macro_theme.h"
 

@@ -108,6 +108,24 @@ constexpr bool matchesElementFilter(int filter, int kind) {
   }
 }
 
+// Whether a value names one of the element filter's items: a filter that
+// lets some kind pass (each item lets at least its own kind or its members
+// pass).
+constexpr bool isElementFilterKind(int filter) {
+  for (int kind = UNIT_UNKNOWN; kind <= UNIT_THROW; ++kind)
+    if (matchesElementFilter(filter, kind)) return true;
+  return false;
+}
+
+// The kind whose colours and font draw an element of the kind: the model's
+// groups of global variables and functions are drawn as a variable and a
+// function; every other kind as itself.
+constexpr int drawnKindOf(int kind) {
+  if (kind == UNIT_GLOBAL_VARIABLE) return UNIT_VARIABLE;
+  if (kind == UNIT_GLOBAL_FUNCTION) return UNIT_FUNCTION;
+  return kind;
+}
+
 // Whether the element filter keeps classes, structs or unions: such a filter
 // finds them in namespaces and after template heads too, so a namespace
 // passes it as the scope of what it holds.

@@ -32,7 +32,7 @@
 #include "functionviews/nsd_holder.h"
 #include "functionviews/nsd_style.h"
 #include "functionviews/statement_node.h"
-#include "host/plotra_api.h"
+#include "host/view_types.h"
 #include "host/view_engine.h"
 
 class CClassRecord;

@@ -1,6 +1,6 @@
 #include "host/font_set.h"
 
-#include "host/element_kinds.h"
+#include "frontend/unit_kind.h"
 
 CFontSet::CFontSet(const CFontSet& other)
     : defaultFont(other.defaultFont),

@@ -1,11 +1,12 @@
 // The element kinds the Macro views draw and filter, one row each: the
 // number the code model gives the kind, its entry in the theme files and the
-// settings dialogs, its item in the element filter, the kind whose colours
-// and font draw it, and the look the engine's built-in theme and the style
-// editor's defaults give it. The themes, the theme files, the settings
-// dialog, the style editor, the options and the connectors all read this
-// table: a new element kind is a row here, the grammar's action that decides
-// it and its painter.
+// settings dialogs, its item in the element filter, and the look the
+// engine's built-in theme and the style editor's defaults give it. The
+// themes, the theme files, the settings dialog, the style editor and the
+// connectors all read this table: a new element kind is a row here, the
+// grammar's action that decides it and its painter. What the filter lets
+// pass and which kind's colours and font draw a kind are the front end's
+// (frontend/unit_kind.h), below the views.
 #pragma once
 
 #include <algorithm>
@@ -27,7 +28,6 @@ struct SElementKind {
   int kind;                   // the UnitKind
   const char* entry;          // in the theme files and the settings dialogs; nullptr: none of its own
   const char* filterCaption;  // in the element filter; nullptr: not a filter item
-  int drawnAs;                // the kind whose colours and font it takes
   SKindLook builtIn;          // in the engine's built-in theme
   SKindLook editor;           // in the style editor's defaults
 };
@@ -35,31 +35,29 @@ struct SElementKind {
 // The filter items in the filter's order, the kinds with an entry in the
 // order the theme files write them.
 inline constexpr SElementKind kElementKinds[] = {
-    {UNIT_ALL, nullptr, "All", UNIT_ALL, {}, {}},
-    {UNIT_NAMESPACE, "Namespace", "Namespace", UNIT_NAMESPACE,
+    {UNIT_ALL, nullptr, "All", {}, {}},
+    {UNIT_NAMESPACE, "Namespace", "Namespace",
      {{0x000000, 0xDAF5F6, 0xDAF5F6}, "Arial", 10, true},
      {{0x000000, 0xDAF5F6, 0xB6FFE1}, "Arial", 10, true}},
-    {UNIT_CLASS_STRUCT_UNION, nullptr, "Class, Struct, Union", UNIT_CLASS_STRUCT_UNION, {}, {}},
-    {UNIT_CLASS, "Class", "Class", UNIT_CLASS,
+    {UNIT_CLASS_STRUCT_UNION, nullptr, "Class, Struct, Union", {}, {}},
+    {UNIT_CLASS, "Class", "Class",
      {{0x000000, 0x969696, 0x66FFCC}, "Arial", 10, true},
      {{0xCD0000, 0xE1C398, 0xFCE1B6}, "Arial", 10, true}},
-    {UNIT_STRUCT, "Struct", "Struct", UNIT_STRUCT,
+    {UNIT_STRUCT, "Struct", "Struct",
      {{0x000000, 0x969696, 0xFFD2D2}, "Arial", 10, true},
      {{0x000080, 0xC398DE, 0xE1B6FC}, "Arial", 10, true}},
-    {UNIT_UNION, "Union", "Union", UNIT_UNION,
+    {UNIT_UNION, "Union", "Union",
      {{0x000000, 0x969696, 0xFFFFFF}, "Arial", 10, true},
      {{0x000000, 0x969696, 0xFFE4FF}, "Arial", 10, true}},
-    // The model's groups of global variables and functions are drawn as a
-    // variable and a function.
-    {UNIT_GLOBAL_VARIABLE, nullptr, "Global Variable", UNIT_VARIABLE, {}, {}},
-    {UNIT_GLOBAL_FUNCTION, nullptr, "Global Function", UNIT_FUNCTION, {}, {}},
-    {UNIT_VARIABLE, "Variable", nullptr, UNIT_VARIABLE,
+    {UNIT_GLOBAL_VARIABLE, nullptr, "Global Variable", {}, {}},
+    {UNIT_GLOBAL_FUNCTION, nullptr, "Global Function", {}, {}},
+    {UNIT_VARIABLE, "Variable", nullptr,
      {{0x000000, 0xF3FAFF, 0xF3FAFF}, "Arial", 10, false},
      {{0x000000, 0xC0C0C0, 0xC8FAFF}, "Verdana", 8, false}},
-    {UNIT_FUNCTION, "Function", nullptr, UNIT_FUNCTION,
+    {UNIT_FUNCTION, "Function", nullptr,
      {{0x000000, 0xD2D2FF, 0xF8F0E8}, "Arial", 10, false},
      {{0x000000, 0xC0C0C0, 0xDDFFDD}, "Verdana", 8, false}},
-    {UNIT_ENUM, "Enum", nullptr, UNIT_ENUM,
+    {UNIT_ENUM, "Enum", nullptr,
      {{0x000000, 0xFFFFFF, 0xFFFFFF}, "Arial", 10, false},
      {{0x000000, 0xFFFFF0, 0xFFFFE0}, "Verdana", 8, false}},
 };
@@ -97,10 +95,13 @@ constexpr int elementFilterIndexOf(int kind) {
   return -1;
 }
 
-// The kind whose colours and font draw an element of the kind: a kind
-// without a row draws as itself.
-constexpr int drawnKindOf(int kind) {
-  for (const SElementKind& row : kElementKinds)
-    if (row.kind == kind) return row.drawnAs;
-  return kind;
-}
+// The filter's items are the kinds the front end's element filter tells
+// apart (isElementFilterKind), which the stored options check.
+static_assert(std::ranges::all_of(kElementFilter, [](const SElementKind* row) { return isElementFilterKind(row->kind); }),
+              "every filter item is a kind of the element filter");
+static_assert([] {
+  size_t kinds = 0;
+  for (int kind = UNIT_UNKNOWN; kind <= UNIT_THROW; ++kind)
+    if (isElementFilterKind(kind)) ++kinds;
+  return kinds == kElementFilterCount;
+}(), "every kind of the element filter is a filter item");

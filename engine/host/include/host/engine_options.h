@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "frontend/build_settings.h"
+#include "frontend/unit_kind.h"
 #include "host/compiler_words.h"
-#include "host/element_kinds.h"
-#include "host/plotra_api.h"
+#include "host/view_types.h"
 #include "host/predefined_word.h"
 #include "host/setting_lines.h"
 #include "platform/win32.h"
@@ -134,7 +134,7 @@ class CEngineOptions {
   // fresh installation starts with. Loading takes a stored flag only as 0 or
   // 1 and a stored number with a range only inside it ("Active Type" 0 to 6,
   // "RunState" 0 to 2, the two zoom ratios 1, 4 or 16, "Drawing Contents" the
-  // kind of an element filter item (kElementFilter), "OpenDelay" 0 to kMaxOpenDelay, "Show Main
+  // kind of an element filter item (isElementFilterKind), "OpenDelay" 0 to kMaxOpenDelay, "Show Main
   // Control" 0 to 2, "Include Directory" -1 to 3); anything else keeps the
   // default.
   std::atomic<bool> preprocessingSameNameFile{false};

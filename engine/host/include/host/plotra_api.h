@@ -8,6 +8,7 @@
 // at the next paint or by the pass's end.
 #pragma once
 
+#include "host/view_types.h"
 #include "platform/win32.h"
 
 // Caller-owned records that texts are copied into. A copy never writes past
@@ -18,21 +19,6 @@ struct StringData {
 struct SBuilderData {
   char text[65536];
 };
-
-// The view types (getActiveType, setActiveType) and the run states
-// (getCorvexaState). The numbers are part of the API: connectors of every
-// IDE and the stored options rely on them.
-enum ActiveType {
-  ACTIVE_FILE = 0,
-  MACRO_FILE = 1,
-  MACRO_PROJECT = 2,
-  FUNCTION_FLOW = 3,
-  FUNCTION_NSD = 4,
-  DODIR_IVAREZU = 5,
-  MACRO_RELATION = 6
-};
-constexpr int kActiveTypeCount = MACRO_RELATION + 1;
-enum RunState { RUN_STOPPED = 0, RUN_PAUSED = 1, RUN_RUNNING = 2 };
 
 // The exports, one line each in flat_api.def (in groups: IDE events, window
 // and painting, mouse and navigation, analysis state, run state and view

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "host/plotra_api.h"
+#include "host/view_types.h"
 
 struct SViewTypeName {
   ActiveType type;
