@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/plotra_api.h"
 #include "host/setting_lines.h"
 #include "host/view_names.h"
 #include "platform/paths.h"
