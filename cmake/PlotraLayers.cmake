@@ -1,10 +1,13 @@
 # Layers point down only: platform < engine < connectors, editor, tools and
-# the headless host. Once every folder has joined the build, configuring
-# fails if a target of the platform or the engine links or takes include
-# folders from a layer above it, or if an include line of theirs
-# reaches a header above; and every build checks the include lines again, so
-# that an include added since configuring fails the build as well. An order of
-# building alone (a test that loads every shipped module) is no dependency.
+# the headless host; inside the engine, each static library stands on those
+# below it (cmake/layer_includes.cmake names them). Once every folder has
+# joined the build, configuring fails if a target of the platform or the
+# engine links or takes include folders from a layer above it, if an engine
+# library links or takes the include folders of one it does not stand on, or
+# if an include line of theirs reaches a header it may not use; and every
+# build checks the include lines again, so that an include added since
+# configuring fails the build as well. An order of building alone (a test
+# that loads every shipped module) is no dependency.
 
 include(${CMAKE_CURRENT_LIST_DIR}/layer_includes.cmake)
 
@@ -63,6 +66,7 @@ function(plotra_check_layers)
   foreach(target IN LISTS targets)
     get_target_property(source_dir ${target} SOURCE_DIR)
     plotra_layer_of_place("${source_dir}" rank layer)
+    plotra_engine_library_of(TARGET ${target} library)
     if(rank EQUAL 0 OR rank GREATER_EQUAL 3)
       continue()
     endif()
@@ -78,9 +82,13 @@ function(plotra_check_layers)
     foreach(other IN LISTS used)
       get_target_property(other_dir ${other} SOURCE_DIR)
       plotra_layer_of_place("${other_dir}" other_rank other_layer)
+      plotra_engine_library_of(TARGET ${other} other_library)
+      plotra_engine_misuse("${library}" "${other_library}" misuse)
       if(other_rank GREATER rank)
         file(RELATIVE_PATH other_relative "${PROJECT_SOURCE_DIR}" "${other_dir}")
         list(APPEND errors "${layer} target ${target} links ${other} (${other_relative}), a target of ${other_layer}")
+      elseif(misuse)
+        list(APPEND errors "${target} links ${other}, ${misuse}")
       endif()
     endforeach()
 
@@ -96,8 +104,13 @@ function(plotra_check_layers)
         endif()
         get_filename_component(value "${value}" ABSOLUTE)
         plotra_layer_of_place("${value}" folder_rank folder_layer)
+        file(RELATIVE_PATH value_relative "${PROJECT_SOURCE_DIR}" "${value}")
+        plotra_engine_library_of("${value_relative}/" folder_library)
+        plotra_engine_misuse("${library}" "${folder_library}" misuse)
         if(folder_rank GREATER rank)
           list(APPEND errors "${layer} target ${target} takes headers from ${value}, a folder of ${folder_layer}")
+        elseif(misuse)
+          list(APPEND errors "${target} takes headers from ${value_relative}, a folder of ${misuse}")
         endif()
       endforeach()
     endforeach()
@@ -107,7 +120,7 @@ function(plotra_check_layers)
   list(APPEND errors ${include_errors})
   if(errors)
     list(JOIN errors "\n  " text)
-    message(FATAL_ERROR "Layers point down only (platform < engine < connectors, editor, tools, headless):\n  ${text}")
+    message(FATAL_ERROR "${PLOTRA_LAYERS_RULE}:\n  ${text}")
   endif()
 
   # Every build checks the include lines again before the platform builds.
