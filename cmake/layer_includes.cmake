@@ -42,12 +42,13 @@ endfunction()
 # tests, tools and helpers beside a library stand outside this order (they
 # may use any of the engine).
 set(PLOTRA_ENGINE_LIBRARIES
-  frontend setting_lines parser analysis host drawing view_engine builder macroviews functionviews app)
+  frontend setting_lines registry_key parser analysis host drawing view_engine builder macroviews functionviews app)
 set(plotra_engine_frontend engine/frontend plotra_frontend)
 set(plotra_engine_setting_lines engine/host/setting_lines plotra_setting_lines)
+set(plotra_engine_registry_key engine/host/registry plotra_registry_key frontend)
 set(plotra_engine_parser engine/parser plotra_parser frontend)
 set(plotra_engine_analysis engine/frontend/analysis plotra_analysis parser)
-set(plotra_engine_host engine/host plotra_host setting_lines analysis)
+set(plotra_engine_host engine/host plotra_host setting_lines registry_key analysis)
 set(plotra_engine_drawing engine/host/drawing plotra_host_drawing frontend)
 set(plotra_engine_view_engine engine/host/engine plotra_view_engine host drawing)
 set(plotra_engine_builder engine/host/builder plotra_host_builder host drawing)

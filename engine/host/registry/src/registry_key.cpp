@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/log_prefix.h"
+#include "frontend/log_prefix.h"
 #include "platform/engine_error.h"
 
 namespace {
