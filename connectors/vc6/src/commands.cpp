@@ -1,6 +1,6 @@
 #include "vc6/commands.h"
 
-#include "host/element_kinds.h"
+#include "frontend/element_kinds.h"
 #include "platform/product.h"
 #include "vc6/addin_tool_window.h"
 #include "vc6/application_events.h"

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "connectors/engine_path.h"
-#include "host/element_kinds.h"
+#include "frontend/element_kinds.h"
 #include "host/plotra_api.h"
 #include "host/view_names.h"
 #include "platform/com_error.h"

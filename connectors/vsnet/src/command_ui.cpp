@@ -3,7 +3,7 @@
 // subscription, and kept in step with the engine.
 #include <array>
 
-#include "host/element_kinds.h"
+#include "frontend/element_kinds.h"
 #include "host/plotra_api.h"
 #include "host/view_names.h"
 #include "platform/product.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "connectors/engine_path.h"
-#include "host/element_kinds.h"
+#include "frontend/element_kinds.h"
 #include "host/plotra_api.h"
 #include "host/view_names.h"
 #include "platform/envdte.h"

@@ -31,6 +31,13 @@ using model_test::findElement;
 
 using model_test::Model;
 
+// The model as the dump writes it.
+std::string modelText(const Model& model) {
+  std::ostringstream text;
+  writeModelText(*model.manager.root, text);
+  return text.str();
+}
+
 TEST(CodeModel, HeaderDeclarationAndSourceDefinitionMeetInOneElement) {
   Model model;
   CProjectFile& source = model.add("Z:\\p\\a.cpp", "\nvoid A::f() { }\n");
@@ -72,13 +79,33 @@ TEST(CodeModel, TheModelTextPlacesElementsAtTheirDefinitions) {
   CProjectFile& source = model.add("Z:\\p\\a.cpp", "\nvoid A::f() { }\n");
   model.include(source, "Z:\\p\\a.h", "class A;\nclass B;\nclass A {\npublic:\n  void f();\n  void g();\n};\n");
   model.build();
-  std::ostringstream text;
-  writeModelText(*model.manager.root, text);
-  EXPECT_EQ(text.str(),
+  EXPECT_EQ(modelText(model),
             "class\tA\t/p/a.h\t3\n"
             "function\tA::f\t/p/a.cpp\t2\n"
             "function\tA::g\t/p/a.h\t6\n"
             "class\tB\t/p/a.h\t2\n");
+}
+
+// Each kind of element has its name in the model text: a scope the analysis
+// never saw declared is a placeholder, and the model's own kinds (a
+// template head) add no element.
+TEST(CodeModel, TheModelTextNamesEachKindOfElement) {
+  Model model;
+  model.add("Z:\\k.cpp",
+            "namespace N {\nclass C { };\nstruct S { int m; };\nunion U { };\nenum E { ONE };\n}\n"
+            "template <class T> void t(T);\nint v;\nvoid P::g() { }\n");
+  model.build();
+  EXPECT_EQ(modelText(model),
+            "namespace\tN\t/k.cpp\t1\n"
+            "class\tN::C\t/k.cpp\t2\n"
+            "enum\tN::E\t/k.cpp\t5\n"
+            "struct\tN::S\t/k.cpp\t3\n"
+            "variable\tN::S::m\t/k.cpp\t3\n"
+            "union\tN::U\t/k.cpp\t4\n"
+            "placeholder\tP\t\t0\n"
+            "function\tP::g\t/k.cpp\t9\n"
+            "function\tt\t/k.cpp\t7\n"
+            "variable\tv\t/k.cpp\t8\n");
 }
 
 TEST(CodeModel, OverloadsAreElementsOfTheirOwn) {

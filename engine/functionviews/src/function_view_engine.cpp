@@ -8,6 +8,7 @@
 
 #include "analysis/analysis_manager.h"
 #include "analysis/class_record.h"
+#include "frontend/element_kinds.h"
 #include "host/engine_options.h"
 #include "functionviews/drawn_shapes.h"
 #include "host/view_types.h"
@@ -127,7 +128,7 @@ void forEachListedFunction(const CClassRecord& element, const Visit& visit) {
 std::string listedName(const CClassRecord& function) {
   std::string name = function.name.str();
   for (const CClassRecord* scope = function.parent; scope != nullptr && scope->parent != nullptr; scope = scope->parent) {
-    if (scope->kind != UNIT_CLASS && scope->kind != UNIT_STRUCT && scope->kind != UNIT_UNION) break;
+    if (!elementKind(scope->kind).classLike) break;
     name = scope->name.str() + "::" + name;
   }
   return name;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontend/console_line.h"
+#include "frontend/element_kinds.h"
 #include "host/registry_key.h"
 #include "platform/engine_error.h"
 #include "platform/gdi.h"

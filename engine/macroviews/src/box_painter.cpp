@@ -5,15 +5,12 @@
 #include <limits>
 
 #include "analysis/class_record.h"
+#include "frontend/element_kinds.h"
 #include "frontend/unit_kind.h"
 #include "host/font_set.h"
 #include "macroviews/macro_theme.h"
 
 namespace {
-
-bool isClassKind(int kind) { return kind == UNIT_CLASS || kind == UNIT_STRUCT || kind == UNIT_UNION; }
-
-bool isGroupKind(int kind) { return kind == UNIT_GLOBAL_VARIABLE || kind == UNIT_GLOBAL_FUNCTION; }
 
 COLORREF halved(COLORREF color) {
   return RGB(GetRValue(color) / 2, GetGValue(color) / 2, GetBValue(color) / 2);
@@ -72,7 +69,7 @@ void CBoxPainter::collect(SElementBox& box, const RECT& area, std::vector<SEleme
     return;
   out.push_back(&box);
   if (!box.unrolled) return;
-  const bool classBox = isClassKind(box.kind());
+  const bool classBox = elementKind(box.kind()).classLike;
   for (SElementBox& child : box.children) {
     if (classBox && child.kind() == UNIT_VARIABLE && !box.attributesUnrolled) continue;
     if (classBox && child.kind() == UNIT_FUNCTION && !box.methodsUnrolled) continue;
@@ -143,7 +140,7 @@ void CBoxPainter::paintTitle(const SElementBox& box, bool functionMarker) {
   int y = box.y + inset_ + 1;
   if (!box.children.empty()) x += box.sections().titleMarkerSize;
   if (functionMarker) x += box.titleHeight;
-  if (isGroupKind(element.kind)) {
+  if (isGroupBoxKind(element.kind)) {
     x += 1;
     y += 2;
   }

@@ -1,6 +1,7 @@
 #include "macroviews/element_measurer.h"
 
 #include "analysis/class_record.h"
+#include "frontend/element_kinds.h"
 #include "frontend/unit_kind.h"
 #include "host/font_set.h"
 #include "macroviews/macro_theme.h"
@@ -62,7 +63,7 @@ void CElementMeasurer::measureBox(SElementBox& box) {
   if (group == UNIT_FUNCTION && theme_.ContentType == MARK_SYMBOL) box.titleWidth += box.titleHeight;
   box.width = box.titleWidth;
   box.unrolledHeight = box.titleHeight;
-  if (box.kind() == UNIT_GLOBAL_VARIABLE || box.kind() == UNIT_GLOBAL_FUNCTION) {
+  if (isGroupBoxKind(box.kind())) {
     box.titleWidth += 2;
     box.titleHeight += 4;
   }

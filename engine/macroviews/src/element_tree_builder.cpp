@@ -4,40 +4,34 @@
 #include <utility>
 
 #include "analysis/class_record.h"
+#include "frontend/element_kinds.h"
 #include "frontend/unit_kind.h"
 #include "host/static_objects.h"
 
 namespace {
 
-bool isClassLike(int kind) {
-  return kind == UNIT_CLASS || kind == UNIT_STRUCT || kind == UNIT_UNION || kind == UNIT_PLACEHOLDER_SCOPE;
-}
-
-
 // Splits a built tree into the boxes of the first panel and those of the
-// second in one walk, moving each box to the side it belongs to. A class box
-// goes whole to the side classFirst names for its members; the global
-// variables go to the second; the global functions are shared out one by
-// one, the group box going to each side that gets some; a namespace's
-// boxes are split the same way, the namespace shown on each side that gets
-// some; any other box shows on both.
+// second in one walk, moving each box to the side its kind's row names
+// (frontend/element_kinds.h). A class box goes whole to the side classFirst
+// names for its members; the global variables go to the second; the global
+// functions are shared out one by one, the group box going to each side that
+// gets some; a namespace's boxes are split the same way, the namespace shown
+// on each side that gets some; any other box shows on both.
 template <class ClassFirst, class FunctionFirst>
 void splitTree(ElementTree&& whole, ElementTree& first, ElementTree& second, const ClassFirst& classFirst,
                const FunctionFirst& functionFirst) {
   for (SElementBox& box : whole) {
-    switch (box.kind()) {
-      case UNIT_CLASS:
-      case UNIT_STRUCT:
-      case UNIT_UNION:
-      case UNIT_PLACEHOLDER_SCOPE:
+    const EPanelSide side = elementKind(box.kind()).panel;
+    switch (side) {
+      case EPanelSide::kByMembers:
         (classFirst(box.children) ? first : second).push_back(std::move(box));
         break;
-      case UNIT_GLOBAL_VARIABLE:
+      case EPanelSide::kSecond:
         second.push_back(std::move(box));
         break;
-      case UNIT_NAMESPACE:
-      case UNIT_GLOBAL_FUNCTION: {
-        const bool functions = box.kind() == UNIT_GLOBAL_FUNCTION;
+      case EPanelSide::kSplitScope:
+      case EPanelSide::kSplitMembers: {
+        const bool functions = side == EPanelSide::kSplitMembers;
         ElementTree children = std::move(box.children);
         SElementBox firstBox = box;
         SElementBox& secondBox = box;
@@ -63,7 +57,7 @@ void splitTree(ElementTree&& whole, ElementTree& first, ElementTree& second, con
         if (!secondBox.children.empty()) second.push_back(std::move(secondBox));
         break;
       }
-      default:
+      case EPanelSide::kBoth:
         first.push_back(box);
         second.push_back(std::move(box));
         break;
@@ -79,7 +73,7 @@ bool CElementTreeBuilder::matchesFilter(const CClassRecord& element) const {
 
 void CElementTreeBuilder::buildTree(const CClassRecord* element, ElementTree& out, bool filterTop) {
   if (element == nullptr || element->children == nullptr || element->children->empty()) return;
-  const bool grouped = !isClassLike(element->kind);
+  const bool grouped = elementKind(element->kind).groupsMembers;
   SElementBox variables(&globalVariablesElement(), defaultRoll_);
   SElementBox functions(&globalFunctionsElement(), defaultRoll_);
   // A class filter looks into namespaces: one shows with the boxes that
@@ -91,9 +85,9 @@ void CElementTreeBuilder::buildTree(const CClassRecord* element, ElementTree& ou
   // Where a child's box goes: into out, or under one of the group boxes.
   ElementTree* const lists[] = {&out, &variables.children, &functions.children};
   const auto listOf = [&](const CClassRecord& child) {
-    const int group = unitKindGroup(child.kind);
-    if (grouped && (group == UNIT_VARIABLE || child.kind == UNIT_ENUM)) return 1;
-    if (grouped && group == UNIT_FUNCTION) return 2;
+    const int group = grouped ? elementKind(child.kind).group : 0;
+    if (group != 0 && group == variables.kind()) return 1;
+    if (group != 0 && group == functions.kind()) return 2;
     return 0;
   };
   // Each list sized once for the boxes it may get: doubling a list of a

@@ -6,23 +6,11 @@
 #include <vector>
 
 #include "analysis/class_record.h"
+#include "frontend/element_kinds.h"
 #include "frontend/source_unit.h"
 #include "frontend/unit_kind.h"
 #include "host/engine_options.h"
 #include "macroviews/macro_theme.h"
-
-namespace {
-
-bool isClassKind(int kind) { return kind == UNIT_CLASS || kind == UNIT_STRUCT || kind == UNIT_UNION; }
-
-// Kinds that a member column keeps together without a separator.
-int foldedKind(int kind) {
-  if (kind == UNIT_STRUCT || kind == UNIT_UNION) return UNIT_CLASS;
-  if (kind == UNIT_MULTIPLE_VARIABLE) return UNIT_VARIABLE;
-  return kind;
-}
-
-}  // namespace
 
 SArrangeSettings arrangeSettings(const CEngineOptions& options, const CMacroTheme& theme) {
   SArrangeSettings settings;
@@ -147,7 +135,7 @@ void CMacroArranger::fitBox(SElementBox& box, SIZE content) const {
 
 SIZE CMacroArranger::measureContent(SElementBox& box, int depth) {
   const int saved = insideClass_;
-  insideClass_ = isClassKind(box.kind()) ? 1 : 0;
+  insideClass_ = elementKind(box.kind()).classLike ? 1 : 0;
   SIZE size;
   if (insideClass_) {
     size = layoutMembers(box, box.children, depth + 1);
@@ -246,7 +234,7 @@ SIZE CMacroArranger::layoutMembers(SElementBox& parent, ElementTree& children, i
     bool sameKind = false;
     if (j > 0) {
       SElementBox& previous = children[j - 1];
-      sameKind = foldedKind(previous.kind()) == foldedKind(child.kind());
+      sameKind = foldedKindOf(previous.kind()) == foldedKindOf(child.kind());
       if (!sameKind) {
         sections.separators.push_back(y + previous.currentHeight() + g / 2 + 1);
         y += 2 + inset_;

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <utility>
 
-#include "host/element_kinds.h"
+#include "frontend/element_kinds.h"
 #include "host/font_set.h"
 
 SColorSet& CMacroTheme::getColor(int kind) {
@@ -36,7 +36,7 @@ void setMacroThemeDefaults(const SMacroThemeDefaults& defaults, CMacroTheme& the
   fonts.defaultFont.create("Arial", 10, false);
   for (const SElementKind* row : kThemeEntries) {
     const SKindLook& look = row->*defaults.look;
-    theme.setColor(row->kind, look.colors);
+    theme.setColor(row->kind, {look.text, look.border, look.background});
     CFontSpec font;
     font.create(look.face, look.points, look.bold);
     fonts.setFont(row->kind, font);

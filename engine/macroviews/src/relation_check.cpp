@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "analysis/class_record.h"
+#include "frontend/element_kinds.h"
 #include "frontend/source_unit.h"
 #include "frontend/unit_kind.h"
 #include "macroviews/relation_graph.h"
@@ -193,7 +194,7 @@ std::vector<std::string> checkReferenceTargets(const CMacroRelationGraph& graph)
   while (!pending.empty()) {
     const CClassRecord* element = pending.back();
     pending.pop_back();
-    if (element->kind == UNIT_CLASS || element->kind == UNIT_STRUCT || element->kind == UNIT_UNION)
+    if (elementKind(element->kind).classLike)
       classes.emplace_back(element, pathOf(element));
     if (element->children)
       for (const auto& child : *element->children) pending.push_back(child.get());

@@ -9,7 +9,7 @@
 
 #include "connectors/connector_engine.h"
 #include "connectors/diagram_tool_window.h"
-#include "host/element_kinds.h"
+#include "frontend/element_kinds.h"
 #include "host/plotra_api.h"
 #include "platform/com_control.h"
 #include "platform/com_dispatch.h"

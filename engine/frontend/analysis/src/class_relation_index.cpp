@@ -9,6 +9,7 @@
 
 #include "analysis/class_record.h"
 #include "analysis/tree_builder.h"
+#include "frontend/element_kinds.h"
 #include "frontend/source_unit.h"
 #include "frontend/token_type.h"
 #include "frontend/unit_kind.h"
@@ -17,8 +18,6 @@
 #include "parser/unit_presentation.h"
 
 namespace {
-
-bool isClassKind(int kind) { return kind == UNIT_CLASS || kind == UNIT_STRUCT || kind == UNIT_UNION; }
 
 // A type read from a declaration's recorded tokens: its name as written
 // with its scopes (template arguments left out), where the arguments of its
@@ -254,7 +253,7 @@ void CClassRelationIndex::collect(CClassRecord& element, bool inClass, std::vect
   for (const auto& child : *element.children) {
     if (child->kind == UNIT_NAMESPACE && !inClass) collect(*child, false, members);
     else if (child->kind == UNIT_PLACEHOLDER_SCOPE) collect(*child, inClass, members);
-    else if (isClassKind(child->kind)) collect(*child, true, members);
+    else if (elementKind(child->kind).classLike) collect(*child, true, members);
     else if (child->kind == UNIT_VARIABLE && inClass) members.push_back(child.get());
   }
 }
@@ -331,7 +330,7 @@ const CClassRecord* CTypeNameResolver::classOfType(const CClassRecord& scope, co
 
 const CClassRecord* CTypeNameResolver::classFor(const CClassRecord* found, bool& pointer, int depth) {
   if (found == nullptr) return nullptr;
-  if (isClassKind(found->kind)) return found;
+  if (elementKind(found->kind).classLike) return found;
   if (found->kind != UNIT_VARIABLE || found->parent == nullptr || depth >= kMostAliases) return nullptr;
   const CSourceUnit* unit = found->firstUnit();
   if (unit == nullptr) return nullptr;
@@ -371,10 +370,6 @@ std::vector<std::string_view> nameParts(std::string_view name, bool& global) {
     name.remove_prefix(at + 2);
   }
   return parts;
-}
-
-bool namesAType(int kind) {
-  return isClassKind(kind) || kind == UNIT_NAMESPACE || kind == UNIT_PLACEHOLDER_SCOPE || kind == UNIT_ENUM;
 }
 
 }  // namespace
@@ -440,7 +435,7 @@ const CClassRecord* CTypeNameResolver::searchIn(const CClassRecord& scope, std::
   ++searches_;
   if (scope.children != nullptr) {
     const auto found = scope.children->find(SElementKey{name, {}});
-    if (found != scope.children->end() && (namesAType((*found)->kind) || isAlias(**found))) return found->get();
+    if (found != scope.children->end() && (elementKind((*found)->kind).scope || isAlias(**found))) return found->get();
   }
   const SScopeUsings& usings = usingsOf(scope);
   if (usings.filling) partial_ = true;

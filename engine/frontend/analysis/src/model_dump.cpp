@@ -3,23 +3,11 @@
 #include <string>
 
 #include "analysis/class_record.h"
+#include "frontend/element_kinds.h"
 #include "frontend/source_unit.h"
-#include "frontend/unit_kind.h"
 #include "platform/paths.h"
 
-const char* modelKindName(int kind) {
-  switch (kind) {
-    case UNIT_CLASS: return "class";
-    case UNIT_STRUCT: return "struct";
-    case UNIT_UNION: return "union";
-    case UNIT_ENUM: return "enum";
-    case UNIT_NAMESPACE: return "namespace";
-    case UNIT_VARIABLE: return "variable";
-    case UNIT_FUNCTION: return "function";
-    case UNIT_PLACEHOLDER_SCOPE: return "placeholder";
-    default: return "other";
-  }
-}
+const char* modelKindName(int kind) { return elementKind(kind).dumpName; }
 
 namespace {
 

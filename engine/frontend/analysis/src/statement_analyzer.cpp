@@ -7,6 +7,7 @@
 #include "analysis/statement_classifier.h"
 #include "analysis/unknown_macros.h"
 #include "frontend/analysis_context.h"
+#include "frontend/element_kinds.h"
 #include "frontend/source_object.h"
 #include "frontend/source_unit.h"
 #include "frontend/statement_kinds.h"
@@ -247,24 +248,7 @@ void CStatementAnalyzer::joinOldStyleDefinitions(UnitList& units) {
 
 int CStatementAnalyzer::childContext(const CSourceUnit& unit) {
   if (const SStatementKind* statement = findStatementKind(unit.kind)) return statement->childContext;
-  switch (unit.kind) {
-    case UNIT_JUST_BRACE:
-    case UNIT_FUNCTION:
-      return STATEMENT;
-    case UNIT_CLASS:
-      return INCLASS;
-    case UNIT_STRUCT:
-    case UNIT_UNION:
-      return INSTRUCT;
-    case UNIT_ENUM:
-      return INENUM;
-    case UNIT_NAMESPACE:
-    case UNIT_TEMPLATE:
-    case UNIT_EXTERN:  // extern "C" { ... } holds file-scope declarations
-      return DECLARATION;
-    default:
-      return NOPARSING;
-  }
+  return elementKind(unit.kind).childContext;
 }
 
 bool CStatementAnalyzer::parseUnit(CSourceUnit& unit, int contextToken, const std::vector<int>* leftOut) {

@@ -7,6 +7,7 @@
 #include "analysis/class_relation_index.h"
 #include "analysis/statement_analyzer.h"
 #include "frontend/analysis_context.h"
+#include "frontend/element_kinds.h"
 #include "frontend/include_registry.h"
 #include "frontend/source_object.h"
 #include "frontend/source_unit.h"
@@ -46,10 +47,6 @@ std::string_view writtenName(const CSourceUnit& unit) {
   if (const auto* head = unit.detailAs<SClassHead>()) return head->name.name.view();
   if (const std::string* text = unit.detailText()) return *text;
   return {};
-}
-
-bool isScopeKind(int kind) {
-  return kind == UNIT_CLASS || kind == UNIT_STRUCT || kind == UNIT_UNION || kind == UNIT_NAMESPACE || kind == UNIT_ENUM;
 }
 
 // typedef struct { ... } Point; names the struct Point: the text key of
@@ -223,7 +220,7 @@ void CTreeBuilder::noteUnits(CTokenNotes& notes, const UnitList& top, size_t fro
         if (names.alias && names.pointer) notes.add(&unit, kAliasPointerNote, names.typeName);
       }
       const CSourceUnit* next = i + 1 < last ? &units[i + 1] : after;
-      if (isScopeKind(unit.kind) && next != nullptr && writtenName(unit).empty())
+      if (elementKind(unit.kind).nameless != nullptr && next != nullptr && writtenName(unit).empty())
         notes.add(&unit, kTypedefNameNote, typedefNameKey(unit, *next));
       if (!unit.children.empty()) pending.push_back(&unit.children);
     }
@@ -347,11 +344,8 @@ void CTreeBuilder::walk(UnitList& units, ClassRecordSet& scope, int contextToken
 ClassRecordSet& CTreeBuilder::add(CSourceUnit& unit, CSourceUnit* successor, ClassRecordSet& scope) {
   kind_ = unit.kind;
   signature_.clear();
-  switch (unit.kind) {
-    case UNIT_CLASS:
-    case UNIT_STRUCT:
-    case UNIT_UNION:
-    case UNIT_NAMESPACE: {
+  switch (elementKind(unit.kind).model) {
+    case EModelEntry::kScope: {
       if (!nameScope(unit, successor)) return scope;
       // class A::B { ... } defined outside A is A's nested class.
       const auto* head = unit.detailAs<SClassHead>();
@@ -359,22 +353,23 @@ ClassRecordSet& CTreeBuilder::add(CSourceUnit& unit, CSourceUnit* successor, Cla
       if (owner == nullptr) return scope;
       return enter(*owner, unit, true);
     }
-    case UNIT_ENUM:
+    case EModelEntry::kNamed:
       if (nameScope(unit, successor)) enter(scope, unit, false);
       return scope;
-    case UNIT_TEMPLATE:
+    case EModelEntry::kTemplateHead:
       // The declaration after the head is the unit's child; it takes the flag.
       pendingTemplate_ = true;
       return scope;
-    case UNIT_VARIABLE:
+    case EModelEntry::kVariables:
       if (const auto* declaration = unit.detailAs<SDeclaration>()) addVariables(unit, *declaration, scope);
       return scope;
-    case UNIT_FUNCTION:
+    case EModelEntry::kFunction:
       addFunction(unit, scope);
       return scope;
-    default:
+    case EModelEntry::kNone:
       return scope;
   }
+  return scope;
 }
 
 bool CTreeBuilder::nameScope(CSourceUnit& unit, CSourceUnit* successor) {
@@ -389,13 +384,9 @@ bool CTreeBuilder::nameScope(CSourceUnit& unit, CSourceUnit* successor) {
   }
   if (name.empty()) {
     if (!shared_->namelessSeen.emplace(file_.path, unit.firstToken).second) return false;
-    switch (unit.kind) {
-      case UNIT_CLASS: name = "Nameless Class" + intToString(++shared_->nameless.classes); break;
-      case UNIT_STRUCT: name = "Nameless Struct" + intToString(++shared_->nameless.structs); break;
-      case UNIT_UNION: name = "Nameless Union" + intToString(++shared_->nameless.unions); break;
-      case UNIT_NAMESPACE: name = "Nameless Namespace" + intToString(++shared_->nameless.namespaces); break;
-      default: name = "Nameless Enum" + intToString(++shared_->nameless.enums); break;
-    }
+    // Numbered by kind, in the order the walk meets them.
+    const SElementKind& kind = elementKind(unit.kind);
+    name = kind.nameless + intToString(++shared_->nameless.of(kind));
   }
   name_ = std::move(name);
   return true;
@@ -477,7 +468,7 @@ ClassRecordSet& CTreeBuilder::enter(ClassRecordSet& scope, const CSourceUnit& un
   // typedef struct Node Node; struct Node { ... }: the element is the struct,
   // whichever of the two comes first.
   if ((element.kind == UNIT_VARIABLE || element.kind == UNIT_MULTIPLE_VARIABLE) &&
-      (kind_ == UNIT_CLASS || kind_ == UNIT_STRUCT || kind_ == UNIT_UNION || kind_ == UNIT_ENUM))
+      elementKind(kind_).type)
     element.kind = kind_;
   element.isTemplate = pendingTemplate_;
   pendingTemplate_ = false;

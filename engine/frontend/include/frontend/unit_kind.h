@@ -1,5 +1,6 @@
 // The one enumeration of source-unit kinds, code-model element kinds and the
-// views' element filter, and the access levels of class members.
+// views' element filter, and the access levels of class members. What each
+// element kind is to the model and the views is in frontend/element_kinds.h.
 #pragma once
 
 enum UnitKind : int {
@@ -82,53 +83,4 @@ constexpr int unitKindGroup(int kind) {
   if (kind >= UNIT_PREPROCESSING && kind <= UNIT_PP_NULL) return UNIT_PREPROCESSING;
   if ((kind >= UNIT_IF && kind <= UNIT_PROTECTED) || kind == UNIT_THROW) return UNIT_EXPRESSION_STATEMENT;
   return kind;
-}
-
-// Whether an element of the kind passes the element filter of the views
-// (the "Drawing Contents" kind): 3 lets everything pass; 4, 5, 6 and 8 their
-// own kind; 57 variables and enums; 58 functions; 60 classes, structs and
-// unions; any other filter nothing.
-constexpr bool matchesElementFilter(int filter, int kind) {
-  switch (filter) {
-    case UNIT_ALL:
-      return true;
-    case UNIT_CLASS:
-    case UNIT_STRUCT:
-    case UNIT_UNION:
-    case UNIT_NAMESPACE:
-      return kind == filter;
-    case UNIT_GLOBAL_VARIABLE:
-      return kind == UNIT_ENUM || kind == UNIT_MULTIPLE_VARIABLE || kind == UNIT_VARIABLE;
-    case UNIT_GLOBAL_FUNCTION:
-      return kind == UNIT_FUNCTION;
-    case UNIT_CLASS_STRUCT_UNION:
-      return kind == UNIT_CLASS || kind == UNIT_STRUCT || kind == UNIT_UNION;
-    default:
-      return false;
-  }
-}
-
-// Whether a value names one of the element filter's items: a filter that
-// lets some kind pass (each item lets at least its own kind or its members
-// pass).
-constexpr bool isElementFilterKind(int filter) {
-  for (int kind = UNIT_UNKNOWN; kind <= UNIT_THROW; ++kind)
-    if (matchesElementFilter(filter, kind)) return true;
-  return false;
-}
-
-// The kind whose colours and font draw an element of the kind: the model's
-// groups of global variables and functions are drawn as a variable and a
-// function; every other kind as itself.
-constexpr int drawnKindOf(int kind) {
-  if (kind == UNIT_GLOBAL_VARIABLE) return UNIT_VARIABLE;
-  if (kind == UNIT_GLOBAL_FUNCTION) return UNIT_FUNCTION;
-  return kind;
-}
-
-// Whether the element filter keeps classes, structs or unions: such a filter
-// finds them in namespaces and after template heads too, so a namespace
-// passes it as the scope of what it holds.
-constexpr bool filterLooksIntoScopes(int filter) {
-  return filter == UNIT_CLASS || filter == UNIT_STRUCT || filter == UNIT_UNION || filter == UNIT_CLASS_STRUCT_UNION;
 }

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "frontend/element_kinds.h"
 #include "host/active_view_engine.h"
 #include "host/cpp_source_file.h"
 #include "host/dialog_predefined_word.h"

@@ -1,6 +1,6 @@
 #include "host/font_set.h"
 
-#include "frontend/unit_kind.h"
+#include "frontend/element_kinds.h"
 
 CFontSet::CFontSet(const CFontSet& other)
     : defaultFont(other.defaultFont),

@@ -1,7 +1,7 @@
 #include "host/active_view_bar.h"
 
+#include "frontend/element_kinds.h"
 #include "host/drawing_resources.h"
-#include "host/element_kinds.h"
 
 namespace {
 

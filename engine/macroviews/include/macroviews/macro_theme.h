@@ -6,8 +6,8 @@
 
 #include <map>
 
+#include "frontend/element_kinds.h"
 #include "host/color_set.h"
-#include "host/element_kinds.h"
 
 class CFontSet;
 
@@ -22,7 +22,7 @@ class CMacroTheme {
   CMacroTheme& operator=(const CMacroTheme&) = default;
 
   // The colours of an element kind: the entry of the kind it is drawn as
-  // (a global function's is the function's, see host/element_kinds.h); a
+  // (a global function's is the function's, see frontend/element_kinds.h); a
   // kind without an entry reads, and writes, DefaultColor.
   SColorSet& getColor(int kind);
   // Inserts or replaces the entry of exactly this kind.

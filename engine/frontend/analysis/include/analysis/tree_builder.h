@@ -10,6 +10,7 @@
 // int A::count, class A::B) finds or makes those scopes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "analysis/class_record.h"
+#include "frontend/element_kinds.h"
 #include "frontend/unit_memory.h"
 
 class CIncludeRegistry;
@@ -27,11 +29,9 @@ class CRecordScopes;
 
 // How many nameless scopes of each kind a rebuild has numbered.
 struct SNamelessCounts {
-  int classes = 0;
-  int structs = 0;
-  int unions = 0;
-  int namespaces = 0;
-  int enums = 0;
+  // The nameless elements of a kind numbered so far (a row of kElementKinds).
+  int& of(const SElementKind& kind) { return counts[static_cast<size_t>(&kind - kElementKinds)]; }
+  std::array<int, std::size(kElementKinds)> counts{};
 };
 
 // What the builders of one model rebuild share.

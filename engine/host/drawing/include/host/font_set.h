@@ -18,7 +18,7 @@ class CFontSet {
   HDC dc() const { return dc_; }
 
   // The font of an element kind: the font of the kind it is drawn as (a
-  // global function's is the function's, see frontend/unit_kind.h); a kind
+  // global function's is the function's, see frontend/element_kinds.h); a kind
   // without a font of its own gets the default font. Owners fill fonts through the result.
   CFontSpec& fontFor(int kind);
   // Inserts or replaces the font of a kind.
