@@ -14,14 +14,17 @@ const platform::DialogTemplate& CDialogMacroVisual::dialogTemplate() {
     const DWORD list = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
     const DWORD colors = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP;
     platform::DialogTemplate t;
+    // The element rows, 18 units apart, set the height of their box and of
+    // the page.
+    const int featureBottom = 114 + 18 * D::kRowCount + 2;
     t.style = WS_CHILD | DS_CONTROL;
     t.cx = 603;
-    t.cy = 266;
+    t.cy = featureBottom + 6;
     auto add = [&t](int id, const char* kind, const char* text, DWORD style, int x, int y, int cx, int cy) {
       t.items.push_back({id, kind, text, style, x, y, cx, cy});
     };
     auto label = [&add](const char* text, int x, int y, int cx) { add(-1, "STATIC", text, SS_LEFT, x, y, cx, 8); };
-    add(-1, "BUTTON", "Preview", BS_GROUPBOX, 7, 4, 150, 256);
+    add(-1, "BUTTON", "Preview", BS_GROUPBOX, 7, 4, 150, featureBottom - 4);
 
     add(-1, "BUTTON", "Global Fearure", BS_GROUPBOX, 164, 4, 332, 84);
     label("Shading ", 170, 20, 40);
@@ -50,7 +53,7 @@ const platform::DialogTemplate& CDialogMacroVisual::dialogTemplate() {
     add(D::IDC_SAVE_AS, "BUTTON", "&Save As...", BS_PUSHBUTTON | WS_TABSTOP, 505, 67, 40, 14);
     add(D::IDC_REMOVE, "BUTTON", "&Remove", BS_PUSHBUTTON | WS_TABSTOP, 550, 67, 40, 14);
 
-    add(-1, "BUTTON", "Element Feature", BS_GROUPBOX, 164, 92, 432, 168);
+    add(-1, "BUTTON", "Element Feature", BS_GROUPBOX, 164, 92, 432, featureBottom - 92);
     const char* const headers[] = {"Type", "Font Name", "Bold", "Font Size", "Font Color", "Border Color",
                                    "Background Color"};
     // Each column title ends before the next one begins.

@@ -23,18 +23,44 @@ const char* const kMarkingLabels[4] = {"Function With Content", "public Method(F
 const char* const kGroupings[] = {"None", "Grouping", "Border Grouping"};
 const char* const kMarkTypes[] = {"Nothing", "Font", "Border", "Background", "Symbol"};
 
+// Each element row's controls: font name, bold, font size, font colour,
+// border colour and background colour; a row for each theme entry in the
+// entries' order, then the "Unknown" row. A new entry needs its row here.
+constexpr int kRowControls[][6] = {
+    {1068, 1076, 1069, 1070, 1078, 1071}, {1072, 1077, 1073, 1074, 1110, 1075}, {1080, 1079, 1081, 1082, 1111, 1083},
+    {1084, 1092, 1085, 1086, 1112, 1087}, {1088, 1093, 1089, 1090, 1113, 1091}, {1096, 1095, 1097, 1098, 1114, 1099},
+    {1100, 1108, 1101, 1102, 1115, 1103}, {1104, 1109, 1105, 1106, 1116, 1107}};
+static_assert(std::size(kRowControls) == CDialogMacroSetting::kRowCount,
+              "a row of control ids for each theme entry and for Unknown");
+
+// Whether every row's ids are numbers of their own, apart from each other
+// and from the dialog's other controls.
+constexpr bool rowIdsStandApart() {
+  using D = CDialogMacroSetting;
+  const int others[] = {D::IDC_SHADING,       D::IDC_UNIT_SPACE,      D::IDC_GROUPING,    D::IDC_BACKGROUND,
+                        D::IDC_CONTENT_TYPE,  D::IDC_CONTENT_COLOR,   D::IDC_PUBLIC_TYPE, D::IDC_PUBLIC_COLOR,
+                        D::IDC_PROTECTED_TYPE, D::IDC_PROTECTED_COLOR, D::IDC_PRIVATE_TYPE, D::IDC_PRIVATE_COLOR,
+                        D::IDC_THEME,         D::IDC_SAVE_AS,         D::IDC_REMOVE,      D::IDC_PREVIEW,
+                        IDOK,                 IDCANCEL};
+  const auto id = [](size_t n) { return kRowControls[n / 6][n % 6]; };
+  const size_t count = std::size(kRowControls) * 6;
+  for (size_t a = 0; a < count; ++a) {
+    if (id(a) <= 0) return false;
+    for (size_t b = 0; b < a; ++b)
+      if (id(a) == id(b)) return false;
+    for (int other : others)
+      if (id(a) == other) return false;
+  }
+  return true;
+}
+static_assert(rowIdsStandApart(), "each element row's controls have ids of their own");
+
 }  // namespace
 
 const std::array<CDialogMacroSetting::SRow, CDialogMacroSetting::kRowCount> CDialogMacroSetting::kRows = [] {
-  // Each row's controls: font name, bold, font size, font colour, border
-  // colour and background colour.
-  constexpr int kControls[kRowCount][6] = {
-      {1068, 1076, 1069, 1070, 1078, 1071}, {1072, 1077, 1073, 1074, 1110, 1075}, {1080, 1079, 1081, 1082, 1111, 1083},
-      {1084, 1092, 1085, 1086, 1112, 1087}, {1088, 1093, 1089, 1090, 1113, 1091}, {1096, 1095, 1097, 1098, 1114, 1099},
-      {1100, 1108, 1101, 1102, 1115, 1103}, {1104, 1109, 1105, 1106, 1116, 1107}};
   std::array<SRow, kRowCount> rows{};
   for (int r = 0; r < kRowCount; ++r) {
-    const int* ids = kControls[r];
+    const int* ids = kRowControls[r];
     const bool unknown = r == kRowCount - 1;
     const SElementKind* entry = unknown ? nullptr : kThemeEntries[static_cast<size_t>(r)];
     rows[static_cast<size_t>(r)] = {unknown ? "Unknown" : entry->entry, unknown ? -1 : entry->kind, ids[0], ids[1],
@@ -53,13 +79,17 @@ const platform::DialogTemplate& CDialogMacroSetting::dialogTemplate() {
     t.fontName = "MS Shell Dlg";
     t.pointSize = 8;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    // The element rows, 15 units apart, set the height of their box; the
+    // global features and the dialog's foot sit below it.
+    const int featureBottom = 25 + 15 * kRowCount + 2;
+    const int global = featureBottom + 4;
     t.cx = 596;
-    t.cy = 257;
+    t.cy = global + 106;
     auto add = [&t](int id, const char* kind, const char* text, DWORD style, int x, int y, int cx, int cy) {
       t.items.push_back({id, kind, text, style, x, y, cx, cy});
     };
-    add(-1, "BUTTON", "Preview", BS_GROUPBOX, 7, 4, 150, 249);
-    add(-1, "BUTTON", "Element Feature", BS_GROUPBOX, 164, 4, 366, 143);
+    add(-1, "BUTTON", "Preview", BS_GROUPBOX, 7, 4, 150, t.cy - 8);
+    add(-1, "BUTTON", "Element Feature", BS_GROUPBOX, 164, 4, 366, featureBottom - 4);
     const char* headers[] = {"Type", "Font Name", "Bold", "Font Size", "Font Color", "Border Color", "Background Color"};
     // Each column title ends before the next one begins.
     const int headerX[] = {170, 212, 281, 300, 336, 400, 464, 526};
@@ -77,23 +107,23 @@ const platform::DialogTemplate& CDialogMacroSetting::dialogTemplate() {
     }
     add(IDOK, "BUTTON", "&OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 542, 8, 48, 14);
     add(IDCANCEL, "BUTTON", "&Cancel", BS_PUSHBUTTON | WS_TABSTOP, 542, 26, 48, 14);
-    add(-1, "BUTTON", "Theme", BS_GROUPBOX, 537, 46, 57, 101);
+    add(-1, "BUTTON", "Theme", BS_GROUPBOX, 537, 46, 57, featureBottom - 46);
     add(D::IDC_THEME, "COMBOBOX", "", list, 542, 58, 48, 120);
     add(D::IDC_SAVE_AS, "BUTTON", "&Save As...", BS_PUSHBUTTON | WS_TABSTOP, 542, 78, 48, 14);
     add(D::IDC_REMOVE, "BUTTON", "&Remove", BS_PUSHBUTTON | WS_TABSTOP, 542, 96, 48, 14);
-    add(-1, "BUTTON", "Global Fearure", BS_GROUPBOX, 164, 151, 430, 102);
-    add(-1, "STATIC", "Shading ", SS_LEFT, 170, 165, 50, 8);
-    add(D::IDC_SHADING, "COMBOBOX", "", list, 222, 163, 80, 80);
-    add(-1, "STATIC", "Unit Space", SS_LEFT, 170, 183, 50, 8);
-    add(D::IDC_UNIT_SPACE, "COMBOBOX", "", list, 222, 181, 40, 120);
-    add(-1, "STATIC", "Grouping", SS_LEFT, 170, 201, 50, 8);
-    add(D::IDC_GROUPING, "COMBOBOX", "", list, 222, 199, 80, 60);
-    add(-1, "STATIC", "Background", SS_LEFT, 170, 219, 50, 8);
-    add(D::IDC_BACKGROUND, "COMBOBOX", "", colors, 222, 217, 80, 150);
+    add(-1, "BUTTON", "Global Fearure", BS_GROUPBOX, 164, global, 430, 102);
+    add(-1, "STATIC", "Shading ", SS_LEFT, 170, global + 14, 50, 8);
+    add(D::IDC_SHADING, "COMBOBOX", "", list, 222, global + 12, 80, 80);
+    add(-1, "STATIC", "Unit Space", SS_LEFT, 170, global + 32, 50, 8);
+    add(D::IDC_UNIT_SPACE, "COMBOBOX", "", list, 222, global + 30, 40, 120);
+    add(-1, "STATIC", "Grouping", SS_LEFT, 170, global + 50, 50, 8);
+    add(D::IDC_GROUPING, "COMBOBOX", "", list, 222, global + 48, 80, 60);
+    add(-1, "STATIC", "Background", SS_LEFT, 170, global + 68, 50, 8);
+    add(D::IDC_BACKGROUND, "COMBOBOX", "", colors, 222, global + 66, 80, 150);
     const int typeIds[4] = {D::IDC_CONTENT_TYPE, D::IDC_PUBLIC_TYPE, D::IDC_PROTECTED_TYPE, D::IDC_PRIVATE_TYPE};
     const int colorIds[4] = {D::IDC_CONTENT_COLOR, D::IDC_PUBLIC_COLOR, D::IDC_PROTECTED_COLOR, D::IDC_PRIVATE_COLOR};
     for (int m = 0; m < 4; ++m) {
-      int y = 163 + 18 * m;
+      int y = global + 12 + 18 * m;
       add(-1, "STATIC", kMarkingLabels[m], SS_LEFT, 316, y + 2, 96, 8);
       add(typeIds[m], "COMBOBOX", "", list, 414, y, 70, 80);
       add(-1, "STATIC", "to", SS_LEFT, 488, y + 2, 12, 8);

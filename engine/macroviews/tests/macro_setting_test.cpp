@@ -191,6 +191,19 @@ TEST_F(MacroSettingTest, EachEditChangesTheWorkingCopyAndRedrawsThePreview) {
   });
 }
 
+// The element rows follow the theme's entries: each row's fill edits the
+// kind it names, and no other.
+TEST_F(MacroSettingTest, EachElementRowEditsItsOwnKind) {
+  D dialog(nullptr, options_.get());
+  run(dialog, [&](CDialogUser& user) {
+    const int kinds = D::kRowCount - 1;  // the last row is Unknown's
+    for (int r = 0; r < kinds; ++r) user.select(D::kRows[r].backgroundColor, 30 + r);
+    for (int r = 0; r < kinds; ++r)
+      EXPECT_EQ(dialog.theme.getColor(D::kRows[r].kind).Background, namedColorTable[30 + r].color) << D::kRows[r].label;
+    user.pressEscape();
+  });
+}
+
 TEST_F(MacroSettingTest, TheThemeListLoadsEachEntrysFileAndCurrentRestores) {
   theme("a.mcx", 7);
   theme("b.mcx", 9);
