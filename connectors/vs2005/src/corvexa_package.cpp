@@ -16,6 +16,10 @@
 #include "vs2005/dialog_about.h"
 #include "vs2005/dialog_option.h"
 
+// The "Drawing Elements" commands, one a filter item in the filter's order.
+static_assert(cmdidElementGlobalFunction - cmdidElementAll + 1 == kElementFilterCount,
+              "a command for each element filter item");
+
 namespace {
 
 constexpr int kToolWindowBitmap = 403;

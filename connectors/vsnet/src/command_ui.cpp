@@ -67,19 +67,14 @@ const SSpec kRolls[] = {
     {EKind::kButton, "&Unroll", "Unroll Contents", 0, EAction::kDefaultUnroll, 0, 0},
 };
 
-const SSpec kElements[] = {
-    {EKind::kButton, "&All", "All Elements", kMarkFace, EAction::kElement, elementFilterIndexOf(UNIT_ALL), 0},
-    {EKind::kButton, "&Namespace Only", "Namespace Only", 0, EAction::kElement, elementFilterIndexOf(UNIT_NAMESPACE), 0},
-    {EKind::kButton, "C&lass, Struct, Union Only", "Class, Struct, Union Only", 0, EAction::kElement,
-     elementFilterIndexOf(UNIT_CLASS_STRUCT_UNION), 0},
-    {EKind::kButton, "&Class Only", "Class Only", 0, EAction::kElement, elementFilterIndexOf(UNIT_CLASS), 0},
-    {EKind::kButton, "&Struct Only", "Struct Only", 0, EAction::kElement, elementFilterIndexOf(UNIT_STRUCT), 0},
-    {EKind::kButton, "&Union Only", "Union Only", 0, EAction::kElement, elementFilterIndexOf(UNIT_UNION), 0},
-    {EKind::kButton, "Global &Variable Only", "Global Variable Only", 0, EAction::kElement,
-     elementFilterIndexOf(UNIT_GLOBAL_VARIABLE), 0},
-    {EKind::kButton, "Global &Function Only", "Global Function Only", 0, EAction::kElement,
-     elementFilterIndexOf(UNIT_GLOBAL_FUNCTION), 0},
-};
+// The element filter's items in its order, the first marked.
+constexpr std::array<SSpec, kElementFilterCount> kElements = [] {
+  std::array<SSpec, kElementFilterCount> specs{};
+  for (size_t i = 0; i < kElementFilterCount; ++i)
+    specs[i] = {EKind::kButton, kElementFilter[i]->filterMenu, kElementFilter[i]->filterCommand, i == 0 ? kMarkFace : 0,
+                EAction::kElement, static_cast<int>(i), 0};
+  return specs;
+}();
 
 // The toolbar, in order; value is the control's toolbar-content index.
 const SSpec kToolbar[] = {
@@ -295,7 +290,7 @@ HRESULT Connect::buildCommandUi() {
   };
   fill(ui.menu[kViewTypePopup], kViewTypes, std::size(kViewTypes), ui.viewTypes.data());
   fill(ui.menu[kDefaultDrawingPopup], kRolls, std::size(kRolls), ui.rolls.data());
-  fill(ui.menu[kElementsPopup], kElements, std::size(kElements), ui.elements.data());
+  fill(ui.menu[kElementsPopup], kElements.data(), kElements.size(), ui.elements.data());
   if (ui.toolbar) {
     CComPtr<CommandBarControls> toolControls;
     ui.toolbar->get_Controls(&toolControls);

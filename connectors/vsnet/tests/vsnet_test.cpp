@@ -149,6 +149,16 @@ TEST_F(VsNetTest, ConnectingHostsTheControlInAToolWindowAndBuildsTheMenuAndToolb
   EXPECT_EQ(marked("&View Type"), (std::vector<std::string>{"&Active File"}));
   EXPECT_EQ(marked("&Default Drawing"), (std::vector<std::string>{"&Unroll"}));  // the engine does not roll by default
   EXPECT_EQ(marked("Drawing &Elements"), (std::vector<std::string>{"&All"}));
+  // The element filter's items in its order, each with its command text.
+  std::vector<std::string> elements;
+  for (const SControl& entry : menuEntry({"&Zentrik", "Drawing &Elements"}).children)
+    elements.push_back(entry.caption + " | " + entry.description);
+  EXPECT_EQ(elements, (std::vector<std::string>{
+                          "&All | All Elements", "&Namespace Only | Namespace Only",
+                          "C&lass, Struct, Union Only | Class, Struct, Union Only", "&Class Only | Class Only",
+                          "&Struct Only | Struct Only", "&Union Only | Union Only",
+                          "Global &Variable Only | Global Variable Only",
+                          "Global &Function Only | Global Function Only"}));
 
   const CHeadlessVsNet::SBarState toolbar = *ide->commandBar("Corvexa Tool");
   EXPECT_EQ(toolbar.controls.size(), 15u);
@@ -162,7 +172,9 @@ TEST_F(VsNetTest, ConnectingHostsTheControlInAToolWindowAndBuildsTheMenuAndToolb
   EXPECT_EQ(viewType.width, 85);
   EXPECT_EQ(viewType.tooltip, "VT");
   EXPECT_EQ(toolbarControl("Default Drawing").listIndex, 2);
-  EXPECT_EQ(toolbarControl("Drawing Elements").items.size(), 8u);
+  EXPECT_EQ(toolbarControl("Drawing Elements").items,
+            (std::vector<std::string>{"All", "Namespace", "Class, Struct, Union", "Class", "Struct", "Union",
+                                      "Global Variable", "Global Function"}));
   // Running: Start off, Pause and Stop on.
   EXPECT_EQ(startPauseStopEnabled(), (std::vector<bool>{false, true, true, false, true, true}));
   // Six IDE event sources and one Click subscription per command.
