@@ -170,27 +170,49 @@ bool joinTokens(const SToken& left, const SToken& right, SToken& joined) {
 
 }  // namespace
 
-void expandPasting(const SMacroDefinition& macro, const MacroArguments& arguments, const TokenVector& tokens,
+namespace {
+
+// A piece of a pasting body's expansion, not joined to the one before (yet).
+void pushPiece(SPastingLists& lists, const SToken& token, bool argument) {
+  lists.pieces.push_back(token);
+  lists.pieceFromArgument.push_back(argument);
+  lists.joinsBefore.push_back(false);
+}
+
+// The pieces of a parameter p that is no operand of `##`: its argument as
+// the hook expands it, once per expansion of the body and then as kept
+// while the budget allows it again, else as written.
+void pushExpandedArgument(SPastingLists& lists, const SPasting& pasting, const TokenVector& tokens,
+                          const MacroArgument& argument, size_t p) {
+  if (lists.argumentExpanded.size() <= p) {
+    lists.argumentExpanded.resize(p + 1, 0);
+    if (lists.argumentExpansions.size() <= p) lists.argumentExpansions.resize(p + 1);
+    if (lists.argumentCosts.size() <= p) lists.argumentCosts.resize(p + 1, 0);
+  }
+  TokenVector& argumentTokens = lists.argumentExpansions[p];
+  if (lists.argumentExpanded[p] == 0) {
+    argumentTokens.clear();
+    for (int index : argument) argumentTokens.push_back(tokens.at(static_cast<size_t>(index)));
+    const size_t before = pasting.budget != nullptr ? pasting.budget->left() : 0;
+    pasting.expand(argumentTokens);
+    lists.argumentCosts[p] = pasting.budget != nullptr ? before - pasting.budget->left() : 0;
+    lists.argumentExpanded[p] = 1;
+    lists.largestExpansion = std::max(lists.largestExpansion, argumentTokens.capacity());
+    for (const SToken& token : argumentTokens) pushPiece(lists, token, true);
+  } else if (pasting.budget == nullptr || pasting.budget->spend(lists.argumentCosts[p])) {
+    for (const SToken& token : argumentTokens) pushPiece(lists, token, true);
+  } else {
+    // The budget does not allow it again: the argument goes in as
+    // written, as an expansion that fails leaves it.
+    for (int index : argument) pushPiece(lists, tokens.at(static_cast<size_t>(index)), true);
+  }
+}
+
+// The pieces of the body as forEachExpandedToken gives them, each marked
+// when it joins the one before.
+void collectPieces(const SMacroDefinition& macro, const MacroArguments& arguments, const TokenVector& tokens,
                    const SPasting& pasting, const std::function<bool(const MacroArgument&)>& stringize,
-                   TokenVector& out, std::vector<bool>& fromArgument) {
-  // First the pieces as forEachExpandedToken gives them, each marked when
-  // it joins the one before; then the joins.
-  // Lists of its own only when the caller keeps none.
-  std::unique_ptr<SPastingLists> ownLists;
-  if (pasting.lists == nullptr) ownLists = std::make_unique<SPastingLists>();
-  SPastingLists& lists = pasting.lists != nullptr ? *pasting.lists : *ownLists;
-  TokenVector& pieces = lists.pieces;
-  std::vector<char>& pieceFromArgument = lists.pieceFromArgument;
-  std::vector<char>& joinsBefore = lists.joinsBefore;
-  pieces.clear();
-  pieceFromArgument.clear();
-  joinsBefore.clear();
-  lists.argumentExpanded.clear();
-  const auto push = [&](const SToken& token, bool argument) {
-    pieces.push_back(token);
-    pieceFromArgument.push_back(argument);
-    joinsBefore.push_back(false);
-  };
+                   SPastingLists& lists) {
   const TokenVector& body = macro.body;
   const size_t size = body.size();
   const bool restEmpty = macro.variadic && (arguments.size() <= macro.restFrom() ||
@@ -206,9 +228,9 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
       const size_t special = b == optionalClose ? 1 : variadicSpecialAt(macro, b, restEmpty, keep, closeAt);
       if (special != 0) {
         if (b == optionalClose) optionalClose = SIZE_MAX;
-        chainStart = pieces.size() + (keep ? 1 : 0);
+        chainStart = lists.pieces.size() + (keep ? 1 : 0);
         afterPaste = false;
-        if (keep) push(bodyToken, false);
+        if (keep) pushPiece(lists, bodyToken, false);
         if (closeAt != SIZE_MAX) optionalClose = closeAt;
         b += special - 1;
         continue;
@@ -219,7 +241,7 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
       continue;
     }
     const bool operand = afterPaste || (b + 2 < size && body[b + 1].type == SHARPSHARP);
-    const size_t before = pieces.size();
+    const size_t before = lists.pieces.size();
     const bool join = afterPaste && before > chainStart;
     if (!afterPaste) chainStart = before;
     afterPaste = false;
@@ -227,65 +249,52 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
     const int parameter = bodyParameter(macro, b);
     if (stringized >= 0 && stringize(arguments.at(static_cast<size_t>(stringized)))) {
       const MacroArgument& argument = arguments.at(static_cast<size_t>(stringized));
-      push(SToken(bodyToken.line, STRINGS, stringizedArgument(tokens, argument).c_str()), false);
+      pushPiece(lists, SToken(bodyToken.line, STRINGS, stringizedArgument(tokens, argument).c_str()), false);
       ++b;
     } else if (parameter >= 0) {
       const MacroArgument& argument = arguments.at(static_cast<size_t>(parameter));
       if (!operand && pasting.expandArguments && pasting.expand) {
-        const auto p = static_cast<size_t>(parameter);
-        if (lists.argumentExpanded.size() <= p) {
-          lists.argumentExpanded.resize(p + 1, 0);
-          if (lists.argumentExpansions.size() <= p) lists.argumentExpansions.resize(p + 1);
-          if (lists.argumentCosts.size() <= p) lists.argumentCosts.resize(p + 1, 0);
-        }
-        TokenVector& argumentTokens = lists.argumentExpansions[p];
-        if (lists.argumentExpanded[p] == 0) {
-          argumentTokens.clear();
-          for (int index : argument) argumentTokens.push_back(tokens.at(static_cast<size_t>(index)));
-          const size_t before = pasting.budget != nullptr ? pasting.budget->left() : 0;
-          pasting.expand(argumentTokens);
-          lists.argumentCosts[p] = pasting.budget != nullptr ? before - pasting.budget->left() : 0;
-          lists.argumentExpanded[p] = 1;
-          lists.largestExpansion = std::max(lists.largestExpansion, argumentTokens.capacity());
-          for (const SToken& token : argumentTokens) push(token, true);
-        } else if (pasting.budget == nullptr || pasting.budget->spend(lists.argumentCosts[p])) {
-          for (const SToken& token : argumentTokens) push(token, true);
-        } else {
-          // The budget does not allow it again: the argument goes in as
-          // written, as an expansion that fails leaves it.
-          for (int index : argument) push(tokens.at(static_cast<size_t>(index)), true);
-        }
+        pushExpandedArgument(lists, pasting, tokens, argument, static_cast<size_t>(parameter));
       } else {
         for (int index : argument) {
           const SToken& token = tokens.at(static_cast<size_t>(index));
-          if (!operand || token.type != ENDLINE) push(token, true);
+          if (!operand || token.type != ENDLINE) pushPiece(lists, token, true);
         }
       }
     } else {
-      push(bodyToken, false);
+      pushPiece(lists, bodyToken, false);
     }
-    if (join && pieces.size() > before) joinsBefore[before] = true;
+    if (join && lists.pieces.size() > before) lists.joinsBefore[before] = true;
   }
+}
 
+// The pieces to out, each marked to join the one before joined to it when
+// their spellings make one token; the places of the names joins made go to
+// the lists' joinedNames.
+void joinPieces(SPastingLists& lists, TokenVector& out, std::vector<bool>& fromArgument) {
   out.clear();
   fromArgument.clear();
   std::vector<size_t>& joinedNames = lists.joinedNames;
   joinedNames.clear();
-  for (size_t k = 0; k < pieces.size(); ++k) {
-    if (joinsBefore[k] && !out.empty()) {
+  for (size_t k = 0; k < lists.pieces.size(); ++k) {
+    if (lists.joinsBefore[k] && !out.empty()) {
       SToken joined;
-      if (joinTokens(out.back(), pieces[k], joined)) {
+      if (joinTokens(out.back(), lists.pieces[k], joined)) {
         out.back() = std::move(joined);
         fromArgument.back() = false;
         if (joinedNames.empty() || joinedNames.back() != out.size() - 1) joinedNames.push_back(out.size() - 1);
         continue;
       }
     }
-    out.push_back(std::move(pieces[k]));
-    fromArgument.push_back(pieceFromArgument[k]);
+    out.push_back(std::move(lists.pieces[k]));
+    fromArgument.push_back(lists.pieceFromArgument[k]);
   }
-  if (!pasting.expand) return;
-  // A name a join made is looked at once more, as a compiler looks at it.
+}
+
+// A name a join made is looked at once more, as a compiler looks at it.
+void expandJoinedNames(SPastingLists& lists, const SPasting& pasting, TokenVector& out,
+                       std::vector<bool>& fromArgument) {
+  const std::vector<size_t>& joinedNames = lists.joinedNames;
   for (auto at = joinedNames.rbegin(); at != joinedNames.rend(); ++at) {
     if (out[*at].type != IDENTIFIER) continue;
     TokenVector& name = lists.expanded;
@@ -299,4 +308,24 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
     out.insert(out.begin() + position, name.begin(), name.end());
     fromArgument.insert(fromArgument.begin() + position, name.size(), false);
   }
+}
+
+}  // namespace
+
+void expandPasting(const SMacroDefinition& macro, const MacroArguments& arguments, const TokenVector& tokens,
+                   const SPasting& pasting, const std::function<bool(const MacroArgument&)>& stringize,
+                   TokenVector& out, std::vector<bool>& fromArgument) {
+  // First the pieces as forEachExpandedToken gives them, each marked when
+  // it joins the one before; then the joins.
+  // Lists of its own only when the caller keeps none.
+  std::unique_ptr<SPastingLists> ownLists;
+  if (pasting.lists == nullptr) ownLists = std::make_unique<SPastingLists>();
+  SPastingLists& lists = pasting.lists != nullptr ? *pasting.lists : *ownLists;
+  lists.pieces.clear();
+  lists.pieceFromArgument.clear();
+  lists.joinsBefore.clear();
+  lists.argumentExpanded.clear();
+  collectPieces(macro, arguments, tokens, pasting, stringize, lists);
+  joinPieces(lists, out, fromArgument);
+  if (pasting.expand) expandJoinedNames(lists, pasting, out, fromArgument);
 }

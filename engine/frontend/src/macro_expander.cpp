@@ -59,6 +59,44 @@ struct SCallReader {
   }
 };
 
+// Whether a macro is active, over the list of active macros as a rescan
+// grows and shrinks it. A chain of macros each replaced by the next keeps
+// every one of them active: walking that list for every name cost time in
+// the square of the chain's length, so a long list is answered from counts
+// kept beside it.
+template <class ActiveList>
+class CActiveMacros {
+ public:
+  explicit CActiveMacros(ActiveList& active) : active_(active) {}
+
+  bool has(const SMacroDefinition* macro) {
+    if (!counting_) {
+      if (active_.size() < kWalked)
+        return std::any_of(active_.begin(), active_.end(), [&](const auto& a) { return a.macro == macro; });
+      counting_ = true;
+      for (const auto& a : active_) ++counts_[a.macro];
+    }
+    return counts_.find(macro) != counts_.end();
+  }
+  void pop() {
+    if (counting_) {
+      const auto found = counts_.find(active_.back().macro);
+      if (--found->second == 0) counts_.erase(found);
+    }
+    active_.pop_back();
+  }
+  void push(const SMacroDefinition* macro, size_t base) {
+    active_.push_back({macro, base});
+    if (counting_) ++counts_[macro];
+  }
+
+ private:
+  static constexpr size_t kWalked = 32;
+  ActiveList& active_;
+  std::unordered_map<const SMacroDefinition*, uint32_t> counts_;
+  bool counting_ = false;
+};
+
 }  // namespace
 
 const SToken& CMacroExpander::oneToken() { return one; }
@@ -307,43 +345,72 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
   return true;
 }
 
-bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t held, int level, TokenVector& out,
-                           int* last, bool acrossLines) const {
+size_t CMacroExpander::readCall(const TokenVector& pending, const SMacroDefinition& macro, const int* last,
+                                bool acrossLines, size_t& at, MacroArguments& arguments) const {
   // The token k places after the next one: in pending, then in the code
   // after last.
   const auto peek = [&](size_t k) -> const SToken* {
     if (k < pending.size()) return &pending[pending.size() - 1 - k];
     if (last == nullptr) return nullptr;
-    const size_t at = static_cast<size_t>(*last) + 1 + (k - pending.size());
-    return at < tokens.size() ? &tokens[at] : nullptr;
+    const size_t code = static_cast<size_t>(*last) + 1 + (k - pending.size());
+    return code < tokens.size() ? &tokens[code] : nullptr;
   };
+  const SToken* open = peek(at);
+  while (open != nullptr && open->type == ENDLINE && (at < pending.size() || acrossLines)) open = peek(++at);
+  size_t taken = 0;
+  arguments.clear();
+  if (open == nullptr || open->type != LP) return 0;
+  const size_t restFrom = macro.restFrom();
+  // Through pending (the next token last), then the code after last.
+  const size_t size = pending.size();
+  SCallReader read{arguments, restFrom, at};
+  size_t k = at + 1;
+  const SToken* top = pending.data() + size - 1;  // at k = 0
+  for (; k < size; ++k)
+    if (read(*(top - k), k, taken)) return taken;
+  if (last != nullptr) {
+    const SToken* code = tokens.data() + *last + 1;  // at k = size
+    const size_t codeSize = tokens.size() - static_cast<size_t>(*last) - 1;
+    for (; k - size < codeSize; ++k)
+      if (read(code[k - size], k, taken)) break;
+  }
+  return taken;
+}
+
+void CMacroExpander::copyCall(const TokenVector& pending, size_t taken, size_t at, const int* last,
+                              TokenVector& call) const {
+  // The name, the rest of the call's tokens in pending, then those in the
+  // code after last.
+  const size_t size = pending.size();
+  const size_t inPending = std::min(taken, size);
+  call.reserve(taken - at + 1);
+  call.push_back(pending.back());
+  if (at < inPending)
+    call.insert(call.end(), std::make_reverse_iterator(pending.data() + size - at),
+                std::make_reverse_iterator(pending.data() + size - inPending));
+  if (taken > size) {
+    const SToken* code = tokens.data() + *last + 1;  // at k = size
+    call.insert(call.end(), code + (std::max(at, size) - size), code + (taken - size));
+  }
+}
+
+void CMacroExpander::passOn(TokenVector& pending, TokenVector& out) const {
+  const SToken* top = pending.data() + pending.size();
+  const SToken* stop = top - 1;
+  while (stop != pending.data() && macroOf(*(stop - 1)) == nullptr &&
+         (!inCondition_ || (stop - 1)->type != WORD_DEFINED))
+    --stop;
+  out.insert(out.end(), std::make_reverse_iterator(top), std::make_reverse_iterator(stop));
+  pending.resize(static_cast<size_t>(stop - pending.data()));
+}
+
+bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t held, int level, TokenVector& out,
+                           int* last, bool acrossLines) const {
   size_t grown = 0;
   CLease<MacroArguments> arguments(argumentLists_);  // a call's, as it stands in the call's tokens
-  // Whether a macro is active. A chain of macros each replaced by the next
-  // keeps every one of them active: walking that list for every name cost
-  // time in the square of the chain's length, so a long list is answered
-  // from counts kept beside it.
-  constexpr size_t kWalkedActive = 32;
-  std::unordered_map<const SMacroDefinition*, uint32_t> counts;
-  bool counting = false;
-  const auto isActive = [&](const SMacroDefinition* macro) {
-    if (!counting) {
-      if (active.size() < kWalkedActive)
-        return std::any_of(active.begin(), active.end(), [&](const SActive& a) { return a.macro == macro; });
-      counting = true;
-      for (const SActive& a : active) ++counts[a.macro];
-    }
-    return counts.find(macro) != counts.end();
-  };
-  const auto popActive = [&] {
-    if (counting) {
-      const auto found = counts.find(active.back().macro);
-      if (--found->second == 0) counts.erase(found);
-    }
-    active.pop_back();
-  };
+  CActiveMacros<ActiveList> actives(active);
   while (!pending.empty()) {
-    while (active.size() > held && pending.size() <= active.back().base) popActive();
+    while (active.size() > held && pending.size() <= active.back().base) actives.pop();
     const SToken& name = pending.back();
     if (inCondition_ && name.type == WORD_DEFINED) [[unlikely]] {
       // In a condition a macro's body may hold `defined`: its operand goes
@@ -355,60 +422,19 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
       continue;
     }
     const SMacroDefinition* macro = macroOf(name);
-    const bool inside = macro != nullptr && isActive(macro);
+    const bool inside = macro != nullptr && actives.has(macro);
     size_t taken = macro != nullptr && !inside ? 1 : 0;
     size_t at = 1;  // where the call's LP stands
-    if (taken != 0 && macro->functionLike) {
-      // The call: up to the RP that closes the LP after the name, line
-      // ends between them passed over (in the code after the expansion
-      // only when the call stands in code). Its arguments are split on the
-      // way, as they will stand in the call's tokens (the name, then the
-      // LP at index 1).
-      const SToken* open = peek(at);
-      while (open != nullptr && open->type == ENDLINE && (at < pending.size() || acrossLines)) open = peek(++at);
-      taken = 0;
-      arguments->clear();
-      if (open != nullptr && open->type == LP) {
-        const size_t restFrom = macro->restFrom();
-        // Through pending (the next token last), then the code after last.
-        const size_t size = pending.size();
-        SCallReader read{*arguments, restFrom, at};
-        size_t k = at + 1;
-        bool closed = false;
-        const SToken* top = pending.data() + size - 1;  // at k = 0
-        for (; k < size; ++k) {
-          if (read(*(top - k), k, taken)) {
-            closed = true;
-            break;
-          }
-        }
-        if (!closed && last != nullptr) {
-          const SToken* code = tokens.data() + *last + 1;  // at k = size
-          const size_t codeSize = tokens.size() - static_cast<size_t>(*last) - 1;
-          for (; k - size < codeSize; ++k)
-            if (read(code[k - size], k, taken)) break;
-        }
-      }
-    }
+    // The call: up to the RP that closes the LP after the name, line ends
+    // between them passed over (in the code after the expansion only when
+    // the call stands in code). Its arguments are split on the way, as they
+    // will stand in the call's tokens (the name, then the LP at index 1).
+    if (taken != 0 && macro->functionLike) taken = readCall(pending, *macro, last, acrossLines, at, *arguments);
     if (taken != 0) {
       // The call's tokens move out of pending, and back should it stay as
       // written.
       CLease<TokenVector> call(tokenLists_);
-      {
-        // The name, the rest of the call's tokens in pending, then those in
-        // the code after last.
-        const size_t size = pending.size();
-        const size_t inPending = std::min(taken, size);
-        call->reserve(taken - at + 1);
-        call->push_back(pending.back());
-        if (at < inPending)
-          call->insert(call->end(), std::make_reverse_iterator(pending.data() + size - at),
-                       std::make_reverse_iterator(pending.data() + size - inPending));
-        if (taken > size) {
-          const SToken* code = tokens.data() + *last + 1;  // at k = size
-          call->insert(call->end(), code + (std::max(at, size) - size), code + (taken - size));
-        }
-      }
+      copyCall(pending, taken, at, last, *call);
       CLease<TokenVector> replacement(tokenLists_);
       bool made = false;
       try {
@@ -431,9 +457,8 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
         if (last != nullptr) *last += static_cast<int>(taken - fromPending);
         // A macro stays active over the replacement when the call's last
         // token lay within its own replacement.
-        while (active.size() > held && active.back().base > pending.size()) popActive();
-        active.push_back({macro, pending.size()});
-        if (counting) ++counts[macro];
+        while (active.size() > held && active.back().base > pending.size()) actives.pop();
+        actives.push(macro, pending.size());
         pending.insert(pending.end(), std::make_move_iterator(replacement->rbegin()),
                        std::make_move_iterator(replacement->rend()));
         continue;
@@ -441,13 +466,7 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
     }
     // The token goes out as it stands, and with it the tokens after it
     // that name no macro.
-    const SToken* top = pending.data() + pending.size();
-    const SToken* stop = top - 1;
-    while (stop != pending.data() && macroOf(*(stop - 1)) == nullptr &&
-           (!inCondition_ || (stop - 1)->type != WORD_DEFINED))
-      --stop;
-    out.insert(out.end(), std::make_reverse_iterator(top), std::make_reverse_iterator(stop));
-    pending.resize(static_cast<size_t>(stop - pending.data()));
+    passOn(pending, out);
   }
   return true;
 }

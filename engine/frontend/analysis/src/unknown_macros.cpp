@@ -153,135 +153,171 @@ bool parenthesisedDeclarator(const CUnitReader& unit, int open, bool cLanguage, 
   return true;
 }
 
-SLeadingRun readLeadingRun(const CUnitReader& unit, const SUnitScope& scope) {
-  const bool cLanguage = scope.cLanguage;
-  SLeadingRun run;
-  const int n = unit.count();
-  int p = 0;
-  int last = -1;  // the last name read, plain or not
-  while (p < n) {
-    const int type = unit.type(p);
-    if (type == IDENTIFIER) {
-      const std::string_view text = unit.text(p);
-      const std::string word(text);
-      if (isPresentedWord(word.c_str(), cLanguage)) {
-        // decltype(...) names a type; an attribute's parentheses pass.
-        if (text == "decltype" || text == "__decltype" || text == "typeof" || text == "__typeof__" ||
-            text == "__typeof" || text == "_Atomic")
-          run.typed = true;
-        if (unit.type(p + 1) == LP) {
-          const int close = unit.closing(p + 1, LP, RP);
-          if (close < 0) break;
-          p = close + 1;
-        } else {
-          ++p;
-        }
-        continue;
-      }
-      const int before = unit.type(p - 1);
-      const int next = unit.type(p + 1);
-      if (next == LT_) {
-        // A template-id: a scope when :: follows it, else a type.
-        const int close = unit.closingAngle(p + 1);
-        if (close < 0) break;
-        if (unit.type(close + 1) == CLCL) {
-          p = close + 2;
-          continue;
-        }
-        if (unit.type(close + 1) == LP) {
-          // f<int>(...): a declarator's name.
-          run.name = last = p;
-          p = close + 1;
-          break;
-        }
-        run.typed = true;
-        last = close;
-        p = close + 1;
-        continue;
-      }
-      if (next == CLCL) {
-        p += 2;
-        continue;
-      }
-      if (before == CLCL || isClassKey(before) || before == WORD_ENUM || before == WORD_TYPENAME) {
-        // The last name of a qualified name, or an elaborated type's name.
-        if (before == CLCL) {
-          if (unit.type(p - 2) == IDENTIFIER && unit.text(p - 2) == text) run.scopedLikeName = true;
-          if (unit.type(p + 1) != LP) run.typed = true;  // a type; before ( a function's name
-        }
-        last = p;
-        ++p;
-        if (next == LP) break;
-        continue;
-      }
-      if (next == LP) {
-        // Before any type a call goes on with the specifiers; after one it
-        // is the declarator (int f() OVERRIDE;).
-        // A constructor's name is no call (A() NOEXCEPT_IF(x) : ...).
-        const int close = unit.closing(p + 1, LP, RP);
-        const bool constructor = scope.member && !scope.enclosing.empty() && text == scope.enclosing;
-        if (close > 0 && !run.typed && run.plain.empty() && !constructor &&
-            continuesSpecifiers(unit, close + 1, cLanguage)) {
-          for (int q = p; q <= close; ++q) run.calls.push_back(q);
-          p = close + 1;
-          continue;
-        }
-        // T (MACRO * name)(...): the name before the parenthesis is the type.
-        if (parenthesisedDeclarator(unit, p + 1, cLanguage, run)) {
-          run.plain.push_back(p);
-          return run;
-        }
-        // The declarator's parameters follow the name.
-        last = p;
-        ++p;
-        break;
-      }
-      run.plain.push_back(p);
-      last = p;
-      ++p;
-      continue;
+// Reads the leading run of a unit a token or a group of tokens at a time.
+class CLeadingRunReader {
+ public:
+  CLeadingRunReader(const CUnitReader& unit, const SUnitScope& scope)
+      : unit_(unit), scope_(scope), cLanguage_(scope.cLanguage) {}
+
+  SLeadingRun read() {
+    const int n = unit_.count();
+    EStep step = EStep::Next;
+    while (p_ < n && step == EStep::Next) step = unit_.type(p_) == IDENTIFIER ? name() : other(unit_.type(p_));
+    if (step != EStep::Made) finish();
+    return run_;
+  }
+
+ private:
+  // What a step did: the run goes on, ends where it stands, or is made
+  // whole.
+  enum class EStep { Next, Stop, Made };
+
+  // A word the language presents (a keyword the scanner reads as a name):
+  // decltype(...) names a type; an attribute's parentheses pass.
+  EStep presentedWord(std::string_view text) {
+    if (text == "decltype" || text == "__decltype" || text == "typeof" || text == "__typeof__" ||
+        text == "__typeof" || text == "_Atomic")
+      run_.typed = true;
+    if (unit_.type(p_ + 1) != LP) {
+      ++p_;
+      return EStep::Next;
     }
+    const int close = unit_.closing(p_ + 1, LP, RP);
+    if (close < 0) return EStep::Stop;
+    p_ = close + 1;
+    return EStep::Next;
+  }
+
+  // A template-id: a scope when :: follows it, else a type, or before ( a
+  // declarator's name.
+  EStep templateId() {
+    const int close = unit_.closingAngle(p_ + 1);
+    if (close < 0) return EStep::Stop;
+    if (unit_.type(close + 1) == CLCL) {
+      p_ = close + 2;
+      return EStep::Next;
+    }
+    if (unit_.type(close + 1) == LP) {
+      // f<int>(...): a declarator's name.
+      run_.name = last_ = p_;
+      p_ = close + 1;
+      return EStep::Stop;
+    }
+    run_.typed = true;
+    last_ = close;
+    p_ = close + 1;
+    return EStep::Next;
+  }
+
+  // A name before its parentheses: a call among the specifiers, the type
+  // of a parenthesised declarator, or the declarator's name.
+  EStep nameBeforeParentheses(std::string_view text) {
+    // Before any type a call goes on with the specifiers; after one it is
+    // the declarator (int f() OVERRIDE;). A constructor's name is no call
+    // (A() NOEXCEPT_IF(x) : ...).
+    const int close = unit_.closing(p_ + 1, LP, RP);
+    const bool constructor = scope_.member && !scope_.enclosing.empty() && text == scope_.enclosing;
+    if (close > 0 && !run_.typed && run_.plain.empty() && !constructor &&
+        continuesSpecifiers(unit_, close + 1, cLanguage_)) {
+      for (int q = p_; q <= close; ++q) run_.calls.push_back(q);
+      p_ = close + 1;
+      return EStep::Next;
+    }
+    // T (MACRO * name)(...): the name before the parenthesis is the type.
+    if (parenthesisedDeclarator(unit_, p_ + 1, cLanguage_, run_)) {
+      run_.plain.push_back(p_);
+      return EStep::Made;
+    }
+    // The declarator's parameters follow the name.
+    last_ = p_;
+    ++p_;
+    return EStep::Stop;
+  }
+
+  EStep name() {
+    const std::string_view text = unit_.text(p_);
+    if (isPresentedWord(std::string(text).c_str(), cLanguage_)) return presentedWord(text);
+    const int before = unit_.type(p_ - 1);
+    const int next = unit_.type(p_ + 1);
+    if (next == LT_) return templateId();
+    if (next == CLCL) {
+      p_ += 2;
+      return EStep::Next;
+    }
+    if (before == CLCL || isClassKey(before) || before == WORD_ENUM || before == WORD_TYPENAME) {
+      // The last name of a qualified name, or an elaborated type's name.
+      if (before == CLCL) {
+        if (unit_.type(p_ - 2) == IDENTIFIER && unit_.text(p_ - 2) == text) run_.scopedLikeName = true;
+        if (unit_.type(p_ + 1) != LP) run_.typed = true;  // a type; before ( a function's name
+      }
+      last_ = p_;
+      ++p_;
+      return next == LP ? EStep::Stop : EStep::Next;
+    }
+    if (next == LP) return nameBeforeParentheses(text);
+    run_.plain.push_back(p_);
+    last_ = p_;
+    ++p_;
+    return EStep::Next;
+  }
+
+  // Scopes, type words, specifiers and attributes go on with the run.
+  EStep other(int type) {
     if (type == CLCL) {
-      ++p;
-      continue;
+      ++p_;
+      return EStep::Next;
     }
     if (isTypeWord(type) || type == WORD_AUTO || isClassKey(type) || type == WORD_ENUM || type == WORD_TYPENAME) {
-      run.typed = true;
-      ++p;
-      continue;
+      run_.typed = true;
+      ++p_;
+      return EStep::Next;
     }
     if (type == WORD__DECLSPEC || type == WORD___DECLSPEC) {
-      const int close = unit.type(p + 1) == LP ? unit.closing(p + 1, LP, RP) : -1;
-      if (close < 0) break;
-      p = close + 1;
-      continue;
+      const int close = unit_.type(p_ + 1) == LP ? unit_.closing(p_ + 1, LP, RP) : -1;
+      if (close < 0) return EStep::Stop;
+      p_ = close + 1;
+      return EStep::Next;
     }
     if (isSpecifierKeyword(type)) {
-      ++p;
-      continue;
+      ++p_;
+      return EStep::Next;
     }
-    if (const int after = unit.afterAttribute(p); after != 0) {
-      if (after < 0) break;
-      p = after;
-      continue;
+    if (const int after = unit_.afterAttribute(p_); after != 0) {
+      if (after < 0) return EStep::Stop;
+      p_ = after;
+      return EStep::Next;
     }
-    if (type == LP && run.typed && parenthesisedDeclarator(unit, p, cLanguage, run)) return run;
-    break;
+    if (type == LP && run_.typed && parenthesisedDeclarator(unit_, p_, cLanguage_, run_)) return EStep::Made;
+    return EStep::Stop;
   }
-  run.end = p;
-  // The run ends with the declarator's name when the name stands last and
-  // what ends the run goes on with a declarator.
-  if (last >= 0 && last == p - 1) {
-    switch (unit.type(p)) {
-      case 0: case LP: case ASSIGN: case SEMI: case LB: case COLON: case COMMA:
-        run.name = last;
-        break;
-      default:
-        break;
+
+  // The run ends where the reading stopped, with the declarator's name
+  // when the name stands last and what ends the run goes on with a
+  // declarator.
+  void finish() {
+    run_.end = p_;
+    if (last_ >= 0 && last_ == p_ - 1) {
+      switch (unit_.type(p_)) {
+        case 0: case LP: case ASSIGN: case SEMI: case LB: case COLON: case COMMA:
+          run_.name = last_;
+          break;
+        default:
+          break;
+      }
     }
+    if (run_.name >= 0 && !run_.plain.empty() && run_.plain.back() == run_.name) run_.plain.pop_back();
   }
-  if (run.name >= 0 && !run.plain.empty() && run.plain.back() == run.name) run.plain.pop_back();
-  return run;
+
+  const CUnitReader& unit_;
+  const SUnitScope& scope_;
+  const bool cLanguage_;
+  SLeadingRun run_;
+  int p_ = 0;
+  int last_ = -1;  // the last name read, plain or not
+};
+
+SLeadingRun readLeadingRun(const CUnitReader& unit, const SUnitScope& scope) {
+  return CLeadingRunReader(unit, scope).read();
 }
 
 // Whether a specifier's tokens name a type.

@@ -192,6 +192,18 @@ class CMacroExpander {
   // last.
   bool rescan(TokenVector& pending, ActiveList& active, size_t held, int level, TokenVector& out, int* last,
               bool acrossLines) const;
+  // The stages of a rescan. readCall: the number of tokens a call of the
+  // function-like macro named by pending's next token takes, through pending
+  // and then the code after last, its arguments split into arguments on the
+  // way; 0 when no "(" follows the name (line ends before it passed over
+  // in pending, and in the code when acrossLines) or no ")" closes it. at
+  // comes in as 1 and leaves where the "(" stands. copyCall: those tokens,
+  // the name first, appended to call. passOn: the next token, and the
+  // tokens after it that name no macro, moved from pending to out.
+  size_t readCall(const TokenVector& pending, const SMacroDefinition& macro, const int* last, bool acrossLines,
+                  size_t& at, MacroArguments& arguments) const;
+  void copyCall(const TokenVector& pending, size_t taken, size_t at, const int* last, TokenVector& call) const;
+  void passOn(TokenVector& pending, TokenVector& out) const;
   // The list's macros replaced, the list taken alone; the list stays as it
   // was when that fails. check: first see whether anything in it would be
   // replaced at all (false when the caller knows it would).
