@@ -245,17 +245,42 @@ void fitFileUnits(UnitList& units) {
 
 }  // namespace
 
-int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int start, bool deferBodies, int end) {
-  const int count = end < 0 ? static_cast<int>(tokens.size()) : end;
-  // levels[0] fills out; every deeper level fills the children of the unit
-  // collected one level up. A deque keeps those units in place as it grows.
-  CSplitBuffers& buffers = splitBuffers();
-  std::deque<Level> levels;
-  levels.emplace_back(&tokens, start, &out, buffers.at(1), &out);
-  size_t depth = 1;  // levels.size(), kept at hand
-  // The unit being collected ends: appended, or only noted by a level
-  // that makes none.
-  auto finish = [&](Level& l, int lastToken) {
+namespace {
+
+// A walk over a file's tokens, or a body's, that splits them into units: a
+// level for each brace nesting open at the token the walk stands on.
+class CSplitWalk {
+ public:
+  CSplitWalk(const TokenVector& tokens, UnitList& out, int start, bool deferBodies, int count)
+      : tokens_(tokens), count_(count), deferBodies_(deferBodies), buffers_(splitBuffers()), i_(start) {
+    // levels_[0] fills out; every deeper level fills the children of the
+    // unit collected one level up.
+    current_ = &levels_.emplace_back(&tokens, start, &out, buffers_.at(1), &out);
+  }
+
+  // Walks to the end of the first level; where the caller goes on.
+  int run() {
+    for (;;) {
+      Level& l = *current_;
+      int returned = -1;  // set when this level ends
+      if (i_ >= count_) {
+        // The tokens ran out.
+        if (l.mode == Mode::AfterClosingBrace ? hasContent(l) : !l.pending.empty()) finish(l, count_ - 1);
+        returned = count_;
+      } else {
+        returned = readToken(l);
+        if (returned < 0) continue;
+      }
+      if (!endLevel(returned)) break;
+    }
+    buffers_.release();
+    return result_;
+  }
+
+ private:
+  // The unit being collected ends: appended, or only noted by a level that
+  // makes none.
+  static void finish(Level& l, int lastToken) {
     if (!l.collect) {
       noteClosed(l);
       return;
@@ -263,160 +288,165 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int sta
     l.unit.firstToken = l.unitStart;
     l.unit.lastToken = lastToken;
     append(l, completed(l));
-  };
-  auto close = [&](Level& l, int lastToken, int next) {
+  }
+  void close(Level& l, int lastToken, int next) {
     finish(l, lastToken);
-    if (l.collect) l.unit = CSourceUnit(&tokens);
+    if (l.collect) l.unit = CSourceUnit(&tokens_);
     l.headParen = false;
     l.unitStart = next;
-  };
-  size_t deepestWalked = 0;  // the deepest level of the body being walked
+  }
 
-  int i = start;
-  int result = count;
-  Level* current = &levels.back();
-  for (;;) {
-    Level& l = *current;
-    int returned = -1;  // set when this level ends
-    if (i >= count) {
-      // The tokens ran out.
-      if (l.mode == Mode::AfterClosingBrace ? hasContent(l) : !l.pending.empty()) finish(l, count - 1);
-      returned = count;
-    } else {
-      const int t = tokens[static_cast<size_t>(i)].type;
-      if (t == LEXERROR) {
-        // A character the scanner took for none belongs to no unit: the
-        // declaration or statement it stands in or before keeps its tokens.
-        ++i;
-        continue;
-      }
-      if (t == ENDLINE && l.mode != Mode::PreprocessingLine) {
-        l.previous = t;
-        ++i;
-        continue;
-      }
-      if (l.mode == Mode::AfterClosingBrace) {
-        const int end = t == SEMI ? i : i - 1;
-        if (hasContent(l)) finish(l, end);
-        returned = end;
-      } else if (l.mode == Mode::PreprocessingLine) {
-        if (t == ENDLINE && l.previous != SLASH) {
-          l.unit.kind = UNIT_PREPROCESSING;
-          l.unit.kindDecided = true;
-          close(l, i, i + 1);
-          l.mode = Mode::Normal;
-          l.depth = 0;
-        } else {
-          l.pending.push_back(i);
-        }
-      } else {
-        if (!l.collect && startsSplit(t)) ++l.splitStarts;
-        switch (t) {
-          case LP:
-            ++l.depth;
-            l.pending.push_back(i);
-            break;
-          case RP:
-            --l.depth;
-            l.headParen = true;
-            l.pending.push_back(i);
-            break;
-          case LC: {
-            const bool memberInitialiser =
-                l.initialiserColon >= l.unitStart && (l.previous == IDENTIFIER || l.previous == GT);
-            if (depth > CUnitSplitter::kMaxNesting || l.flatBraces > 0 || l.depth > 0 || memberInitialiser ||
-                opensRequirements(tokens, l.pending)) {
-              if (depth > CUnitSplitter::kMaxNesting && nestingCutLine == 0)
-                nestingCutLine = tokens[static_cast<size_t>(i)].line;
-              // Too deep: the rest of the nest stays in this unit as tokens.
-              // So do braces inside parentheses (a lambda's body, a braced
-              // argument), a member's braced initialiser (a_{x} after a
-              // constructor's colon) and a requires-expression's
-              // requirements: they belong to the unit around them.
-              ++l.flatBraces;
-              l.pending.push_back(i);
-              break;
-            }
-            // The block's units become the children of the unit collected so
-            // far; the walk of this level goes on after the block. A block
-            // after a head with parentheses (a function's, mostly) is only
-            // walked when bodies are left to be made later.
-            const bool defer = deferBodies && l.collect && l.mayDefer && l.headParen && !namespaceHead(tokens, l.pending);
-            l.previous = t;
-            ++depth;
-            SLevelBuffers& deeper = buffers.at(depth);
-            Level& inner = levels.emplace_back(&tokens, i + 1, &l.unit.children, deeper, &deeper.units);
-            if (defer) {
-              inner.collect = false;
-              inner.deferredAt = i;
-              deepestWalked = depth;
-            } else if (!l.collect) {
-              inner.collect = false;
-              deepestWalked = std::max(deepestWalked, depth);
-            } else {
-              inner.mayDefer = l.mayDefer;
-            }
-            current = &inner;
-            i = i + 1;
-            continue;
-          }
-          case SEMI:
-            l.pending.push_back(i);
-            if (l.depth == 0 && l.flatBraces == 0) close(l, i, i + 1);
-            break;
-          case COLON:
-            if (l.depth == 0 && l.flatBraces == 0 && opensMemberInitialisers(tokens, l.pending))
-              l.initialiserColon = i;
-            l.pending.push_back(i);
-            if (l.depth == 0 && l.flatBraces == 0 && endsAccessLabel(tokens, i, l.previous)) close(l, i, i + 1);
-            break;
-          case RC:
-            if (l.flatBraces > 0) {
-              --l.flatBraces;
-              l.pending.push_back(i);
-              break;
-            }
-            l.mode = Mode::AfterClosingBrace;
-            break;
-          case SHARP:
-            l.pending.push_back(i);
-            l.mode = Mode::PreprocessingLine;
-            break;
-          default:
-            l.pending.push_back(i);
-            break;
-        }
-      }
-      if (returned < 0) {
-        l.previous = t;
-        ++i;
-        continue;
-      }
+  // Reads the token at i_ on level l: -1 when the walk goes on (at the next
+  // token, or at the first of a block just opened), else the index at which
+  // the level ends.
+  int readToken(Level& l) {
+    const int t = tokens_[static_cast<size_t>(i_)].type;
+    if (t == LEXERROR) {
+      // A character the scanner took for none belongs to no unit: the
+      // declaration or statement it stands in or before keeps its tokens.
+      ++i_;
+      return -1;
     }
+    if (t == ENDLINE && l.mode != Mode::PreprocessingLine) {
+      l.previous = t;
+      ++i_;
+      return -1;
+    }
+    if (l.mode == Mode::AfterClosingBrace) {
+      const int end = t == SEMI ? i_ : i_ - 1;
+      if (hasContent(l)) finish(l, end);
+      return end;
+    }
+    if (l.mode == Mode::PreprocessingLine) {
+      if (t == ENDLINE && l.previous != SLASH) {
+        l.unit.kind = UNIT_PREPROCESSING;
+        l.unit.kindDecided = true;
+        close(l, i_, i_ + 1);
+        l.mode = Mode::Normal;
+        l.depth = 0;
+      } else {
+        l.pending.push_back(i_);
+      }
+    } else if (!readCodeToken(l, t)) {
+      return -1;
+    }
+    l.previous = t;
+    ++i_;
+    return -1;
+  }
 
-    // This level has ended with `returned`.
+  // A token of code (not of a preprocessing line); false when it opened a
+  // block whose level the walk goes on with.
+  bool readCodeToken(Level& l, int t) {
+    if (!l.collect && startsSplit(t)) ++l.splitStarts;
+    switch (t) {
+      case LP:
+        ++l.depth;
+        l.pending.push_back(i_);
+        break;
+      case RP:
+        --l.depth;
+        l.headParen = true;
+        l.pending.push_back(i_);
+        break;
+      case LC:
+        return !openBlock(l);
+      case SEMI:
+        l.pending.push_back(i_);
+        if (l.depth == 0 && l.flatBraces == 0) close(l, i_, i_ + 1);
+        break;
+      case COLON:
+        if (l.depth == 0 && l.flatBraces == 0 && opensMemberInitialisers(tokens_, l.pending))
+          l.initialiserColon = i_;
+        l.pending.push_back(i_);
+        if (l.depth == 0 && l.flatBraces == 0 && endsAccessLabel(tokens_, i_, l.previous)) close(l, i_, i_ + 1);
+        break;
+      case RC:
+        if (l.flatBraces > 0) {
+          --l.flatBraces;
+          l.pending.push_back(i_);
+          break;
+        }
+        l.mode = Mode::AfterClosingBrace;
+        break;
+      case SHARP:
+        l.pending.push_back(i_);
+        l.mode = Mode::PreprocessingLine;
+        break;
+      default:
+        l.pending.push_back(i_);
+        break;
+    }
+    return true;
+  }
+
+  // A "{" on level l: true when it opened a level for the block, false when
+  // the brace stays a token of the unit being collected.
+  bool openBlock(Level& l) {
+    const bool memberInitialiser = l.initialiserColon >= l.unitStart && (l.previous == IDENTIFIER || l.previous == GT);
+    if (depth_ > CUnitSplitter::kMaxNesting || l.flatBraces > 0 || l.depth > 0 || memberInitialiser ||
+        opensRequirements(tokens_, l.pending)) {
+      if (depth_ > CUnitSplitter::kMaxNesting && nestingCutLine == 0)
+        nestingCutLine = tokens_[static_cast<size_t>(i_)].line;
+      // Too deep: the rest of the nest stays in this unit as tokens. So do
+      // braces inside parentheses (a lambda's body, a braced argument), a
+      // member's braced initialiser (a_{x} after a constructor's colon) and
+      // a requires-expression's requirements: they belong to the unit
+      // around them.
+      ++l.flatBraces;
+      l.pending.push_back(i_);
+      return false;
+    }
+    // The block's units become the children of the unit collected so far;
+    // the walk of this level goes on after the block. A block after a head
+    // with parentheses (a function's, mostly) is only walked when bodies
+    // are left to be made later.
+    const bool defer = deferBodies_ && l.collect && l.mayDefer && l.headParen && !namespaceHead(tokens_, l.pending);
+    l.previous = LC;
+    ++depth_;
+    SLevelBuffers& deeper = buffers_.at(depth_);
+    Level& inner = levels_.emplace_back(&tokens_, i_ + 1, &l.unit.children, deeper, &deeper.units);
+    if (defer) {
+      inner.collect = false;
+      inner.deferredAt = i_;
+      deepestWalked_ = depth_;
+    } else if (!l.collect) {
+      inner.collect = false;
+      deepestWalked_ = std::max(deepestWalked_, depth_);
+    } else {
+      inner.mayDefer = l.mayDefer;
+    }
+    current_ = &inner;
+    ++i_;
+    return true;
+  }
+
+  // The level being walked has ended with `returned`: the walk goes on with
+  // the level above, after the block; false when that was the first level.
+  bool endLevel(int returned) {
+    Level& l = *current_;
     handOver(l);
     const bool walked = !l.collect;
     const bool unitsWalked = l.closedAny;
     const int bound = l.bound;
     const int deferredAt = l.deferredAt;
-    levels.pop_back();
-    if (--depth == 0) {
-      result = returned;
-      break;
+    levels_.pop_back();
+    if (--depth_ == 0) {
+      result_ = returned;
+      return false;
     }
-    current = &levels.back();
-    Level& p = *current;
+    current_ = &levels_.back();
+    Level& p = *current_;
     const int r = returned;
-    if (deferredAt >= 0 && (bound >= kDeferredBound || deepestWalked >= kDeferredNesting)) {
+    if (deferredAt >= 0 && (bound >= kDeferredBound || deepestWalked_ >= kDeferredNesting)) {
       // Too deep to be made alike later: the block is split after all, from
       // its brace on, as if it had never been walked.
-      ++depth;
-      SLevelBuffers& deeper = buffers.at(depth);
-      current = &levels.emplace_back(&tokens, deferredAt + 1, &p.unit.children, deeper, &deeper.units);
-      current->mayDefer = false;
-      i = deferredAt + 1;
-      continue;
+      ++depth_;
+      SLevelBuffers& deeper = buffers_.at(depth_);
+      current_ = &levels_.emplace_back(&tokens_, deferredAt + 1, &p.unit.children, deeper, &deeper.units);
+      current_->mayDefer = false;
+      i_ = deferredAt + 1;
+      return true;
     }
     if (walked && !p.collect) {
       p.blockBound = bound;
@@ -428,10 +458,28 @@ int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int sta
     }
     p.unitStart = r + 1;
     p.depth = 0;
-    i = r + 1;
+    i_ = r + 1;
+    return true;
   }
-  buffers.release();
-  return result;
+
+  const TokenVector& tokens_;
+  const int count_;
+  const bool deferBodies_;
+  CSplitBuffers& buffers_;
+  // A deque keeps the levels' units in place as it grows.
+  std::deque<Level> levels_;
+  Level* current_ = nullptr;
+  size_t depth_ = 1;          // levels_.size(), kept at hand
+  size_t deepestWalked_ = 0;  // the deepest level of the body being walked
+  int i_;
+  int result_ = 0;
+};
+
+}  // namespace
+
+int CUnitSplitter::splitTokens(const TokenVector& tokens, UnitList& out, int start, bool deferBodies, int end) {
+  const int count = end < 0 ? static_cast<int>(tokens.size()) : end;
+  return CSplitWalk(tokens, out, start, deferBodies, count).run();
 }
 
 int CUnitSplitter::bodyOpening(const CSourceUnit& unit) {
