@@ -92,32 +92,9 @@ const platform::SProgramUsage kUsage{
     "It prints the longest and the median call of each export. The exit code\n"
     "is 0, 1 when no pass was seen and 2 for a wrong command line."};
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  platform::CProgramArguments arguments;
-  if (const std::optional<int> end = platform::readProgramArguments(kUsage, argc, argv, arguments)) return *end;
-  const std::vector<std::string>& operands = arguments.operands();
-  if (operands.empty() || operands.size() > 3) return platform::usageError(kProgram, "needs FOLDER");
-  const std::optional<long> files = operands.size() > 1 ? platform::wholeNumber(operands[1], 1, 100000) : 300;
-  const std::optional<long> sweeps = operands.size() > 2 ? platform::wholeNumber(operands[2], 1, 1000) : 2;
-  if (!files || !sweeps)
-    return platform::usageError(kProgram, "FILES is a number from 1 to 100000, ROUNDS one from 1 to 1000");
-  const std::string folder = std::filesystem::absolute(operands[0]).lexically_normal().string();
-  const int fileCount = static_cast<int>(*files);
-  const int rounds = static_cast<int>(*sweeps);
-  // Only what a run makes goes: the folder may hold anything else.
-  std::error_code failure;
-  for (const char* made : {"install", "sources", "registry.db", "registry.db-wal", "registry.db-shm"})
-    std::filesystem::remove_all(folder + "/" + made, failure);
-  std::filesystem::create_directories(folder + "/install", failure);
-  std::filesystem::create_directories(folder + "/sources", failure);
-  if (!std::filesystem::is_directory(folder + "/sources", failure))
-    return platform::programError(kProgram, "cannot make the folders of the run in " + folder);
-  platform::setRegistryFile(folder + "/registry.db");
-  platform::setInstallFolder(platform::toWindowsPath(folder + "/install"));
-
-  // The sources, and a project that names them all for the Macro views.
+// The sources, and a project that names them all for the Macro views, in
+// the folder's sources; the sources' paths.
+std::vector<std::string> writeSources(const std::string& folder, int fileCount) {
   std::vector<std::string> paths;
   std::string project =
       "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\n<VisualStudioProject ProjectType=\"Visual C++\" "
@@ -130,30 +107,35 @@ int main(int argc, char** argv) {
   }
   project += "</Filter>\n</Files>\n</VisualStudioProject>\n";
   std::ofstream(folder + "/sources/Generated.vcproj") << project;
-  const std::string projectPath = platform::toWindowsPath(folder + "/sources/Generated.vcproj");
+  return paths;
+}
 
-  // The engine's console lines (each file it adds) are not wanted here.
-  SNullBuffer discard;
-  std::streambuf* console = std::cout.rdbuf(&discard);
-  loadEngineLibrary();
-  setOpenDelay(0);
+// What the exports are called with.
+struct SCallData {
   HWND window = nullptr;
-  setHWnd(&window);
   CCanvas canvas;
-  for (int frame = 0; frame < 40; ++frame) PlotraDrawByHDC(canvas.dc(), 0, 0, kWidth, kHeight);
-  refreshed();
-
-  std::string active = paths.front();
-  std::string header = active.substr(0, active.size() - 4) + ".h";
+  std::string active;
+  std::string header;
   char partner[260] = {};
   char* partnerPath = partner;
   SBuilderData builder;
   StringData about;
   char version[50] = {};
   char* versionText = version;
-  // Every export a connector calls on its user-interface thread, but the
-  // modal dialogs and those that end the pass (measured apart below).
-  const std::vector<SEntry> entries = {
+};
+
+// Every export a connector calls on its user-interface thread, but the
+// modal dialogs and those that end the pass (measured apart).
+std::vector<SEntry> exportCalls(SCallData& data) {
+  HWND& window = data.window;
+  CCanvas& canvas = data.canvas;
+  std::string& active = data.active;
+  std::string& header = data.header;
+  char*& partnerPath = data.partnerPath;
+  SBuilderData& builder = data.builder;
+  StringData& about = data.about;
+  char*& versionText = data.versionText;
+  return {
       // What the machine's load alone costs a call that does nothing.
       {"(no call: the noise floor)", [] {}},
       {"setHWnd", [&] { setHWnd(&window); }},
@@ -237,18 +219,25 @@ int main(int argc, char** argv) {
        }},
       {"PlotraSolutionOpen", [] { PlotraSolutionOpen(); }},
   };
-  std::map<std::string, std::vector<double>> waits;
+}
+
+// The longest and the median call of each export.
+using Waits = std::map<std::string, std::vector<double>>;
+
+// For each analysing view, the rounds of sweeps over the exports while a
+// pass runs, then one round that closes the solution and one that stops the
+// library as soon as the pass is seen; the passes seen.
+int measurePasses(std::vector<std::string>& paths, const std::string& projectPath, int rounds, SCallData& data,
+                  Waits& waits) {
+  const std::vector<SEntry> entries = exportCalls(data);
   auto timed = [&](const std::string& name, const std::function<void()>& call) {
     const auto start = Clock::now();
     call();
     waits[name].push_back(msSince(start));
   };
-
   const SViewTypeName views[] = {kViewTypeNames[ACTIVE_FILE], kViewTypeNames[FUNCTION_FLOW],
                                  kViewTypeNames[MACRO_PROJECT]};
   int passesSeen = 0;
-  // The rounds of sweeps, then one round that closes the solution and one
-  // that stops the library as soon as the pass is seen.
   enum class Ending { Sweeps, Close, Stop };
   std::vector<Ending> endings(static_cast<size_t>(rounds), Ending::Sweeps);
   endings.push_back(Ending::Close);
@@ -261,7 +250,7 @@ int main(int argc, char** argv) {
         vcprojToListAndDefine(projectPath.c_str());
       else
         for (std::string& path : paths) PlotraFileOpen(path.data());
-      PlotraFileActive(active.data());
+      PlotraFileActive(data.active.data());
       if (!waitFor([] { return isAnalysis(); }, 20000)) {
         platform::programError(kProgram, std::string(view.caption) + ": no pass seen");
         continue;
@@ -284,9 +273,53 @@ int main(int argc, char** argv) {
       // A clean start for the next round; not measured.
       PlotraSolutionClose();
       waitFor([] { return !isAnalysis(); }, 120000);
-      for (int frame = 0; frame < 3; ++frame) PlotraDrawByHDC(canvas.dc(), 0, 0, kWidth, kHeight);
+      for (int frame = 0; frame < 3; ++frame) PlotraDrawByHDC(data.canvas.dc(), 0, 0, kWidth, kHeight);
     }
   }
+  return passesSeen;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::CProgramArguments arguments;
+  if (const std::optional<int> end = platform::readProgramArguments(kUsage, argc, argv, arguments)) return *end;
+  const std::vector<std::string>& operands = arguments.operands();
+  if (operands.empty() || operands.size() > 3) return platform::usageError(kProgram, "needs FOLDER");
+  const std::optional<long> files = operands.size() > 1 ? platform::wholeNumber(operands[1], 1, 100000) : 300;
+  const std::optional<long> sweeps = operands.size() > 2 ? platform::wholeNumber(operands[2], 1, 1000) : 2;
+  if (!files || !sweeps)
+    return platform::usageError(kProgram, "FILES is a number from 1 to 100000, ROUNDS one from 1 to 1000");
+  const std::string folder = std::filesystem::absolute(operands[0]).lexically_normal().string();
+  const int fileCount = static_cast<int>(*files);
+  const int rounds = static_cast<int>(*sweeps);
+  // Only what a run makes goes: the folder may hold anything else.
+  std::error_code failure;
+  for (const char* made : {"install", "sources", "registry.db", "registry.db-wal", "registry.db-shm"})
+    std::filesystem::remove_all(folder + "/" + made, failure);
+  std::filesystem::create_directories(folder + "/install", failure);
+  std::filesystem::create_directories(folder + "/sources", failure);
+  if (!std::filesystem::is_directory(folder + "/sources", failure))
+    return platform::programError(kProgram, "cannot make the folders of the run in " + folder);
+  platform::setRegistryFile(folder + "/registry.db");
+  platform::setInstallFolder(platform::toWindowsPath(folder + "/install"));
+
+  std::vector<std::string> paths = writeSources(folder, fileCount);
+  const std::string projectPath = platform::toWindowsPath(folder + "/sources/Generated.vcproj");
+
+  // The engine's console lines (each file it adds) are not wanted here.
+  SNullBuffer discard;
+  std::streambuf* console = std::cout.rdbuf(&discard);
+  loadEngineLibrary();
+  setOpenDelay(0);
+  SCallData data;
+  setHWnd(&data.window);
+  for (int frame = 0; frame < 40; ++frame) PlotraDrawByHDC(data.canvas.dc(), 0, 0, kWidth, kHeight);
+  refreshed();
+  data.active = paths.front();
+  data.header = data.active.substr(0, data.active.size() - 4) + ".h";
+  Waits waits;
+  const int passesSeen = measurePasses(paths, projectPath, rounds, data, waits);
 
   std::printf("\n%d files, %d passes: the longest call of each export while a pass ran\n", fileCount, passesSeen);
   std::printf("%-28s %10s %10s %7s\n", "export", "longest ms", "median ms", "calls");
