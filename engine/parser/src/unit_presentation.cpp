@@ -164,6 +164,13 @@ class CPresenter {
       previous = token.type;
     }
     out_.readWhole = true;
+    return readHeads(wanted);
+  }
+
+  // After read has read every token: the names left out at the start, and
+  // the heads of classes and of variables of a class type; whether the unit
+  // asks for a presentation, wanted coming in as what its tokens ask.
+  bool readHeads(bool wanted) {
     wanted |= placeholders_;
     wanted |= options_.leftOut != nullptr && !options_.leftOut->empty();
     if (options_.leftOut != nullptr)
@@ -187,212 +194,21 @@ class CPresenter {
   }
 
   void present() {
-    int angles = 0;               // template argument lists open at this depth of parentheses
-    std::vector<int> outerAngles;  // the counts outside the open parentheses
-    std::vector<int> hiddenCloses;  // closing parentheses of _Atomic( to pass over
-    int headClose = -1;             // the ) of a template head written in parentheses
-    bool afterParameters = false;   // right after a function declarator's parameters
-    size_t nextMacroWord = 0;
-    size_t nextLeftOut = 0;
-    const std::vector<int> noneLeftOut;
-    const std::vector<int>& leftOut = options_.leftOut != nullptr ? *options_.leftOut : noneLeftOut;
+    const std::vector<int>& leftOut = options_.leftOut != nullptr ? *options_.leftOut : noneLeftOut_;
     for (const int position : leftOut)
       if (position >= 0 && position < count_) hideFromSpans(position, position);
     for (int p = specifiersBeforeClass_; p < count_; ++p) {
       const int type = types_[p];
       const Word word = static_cast<Word>(words_[p]);
-      if (!hiddenCloses.empty() && hiddenCloses.back() == p) {
-        hiddenCloses.pop_back();
+      if (!walk_.hiddenCloses.empty() && walk_.hiddenCloses.back() == p) {
+        walk_.hiddenCloses.pop_back();
         continue;
       }
-      // A template head in parentheses, template(typename T)(requires C<T>),
-      // as a library's macro named template writes it, is the head
-      // template<typename T> its expansion makes; the requires clause in
-      // parentheses after it ends the head.
-      if (type == LP && lastType() == WORD_TEMPLATE && headClose < 0) {
-        const int close = closing(p, LP, RP);
-        if (close > 0) {
-          headClose = close;
-          ++angles;
-          push(p, p, LT_);
-          continue;
-        }
-      }
-      if (p == headClose) {
-        if (angles > 0) --angles;
-        push(p, p, GT);
+      if (templateHeadInParentheses(p, type) || passedOver(p, type, word, leftOut) ||
+          (walk_.afterParameters && afterParameters(p, type, word)) || readAsAnother(p, type, word) ||
+          presentWord(p, word))
         continue;
-      }
-      while (nextLeftOut < leftOut.size() && leftOut[nextLeftOut] < p) ++nextLeftOut;
-      if (nextLeftOut < leftOut.size() && leftOut[nextLeftOut] == p) continue;
-      if (!skipped_.empty() && skipped_[p]) continue;
-      // A restrict qualifier changes nothing the model keeps: wherever it
-      // stands (where const may), it is passed over, in the spans too, so
-      // that a declaration with it and a definition without it agree.
-      if (word == kRestrict) {
-        hideFromSpans(p, p);
-        continue;
-      }
-      // The class scopes of a pointer to member, int C::* p, are passed
-      // over, and the parser reads a pointer; the spans keep them.
-      if (type == IDENTIFIER && p + 1 < count_ && types_[p + 1] == CLCL &&
-          (lastType() == LP || (lastType() != 0 && endsType(lastType())))) {
-        int q = p;
-        while (q + 1 < count_ && types_[q] == IDENTIFIER && types_[q + 1] == CLCL) q += 2;
-        if (q < count_ && types_[q] == STAR) {
-          p = q - 1;
-          continue;
-        }
-      }
-      // A parameter that is a pointer to a function, void (*cb)(int), or to
-      // a member function, void (C::*m)() const, is read as a pointer,
-      // void *cb; a reference or pointer to an array, T (&a)[N], as T &a[N];
-      // one of function type, void (cb)(int), as void cb.
-      if (type == LP && !outerAngles.empty() && endsType(lastType()) && functionPointerParameter(p)) continue;
-      if (type == LP && !outerAngles.empty() && functionTypeParameter(p)) continue;
-      // Attributes, wherever they stand.
-      if (type == LB && p + 1 < count_ && types_[p + 1] == LB) {
-        const int close = closing(p, LB, RB);
-        if (close > 0 && closing(p + 1, LB, RB) == close - 1) {
-          hideFromSpans(p, close);
-          p = close;
-          continue;
-        }
-      }
-      if ((word == kAttribute ||
-           ((type == WORD__DECLSPEC || type == WORD___DECLSPEC) && lastType() != 0 &&
-            (isClassKey(lastType()) || lastType() == WORD_ENUM))) &&
-          p + 1 < count_ && types_[p + 1] == LP) {
-        const int close = closing(p + 1, LP, RP);
-        if (close > 0) {
-          hideFromSpans(p, close);
-          p = close;
-          continue;
-        }
-      }
-      // What may follow a function declarator's parameters.
-      if (afterParameters) {
-        if (word == kFinal || word == kOverride) {
-          if (endsDeclarator(p + 1)) continue;
-        } else if (word == kNoexcept || type == WORD_THROW) {
-          if (p + 1 < count_ && types_[p + 1] == LP) {
-            const int close = closing(p + 1, LP, RP);
-            if (close > 0 && endsDeclarator(close + 1)) {
-              p = close;
-              continue;
-            }
-          } else if (word == kNoexcept && endsDeclarator(p + 1)) {
-            continue;
-          }
-        } else if (word == kRequires) {
-          const int end = requiresClauseEnd(p);
-          if (end > p && endsDeclarator(end)) {
-            hideFromSpans(p, end - 1);
-            p = end - 1;
-            continue;
-          }
-        } else if (type == AND || type == ANDAND) {
-          if (endsDeclarator(p + 1)) continue;
-        } else if (type == WORD_CONST || type == WORD_VOLATILE) {
-          // const volatile: the grammar takes one qualifier there.
-          if (lastType() != WORD_CONST && lastType() != WORD_VOLATILE) push(p, p, type);
-          continue;
-        } else if (type == ASSIGN && p + 1 < count_ && (types_[p + 1] == WORD_DEFAULT || types_[p + 1] == WORD_DELETE) &&
-                   (p + 2 == count_ || types_[p + 2] == SEMI)) {
-          ++p;
-          continue;
-        } else if (type == ARROW && outerAngles.empty()) {
-          // Only after the declarator's own parameters: an arrow inside
-          // parentheses is an expression's (a_(get()->next)).
-          p = trailingReturnEnd(p + 1) - 1;
-          continue;
-        }
-      }
-      // The class name is the name before the body, a base clause or final.
-      while (nextMacroWord < macroWords_.size() && macroWords_[nextMacroWord] < p) ++nextMacroWord;
-      if (nextMacroWord < macroWords_.size() && macroWords_[nextMacroWord] == p) {
-        ++nextMacroWord;
-        continue;
-      }
-      if (word == kFinal && isClassHeadName() && (p + 1 == count_ || types_[p + 1] == COLON)) continue;
-      // explicit(condition) is read as explicit.
-      if (type == WORD_EXPLICIT && p + 1 < count_ && types_[p + 1] == LP) {
-        const int close = closing(p + 1, LP, RP);
-        if (close > 0) {
-          push(p, p, type);
-          hideFromSpans(p + 1, close);
-          p = close;
-          continue;
-        }
-      }
-      // A constrained placeholder, std::integral auto, is read as auto.
-      if (placeholders_ && type == IDENTIFIER && word == kNoWord && (p == 0 || types_[p - 1] != CLCL)) {
-        const int placeholder = constrainedAuto(p);
-        if (placeholder > 0) {
-          hideFromSpans(p, placeholder - 1);
-          p = placeholder - 1;
-          continue;
-        }
-      }
-      if (type == ELLIPSIS && packEllipsis(p)) continue;
-      afterParameters = false;
-      switch (word) {
-        case kFunctionLike: push(p, p, WORD_INLINE); continue;
-        case kStorageLike: push(p, p, WORD_STATIC); continue;
-        case kBool: push(p, p, WORD_BOOL); continue;
-        case kAtomic:
-          if (p + 1 < count_ && types_[p + 1] == LP) {
-            const int close = closing(p + 1, LP, RP);
-            if (close > 0) {
-              hiddenCloses.push_back(close);
-              ++p;
-              continue;
-            }
-          }
-          push(p, p, WORD_VOLATILE);
-          continue;
-        case kTypeOf:
-          if (p + 1 < count_ && types_[p + 1] == LP) {
-            const int close = closing(p + 1, LP, RP);
-            if (close > 0) {
-              push(close, p, IDENTIFIER);
-              p = close;
-              continue;
-            }
-          }
-          break;
-        default: break;
-      }
-      switch (type) {
-        case LT_:
-          if (lastType() == IDENTIFIER || lastType() == WORD_TEMPLATE) ++angles;
-          break;
-        case GT:
-          if (angles > 0) --angles;
-          break;
-        case RS:
-          if (angles >= 2) {
-            angles -= 2;
-            push(p, p, GT);
-            push(p, p, GT);
-            continue;
-          }
-          break;
-        case LP:
-          outerAngles.push_back(angles);
-          angles = 0;
-          break;
-        case RP:
-          if (!outerAngles.empty()) {
-            angles = outerAngles.back();
-            outerAngles.pop_back();
-          }
-          afterParameters = true;
-          push(p, p, type);
-          continue;
-        default: break;
-      }
-      push(p, p, type);
+      presentToken(p, type);
     }
     // The body of int n{6}; or Foo f{}; is a brace initialiser: read as = {.
     if (braceInitialised() && !out_.tokens.empty() &&
@@ -401,6 +217,236 @@ class CPresenter {
   }
 
  private:
+  // What present's walk keeps from one token to the next.
+  struct SWalk {
+    int angles = 0;                 // template argument lists open at this depth of parentheses
+    std::vector<int> outerAngles;   // the counts outside the open parentheses
+    std::vector<int> hiddenCloses;  // closing parentheses of _Atomic( to pass over
+    int headClose = -1;             // the ) of a template head written in parentheses
+    bool afterParameters = false;   // right after a function declarator's parameters
+    size_t nextMacroWord = 0;
+    size_t nextLeftOut = 0;
+  };
+
+  // The stages of present's walk. Each looks at the token at p (of that
+  // type and word); true when it presented it, or passed over it, and what
+  // it took with it (p then stands on the last token taken).
+
+  // A template head in parentheses, template(typename T)(requires C<T>), as
+  // a library's macro named template writes it, is the head
+  // template<typename T> its expansion makes; the requires clause in
+  // parentheses after it ends the head.
+  bool templateHeadInParentheses(int p, int type) {
+    if (type == LP && lastType() == WORD_TEMPLATE && walk_.headClose < 0) {
+      const int close = closing(p, LP, RP);
+      if (close > 0) {
+        walk_.headClose = close;
+        ++walk_.angles;
+        push(p, p, LT_);
+        return true;
+      }
+    }
+    if (p != walk_.headClose) return false;
+    if (walk_.angles > 0) --walk_.angles;
+    push(p, p, GT);
+    return true;
+  }
+
+  // What the parser is not shown: names left out, tokens a rule passed over,
+  // restrict, the scopes of a pointer to member, the parentheses of a
+  // function pointer parameter, and attributes.
+  bool passedOver(int& p, int type, Word word, const std::vector<int>& leftOut) {
+    while (walk_.nextLeftOut < leftOut.size() && leftOut[walk_.nextLeftOut] < p) ++walk_.nextLeftOut;
+    if (walk_.nextLeftOut < leftOut.size() && leftOut[walk_.nextLeftOut] == p) return true;
+    if (!skipped_.empty() && skipped_[p]) return true;
+    // A restrict qualifier changes nothing the model keeps: wherever it
+    // stands (where const may), it is passed over, in the spans too, so
+    // that a declaration with it and a definition without it agree.
+    if (word == kRestrict) {
+      hideFromSpans(p, p);
+      return true;
+    }
+    // The class scopes of a pointer to member, int C::* p, are passed
+    // over, and the parser reads a pointer; the spans keep them.
+    if (type == IDENTIFIER && p + 1 < count_ && types_[p + 1] == CLCL &&
+        (lastType() == LP || (lastType() != 0 && endsType(lastType())))) {
+      int q = p;
+      while (q + 1 < count_ && types_[q] == IDENTIFIER && types_[q + 1] == CLCL) q += 2;
+      if (q < count_ && types_[q] == STAR) {
+        p = q - 1;
+        return true;
+      }
+    }
+    // A parameter that is a pointer to a function, void (*cb)(int), or to
+    // a member function, void (C::*m)() const, is read as a pointer,
+    // void *cb; a reference or pointer to an array, T (&a)[N], as T &a[N];
+    // one of function type, void (cb)(int), as void cb.
+    if (type == LP && !walk_.outerAngles.empty() && endsType(lastType()) && functionPointerParameter(p)) return true;
+    if (type == LP && !walk_.outerAngles.empty() && functionTypeParameter(p)) return true;
+    // Attributes, wherever they stand.
+    if (type == LB && p + 1 < count_ && types_[p + 1] == LB) {
+      const int close = closing(p, LB, RB);
+      if (close > 0 && closing(p + 1, LB, RB) == close - 1) {
+        hideFromSpans(p, close);
+        p = close;
+        return true;
+      }
+    }
+    if ((word == kAttribute ||
+         ((type == WORD__DECLSPEC || type == WORD___DECLSPEC) && lastType() != 0 &&
+          (isClassKey(lastType()) || lastType() == WORD_ENUM))) &&
+        p + 1 < count_ && types_[p + 1] == LP) {
+      const int close = closing(p + 1, LP, RP);
+      if (close > 0) {
+        hideFromSpans(p, close);
+        p = close;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // What may follow a function declarator's parameters.
+  bool afterParameters(int& p, int type, Word word) {
+    if (word == kFinal || word == kOverride) {
+      if (endsDeclarator(p + 1)) return true;
+    } else if (word == kNoexcept || type == WORD_THROW) {
+      if (p + 1 < count_ && types_[p + 1] == LP) {
+        const int close = closing(p + 1, LP, RP);
+        if (close > 0 && endsDeclarator(close + 1)) {
+          p = close;
+          return true;
+        }
+      } else if (word == kNoexcept && endsDeclarator(p + 1)) {
+        return true;
+      }
+    } else if (word == kRequires) {
+      const int end = requiresClauseEnd(p);
+      if (end > p && endsDeclarator(end)) {
+        hideFromSpans(p, end - 1);
+        p = end - 1;
+        return true;
+      }
+    } else if (type == AND || type == ANDAND) {
+      if (endsDeclarator(p + 1)) return true;
+    } else if (type == WORD_CONST || type == WORD_VOLATILE) {
+      // const volatile: the grammar takes one qualifier there.
+      if (lastType() != WORD_CONST && lastType() != WORD_VOLATILE) push(p, p, type);
+      return true;
+    } else if (type == ASSIGN && p + 1 < count_ && (types_[p + 1] == WORD_DEFAULT || types_[p + 1] == WORD_DELETE) &&
+               (p + 2 == count_ || types_[p + 2] == SEMI)) {
+      ++p;
+      return true;
+    } else if (type == ARROW && walk_.outerAngles.empty()) {
+      // Only after the declarator's own parameters: an arrow inside
+      // parentheses is an expression's (a_(get()->next)).
+      p = trailingReturnEnd(p + 1) - 1;
+      return true;
+    }
+    return false;
+  }
+
+  // Class head names, explicit(condition), a constrained placeholder and a
+  // pack's ellipsis, each read as the parser takes it.
+  bool readAsAnother(int& p, int type, Word word) {
+    // The class name is the name before the body, a base clause or final.
+    while (walk_.nextMacroWord < macroWords_.size() && macroWords_[walk_.nextMacroWord] < p) ++walk_.nextMacroWord;
+    if (walk_.nextMacroWord < macroWords_.size() && macroWords_[walk_.nextMacroWord] == p) {
+      ++walk_.nextMacroWord;
+      return true;
+    }
+    if (word == kFinal && isClassHeadName() && (p + 1 == count_ || types_[p + 1] == COLON)) return true;
+    // explicit(condition) is read as explicit.
+    if (type == WORD_EXPLICIT && p + 1 < count_ && types_[p + 1] == LP) {
+      const int close = closing(p + 1, LP, RP);
+      if (close > 0) {
+        push(p, p, type);
+        hideFromSpans(p + 1, close);
+        p = close;
+        return true;
+      }
+    }
+    // A constrained placeholder, std::integral auto, is read as auto.
+    if (placeholders_ && type == IDENTIFIER && word == kNoWord && (p == 0 || types_[p - 1] != CLCL)) {
+      const int placeholder = constrainedAuto(p);
+      if (placeholder > 0) {
+        hideFromSpans(p, placeholder - 1);
+        p = placeholder - 1;
+        return true;
+      }
+    }
+    if (type == ELLIPSIS && packEllipsis(p)) return true;
+    return false;
+  }
+
+  // A word the scanner gives as a name read as the keyword it stands for.
+  bool presentWord(int& p, Word word) {
+    walk_.afterParameters = false;
+    switch (word) {
+      case kFunctionLike: push(p, p, WORD_INLINE); return true;
+      case kStorageLike: push(p, p, WORD_STATIC); return true;
+      case kBool: push(p, p, WORD_BOOL); return true;
+      case kAtomic:
+        if (p + 1 < count_ && types_[p + 1] == LP) {
+          const int close = closing(p + 1, LP, RP);
+          if (close > 0) {
+            walk_.hiddenCloses.push_back(close);
+            ++p;
+            return true;
+          }
+        }
+        push(p, p, WORD_VOLATILE);
+        return true;
+      case kTypeOf:
+        if (p + 1 < count_ && types_[p + 1] == LP) {
+          const int close = closing(p + 1, LP, RP);
+          if (close > 0) {
+            push(close, p, IDENTIFIER);
+            p = close;
+            return true;
+          }
+        }
+        break;
+      default: break;
+    }
+    return false;
+  }
+
+  // Any other token, counting the template argument lists and parentheses
+  // open.
+  void presentToken(int p, int type) {
+    switch (type) {
+      case LT_:
+        if (lastType() == IDENTIFIER || lastType() == WORD_TEMPLATE) ++walk_.angles;
+        break;
+      case GT:
+        if (walk_.angles > 0) --walk_.angles;
+        break;
+      case RS:
+        if (walk_.angles >= 2) {
+          walk_.angles -= 2;
+          push(p, p, GT);
+          push(p, p, GT);
+          return;
+        }
+        break;
+      case LP:
+        walk_.outerAngles.push_back(walk_.angles);
+        walk_.angles = 0;
+        break;
+      case RP:
+        if (!walk_.outerAngles.empty()) {
+          walk_.angles = walk_.outerAngles.back();
+          walk_.outerAngles.pop_back();
+        }
+        walk_.afterParameters = true;
+        push(p, p, type);
+        return;
+      default: break;
+    }
+    push(p, p, type);
+  }
+
   int lastType() const { return out_.tokens.empty() ? 0 : out_.tokens.back().type; }
 
   void push(int position, int source, int type) { out_.tokens.push_back({position, source, type}); }
@@ -766,6 +812,8 @@ class CPresenter {
   std::vector<bool> skipped_;    // by position: tokens a rule above has passed over
   int specifiersBeforeClass_ = 0;  // leading specifiers of a class definition, passed over
   bool elaboratedVariable_ = false;  // a variable of a class or enum type, brace initialised
+  SWalk walk_;
+  const std::vector<int> noneLeftOut_;
 };
 
 }  // namespace
