@@ -264,21 +264,31 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
     return false;
   }
   CLease<MacroArguments> expanded(argumentLists_);
-  if (nested && !macro.pastes) {
-    expanded->assign(written.begin(), written.end());
-    for (MacroArgument& argument : *expanded) {
-      const SToken* from = call.data() + argument.from;
-      if (!replacesAlone(from, from + argument.size(), active)) continue;
-      // Its expansion goes after the call's tokens; one that fails goes in
-      // as written.
-      const size_t first = call.size();
-      if (!expandRun(from, from + argument.size(), active, level + 1, call)) {
-        call.resize(first);
-        continue;
-      }
-      argument = MacroArgument(static_cast<int>(first), static_cast<int>(call.size()));
+  if (nested && !macro.pastes) expandArguments(call, written, active, level, *expanded);
+  return fillBody(call, macro, expanded->empty() ? written : *expanded, written, active, level, line, out);
+}
+
+void CMacroExpander::expandArguments(TokenVector& call, const MacroArguments& written, const ActiveList& active,
+                                     int level, MacroArguments& expanded) const {
+  expanded.assign(written.begin(), written.end());
+  for (MacroArgument& argument : expanded) {
+    const SToken* from = call.data() + argument.from;
+    if (!replacesAlone(from, from + argument.size(), active)) continue;
+    // Its expansion goes after the call's tokens; one that fails goes in
+    // as written.
+    const size_t first = call.size();
+    if (!expandRun(from, from + argument.size(), active, level + 1, call)) {
+      call.resize(first);
+      continue;
     }
+    argument = MacroArgument(static_cast<int>(first), static_cast<int>(call.size()));
   }
+}
+
+bool CMacroExpander::fillBody(TokenVector& call, const SMacroDefinition& macro, const MacroArguments& arguments,
+                              const MacroArguments& written, const ActiveList& active, int level, int line,
+                              TokenVector& out) const {
+  const bool nested = level < kMaxNestedArguments;
   // The expansion is built only as far as it may grow: a parameter used
   // thousands of times with a long argument must not take the memory first.
   const size_t limit = std::min(kMaxFileTokens, left());
@@ -298,7 +308,7 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
   }
   try {
     forEachExpandedRun(
-        macro, expanded->empty() ? written : *expanded, call,
+        macro, arguments, call,
         [&](const SToken& token, bool fromArgument) {
           if (out.size() - start >= limit) {
             tooLong = true;
@@ -492,56 +502,85 @@ void CMacroExpander::expandAlone(TokenVector& list, const ActiveList& active, in
   if (expandRun(list.data(), list.data() + list.size(), active, level, *out)) list.swap(*out);
 }
 
+uint64_t CMacroExpander::runHash(const SToken* first, const SToken* end, bool oneLine) const {
+  // Tokens are plain bytes: a token's eight say all there is of it, its
+  // code and text all there is of it but its line.
+  // A condition's runs leave `defined`'s operand as written, code's not.
+  uint64_t hash = (oneLine ? 1 : 0) | (inCondition_ ? 2 : 0);
+  for (const SToken* token = first; token != end; ++token) {
+    uint64_t bytes;
+    if (oneLine) {
+      bytes = uint64_t{token->type} << 32 | token->textKey();
+    } else {
+      std::memcpy(&bytes, token, sizeof bytes);
+    }
+    hash = (hash ^ bytes) * 0xC2B2AE3D27D4EB4Fu;
+  }
+  return hash ^ (hash >> 29);
+}
+
+bool CMacroExpander::replayRemembered(const SToken* first, const SToken* end, uint64_t hash, bool oneLine,
+                                      const ActiveList& active, int level, TokenVector& out) const {
+  const auto count = static_cast<size_t>(end - first);
+  const int32_t line = count != 0 ? first->line : 0;
+  SRemembered* slot = rememberedRun(hash, false);  // none while its group is unmade
+  const auto sameTokens = [&] {
+    if (!oneLine) return std::memcmp(slot->tokens.data(), first, count * sizeof(SToken)) == 0;
+    return std::equal(first, end, slot->tokens.begin(), [](const SToken& a, const SToken& b) {
+      return a.type == b.type && a.textKey() == b.textKey();
+    });
+  };
+  const bool same = slot != nullptr && slot->generation != 0 && slot->hash == hash && sameLevelFor(*slot, level) &&
+                    slot->oneLine == oneLine && slot->tokens.size() == count && sameTokens();
+  if (!same || (budget != nullptr && (budget->spent() || budget->left() < slot->cost)) ||
+      (slot->generation != macros.generation() && !stillAnswers(slot->dependencies)) || !sameActiveFor(*slot, active))
+    return false;
+  // It holds for the table as it stands, until its next change.
+  slot->generation = macros.generation();
+  if (budget != nullptr) budget->spend(slot->cost);
+  deepest_ = std::max(deepest_, level + slot->depth);
+  if (recording_ != 0) noted_.insert(noted_.end(), slot->dependencies.begin(), slot->dependencies.end());
+  const size_t start = out.size();
+  out.insert(out.end(), slot->made.begin(), slot->made.end());
+  if (oneLine)
+    for (auto token = out.begin() + static_cast<std::ptrdiff_t>(start); token != out.end(); ++token) token->line = line;
+  return true;
+}
+
+void CMacroExpander::remember(const TokenVector& run, uint64_t hash, bool oneLine, const ActiveList& active,
+                              int level, size_t cost, const SToken* made, const SToken* madeEnd,
+                              size_t firstNoted) const {
+  SRemembered* slot = rememberedRun(hash, true);
+  slot->hash = hash;
+  slot->oneLine = oneLine;
+  slot->generation = macros.generation();
+  slot->level = level;
+  slot->depth = deepest_ - level;
+  slot->cost = cost;
+  slot->active.clear();
+  for (const SActive& a : active) slot->active.push_back(a.macro);
+  // In the room they take: a slot keeps no room a longer run once took.
+  std::vector<SToken>(run.begin(), run.end()).swap(slot->tokens);
+  std::vector<SToken>(made, madeEnd).swap(slot->made);
+  // Each name once (the runs inside noted theirs as well).
+  const auto from = noted_.begin() + static_cast<std::ptrdiff_t>(firstNoted);
+  std::sort(from, noted_.end(), [](const SDependency& a, const SDependency& b) { return a.key < b.key; });
+  noted_.erase(std::unique(from, noted_.end(), [](const SDependency& a, const SDependency& b) { return a.key == b.key; }),
+               noted_.end());
+  std::vector<SDependency>(from, noted_.end()).swap(slot->dependencies);
+}
+
 bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const ActiveList& active, int level,
                                TokenVector& out) const {
   const auto count = static_cast<size_t>(end - first);
-  SRemembered* slot = nullptr;
-  bool remembering = false;  // the run goes to its slot once made
-  uint64_t hash = 0;
   const int32_t line = count != 0 ? first->line : 0;
-  bool oneLine = false;
-  if (count <= kLongestRemembered) {
-    oneLine = std::all_of(first, end, [&](const SToken& token) { return token.line == line; });
-    // Tokens are plain bytes: a token's eight say all there is of it, its
-    // code and text all there is of it but its line.
-    // A condition's runs leave `defined`'s operand as written, code's not.
-    hash = (oneLine ? 1 : 0) | (inCondition_ ? 2 : 0);
-    for (const SToken* token = first; token != end; ++token) {
-      uint64_t bytes;
-      if (oneLine) {
-        bytes = uint64_t{token->type} << 32 | token->textKey();
-      } else {
-        std::memcpy(&bytes, token, sizeof bytes);
-      }
-      hash = (hash ^ bytes) * 0xC2B2AE3D27D4EB4Fu;
-    }
-    hash ^= hash >> 29;
-    remembering = true;
-    slot = rememberedRun(hash, false);  // none while its group is unmade
-    const auto sameTokens = [&] {
-      if (!oneLine) return std::memcmp(slot->tokens.data(), first, count * sizeof(SToken)) == 0;
-      return std::equal(first, end, slot->tokens.begin(), [](const SToken& a, const SToken& b) {
-        return a.type == b.type && a.textKey() == b.textKey();
-      });
-    };
-    const bool same = slot != nullptr && slot->generation != 0 && slot->hash == hash && sameLevelFor(*slot, level) &&
-                      slot->oneLine == oneLine && slot->tokens.size() == count && sameTokens();
-    if (same && (budget == nullptr || (!budget->spent() && budget->left() >= slot->cost)) &&
-        (slot->generation == macros.generation() || stillAnswers(slot->dependencies)) &&
-        sameActiveFor(*slot, active)) {
-      // It holds for the table as it stands, until its next change.
-      slot->generation = macros.generation();
-      if (budget != nullptr) budget->spend(slot->cost);
-      deepest_ = std::max(deepest_, level + slot->depth);
-      if (recording_ != 0) noted_.insert(noted_.end(), slot->dependencies.begin(), slot->dependencies.end());
-      const size_t start = out.size();
-      out.insert(out.end(), slot->made.begin(), slot->made.end());
-      if (oneLine)
-        for (auto token = out.begin() + static_cast<std::ptrdiff_t>(start); token != out.end(); ++token)
-          token->line = line;
-      return true;
-    }
-  }
+  // A short run is looked for among the runs remembered, and goes to its
+  // slot once made.
+  const bool remembering = count <= kLongestRemembered;
+  const bool oneLine =
+      remembering && std::all_of(first, end, [&](const SToken& token) { return token.line == line; });
+  const uint64_t hash = remembering ? runHash(first, end, oneLine) : 0;
+  if (remembering && replayRemembered(first, end, hash, oneLine, active, level, out)) return true;
   // The run as it stands, for the slot: the tokens may lie in out, and the
   // rescan empties the pending list.
   CLease<TokenVector> run(tokenLists_);
@@ -585,26 +624,9 @@ bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const Act
                        [&](const SToken& token) { return token.line == line; });
   };
   if (remembering && out.size() - start <= kLongestRemembered && (budget == nullptr || !budget->spent()) &&
-      (!oneLine || madeOnLine())) {
-    slot = rememberedRun(hash, true);
-    slot->hash = hash;
-    slot->oneLine = oneLine;
-    slot->generation = macros.generation();
-    slot->level = level;
-    slot->depth = deepest_ - level;
-    slot->cost = before - left();
-    slot->active.clear();
-    for (const SActive& a : active) slot->active.push_back(a.macro);
-    // In the room they take: a slot keeps no room a longer run once took.
-    std::vector<SToken>(run->begin(), run->end()).swap(slot->tokens);
-    std::vector<SToken>(out.begin() + static_cast<std::ptrdiff_t>(start), out.end()).swap(slot->made);
-    // Each name once (the runs inside noted theirs as well).
-    const auto from = noted_.begin() + static_cast<std::ptrdiff_t>(firstNoted);
-    std::sort(from, noted_.end(), [](const SDependency& a, const SDependency& b) { return a.key < b.key; });
-    noted_.erase(std::unique(from, noted_.end(), [](const SDependency& a, const SDependency& b) { return a.key == b.key; }),
-                 noted_.end());
-    std::vector<SDependency>(from, noted_.end()).swap(slot->dependencies);
-  }
+      (!oneLine || madeOnLine()))
+    remember(*run, hash, oneLine, active, level, before - left(), out.data() + start, out.data() + out.size(),
+             firstNoted);
   stopRecording();
   return true;
 }

@@ -136,6 +136,34 @@ bool CStatementClassifier::decideReturn() {
   return true;
 }
 
+bool CStatementClassifier::decideFor() {
+  CSourceUnit& u = *unit;
+  const int n = static_cast<int>(u.tokens.size());
+  if (n < 5 || typeAt(1) != LP) return false;
+  // The header ends at its own parenthesis: a statement after it may hold
+  // semicolons and colons of its own.
+  const int r = u.matchingParen(2);
+  if (r < 2) return false;
+  SForHeader header;
+  const int a = u.findSemi(2);
+  const int b = a != 0 && a < r ? u.findSemi(a + 1) : 0;
+  if (b != 0 && b < r) {
+    u.copySpan(2, a, header.initTokens);
+    u.copySpan(a + 1, b, header.conditionTokens);
+    u.copySpan(b + 1, r - 1, header.stepTokens);
+  } else {
+    // for (int x : v): the declaration with its colon, then the range.
+    const int c = rangeColon(2, r);
+    if (c == 0) return false;
+    u.copySpan(2, c, header.initTokens);
+    u.copySpan(c + 1, r - 1, header.conditionTokens);
+  }
+  if (!splitAt(r + 1)) return false;
+  u.makeDetail<SForHeader>(std::move(header));
+  decide(u, UNIT_FOR);
+  return true;
+}
+
 bool CStatementClassifier::applyRule() {
   CSourceUnit& u = *unit;
   const int n = static_cast<int>(u.tokens.size());
@@ -149,31 +177,8 @@ bool CStatementClassifier::applyRule() {
       decide(u, UNIT_ELSE);
       return true;
     }
-    case WORD_FOR: {
-      if (n < 5 || typeAt(1) != LP) return false;
-      // The header ends at its own parenthesis: a statement after it may hold
-      // semicolons and colons of its own.
-      const int r = u.matchingParen(2);
-      if (r < 2) return false;
-      SForHeader header;
-      const int a = u.findSemi(2);
-      const int b = a != 0 && a < r ? u.findSemi(a + 1) : 0;
-      if (b != 0 && b < r) {
-        u.copySpan(2, a, header.initTokens);
-        u.copySpan(a + 1, b, header.conditionTokens);
-        u.copySpan(b + 1, r - 1, header.stepTokens);
-      } else {
-        // for (int x : v): the declaration with its colon, then the range.
-        const int c = rangeColon(2, r);
-        if (c == 0) return false;
-        u.copySpan(2, c, header.initTokens);
-        u.copySpan(c + 1, r - 1, header.conditionTokens);
-      }
-      if (!splitAt(r + 1)) return false;
-      u.makeDetail<SForHeader>(std::move(header));
-      decide(u, UNIT_FOR);
-      return true;
-    }
+    case WORD_FOR:
+      return decideFor();
     case WORD_WHILE:
     case WORD_SWITCH: {
       if (n < 3 || typeAt(1) != LP) return false;

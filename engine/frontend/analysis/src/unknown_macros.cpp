@@ -343,6 +343,95 @@ bool holdsOperator(const CSourceUnit& unit) {
 
 }  // namespace
 
+namespace {
+
+// After a function's parameters: its qualifiers and the words that may
+// follow them pass; names and calls before the end or the body go to out.
+// An operator's or a destructor's parameters follow its name.
+void leaveOutAfterParameters(const CUnitReader& reader, const SLeadingRun& run, int stop, bool cLanguage,
+                             std::vector<int>& out) {
+  int parameters = run.name >= 0 && stop == LP ? run.end : -1;
+  if (stop == WORD_OPERATOR || stop == NEGATE) {
+    int q = run.end + 1;
+    if (stop == WORD_OPERATOR && reader.type(q) == LP && reader.type(q + 1) == RP) q += 2;  // operator()
+    while (q < reader.count() && reader.type(q) != LP && reader.type(q) != SEMI && reader.type(q) != LC) ++q;
+    if (reader.type(q) == LP) parameters = q;
+  }
+  if (parameters >= 0) {
+    std::vector<int> trailing;
+    int q = reader.closing(parameters, LP, RP) + 1;
+    while (q > 0 && q < reader.count()) {
+      const int type = reader.type(q);
+      if (type == WORD_CONST || type == WORD_VOLATILE || type == AND || type == ANDAND) {
+        ++q;
+        continue;
+      }
+      const bool call = reader.type(q + 1) == LP;
+      const int close = call ? reader.closing(q + 1, LP, RP) : q;
+      if (close < 0) break;
+      if (type == IDENTIFIER) {
+        const std::string word(reader.text(q));
+        if (word == "requires") break;
+        if (!isPresentedWord(word.c_str(), cLanguage))
+          for (int k = q; k <= close; ++k) trailing.push_back(k);
+        q = close + 1;
+        continue;
+      }
+      if (type == WORD_THROW && call) {
+        q = close + 1;
+        continue;
+      }
+      if (const int after = reader.afterAttribute(q); after != 0) {
+        if (after < 0) break;
+        q = after;
+        continue;
+      }
+      break;
+    }
+    switch (q > 0 ? reader.type(q) : -1) {
+      case 0: case SEMI: case ASSIGN: case COLON: case WORD_TRY:
+        out.insert(out.end(), trailing.begin(), trailing.end());
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// The type among the names the run leaves out, which stays: a constructor,
+// destructor or conversion has none; elsewhere, when no other type stands
+// in the run, one of the names is the type and leaves names, or, with no
+// name but a variable's, the last call before it names the type and leaves
+// out.
+void keepTheType(const CSourceUnit& unit, const CUnitReader& reader, const SLeadingRun& run, int stop,
+                  const SUnitScope& scope, std::vector<int>& names, std::vector<int>& out) {
+  const bool constructor = run.name >= 0 && (run.scopedLikeName || (scope.member && !scope.enclosing.empty() &&
+                                                                    reader.text(run.name) == scope.enclosing));
+  const int afterOperator = stop == WORD_OPERATOR ? reader.type(run.end + 1) : 0;
+  const bool conversion = afterOperator == IDENTIFIER || afterOperator == CLCL || afterOperator == WORD_CONST ||
+                          afterOperator == WORD_VOLATILE || isTypeWord(afterOperator) || afterOperator == WORD_AUTO ||
+                          isClassKey(afterOperator) || afterOperator == WORD_TYPENAME;
+  const bool untyped = constructor || stop == NEGATE || conversion;
+  if (!run.typed && !untyped && !names.empty()) {
+    // The type: the one name not in capitals, when only one is not; else
+    // the last.
+    auto type = names.end() - 1;
+    const auto lower = [&](int p) { return !writtenInCapitals(reader.text(p)); };
+    if (std::count_if(names.begin(), names.end(), lower) == 1) type = std::find_if(names.begin(), names.end(), lower);
+    names.erase(type);
+  } else if (!run.typed && !untyped && run.name >= 0 && stop != LP && !unit.hasBody) {
+    // No name but a variable's: the last call names the type, as a name
+    // (typedef REMOVE_CONST(T) Raw;).
+    for (auto call = out.rbegin(); call != out.rend(); ++call)
+      if (*call < run.name && reader.type(*call) == IDENTIFIER && reader.type(*call + 1) == LP) {
+        out.erase(std::next(call).base());
+        break;
+      }
+  }
+}
+
+}  // namespace
+
 SMacroFallback unknownMacroPositions(const CSourceUnit& unit, const SUnitScope& scope) {
   SMacroFallback fallback;
   const CUnitReader reader(unit);
@@ -375,82 +464,10 @@ SMacroFallback unknownMacroPositions(const CSourceUnit& unit, const SUnitScope& 
     run.name = run.plain.back();
     run.plain.pop_back();
   }
-  // After a function's parameters: its qualifiers and the words that may
-  // follow them pass; names and calls before the end or the body go.
-  // An operator's or a destructor's parameters follow its name.
-  int parameters = run.name >= 0 && stop == LP ? run.end : -1;
-  if (stop == WORD_OPERATOR || stop == NEGATE) {
-    int q = run.end + 1;
-    if (stop == WORD_OPERATOR && reader.type(q) == LP && reader.type(q + 1) == RP) q += 2;  // operator()
-    while (q < reader.count() && reader.type(q) != LP && reader.type(q) != SEMI && reader.type(q) != LC) ++q;
-    if (reader.type(q) == LP) parameters = q;
-  }
-  if (parameters >= 0) {
-    std::vector<int> trailing;
-    int q = reader.closing(parameters, LP, RP) + 1;
-    while (q > 0 && q < reader.count()) {
-      const int type = reader.type(q);
-      if (type == WORD_CONST || type == WORD_VOLATILE || type == AND || type == ANDAND) {
-        ++q;
-        continue;
-      }
-      const bool call = reader.type(q + 1) == LP;
-      const int close = call ? reader.closing(q + 1, LP, RP) : q;
-      if (close < 0) break;
-      if (type == IDENTIFIER) {
-        const std::string word(reader.text(q));
-        if (word == "requires") break;
-        if (!isPresentedWord(word.c_str(), scope.cLanguage))
-          for (int k = q; k <= close; ++k) trailing.push_back(k);
-        q = close + 1;
-        continue;
-      }
-      if (type == WORD_THROW && call) {
-        q = close + 1;
-        continue;
-      }
-      if (const int after = reader.afterAttribute(q); after != 0) {
-        if (after < 0) break;
-        q = after;
-        continue;
-      }
-      break;
-    }
-    switch (q > 0 ? reader.type(q) : -1) {
-      case 0: case SEMI: case ASSIGN: case COLON: case WORD_TRY:
-        out.insert(out.end(), trailing.begin(), trailing.end());
-        break;
-      default:
-        break;
-    }
-  }
+  leaveOutAfterParameters(reader, run, stop, scope.cLanguage, out);
   if (run.name >= 0) fallback.name = reader.text(run.name);
-  // A constructor, destructor or conversion has no type; elsewhere, when no
-  // other type stands in the run, one of the names is the type.
-  const bool constructor = run.name >= 0 && (run.scopedLikeName || (scope.member && !scope.enclosing.empty() &&
-                                                                    reader.text(run.name) == scope.enclosing));
-  const int afterOperator = stop == WORD_OPERATOR ? reader.type(run.end + 1) : 0;
-  const bool conversion = afterOperator == IDENTIFIER || afterOperator == CLCL || afterOperator == WORD_CONST ||
-                          afterOperator == WORD_VOLATILE || isTypeWord(afterOperator) || afterOperator == WORD_AUTO ||
-                          isClassKey(afterOperator) || afterOperator == WORD_TYPENAME;
-  const bool untyped = constructor || stop == NEGATE || conversion;
   std::vector<int> names = run.plain;
-  if (!run.typed && !untyped && !names.empty()) {
-    // The type: the one name not in capitals, when only one is not; else
-    // the last.
-    auto type = names.end() - 1;
-    const auto lower = [&](int p) { return !writtenInCapitals(reader.text(p)); };
-    if (std::count_if(names.begin(), names.end(), lower) == 1) type = std::find_if(names.begin(), names.end(), lower);
-    names.erase(type);
-  } else if (!run.typed && !untyped && run.name >= 0 && stop != LP && !unit.hasBody) {
-    // No name but a variable's: the last call names the type, as a name
-    // (typedef REMOVE_CONST(T) Raw;).
-    for (auto call = out.rbegin(); call != out.rend(); ++call)
-      if (*call < run.name && reader.type(*call) == IDENTIFIER && reader.type(*call + 1) == LP) {
-        out.erase(std::next(call).base());
-        break;
-      }
-  }
+  keepTheType(unit, reader, run, stop, scope, names, out);
   out.insert(out.end(), names.begin(), names.end());
   std::sort(out.begin(), out.end());
   return fallback;

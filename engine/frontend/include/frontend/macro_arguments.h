@@ -217,6 +217,21 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
                    const SPasting& pasting, const std::function<bool(const MacroArgument&)>& stringize,
                    TokenVector& out, std::vector<bool>& fromArgument);
 
+// The tokens of a body that pastes, as expandPasting makes them, each
+// visited with whether an argument put it in.
+template <class Visit, class Stringize>
+void visitPasted(const SMacroDefinition& macro, const MacroArguments& asWritten, const TokenVector& tokens,
+                 const SPasting& pasting, Visit& visit, Stringize& stringize) {
+  // Lists of its own only when the caller keeps none.
+  std::unique_ptr<SPastingLists> ownLists;
+  if (pasting.lists == nullptr) ownLists = std::make_unique<SPastingLists>();
+  SPastingLists& lists = pasting.lists != nullptr ? *pasting.lists : *ownLists;
+  TokenVector& out = lists.out;
+  std::vector<bool>& fromArgument = lists.fromArgument;
+  expandPasting(macro, asWritten, tokens, pasting, stringize, out, fromArgument);
+  for (size_t k = 0; k < out.size(); ++k) visit(out[k], fromArgument[k]);
+}
+
 // Calls visit(token, fromArgument) for every token of the macro's
 // expansion: body tokens (fromArgument false), and for each body name that
 // is a parameter the tokens of the argument in that parameter's place
@@ -244,14 +259,7 @@ void forEachExpandedRun(const SMacroDefinition& macro, const MacroArguments& arg
                         const SPasting* pasting = nullptr, const MacroArguments* written = nullptr) {
   const MacroArguments& asWritten = written != nullptr ? *written : arguments;
   if (pasting != nullptr && macro.pastes) {
-    // Lists of its own only when the caller keeps none.
-    std::unique_ptr<SPastingLists> ownLists;
-    if (pasting->lists == nullptr) ownLists = std::make_unique<SPastingLists>();
-    SPastingLists& lists = pasting->lists != nullptr ? *pasting->lists : *ownLists;
-    TokenVector& out = lists.out;
-    std::vector<bool>& fromArgument = lists.fromArgument;
-    expandPasting(macro, asWritten, tokens, *pasting, stringize, out, fromArgument);
-    for (size_t k = 0; k < out.size(); ++k) visit(out[k], fromArgument[k]);
+    visitPasted(macro, asWritten, tokens, *pasting, visit, stringize);
     return;
   }
   const size_t size = macro.body.size();

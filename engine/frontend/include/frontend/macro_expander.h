@@ -183,6 +183,17 @@ class CMacroExpander {
   // call.
   bool substitute(TokenVector& call, const SMacroDefinition& macro, const MacroArguments& written,
                   const ActiveList& active, int level, TokenVector& out) const;
+  // The stages of substitute. expandArguments: each argument as written
+  // that names a macro, expanded with the active macros, its expansion put
+  // after the call's tokens and its place in expanded (a copy of written)
+  // moved there; one that fails stays as written. fillBody: the body with
+  // the arguments filled in (written for `#`), its tokens on the line of
+  // the use from line on, appended to out; false when the expansion would
+  // outgrow the bound or the budget.
+  void expandArguments(TokenVector& call, const MacroArguments& written, const ActiveList& active, int level,
+                       MacroArguments& expanded) const;
+  bool fillBody(TokenVector& call, const SMacroDefinition& macro, const MacroArguments& arguments,
+                const MacroArguments& written, const ActiveList& active, int level, int line, TokenVector& out) const;
   // Moves the tokens of pending (the next one last) to out, replacing each
   // name of a macro that is not active. With last given, a call may take
   // its argument list on into the code after index last, which then moves
@@ -212,6 +223,18 @@ class CMacroExpander {
   // alone, appended to out; false (out then holds part of it) when that
   // fails. The tokens may lie in out.
   bool expandRun(const SToken* first, const SToken* end, const ActiveList& active, int level, TokenVector& out) const;
+  // The stages of expandRun. runHash: the key of a run in the remembered
+  // runs. replayRemembered: what the remembered run of these tokens made,
+  // appended to out, when it still holds (the budget allows it, the table
+  // answers its names as it did, the same of its macros are active); false
+  // when there is none. remember: keeps what a run made (made up to
+  // madeEnd, at that cost) in its slot, with the names noted from
+  // firstNoted on.
+  uint64_t runHash(const SToken* first, const SToken* end, bool oneLine) const;
+  bool replayRemembered(const SToken* first, const SToken* end, uint64_t hash, bool oneLine, const ActiveList& active,
+                        int level, TokenVector& out) const;
+  void remember(const TokenVector& run, uint64_t hash, bool oneLine, const ActiveList& active, int level, size_t cost,
+                const SToken* made, const SToken* madeEnd, size_t firstNoted) const;
 
   // A run expanded alone: what it made and what it took from the budget.
   // Macro libraries expand the same argument in the same place over and

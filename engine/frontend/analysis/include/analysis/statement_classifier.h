@@ -48,6 +48,9 @@ class CStatementClassifier : public CUnitAnalyzer {
   bool decideIf(int p, int kind);
   // return or co_return: the value after the word, braces and all.
   bool decideReturn();
+  // for (init; condition; step) and for (declaration : range): the header
+  // up to its own parenthesis, the statement after it split off.
+  bool decideFor();
   // The colon of a range-based for header between from and end (excluded),
   // outside any inner bracket; 0 when there is none.
   int rangeColon(int from, int end) const;
