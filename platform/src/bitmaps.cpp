@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "gdi_objects.h"
 #include "platform/files.h"
@@ -45,6 +46,44 @@ struct Decoded {
   std::shared_ptr<CSurface> surface;
   int bitsPerPixel = 0;
 };
+
+// The palette of an image of bits bits per pixel (1 to 8): colorsUsed
+// entries of entrySize bytes (all that the bits can tell when 0, 256 at
+// most) from afterHeader on, which moves past them; false when they run
+// past the end.
+bool readPalette(const unsigned char* bytes, size_t size, uint32_t bits, uint32_t colorsUsed, size_t entrySize,
+                 size_t& afterHeader, std::vector<COLORREF>& palette) {
+  size_t count = colorsUsed != 0 ? colorsUsed : (size_t{1} << bits);
+  if (count > 256) count = 256;
+  if (afterHeader + count * entrySize > size) return false;
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned char* e = bytes + afterHeader + i * entrySize;
+    palette.push_back(RGB(e[2], e[1], e[0]));
+  }
+  afterHeader += count * entrySize;
+  return true;
+}
+
+// One row of width pixels from src to dst: palette indices, 24-bit BGR, or
+// 16- and 32-bit values under the bit-field masks.
+void decodeRow(const unsigned char* src, int64_t width, uint32_t bits, const std::vector<COLORREF>& palette,
+               const uint32_t (&masks)[3], COLORREF* dst) {
+  for (int64_t x = 0; x < width; ++x) {
+    COLORREF c = 0;
+    if (bits <= 8) {
+      size_t bitPos = static_cast<size_t>(x) * bits;
+      unsigned index = (src[bitPos / 8] >> (8 - bits - bitPos % 8)) & ((1u << bits) - 1);
+      c = index < palette.size() ? palette[index] : 0;  // out of the palette: black
+    } else if (bits == 24) {
+      const unsigned char* p = src + x * 3;
+      c = RGB(p[2], p[1], p[0]);
+    } else {
+      uint32_t v = bits == 16 ? read16(src + x * 2) : read32(src + x * 4);
+      c = RGB(channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2]));
+    }
+    dst[x] = c;
+  }
+}
 
 Decoded decode(const unsigned char* bytes, size_t size) {
   Decoded out;
@@ -98,16 +137,7 @@ Decoded decode(const unsigned char* bytes, size_t size) {
   }
 
   std::vector<COLORREF> palette;
-  if (bits <= 8) {
-    size_t count = colorsUsed != 0 ? colorsUsed : (size_t{1} << bits);
-    if (count > 256) count = 256;
-    if (afterHeader + count * paletteEntry > size) return out;
-    for (size_t i = 0; i < count; ++i) {
-      const unsigned char* e = bytes + afterHeader + i * paletteEntry;
-      palette.push_back(RGB(e[2], e[1], e[0]));
-    }
-    afterHeader += count * paletteEntry;
-  }
+  if (bits <= 8 && !readPalette(bytes, size, bits, colorsUsed, paletteEntry, afterHeader, palette)) return out;
   if (!fileHeader || pixelOffset == 0) pixelOffset = afterHeader;
   size_t stride = static_cast<size_t>((width * bits + 31) / 32) * 4;
   if (pixelOffset > size || stride * static_cast<size_t>(height) > size - pixelOffset) return out;
@@ -115,23 +145,7 @@ Decoded decode(const unsigned char* bytes, size_t size) {
   auto surface = std::make_shared<CSurface>(static_cast<int>(width), static_cast<int>(height));
   for (int64_t row = 0; row < height; ++row) {
     const unsigned char* src = bytes + pixelOffset + static_cast<size_t>(row) * stride;
-    int y = static_cast<int>(topDown ? row : height - 1 - row);
-    COLORREF* dst = surface->row(y);
-    for (int64_t x = 0; x < width; ++x) {
-      COLORREF c = 0;
-      if (bits <= 8) {
-        size_t bitPos = static_cast<size_t>(x) * bits;
-        unsigned index = (src[bitPos / 8] >> (8 - bits - bitPos % 8)) & ((1u << bits) - 1);
-        c = index < palette.size() ? palette[index] : 0;  // out of the palette: black
-      } else if (bits == 24) {
-        const unsigned char* p = src + x * 3;
-        c = RGB(p[2], p[1], p[0]);
-      } else {
-        uint32_t v = bits == 16 ? read16(src + x * 2) : read32(src + x * 4);
-        c = RGB(channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2]));
-      }
-      dst[x] = c;
-    }
+    decodeRow(src, width, bits, palette, masks, surface->row(static_cast<int>(topDown ? row : height - 1 - row)));
   }
   out.surface = std::move(surface);
   out.bitsPerPixel = static_cast<int>(bits);

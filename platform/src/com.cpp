@@ -471,6 +471,31 @@ bool parseInteger(const std::string& text, long long* value) {
   return true;
 }
 
+// The number a variant of that base type holds for a change to type: an
+// integer, a text that writes one (or True and False, for a bool), nothing
+// as 0; false when it holds none.
+bool numberOfValue(const VARIANT& value, VARTYPE base, VARTYPE type, long long* number) {
+  if (integerOf(value, number)) return true;
+  if (base == VT_BSTR) {
+    const BSTR text = (value.vt & VT_BYREF) ? *value.pbstrVal : value.bstrVal;
+    const std::string narrow = platform::narrow(text);
+    if (type == VT_BOOL && (narrow == "True" || narrow == "true")) {
+      *number = -1;
+      return true;
+    }
+    if (type == VT_BOOL && (narrow == "False" || narrow == "false")) {
+      *number = 0;
+      return true;
+    }
+    if (parseInteger(narrow, number)) return true;
+  }
+  if (base == VT_EMPTY && type != VT_BSTR) {
+    *number = 0;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 HRESULT VariantChangeType(VARIANTARG* target, const VARIANTARG* source, USHORT flags, VARTYPE type) {
@@ -481,24 +506,7 @@ HRESULT VariantChangeType(VARIANTARG* target, const VARIANTARG* source, USHORT f
   if (base == type && (value.vt & VT_BYREF) == 0) return VariantCopy(target, &value);
 
   long long number = 0;
-  bool known = integerOf(value, &number);
-  if (!known && base == VT_BSTR) {
-    const BSTR text = (value.vt & VT_BYREF) ? *value.pbstrVal : value.bstrVal;
-    const std::string narrow = platform::narrow(text);
-    if (type == VT_BOOL && (narrow == "True" || narrow == "true")) {
-      number = -1;
-      known = true;
-    } else if (type == VT_BOOL && (narrow == "False" || narrow == "false")) {
-      number = 0;
-      known = true;
-    } else {
-      known = parseInteger(narrow, &number);
-    }
-  }
-  if (!known && (base == VT_EMPTY) && type != VT_BSTR) {
-    number = 0;
-    known = true;
-  }
+  const bool known = numberOfValue(value, base, type, &number);
   VARIANT result;
   VariantInit(&result);
   result.vt = type;

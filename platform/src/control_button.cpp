@@ -312,6 +312,36 @@ void showParentBackground(HWND window, HDC dc, const RECT& client) {
   ReleaseDC(parent, parentDc);
 }
 
+// A bitmap static's image, at the top left or centred.
+void paintStaticBitmap(HDC dc, const RECT& client, DWORD style, HBITMAP bitmap) {
+  BITMAP info{};
+  if (bitmap == nullptr || GetObject(bitmap, sizeof info, &info) == 0) return;
+  HDC memory = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  int x = 0, y = 0;
+  if (style & SS_CENTERIMAGE) {
+    x = (client.right - info.bmWidth) / 2;
+    y = (client.bottom - info.bmHeight) / 2;
+  }
+  BitBlt(dc, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+}
+
+// How a text static of that style draws its text.
+UINT staticTextFormat(DWORD style) {
+  const DWORD type = style & SS_TYPEMASK;
+  UINT format = type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT;
+  if (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP)
+    format |= DT_SINGLELINE;
+  else
+    format |= DT_WORDBREAK;
+  if (style & SS_CENTERIMAGE) format = (format & ~static_cast<UINT>(DT_WORDBREAK)) | DT_SINGLELINE | DT_VCENTER;
+  if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+  if (style & SS_ENDELLIPSIS) format |= DT_END_ELLIPSIS;
+  return format;
+}
+
 void paintStatic(HWND window) {
   auto* state = stateOf<StaticState>(window);
   PAINTSTRUCT paint;
@@ -354,38 +384,16 @@ void paintStatic(HWND window) {
       fillSolid(dc, RECT{client.left, client.top, client.left + 1, client.bottom}, GetSysColor(COLOR_3DSHADOW));
       fillSolid(dc, RECT{client.left + 1, client.top, client.left + 2, client.bottom}, GetSysColor(COLOR_3DHIGHLIGHT));
       break;
-    case SS_BITMAP: {
+    case SS_BITMAP:
       FillRect(dc, &client, background);
-      auto bitmap = reinterpret_cast<HBITMAP>(state->image);
-      BITMAP info{};
-      if (bitmap != nullptr && GetObject(bitmap, sizeof info, &info) != 0) {
-        HDC memory = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        int x = 0, y = 0;
-        if (style & SS_CENTERIMAGE) {
-          x = (client.right - info.bmWidth) / 2;
-          y = (client.bottom - info.bmHeight) / 2;
-        }
-        BitBlt(dc, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, old);
-        DeleteDC(memory);
-      }
+      paintStaticBitmap(dc, client, style, reinterpret_cast<HBITMAP>(state->image));
       break;
-    }
     case SS_ICON:
       FillRect(dc, &client, background);
       break;
     default: {
       FillRect(dc, &client, background);
-      UINT format = type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT;
-      if (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP)
-        format |= DT_SINGLELINE;
-      else
-        format |= DT_WORDBREAK;
-      if (style & SS_CENTERIMAGE) format = (format & ~static_cast<UINT>(DT_WORDBREAK)) | DT_SINGLELINE | DT_VCENTER;
-      if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
-      if (style & SS_ENDELLIPSIS) format |= DT_END_ELLIPSIS;
-      drawControlText(dc, textFont, windowText(window), client, format,
+      drawControlText(dc, textFont, windowText(window), client, staticTextFormat(style),
                       IsWindowEnabled(window) ? textColor : GetSysColor(COLOR_GRAYTEXT));
       break;
     }

@@ -87,15 +87,10 @@ std::string withEllipsis(HDC dc, const std::string& text, int width) {
   return cut + "...";
 }
 
-}  // namespace
-
-int DrawText(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
-  if (text == nullptr || rect == nullptr) return 0;
-  TEXTMETRIC tm{};
-  if (!GetTextMetrics(dc, &tm)) return 0;
-  std::string all = count < 0 ? std::string(text) : std::string(text, static_cast<size_t>(count));
-  int width = static_cast<int>(rect->right - rect->left);
-
+// The lines DrawText draws of a text: its paragraphs (the whole text on a
+// single line), tabs expanded, prefixes read, wrapped to the width and cut
+// with an ellipsis as the format asks.
+std::vector<Line> layOutLines(HDC dc, const std::string& all, UINT format, int width) {
   std::vector<std::string> paragraphs;
   if (format & DT_SINGLELINE) {
     paragraphs.push_back(all);
@@ -131,7 +126,19 @@ int DrawText(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
   }
   if (format & DT_END_ELLIPSIS)
     for (Line& line : lines) line.text = withEllipsis(dc, line.text, width);
+  return lines;
+}
 
+}  // namespace
+
+int DrawText(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
+  if (text == nullptr || rect == nullptr) return 0;
+  TEXTMETRIC tm{};
+  if (!GetTextMetrics(dc, &tm)) return 0;
+  std::string all = count < 0 ? std::string(text) : std::string(text, static_cast<size_t>(count));
+  int width = static_cast<int>(rect->right - rect->left);
+
+  const std::vector<Line> lines = layOutLines(dc, all, format, width);
   int lineHeight = static_cast<int>(tm.tmHeight);
   int height = lineHeight * static_cast<int>(lines.size());
   int widest = 0;
