@@ -45,21 +45,12 @@ bool meetsInside(const SStretch& s, const SRelationNodeModel& box) {
 
 }  // namespace
 
-std::vector<std::string> checkRelationRoutes(const CMacroRelationGraph& graph) {
-  std::vector<std::string> faults;
-  const auto& routes = graph.routes();
-  std::vector<const SRelationNodeModel*> boxes;
-  for (const SRelationNode& node : graph.nodes()) boxes.push_back(&node.model);
-  std::sort(boxes.begin(), boxes.end(), [](const auto* a, const auto* b) { return a->y < b->y; });
-  int tallest = 0;
-  std::map<int, SRow> rowsByTop;
-  for (const SRelationNodeModel* box : boxes) {
-    tallest = std::max(tallest, box->height);
-    auto [row, added] = rowsByTop.try_emplace(box->y, SRow{box->y, box->x, box->x + box->width});
-    row->second.left = std::min(row->second.left, box->x);
-    row->second.right = std::max(row->second.right, box->x + box->width);
-  }
+namespace {
 
+// The routes' stretches, and the faults of routes that have none, leave or
+// end off their boxes, run askew or outside the diagram.
+std::vector<SStretch> stretchesOf(const CMacroRelationGraph& graph, std::vector<std::string>& faults) {
+  const auto& routes = graph.routes();
   std::vector<SStretch> stretches;
   for (size_t i = 0; i < routes.size(); ++i) {
     const SRelationRoute& route = routes[i];
@@ -92,6 +83,22 @@ std::vector<std::string> checkRelationRoutes(const CMacroRelationGraph& graph) {
     }
   }
 
+  return stretches;
+}
+
+// The faults of stretches that run behind a node or down between the nodes
+// of a row. boxes: the nodes by their tops; tallest: the tallest node's
+// height.
+void checkStretchesClear(const CMacroRelationGraph& graph, const std::vector<SStretch>& stretches,
+                         const std::vector<const SRelationNodeModel*>& boxes, int tallest,
+                         std::vector<std::string>& faults) {
+  const auto& routes = graph.routes();
+  std::map<int, SRow> rowsByTop;
+  for (const SRelationNodeModel* box : boxes) {
+    auto [row, added] = rowsByTop.try_emplace(box->y, SRow{box->y, box->x, box->x + box->width});
+    row->second.left = std::min(row->second.left, box->x);
+    row->second.right = std::max(row->second.right, box->x + box->width);
+  }
   for (const SStretch& s : stretches) {
     const SRelationRoute& route = routes[static_cast<size_t>(s.line)];
     const int top = s.down ? s.from : s.at - 1, bottom = s.down ? s.to : s.at + 1;
@@ -108,7 +115,12 @@ std::vector<std::string> checkRelationRoutes(const CMacroRelationGraph& graph) {
           faults.push_back(lineName(route) + " passes down between the nodes of a row");
   }
 
-  // Stretches of different bundles that lie on one another.
+}
+
+// The faults of stretches of different bundles that lie on one another.
+void checkStretchesApart(const CMacroRelationGraph& graph, const std::vector<SStretch>& stretches,
+                         std::vector<std::string>& faults) {
+  const auto& routes = graph.routes();
   std::vector<const SStretch*> sorted;
   for (const SStretch& s : stretches) sorted.push_back(&s);
   std::sort(sorted.begin(), sorted.end(), [](const SStretch* a, const SStretch* b) {
@@ -125,6 +137,20 @@ std::vector<std::string> checkRelationRoutes(const CMacroRelationGraph& graph) {
         faults.push_back(lineName(ra) + " runs along " + lineName(rb));
     }
   }
+}
+
+}  // namespace
+
+std::vector<std::string> checkRelationRoutes(const CMacroRelationGraph& graph) {
+  std::vector<std::string> faults;
+  std::vector<const SRelationNodeModel*> boxes;
+  for (const SRelationNode& node : graph.nodes()) boxes.push_back(&node.model);
+  std::sort(boxes.begin(), boxes.end(), [](const auto* a, const auto* b) { return a->y < b->y; });
+  int tallest = 0;
+  for (const SRelationNodeModel* box : boxes) tallest = std::max(tallest, box->height);
+  const std::vector<SStretch> stretches = stretchesOf(graph, faults);
+  checkStretchesClear(graph, stretches, boxes, tallest, faults);
+  checkStretchesApart(graph, stretches, faults);
   return faults;
 }
 
@@ -182,38 +208,37 @@ std::string joinedPath(const std::vector<std::string>& path) {
 
 }  // namespace
 
-std::vector<std::string> checkReferenceTargets(const CMacroRelationGraph& graph) {
-  std::vector<std::string> faults;
-  if (graph.nodes().empty()) return faults;
-  // Every class, struct and union of the model may be the one meant; only
-  // classes are nodes.
-  const CClassRecord* root = graph.nodes().front().model.element;
-  while (root->parent != nullptr) root = root->parent;
-  std::vector<std::pair<const CClassRecord*, std::vector<std::string>>> classes;
-  std::vector<const CClassRecord*> pending{root};
-  while (!pending.empty()) {
-    const CClassRecord* element = pending.back();
-    pending.pop_back();
-    if (elementKind(element->kind).classLike)
-      classes.emplace_back(element, pathOf(element));
-    if (element->children)
-      for (const auto& child : *element->children) pending.push_back(child.get());
+namespace {
+
+// Every class, struct and union of the model under the root, each of which
+// may be the one a member means (only classes are nodes), with its path.
+class CClassPaths {
+ public:
+  explicit CClassPaths(const CClassRecord* root) {
+    std::vector<const CClassRecord*> pending{root};
+    while (!pending.empty()) {
+      const CClassRecord* element = pending.back();
+      pending.pop_back();
+      if (elementKind(element->kind).classLike)
+        classes_.emplace_back(element, pathOf(element));
+      if (element->children)
+        for (const auto& child : *element->children) pending.push_back(child.get());
+    }
+    for (size_t i = 0; i < classes_.size(); ++i) byName_[classes_[i].second.back()].push_back(i);
   }
-  std::map<std::string, std::vector<size_t>> byName;
-  for (size_t i = 0; i < classes.size(); ++i) byName[classes[i].second.back()].push_back(i);
-  std::map<const CClassRecord*, const SRelationNode*> nodeOf;
-  for (const SRelationNode& node : graph.nodes()) nodeOf[node.model.element] = &node;
-  // The class a member's type names, by the plain rule; null when not judged.
-  auto meant = [&](const CClassRecord& member, const std::vector<std::string>& userPath) -> const CClassRecord* {
+
+  // The class a member's type names, by the plain rule; null when not
+  // judged.
+  const CClassRecord* meant(const CClassRecord& member, const std::vector<std::string>& userPath) const {
     bool global = false;
     const std::vector<std::string> parts = writtenType(member, global);
     if (parts.empty()) return nullptr;
     const CClassRecord* best = nullptr;
     size_t bestPrefix = 0;
-    const auto named = byName.find(parts.back());
-    if (named == byName.end()) return nullptr;
+    const auto named = byName_.find(parts.back());
+    if (named == byName_.end()) return nullptr;
     for (const size_t i : named->second) {
-      const auto& [candidate, path] = classes[i];
+      const auto& [candidate, path] = classes_[i];
       if (path.size() < parts.size() || !std::equal(parts.begin(), parts.end(), path.end() - static_cast<std::ptrdiff_t>(parts.size())))
         continue;
       const size_t prefix = path.size() - parts.size();
@@ -226,14 +251,25 @@ std::vector<std::string> checkReferenceTargets(const CMacroRelationGraph& graph)
       }
     }
     return best;
-  };
+  }
+
+ private:
+  std::vector<std::pair<const CClassRecord*, std::vector<std::string>>> classes_;
+  std::map<std::string, std::vector<size_t>> byName_;
+};
+
+// The faults of members whose type names a node that draws no line to
+// their class.
+void checkMembersDrawn(const CMacroRelationGraph& graph, const CClassPaths& classes, std::vector<std::string>& faults) {
+  std::map<const CClassRecord*, const SRelationNode*> nodeOf;
+  for (const SRelationNode& node : graph.nodes()) nodeOf[node.model.element] = &node;
   for (const SRelationNode& userNode : graph.nodes()) {
     const CClassRecord& element = *userNode.model.element;
     if (!element.children) continue;
     const std::vector<std::string> userPath = pathOf(&element);
     for (const auto& child : *element.children) {
       if (unitKindGroup(child->kind) != UNIT_VARIABLE) continue;
-      const CClassRecord* target = meant(*child, userPath);
+      const CClassRecord* target = classes.meant(*child, userPath);
       const auto node = target != nullptr ? nodeOf.find(target) : nodeOf.end();
       if (node == nodeOf.end()) continue;
       bool drawn = false;
@@ -243,6 +279,10 @@ std::vector<std::string> checkReferenceTargets(const CMacroRelationGraph& graph)
                          joinedPath(pathOf(target)) + ", which draws no line to it");
     }
   }
+}
+
+// The faults of lines that stand for no member whose type names the class.
+void checkLinesNamed(const CMacroRelationGraph& graph, const CClassPaths& classes, std::vector<std::string>& faults) {
   for (const SRelationNode& targetNode : graph.nodes()) {
     const std::vector<std::string> targetPath = pathOf(targetNode.model.element);
     for (const SReferenceLink& link : targetNode.references) {
@@ -254,7 +294,7 @@ std::vector<std::string> checkReferenceTargets(const CMacroRelationGraph& graph)
       if (user.children)
         for (const auto& child : *user.children) {
           if (unitKindGroup(child->kind) != UNIT_VARIABLE) continue;
-          const CClassRecord* judged = meant(*child, userPath);
+          const CClassRecord* judged = classes.meant(*child, userPath);
           if (judged == targetNode.model.element) named = true;
           if (judged == nullptr) {
             bool global = false;
@@ -269,5 +309,17 @@ std::vector<std::string> checkReferenceTargets(const CMacroRelationGraph& graph)
                          " stands for no member of " + joinedPath(userPath) + " whose type names that class");
     }
   }
+}
+
+}  // namespace
+
+std::vector<std::string> checkReferenceTargets(const CMacroRelationGraph& graph) {
+  std::vector<std::string> faults;
+  if (graph.nodes().empty()) return faults;
+  const CClassRecord* root = graph.nodes().front().model.element;
+  while (root->parent != nullptr) root = root->parent;
+  const CClassPaths classes(root);
+  checkMembersDrawn(graph, classes, faults);
+  checkLinesNamed(graph, classes, faults);
   return faults;
 }
