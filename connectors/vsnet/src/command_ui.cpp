@@ -232,6 +232,16 @@ struct Connect::SCommandUi {
   std::array<CComPtr<CommandBarControl>, std::size(kToolbar)> tool;
   std::vector<std::unique_ptr<CClickSink>> clicks;
 
+  // The popup on the menu bar, found or added.
+  HRESULT findOrAddPopup(CommandBars* bars);
+  // The toolbar, reused at the top when the IDE still has it, else added;
+  // none when it cannot be made.
+  void findOrAddToolbar(CommandBars* bars, Commands* commands);
+  // The controls of the popup, its submenus and the toolbar.
+  void makeControls();
+  // One Click subscription per command.
+  void subscribeClicks(Connect& connect);
+
   CommandBarControl* startStop(int i) const { return i < 3 ? menu[static_cast<size_t>(i)] : tool[static_cast<size_t>(kToolStart + i - 3)]; }
   // The toolbar control of a toolbar-content index.
   CommandBarControl* toolOfContent(int index) const {
@@ -243,77 +253,86 @@ struct Connect::SCommandUi {
 
 void Connect::destroyCommandUi(SCommandUi* ui) { delete ui; }
 
-HRESULT Connect::buildCommandUi() {
-  ui_.reset(new SCommandUi());
-  SCommandUi& ui = *ui_;
-
-  // The popup on the menu bar; the only step whose failure ends the connection.
+HRESULT Connect::SCommandUi::findOrAddPopup(CommandBars* bars) {
   CComPtr<CommandBar> menuBar;
-  HRESULT result = commandBars_->get_Item(CComVariant(kMenuBar), &menuBar);
+  HRESULT result = bars->get_Item(CComVariant(kMenuBar), &menuBar);
   if (FAILED(result)) return result;
   if (!menuBar) return E_FAIL;
   CComPtr<CommandBarControls> menuControls;
   result = menuBar->get_Controls(&menuControls);
   if (FAILED(result)) return result;
   if (!menuControls) return E_FAIL;
-  if (FAILED(menuControls->get_Item(CComVariant(kPopupCaption), &ui.popup)) || !ui.popup) {
-    ui.popup.Release();
+  if (FAILED(menuControls->get_Item(CComVariant(kPopupCaption), &popup)) || !popup) {
+    popup.Release();
     result = menuControls->Add(CComVariant(static_cast<long>(msoControlPopup)), CComVariant(1L), CComVariant::missing(),
-                               CComVariant(static_cast<long>(kPopupBefore)), CComVariant(false), &ui.popup);
+                               CComVariant(static_cast<long>(kPopupBefore)), CComVariant(false), &popup);
     if (FAILED(result)) return result;
-    if (!ui.popup) return E_FAIL;
-    ui.popup->put_Caption(CComBSTR(kPopupCaption));
-    ui.popup->put_Visible(VARIANT_TRUE);
+    if (!popup) return E_FAIL;
+    popup->put_Caption(CComBSTR(kPopupCaption));
+    popup->put_Visible(VARIANT_TRUE);
   }
+  return S_OK;
+}
 
-  // The toolbar, reused at the top when the IDE still has it.
-  if (SUCCEEDED(commandBars_->get_Item(CComVariant(kToolbarName), &ui.toolbar)) && ui.toolbar) {
-    ui.toolbar->put_Position(msoBarTop);
+void Connect::SCommandUi::findOrAddToolbar(CommandBars* bars, Commands* commands) {
+  if (SUCCEEDED(bars->get_Item(CComVariant(kToolbarName), &toolbar)) && toolbar) {
+    toolbar->put_Position(msoBarTop);
   } else {
-    ui.toolbar.Release();
+    toolbar.Release();
     CComPtr<IDispatch> made;
-    if (SUCCEEDED(commands_->AddCommandBar(CComBSTR(kToolbarName), vsCommandBarTypeToolbar, nullptr, 0, &made)) && made &&
-        SUCCEEDED(made->QueryInterface(uuidof<CommandBar>(), reinterpret_cast<void**>(&ui.toolbar))) && ui.toolbar) {
-      ui.toolbar->put_Enabled(VARIANT_TRUE);
-      ui.toolbar->put_Visible(VARIANT_TRUE);
+    if (SUCCEEDED(commands->AddCommandBar(CComBSTR(kToolbarName), vsCommandBarTypeToolbar, nullptr, 0, &made)) && made &&
+        SUCCEEDED(made->QueryInterface(uuidof<CommandBar>(), reinterpret_cast<void**>(&toolbar))) && toolbar) {
+      toolbar->put_Enabled(VARIANT_TRUE);
+      toolbar->put_Visible(VARIANT_TRUE);
     } else {
-      ui.toolbar.Release();
+      toolbar.Release();
     }
   }
+}
 
-  // The controls.
-  CComPtr<CommandBarControls> popupControls = controlsOf(ui.popup);
-  for (size_t i = 0; i < std::size(kMenu); ++i) ui.menu[i] = makeControl(popupControls, kMenu[i], static_cast<int>(i + 1));
-  auto fill = [](CommandBarControl* popup, const SSpec* specs, size_t count, CComPtr<CommandBarControl>* out) {
-    CComPtr<CommandBarControls> list = controlsOf(popup);
+void Connect::SCommandUi::makeControls() {
+  CComPtr<CommandBarControls> popupControls = controlsOf(popup);
+  for (size_t i = 0; i < std::size(kMenu); ++i) menu[i] = makeControl(popupControls, kMenu[i], static_cast<int>(i + 1));
+  auto fill = [](CommandBarControl* parent, const SSpec* specs, size_t count, CComPtr<CommandBarControl>* out) {
+    CComPtr<CommandBarControls> list = controlsOf(parent);
     for (size_t i = 0; i < count; ++i) out[i] = makeControl(list, specs[i], static_cast<int>(i + 1));
   };
-  fill(ui.menu[kViewTypePopup], kViewTypes, std::size(kViewTypes), ui.viewTypes.data());
-  fill(ui.menu[kDefaultDrawingPopup], kRolls, std::size(kRolls), ui.rolls.data());
-  fill(ui.menu[kElementsPopup], kElements.data(), kElements.size(), ui.elements.data());
-  if (ui.toolbar) {
+  fill(menu[kViewTypePopup], kViewTypes, std::size(kViewTypes), viewTypes.data());
+  fill(menu[kDefaultDrawingPopup], kRolls, std::size(kRolls), rolls.data());
+  fill(menu[kElementsPopup], kElements.data(), kElements.size(), elements.data());
+  if (toolbar) {
     CComPtr<CommandBarControls> toolControls;
-    ui.toolbar->get_Controls(&toolControls);
-    for (size_t i = 0; i < std::size(kToolbar); ++i) ui.tool[i] = makeControl(toolControls, kToolbar[i], static_cast<int>(i + 1));
-    ui.toolbar->put_Protection(msoBarNoCustomize);
+    toolbar->get_Controls(&toolControls);
+    for (size_t i = 0; i < std::size(kToolbar); ++i) tool[i] = makeControl(toolControls, kToolbar[i], static_cast<int>(i + 1));
+    toolbar->put_Protection(msoBarNoCustomize);
   }
+}
 
-  syncCommandUi();
-  applyToolbarContents();
-
-  // One Click subscription per command.
-  auto subscribe = [this, &ui](CommandBarControl* control, const SSpec& spec) {
+void Connect::SCommandUi::subscribeClicks(Connect& connect) {
+  auto subscribe = [&connect, this](CommandBarControl* control, const SSpec& spec) {
     if (control == nullptr || spec.kind == EKind::kSeparator || spec.kind == EKind::kPopup) return;
     CComPtr<IDispatch> events;
-    if (FAILED(events_->get_CommandBarEvents(control, &events)) || !events) return;
-    auto sink = std::make_unique<CClickSink>(this, spec.action, spec.value);
-    if (SUCCEEDED(sink->advise(events, DIID__CommandBarControlEvents))) ui.clicks.push_back(std::move(sink));
+    if (FAILED(connect.events_->get_CommandBarEvents(control, &events)) || !events) return;
+    auto sink = std::make_unique<CClickSink>(&connect, spec.action, spec.value);
+    if (SUCCEEDED(sink->advise(events, DIID__CommandBarControlEvents))) clicks.push_back(std::move(sink));
   };
-  for (size_t i = 0; i < std::size(kMenu); ++i) subscribe(ui.menu[i], kMenu[i]);
-  for (size_t i = 0; i < std::size(kViewTypes); ++i) subscribe(ui.viewTypes[i], kViewTypes[i]);
-  for (size_t i = 0; i < std::size(kRolls); ++i) subscribe(ui.rolls[i], kRolls[i]);
-  for (size_t i = 0; i < std::size(kElements); ++i) subscribe(ui.elements[i], kElements[i]);
-  for (size_t i = 0; i < std::size(kToolbar); ++i) subscribe(ui.tool[i], kToolbar[i]);
+  for (size_t i = 0; i < std::size(kMenu); ++i) subscribe(menu[i], kMenu[i]);
+  for (size_t i = 0; i < std::size(kViewTypes); ++i) subscribe(viewTypes[i], kViewTypes[i]);
+  for (size_t i = 0; i < std::size(kRolls); ++i) subscribe(rolls[i], kRolls[i]);
+  for (size_t i = 0; i < std::size(kElements); ++i) subscribe(elements[i], kElements[i]);
+  for (size_t i = 0; i < std::size(kToolbar); ++i) subscribe(tool[i], kToolbar[i]);
+}
+
+HRESULT Connect::buildCommandUi() {
+  ui_.reset(new SCommandUi());
+  SCommandUi& ui = *ui_;
+  // The popup on the menu bar; the only step whose failure ends the connection.
+  if (const HRESULT result = ui.findOrAddPopup(commandBars_); FAILED(result)) return result;
+  ui.findOrAddToolbar(commandBars_, commands_);
+  ui.makeControls();
+  syncCommandUi();
+  applyToolbarContents();
+  ui.subscribeClicks(*this);
 
   // The control keeps what it updates when the diagram's own bars change
   // the engine.
