@@ -63,8 +63,8 @@ CBoxPainter::CBoxPainter(HDC dc, ElementTree& tree, CFontSet& fonts, CMacroTheme
 
 void CBoxPainter::collect(SElementBox& box, const RECT& area, std::vector<SElementBox*>& out) {
   // A box's frame, shadow and texts stay within a pixel or two of it, and its
-  // members lie inside it.
-  if (box.y > area.bottom || box.y + box.currentHeight() < area.top || box.x - 2 > area.right ||
+  // members lie inside it. Another panel shows a hidden box.
+  if (box.hidden || box.y > area.bottom || box.y + box.currentHeight() < area.top || box.x - 2 > area.right ||
       box.x + box.width + 2 < area.left)
     return;
   out.push_back(&box);

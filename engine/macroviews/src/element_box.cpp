@@ -116,6 +116,10 @@ void moveTree(ElementTree& tree, int dx, int dy) {
   });
 }
 
+void markTreeDirty(ElementTree& tree) {
+  forEachBox(tree, [](SElementBox& box) { box.layoutDirty = true; });
+}
+
 int countBoxes(const ElementTree& tree) {
   int count = 0;
   for (const SElementBox& box : tree) count += 1 + countBoxes(box.children);

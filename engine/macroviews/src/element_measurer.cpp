@@ -42,17 +42,39 @@ SIZE CElementMeasurer::titleSize(CFontSpec& font, uint32_t nameHandle, std::stri
   return at->second;
 }
 
-void CElementMeasurer::measureTree(ElementTree& tree) {
+template <class Visit>
+void CElementMeasurer::measuring(const Visit& visit) {
   const bool outermost = !measuring_;
   measuring_ = true;
-  for (SElementBox& box : tree) measureBox(box);
+  visit();
   if (!outermost) return;
   measuring_ = false;
   if (selected_ != nullptr) selected_->unselect();
   selected_ = nullptr;
 }
 
+void CElementMeasurer::measureTree(ElementTree& tree) {
+  measuring([&] {
+    for (SElementBox& box : tree) measureBox(box);
+  });
+}
+
+void CElementMeasurer::measureChanged(ElementTree& tree) {
+  measuring([&] {
+    for (SElementBox& box : tree) {
+      if (!box.layoutDirty) continue;
+      if (!box.measured) measureTitle(box);
+      measureChanged(box.children);
+    }
+  });
+}
+
 void CElementMeasurer::measureBox(SElementBox& box) {
+  measureTitle(box);
+  measureTree(box.children);
+}
+
+void CElementMeasurer::measureTitle(SElementBox& box) {
   const int group = unitKindGroup(box.kind());
   CFontSpec& font = fonts_.fontFor(group);
   const SIZE title = box.element ? titleSize(font, box.element->name.handle(), box.element->name.view())
@@ -74,5 +96,5 @@ void CElementMeasurer::measureBox(SElementBox& box) {
   } else if (box.sectionsMade()) {
     box.editSections().titleMarkerSize = 0;
   }
-  measureTree(box.children);
+  box.measured = true;
 }

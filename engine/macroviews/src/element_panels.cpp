@@ -14,6 +14,7 @@ void CElementPanels::clear() {
   hits_.clear();
   trees_[0].clear();
   trees_[1].clear();
+  placed_ = false;
 }
 
 void CElementPanels::buildWhole(const CClassRecord* root, int filter, bool defaultRoll) {
@@ -45,6 +46,17 @@ void CElementPanels::measure(HDC dc, CFontSet& fonts, CMacroTheme& theme) {
   CElementMeasurer measurer(dc, fonts, theme);
   measurer.measureTree(trees_[0]);
   measurer.measureTree(trees_[1]);
+  measureHeaders(measurer, fonts);
+}
+
+void CElementPanels::measureChanged(HDC dc, CFontSet& fonts, CMacroTheme& theme) {
+  CElementMeasurer measurer(dc, fonts, theme);
+  measurer.measureChanged(trees_[0]);
+  measurer.measureChanged(trees_[1]);
+  measureHeaders(measurer, fonts);
+}
+
+void CElementPanels::measureHeaders(CElementMeasurer& measurer, CFontSet& fonts) {
   headers_[1] = {0, 0};
   noteSize_ = note_.empty() ? SIZE{0, 0} : measurer.textSize(fonts.secondFont, note_);
   if (!note_.empty()) {  // 4 pixels each side, as the titles have
@@ -58,14 +70,27 @@ void CElementPanels::measure(HDC dc, CFontSet& fonts, CMacroTheme& theme) {
 }
 
 void CElementPanels::place(const SArrangeSettings& settings, int clientWidth, int barHeight) {
+  arrange(settings, clientWidth, barHeight, true);
+}
+
+void CElementPanels::placeChanged(const SArrangeSettings& settings, int clientWidth, int barHeight) {
+  arrange(settings, clientWidth, barHeight, !placed_ || !(settings == placedWith_) || clientWidth != placedWidth_);
+}
+
+void CElementPanels::arrange(const SArrangeSettings& settings, int clientWidth, int barHeight, bool whole) {
   const int width = arrangeWidth(clientWidth);
-  const SIZE first = CMacroArranger(trees_[0], settings, width).arrangeTree();
-  const SIZE second = CMacroArranger(trees_[1], settings, width).arrangeTree();
+  auto arrangeAt = [&](ElementTree& tree, int top) {
+    CMacroArranger arranger(tree, settings, width);
+    return whole ? arranger.arrangeTree(0, top) : arranger.rearrangeTree(0, top);
+  };
+  const SIZE first = arrangeAt(trees_[0], barHeight + headers_[0].cy + noteSize_.cy);
   firstHeight_ = noteSize_.cy + first.cy;
+  const SIZE second = arrangeAt(trees_[1], barHeight + headers_[0].cy + firstHeight_ + headers_[1].cy);
   contentWidth_ = std::max({first.cx, second.cx, headers_[0].cx, headers_[1].cx, noteSize_.cx});
   contentHeight_ = barHeight + headers_[0].cy + firstHeight_ + headers_[1].cy + second.cy;
-  moveTree(trees_[0], 0, barHeight + headers_[0].cy + noteSize_.cy);
-  moveTree(trees_[1], 0, barHeight + headers_[0].cy + firstHeight_ + headers_[1].cy);
+  placed_ = true;
+  placedWith_ = settings;
+  placedWidth_ = clientWidth;
 }
 
 void CElementPanels::paint(HDC dc, CFontSet& fonts, CMacroTheme& theme, const RECT& visible, bool barShown) {

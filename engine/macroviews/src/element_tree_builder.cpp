@@ -71,11 +71,33 @@ bool CElementTreeBuilder::matchesFilter(const CClassRecord& element) const {
   return matchesElementFilter(filter_, element.kind);
 }
 
+void CElementTreeBuilder::buildTree(const CClassRecord* element, ElementTree& out, bool filterTop,
+                                    ReusedBoxes& reused) {
+  reused_ = &reused;
+  buildTree(element, out, filterTop);
+  reused_ = nullptr;
+}
+
 void CElementTreeBuilder::buildTree(const CClassRecord* element, ElementTree& out, bool filterTop) {
   if (element == nullptr || element->children == nullptr || element->children->empty()) return;
+  // Only the list being built again takes boxes that stand; the lists of
+  // new boxes are new.
+  ReusedBoxes* const reused = reused_;
+  reused_ = nullptr;
+  // A box that stands for the element, taken out of reused; null when none.
+  const auto take = [reused](const CClassRecord* shown, SElementBox& into) {
+    if (reused == nullptr) return false;
+    const auto found = reused->find(shown);
+    if (found == reused->end()) return false;
+    into = std::move(found->second);
+    reused->erase(found);
+    return true;
+  };
   const bool grouped = elementKind(element->kind).groupsMembers;
   SElementBox variables(&globalVariablesElement(), defaultRoll_);
   SElementBox functions(&globalFunctionsElement(), defaultRoll_);
+  take(&globalVariablesElement(), variables);
+  take(&globalFunctionsElement(), functions);
   // A class filter looks into namespaces: one shows with the boxes that
   // pass inside it, and not at all when none does.
   const auto looksInto = [&](const CClassRecord& child) {
@@ -102,7 +124,7 @@ void CElementTreeBuilder::buildTree(const CClassRecord* element, ElementTree& ou
     if (!passes(*child)) continue;
     const bool scope = looksInto(*child);
     SElementBox box(child.get(), defaultRoll_);
-    buildTree(child.get(), box.children, scope);
+    if (!take(child.get(), box)) buildTree(child.get(), box.children, scope);
     if (scope && box.children.empty()) continue;
     lists[listOf(*child)]->push_back(std::move(box));
   }

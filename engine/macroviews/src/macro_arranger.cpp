@@ -91,17 +91,33 @@ void sortByName(ElementTree& tree) {
     int kind;
     const char* name;
     size_t index;
+    int line;  // read only for boxes of one kind and name
   };
   std::vector<SKey> keys;
   keys.reserve(tree.size());
-  for (size_t i = 0; i < tree.size(); ++i) keys.push_back({tree[i].kind(), tree[i].element->name.c_str(), i});
-  std::sort(keys.begin(), keys.end(), [&tree](const SKey& a, const SKey& b) {
-    if (a.kind != b.kind) return a.kind < b.kind;
+  for (size_t i = 0; i < tree.size(); ++i) keys.push_back({tree[i].kind(), tree[i].element->name.c_str(), i, 0});
+  const auto sameName = [](const SKey& a, const SKey& b) {
     // One text, one pointer: a name is never before itself.
-    const int order = a.name == b.name ? 0 : std::strcmp(a.name, b.name);
-    if (order != 0) return order < 0;
-    return tieBefore(tree[a.index], tree[b.index]);
+    return a.kind == b.kind && (a.name == b.name || std::strcmp(a.name, b.name) == 0);
+  };
+  std::sort(keys.begin(), keys.end(), [](const SKey& a, const SKey& b) {
+    if (a.kind != b.kind) return a.kind < b.kind;
+    return a.name != b.name && std::strcmp(a.name, b.name) < 0;
   });
+  // Boxes of one kind and name (overloads) go by line, then signature: the
+  // line of each is read once, from tokens that may have to be unpacked.
+  for (auto run = keys.begin(); run != keys.end();) {
+    auto end = std::next(run);
+    while (end != keys.end() && sameName(*run, *end)) ++end;
+    if (end - run > 1) {
+      for (auto key = run; key != end; ++key) key->line = sourceLine(tree[key->index]);
+      std::sort(run, end, [&tree](const SKey& a, const SKey& b) {
+        if (a.line != b.line) return a.line < b.line;
+        return std::strcmp(tree[a.index].element->signature.c_str(), tree[b.index].element->signature.c_str()) < 0;
+      });
+    }
+    run = end;
+  }
   std::vector<SElementBox> sorted;
   sorted.reserve(keys.size());
   for (const SKey& key : keys) sorted.push_back(std::move(tree[key.index]));
@@ -110,22 +126,45 @@ void sortByName(ElementTree& tree) {
 
 }  // namespace
 
-void CMacroArranger::sortTree(ElementTree& tree) {
+void CMacroArranger::sortList(ElementTree& list) const {
   if (sortType_ == 0)
-    std::sort(tree.begin(), tree.end(), compareBySize);
+    std::sort(list.begin(), list.end(), compareBySize);
   else if (sortType_ == 1)
-    sortByName(tree);
-  else
-    return;
+    sortByName(list);
+}
+
+void CMacroArranger::sortTree(ElementTree& tree) {
+  if (sortType_ != 0 && sortType_ != 1) return;
+  sortList(tree);
   for (SElementBox& box : tree) sortTree(box.children);
 }
 
-SIZE CMacroArranger::arrangeTree() {
+SIZE CMacroArranger::arrangeTree(int originX, int originY) {
+  full_ = true;
   insideClass_ = 0;
   sortTree(tree_);
   const SIZE size = layoutRows(nullptr, tree_, 0);
-  place(tree_, 0, 0);
+  place(tree_, originX, originY);
   return size;
+}
+
+SIZE CMacroArranger::rearrangeTree(int originX, int originY) {
+  full_ = false;
+  insideClass_ = 0;
+  before_.clear();
+  // The tree's own list is always laid out again: it is short (the
+  // namespaces, the classes and the two groups of the global scope), and
+  // its boxes move with any change inside them.
+  const SIZE size = layoutRows(nullptr, tree_, 0);
+  place(tree_, originX, originY);
+  before_.clear();
+  return size;
+}
+
+void CMacroArranger::setPosition(SElementBox& box, int x, int y) {
+  if (!laysOut(box)) before_.try_emplace(&box, POINT{box.x, box.y});
+  box.x = x;
+  box.y = y;
 }
 
 void CMacroArranger::fitBox(SElementBox& box, SIZE content) const {
@@ -150,15 +189,19 @@ SIZE CMacroArranger::measureContent(SElementBox& box, int depth) {
 }
 
 SIZE CMacroArranger::layoutRows(SElementBox* parent, ElementTree& children, int depth) {
-  if (children.empty()) return {0, 0};
+  // Hidden boxes are laid out as if the list did not hold them.
+  if (std::all_of(children.begin(), children.end(), [](const SElementBox& child) { return child.hidden; }))
+    return {0, 0};
   if (parent) parent->editSections().separators.assign(1, 0);
   const int g = gap();
-  for (SElementBox& child : children) fitBox(child, measureContent(child, depth));
+  for (SElementBox& child : children)
+    if (!child.hidden && laysOut(child)) fitBox(child, measureContent(child, depth));
 
   // With fixed sizes every box of a kind advances by the widest of them.
   std::map<int, int> cells;
   if (fixedSize_) {
     for (const SElementBox& child : children) {
+      if (child.hidden) continue;
       int& cell = cells[child.kind()];
       cell = std::max(cell, child.width + g + inset_);
     }
@@ -168,10 +211,12 @@ SIZE CMacroArranger::layoutRows(SElementBox* parent, ElementTree& children, int 
   int y = g + inset_;
   int rowHeight = 0;
   int right = 0;
-  for (size_t i = 0; i < children.size(); ++i) {
-    SElementBox& child = children[i];
+  const SElementBox* previous = nullptr;
+  for (SElementBox& child : children) {
+    if (child.hidden) continue;
     const int cell = fixedSize_ ? cells[child.kind()] : child.width;
-    const bool sameKind = i == 0 || children[i - 1].kind() == child.kind();
+    const bool sameKind = previous == nullptr || previous->kind() == child.kind();
+    previous = &child;
     // Each kind starts a row of its own, and a row wraps at the width left
     // beside the enclosing boxes' gaps.
     if (x + cell + 2 * g * depth > width_ || !sameKind) {
@@ -179,8 +224,7 @@ SIZE CMacroArranger::layoutRows(SElementBox* parent, ElementTree& children, int 
       y += g + inset_ + rowHeight;
       rowHeight = 0;
     }
-    child.x = x;
-    child.y = y;
+    setPosition(child, x, y);
     x += inset_ + g + cell;
     right = std::max(right, x);
     rowHeight = std::max(rowHeight, child.currentHeight());
@@ -189,7 +233,7 @@ SIZE CMacroArranger::layoutRows(SElementBox* parent, ElementTree& children, int 
 }
 
 SIZE CMacroArranger::layoutMembers(SElementBox& parent, ElementTree& children, int depth) {
-  if (children.empty()) {
+  if (std::all_of(children.begin(), children.end(), [](const SElementBox& child) { return child.hidden; })) {
     if (parent.sectionsMade()) {
       parent.editSections().attributesHeaderY = 0;
       parent.editSections().methodsHeaderY = 0;
@@ -204,6 +248,7 @@ SIZE CMacroArranger::layoutMembers(SElementBox& parent, ElementTree& children, i
   int firstAttribute = -1;
   int firstMethod = -1;
   for (size_t j = 0; j < children.size(); ++j) {
+    if (children[j].hidden) continue;
     if (children[j].kind() == UNIT_VARIABLE && firstAttribute < 0) firstAttribute = static_cast<int>(j);
     if (children[j].kind() == UNIT_FUNCTION && firstMethod < 0) firstMethod = static_cast<int>(j);
   }
@@ -211,11 +256,15 @@ SIZE CMacroArranger::layoutMembers(SElementBox& parent, ElementTree& children, i
   int y = g + inset_;
   int maxRight = 0;
   int lastHeight = 0;
+  SElementBox* before = nullptr;  // the member laid out last
   for (size_t j = 0; j < children.size(); ++j) {
     SElementBox& child = children[j];
+    if (child.hidden) continue;
     const int index = static_cast<int>(j);
+    SElementBox* const previousBox = before;
+    before = &child;
     child.joined = false;
-    fitBox(child, measureContent(child, depth));
+    if (laysOut(child)) fitBox(child, measureContent(child, depth));
 
     // A rolled section keeps only its first member's row, which carries the
     // section header; the others take no room but keep the column wide.
@@ -226,14 +275,13 @@ SIZE CMacroArranger::layoutMembers(SElementBox& parent, ElementTree& children, i
       maxRight = std::max(maxRight, child.width + 2 * (g + inset_));
       // Hidden, it still takes a position, the row of the member before it:
       // the placing pass adds the origin to every box it reaches.
-      child.x = g + inset_;
-      child.y = y;
+      setPosition(child, g + inset_, y);
       continue;
     }
 
     bool sameKind = false;
-    if (j > 0) {
-      SElementBox& previous = children[j - 1];
+    if (previousBox != nullptr) {
+      SElementBox& previous = *previousBox;
       sameKind = foldedKindOf(previous.kind()) == foldedKindOf(child.kind());
       if (!sameKind) {
         sections.separators.push_back(y + previous.currentHeight() + g / 2 + 1);
@@ -250,8 +298,7 @@ SIZE CMacroArranger::layoutMembers(SElementBox& parent, ElementTree& children, i
       y += g + inset_ + lastHeight;
     }
 
-    child.x = g + inset_;
-    child.y = y;
+    setPosition(child, g + inset_, y);
     int right = g + inset_ + child.width + g + inset_;
     if (index == firstAttribute) {
       sections.attributesHeaderY = parent.titleHeight + y;
@@ -269,12 +316,23 @@ SIZE CMacroArranger::layoutMembers(SElementBox& parent, ElementTree& children, i
   return {maxRight, y + lastHeight + g};
 }
 
-// The layout left each box its position in its parent's content; the boxes
-// inside rolled ones keep theirs, unread until an arrangement shows them.
+// The layout left each box it laid out its position in its parent's content;
+// a box kept whole moves with what it holds from where it stood.
 void CMacroArranger::place(ElementTree& tree, int originX, int originY) {
   for (SElementBox& box : tree) {
-    box.x += originX;
-    box.y += originY;
-    if (box.unrolled) place(box.children, box.x, box.y + box.titleHeight + inset_);
+    if (box.hidden) continue;
+    const int x = box.x + originX;
+    const int y = box.y + originY;
+    if (!laysOut(box)) {
+      if (const auto stood = before_.find(&box); stood != before_.end())
+        moveTree(box.children, x - stood->second.x, y - stood->second.y);
+      box.x = x;
+      box.y = y;
+      continue;
+    }
+    box.x = x;
+    box.y = y;
+    box.layoutDirty = false;
+    place(box.children, x, y + box.titleHeight + inset_);
   }
 }

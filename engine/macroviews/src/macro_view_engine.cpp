@@ -1,16 +1,21 @@
 #include "macroviews/macro_view_engine.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_set>
+#include <vector>
 
 #include "analysis/analysis_manager.h"
 #include "analysis/class_record.h"
 #include "frontend/source_unit.h"
+#include "frontend/token_store.h"
 #include "frontend/unit_text.h"
 #include "host/cpp_source_file.h"
 #include "host/engine_options.h"
 #include "host/font_set.h"
 #include "host/painter.h"
 #include "host/view_types.h"
+#include "macroviews/element_tree_builder.h"
 #include "macroviews/macro_arranger.h"
 #include "macroviews/macro_theme.h"
 
@@ -96,27 +101,66 @@ void CMacroViewEngine::showType(const std::string& activeFile) {
 
 void CMacroViewEngine::forgetModelViews() {
   if (treesBuilt_) memo_.save(panels_.tree(0), panels_.tree(1));
+  split_.forget();
   panels_.clear();
   treesBuilt_ = false;
+  treesChanged_ = false;
   graph_.reset();
   graph_.setModelRoot(nullptr);
 }
 
 int CMacroViewEngine::preparePass() {
-  // Under the analysis lock, before the run replaces the model. The pass
+  // Under the analysis lock, before the run changes the model. The pass
   // answers what was asked until now; a request made while it runs (a new
-  // project file list, a view shown anew) stays and asks for one more.
+  // project file list, a view shown anew) stays and asks for one more. The
+  // trees stay: a new model has them dropped first (beforeModelReplaced),
+  // a change in place brings them up to date (passFinished).
   analysisNeeded_ = false;
   savedSince_ = false;
-  forgetModelViews();
   context_.console = false;
   return CViewEngine::preparePass();
 }
 
+void CMacroViewEngine::passFinished() {
+  CAnalysisManager* manager = analyser_ ? analyser_->manager() : nullptr;
+  if (manager == nullptr || manager->modelVersion() == treesVersion_) return;
+  // The graph is made again from the model at its next paint.
+  graph_.reset();
+  graph_.setModelRoot(nullptr);
+  if (!treesBuilt_) return;
+  const SModelChange& change = manager->lastModelChange();
+  if (change.replaced || change.before != treesVersion_) {
+    // Not a change of the model the trees show: they go as they are.
+    split_.forget();
+    panels_.clear();
+    treesBuilt_ = false;
+    treesChanged_ = false;
+    return;
+  }
+  if (treesShow_ == ETrees::Apart) {
+    forgetModelViews();
+    return;
+  }
+  // The whole tree follows the change, shown whole; the paint splits it
+  // again for the Macro File view.
+  split_.showAll(panels_.tree(treesShow_ == ETrees::Split ? 1 : 0));
+  if (treesShow_ == ETrees::Split) {
+    panels_.tree(0) = std::move(panels_.tree(1));
+    treesShow_ = ETrees::Whole;
+    treesFile_.clear();
+  }
+  CElementTreePatcher(treesFilter_, treesDefaultRoll_, treesSorted_).patch(panels_.tree(0), change.scopes);
+  panels_.clearHits();
+  treesVersion_ = manager->modelVersion();
+  treesChanged_ = true;
+}
+
 void CMacroViewEngine::clearModelState() {
   memo_.clear();
+  split_.forget();
   panels_.clear();
   treesBuilt_ = false;
+  treesChanged_ = false;
   graph_.reset();
   graph_.setModelRoot(nullptr);
   paint_.x = paint_.y = 0;
@@ -138,9 +182,9 @@ void CMacroViewEngine::fileActive(const std::string& path) {
   }
   finishClose();
   setShownFile(path);
-  forgetModelViews();
-  // The boxes are sorted anew from the model the worker built; a model
-  // whose build a stop cut short is built again by the worker, not here.
+  // The tree of the whole model is split anew for the file at the next
+  // paint; a model whose build a stop cut short is built again by the
+  // worker, not here.
   if (!analyser_->modelStands(UNIT_ALL)) invalidateLayout();
   modelReady_ = true;
   requestRefresh();
@@ -171,7 +215,7 @@ void CMacroViewEngine::draw(HDC dc, int x, int y, int width, int height) {
   finishClose();
   if (selectionRedraw_) {
     selectionRedraw_ = false;
-    if (treesBuilt_) memo_.save(panels_.tree(0), panels_.tree(1));
+    forgetModelViews();
     modelReady_ = true;
   }
   paint_ = {x, y, width, height};
@@ -179,19 +223,25 @@ void CMacroViewEngine::draw(HDC dc, int x, int y, int width, int height) {
   if (link_->activeType() == MACRO_RELATION) {
     drawRelationGraph(dc);
   } else {
-    const bool rebuilt = modelReady_.exchange(false);
-    if (rebuilt) buildElementTrees(dc);
+    const bool sync = modelReady_.exchange(false);
+    const ETreesNeed need = sync || treesChanged_ ? syncTrees(dc) : ETreesNeed::Nothing;
+    if (need == ETreesNeed::Changed) panels_.measureChanged(dc, *fonts_, *theme_);
     // Rolls asked while the lock was busy apply to the boxes shown now.
     applyRolls();
-    if (rebuilt) {
+    if (need == ETreesNeed::Built) {
       placeElementTrees();
       remeasure_ = replace_ = false;
     } else if (remeasure_.exchange(false)) {
       measureElementTrees(dc);
       placeElementTrees();
       replace_ = false;
-    } else if (replace_.exchange(false)) {
-      placeElementTrees();
+    } else if (replace_.exchange(false) || need == ETreesNeed::Changed) {
+      // Placed again where boxes changed; all of it for another width or
+      // other settings. Placing again what did not change (a switch
+      // between the Macro views resizes) changes nothing.
+      const SArrangeSettings settings = arrangeSettings(options_, *theme_);
+      panels_.placeChanged(settings, paint_.width, activeBar_.height());
+      treesSorted_ = settings;
     }
     paintElementTrees(dc);
     activeBar_.paint(dc, width, x, y);
@@ -208,32 +258,114 @@ void CMacroViewEngine::fillBackground(HDC dc) {
   painter.fillGradient(paint_.x, paint_.y, paint_.width, paint_.height, theme_->BackGroundColor);
 }
 
+std::string CMacroViewEngine::treesFileNow() const {
+  return link_->activeType() == MACRO_FILE ? toLowerCopy(shownFile()) : std::string();
+}
+
+CMacroViewEngine::ETreesNeed CMacroViewEngine::syncTrees(HDC dc) {
+  if (!treesBuilt_) {
+    buildElementTrees(dc);
+    return ETreesNeed::Built;
+  }
+  const bool fileView = link_->activeType() == MACRO_FILE;
+  const bool shown = fileView ? treesShow_ != ETrees::Whole && treesFile_ == treesFileNow()
+                              : treesShow_ == ETrees::Whole;
+  if (!shown) {
+    // Sorted by size, a box's place counts what its panel holds of it:
+    // the Macro File view's trees are built apart.
+    if (treesShow_ == ETrees::Apart || (fileView && options_.macroViewSort == 0)) {
+      buildElementTrees(dc);
+      return ETreesNeed::Built;
+    }
+    ElementTree whole = std::move(panels_.tree(treesShow_ == ETrees::Split ? 1 : 0));
+    split_.showAll(whole);
+    panels_.tree(0).clear();
+    panels_.tree(1).clear();
+    showWholeTree(std::move(whole));
+    treesChanged_ = true;
+  }
+  if (!treesChanged_) return ETreesNeed::Nothing;
+  treesChanged_ = false;
+  return ETreesNeed::Changed;
+}
+
+void CMacroViewEngine::showWholeTree(ElementTree whole) {
+  panels_.clearHits();
+  if (link_->activeType() != MACRO_FILE) {
+    panels_.setTitles("( Contents of The Project )", "");
+    panels_.setNote("");
+    panels_.setSections(1);
+    panels_.tree(0) = std::move(whole);
+    treesShow_ = ETrees::Whole;
+    treesFile_.clear();
+    return;
+  }
+  panels_.setTitles("( Contents of Active C++ file )", "( Contents of The Rest )");
+  panels_.setNote(skippedNote());
+  panels_.setSections(2);
+  treesFile_ = treesFileNow();
+  ElementTree& rest = panels_.tree(1);
+  rest = std::move(whole);
+  ElementTree& contents = panels_.tree(0);
+  // The file's elements, as the model tells them, bound the split to the
+  // lists that hold them; else every element is asked whether a unit of
+  // it comes from the file.
+  CAnalysisManager* manager = analyser_ ? analyser_->manager() : nullptr;
+  std::optional<std::vector<const CClassRecord*>> elements;
+  if (manager != nullptr) elements = manager->elementsOfFile(treesFile_);
+  if (elements) {
+    const std::unordered_set<const CClassRecord*> reach = splitReach(*elements);
+    split_.split(
+        rest, contents, modelRoot(),
+        [&elements](const CClassRecord& element) {
+          return std::binary_search(elements->begin(), elements->end(), &element);
+        },
+        &reach);
+  } else {
+    const std::vector<const TokenVector*> vectors = storeVectorsOfPath(treesFile_);
+    split_.split(
+        rest, contents, modelRoot(), [&vectors](const CClassRecord& element) { return element.hasUnitIn(vectors); },
+        nullptr);
+  }
+  CMacroArranger(contents, treesSorted_, 0).sortTree(contents);
+  treesShow_ = ETrees::Split;
+}
+
 void CMacroViewEngine::buildElementTrees(HDC dc) {
   const CClassRecord* root = modelRoot();
-  const int filter = options_.drawingContents;
-  const bool defaultRoll = options_.defaultDrawingRoll;
+  treesFilter_ = options_.drawingContents;
+  treesDefaultRoll_ = options_.defaultDrawingRoll;
+  treesSorted_ = arrangeSettings(options_, *theme_);
   // The boxes being replaced (those of the other Macro type, say) leave
   // their roll states to the new ones.
   if (treesBuilt_) memo_.save(panels_.tree(0), panels_.tree(1));
-  if (link_->activeType() == MACRO_FILE) {
+  split_.forget();
+  panels_.clear();
+  if (link_->activeType() == MACRO_FILE && treesSorted_.sortType == 0) {
     panels_.setTitles("( Contents of Active C++ file )", "( Contents of The Rest )");
     panels_.setNote(skippedNote());
-    panels_.buildByFile(root, filter, defaultRoll, toLowerCopy(shownFile()));
+    treesFile_ = treesFileNow();
+    panels_.buildByFile(root, treesFilter_, treesDefaultRoll_, treesFile_);
+    treesShow_ = ETrees::Apart;
   } else {
-    panels_.setTitles("( Contents of The Project )", "");
-    panels_.setNote("");
-    panels_.buildWhole(root, filter, defaultRoll);
+    ElementTree whole;
+    CElementTreeBuilder(treesFilter_, treesDefaultRoll_).buildTree(root, whole, true);
+    showWholeTree(std::move(whole));
   }
   panels_.measure(dc, *fonts_, *theme_);
   memo_.restore(panels_.tree(0));
   memo_.restore(panels_.tree(1));
+  CAnalysisManager* manager = analyser_ ? analyser_->manager() : nullptr;
+  treesVersion_ = manager != nullptr ? manager->modelVersion() : 0;
   treesBuilt_ = true;
+  treesChanged_ = false;
 }
 
 void CMacroViewEngine::measureElementTrees(HDC dc) { panels_.measure(dc, *fonts_, *theme_); }
 
 void CMacroViewEngine::placeElementTrees() {
-  panels_.place(arrangeSettings(options_, *theme_), paint_.width, activeBar_.height());
+  treesSorted_ = arrangeSettings(options_, *theme_);
+  panels_.place(treesSorted_, paint_.width, activeBar_.height());
 }
 
 void CMacroViewEngine::paintElementTrees(HDC dc) {
@@ -280,7 +412,7 @@ bool CMacroViewEngine::findContent(int x, int y, bool doubleClick) {
   bool found = false;
   SElementBox* box = modelReady_ ? nullptr : panels_.findAt(x, y);
   if (box != nullptr && toggleRollAt(*box, x, y)) {
-    replace_ = true;
+    markRolled();
     requestRefresh();
   } else if (box != nullptr) {
     found = showElementSource(*box->element, doubleClick);
@@ -347,7 +479,7 @@ void CMacroViewEngine::redrawSelectionOnly() {
   platform::CTryLock lock(analysisLock_);
   if (lock.held()) {
     selectionRedraw_ = false;
-    if (treesBuilt_) memo_.save(panels_.tree(0), panels_.tree(1));
+    forgetModelViews();
     modelReady_ = true;
   }
   requestRefresh();
@@ -359,6 +491,14 @@ void CMacroViewEngine::roll(int which, int code) {
   platform::CTryLock lock(analysisLock_);
   if (lock.held()) applyRolls();
   requestRefresh();
+}
+
+void CMacroViewEngine::markRolled() {
+  // A box rolled or unrolled takes other room: its trees are laid out
+  // again (they keep their order).
+  markTreeDirty(panels_.tree(0));
+  markTreeDirty(panels_.tree(1));
+  replace_ = true;
 }
 
 void CMacroViewEngine::applyRolls() {
@@ -374,7 +514,7 @@ void CMacroViewEngine::applyRolls() {
                                                               : &setMethodsUnrolledTree;
       setFlag(panels_.tree(0), roll.code == 2);
       setFlag(panels_.tree(1), roll.code == 2);
-      replace_ = true;
+      markRolled();
     }
   }
   pendingRolls_.clear();

@@ -14,6 +14,7 @@
 #include "frontend/source_unit.h"
 #include "frontend/token_store.h"
 #include "frontend/unit_kind.h"
+#include "host/font_set.h"
 #include "macroviews/element_box.h"
 
 namespace macroviews_test {
@@ -74,6 +75,19 @@ class CModel {
   std::map<std::string, std::unique_ptr<CTokenStore>> files_;
   std::vector<std::unique_ptr<CSourceUnit>> units_;
 };
+
+// Arial, bold for the scopes, as the views' fonts are made.
+inline CFontSet testFonts() {
+  CFontSet fonts;
+  fonts.defaultFont.create("Arial", 10, false);
+  fonts.secondFont.create("Arial", 11, true);
+  for (int kind : {UNIT_CLASS, UNIT_STRUCT, UNIT_UNION, UNIT_NAMESPACE}) {
+    CFontSpec font;
+    font.create("Arial", 10, true);
+    fonts.setFont(kind, font);
+  }
+  return fonts;
+}
 
 // The names of a level of boxes, in order.
 inline std::vector<std::string> names(const ElementTree& tree) {

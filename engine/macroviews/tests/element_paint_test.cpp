@@ -48,18 +48,6 @@ CMacroTheme testTheme() {
   return theme;
 }
 
-CFontSet testFonts() {
-  CFontSet fonts;
-  fonts.defaultFont.create("Arial", 10, false);
-  fonts.secondFont.create("Arial", 11, true);
-  for (int kind : {UNIT_CLASS, UNIT_STRUCT, UNIT_UNION, UNIT_NAMESPACE}) {
-    CFontSpec font;
-    font.create("Arial", 10, true);
-    fonts.setFont(kind, font);
-  }
-  return fonts;
-}
-
 // A white surface with a DC on it.
 class CCanvas {
  public:

@@ -1,6 +1,7 @@
 #include "analysis/analysis_manager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <new>
@@ -25,6 +26,7 @@
 #include "frontend/token_type.h"
 #include "frontend/unit_kind.h"
 #include "frontend/unit_splitter.h"
+#include "frontend/unit_text.h"
 #include "parser/detail_records.h"
 #include "platform/engine_error.h"
 #include "platform/files.h"
@@ -206,8 +208,19 @@ struct CAnalysisManager::SApartWalk {
   std::unique_ptr<CAnalysisWorkers> workers;
 };
 
+namespace {
+
+// Versions of models, unique among all managers: a view that kept what it
+// built from one model tells it from any other.
+uint64_t nextModelVersion() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
+
 CAnalysisManager::CAnalysisManager(CAnalysisContext* context)
-    : context(context), root(std::make_unique<CClassRecord>()) {
+    : context(context), root(std::make_unique<CClassRecord>()), version_(nextModelVersion()) {
   root->children = std::make_unique<ClassRecordSet>();
 }
 
@@ -739,16 +752,24 @@ void CAnalysisManager::rebuildModel(int filter) {
   SModelInputs inputs = modelInputs(filter);
   if (modelBuilt_ && root != nullptr && inputs == builtFrom_) {
     replaced_.reset();
+    lastChange_ = SModelChange{version_, version_, false, {}};
     return;
   }
-  const bool updated = modelBuilt_ && root != nullptr && replaced_ != nullptr && updateForSavedFile(inputs);
+  std::vector<const CClassRecord*> scopes;
+  const bool updated =
+      modelBuilt_ && root != nullptr && replaced_ != nullptr && updateForSavedFile(inputs, scopes);
   // The file a save replaced: the model no longer points into it.
   replaced_.reset();
   if (updated) {
     builtFrom_ = std::move(inputs);
     finishModel();
+    lastChange_ = SModelChange{version_, nextModelVersion(), false, std::move(scopes)};
+    version_ = lastChange_.after;
     return;
   }
+  if (beforeModelReplaced) beforeModelReplaced();
+  lastChange_ = SModelChange{version_, nextModelVersion(), true, {}};
+  version_ = lastChange_.after;
   modelBuilt_ = false;
   functionIndex.clear();
   root = std::make_unique<CClassRecord>();
@@ -765,12 +786,18 @@ void CAnalysisManager::rebuildModel(int filter) {
   auto build = [&](CSourceObject& file, bool shown) {
     CTreeBuilder(includes, file, filter).buildFileOnly(*root, shared, shown);
   };
-  if (allFilesShown()) {
+  headerNamelessAt_.clear();
+  builtWhole_ = allFilesShown();
+  if (builtWhole_) {
     for (auto& file : projectFiles) {
       namelessAt_.push_back(shared.nameless);
       build(*file, true);
     }
-    for (size_t n = 0; n < includes.fileCount(); ++n) build(*includes.file(static_cast<int32_t>(n)), false);
+    headerNamelessAt_.reserve(includes.fileCount());
+    for (size_t n = 0; n < includes.fileCount(); ++n) {
+      headerNamelessAt_.push_back(shared.nameless);
+      build(*includes.file(static_cast<int32_t>(n)), false);
+    }
   } else {
     for (auto& file : projectFiles) {
       namelessAt_.push_back(shared.nameless);
@@ -850,7 +877,30 @@ void appendRelationInputs(const CSourceObject& file, const CSourceUnit& unit, st
 
 }  // namespace
 
-bool CAnalysisManager::updateForSavedFile(const SModelInputs& inputs) {
+std::optional<std::vector<const CClassRecord*>> CAnalysisManager::elementsOfFile(const std::string& lowerPath) {
+  if (!builtWhole_ || !modelStands(builtFrom_.filter) || namelessAt_.size() != projectFiles.size() ||
+      headerNamelessAt_.size() != includes.fileCount())
+    return std::nullopt;
+  std::vector<const CClassRecord*> found;
+  std::vector<SModelEntry> entries;
+  auto walk = [&](CSourceObject& file, const SNamelessCounts& nameless) {
+    if (file.path.size() != lowerPath.size() || toLowerCopy(file.path) != lowerPath) return true;
+    entries.clear();
+    if (!CTreeBuilder(includes, file, builtFrom_.filter).matchFileOnly(*root, nameless, entries)) return false;
+    for (const SModelEntry& entry : entries) found.push_back(entry.element);
+    return true;
+  };
+  size_t at = 0;
+  for (auto& file : projectFiles)
+    if (!walk(*file, namelessAt_[at++])) return std::nullopt;
+  for (size_t n = 0; n < includes.fileCount(); ++n)
+    if (!walk(*includes.file(static_cast<int32_t>(n)), headerNamelessAt_[n])) return std::nullopt;
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
+bool CAnalysisManager::updateForSavedFile(const SModelInputs& inputs, std::vector<const CClassRecord*>& scopes) {
   // The model stands as built but for one project file, analysed afresh in
   // the same place among the others, with the same headers.
   if (inputs.filter != builtFrom_.filter || inputs.files.size() != builtFrom_.files.size() ||
@@ -903,11 +953,14 @@ bool CAnalysisManager::updateForSavedFile(const SModelInputs& inputs) {
     while (from < units.size() && units[from] != old[n].unit) ++from;
     if (from == units.size()) return false;  // the build put it there: cannot be
     units.replace(from++, fresh[n].unit);
+    scopes.push_back(element.parent);
     appendRelationInputs(before, *old[n].unit, relationsBefore);
     appendRelationInputs(now, *fresh[n].unit, relationsNow);
   }
   // Stopped while it linked: the next rebuild builds the model afresh.
   if (relationsBefore != relationsNow && !relinkClasses()) modelBuilt_ = false;
+  std::sort(scopes.begin(), scopes.end());
+  scopes.erase(std::unique(scopes.begin(), scopes.end()), scopes.end());
   return true;
 }
 

@@ -5,6 +5,8 @@
 // its bar, and what stopping and closing the solution leave.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -58,14 +60,18 @@ const char kBoard[] =
 
 using Names = std::vector<std::string>;
 
+// The boxes a panel shows: the Macro File view's second panel hides those
+// of the first.
 Names names(const ElementTree& tree) {
   Names out;
-  for (const SElementBox& box : tree) out.push_back(box.element->name.str());
+  for (const SElementBox& box : tree)
+    if (!box.hidden) out.push_back(box.element->name.str());
   return out;
 }
 
 const SElementBox* find(const ElementTree& tree, const std::string& name) {
   for (const SElementBox& box : tree) {
+    if (box.hidden) continue;
     if (box.element->name == name) return &box;
     if (const SElementBox* inside = find(box.children, name)) return inside;
   }
@@ -243,7 +249,7 @@ TEST_F(MacroViewTest, TheFileViewShowsTheActiveFileApartFromTheRest) {
   EXPECT_EQ(names(panels().tree(0)), Names{"Board"});
   // Global variables are all in the rest, the active file's too.
   EXPECT_EQ(names(panels().tree(1)), (Names{"geo", "Global Variable(s)", "Global Function(s)"}));
-  EXPECT_GT(panels().tree(1)[0].y, panels().tree(0)[0].y + panels().tree(0)[0].unrolledHeight);
+  EXPECT_GT(find(panels().tree(1), "geo")->y, panels().tree(0)[0].y + panels().tree(0)[0].unrolledHeight);
 
   // Another file is shown from the model at once; the same one again
   // changes nothing.
@@ -256,6 +262,76 @@ TEST_F(MacroViewTest, TheFileViewShowsTheActiveFileApartFromTheRest) {
   EXPECT_FALSE(theApp().isResetScrollbar());
   EXPECT_EQ(names(panels().tree(0)), (Names{"geo", "Global Function(s)"}));
   EXPECT_EQ(names(panels().tree(1)), (Names{"Board", "Global Variable(s)"}));
+}
+
+// Every box a panel shows, with its place and size, in order.
+std::vector<std::string> layout(const CElementPanels& panels) {
+  std::vector<std::string> out;
+  const std::function<void(const ElementTree&)> add = [&](const ElementTree& tree) {
+    for (const SElementBox& box : tree) {
+      if (box.hidden) continue;
+      out.push_back(box.element->name.str() + " " + std::to_string(box.x) + "," + std::to_string(box.y) + " " +
+                    std::to_string(box.width) + "x" + std::to_string(box.currentHeight()));
+      add(box.children);
+    }
+  };
+  for (int i = 0; i < 2; ++i) {
+    out.push_back(panels.title(i));
+    add(panels.tree(i));
+  }
+  return out;
+}
+
+// Saves and switches keep the boxes they do not change, and lay them all
+// out as boxes built afresh from the same model are laid out.
+TEST_F(MacroViewTest, KeptBoxesLieWhereBoxesBuiltAfreshLie) {
+  // The file's struct sorts after the header's classes in their namespace.
+  files_.write("board.cpp", std::string(kBoard) + "namespace geo { struct Cell { int n; }; }\n");
+  openProject(2);
+  std::string board = files_.win("board.cpp");
+  PlotraFileActive(board.data());
+  setActiveType(1);
+  settle();
+  const auto asBuiltAfresh = [this](const char* step) {
+    const std::vector<std::string> kept = layout(panels());
+    redrawSelectionOnly();
+    paint();
+    EXPECT_EQ(kept, layout(panels())) << step;
+  };
+  asBuiltAfresh("Macro File");
+  // A switch straight after the first build: the boxes the file's panel
+  // took come back into the project's tree, though the arrangement sorted
+  // that tree after the split.
+  setActiveType(2);
+  settle();
+  EXPECT_NE(find(panels().tree(0), "Cell"), nullptr);
+  asBuiltAfresh("Macro Project after the first build");
+  setActiveType(1);
+  settle();
+
+  // A body changed: the rest's boxes stay, the very same.
+  const SElementBox* geo = find(panels().tree(1), "geo");
+  ASSERT_NE(geo, nullptr);
+  files_.write("shapes.cpp", std::string(kShapes) + "\n// a line more\n");
+  std::string shapes = files_.win("shapes.cpp");
+  PlotraFileSave(shapes.data());
+  settle();
+  EXPECT_EQ(find(panels().tree(1), "geo"), geo);
+  asBuiltAfresh("a body saved");
+
+  // A class and a function added to the shown file, a switch each way.
+  files_.write("board.cpp", std::string(kBoard) + "struct Piece { int rank; };\nvoid play() { }\n");
+  PlotraFileSave(board.data());
+  settle();
+  EXPECT_NE(find(panels().tree(0), "Piece"), nullptr);
+  EXPECT_EQ(find(panels().tree(1), "Piece"), nullptr);
+  asBuiltAfresh("a class saved");
+  setActiveType(2);
+  settle();
+  asBuiltAfresh("Macro Project");
+  setActiveType(1);
+  settle();
+  asBuiltAfresh("Macro File again");
 }
 
 TEST_F(MacroViewTest, TheRelationViewDrawsTheGraphUnderItsBar) {

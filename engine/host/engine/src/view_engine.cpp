@@ -34,8 +34,8 @@ constexpr DWORD kWorkerWaitIdleMs = 1000;
 }  // namespace
 
 CViewEngine::CViewEngine(EngineHostLinkPtr link, CEngineOptions& options)
-    : link_(std::move(link)), options_(options), context_(false),
-      analyser_(std::make_unique<CAnalyser>(&context_)) {
+    : link_(std::move(link)), options_(options), context_(false) {
+  newAnalyser();
   context_.attachStatusBuffer(status_);
   progressPanel_.init();
 }
@@ -44,6 +44,11 @@ CViewEngine::~CViewEngine() {
   // A derived engine shuts down first; this only covers one that never
   // started its worker.
   shutdown();
+}
+
+void CViewEngine::newAnalyser() {
+  analyser_ = std::make_unique<CAnalyser>(&context_);
+  analyser_->manager()->beforeModelReplaced = [this] { beforeModelReplaced(); };
 }
 
 void CViewEngine::keepStageTextsOut() {
@@ -186,7 +191,7 @@ void CViewEngine::takeSettings() {
   // Every analysis was made with the old words and folders: the headers
   // too, which the include registry would take over as they stand.
   clearModelState();
-  analyser_ = std::make_unique<CAnalyser>(&context_);
+  newAnalyser();
   handUnitBlocksBack();
   // The file shown is shown again from the new model.
   const std::string shown = shownFile();
@@ -574,7 +579,7 @@ void CViewEngine::finishClose() {
   if ((request & kCloseProject) != 0) context_.clearFiles();
   knownFiles_ = context_.files.size();
   clearModelState();
-  analyser_ = std::make_unique<CAnalyser>(&context_);
+  newAnalyser();
   // Mostly the user-interface thread frees the worker's analysis here: its
   // blocks go where the worker's next pass takes them from.
   handUnitBlocksBack();

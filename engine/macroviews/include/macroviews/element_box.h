@@ -117,12 +117,20 @@ struct SElementBox {
   int titleWidth = 0;
   // Also the height of a rolled box. A title is one line of text: its
   // height shares a word with the flags, so that a box takes 40 bytes.
-  int titleHeight : 27 = 0;
+  int titleHeight : 24 = 0;
   bool unrolled : 1 = true;
   bool attributesUnrolled : 1 = true;
   bool methodsUnrolled : 1 = true;
   bool classBox : 1 = false;  // laid out as a member column; it gets a shadow
   bool joined : 1 = false;    // joined to its neighbour by the theme's grouping
+  // Another panel shows it: the layout, the painter and the hit test pass
+  // over it and what it holds, which keep their places for when it shows.
+  bool hidden : 1 = false;
+  // What it holds changed since it was placed: the next arrangement lays it
+  // out again. A box that is not dirty keeps its size and its members their
+  // places, and moves whole with it.
+  bool layoutDirty : 1 = true;
+  bool measured : 1 = false;  // its title has its size
   int width = 0;
   int unrolledHeight = 0;
   const CClassRecord* element = nullptr;  // not owned; may be a group record
@@ -177,5 +185,7 @@ void setAttributesUnrolledTree(ElementTree& tree, bool value);
 void setMethodsUnrolledTree(ElementTree& tree, bool value);
 // Moves every box of the tree, rolled or not, by the offset.
 void moveTree(ElementTree& tree, int dx, int dy);
+// Marks every box of the tree to be laid out again.
+void markTreeDirty(ElementTree& tree);
 // The number of boxes in the tree, children included.
 int countBoxes(const ElementTree& tree);

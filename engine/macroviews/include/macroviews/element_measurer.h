@@ -23,6 +23,9 @@ class CElementMeasurer {
   // next of the same font until the whole tree is measured.
   void measureTree(ElementTree& tree);
   void measureBox(SElementBox& box);
+  // Measures the boxes not yet measured, which lie on the paths of dirty
+  // boxes (new boxes are dirty, and so is every box around a change).
+  void measureChanged(ElementTree& tree);
   // The extent of the text in the font, each side grown by 2 x inset + 2
   // when both are above 0.
   SIZE textSize(CFontSpec& font, const std::string& text) const;
@@ -33,6 +36,10 @@ class CElementMeasurer {
   // is measured once a pass in each font.
   SIZE titleSize(CFontSpec& font, uint32_t nameHandle, std::string_view name);
   SIZE grown(SIZE size) const;
+  // The box's own title and marker room, not what it holds.
+  void measureTitle(SElementBox& box);
+  template <class Visit>
+  void measuring(const Visit& visit);
 
   HDC dc_;
   CFontSet& fonts_;

@@ -16,6 +16,7 @@
 #include "platform/win32.h"
 
 class CClassRecord;
+class CElementMeasurer;
 class CFontSet;
 class CMacroTheme;
 
@@ -44,9 +45,21 @@ class CElementPanels {
   void buildWhole(const CClassRecord* root, int filter, bool defaultRoll);
   // Titles and section headers, in the DC.
   void measure(HDC dc, CFontSet& fonts, CMacroTheme& theme);
+  // The titles of the boxes not yet measured (see CElementMeasurer::
+  // measureChanged), and the section headers.
+  void measureChanged(HDC dc, CFontSet& fonts, CMacroTheme& theme);
   // Sorts and places both trees for a client width, below a bar of that
   // height (0 when hidden) and the headers; sets the content size.
   void place(const SArrangeSettings& settings, int clientWidth, int barHeight);
+  // Places the trees again where their boxes changed (the dirty ones, which
+  // whoever changed them sorted), as place would; the whole trees when the
+  // settings or the width differ from the last placing.
+  void placeChanged(const SArrangeSettings& settings, int clientWidth, int barHeight);
+  // One or two panels (the Macro Project view, or the Macro File view).
+  void setSections(int sections) { sections_ = sections; }
+  // Forgets the boxes the last paint found hittable, which a change of the
+  // trees may move.
+  void clearHits() { hits_.clear(); }
   // Paints both trees and their titles; the hit list then holds the boxes in
   // the visible rectangle (the client rectangle in diagram coordinates).
   void paint(HDC dc, CFontSet& fonts, CMacroTheme& theme, const RECT& visible, bool barShown);
@@ -67,6 +80,9 @@ class CElementPanels {
 
  private:
   void paintSectionHeaders(HDC dc, CFontSet& fonts, CMacroTheme& theme, bool barShown);
+  void measureHeaders(CElementMeasurer& measurer, CFontSet& fonts);
+  // Both trees, from their origins below the bar, the headers and the note.
+  void arrange(const SArrangeSettings& settings, int clientWidth, int barHeight, bool whole);
 
   std::string titles_[2];
   std::string note_;
@@ -78,4 +94,8 @@ class CElementPanels {
   int contentWidth_ = 0;
   int contentHeight_ = 0;
   int sections_ = 2;
+  // What the trees were last placed with.
+  bool placed_ = false;
+  SArrangeSettings placedWith_;
+  int placedWidth_ = 0;
 };

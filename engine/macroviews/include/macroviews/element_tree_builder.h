@@ -4,6 +4,7 @@
 // tree into the elements of one file (or of the shown files) and the rest.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "frontend/token.h"
@@ -21,12 +22,20 @@ class CElementTreeBuilder {
   // acts on these children only (filterTop), their subtrees are whole,
   // except that a class, struct or union filter acts inside namespaces too.
   void buildTree(const CClassRecord* element, ElementTree& out, bool filterTop);
+  // The boxes a list holds already, by element (a group box by its group
+  // element, without its members, which stand beside it).
+  using ReusedBoxes = std::unordered_map<const CClassRecord*, SElementBox>;
+  // As buildTree, but a child element that has a box in reused takes that
+  // box as it stands, with what it holds, and a group box already made is
+  // filled again; the rest are built.
+  void buildTree(const CClassRecord* element, ElementTree& out, bool filterTop, ReusedBoxes& reused);
 
   bool matchesFilter(const CClassRecord& element) const;
 
  private:
   int filter_;
   bool defaultRoll_;
+  ReusedBoxes* reused_ = nullptr;  // while building a list again
 };
 
 // The split of a built tree into the boxes of a view's two

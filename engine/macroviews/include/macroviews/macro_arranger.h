@@ -1,8 +1,17 @@
 // The place stage of the element layout: sorts a measured tree, lays out
 // rows of boxes for the global scope, namespaces and groups and a column of
-// members for classes, structs and unions, and gives every box outside rolled
-// ones its absolute position from the tree's origin (0, 0).
+// members for classes, structs and unions, and gives every box its absolute
+// position from the tree's origin (the boxes inside rolled ones too, as if
+// they were open, so that a box always moves whole with what it holds).
+//
+// A tree arranged once can be arranged again in part: only the boxes marked
+// dirty (layoutDirty, with every box around them) are laid out again; the
+// others keep their sizes and the places of what they hold, and move whole
+// to where their row puts them. Hidden boxes (shown by another panel) take
+// no room.
 #pragma once
+
+#include <unordered_map>
 
 #include "macroviews/element_box.h"
 #include "platform/win32.h"
@@ -16,6 +25,7 @@ struct SArrangeSettings {
   bool fixedSize = false;    // "Fixed Size Arrange"
   int unitSpace = 4;         // the theme's UnitSpace
   int grouping = 0;          // the theme's Grouping (GroupingMode)
+  bool operator==(const SArrangeSettings&) const = default;
 };
 
 // The settings of the options and the theme in use.
@@ -32,8 +42,15 @@ class CMacroArranger {
 
   CMacroArranger(ElementTree& tree, const SArrangeSettings& settings, int width, int inset = 1);
 
-  // Sorts, lays out and places the tree; its size.
-  SIZE arrangeTree();
+  // Sorts, lays out and places the whole tree from the origin; its size.
+  SIZE arrangeTree(int originX = 0, int originY = 0);
+  // Lays out again the dirty boxes of a tree arranged before and places the
+  // tree from the origin; its size. Sorts nothing: whoever changed a list
+  // sorted it (sortList).
+  SIZE rearrangeTree(int originX, int originY);
+  // Sorts one list of boxes, not what they hold; or a whole tree.
+  void sortList(ElementTree& list) const;
+  void sortTree(ElementTree& tree);
 
   // The size order (a before b).
   static bool compareBySize(const SElementBox& a, const SElementBox& b);
@@ -42,7 +59,6 @@ class CMacroArranger {
   static int accessRank(const SElementBox& box);
 
  private:
-  void sortTree(ElementTree& tree);
   SIZE measureContent(SElementBox& box, int depth);
   // Lay the children out: each one's x and y become its position in the
   // parent's content, which place() then makes absolute.
@@ -53,6 +69,11 @@ class CMacroArranger {
   int gap() const { return insideClass_ ? unitSpace_ : 3 * unitSpace_; }
   // Grows the box to its content.
   void fitBox(SElementBox& box, SIZE content) const;
+  // The box is laid out now: the whole tree, or a dirty box.
+  bool laysOut(const SElementBox& box) const { return full_ || box.layoutDirty; }
+  // Gives a box its place in its parent's content; a box kept whole first
+  // notes where it stood, so that placing moves what it holds along.
+  void setPosition(SElementBox& box, int x, int y);
 
   ElementTree& tree_;
   int insideClass_ = 0;
@@ -62,4 +83,7 @@ class CMacroArranger {
   int grouping_;
   int sortType_;
   bool fixedSize_;
+  bool full_ = true;  // every box is laid out, dirty or not
+  // Where the boxes kept whole stood before this arrangement.
+  std::unordered_map<const SElementBox*, POINT> before_;
 };

@@ -11,8 +11,14 @@
 // re-analysis, by element name.
 //
 // The boxes and the graph point into the code model, so they are touched
-// only under the analysis lock and dropped before the model goes (a pass, a
-// file shown from the model, a closed solution).
+// only under the analysis lock and dropped before the model goes (a new
+// model, a closed solution). A pass that brings the model up to date in
+// place keeps the boxes: only the lists of boxes its change reaches are
+// made again (element_tree_patch.h), and only the boxes around them are
+// measured and laid out again. The Macro File and Macro Project views share
+// one tree of the whole model: the Macro File view hides in it the boxes
+// its first panel shows, so a switch between them lays out only around
+// those.
 #pragma once
 
 #include <atomic>
@@ -23,6 +29,7 @@
 #include "host/view_commands.h"
 #include "host/view_engine.h"
 #include "macroviews/element_panels.h"
+#include "macroviews/element_tree_patch.h"
 #include "macroviews/macro_relation_bar.h"
 #include "macroviews/relation_graph.h"
 #include "macroviews/roll_memo.h"
@@ -121,13 +128,26 @@ class CMacroViewEngine final : public CViewEngine {
   int preparePass() override;
   std::string analyzingStatus(int fileCount) const override { return "Core engine analyzing files."; }
   void clearModelState() override;
+  // The boxes follow a change the pass made in place.
+  void passFinished() override;
+  void beforeModelReplaced() override { forgetModelViews(); }
 
  private:
   const CClassRecord* modelRoot() const;
   // Remembers the roll states of the trees, when they are built, and drops
   // the trees and the graph, which point into a model about to go.
   void forgetModelViews();
+  // What the paint must do to the trees before it places them.
+  enum class ETreesNeed { Nothing, Built, Changed };
+  // Brings the trees up to the model and to the type and file shown.
+  ETreesNeed syncTrees(HDC dc);
+  // The trees of the shown type made afresh from the model.
   void buildElementTrees(HDC dc);
+  // Shows the tree of the whole model as the type shown needs it: whole, or
+  // split for the shown file (which must be sorted by name or not at all).
+  void showWholeTree(ElementTree whole);
+  // The shown file, lower-cased, when the Macro File view shows; else "".
+  std::string treesFileNow() const;
   void measureElementTrees(HDC dc);
   void placeElementTrees();
   void paintElementTrees(HDC dc);
@@ -141,6 +161,8 @@ class CMacroViewEngine final : public CViewEngine {
   void roll(int which, int code);
   // The rolls still to do, in the order asked; under the analysis lock.
   void applyRolls();
+  // Boxes were rolled or unrolled: the next paint lays the trees out again.
+  void markRolled();
 
   IViewCommands* app_;
   CMacroTheme* theme_;
@@ -153,6 +175,22 @@ class CMacroViewEngine final : public CViewEngine {
   std::atomic<bool> replace_{false};
   std::atomic<bool> relationRebuild_{false};
   bool treesBuilt_ = false;  // under the analysis lock
+  // Under the analysis lock: what the trees show. Whole: the whole model in
+  // the first tree (Macro Project); Split: the whole model in the second
+  // tree, split for treesFile_, the file's panel in the first (Macro File);
+  // Apart: two trees built apart (Macro File sorted by size, whose order
+  // counts what a panel holds).
+  enum class ETrees { Whole, Split, Apart };
+  ETrees treesShow_ = ETrees::Whole;
+  std::string treesFile_;      // lower-cased
+  uint64_t treesVersion_ = 0;  // the model's version the trees show
+  bool treesChanged_ = false;  // lists changed: measured and placed in part
+  CFileSplit split_;
+  // What the trees were built and sorted with: a pass brings them up to
+  // date without the options, which are the user-interface thread's.
+  int treesFilter_ = UNIT_ALL;
+  bool treesDefaultRoll_ = false;
+  SArrangeSettings treesSorted_;
   // Asked while the analysis lock was busy (user-interface thread): a
   // selection redraw, and rolls with the view they were asked in.
   bool selectionRedraw_ = false;

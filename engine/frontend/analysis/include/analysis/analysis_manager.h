@@ -12,9 +12,11 @@
 // lock to show a file that is already analysed.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <cstddef>
@@ -101,6 +103,21 @@ class CFunctionIndex {
   mutable std::vector<CClassRecord*> entries_;
 };
 
+// What the last model build did to the model, for a view that keeps what it
+// built from the model.
+struct SModelChange {
+  uint64_t before = 0;  // the model's version before the build
+  uint64_t after = 0;   // and after it
+  // A new model: nothing built from the one before stands (its elements
+  // are gone).
+  bool replaced = true;
+  // The scopes (the root for the global scope) whose members a view must
+  // look at again: members added or gone, or changed in their kind or in
+  // the units that speak for them (their order among their siblings may
+  // follow those).
+  std::vector<const CClassRecord*> scopes;
+};
+
 class CAnalysisManager {
  public:
   explicit CAnalysisManager(CAnalysisContext* context);
@@ -122,6 +139,17 @@ class CAnalysisManager {
   // The model stands as rebuildModel(filter) would leave it now: nothing
   // it is built from changed since, and its build was not stopped.
   bool modelStands(int filter) const;
+  // Moves with every change of the model; unique among all managers.
+  uint64_t modelVersion() const { return version_; }
+  const SModelChange& lastModelChange() const { return lastChange_; }
+  // Called by rebuildModel before it drops the model it replaces (not when
+  // it brings the model up to date in place), while the old model still
+  // stands: a view lets go of what it built from it.
+  std::function<void()> beforeModelReplaced;
+  // The elements a file of the path (lower-cased) put units into, each
+  // once, when the model stands as built from every project file and header
+  // alike; nullopt otherwise (a model of the shown files alone).
+  std::optional<std::vector<const CClassRecord*>> elementsOfFile(const std::string& lowerPath);
 
   // One listed file: its parked analysis taken back, or a new one made.
   // Virtual so that a test can watch the walk between files.
@@ -189,7 +217,7 @@ class CAnalysisManager {
   // else: the model built before takes the file's new units in place of the
   // old when both analyses put their units into the same elements alike;
   // false, with nothing changed, when they do not.
-  bool updateForSavedFile(const SModelInputs& inputs);
+  bool updateForSavedFile(const SModelInputs& inputs, std::vector<const CClassRecord*>& scopes);
   // The class relations linked afresh over the model; false when the stop
   // flag ended the linking.
   bool relinkClasses();
@@ -203,6 +231,12 @@ class CAnalysisManager {
   // began with, in the order of the project files, and the headers.
   std::vector<SNamelessCounts> namelessAt_;
   std::vector<const CSourceObject*> builtHeaders_;
+  // Of a model built from every file alike: the nameless-scope counts each
+  // header's walk began with, by number.
+  std::vector<SNamelessCounts> headerNamelessAt_;
+  bool builtWhole_ = false;
+  uint64_t version_;
+  SModelChange lastChange_;
 
   // Moves whenever the analyses, the project files or the headers change.
   uint64_t analyses_ = 0;

@@ -193,6 +193,22 @@ class CElementSet {
   // Adds an element whose key lookup() has just not found, without asking
   // again; answers the element.
   CClassRecord* addMissing(std::unique_ptr<CClassRecord> element);
+  // Takes the elements the predicate names out of the set, in one sweep,
+  // and appends them to taken (the caller decides when they go).
+  template <class Predicate>
+  void takeWhere(const Predicate& take, std::vector<std::unique_ptr<CClassRecord>>& taken) {
+    order();
+    auto kept = elements_.begin();
+    for (auto at = elements_.begin(); at != elements_.end(); ++at) {
+      if (take(static_cast<const CClassRecord&>(**at))) {
+        taken.push_back(std::move(*at));
+        continue;
+      }
+      if (kept != at) *kept = std::move(*at);
+      ++kept;
+    }
+    elements_.erase(kept, elements_.end());
+  }
 
  private:
   void order() const;

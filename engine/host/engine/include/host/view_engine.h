@@ -147,6 +147,10 @@ class CViewEngine {
   virtual int modelFilter() const { return UNIT_ALL; }
   // After "Finished the analysis.", still under the analysis lock.
   virtual void passFinished() {}
+  // A pass is about to build a new model in place of the one the engine
+  // holds (which still stands); not called when the pass brings the model
+  // up to date in place. Under the analysis lock.
+  virtual void beforeModelReplaced() {}
   // Shows a file; the worker calls it with the pending file after a pass.
   virtual void fileActive(const std::string& path) = 0;
   // Frees what the engine built from the model; under the analysis lock.
@@ -251,6 +255,9 @@ class CViewEngine {
 
  private:
   static DWORD workerEntry(LPVOID engine);
+  // A new analyser, whose manager tells the engine before it replaces its
+  // model.
+  void newAnalyser();
   void workerLoop();
   // One look for work; true when work is left that waits for a lock
   // someone else holds, so that the worker must look again soon.
