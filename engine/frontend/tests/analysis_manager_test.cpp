@@ -525,6 +525,18 @@ TEST(AnalysisManager, OnlyHeadersSomeFileReachesStayRegistered) {
   std::vector<std::string> names;
   for (int number : b->includeList) names.push_back(platform::fileNamePart(project.manager.includes.file(number)->path));
   EXPECT_EQ(names, (std::vector<std::string>{"two.h", "three.h"}));
+
+  // A save that keeps what its file includes keeps every header; one that
+  // lets go of a header, the one file a pass takes again, drops it.
+  project.write("b.cpp", "#include \"two.h\"\n#include \"three.h\"\n// saved\n");
+  project.touch("b.cpp", 2);
+  EXPECT_EQ(project.pass(), "8 Three\n8 Two\n");
+  EXPECT_EQ(project.manager.includes.fileCount(), 2u);
+  project.write("b.cpp", "#include \"two.h\"\n");
+  project.touch("b.cpp", 4);
+  EXPECT_EQ(project.pass(), "8 Two\n");
+  EXPECT_EQ(project.manager.includes.fileCount(), 1u);
+  project.expectCompactRegistry();
 }
 
 TEST(AnalysisManager, APartialRebuildShowsOnlyTheShownFiles) {

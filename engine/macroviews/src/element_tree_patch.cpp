@@ -80,7 +80,8 @@ SElementBox shellOf(const SElementBox& box) {
 
 }  // namespace
 
-void CElementTreePatcher::patch(ElementTree& tree, const std::vector<const CClassRecord*>& scopes) {
+bool CElementTreePatcher::patch(ElementTree& tree, const std::vector<const CClassRecord*>& scopes) {
+  bool changed = false;
   std::vector<const CClassRecord*> ordered(scopes.begin(), scopes.end());
   // Where a filter looks into namespaces, a namespace shows only while it
   // holds something that passes: the lists around a change may gain or
@@ -115,12 +116,14 @@ void CElementTreePatcher::patch(ElementTree& tree, const std::vector<const CClas
     if (path.size() != chain.size()) continue;
     const bool heldSome = !list->empty();
     if (!rebuildList(*scope, *list, filterTop)) continue;
+    changed = true;
     for (SElementBox* box : path) box->layoutDirty = true;
     if (path.empty()) continue;
     if (heldSome == list->empty()) path.back()->measured = false;
     // Sorted by size, the box stands elsewhere among its siblings now.
     if (settings_.sortType == 0 && holder != nullptr) sorter.sortList(*holder);
   }
+  return changed;
 }
 
 bool CElementTreePatcher::rebuildList(const CClassRecord& element, ElementTree& list, bool filterTop) {

@@ -137,6 +137,10 @@ void CMacroViewEngine::passFinished() {
     treesChanged_ = false;
     return;
   }
+  treesVersion_ = manager->modelVersion();
+  // Units changed that no list of boxes is ordered by (a body, a comment):
+  // the boxes stand as they are, split or not.
+  if (change.scopes.empty()) return;
   if (treesShow_ == ETrees::Apart) {
     forgetModelViews();
     return;
@@ -149,10 +153,11 @@ void CMacroViewEngine::passFinished() {
     treesShow_ = ETrees::Whole;
     treesFile_.clear();
   }
-  CElementTreePatcher(treesFilter_, treesDefaultRoll_, treesSorted_).patch(panels_.tree(0), change.scopes);
+  // Lists that come out as they stood need no new layout; a split undone
+  // is made again at the next paint (syncTrees).
+  if (CElementTreePatcher(treesFilter_, treesDefaultRoll_, treesSorted_).patch(panels_.tree(0), change.scopes))
+    treesChanged_ = true;
   panels_.clearHits();
-  treesVersion_ = manager->modelVersion();
-  treesChanged_ = true;
 }
 
 void CMacroViewEngine::clearModelState() {

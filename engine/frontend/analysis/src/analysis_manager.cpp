@@ -21,6 +21,7 @@
 #include "frontend/log_prefix.h"
 #include "frontend/macro_expander.h"
 #include "frontend/preprocessor.h"
+#include "frontend/source_unit.h"
 #include "frontend/token.h"
 #include "frontend/token_store.h"
 #include "frontend/token_type.h"
@@ -243,8 +244,16 @@ void CAnalysisManager::parseFiles() {
   passBytes_ = 0;
   context->forgetIncludeLookups();  // the pass looks at the disk afresh
   setStatus("Eliminating duplicated analysis.");
-  for (auto it = projectFiles.begin(); it != projectFiles.end();)
-    it = context->files.count((*it)->path) == 0 ? (++analyses_, projectFiles.erase(it)) : std::next(it);
+  const size_t registeredAtStart = includes.fileCount();
+  for (auto it = projectFiles.begin(); it != projectFiles.end();) {
+    if (context->files.count((*it)->path) != 0) {
+      ++it;
+      continue;
+    }
+    ++analyses_;
+    strand_ = true;
+    it = projectFiles.erase(it);
+  }
 
   replaced_.reset();
   if (!projectFiles.empty()) {
@@ -256,6 +265,7 @@ void CAnalysisManager::parseFiles() {
     // contents of what it includes.
     for (size_t n = 0; n < changed.size(); ++n)
       if (changed[n]) includes.forget(static_cast<int32_t>(n));
+    if (headerChanged) strand_ = true;
     size_t dropped = 0;
     for (auto it = projectFiles.begin(); it != projectFiles.end();) {
       const bool self = changedOnDisk(**it);
@@ -271,10 +281,14 @@ void CAnalysisManager::parseFiles() {
     }
     if (dropped > 1) replaced_.reset();
     if (dropped > 0) ++analyses_;
+    if (dropped > 0 && replaced_ == nullptr) strand_ = true;
   }
 
   // What a stopped walk left parked is not taken back.
-  if (!parked.empty()) ++analyses_;
+  if (!parked.empty()) {
+    ++analyses_;
+    strand_ = true;
+  }
   parked.clear();
   for (auto& file : projectFiles) {
     const std::string path = file->path;
@@ -291,6 +305,7 @@ void CAnalysisManager::parseFiles() {
       context->progress = 0;
       endWorkers();
       releasePassMemory();
+      strand_ = true;
       return;
     }
     if (context->isAnalyseSet(path)) {
@@ -307,6 +322,13 @@ void CAnalysisManager::parseFiles() {
   releasePassMemory(passBytes_ >= kGiveBackAfterBytes);
   releaseTextIndex_ = passBytes_ >= kGiveBackAfterBytes;
   walked_ = !context->stop.load();
+  // A save that left its file including what it included strands no header.
+  if (!walked_ || includes.fileCount() != registeredAtStart) strand_ = true;
+  if (replaced_ != nullptr && !strand_) {
+    const auto now = std::find_if(projectFiles.begin(), projectFiles.end(),
+                                  [this](const auto& file) { return file->path == replaced_->path; });
+    if (now == projectFiles.end() || (*now)->includeList != replaced_->includeList) strand_ = true;
+  }
   if (console()) writeConsoleLine(logPrefix(1) + ": " + logPrefix(8));
 }
 
@@ -470,6 +492,7 @@ void CAnalysisManager::analyseFile(const std::string& path) {
     // registered may be cut short. None of it is kept or taken over later;
     // the next pass analyses the file afresh.
     for (size_t n = registeredBefore; n < includes.fileCount(); ++n) includes.forget(static_cast<int32_t>(n));
+    strand_ = true;
     return;
   }
   passBytes_ += static_cast<size_t>(std::max(file->size, 0));
@@ -480,6 +503,7 @@ void CAnalysisManager::skipFile(const std::string& path, const std::string& fail
   // Whatever the file and the headers it registered hold goes first: the
   // memory is needed back, and their analyses may be cut short.
   for (size_t n = registeredBefore; n < includes.fileCount(); ++n) includes.forget(static_cast<int32_t>(n));
+  strand_ = true;
   releasePassMemory();
   writeConsoleLine(logPrefix(1) + ": skipped " + consolePath(path) + ": " + failure);
   // The file stands as analysed with nothing in it, its reason kept for the
@@ -641,6 +665,7 @@ bool CAnalysisManager::allFilesShown() const {
 
 void CAnalysisManager::removeFile(const std::string& path) {
   ++analyses_;
+  strand_ = true;
   for (auto it = projectFiles.begin(); it != projectFiles.end(); ++it) {
     if ((*it)->path == path) {
       projectFiles.erase(it);
@@ -691,7 +716,10 @@ bool CAnalysisManager::dependsOnChanged(CProjectFile& file, const std::vector<bo
 
 void CAnalysisManager::clearNullObjects() {
   const size_t count = includes.fileCount();
-  if (count == 0) return;
+  // Every header stays reached when no project file let go of one since the
+  // last clearing: the walk over the whole project is spared.
+  if (count == 0 || !strand_) return;
+  strand_ = false;
   std::vector<bool> reached(count, false);
   std::vector<const CSourceObject*> pending;
   for (const auto& file : projectFiles) {
@@ -845,6 +873,13 @@ void CAnalysisManager::finishModel() {
 
 namespace {
 
+// The line a unit is written on, its file's tokens unpacked for it when
+// they are packed.
+int writtenLine(const CSourceUnit& unit) {
+  tokensOf(unit.tokenVector);
+  return unitLine(unit);
+}
+
 void appendName(const SQualifiedName& written, std::string& out) {
   for (std::string_view scope : written.scopes) out.append(scope).append("::");
   out.append(written.name.view()).append(written.isRelative ? "\1" : "\2");
@@ -952,8 +987,14 @@ bool CAnalysisManager::updateForSavedFile(const SModelInputs& inputs, std::vecto
     size_t& from = old[n].hasBody ? next[&element].second : next[&element].first;
     while (from < units.size() && units[from] != old[n].unit) ++from;
     if (from == units.size()) return false;  // the build put it there: cannot be
+    const bool spoke = element.firstUnit() == old[n].unit;
     units.replace(from++, fresh[n].unit);
-    scopes.push_back(element.parent);
+    // The boxes of a scope are ordered by what its members' first units say
+    // (their line, their access); a unit that does not speak for its
+    // element, or says the same, leaves the scope's lists as they stand.
+    if (spoke && (writtenLine(*old[n].unit) != writtenLine(*fresh[n].unit) ||
+                  memberAccess(*old[n].unit) != memberAccess(*fresh[n].unit)))
+      scopes.push_back(element.parent);
     appendRelationInputs(before, *old[n].unit, relationsBefore);
     appendRelationInputs(now, *fresh[n].unit, relationsNow);
   }

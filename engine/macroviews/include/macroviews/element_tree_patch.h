@@ -34,7 +34,8 @@ class CElementTreePatcher {
   // is measured again. The elements must be those the model holds now; the
   // boxes may still point to elements the change removed, which are only
   // told apart by address (the model keeps them until the next change).
-  void patch(ElementTree& tree, const std::vector<const CClassRecord*>& scopes);
+  // True when some list came out otherwise than it stood.
+  bool patch(ElementTree& tree, const std::vector<const CClassRecord*>& scopes);
 
  private:
   // The list made again; true when it changed.

@@ -244,6 +244,9 @@ class CAnalysisManager {
   // The last parseFiles went through every listed file; a stopped one left
   // files unanalysed (see modelStands).
   bool walked_ = true;
+  // Some header may no longer be reached since the last clearing: a project
+  // file dropped or let go of one, a header forgotten, a walk stopped.
+  bool strand_ = true;
   SModelInputs builtFrom_;
 
   bool console() const;
