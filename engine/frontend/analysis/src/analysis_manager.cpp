@@ -30,6 +30,7 @@
 #include "frontend/unit_text.h"
 #include "parser/detail_records.h"
 #include "platform/engine_error.h"
+#include "platform/change_watch.h"
 #include "platform/files.h"
 
 namespace {
@@ -44,6 +45,18 @@ bool changedOnDisk(const CSourceObject& file) {
   const auto time = static_cast<int32_t>(status->modified);
   return size != 0 && time != 0 &&
          (size != file.size || time != file.modifiedTime || status->modifiedNanoseconds != file.modifiedNanoseconds);
+}
+
+// The same, asked of the disk only when the pass's look at the watch says
+// the file may have changed or the watch does not answer for it yet (it is
+// watched from here on, before it is asked, so that no change falls between).
+bool changedOnDisk(const CSourceObject& file, platform::CChangeWatch* watch,
+                   const platform::CChangeWatch::SChanges* seen) {
+  if (watch != nullptr && seen != nullptr) {
+    if (!seen->mayHaveChanged(*watch, file.path)) return false;
+    if (!watch->watching(file.path)) watch->watch(file.path);
+  }
+  return changedOnDisk(file);
 }
 
 std::string namePart(const std::string& path) {
@@ -257,7 +270,11 @@ void CAnalysisManager::parseFiles() {
 
   replaced_.reset();
   if (!projectFiles.empty()) {
-    const std::vector<bool> changed = changedIncludes();
+    // One look at the file system for the pass: only the files the watch
+    // says may have changed, or does not answer for, are asked one by one.
+    if (watch_ == nullptr) watch_ = std::make_unique<platform::CChangeWatch>();
+    const platform::CChangeWatch::SChanges seen = watch_->look();
+    const std::vector<bool> changed = changedIncludes(watch_.get(), &seen);
     const bool headerChanged = std::find(changed.begin(), changed.end(), true) != changed.end();
     // A changed header and every header above it are forgotten wherever they
     // stand, not only where a project file includes them: an analysis under
@@ -268,7 +285,7 @@ void CAnalysisManager::parseFiles() {
     if (headerChanged) strand_ = true;
     size_t dropped = 0;
     for (auto it = projectFiles.begin(); it != projectFiles.end();) {
-      const bool self = changedOnDisk(**it);
+      const bool self = changedOnDisk(**it, watch_.get(), &seen);
       const bool through = headerChanged && dependsOnChanged(**it, changed);
       if (!self && !through) {
         ++it;
@@ -674,7 +691,10 @@ void CAnalysisManager::removeFile(const std::string& path) {
   }
 }
 
-std::vector<bool> CAnalysisManager::changedIncludes() const {
+std::vector<bool> CAnalysisManager::changedIncludes() const { return changedIncludes(nullptr, nullptr); }
+
+std::vector<bool> CAnalysisManager::changedIncludes(platform::CChangeWatch* watch,
+                                                    const platform::CChangeWatch::SChanges* seen) const {
   const size_t count = includes.fileCount();
   std::vector<bool> changed(count, false);
   for (size_t n = 0; n < count; ++n) {
@@ -682,7 +702,7 @@ std::vector<bool> CAnalysisManager::changedIncludes() const {
     // A header that was not found is asked of its folder's listing, made
     // once a pass, not of the disk name by name: a project includes many.
     const bool neverRead = header.size == 0 && header.modifiedTime == 0;
-    changed[n] = (!neverRead || context->includeFileExists(header.path)) && changedOnDisk(header);
+    changed[n] = (!neverRead || context->includeFileExists(header.path)) && changedOnDisk(header, watch, seen);
   }
   // Closed upwards: a header that reaches a changed one counts as changed.
   // Headers include only headers registered before them, so one pass in

@@ -28,6 +28,7 @@
 #include "analysis/tree_builder.h"
 #include "frontend/include_registry.h"
 #include "frontend/source_object.h"
+#include "platform/change_watch.h"
 
 class CAnalysisContext;
 
@@ -247,7 +248,13 @@ class CAnalysisManager {
   // Some header may no longer be reached since the last clearing: a project
   // file dropped or let go of one, a header forgotten, a walk stopped.
   bool strand_ = true;
+  // What the pass asks the file system which files changed since the last.
+  std::unique_ptr<platform::CChangeWatch> watch_;
   SModelInputs builtFrom_;
+
+  // changedIncludes, asking the disk only of the headers the watch's look
+  // says may have changed (all of them without a watch).
+  std::vector<bool> changedIncludes(platform::CChangeWatch* watch, const platform::CChangeWatch::SChanges* seen) const;
 
   bool console() const;
   void setStatus(const std::string& text);
