@@ -83,6 +83,8 @@ const platform::SProgramUsage kUsage{
      {"--rounds", "N", "how many sessions (default 3)"},
      {"--saves", "N", "how many times A is saved in the Macro Project view in each session, the best\n"
                       "kept (default 1)"},
+     {"--switches", "N", "how many times each session switches to Macro File and back, the best kept\n"
+                         "(default 1)"},
      {"--stops", "N",
       "after the rounds, N sessions more for each of the Macro Project and the\n"
       "Active File view (showing A): each stops the engine during the view's\n"
@@ -141,6 +143,8 @@ int main(int argc, char** argv) {
   const int rounds = static_cast<int>(arguments.number("--rounds", 1, 1000, error).value_or(3));
   if (!error.empty()) return platform::usageError(kUsage.name, error);
   const int saves = static_cast<int>(arguments.number("--saves", 1, 100000, error).value_or(1));
+  if (!error.empty()) return platform::usageError(kUsage.name, error);
+  const int switches = static_cast<int>(arguments.number("--switches", 1, 100000, error).value_or(1));
   if (!error.empty()) return platform::usageError(kUsage.name, error);
   const int stops = static_cast<int>(arguments.number("--stops", 0, 100, error).value_or(0));
   if (!error.empty()) return platform::usageError(kUsage.name, error);
@@ -212,6 +216,16 @@ int main(int argc, char** argv) {
           timed([&] { return save(0); }, saves) &&
           timed([&] { return ide.showView(MACRO_FILE, files[0], 0, error); }) &&
           timed([&] { return ide.showView(MACRO_PROJECT, "", 0, error); }) &&
+          [&] {
+            // Further switches each way, each timed as the first was.
+            for (int time = 1; time < switches; ++time) {
+              step -= 2;
+              if (!timed([&] { return ide.showView(MACRO_FILE, files[0], 0, error); }) ||
+                  !timed([&] { return ide.showView(MACRO_PROJECT, "", 0, error); }))
+                return false;
+            }
+            return true;
+          }() &&
           timed([&] { return ide.showView(MACRO_RELATION, "", 0, error); }) &&
           timed([&] { return ide.showView(ACTIVE_FILE, files[0], 0, error); }) &&
           timed([&] { return ide.showView(ACTIVE_FILE, files[1], 0, error); }) && timed([&] { return save(1); });
