@@ -64,8 +64,11 @@ bool CChangeWatch::watch(const std::string& path) {
   const size_t slash = host->rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : host->substr(0, slash);
   const std::string name = slash == std::string::npos ? *host : host->substr(slash + 1);
-  if (name.empty() || !reportsChanges(folder)) return false;
-  const int watched = inotify_add_watch(fd_, folder.c_str(), kFolderEvents);
+  if (name.empty()) return false;
+  // The files of a folder share its watch.
+  auto [known, added] = watches_.try_emplace(folder, -1);
+  if (added && reportsChanges(folder)) known->second = inotify_add_watch(fd_, folder.c_str(), kFolderEvents);
+  const int watched = known->second;
   if (watched < 0) return false;
   folders_[watched].names[name].push_back(path);
   given_.insert(path);
@@ -108,6 +111,7 @@ void CChangeWatch::forgetAll() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   folders_.clear();
+  watches_.clear();
   given_.clear();
 }
 

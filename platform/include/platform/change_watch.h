@@ -51,6 +51,7 @@ class CChangeWatch {
     std::unordered_map<std::string, std::vector<std::string>> names;
   };
   std::unordered_map<int, SFolder> folders_;  // by watch
+  std::unordered_map<std::string, int> watches_;  // by host folder; -1: not watched
   std::unordered_set<std::string> given_;
 };
 

@@ -273,7 +273,9 @@ void CAnalysisManager::parseFiles() {
     // One look at the file system for the pass: only the files the watch
     // says may have changed, or does not answer for, are asked one by one.
     if (watch_ == nullptr) watch_ = std::make_unique<platform::CChangeWatch>();
-    const platform::CChangeWatch::SChanges seen = watch_->look();
+    platform::CChangeWatch::SChanges seen = watch_->look();
+    seen.paths.merge(askAgain_);
+    askAgain_.clear();
     const std::vector<bool> changed = changedIncludes(watch_.get(), &seen);
     const bool headerChanged = std::find(changed.begin(), changed.end(), true) != changed.end();
     // A changed header and every header above it are forgotten wherever they
@@ -339,6 +341,7 @@ void CAnalysisManager::parseFiles() {
   releasePassMemory(passBytes_ >= kGiveBackAfterBytes);
   releaseTextIndex_ = passBytes_ >= kGiveBackAfterBytes;
   walked_ = !context->stop.load();
+  if (walked_) watchAnalysedFiles();
   // A save that left its file including what it included strands no header.
   if (!walked_ || includes.fileCount() != registeredAtStart) strand_ = true;
   if (replaced_ != nullptr && !strand_) {
@@ -347,6 +350,21 @@ void CAnalysisManager::parseFiles() {
     if (now == projectFiles.end() || (*now)->includeList != replaced_->includeList) strand_ = true;
   }
   if (console()) writeConsoleLine(logPrefix(1) + ": " + logPrefix(8));
+}
+
+void CAnalysisManager::watchAnalysedFiles() {
+  if (watch_ == nullptr) watch_ = std::make_unique<platform::CChangeWatch>();
+  // A file read in this pass is watched from its end on; what changed
+  // between its reading and the watch is found by asking it once more now,
+  // and left to the next pass's check.
+  auto follow = [this](const CSourceObject& file) {
+    // A header that was not found is looked for in its folders' listings.
+    if (file.size == 0 && file.modifiedTime == 0) return;
+    if (watch_->watching(file.path) || !watch_->watch(file.path)) return;
+    if (changedOnDisk(file)) askAgain_.insert(file.path);
+  };
+  for (const auto& file : projectFiles) follow(*file);
+  for (size_t n = 0; n < includes.fileCount(); ++n) follow(*includes.file(static_cast<int32_t>(n)));
 }
 
 void CAnalysisManager::releasePassMemory(bool wholeHeap) {

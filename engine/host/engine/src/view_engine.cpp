@@ -301,6 +301,11 @@ std::string CViewEngine::analysePass(unsigned firstRequest) {
   setStatus(analyzingStatus(fileCount));
   analyser_->run(modelFilter(), [this] { showPendingFileInModel(); });
   setStatus(finishedStatus());
+  // What the pass looked up on the disk is of no use to the next, which
+  // looks afresh: it goes while this pass's time runs, so that a save after
+  // the opening of a large project does not wait for the opening's lookups
+  // to go.
+  context_.forgetIncludeLookups();
   passFinished();
   phaseProgress_ = 100;
   fullPass_ = false;

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -250,6 +251,12 @@ class CAnalysisManager {
   bool strand_ = true;
   // What the pass asks the file system which files changed since the last.
   std::unique_ptr<platform::CChangeWatch> watch_;
+  // Files that changed between their reading and their watch: the next
+  // check asks them.
+  std::unordered_set<std::string> askAgain_;
+  // Watches the folders of the files the pass read, which the next pass's
+  // check then asks only of the watch.
+  void watchAnalysedFiles();
   SModelInputs builtFrom_;
 
   // changedIncludes, asking the disk only of the headers the watch's look
