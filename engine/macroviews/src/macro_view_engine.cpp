@@ -158,6 +158,7 @@ void CMacroViewEngine::passFinished() {
   if (CElementTreePatcher(treesFilter_, treesDefaultRoll_, treesSorted_).patch(panels_.tree(0), change.scopes))
     treesChanged_ = true;
   panels_.clearHits();
+  packReadTokens();
 }
 
 void CMacroViewEngine::clearModelState() {
@@ -371,6 +372,14 @@ void CMacroViewEngine::measureElementTrees(HDC dc) { panels_.measure(dc, *fonts_
 void CMacroViewEngine::placeElementTrees() {
   treesSorted_ = arrangeSettings(options_, *theme_);
   panels_.place(treesSorted_, paint_.width, activeBar_.height());
+  packReadTokens();
+}
+
+void CMacroViewEngine::packReadTokens() {
+  // The sorts read the lines of overloads, unpacking the tokens of their
+  // files: packed now, they do not wait in memory for the next pass, which
+  // would pay for giving them back (the first save after an opening).
+  if (CAnalysisManager* manager = analyser_ ? analyser_->manager() : nullptr) manager->packAll();
 }
 
 void CMacroViewEngine::paintElementTrees(HDC dc) {

@@ -150,6 +150,7 @@ class CMacroViewEngine final : public CViewEngine {
   std::string treesFileNow() const;
   void measureElementTrees(HDC dc);
   void placeElementTrees();
+  void packReadTokens();
   void paintElementTrees(HDC dc);
   void drawRelationGraph(HDC dc);
   void fillBackground(HDC dc);

@@ -182,6 +182,10 @@ class CAnalysisManager {
   unsigned analysisWorkers = defaultAnalysisWorkers();
   static unsigned defaultAnalysisWorkers();
 
+  // Packs the tokens of every analysed file (see CTokenStore::pack): a view
+  // that read the tokens of some (the lines of overloads it sorts) gives
+  // their room back; the pass does at its end.
+  void packAll();
   // Every project file has its analyse and show flags set.
   bool allFilesShown() const;
   // Deletes the first project file of exactly that path.
@@ -287,8 +291,6 @@ class CAnalysisManager {
   // unsplit for its depth (the first such block's line; the units of
   // headers it reached are said with it).
   void noteNestingCut(const CSourceObject& file) const;
-  // Packs the tokens of every analysed file (see CTokenStore::pack).
-  void packAll();
   // parseFile with the headers registered in the registry given (the
   // manager's own, or a view of it).
   void parseWith(CProjectFile& file, CIncludeRegistry& registry);
