@@ -509,7 +509,10 @@ void CPlotraApp::setRelationShowReference(bool value) {
 // --- Queries --------------------------------------------------------------------
 
 bool CPlotraApp::isAnalysis() const {
-  return activeEngine_->isAnalysing() || macroEngine_->isAnalysing() || functionEngine_->isAnalysing();
+  // Asked under the engines' link: the run state is read here, not through it.
+  const bool running = isRunning();
+  const auto busy = [running](CViewEngine& engine) { return engine.isAnalysing() || (running && engine.isPassDue()); };
+  return busy(*activeEngine_) || busy(*macroEngine_) || busy(*functionEngine_);
 }
 
 // The analysing engine of the active type; none for the Dodir Ivarezu and

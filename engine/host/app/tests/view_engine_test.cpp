@@ -220,6 +220,33 @@ TEST_F(ViewEngineTest, FileActivatedWhileRunningIsAnalysedOnTheWorkerAndShown) {
   EXPECT_TRUE(waitUntil([&] { return engine.shownFile() == path && host_.refresh; }));
 }
 
+TEST_F(ViewEngineTest, APassAskedForIsDueUntilItHasRunAndNeverWhilePaused) {
+  const std::string path = dir_.win("a.cpp");
+  dir_.write("a.cpp", app_test::sampleSource("a"));
+  CActiveViewEngine engine(link_, nullptr, nullptr, nullptr, host_.options(), 1);
+  engine.setActiveFlag(true);
+  engine.fileActive(path);
+  ASSERT_TRUE(waitUntil([&] { return engine.shownFile() == path && !engine.isAnalysing() && !engine.isPassDue(); }));
+
+  // New settings while the worker waits for the analysis lock: the pass has
+  // not begun, and is due all that time.
+  ASSERT_TRUE(engine.analysisLock().tryLock());
+  engine.setAnalysisSettings(host_.options().buildSettings());
+  Sleep(150);
+  EXPECT_FALSE(engine.isAnalysing());
+  EXPECT_TRUE(engine.isPassDue());
+  engine.analysisLock().release();
+  EXPECT_TRUE(waitUntil([&] { return !engine.isPassDue() && !engine.isAnalysing(); }));
+
+  // Inactive, nothing runs the pass: it is not due, and no one waits for it.
+  engine.setActiveFlag(false);
+  engine.setAnalysisSettings(host_.options().buildSettings());
+  Sleep(100);
+  EXPECT_FALSE(engine.isPassDue());
+  engine.setActiveFlag(true);
+  EXPECT_TRUE(waitUntil([&] { return !engine.isPassDue() && !engine.isAnalysing(); }));
+}
+
 TEST_F(ViewEngineTest, NothingIsAnalysedWhileStoppedOrInactive) {
   dir_.write("a.cpp", app_test::sampleSource("a"));
   CFunctionViewEngine engine(link_, host_.options(), 1);

@@ -148,6 +148,10 @@ void CViewEngine::workerLoop() {
   }
 }
 
+bool CViewEngine::isPassDue() const {
+  return active_ && !openDelay_ && !stop_ && settingsChanged_ && knownFiles_ > 0;
+}
+
 bool CViewEngine::passNeeded() { return queuedCount_ > 0 || fullPass_ || (settingsChanged_ && knownFiles_ > 0); }
 
 void CViewEngine::setAnalysisSettings(std::shared_ptr<const CBuildSettings> settings) {

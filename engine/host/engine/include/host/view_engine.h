@@ -99,6 +99,13 @@ class CViewEngine {
   // which the worker reads through the link.
   void wakeWorker();
   bool isAnalysing() const { return analysing_.load(); }
+  // New settings for the files the engine holds, which its worker analyses
+  // again as soon as it looks (active, past the open delay, and the run
+  // state running, which the caller knows).
+  // Between the change and that pass's start, which a loaded machine can
+  // draw out, the engine counts as analysing for its host, so that no one
+  // takes the old model for the new.
+  bool isPassDue() const;
   // Files queued for a pass the worker has not yet begun: the pass sets
   // the analysing flag before it takes the queue, so a caller that sees
   // neither has no pass of its files still to come.
