@@ -31,11 +31,8 @@ done
 [ ${#corpora[@]} -gt 0 ] || corpora=(gtest gcc binutils)
 check="$build/bin/view_check"
 [ -x "$check" ] || { echo "no $check: build the default preset first" >&2; exit 2; }
-install() {
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get install -y -q "$@" >&2 || { $sudo apt-get update -q >&2 && $sudo apt-get install -y -q "$@" >&2; }
-}
+# shellcheck source=common/install.sh
+source "$root/bench/common/install.sh"
 top="$root/build/corpora"
 mkdir -p "$top"
 work=$(mktemp -d)

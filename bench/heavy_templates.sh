@@ -29,11 +29,8 @@ while [ $# -gt 0 ]; do
     *) sed -n '2,/^set /p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
-install() {
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get install -y "$@" >&2 || { $sudo apt-get update >&2 && $sudo apt-get install -y "$@" >&2; }
-}
+# shellcheck source=common/install.sh
+source "$root/bench/common/install.sh"
 [ -f /usr/include/eigen3/Eigen/Dense ] || install libeigen3-dev
 [ -f /usr/include/c++/12/regex ] || install libstdc++-12-dev
 ctags --version 2>/dev/null | grep -q "Universal Ctags" || install universal-ctags

@@ -67,11 +67,8 @@ if [ -n "$baseline" ]; then
   base_host="$baseline/bin/plotra-headless"
   [ -x "$base_host" ] || { echo "no $base_host" >&2; exit 2; }
 fi
-install() {
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get install -y -q "$@" >&2 || { $sudo apt-get update -q >&2 && $sudo apt-get install -y -q "$@" >&2; }
-}
+# shellcheck source=common/install.sh
+source "$root/bench/common/install.sh"
 command -v strace >/dev/null || install strace
 ctags --version 2>/dev/null | grep -q "Universal Ctags" || install universal-ctags
 command -v clang++ >/dev/null || install clang

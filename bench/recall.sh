@@ -47,11 +47,8 @@ while [ $# -gt 0 ]; do
     *) args+=("$1"); shift ;;
   esac
 done
-install() {
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get install -y "$@" >&2 || { $sudo apt-get update >&2 && $sudo apt-get install -y "$@" >&2; }
-}
+# shellcheck source=common/install.sh
+source "$root/bench/common/install.sh"
 # A folder from the package that holds it.
 need() { [ -e "$1" ] || install "$2"; }
 if ! ctags --version 2>/dev/null | grep -q "Universal Ctags"; then install universal-ctags; fi
