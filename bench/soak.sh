@@ -190,7 +190,7 @@ for preset in $presets; do
     ASAN_OPTIONS="detect_leaks=1 quarantine_size_mb=64" \
     LSAN_OPTIONS="suppressions=$root/cmake/lsan-suppressions.txt" \
     UBSAN_OPTIONS="print_stacktrace=1" \
-    TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1" \
+    TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 suppressions=$root/cmake/tsan-suppressions.txt" \
       "$program" $(project_arguments "$project") --cycles "$run_cycles" --files-per-view "$run_files" \
         --timeout "$timeout_seconds" \
         "${pictures[@]}" > "$work/$name.out" 2> "$work/$name.log"
