@@ -7,9 +7,10 @@
 # every copy's, as a project is opened with its folders. Per row: the session
 # of bench/session/session_bench.cpp (the project opened and Macro Project
 # drawn, a small source saved there, a switch to Macro File and one back with
-# nothing changed, each up to the last paint it brought), the analysis of the
-# saved source alone with the headers it includes (model_bench, its best of
-# three), Universal Ctags over the same tree, in the same run, and the
+# nothing changed, each up to the last paint it brought; the save and the
+# switches their best of three, as the analysis they are set beside), the
+# analysis of the saved source alone with the headers it includes
+# (model_bench, its best of three), Universal Ctags over the same tree, in the same run, and the
 # ratios: the first pass to Macro Project (its wall time less the open
 # delay the engine waits before it) over Ctags' wall and CPU time, the
 # peak memory over the bytes the tree holds, the row's time over the 1x
@@ -109,7 +110,8 @@ for count in $copies; do
   # A small source of the last copy, saved in the session.
   saved="$dir/copy$count/googletest/samples/sample1_unittest.cc"
   other="$dir/copy$count/googletest/samples/sample2.cc"
-  "$bin/session_bench" --solution "$dir/Scale.vcproj" --file "$saved" --file "$other" --rounds "$rounds" > "$work/session"
+  "$bin/session_bench" --solution "$dir/Scale.vcproj" --file "$saved" --file "$other" --rounds "$rounds" \
+    --saves 3 --switches 3 > "$work/session"
   # Ctags runs at the niceness of the engine's workers (below normal): on a
   # busy machine both then get the same share of the cores, as on an idle
   # one, where the niceness changes nothing.
