@@ -71,9 +71,9 @@ const platform::SProgramUsage kUsage{
     "--solution PROJECT --file A --file B [options]",
     "Times the steps of an IDE session on a project in the process's CPU\n"
     "seconds and wall seconds: the project opened and the Macro Project view\n"
-    "drawn, A changed and saved there, a switch to Macro File, one back and\n"
-    "one to Macro Relation with nothing changed, the Active File view showing\n"
-    "A, then B\n"
+    "drawn, A changed and saved there, a switch to Macro File, one back, one\n"
+    "to Macro Relation, one to Macro Project and one back to Macro Relation\n"
+    "with nothing changed, the Active File view showing A, then B\n"
     "activated, and B changed and saved; then the process's peak memory. A\n"
     "step's wall time ends with the last paint it brought. Each round is a\n"
     "session of its own; each step's figure is its best round. The sources are\n"
@@ -171,6 +171,8 @@ int main(int argc, char** argv) {
                    {"switch to Macro File, nothing changed"},
                    {"switch back to Macro Project, nothing changed"},
                    {"switch to Macro Relation, nothing changed"},
+                   {"switch from Macro Relation to Macro Project, nothing changed"},
+                   {"switch back to Macro Relation, nothing changed"},
                    {"Active File, first file"},
                    {"Active File, another file"},
                    {"save in Active File"}};
@@ -227,6 +229,8 @@ int main(int argc, char** argv) {
             return true;
           }() &&
           timed([&] { return ide.showView(MACRO_RELATION, "", 0, error); }) &&
+          timed([&] { return ide.showView(MACRO_PROJECT, "", 0, error); }) &&
+          timed([&] { return ide.showView(MACRO_RELATION, "", 0, error); }) &&
           timed([&] { return ide.showView(ACTIVE_FILE, files[0], 0, error); }) &&
           timed([&] { return ide.showView(ACTIVE_FILE, files[1], 0, error); }) && timed([&] { return save(1); });
       unloadEngineLibrary();
@@ -249,7 +253,7 @@ int main(int argc, char** argv) {
     std::string file;
     double pass;
   } stopped[] = {{"Macro Project", MACRO_PROJECT, "", steps[0].wall - openDelay},
-                 {"Active File", ACTIVE_FILE, files[0], steps[5].wall}};
+                 {"Active File", ACTIVE_FILE, files[0], steps[7].wall}};
   for (const auto& view : stopped) {
     double longest = -1;
     int inPass = 0;

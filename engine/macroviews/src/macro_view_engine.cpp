@@ -121,13 +121,20 @@ int CMacroViewEngine::preparePass() {
   return CViewEngine::preparePass();
 }
 
+uint64_t CMacroViewEngine::modelVersion() const {
+  CAnalysisManager* manager = analyser_ ? analyser_->manager() : nullptr;
+  return manager != nullptr ? manager->modelVersion() : 0;
+}
+
 void CMacroViewEngine::passFinished() {
   CAnalysisManager* manager = analyser_ ? analyser_->manager() : nullptr;
-  if (manager == nullptr || manager->modelVersion() == treesVersion_) return;
-  // The graph is made again from the model at its next paint.
-  graph_.reset();
-  graph_.setModelRoot(nullptr);
-  if (!treesBuilt_) return;
+  if (manager == nullptr) return;
+  // A graph of another model is made again from this one at its next paint.
+  if (manager->modelVersion() != graphVersion_) {
+    graph_.reset();
+    graph_.setModelRoot(nullptr);
+  }
+  if (manager->modelVersion() == treesVersion_ || !treesBuilt_) return;
   const SModelChange& change = manager->lastModelChange();
   if (change.replaced || change.before != treesVersion_) {
     // Not a change of the model the trees show: they go as they are.
@@ -391,24 +398,18 @@ void CMacroViewEngine::drawRelationGraph(HDC dc) {
   const CClassRecord* root = modelRoot();
   if (graph_.modelRoot() != root) graph_.reset();
   graph_.setModelRoot(root);
-  if (graph_.build()) {
-    relationRebuild_ = true;
-    remeasure_ = true;
-  }
+  if (graph_.build()) graphVersion_ = modelVersion();
   applyRolls();
   graph_.setStyle(kGraphSpacing, theme_, fonts_);
-  if (relationRebuild_.exchange(false)) {
-    remeasure_ = true;
-    graph_.arrangeGroups();
-  }
+  // The graph kept from an earlier paint (a switch to another view and
+  // back) is grouped, measured and placed again only where what it was
+  // made from changed; the flags, shared with the element views, may have
+  // been taken by them meanwhile.
+  if (relationRebuild_.exchange(false) || !graph_.arrangementStands()) graph_.arrangeGroups();
   graph_.setTop(relationBar_.height());
-  if (remeasure_.exchange(false)) {
-    graph_.measureAll(dc);
-    graph_.placeNodes(layoutWidth());
-    replace_ = false;
-  } else if (replace_.exchange(false)) {
-    graph_.placeNodes(layoutWidth());
-  }
+  if (remeasure_.exchange(false) || !graph_.measurementStands()) graph_.measureAll(dc);
+  replace_ = false;
+  if (!graph_.placementStands(layoutWidth())) graph_.placeNodes(layoutWidth());
   if (root != nullptr) graph_.paint(dc, paint_.x, paint_.y, paint_.width, paint_.height);
   relationBar_.paint(dc, paint_.width, paint_.height, paint_.x, paint_.y);
   contentWidth_ = graph_.contentWidth();

@@ -51,6 +51,16 @@ class CNodeBits {
 bool CMacroRelationGraph::showInheritance() const { return options_ == nullptr || options_->relationShowInheritance; }
 bool CMacroRelationGraph::showReference() const { return options_ == nullptr || options_->relationShowReference; }
 bool CMacroRelationGraph::grouping() const { return options_ == nullptr || options_->relationGrouping; }
+int CMacroRelationGraph::shownOptions() const {
+  return (showInheritance() ? 1 : 0) | (showReference() ? 2 : 0) | (grouping() ? 4 : 0);
+}
+
+bool CMacroRelationGraph::arrangementStands() const { return arranged_ && arrangedFor_ == shownOptions(); }
+
+bool CMacroRelationGraph::placementStands(int width) const {
+  return placed_ && placedFor_.width == width && placedFor_.top == top_ && placedFor_.spacing == spacing_ &&
+         placedFor_.options == shownOptions();
+}
 
 bool CMacroRelationGraph::build() {
   if (modelRoot_ == nullptr || built_) return false;
@@ -58,6 +68,7 @@ bool CMacroRelationGraph::build() {
   for (SRelationNode& node : nodes_) nodeOf_.emplace(node.model.element, &node);
   nameSharedTitles();
   built_ = true;
+  arranged_ = placed_ = false;
   setAllRolled(true);
   for (SRelationNode& node : nodes_) buildNodeMembers(node.model);
   buildLinks();
@@ -69,7 +80,7 @@ void CMacroRelationGraph::reset() {
   routes_.clear();
   nodeOf_.clear();
   nodes_.clear();
-  built_ = false;
+  built_ = measured_ = arranged_ = placed_ = false;
   contentWidth_ = 0;
   contentHeight_ = 0;
 }
@@ -249,6 +260,7 @@ void CMacroRelationGraph::computeRoles() {
 }
 
 void CMacroRelationGraph::setAllRolled(bool roll) {
+  measured_ = false;
   for (SRelationNode& node : nodes_) {
     SRelationNodeModel& model = node.model;
     model.title.open = model.attributeBlock.open = model.methodBlock.open = model.etcBlock.open = !roll;
@@ -257,6 +269,7 @@ void CMacroRelationGraph::setAllRolled(bool roll) {
 }
 
 void CMacroRelationGraph::setRollStates(int all, int attributes, int methods) {
+  measured_ = false;
   auto apply = [](int code, bool& flag) {
     if (code == 1) flag = false;
     if (code == 2) flag = true;

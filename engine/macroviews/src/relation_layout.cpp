@@ -2,6 +2,8 @@
 // every node and its bands, the nodes' positions in rows that wrap at the
 // window's width, and the hit test of their markers and bands.
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "analysis/class_record.h"
 #include "frontend/unit_kind.h"
@@ -27,14 +29,19 @@ class CRelationMeasurer {
   void measureNode(SRelationNodeModel& model);
 
  private:
-  static SIZE extent(CFontSpec& font, const std::string& text) {
+  // Member lines repeat across classes (" ()", "+ operator=", a type's
+  // name): each text is measured once per font.
+  SIZE extent(CFontSpec& font, const std::string& text) {
     if (text.empty()) return {0, 0};
-    font.select();
-    const SIZE size = font.textExtent(text);
-    font.unselect();
-    return size;
+    auto [at, added] = extents_[&font].try_emplace(text);
+    if (added) {
+      font.select();
+      at->second = font.textExtent(text);
+      font.unselect();
+    }
+    return at->second;
   }
-  static SIZE titleSize(CFontSpec& font, const std::string& text) {
+  SIZE titleSize(CFontSpec& font, const std::string& text) {
     SIZE size = extent(font, text);
     if (size.cx > 0 && size.cy > 0) {
       size.cx += 2;
@@ -43,6 +50,7 @@ class CRelationMeasurer {
     return size;
   }
 
+  std::unordered_map<const CFontSpec*, std::unordered_map<std::string, SIZE>> extents_;
   CFontSet& fonts_;
   int spacing_;
   CFontSpec& attributeFont_;
@@ -136,19 +144,41 @@ void CMacroRelationGraph::arrangeGroups() {
   placement_.clear();
   for (SRelationNode& node : nodes_) placement_.push_back(&node);
   if (grouping()) groupNodes();
+  arranged_ = true;
+  arrangedFor_ = shownOptions();
+  placed_ = false;
 }
 
-int CMacroRelationGraph::mergeLabels(SRelationNode& node) {
-  int label = node.group;
+namespace {
+
+// The label a label was merged into, at last; the path walked points there
+// after.
+int mergedLabel(std::vector<int>& mergedInto, int label) {
+  int root = label;
+  while (mergedInto[static_cast<size_t>(root)] != root) root = mergedInto[static_cast<size_t>(root)];
+  while (mergedInto[static_cast<size_t>(label)] != root) {
+    const int next = mergedInto[static_cast<size_t>(label)];
+    mergedInto[static_cast<size_t>(label)] = root;
+    label = next;
+  }
+  return root;
+}
+
+}  // namespace
+
+int CMacroRelationGraph::mergeLabels(SRelationNode& node, std::vector<int>& mergedInto) {
+  // A label met on a link is merged into the node's: its nodes keep the old
+  // label until the grouping asks where it went, so a merge costs no walk
+  // over the graph.
+  int label = mergedLabel(mergedInto, node.group);
   auto visit = [&](const SRelationNode& other) {
-    const int g = other.group;
+    const int g = mergedLabel(mergedInto, other.group);
     if (g == 0 || g == label) return;
     if (label == 0) {
       label = g;
       return;
     }
-    for (SRelationNode& any : nodes_)
-      if (any.group == g) any.group = label;
+    mergedInto[static_cast<size_t>(g)] = label;
   };
   if (showInheritance())
     for (const SRelationLink& link : node.inheritance) visit(*link.base);
@@ -170,11 +200,16 @@ void CMacroRelationGraph::groupNodes() {
   computeRoles();
 
   int next = 1;
+  std::vector<int> mergedInto{0};
   for (SRelationNode& node : nodes_) {
-    int label = mergeLabels(node);
-    if (label == 0) label = next++;
+    int label = mergeLabels(node, mergedInto);
+    if (label == 0) {
+      label = next++;
+      mergedInto.push_back(label);
+    }
     setGroup(node, label);
   }
+  for (SRelationNode& node : nodes_) node.group = mergedLabel(mergedInto, node.group);
 
   // A class alone in its label joins the group of unconnected classes.
   std::vector<int> counts(static_cast<size_t>(next), 0);
@@ -184,13 +219,15 @@ void CMacroRelationGraph::groupNodes() {
 
   std::vector<std::vector<SRelationNode*>> lists(static_cast<size_t>(next));
   for (SRelationNode& node : nodes_) lists[static_cast<size_t>(node.group)].push_back(&node);
-  // The bigger groups first; the unconnected classes last.
-  for (size_t g = 1; g + 1 < lists.size(); ++g)
-    for (size_t q = g + 1; q < lists.size(); ++q)
-      if (lists[q].size() > lists[g].size()) std::swap(lists[g], lists[q]);
+  // The bigger groups first; the unconnected classes last. The exchanges
+  // leave the lists with nodes in the same order whether the empty lists
+  // (the labels merged away or left alone) take part or not: they do not.
   std::vector<std::vector<SRelationNode*>> groups;
   for (size_t g = 1; g < lists.size(); ++g)
     if (!lists[g].empty()) groups.push_back(std::move(lists[g]));
+  for (size_t g = 0; g + 1 < groups.size(); ++g)
+    for (size_t q = g + 1; q < groups.size(); ++q)
+      if (groups[q].size() > groups[g].size()) std::swap(groups[g], groups[q]);
   if (!lists[0].empty()) groups.push_back(std::move(lists[0]));
 
   // Each group in rows by depth along its links, so that every line runs
@@ -302,6 +339,8 @@ void CMacroRelationGraph::measureAll(HDC dc) {
   fonts_->setDC(dc);
   CRelationMeasurer measurer(*fonts_, spacing_);
   for (SRelationNode& node : nodes_) measurer.measureNode(node.model);
+  measured_ = true;
+  placed_ = false;
 }
 
 void CMacroRelationGraph::positionNode(SRelationNodeModel& model, int x, int y) {
@@ -340,7 +379,7 @@ bool CMacroRelationGraph::hitTest(int px, int py) {
   for (SRelationNode& node : nodes_) {
     SRelationNodeModel& model = node.model;
     if (!strictlyInside(px, py, model.x, model.y, model.width, model.height)) continue;
-    hitModel(model, px, py);
+    if (hitModel(model, px, py)) measured_ = false;
     return true;
   }
   return false;

@@ -427,6 +427,8 @@ void CMacroRelationGraph::placeNodes(int width) {
   }
   gaps.push_back((open ? 0 : gap) + kMargin);
   routeLinks(rows, gaps, right);
+  placed_ = true;
+  placedFor_ = {width, top_, spacing_, shownOptions()};
 }
 
 void CMacroRelationGraph::routeLinks(const std::vector<std::vector<SRelationNode*>>& rows, std::vector<int>& gaps,

@@ -380,6 +380,19 @@ TEST(RelationGraphLayout, GroupsAreRowsByLinkDepthTheUnconnectedClassesLast) {
   EXPECT_EQ(fixture.placement(), "Base Left Lone Part Right Solo User ");
 }
 
+TEST(RelationGraphLayout, GroupsMergedByALaterClassAreOneAndEqualGroupsKeepTheirOrder) {
+  // Z joins the groups A and B began; P's and R's groups are as big.
+  CGraphFixture fixture(
+      "class A { }; class B { };\n"
+      "class X : public A { }; class Y : public B { };\n"
+      "class Z : public X, public Y { };\n"
+      "class P { }; class Q : public P { };\n"
+      "class R { }; class S : public R { };\n"
+      "class Lone { };\n");
+  fixture.graph.arrangeGroups();
+  EXPECT_EQ(fixture.placement(), "A B | X Y | Z | | P | Q | | R | S | | Lone | | ");
+}
+
 TEST(RelationGraphLayout, NodesArePlacedInRowsThatWrapAtTheWidth) {
   CGraphFixture fixture("class A { }; class B : public A { }; class C : public A { }; class D { };\n");
   CMacroRelationGraph& graph = fixture.graph;

@@ -389,6 +389,88 @@ TEST_F(MacroViewTest, TheRelationViewDrawsTheGraphUnderItsBar) {
   EXPECT_EQ(placement(), "Shape | Square | | Board | | ");
 }
 
+// The relation graph as a paint leaves it: the placement, each node's box
+// and the points of each line.
+std::vector<std::string> layout(const CMacroRelationGraph& graph) {
+  std::vector<std::string> out;
+  std::string order;
+  for (const SRelationNode* node : graph.placement()) order += node ? node->model.element->name + " " : "| ";
+  out.push_back(order);
+  for (const SRelationNode& node : graph.nodes()) {
+    const SRelationNodeModel& model = node.model;
+    out.push_back(model.shownName() + " " + std::to_string(model.x) + "," + std::to_string(model.y) + " " +
+                  std::to_string(model.width) + "x" + std::to_string(model.height));
+  }
+  for (const SRelationRoute& route : graph.routes()) {
+    std::string line = route.from->model.element->name + ">" + route.to->model.element->name;
+    for (const POINT& point : route.points) line += " " + std::to_string(point.x) + "," + std::to_string(point.y);
+    out.push_back(line);
+  }
+  out.push_back(std::to_string(graph.contentWidth()) + "x" + std::to_string(graph.contentHeight()));
+  return out;
+}
+
+// A switch away from the Macro Relation view and back keeps its graph when
+// nothing changed, and shows what did change meanwhile (an option, the
+// window's width, a saved file) as a graph built afresh shows it.
+TEST_F(MacroViewTest, AKeptRelationGraphLiesWhereAGraphBuiltAfreshLies) {
+  openProject(6);
+  const CMacroRelationGraph& graph = view().graph();
+  ASSERT_EQ(graph.nodes().size(), 3u);
+  const auto asBuiltAfresh = [&](const char* step, int width) {
+    const std::vector<std::string> kept = layout(graph);
+    redrawSelectionOnly();
+    paint(width);
+    EXPECT_EQ(kept, layout(graph)) << step;
+  };
+  const auto switchBack = [&](const std::function<void()>& meanwhile, int width) {
+    setActiveType(2);
+    settle();
+    meanwhile();
+    setActiveType(6);
+    settle();
+    paint(width);
+  };
+
+  // Nothing changed: the very nodes stay.
+  const SRelationNode* first = graph.nodes().data();
+  const std::vector<std::string> before = layout(graph);
+  switchBack([] {}, -1);
+  EXPECT_EQ(graph.nodes().data(), first);
+  EXPECT_EQ(layout(graph), before);
+
+  // The reference lines hidden while the project's boxes showed: the
+  // graph no longer joins the user to the others.
+  switchBack([this] { theApp().setRelationShowReference(false); }, -1);
+  EXPECT_EQ(graph.nodes().data(), first);
+  EXPECT_EQ(layout(graph)[0], "Shape | Square | | Board | | ");
+  asBuiltAfresh("reference lines hidden", -1);
+
+  // Ungrouped, the classes stand in one row; in a narrower window they wrap.
+  switchBack(
+      [this] {
+        theApp().setRelationShowReference(true);
+        theApp().setRelationGrouping(false);
+      },
+      -1);
+  EXPECT_EQ(layout(graph)[0], "Board Shape Square ");
+  const std::vector<std::string> wide = layout(graph);
+  switchBack([] {}, 150);
+  EXPECT_NE(layout(graph), wide);
+  asBuiltAfresh("a narrower window", 150);
+
+  // A class that holds a Square saved meanwhile.
+  switchBack(
+      [&] {
+        files_.write("board.cpp", std::string(kBoard) + "class Table { geo::Square top; };\n");
+        std::string board = files_.win("board.cpp");
+        PlotraFileSave(board.data());
+      },
+      -1);
+  EXPECT_EQ(graph.nodes().size(), 4u);
+  asBuiltAfresh("a class saved", -1);
+}
+
 TEST_F(MacroViewTest, AStopKeepsTheProjectASolutionCloseForgetsIt) {
   openProject(2);
   ASSERT_FALSE(panels().tree(0).empty());

@@ -134,6 +134,7 @@ class CMacroViewEngine final : public CViewEngine {
 
  private:
   const CClassRecord* modelRoot() const;
+  uint64_t modelVersion() const;
   // Remembers the roll states of the trees, when they are built, and drops
   // the trees and the graph, which point into a model about to go.
   void forgetModelViews();
@@ -185,6 +186,7 @@ class CMacroViewEngine final : public CViewEngine {
   ETrees treesShow_ = ETrees::Whole;
   std::string treesFile_;      // lower-cased
   uint64_t treesVersion_ = 0;  // the model's version the trees show
+  uint64_t graphVersion_ = 0;  // ... and the graph, when it is built
   bool treesChanged_ = false;  // lists changed: measured and placed in part
   CFileSplit split_;
   // What the trees were built and sorted with: a pass brings them up to

@@ -176,6 +176,14 @@ class CMacroRelationGraph {
   void setTop(int top) { top_ = top; }
   void setDoubleClick(bool value) { doubleClick_ = value; }
 
+  // A graph kept over a switch to another view and back is grouped,
+  // measured and placed again only where what it was made from changed:
+  // the groups by other relation options, the sizes by rolls, the places by
+  // new sizes, groups, options, top or width.
+  bool arrangementStands() const;
+  bool measurementStands() const { return measured_; }
+  bool placementStands(int width) const;
+
   bool isBuilt() const { return built_; }
   const std::vector<SRelationNode>& nodes() const { return nodes_; }
   std::vector<SRelationNode>& nodes() { return nodes_; }
@@ -203,12 +211,22 @@ class CMacroRelationGraph {
   void addBaseLinks(SRelationNode& node, const CClassRecord& element, CTypeNameResolver& resolver);
   void addReferenceLinks(SRelationNode& node, const CClassRecord& element);
   SRelationNode* findBaseNode(const CClassRecord& element, const SQualifiedName& base, CTypeNameResolver& resolver);
-  int mergeLabels(SRelationNode& node);
+  int mergeLabels(SRelationNode& node, std::vector<int>& mergedInto);
   void setGroup(SRelationNode& node, int label);
   void positionNode(SRelationNodeModel& model, int x, int y);
   bool hitModel(SRelationNodeModel& model, int px, int py);
 
+  // The relation options as one value: inheritance, reference, grouping.
+  int shownOptions() const;
+
   bool built_ = false;
+  bool measured_ = false;
+  bool arranged_ = false;
+  int arrangedFor_ = 0;  // shownOptions() when grouped
+  bool placed_ = false;
+  struct {
+    int width = 0, top = 0, spacing = 0, options = 0;
+  } placedFor_;
   std::vector<SRelationNode> nodes_;
   std::vector<SRelationNode*> placement_;
   std::vector<SRelationRoute> routes_;
