@@ -3,8 +3,9 @@
 // Project view drawn, a source changed and saved there, a switch to the Macro
 // File view and one back with nothing changed, the Active File view
 // showing a first file, then another file of the project activated, and that
-// file changed and saved. The process's peak memory follows. A plain program:
-// it prints figures and checks nothing. See --help.
+// file changed and saved. Each step's peak memory and what it left resident
+// follow its times, and the process's peak memory the table. A plain
+// program: it prints figures and checks nothing. See --help.
 //
 // A step's wall time runs from its first call into the engine to the end of
 // the last paint it brought: the host steps its message loop every
@@ -50,10 +51,27 @@ double peakMegabytes() {
   return usage.ru_maxrss / 1024.0;
 }
 
+// A figure of /proc/self/status in megabytes ("VmHWM", "VmRSS"); 0 when
+// not there.
+double statusMegabytes(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.compare(0, field.size() + 1, field + ":") == 0) return std::atof(line.c_str() + field.size() + 1) / 1024.0;
+  return 0;
+}
+
+// Starts the resident peak again from what is resident now, so that the
+// next look at it tells one step's peak. Where the system keeps no such
+// mark, the peak stays the process's so far.
+void restartPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 struct SStep {
   const char* name;
   double cpu = 1e30;
   double wall = 1e30;
+  double peak = 0;  // MB resident at most during the step, the largest of the rounds
+  double held = 0;  // MB resident at its end, the largest of the rounds
 };
 
 std::string readAll(const std::string& path) {
@@ -74,10 +92,11 @@ const platform::SProgramUsage kUsage{
     "drawn, A changed and saved there, a switch to Macro File, one back, one\n"
     "to Macro Relation, one to Macro Project and one back to Macro Relation\n"
     "with nothing changed, the Active File view showing A, then B\n"
-    "activated, and B changed and saved; then the process's peak memory. A\n"
+    "activated, and B changed and saved; with each step its peak resident\n"
+    "memory and what it left resident; then the process's peak memory. A\n"
     "step's wall time ends with the last paint it brought. Each round is a\n"
-    "session of its own; each step's figure is its best round. The sources are\n"
-    "changed and put back as they were.",
+    "session of its own; each step's times are its best round, its memory\n"
+    "its largest. The sources are changed and put back as they were.",
     {{"--solution", "PROJECT", "the .sln, .vcproj, .dsw or .dsp to open"},
      {"--file", "SOURCE", "a source of the project; given twice, A and B"},
      {"--rounds", "N", "how many sessions (default 3)"},
@@ -191,6 +210,7 @@ int main(int argc, char** argv) {
       auto timed = [&](auto&& action, int times = 1) {
         bool done = true;
         for (int time = 0; time < times && done; ++time) {
+          restartPeak();
           const double cpu = cpuSeconds();
           const auto wall = std::chrono::steady_clock::now();
           done = action();
@@ -199,6 +219,8 @@ int main(int argc, char** argv) {
           const auto end = painted > wall ? painted : std::chrono::steady_clock::now();
           steps[step].cpu = std::min(steps[step].cpu, cpuSeconds() - cpu);
           steps[step].wall = std::min(steps[step].wall, std::chrono::duration<double>(end - wall).count());
+          steps[step].peak = std::max(steps[step].peak, statusMegabytes("VmHWM"));
+          steps[step].held = std::max(steps[step].held, statusMegabytes("VmRSS"));
         }
         ++step;
         if (!done) {
@@ -240,9 +262,15 @@ int main(int argc, char** argv) {
     fs::remove_all(scratch, failure);
     return 1;
   }
-  std::printf("| step | CPU s | wall s |\n|---|---|---|\n");
-  for (const SStep& step : steps) std::printf("| %s | %.4f | %.4f |\n", step.name, step.cpu, step.wall);
-  std::printf("peak memory: %.1f MB\n", peakMegabytes());
+  std::printf("| step | CPU s | wall s | peak MB | held after MB |\n|---|---|---|---|---|\n");
+  double peak = peakMegabytes();
+  for (const SStep& step : steps) {
+    std::printf("| %s | %.4f | %.4f | %.1f | %.1f |\n", step.name, step.cpu, step.wall, step.peak, step.held);
+    peak = std::max(peak, step.peak);
+  }
+  // Each step's peak was counted from its start: the process's is the
+  // largest of them (or of what it reached outside the steps).
+  std::printf("peak memory: %.1f MB\n", peak);
   // The first step's wall time holds it: the worker waits that long after
   // a project is opened before its first pass.
   std::printf("open delay: %.3f s\n", openDelay);

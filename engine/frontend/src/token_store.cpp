@@ -173,3 +173,7 @@ CTokenStore* storeWithStream(const TokenVector* vector) {
 void unpackTokensAt(const TokenVector* vector) {
   if (CTokenStore* store = storeWithStream(vector)) store->unpack();
 }
+
+void repackTokensAt(const TokenVector* vector) {
+  if (CTokenStore* store = storeWithStream(vector)) store->pack();
+}

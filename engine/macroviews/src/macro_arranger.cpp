@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "analysis/class_record.h"
 #include "frontend/element_kinds.h"
 #include "frontend/source_unit.h"
+#include "frontend/token_store.h"
 #include "frontend/unit_kind.h"
 #include "host/engine_options.h"
 #include "macroviews/macro_theme.h"
@@ -35,58 +39,109 @@ CMacroArranger::CMacroArranger(ElementTree& tree, const SArrangeSettings& settin
       sortType_(settings.sortType),
       fixedSize_(settings.fixedSize) {}
 
+// The lines of the elements whose boxes tie in a sort (one kind and name in
+// one list: a class's constructors, overloads), which keep the order of
+// their lines whatever order the model holds them in (a save may change
+// it). A line is read from its file's tokens, which are mostly packed: the
+// lines are read file by file, each file's tokens unpacked once and packed
+// again before the next file's, so that sorting a project's tree never
+// holds more than one file's tokens unpacked.
+class CTieLines {
+ public:
+  // Notes the boxes of the list that tie with another of it on kind and
+  // name; of every list of the tree.
+  void noteList(const ElementTree& list);
+  void noteTree(const ElementTree& tree);
+  // Reads the lines of the noted boxes.
+  void read();
+  // Where the box's element is written: the line of its first unit (0
+  // without units).
+  int lineOf(const SElementBox& box) const;
+
+ private:
+  std::vector<const CSourceUnit*> units_;
+  std::unordered_map<const CSourceUnit*, int> lines_;
+};
+
 namespace {
 
-// Where an element is written: the line of its first unit. Elements of one
-// name (a class's constructors, overloads) keep the order of their lines
-// whatever order the model holds them in, which a save may change.
-int sourceLine(const SElementBox& box) {
-  const CSourceUnit* unit = box.element->firstUnit();
-  return unit != nullptr ? unitLine(*unit) : 0;
-}
-
-// The order of two boxes of one kind and name: by line, then by signature.
-bool tieBefore(const SElementBox& a, const SElementBox& b) {
-  const int lineA = sourceLine(a);
-  const int lineB = sourceLine(b);
-  if (lineA != lineB) return lineA < lineB;
-  return std::strcmp(a.element->signature.c_str(), b.element->signature.c_str()) < 0;
+// Kind and name as one number: a name's text has one handle.
+uint64_t tieKey(const SElementBox& box) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(box.kind())) << 32 | box.element->name.handle();
 }
 
 }  // namespace
 
-bool CMacroArranger::compareBySize(const SElementBox& a, const SElementBox& b) {
-  if (a.kind() != b.kind()) return a.kind() < b.kind();
-  if (a.children.size() != b.children.size()) return a.children.size() < b.children.size();
-  const int rankA = accessRank(a);
-  const int rankB = accessRank(b);
-  if (rankA != rankB) return rankA < rankB;
-  if (a.element->name != b.element->name) return a.element->name < b.element->name;
-  return tieBefore(a, b);
-}
-
-int CMacroArranger::accessRank(const SElementBox& box) {
-  const CSourceUnit* unit = box.element->firstUnit();
-  if (unit == nullptr) return 0;
-  switch (memberAccess(*unit)) {
-    case ACCESS_PUBLIC:
-      return 3;
-    case ACCESS_PROTECTED:
-      return 2;
-    case ACCESS_PRIVATE:
-      return 1;
-    default:
-      return 0;
+void CTieLines::noteList(const ElementTree& list) {
+  if (list.size() < 2) return;
+  std::vector<std::pair<uint64_t, const CClassRecord*>> keys;
+  keys.reserve(list.size());
+  for (const SElementBox& box : list) keys.emplace_back(tieKey(box), box.element);
+  std::sort(keys.begin(), keys.end());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const bool ties = (i > 0 && keys[i - 1].first == keys[i].first) ||
+                      (i + 1 < keys.size() && keys[i + 1].first == keys[i].first);
+    if (!ties) continue;
+    if (const CSourceUnit* unit = keys[i].second->firstUnit()) units_.push_back(unit);
   }
 }
 
+void CTieLines::noteTree(const ElementTree& tree) {
+  noteList(tree);
+  for (const SElementBox& box : tree) noteTree(box.children);
+}
+
+void CTieLines::read() {
+  std::sort(units_.begin(), units_.end(), [](const CSourceUnit* a, const CSourceUnit* b) {
+    const TokenVector* vectorA = a->tokenVector.held();
+    const TokenVector* vectorB = b->tokenVector.held();
+    return vectorA != vectorB ? std::less<>()(vectorA, vectorB) : std::less<>()(a, b);
+  });
+  for (auto file = units_.begin(); file != units_.end();) {
+    const TokenVector* vector = (*file)->tokenVector.held();
+    // An empty vector may be a packed store's: reading a line unpacks it.
+    const bool mayBePacked = vector != nullptr && vector->data() == nullptr;
+    auto next = file;
+    for (; next != units_.end() && (*next)->tokenVector.held() == vector; ++next) lines_.emplace(*next, unitLine(**next));
+    if (mayBePacked) repackTokensAt(vector);
+    file = next;
+  }
+  units_.clear();
+}
+
+int CTieLines::lineOf(const SElementBox& box) const {
+  const CSourceUnit* unit = box.element->firstUnit();
+  if (unit == nullptr) return 0;
+  const auto found = lines_.find(unit);
+  return found != lines_.end() ? found->second : unitLine(*unit);
+}
+
 namespace {
+
+// The order of two boxes of one kind and name: by line, then by signature.
+bool tieBefore(const SElementBox& a, const SElementBox& b, const CTieLines& lines) {
+  const int lineA = lines.lineOf(a);
+  const int lineB = lines.lineOf(b);
+  if (lineA != lineB) return lineA < lineB;
+  return std::strcmp(a.element->signature.c_str(), b.element->signature.c_str()) < 0;
+}
+
+// The size order (a before b).
+bool sizeBefore(const SElementBox& a, const SElementBox& b, const CTieLines& lines) {
+  if (a.kind() != b.kind()) return a.kind() < b.kind();
+  if (a.children.size() != b.children.size()) return a.children.size() < b.children.size();
+  const int rankA = CMacroArranger::accessRank(a);
+  const int rankB = CMacroArranger::accessRank(b);
+  if (rankA != rankB) return rankA < rankB;
+  if (a.element->name != b.element->name) return a.element->name < b.element->name;
+  return tieBefore(a, b, lines);
+}
 
 // Sorts boxes by kind, then name, then line and signature (tieBefore), on
 // kind and name keys read once: a project's tree holds tens of thousands of
 // boxes, and a comparison of the boxes themselves read through both
 // elements into the text pool.
-void sortByName(ElementTree& tree) {
+void sortByName(ElementTree& tree, const CTieLines& lines) {
   struct SKey {
     int kind;
     const char* name;
@@ -104,13 +159,12 @@ void sortByName(ElementTree& tree) {
     if (a.kind != b.kind) return a.kind < b.kind;
     return a.name != b.name && std::strcmp(a.name, b.name) < 0;
   });
-  // Boxes of one kind and name (overloads) go by line, then signature: the
-  // line of each is read once, from tokens that may have to be unpacked.
+  // Boxes of one kind and name (overloads) go by line, then signature.
   for (auto run = keys.begin(); run != keys.end();) {
     auto end = std::next(run);
     while (end != keys.end() && sameName(*run, *end)) ++end;
     if (end - run > 1) {
-      for (auto key = run; key != end; ++key) key->line = sourceLine(tree[key->index]);
+      for (auto key = run; key != end; ++key) key->line = lines.lineOf(tree[key->index]);
       std::sort(run, end, [&tree](const SKey& a, const SKey& b) {
         if (a.line != b.line) return a.line < b.line;
         return std::strcmp(tree[a.index].element->signature.c_str(), tree[b.index].element->signature.c_str()) < 0;
@@ -126,17 +180,45 @@ void sortByName(ElementTree& tree) {
 
 }  // namespace
 
+int CMacroArranger::accessRank(const SElementBox& box) {
+  const CSourceUnit* unit = box.element->firstUnit();
+  if (unit == nullptr) return 0;
+  switch (memberAccess(*unit)) {
+    case ACCESS_PUBLIC:
+      return 3;
+    case ACCESS_PROTECTED:
+      return 2;
+    case ACCESS_PRIVATE:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
 void CMacroArranger::sortList(ElementTree& list) const {
-  if (sortType_ == 0)
-    std::sort(list.begin(), list.end(), compareBySize);
-  else if (sortType_ == 1)
-    sortByName(list);
+  if (sortType_ != 0 && sortType_ != 1) return;
+  CTieLines lines;
+  lines.noteList(list);
+  lines.read();
+  sortWith(list, lines, false);
 }
 
 void CMacroArranger::sortTree(ElementTree& tree) {
   if (sortType_ != 0 && sortType_ != 1) return;
-  sortList(tree);
-  for (SElementBox& box : tree) sortTree(box.children);
+  CTieLines lines;
+  lines.noteTree(tree);
+  lines.read();
+  sortWith(tree, lines, true);
+}
+
+void CMacroArranger::sortWith(ElementTree& list, const CTieLines& lines, bool whole) const {
+  if (sortType_ == 0)
+    std::sort(list.begin(), list.end(),
+              [&lines](const SElementBox& a, const SElementBox& b) { return sizeBefore(a, b, lines); });
+  else
+    sortByName(list, lines);
+  if (!whole) return;
+  for (SElementBox& box : list) sortWith(box.children, lines, true);
 }
 
 SIZE CMacroArranger::arrangeTree(int originX, int originY) {

@@ -404,6 +404,51 @@ TEST(MacroArranger, MembersOfOneNameKeepTheOrderOfTheirLines) {
   }
 }
 
+// Over a project, the ties' lines come from packed tokens: each file is
+// unpacked once for all of its ties, and packed again after.
+TEST(MacroArranger, TiesReadPackedFilesOnceAndLeaveThemPacked) {
+  CModel model;
+  CClassRecord& owner = model.add("C", UNIT_CLASS);
+  CClassRecord& other = model.add("D", UNIT_CLASS);
+  // Overloads of two classes, their lines in two files.
+  const struct {
+    CClassRecord* in;
+    const char* signature;
+    int line;
+    const char* file;
+  } overloads[] = {{&owner, "a", 30, "Z:\\a.h"}, {&owner, "b", 10, "Z:\\b.h"}, {&owner, "c", 20, "Z:\\a.h"},
+                   {&other, "a", 5, "Z:\\b.h"},  {&other, "b", 2, "Z:\\a.h"}};
+  for (const auto& overload : overloads) {
+    CClassRecord& made = model.add(overload.in->name.str(), UNIT_FUNCTION, overload.in, overload.signature);
+    model.declare(made, ACCESS_PUBLIC, false, overload.line, overload.file);
+  }
+  model.packFiles();
+  for (int sortType : {0, 1}) {
+    ElementTree tree;
+    CElementTreeBuilder(UNIT_ALL, false).buildTree(model.root.get(), tree, true);
+    const size_t unpacked[] = {model.file("Z:\\a.h").unpacks(), model.file("Z:\\b.h").unpacks()};
+    SArrangeSettings settings;
+    settings.sortType = sortType;
+    CMacroArranger(tree, settings, 1000).arrangeTree();
+    // The signatures of the members of a class's box, in their order.
+    auto signatures = [&tree](const CClassRecord& of) {
+      std::vector<std::string> out;
+      for (const SElementBox& box : tree)
+        if (box.element == &of)
+          for (const SElementBox& member : box.children) out.emplace_back(member.element->signature.c_str());
+      return out;
+    };
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(signatures(owner), (Texts{"b", "c", "a"})) << "sort " << sortType;
+    EXPECT_EQ(signatures(other), (Texts{"b", "a"})) << "sort " << sortType;
+    for (const char* path : {"Z:\\a.h", "Z:\\b.h"}) {
+      EXPECT_TRUE(model.file(path).isPacked()) << path;
+    }
+    EXPECT_EQ(model.file("Z:\\a.h").unpacks(), unpacked[0] + 1) << "sort " << sortType;
+    EXPECT_EQ(model.file("Z:\\b.h").unpacks(), unpacked[1] + 1) << "sort " << sortType;
+  }
+}
+
 TEST(ElementHits, InnermostBoxAndRollZones) {
   CModel model;
   SElementBox outer(&model.add("Outer", UNIT_CLASS), false);

@@ -67,6 +67,12 @@ class CModel {
     return *units_.back();
   }
 
+  // The files' tokens packed, as a pass leaves them.
+  void packFiles() {
+    for (auto& [path, store] : files_) store->pack();
+  }
+  const CTokenStore& file(const std::string& path) const { return *files_.at(path); }
+
   std::unique_ptr<CClassRecord> root;
 
  private:

@@ -209,6 +209,9 @@ std::vector<const TokenVector*> storeVectorsOfPath(const std::string& lowerPath)
 // The slow path of tokensOf: the vector is empty, and may be a packed
 // store's, which is then unpacked.
 void unpackTokensAt(const TokenVector* vector);
+// Packs again the store of the vector when it was packed before (a reader
+// unpacked it): its tokens' memory goes back, the stream stays.
+void repackTokensAt(const TokenVector* vector);
 
 // The token vector a unit points at, unpacked first when its store is packed.
 // An empty vector is the only one that can be packed; the check costs a load

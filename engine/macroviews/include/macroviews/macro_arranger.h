@@ -18,6 +18,7 @@
 
 class CEngineOptions;
 class CMacroTheme;
+class CTieLines;
 
 // The options and theme values the place stage reads.
 struct SArrangeSettings {
@@ -52,13 +53,14 @@ class CMacroArranger {
   void sortList(ElementTree& list) const;
   void sortTree(ElementTree& tree);
 
-  // The size order (a before b).
-  static bool compareBySize(const SElementBox& a, const SElementBox& b);
   // Public 3, protected 2, private 1, none 0, from the element's first
   // declaration (else definition) unit.
   static int accessRank(const SElementBox& box);
 
  private:
+  // Sorts the list (and, whole, every list in it) with the lines its ties
+  // were read at.
+  void sortWith(ElementTree& list, const CTieLines& lines, bool whole) const;
   SIZE measureContent(SElementBox& box, int depth);
   // Lay the children out: each one's x and y become its position in the
   // parent's content, which place() then makes absolute.
