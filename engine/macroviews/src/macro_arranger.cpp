@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -11,10 +10,10 @@
 #include "analysis/class_record.h"
 #include "frontend/element_kinds.h"
 #include "frontend/source_unit.h"
-#include "frontend/token_store.h"
 #include "frontend/unit_kind.h"
 #include "host/engine_options.h"
 #include "macroviews/macro_theme.h"
+#include "macroviews/tokens_by_file.h"
 
 SArrangeSettings arrangeSettings(const CEngineOptions& options, const CMacroTheme& theme) {
   SArrangeSettings settings;
@@ -92,20 +91,9 @@ void CTieLines::noteTree(const ElementTree& tree) {
 }
 
 void CTieLines::read() {
-  std::sort(units_.begin(), units_.end(), [](const CSourceUnit* a, const CSourceUnit* b) {
-    const TokenVector* vectorA = a->tokenVector.held();
-    const TokenVector* vectorB = b->tokenVector.held();
-    return vectorA != vectorB ? std::less<>()(vectorA, vectorB) : std::less<>()(a, b);
-  });
-  for (auto file = units_.begin(); file != units_.end();) {
-    const TokenVector* vector = (*file)->tokenVector.held();
-    // An empty vector may be a packed store's: reading a line unpacks it.
-    const bool mayBePacked = vector != nullptr && vector->data() == nullptr;
-    auto next = file;
-    for (; next != units_.end() && (*next)->tokenVector.held() == vector; ++next) lines_.emplace(*next, unitLine(**next));
-    if (mayBePacked) repackTokensAt(vector);
-    file = next;
-  }
+  readFileByFile(
+      units_, [](const CSourceUnit* unit) { return unit; },
+      [this](const CSourceUnit* unit) { lines_.emplace(unit, unitLine(*unit)); });
   units_.clear();
 }
 

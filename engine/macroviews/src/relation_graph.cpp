@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <unordered_map>
+#include <vector>
 
 #include "analysis/class_record.h"
 #include "analysis/class_relation_index.h"
@@ -14,6 +15,7 @@
 #include "frontend/unit_kind.h"
 #include "frontend/unit_text.h"
 #include "host/engine_options.h"
+#include "macroviews/tokens_by_file.h"
 #include "parser/detail_records.h"
 
 namespace {
@@ -46,6 +48,12 @@ class CNodeBits {
   std::vector<uint32_t> words_;
 };
 
+// The method lines of a node's model and of the types nested in it.
+void collectMethods(SRelationNodeModel& model, std::vector<SRelationMethod*>& out) {
+  for (SRelationMethod& method : model.methods) out.push_back(&method);
+  for (SRelationNodeModel& nested : model.nested) collectMethods(nested, out);
+}
+
 }  // namespace
 
 bool CMacroRelationGraph::showInheritance() const { return options_ == nullptr || options_->relationShowInheritance; }
@@ -71,6 +79,17 @@ bool CMacroRelationGraph::build() {
   arranged_ = placed_ = false;
   setAllRolled(true);
   for (SRelationNode& node : nodes_) buildNodeMembers(node.model);
+  // The methods' parameter and type texts are read from their units'
+  // tokens, file by file: a project's classes hold its files' tokens
+  // unpacked one file at a time.
+  std::vector<SRelationMethod*> methods;
+  for (SRelationNode& node : nodes_) collectMethods(node.model, methods);
+  readFileByFile(
+      methods, [](const SRelationMethod* method) { return method->member->firstUnit(); },
+      [](SRelationMethod* method) {
+        method->parameterText = parameterText(*method->member);
+        method->typeText = memberTypeText(*method->member);
+      });
   buildLinks();
   return true;
 }
@@ -130,8 +149,6 @@ void CMacroRelationGraph::buildNodeMembers(SRelationNodeModel& model) {
       SRelationMethod method;
       method.text = accessPrefix(member) + member.name;
       method.member = &member;
-      method.parameterText = parameterText(member);
-      method.typeText = memberTypeText(member);
       model.methods.push_back(std::move(method));
     } else {
       model.nested.emplace_back(&member);

@@ -66,6 +66,12 @@ class CGraphFixture {
     for (auto& [name, list] : users) std::sort(list.begin(), list.end());
     return users;
   }
+  // The analysed files' tokens are packed, as a pass leaves them.
+  bool tokensPacked() const {
+    for (const auto& file : analyser_.manager()->projectFiles)
+      if (!file->tokenStore.isPacked()) return false;
+    return true;
+  }
   // The placement order as names, "|" for a row break.
   std::string placement() {
     std::string text;
@@ -299,15 +305,24 @@ TEST(RelationGraphModel, MemberLinesShowAccessParameterTypesAndReturnType) {
       "class A {\n"
       " public:\n  void run();\n  double mix(int count, const char* name);\n"
       " protected:\n  int level;\n"
-      " private:\n  static A* make();\n};\n");
+      " private:\n  static A* make();\n"
+      "  struct In { unsigned go(long step); };\n};\n");
   const SRelationNodeModel& a = fixture.node("A").model;
   ASSERT_EQ(a.attributes.size(), 1u);
   EXPECT_EQ(a.attributes[0].text, "# level");
-  std::vector<std::string> lines;
-  for (const SRelationMethod& method : a.methods)
-    lines.push_back(method.text + method.parameterText + method.typeText);
-  EXPECT_EQ(lines, (std::vector<std::string>{"- make () : static A *", "+ mix (int, const char *) : double",
-                                             "+ run () : void"}));
+  auto lines = [](const SRelationNodeModel& model) {
+    std::vector<std::string> texts;
+    for (const SRelationMethod& method : model.methods)
+      texts.push_back(method.text + method.parameterText + method.typeText);
+    return texts;
+  };
+  EXPECT_EQ(lines(a), (std::vector<std::string>{"- make () : static A *", "+ mix (int, const char *) : double",
+                                                "+ run () : void"}));
+  ASSERT_EQ(a.nested.size(), 1u);
+  EXPECT_EQ(lines(a.nested[0]), (std::vector<std::string>{"+ go (long) : unsigned"}));
+  // The texts were read from the tokens a pass leaves packed, which stay
+  // packed.
+  EXPECT_TRUE(fixture.tokensPacked());
   // A new graph starts with every node closed and abbreviated.
   EXPECT_FALSE(a.title.open);
   EXPECT_FALSE(a.methodBlock.open);
