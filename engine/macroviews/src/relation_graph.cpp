@@ -48,6 +48,14 @@ class CNodeBits {
   std::vector<uint32_t> words_;
 };
 
+// The classes under an element, each a node of the graph.
+size_t countClasses(const CClassRecord& element) {
+  size_t count = 0;
+  if (!element.children) return count;
+  for (const auto& child : *element.children) count += (child->kind == UNIT_CLASS ? 1 : 0) + countClasses(*child);
+  return count;
+}
+
 // The method lines of a node's model and of the types nested in it.
 void collectMethods(SRelationNodeModel& model, std::vector<SRelationMethod*>& out) {
   for (SRelationMethod& method : model.methods) out.push_back(&method);
@@ -72,6 +80,7 @@ bool CMacroRelationGraph::placementStands(int width) const {
 
 bool CMacroRelationGraph::build() {
   if (modelRoot_ == nullptr || built_) return false;
+  nodes_.reserve(countClasses(*modelRoot_));
   createNodes(*modelRoot_);
   for (SRelationNode& node : nodes_) nodeOf_.emplace(node.model.element, &node);
   nameSharedTitles();
@@ -140,6 +149,16 @@ void CMacroRelationGraph::nameSharedTitles() {
 
 void CMacroRelationGraph::buildNodeMembers(SRelationNodeModel& model) {
   if (model.element == nullptr || !model.element->children) return;
+  // The lists are made to their size: a project's classes hold hundreds of
+  // thousands of member lines.
+  size_t counts[3] = {0, 0, 0};  // attributes, methods, nested types
+  for (const auto& child : *model.element->children) {
+    const int group = unitKindGroup(child->kind);
+    ++counts[group == UNIT_VARIABLE ? 0 : group == UNIT_FUNCTION ? 1 : 2];
+  }
+  model.attributes.reserve(counts[0]);
+  model.methods.reserve(counts[1]);
+  model.nested.reserve(counts[2]);
   for (const auto& child : *model.element->children) {
     const CClassRecord& member = *child;
     const int group = unitKindGroup(member.kind);
