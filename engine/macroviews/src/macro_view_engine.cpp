@@ -129,10 +129,12 @@ uint64_t CMacroViewEngine::modelVersion() const {
 void CMacroViewEngine::passFinished() {
   CAnalysisManager* manager = analyser_ ? analyser_->manager() : nullptr;
   if (manager == nullptr) return;
-  // A graph of another model is made again from this one at its next paint.
+  // A graph of another model is made again from this one: here, on the
+  // worker, while the Macro Relation view shows, else at its next paint.
   if (manager->modelVersion() != graphVersion_) {
     graph_.reset();
     graph_.setModelRoot(nullptr);
+    if (link_->activeType() == MACRO_RELATION) buildGraph();
   }
   if (manager->modelVersion() == treesVersion_ || !treesBuilt_) return;
   const SModelChange& change = manager->lastModelChange();
@@ -394,11 +396,16 @@ void CMacroViewEngine::paintElementTrees(HDC dc) {
   panels_.paint(dc, *fonts_, *theme_, visible, activeBar_.shown);
 }
 
-void CMacroViewEngine::drawRelationGraph(HDC dc) {
+void CMacroViewEngine::buildGraph() {
   const CClassRecord* root = modelRoot();
   if (graph_.modelRoot() != root) graph_.reset();
   graph_.setModelRoot(root);
   if (graph_.build()) graphVersion_ = modelVersion();
+}
+
+void CMacroViewEngine::drawRelationGraph(HDC dc) {
+  const CClassRecord* root = modelRoot();
+  buildGraph();
   applyRolls();
   graph_.setStyle(kGraphSpacing, theme_, fonts_);
   // The graph kept from an earlier paint (a switch to another view and

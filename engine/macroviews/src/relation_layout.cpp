@@ -27,6 +27,8 @@ class CRelationMeasurer {
         etcTitle_(titleSize(etcFont_, "Etc.")) {}
 
   void measureNode(SRelationNodeModel& model);
+  // The lines and headers of the three sections; the inner width they need.
+  int measureSections(SRelationNodeModel& model);
 
  private:
   // Member lines repeat across classes (" ()", "+ operator=", a type's
@@ -74,7 +76,7 @@ int fitSection(SRelationBlock& block, SIZE title, int extraMarkers, bool hasLine
   return std::max(block.width, static_cast<int>(title.cy) + block.widest - 1);
 }
 
-void CRelationMeasurer::measureNode(SRelationNodeModel& model) {
+int CRelationMeasurer::measureSections(SRelationNodeModel& model) {
   SRelationBlock& attributes = model.attributeBlock;
   attributes.linesHeight = attributes.widest = 0;
   for (SRelationAttribute& line : model.attributes) {
@@ -115,6 +117,16 @@ void CRelationMeasurer::measureNode(SRelationNodeModel& model) {
   if (etc.linesHeight > 0) etc.linesHeight += 3;
   inner = std::max(inner, fitSection(etc, etcTitle_, 0, !model.nested.empty()));
 
+  return inner;
+}
+
+void CRelationMeasurer::measureNode(SRelationNodeModel& model) {
+  // A closed node is its title alone: its sections are measured once it
+  // opens (a node opened asks for the graph to be measured again).
+  int inner = model.title.open ? measureSections(model) : 0;
+  SRelationBlock& attributes = model.attributeBlock;
+  SRelationBlock& methods = model.methodBlock;
+  SRelationBlock& etc = model.etcBlock;
   const CClassRecord* element = model.element;
   const bool hasUnits = element != nullptr && (!element->declarations.empty() || !element->definitions.empty());
   CFontSpec& titleFont = hasUnits ? fonts_.fontFor(unitKindGroup(element->kind)) : fonts_.defaultFont;

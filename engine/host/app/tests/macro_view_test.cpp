@@ -469,6 +469,27 @@ TEST_F(MacroViewTest, AKeptRelationGraphLiesWhereAGraphBuiltAfreshLies) {
       -1);
   EXPECT_EQ(graph.nodes().size(), 4u);
   asBuiltAfresh("a class saved", -1);
+  // Built after the project's boxes put the files' tokens away, the member
+  // lines read them back.
+  std::vector<std::string> lines;
+  for (const SRelationNode& node : graph.nodes())
+    for (const SRelationMethod& method : node.model.methods)
+      lines.push_back(node.model.shownName() + " " + method.text + method.parameterText + method.typeText);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Board + draw () : void", "Shape + area () : virtual double",
+                                             "Square + area () : double"}));
+
+  // Saved while the graph shows: the worker makes the graph of the new
+  // model, before any paint.
+  files_.write("board.cpp", kBoard);
+  std::string board = files_.win("board.cpp");
+  PlotraFileSave(board.data());
+  ASSERT_TRUE(app_test::waitUntil([this] {
+    return !view().isAnalysisNeeded() && !isAnalysis() && !view().analysisLock().isHeld();
+  }));
+  EXPECT_TRUE(graph.isBuilt());
+  EXPECT_EQ(graph.nodes().size(), 3u);
+  paint();
+  asBuiltAfresh("a class taken out", -1);
 }
 
 TEST_F(MacroViewTest, AStopKeepsTheProjectASolutionCloseForgetsIt) {

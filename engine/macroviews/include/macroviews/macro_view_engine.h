@@ -153,6 +153,8 @@ class CMacroViewEngine final : public CViewEngine {
   void placeElementTrees();
   void packReadTokens();
   void paintElementTrees(HDC dc);
+  // The graph of the model, when it is not yet built.
+  void buildGraph();
   void drawRelationGraph(HDC dc);
   void fillBackground(HDC dc);
   // The graph's markers and bands under the point; true when a node is hit.
