@@ -70,18 +70,21 @@ void CElementPanels::measureHeaders(CElementMeasurer& measurer, CFontSet& fonts)
 }
 
 void CElementPanels::place(const SArrangeSettings& settings, int clientWidth, int barHeight) {
-  arrange(settings, clientWidth, barHeight, true);
+  arrange(settings, clientWidth, barHeight, true, false);
 }
 
 void CElementPanels::placeChanged(const SArrangeSettings& settings, int clientWidth, int barHeight) {
-  arrange(settings, clientWidth, barHeight, !placed_ || !(settings == placedWith_) || clientWidth != placedWidth_);
+  const bool sorted = placed_ && settings == placedWith_;
+  arrange(settings, clientWidth, barHeight, !sorted || clientWidth != placedWidth_, sorted);
 }
 
-void CElementPanels::arrange(const SArrangeSettings& settings, int clientWidth, int barHeight, bool whole) {
+void CElementPanels::arrange(const SArrangeSettings& settings, int clientWidth, int barHeight, bool whole,
+                             bool sorted) {
   const int width = arrangeWidth(clientWidth);
   auto arrangeAt = [&](ElementTree& tree, int top) {
     CMacroArranger arranger(tree, settings, width);
-    return whole ? arranger.arrangeTree(0, top) : arranger.rearrangeTree(0, top);
+    if (!whole) return arranger.rearrangeTree(0, top);
+    return sorted ? arranger.arrangeSortedTree(0, top) : arranger.arrangeTree(0, top);
   };
   const SIZE first = arrangeAt(trees_[0], barHeight + headers_[0].cy + noteSize_.cy);
   firstHeight_ = noteSize_.cy + first.cy;

@@ -210,9 +210,13 @@ void CMacroArranger::sortWith(ElementTree& list, const CTieLines& lines, bool wh
 }
 
 SIZE CMacroArranger::arrangeTree(int originX, int originY) {
+  sortTree(tree_);
+  return arrangeSortedTree(originX, originY);
+}
+
+SIZE CMacroArranger::arrangeSortedTree(int originX, int originY) {
   full_ = true;
   insideClass_ = 0;
-  sortTree(tree_);
   const SIZE size = layoutRows(nullptr, tree_, 0);
   place(tree_, originX, originY);
   return size;

@@ -106,14 +106,15 @@ constexpr int kWidth = 400;
 constexpr int kBar = 28;
 
 // The panels of the whole model, or of a file and the rest, built afresh.
-std::vector<std::string> fresh(SDrawing& drawing, const CClassRecord* root, int filter, const std::string& file) {
+std::vector<std::string> fresh(SDrawing& drawing, const CClassRecord* root, int filter, const std::string& file,
+                               int width = kWidth) {
   CElementPanels panels("first", "second");
   if (file.empty())
     panels.buildWhole(root, filter, false);
   else
     panels.buildByFile(root, filter, false, file);
   panels.measure(drawing.dc, drawing.fonts, drawing.theme);
-  panels.place(SArrangeSettings{}, kWidth, kBar);
+  panels.place(SArrangeSettings{}, width, kBar);
   return shape(panels);
 }
 
@@ -244,6 +245,25 @@ TEST(ElementTreePatch, AKeptTreeShowsAndSplitsAsATreeBuiltAfresh) {
       kept.show("");
       EXPECT_EQ(shape(kept.panels), fresh(drawing, model.root.get(), filter, "")) << where << " whole again";
     }
+  }
+}
+
+// At another width the kept tree lays out as a tree built afresh for it,
+// in the order it stands in: the lines of its overloads are not read again
+// from the packed tokens.
+TEST(ElementTreePatch, AnotherWidthLaysTheKeptTreeOutWithoutSortingItAgain) {
+  SDrawing drawing;
+  SChangingModel model;
+  model.packFiles();
+  SKeptTree kept(drawing, model.root.get(), UNIT_ALL);
+  auto unpacks = [&model] {
+    return model.file(SChangingModel::kA).unpacks() + model.file(SChangingModel::kB).unpacks();
+  };
+  for (int width : {150, kWidth}) {
+    const size_t before = unpacks();
+    kept.panels.placeChanged(SArrangeSettings{}, width, kBar);
+    EXPECT_EQ(unpacks(), before) << width;
+    EXPECT_EQ(shape(kept.panels), fresh(drawing, model.root.get(), UNIT_ALL, "", width)) << width;
   }
 }
 

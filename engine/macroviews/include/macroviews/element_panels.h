@@ -53,7 +53,9 @@ class CElementPanels {
   void place(const SArrangeSettings& settings, int clientWidth, int barHeight);
   // Places the trees again where their boxes changed (the dirty ones, which
   // whoever changed them sorted), as place would; the whole trees when the
-  // settings or the width differ from the last placing.
+  // settings or the width differ from the last placing, sorted again only
+  // for other settings (the order of a project's boxes takes the lines of
+  // their overloads from the files' tokens).
   void placeChanged(const SArrangeSettings& settings, int clientWidth, int barHeight);
   // One or two panels (the Macro Project view, or the Macro File view).
   void setSections(int sections) { sections_ = sections; }
@@ -82,7 +84,8 @@ class CElementPanels {
   void paintSectionHeaders(HDC dc, CFontSet& fonts, CMacroTheme& theme, bool barShown);
   void measureHeaders(CElementMeasurer& measurer, CFontSet& fonts);
   // Both trees, from their origins below the bar, the headers and the note.
-  void arrange(const SArrangeSettings& settings, int clientWidth, int barHeight, bool whole);
+  // whole: every box, sorted first unless sorted (with these settings).
+  void arrange(const SArrangeSettings& settings, int clientWidth, int barHeight, bool whole, bool sorted);
 
   std::string titles_[2];
   std::string note_;

@@ -45,6 +45,9 @@ class CMacroArranger {
 
   // Sorts, lays out and places the whole tree from the origin; its size.
   SIZE arrangeTree(int originX = 0, int originY = 0);
+  // As arrangeTree for a tree sorted with these settings before (placed at
+  // another width, say), whose order stands: it is not sorted again.
+  SIZE arrangeSortedTree(int originX, int originY);
   // Lays out again the dirty boxes of a tree arranged before and places the
   // tree from the origin; its size. Sorts nothing: whoever changed a list
   // sorted it (sortList).
