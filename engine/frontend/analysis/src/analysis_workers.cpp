@@ -1,11 +1,12 @@
 #include "analysis/analysis_workers.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/threads.h"
 
 CAnalysisWorkers::CAnalysisWorkers(size_t count, unsigned threads, std::function<void(size_t)> analyse)
-    : analyse_(std::move(analyse)), count_(count), done_(count, false) {
+    : analyse_(std::move(analyse)), count_(count), ahead_(kAhead * std::max(threads, 1U)), done_(count, false) {
   for (unsigned n = 0; n < threads; ++n) {
     DWORD id = 0;
     // As the engine's own worker: the analysis gives way to the IDE.
@@ -35,7 +36,7 @@ void CAnalysisWorkers::run() {
     size_t item = 0;
     {
       std::unique_lock<std::mutex> hold(mutex_);
-      changed_.wait(hold, [this] { return stopped_ || next_ >= count_ || next_ < taken_ + kAhead; });
+      changed_.wait(hold, [this] { return stopped_ || next_ >= count_ || next_ < taken_ + ahead_; });
       if (stopped_ || next_ >= count_) return;
       item = next_++;
     }

@@ -1,9 +1,13 @@
 // The analysis workers of one pass: threads, one per core and at most one a
 // file, that analyse the pass's files side by side, while the pass's own
 // thread takes each analysis in (commits it) in the order of the project's
-// files. Files are handed out in that order; a worker runs at most
-// kAhead files ahead of the last one taken in, so that analyses waiting
-// for their turn hold little memory.
+// files. Files are handed out in that order, at most kAhead files a
+// thread ahead of the last one taken in, so that analyses waiting for
+// their turn hold little memory. The window grows with the threads: a file
+// that takes long (one that reads a library's headers first, which the
+// files after it wait for and take over) holds the walk's turn, and the
+// threads that are done with the files after it go on past it rather
+// than wait.
 #pragma once
 
 #include <condition_variable>
@@ -44,6 +48,7 @@ class CAnalysisWorkers {
   std::mutex mutex_;
   std::condition_variable changed_;
   size_t count_;
+  size_t ahead_;  // the files handed out past the last one taken in, at most
   size_t next_ = 0;      // the next item to hand out
   size_t taken_ = 0;     // the items before it are taken in
   bool stopped_ = false;
