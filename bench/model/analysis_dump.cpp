@@ -264,6 +264,7 @@ int main(int argc, char** argv) {
   context.addFiles(paths);
   CAnalysisManager manager(&context);
   if (workers) manager.analysisWorkers = static_cast<unsigned>(*workers);
+  manager.modelFilterAhead = UNIT_ALL;  // as the engines' passes begin the model
   manager.parseFiles();
   manager.clearNullObjects();
   manager.rebuildModel(UNIT_ALL);

@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
     context.addFiles(engineFiles);
     CAnalysisManager manager(&context);
     if (workers) manager.analysisWorkers = static_cast<unsigned>(*workers);
+    manager.modelFilterAhead = UNIT_ALL;  // as the engines' passes begin the model
     const auto t0 = std::chrono::steady_clock::now();
     manager.parseFiles();
     const auto t1 = std::chrono::steady_clock::now();

@@ -77,17 +77,23 @@ class Project {
   // leaves: the console lines, the headers not found, the registry with
   // each header's tokens and includes, the project files' includes and the
   // model.
-  std::string pass(unsigned workers, bool sameNameFiles, std::function<int(const std::string&)> delay = nullptr) {
+  // The model's build is begun during the walk (with workers) for every
+  // element; beforeModel may then change the files' flags, and filter is
+  // the one the model is built with.
+  std::string pass(unsigned workers, bool sameNameFiles, std::function<int(const std::string&)> delay = nullptr,
+                   int filter = UNIT_ALL, const std::function<void(CAnalysisContext&)>& beforeModel = nullptr) {
     CAnalysisContext context(false);
     context.reanalyseIncludes = sameNameFiles;
     context.addFiles(sources);
     DelayedManager manager(&context);
     manager.analysisWorkers = workers;
+    manager.modelFilterAhead = UNIT_ALL;
     manager.delay = std::move(delay);
     testing::internal::CaptureStdout();
     manager.parseFiles();
+    if (beforeModel) beforeModel(context);
     manager.clearNullObjects();
-    manager.rebuildModel(UNIT_ALL);
+    manager.rebuildModel(filter);
     return testing::internal::GetCapturedStdout() + describe(context, manager);
   }
 
@@ -132,6 +138,24 @@ TEST(AnalysisWorkers, WhateverOrderTheyFinishInThePassComesOutAsOneThreadMakesIt
       EXPECT_EQ(project.pass(2 + seed % 4, sameNameFiles, delay), alone) << "seed " << seed << " same-name files "
                                                                           << sameNameFiles;
     }
+  }
+}
+
+TEST(AnalysisWorkers, TheModelBegunDuringTheWalkGivesWayToAnotherFilterOrFileShown) {
+  Project project;
+  const std::string shown = project.sources[3];
+  auto showOne = [&](CAnalysisContext& context) {
+    context.setAllShown(false);
+    context.setShown(shown);
+  };
+  const struct {
+    int filter;
+    std::function<void(CAnalysisContext&)> beforeModel;
+  } cases[] = {{UNIT_GLOBAL_FUNCTION, nullptr}, {UNIT_ALL, showOne}};
+  for (const auto& change : cases) {
+    const std::string alone = project.pass(1, false, nullptr, change.filter, change.beforeModel);
+    EXPECT_EQ(project.pass(4, false, nullptr, change.filter, change.beforeModel), alone)
+        << "filter " << change.filter << (change.beforeModel ? ", one file shown" : "");
   }
 }
 

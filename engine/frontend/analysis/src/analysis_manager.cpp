@@ -216,6 +216,16 @@ struct CAnalysisManager::SApartFile {
   bool stopped = false;  // the stop flag was up when it ended
 };
 
+// The project files' part of a model built during the walk, each file
+// walked into it as a build after the walk walks it.
+struct CAnalysisManager::SModelAhead {
+  int filter = 0;
+  std::unique_ptr<CClassRecord> root;
+  SModelBuildState shared;
+  std::vector<SNamelessCounts> namelessAt;  // as namelessAt_
+  std::vector<const CProjectFile*> built;  // in the order walked
+};
+
 struct CAnalysisManager::SApartWalk {
   std::vector<SApartFile> files;
   std::unordered_map<std::string_view, size_t> items;  // by path
@@ -255,6 +265,7 @@ void CAnalysisManager::parseFiles() {
   // from: a file analysed afresh, dropped or no longer listed, a header let
   // go. A pass over an unchanged project leaves the model standing.
   passBytes_ = 0;
+  ahead_.reset();
   context->forgetIncludeLookups();  // the pass looks at the disk afresh
   setStatus("Eliminating duplicated analysis.");
   const size_t registeredAtStart = includes.fileCount();
@@ -319,6 +330,7 @@ void CAnalysisManager::parseFiles() {
   size_t handled = 0;
   walked_ = false;
   startWorkers();
+  startModelAhead();
   for (const std::string& path : context->files) {
     if (context->stop.load()) {
       context->progress = 0;
@@ -330,6 +342,7 @@ void CAnalysisManager::parseFiles() {
     if (context->isAnalyseSet(path)) {
       setStatus("Analyzing " + namePart(path));
       analyseFile(path);
+      if (ahead_ != nullptr) buildAhead();
     }
     context->progress = static_cast<int>(100 * handled / count);
     ++handled;
@@ -398,6 +411,44 @@ void CAnalysisManager::startWorkers() {
   includes.beginViews();
   walk_->workers = std::make_unique<CAnalysisWorkers>(walk_->files.size(), static_cast<unsigned>(threads),
                                                       [this](size_t item) { analyseApart(walk_->files[item], true); });
+}
+
+void CAnalysisManager::startModelAhead() {
+  // Only with workers, whose analyses the pass's thread would wait for, and
+  // only where the model is certain to be built afresh from every file:
+  // there is none yet, and none that a view may be showing.
+  if (walk_ == nullptr || modelFilterAhead < 0 || modelBuilt_ || root == nullptr ||
+      (root->children != nullptr && !root->children->empty()))
+    return;
+  for (const std::string& path : context->files)
+    if (context->isAnalyseSet(path) && !context->isShowSet(path)) return;
+  ahead_ = std::make_unique<SModelAhead>();
+  ahead_->filter = modelFilterAhead;
+  ahead_->root = std::make_unique<CClassRecord>();
+  ahead_->root->kind = UNIT_GLOBAL_SCOPE;
+  ahead_->root->children = std::make_unique<ClassRecordSet>();
+  // What the build notes in the context starts here, as rebuildModel's.
+  context->builtNames.clear();
+  context->fileNumbers.clear();
+}
+
+void CAnalysisManager::buildAhead() {
+  // The walk takes a file in at the end of the list, one a file.
+  if (projectFiles.size() == ahead_->built.size()) return;
+  if (projectFiles.size() != ahead_->built.size() + 1) {
+    ahead_.reset();
+    return;
+  }
+  CProjectFile& file = *projectFiles.back();
+  ahead_->namelessAt.push_back(ahead_->shared.nameless);
+  try {
+    CTreeBuilder(includes, file, ahead_->filter).buildFileOnly(*ahead_->root, ahead_->shared, true);
+  } catch (...) {
+    // Out of memory, say: the walk goes on, and the model is built after it.
+    ahead_.reset();
+    return;
+  }
+  ahead_->built.push_back(&file);
 }
 
 void CAnalysisManager::endWorkers() {
@@ -838,12 +889,25 @@ void CAnalysisManager::rebuildModel(int filter) {
   version_ = lastChange_.after;
   modelBuilt_ = false;
   functionIndex.clear();
-  root = std::make_unique<CClassRecord>();
-  root->kind = UNIT_GLOBAL_SCOPE;
-  root->children = std::make_unique<ClassRecordSet>();
+  // The project files' part built during the walk stands when the model is
+  // built from every file alike, with its filter, from the files it took.
+  std::unique_ptr<SModelAhead> ahead = std::move(ahead_);
+  builtWhole_ = allFilesShown();
+  if (ahead != nullptr && (!builtWhole_ || ahead->filter != filter || ahead->built.size() != projectFiles.size() ||
+                           !std::equal(projectFiles.begin(), projectFiles.end(), ahead->built.begin(),
+                                       [](const auto& file, const CProjectFile* built) { return file.get() == built; })))
+    ahead.reset();
   SModelBuildState shared;
-  context->builtNames.clear();
-  context->fileNumbers.clear();
+  if (ahead != nullptr) {
+    root = std::move(ahead->root);
+    shared = std::move(ahead->shared);
+  } else {
+    root = std::make_unique<CClassRecord>();
+    root->kind = UNIT_GLOBAL_SCOPE;
+    root->children = std::make_unique<ClassRecordSet>();
+    context->builtNames.clear();
+    context->fileNumbers.clear();
+  }
 
   // Where each project file's nameless scopes are numbered from, for a save
   // that brings its file up to date in the model (updateForSavedFile).
@@ -853,12 +917,16 @@ void CAnalysisManager::rebuildModel(int filter) {
     CTreeBuilder(includes, file, filter).buildFileOnly(*root, shared, shown);
   };
   headerNamelessAt_.clear();
-  builtWhole_ = allFilesShown();
-  if (builtWhole_) {
+  if (ahead != nullptr) {
+    namelessAt_ = std::move(ahead->namelessAt);
+    ahead.reset();
+  } else if (builtWhole_) {
     for (auto& file : projectFiles) {
       namelessAt_.push_back(shared.nameless);
       build(*file, true);
     }
+  }
+  if (builtWhole_) {
     headerNamelessAt_.reserve(includes.fileCount());
     for (size_t n = 0; n < includes.fileCount(); ++n) {
       headerNamelessAt_.push_back(shared.nameless);

@@ -19,6 +19,7 @@ void CAnalyser::run(int diagramKind, const std::function<void()>& beforeModel) {
   // thread, and the pass ends as it always does.
   try {
     context_->setStatus("Parsing files.");
+    manager_->modelFilterAhead = diagramKind;
     manager_->parseFiles();
     context_->setStatus("Clearing null objects.");
     manager_->clearNullObjects();

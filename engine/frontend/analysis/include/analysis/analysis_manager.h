@@ -176,6 +176,15 @@ class CAnalysisManager {
   // can end only later).
   size_t stretchTokens = size_t{1} << 18;
 
+  // The filter the pass's rebuildModel will be given, when the caller knows
+  // it before parseFiles (-1: not known). A first pass, one with no model
+  // to keep, that builds the model from every file alike then builds the
+  // project files' part of it on its own thread while the workers analyse
+  // the files, rather than wait for them and build it after them;
+  // rebuildModel takes that part when the filter, the files and their flags
+  // are still those it was built with, and builds the model afresh when not.
+  int modelFilterAhead = -1;
+
   // How many threads analyse a pass's files side by side at most (one a
   // file): one per core unless set. With fewer than two files to analyse,
   // or one thread, the pass's own thread analyses them.
@@ -316,6 +325,12 @@ class CAnalysisManager {
   // How often a worker analyses a file again when an earlier file turns
   // out to read a header it read for itself.
   static constexpr int kAnalysesAgain = 2;
+  // The model begun during the walk (see modelFilterAhead): started with
+  // the workers, taking each project file in as the walk takes it in.
+  struct SModelAhead;
+  std::unique_ptr<SModelAhead> ahead_;
+  void startModelAhead();
+  void buildAhead();
   // The view's own headers split, analysed and ready to be read by others.
   void finishView(CIncludeRegistry& view);
   void takeApart(SApartFile& apart);
