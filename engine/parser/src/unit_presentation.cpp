@@ -92,7 +92,7 @@ constexpr int kConstraintTokens = 256;
 class CPresenter {
  public:
   CPresenter(const CSourceUnit& unit, SUnitPresentation& out, const SPresentationOptions& options)
-      : unit_(unit), out_(out), options_(options), types_(out.types), words_(out.words) {}
+      : unit_(unit), out_(out), options_(options), types_(out.types), words_(out.words), walk_(out) {}
 
   // Reads every type and word once; false when an index lies outside the
   // file or nothing in the unit asks for a presentation.
@@ -218,10 +218,15 @@ class CPresenter {
 
  private:
   // What present's walk keeps from one token to the next.
+  // Its lists are the presentation's, kept from unit to unit.
   struct SWalk {
-    int angles = 0;                 // template argument lists open at this depth of parentheses
-    std::vector<int> outerAngles;   // the counts outside the open parentheses
-    std::vector<int> hiddenCloses;  // closing parentheses of _Atomic( to pass over
+    explicit SWalk(SUnitPresentation& out) : outerAngles(out.outerAngles), hiddenCloses(out.hiddenCloses) {
+      outerAngles.clear();
+      hiddenCloses.clear();
+    }
+    int angles = 0;                  // template argument lists open at this depth of parentheses
+    std::vector<int>& outerAngles;   // the counts outside the open parentheses
+    std::vector<int>& hiddenCloses;  // closing parentheses of _Atomic( to pass over
     int headClose = -1;             // the ) of a template head written in parentheses
     bool afterParameters = false;   // right after a function declarator's parameters
     size_t nextMacroWord = 0;

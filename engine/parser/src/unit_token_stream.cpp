@@ -67,6 +67,15 @@ void CUnitTokenStream::arm(int contextToken, const CSourceUnit* unit, const std:
 
 namespace {
 
+// The token object of a position, whose text is set from the file's token
+// in place: through the runtime's setText a text longer than a string keeps
+// in place took a string made and freed for every token read.
+class CUnitToken : public antlr::CommonToken {
+ public:
+  CUnitToken(int type, const char* value) : antlr::CommonToken(type, value) {}
+  void assignText(const char* value) { text.assign(value); }
+};
+
 // The line and column of a token the runtime makes without them.
 struct SDefaultPlace {
   int line, column;
@@ -125,10 +134,10 @@ antlr::RefToken CUnitTokenStream::tokenAt(int position) {
     place = {own, index};
   }
   if (!made) {
-    made = antlr::RefToken(new antlr::CommonToken(type, text));
+    made = antlr::RefToken(new CUnitToken(type, text));
   } else {
     made->setType(type);
-    made->setText(text);
+    static_cast<CUnitToken*>(made.get())->assignText(text);
   }
   made->setLine(place.line);
   made->setColumn(place.column);

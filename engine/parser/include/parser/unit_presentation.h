@@ -36,6 +36,11 @@ struct SUnitPresentation {
   // lay within the file's vector and all of them were read.
   std::vector<int> indices;
   bool readWhole = false;
+  // The presentation's own lists while it walks a unit, kept likewise: the
+  // template argument lists open outside each open parenthesis, and the
+  // closing parentheses it passes over.
+  std::vector<int> outerAngles;
+  std::vector<int> hiddenCloses;
 };
 
 // How a unit is to be presented beyond what its tokens ask for.
