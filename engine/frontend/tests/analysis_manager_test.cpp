@@ -256,6 +256,27 @@ TEST(AnalysisManager, AFileChangedOnDiskIsAnalysedAgain) {
   EXPECT_EQ(project.pass(), "8 Other\n8 Thirds\n");
 }
 
+TEST(AnalysisManager, AFileChangedRightAfterAPassOfManyFilesIsAnalysedAgain) {
+  // So many files that the pass watches them beside its model's build: a
+  // change made while that goes on, or before it began, is found.
+  Project project;
+  std::vector<std::string> names;
+  for (int n = 0; n < 80; ++n) {
+    names.push_back("f" + std::to_string(n) + ".cpp");
+    project.write(names.back(), "int v" + std::to_string(n) + ";\n");
+  }
+  project.list(names);
+  EXPECT_NE(project.pass().find("12 v79\n"), std::string::npos);
+  for (const int round : {1, 2}) {
+    for (const std::string& name : {names.front(), names.back()})
+      project.write(name, "int changed" + std::to_string(round) + name.substr(1, name.size() - 5) + ";\n");
+    const std::string model = project.pass();
+    for (const std::string number : {"0", "79"})
+      EXPECT_NE(model.find("12 changed" + std::to_string(round) + number + "\n"), std::string::npos) << model;
+    EXPECT_EQ(model.find("12 v0\n"), std::string::npos);
+  }
+}
+
 TEST(AnalysisManager, ASecondSaveWithinOneSecondAtTheSameSizeIsAnalysedAgain) {
   // Both saves fall in one second and leave the size as it was: only the
   // part of the time below the second tells them apart, for the project

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -35,16 +36,28 @@
 
 namespace {
 
+// A file's path and its stamp on the disk when it was read.
+struct SFileStamp {
+  std::string path;
+  int32_t size = 0;
+  int32_t modifiedTime = 0;
+  int32_t modifiedNanoseconds = 0;
+};
+
 // Changed on disk since the file was loaded: its size, or its time to the
 // nanosecond, so that a second save within the same second at the same size
 // counts. A file that cannot be read now keeps its analysis.
-bool changedOnDisk(const CSourceObject& file) {
+bool changedOnDisk(const SFileStamp& file) {
   const std::optional<platform::FileStatus> status = platform::fileStatus(file.path);
   if (!status) return false;
   const auto size = static_cast<int32_t>(status->size);
   const auto time = static_cast<int32_t>(status->modified);
   return size != 0 && time != 0 &&
          (size != file.size || time != file.modifiedTime || status->modifiedNanoseconds != file.modifiedNanoseconds);
+}
+
+bool changedOnDisk(const CSourceObject& file) {
+  return changedOnDisk(SFileStamp{file.path, file.size, file.modifiedTime, file.modifiedNanoseconds});
 }
 
 // The same, asked of the disk only when the pass's look at the watch says
@@ -250,6 +263,7 @@ CAnalysisManager::CAnalysisManager(CAnalysisContext* context)
 
 // The model points into the files' units: it goes first.
 CAnalysisManager::~CAnalysisManager() {
+  endWatching();
   functionIndex.clear();
   root.reset();
 }
@@ -283,6 +297,7 @@ void CAnalysisManager::parseFiles() {
   if (!projectFiles.empty()) {
     // One look at the file system for the pass: only the files the watch
     // says may have changed, or does not answer for, are asked one by one.
+    endWatching();
     if (watch_ == nullptr) watch_ = std::make_unique<platform::CChangeWatch>();
     platform::CChangeWatch::SChanges seen = watch_->look();
     seen.paths.merge(askAgain_);
@@ -366,18 +381,40 @@ void CAnalysisManager::parseFiles() {
 }
 
 void CAnalysisManager::watchAnalysedFiles() {
+  endWatching();
   if (watch_ == nullptr) watch_ = std::make_unique<platform::CChangeWatch>();
   // A file read in this pass is watched from its end on; what changed
-  // between its reading and the watch is found by asking it once more now,
-  // and left to the next pass's check.
-  auto follow = [this](const CSourceObject& file) {
+  // between its reading and the watch is found by asking it once more,
+  // and left to the next pass's check. The files not watched yet (every
+  // file of a first pass: thousands of folders to watch and files to ask)
+  // are taken on by a thread of their own while the pass builds the model.
+  std::vector<SFileStamp> fresh;
+  auto follow = [&](const CSourceObject& file) {
     // A header that was not found is looked for in its folders' listings.
     if (file.size == 0 && file.modifiedTime == 0) return;
-    if (watch_->watching(file.path) || !watch_->watch(file.path)) return;
-    if (changedOnDisk(file)) askAgain_.insert(file.path);
+    if (!watch_->watching(file.path)) fresh.push_back({file.path, file.size, file.modifiedTime, file.modifiedNanoseconds});
   };
   for (const auto& file : projectFiles) follow(*file);
   for (size_t n = 0; n < includes.fileCount(); ++n) follow(*includes.file(static_cast<int32_t>(n)));
+  const bool apart = fresh.size() >= kWatchApartFiles;
+  auto watchFresh = [this, fresh = std::move(fresh)] {
+    for (const SFileStamp& file : fresh)
+      if (!watch_->watching(file.path) && watch_->watch(file.path) && changedOnDisk(file)) askAgain_.insert(file.path);
+  };
+  if (!apart) {
+    watchFresh();
+    return;
+  }
+  try {
+    watching_ = std::thread(std::move(watchFresh));
+  } catch (const std::system_error&) {
+    // No thread: the next pass asks these files of the disk, as it asks
+    // every file the watch does not answer for.
+  }
+}
+
+void CAnalysisManager::endWatching() {
+  if (watching_.joinable()) watching_.join();
 }
 
 void CAnalysisManager::releasePassMemory(bool wholeHeap) {

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_set>
@@ -268,8 +269,13 @@ class CAnalysisManager {
   // check asks them.
   std::unordered_set<std::string> askAgain_;
   // Watches the folders of the files the pass read, which the next pass's
-  // check then asks only of the watch.
+  // check then asks only of the watch; many files not watched yet are
+  // watched on a thread of their own (watching_), which whatever uses the
+  // watch next waits for (endWatching).
   void watchAnalysedFiles();
+  std::thread watching_;
+  static constexpr size_t kWatchApartFiles = 64;  // fewer are watched at once
+  void endWatching();
   SModelInputs builtFrom_;
 
   // changedIncludes, asking the disk only of the headers the watch's look
