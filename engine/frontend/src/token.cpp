@@ -187,42 +187,13 @@ CPool& pool() {
 }
 
 // The texts a thread met last, by hash, so that a text the thread keeps
-// meeting costs no lock. The table outgrows the caches of a core either
-// way; at 32768 texts it keeps the names a large project meets again (the
-// first pass takes 3 % less time than with 8192), and its pages are mapped
-// at the thread's first text, so that a thread that makes none pays
-// nothing.
+// meeting costs no lock.
 struct SRecent {
   uint32_t hash = 0;
   uint32_t handle = 0;
 };
-constexpr size_t kRecentCount = 32768;
-// Trivially destructible, so that it stays usable after the closer below
-// has given the table back at the thread's end: the thread then goes to
-// the pool for every text.
-struct SRecentTable {
-  SRecent* slots = nullptr;
-  bool closed = false;
-};
-thread_local SRecentTable recentTable;
-
-struct SRecentCloser {
-  ~SRecentCloser() {
-    if (recentTable.slots != nullptr) munmap(recentTable.slots, kRecentCount * sizeof(SRecent));
-    recentTable.slots = nullptr;
-    recentTable.closed = true;
-  }
-  void arm() {}
-};
-thread_local SRecentCloser recentCloser;
-
-// The thread's table, mapped at its first text; null once the thread ends.
-[[gnu::noinline]] SRecent* openRecent() {
-  if (recentTable.closed) return nullptr;
-  recentCloser.arm();
-  recentTable.slots = static_cast<SRecent*>(mapPages(kRecentCount * sizeof(SRecent)));  // zeros: no text
-  return recentTable.slots;
-}
+constexpr size_t kRecentCount = 8192;
+thread_local SRecent recent[kRecentCount];
 
 }  // namespace
 
@@ -231,11 +202,6 @@ constinit std::atomic<const char*> chunks[kChunkCount] = {firstChunk};
 uint32_t intern(const char* text, size_t length) {
   if (length == 0) return kFirstHandle;
   const uint32_t hash = hashText(text, length);
-  SRecent* recent = recentTable.slots;
-  if (recent == nullptr) [[unlikely]] {
-    recent = openRecent();
-    if (recent == nullptr) return pool().intern(text, length, hash);
-  }
   SRecent& entry = recent[hash & (kRecentCount - 1)];
   if (entry.handle != 0 && entry.hash == hash && holds(entry.handle, text, length)) return entry.handle;
   const uint32_t handle = pool().intern(text, length, hash);
