@@ -88,19 +88,28 @@ bool CMacroRelationGraph::build() {
   arranged_ = placed_ = false;
   setAllRolled(true);
   for (SRelationNode& node : nodes_) buildNodeMembers(node.model);
-  // The methods' parameter and type texts are read from their units'
-  // tokens, file by file: a project's classes hold its files' tokens
-  // unpacked one file at a time.
+  buildLinks();
+  return true;
+}
+
+void CMacroRelationGraph::readOpenLines() {
+  // A node shows its methods' parameter and type texts only once it is
+  // open: they are read from their units' tokens then, file by file, so
+  // that a project's classes hold their files' tokens unpacked one file at
+  // a time, and a new graph, all closed, reads none.
   std::vector<SRelationMethod*> methods;
-  for (SRelationNode& node : nodes_) collectMethods(node.model, methods);
+  for (SRelationNode& node : nodes_) {
+    if (node.linesRead || !node.model.title.open) continue;
+    collectMethods(node.model, methods);
+    node.linesRead = true;
+  }
+  if (methods.empty()) return;
   readFileByFile(
       methods, [](const SRelationMethod* method) { return method->member->firstUnit(); },
       [](SRelationMethod* method) {
         method->parameterText = parameterText(*method->member);
         method->typeText = memberTypeText(*method->member);
       });
-  buildLinks();
-  return true;
 }
 
 void CMacroRelationGraph::reset() {

@@ -348,6 +348,7 @@ std::vector<int> CMacroRelationGraph::linkDepths() const {
 
 void CMacroRelationGraph::measureAll(HDC dc) {
   if (fonts_ == nullptr) return;
+  readOpenLines();
   fonts_->setDC(dc);
   CRelationMeasurer measurer(*fonts_, spacing_);
   for (SRelationNode& node : nodes_) measurer.measureNode(node.model);

@@ -306,8 +306,9 @@ TEST(RelationGraphModel, MemberLinesShowAccessParameterTypesAndReturnType) {
       " public:\n  void run();\n  double mix(int count, const char* name);\n"
       " protected:\n  int level;\n"
       " private:\n  static A* make();\n"
-      "  struct In { unsigned go(long step); };\n};\n");
-  const SRelationNodeModel& a = fixture.node("A").model;
+      "  struct In { unsigned go(long step); };\n};\n"
+      "class B { void stay(int); };\n");
+  SRelationNodeModel& a = fixture.node("A").model;
   ASSERT_EQ(a.attributes.size(), 1u);
   EXPECT_EQ(a.attributes[0].text, "# level");
   auto lines = [](const SRelationNodeModel& model) {
@@ -316,17 +317,23 @@ TEST(RelationGraphModel, MemberLinesShowAccessParameterTypesAndReturnType) {
       texts.push_back(method.text + method.parameterText + method.typeText);
     return texts;
   };
+  // A new graph starts with every node closed and abbreviated; what no
+  // node shows yet, its methods' parameters and types, is not read.
+  EXPECT_FALSE(a.title.open);
+  EXPECT_FALSE(a.methodBlock.open);
+  EXPECT_FALSE(a.showParameters);
+  EXPECT_EQ(lines(a), (std::vector<std::string>{"- make", "+ mix", "+ run"}));
+
+  // Opened, a node's lines are read from the tokens a pass leaves packed,
+  // which stay packed; a node still closed reads nothing.
+  a.title.open = true;
+  fixture.graph.readOpenLines();
   EXPECT_EQ(lines(a), (std::vector<std::string>{"- make () : static A *", "+ mix (int, const char *) : double",
                                                 "+ run () : void"}));
   ASSERT_EQ(a.nested.size(), 1u);
   EXPECT_EQ(lines(a.nested[0]), (std::vector<std::string>{"+ go (long) : unsigned"}));
-  // The texts were read from the tokens a pass leaves packed, which stay
-  // packed.
+  EXPECT_EQ(lines(fixture.node("B").model), (std::vector<std::string>{"- stay"}));
   EXPECT_TRUE(fixture.tokensPacked());
-  // A new graph starts with every node closed and abbreviated.
-  EXPECT_FALSE(a.title.open);
-  EXPECT_FALSE(a.methodBlock.open);
-  EXPECT_FALSE(a.showParameters);
 }
 
 TEST(RelationGraphModel, ClassesOfOneNameShowTheirScopes) {

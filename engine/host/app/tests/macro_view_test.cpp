@@ -470,7 +470,9 @@ TEST_F(MacroViewTest, AKeptRelationGraphLiesWhereAGraphBuiltAfreshLies) {
   EXPECT_EQ(graph.nodes().size(), 4u);
   asBuiltAfresh("a class saved", -1);
   // Built after the project's boxes put the files' tokens away, the member
-  // lines read them back.
+  // lines of the nodes opened read them back.
+  unrollAll();
+  paint();
   std::vector<std::string> lines;
   for (const SRelationNode& node : graph.nodes())
     for (const SRelationMethod& method : node.model.methods)

@@ -104,6 +104,7 @@ struct SRelationNode {
   int group = 0;  // label of its connected group; 0: unconnected
   int role = 0;   // 50 base, 25 derived base, 0, -25 used user, -50 user
   int index = 0;  // position in the graph's nodes
+  bool linesRead = false;  // its methods' parameter and type texts are read
 };
 
 // A link's line as placed: from the arrow head's tip on the bottom of the
@@ -150,6 +151,9 @@ class CMacroRelationGraph {
   void groupNodes();
   // Sizes of every node and its bands, in the graph's fonts on the DC.
   void measureAll(HDC dc);
+  // The parameter and type texts of the methods of every open node, read
+  // once (measureAll reads them).
+  void readOpenLines();
   // Positions the nodes in rows no wider than the width, routes the links
   // between them and sets the content size.
   void placeNodes(int width);
