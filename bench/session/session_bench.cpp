@@ -1,11 +1,12 @@
 // The steps of an IDE session on a project, each timed in the process's CPU
 // seconds (every thread's) and wall seconds: the project opened and the Macro
-// Project view drawn, a source changed and saved there, a switch to the Macro
-// File view and one back with nothing changed, the Active File view
-// showing a first file, then another file of the project activated, and that
-// file changed and saved. Each step's peak memory and what it left resident
-// follow its times, and the process's peak memory the table. A plain
-// program: it prints figures and checks nothing. See --help.
+// Project view drawn, a source changed and saved there and saved again with
+// a function added, a switch to the Macro File view and one back with
+// nothing changed, the Active File view showing a first file, then another
+// file of the project activated, and that file changed and saved. Each
+// step's peak memory and what it left resident follow its times, and the
+// process's peak memory the table. A plain program: it prints figures and
+// checks nothing. See --help.
 //
 // A step's wall time runs from its first call into the engine to the end of
 // the last paint it brought: the host steps its message loop every
@@ -89,19 +90,20 @@ const platform::SProgramUsage kUsage{
     "--solution PROJECT --file A --file B [options]",
     "Times the steps of an IDE session on a project in the process's CPU\n"
     "seconds and wall seconds: the project opened and the Macro Project view\n"
-    "drawn, A changed and saved there, a switch to Macro File, one back, one\n"
-    "to Macro Relation, one to Macro Project and one back to Macro Relation\n"
-    "with nothing changed, the Active File view showing A, then B\n"
-    "activated, and B changed and saved; with each step its peak resident\n"
-    "memory and what it left resident; then the process's peak memory. A\n"
-    "step's wall time ends with the last paint it brought. Each round is a\n"
-    "session of its own; each step's times are its best round, its memory\n"
-    "its largest. The sources are changed and put back as they were.",
+    "drawn, A changed and saved there, A saved there with a function added,\n"
+    "a switch to Macro File, one back, one to Macro Relation, one to Macro\n"
+    "Project and one back to Macro Relation with nothing changed, the Active\n"
+    "File view showing A, then B activated, and B changed and saved; with\n"
+    "each step its peak resident memory and what it left resident; then the\n"
+    "process's peak memory. A step's wall time ends with the last paint it\n"
+    "brought. Each round is a session of its own; each step's times are its\n"
+    "best round, its memory its largest. The sources are changed and put back\n"
+    "as they were.",
     {{"--solution", "PROJECT", "the .sln, .vcproj, .dsw or .dsp to open"},
      {"--file", "SOURCE", "a source of the project; given twice, A and B"},
      {"--rounds", "N", "how many sessions (default 3)"},
-     {"--saves", "N", "how many times A is saved in the Macro Project view in each session, the best\n"
-                      "kept (default 1)"},
+     {"--saves", "N", "how many times A is saved in the Macro Project view in each session, and\n"
+                      "as many times with a function added, the best kept (default 1)"},
      {"--switches", "N", "how many times each session switches to Macro File and back, the best kept\n"
                          "(default 1)"},
      {"--stops", "N",
@@ -187,6 +189,7 @@ int main(int argc, char** argv) {
 
   SStep steps[] = {{"open, Macro Project drawn"},
                    {"save in Macro Project"},
+                   {"save in Macro Project, a function added"},
                    {"switch to Macro File, nothing changed"},
                    {"switch back to Macro Project, nothing changed"},
                    {"switch to Macro Relation, nothing changed"},
@@ -236,8 +239,17 @@ int main(int argc, char** argv) {
         writeAll(files[file], kept[file]);
         return saved;
       };
+      // A save that adds a function (each time another, so that each save
+      // adds one), as a user who writes a new function does.
+      int added = 0;
+      auto saveAdded = [&] {
+        writeAll(files[0], kept[0] + "\nvoid sessionBenchAdded" + std::to_string(++added) + "() {}\n");
+        const bool saved = ide.saveFile(files[0], error);
+        writeAll(files[0], kept[0]);
+        return saved;
+      };
       timed([&] { return ide.openSolution(solution, error) && ide.showView(MACRO_PROJECT, "", 0, error); }) &&
-          timed([&] { return save(0); }, saves) &&
+          timed([&] { return save(0); }, saves) && timed(saveAdded, saves) &&
           timed([&] { return ide.showView(MACRO_FILE, files[0], 0, error); }) &&
           timed([&] { return ide.showView(MACRO_PROJECT, "", 0, error); }) &&
           [&] {

@@ -673,6 +673,7 @@ std::string describeWhole(const CClassRecord& element, const std::string& indent
     const CClassRecord& e = *child;
     out += indent + std::to_string(e.kind) + " " + e.name.str() + " [" + signatureBytes(e.signature) + "] t" +
            std::to_string(e.isTemplate) + " s" + std::to_string(e.shown) + " p" + std::to_string(e.indexedParameters);
+    if (e.children != nullptr && e.children->empty()) out += " {}";
     units(" decl", e.declarations, [&](size_t i) { return e.declarationFile(i); });
     units(" def", e.definitions, [&](size_t i) { return e.definitionFile(i); });
     if (e.parent != &element) out += " (parent lost)";
@@ -691,72 +692,91 @@ TEST(AnalysisManager, ASaveLeavesTheModelAFullBuildMakes) {
   // class types; b.cpp, in the middle, is saved with each change below and
   // the model compared with the one a full build makes of the same files.
   const std::string header =
-      "struct Node { int v; };\nnamespace N { class Shape { public: void draw(); Node* next; }; }\n"
+      "struct Node { int v; };\nnamespace N { class Shape { public: void draw(); Node* next; }; struct Holder; }\n"
       "int twice(int);\nint twice(double);\n";
-  const std::string a = "#include \"h.h\"\nstruct { int a; } first;\nvoid N::Shape::draw() {}\nint twice(int x) { return 2 * x; }\n";
+  const std::string a = "#include \"h.h\"\nstruct { int a; } first;\nvoid N::Shape::draw() {}\nint twice(int x) { return 2 * x; }\n"
+                        "template <class T> void shared(int);\n";
   const std::string b =
       "#include \"h.h\"\nnamespace N { struct Holder { Node held; }; }\nstruct { int b; } second;\n"
       "typedef struct { int c; } Named;\ntemplate <class T> T pick(T t) { return t; }\n"
-      "int twice(double x) { return 2; }\nstatic int counter;\n";
+      "int twice(double x) { return 2; }\nstatic int counter;\nclass Local { int x; void run(); };\n"
+      "void Local::run() {}\nvoid shared(int) {}\n";
   const std::string c = "#include \"h.h\"\nstruct { int d; } third;\nnamespace N { int total(); }\n";
+  auto edit = [&b](const std::string& from, const std::string& to) {
+    std::string edited = b;
+    edited.replace(edited.find(from), from.size(), to);
+    return edited;
+  };
   const struct {
     const char* change;
     std::string text;
     bool inPlace;  // the model is brought up to date, not built anew
   } cases[] = {
+      {"nothing", b, true},
       {"lines", "// saved\n\n" + b, true},
-      {"a body", [&] {
-         std::string edited = b;
-         edited.replace(edited.find("return 2;"), 9, "int y = x;\n  return (int)y * 2;");
-         return "\n\n" + edited;
-       }(), true},
-      {"a member's type", [&] {
-         std::string edited = b;
-         edited.replace(edited.find("Node held"), 9, "Node* held");
-         return edited;
-       }(), true},
-      {"a base", [&] {
-         std::string edited = b;
-         edited.replace(edited.find("Holder {"), 8, "Holder : Shape {");
-         return edited;
-       }(), true},
-      {"a function added", b + "void added();\n", false},
-      {"a declaration made a definition", [&] {
-         std::string edited = b;
-         edited.replace(edited.find("static int counter;"), 19, "int N::total() { return 0; }");
-         return edited;
-       }(), false},
-      {"a nameless scope dropped", [&] {
-         std::string edited = b;
-         edited.replace(edited.find("struct { int b; } second;"), 25, "int second;");
-         return edited;
-       }(), false},
+      {"a body", "\n\n" + edit("return 2;", "int y = x;\n  return (int)y * 2;"), true},
+      {"a member's type", edit("Node held", "Node* held"), true},
+      {"a base", edit("Holder {", "Holder : Shape {"), true},
+      {"a function added", b + "void added();\n", true},
+      {"a function added first", "void added() {}\n" + b, true},
+      {"a function removed", edit("template <class T> T pick(T t) { return t; }\n", ""), true},
+      {"a definition of a function declared in a header removed", edit("int twice(double x) { return 2; }\n", ""), true},
+      {"an overload added", b + "int twice(char c) { return c; }\n", true},
+      {"a declaration made a definition", edit("static int counter;", "int N::total() { return 0; }"), true},
+      {"a member added to a class declared elsewhere", edit("Node held;", "Node held; int count; void grow();"), true},
+      {"a member removed from a class declared elsewhere", edit("Node held;", ""), true},
+      {"a class declared elsewhere removed", edit("namespace N { struct Holder { Node held; }; }\n", ""), true},
+      {"a class removed with its members", edit("class Local { int x; void run(); };\nvoid Local::run() {}\n", ""), true},
+      {"a class's member defined in a new scope", b + "void Gone::away() {}\n", true},
+      {"a variable made a class", edit("static int counter;", "class counter { int z; };"), true},
+      {"an enum and a struct named by a typedef added", b + "enum Mode { kOn };\ntypedef struct { int q; } Pair;\n", true},
+      {"a namespace with a class added", b + "namespace M { class Inner { Node n; }; }\n", true},
+      {"a variable moved first", "static int counter;\n" + edit("static int counter;", ""), true},
+      // Where the files' order decides, the model is built afresh.
+      {"a nameless scope dropped", edit("struct { int b; } second;", "int second;"), false},
+      {"a class declared elsewhere made another kind", edit("struct Holder {", "class Holder {"), false},
+      {"the template flag of an earlier file's unit", edit("void shared(int) {}\n", ""), false},
   };
-  Project project;
-  project.write("h.h", header);
-  project.write("a.cpp", a);
-  project.write("b.cpp", b);
-  project.write("c.cpp", c);
-  project.list({"a.cpp", "b.cpp", "c.cpp"});
-  project.pass();
-  CAnalysisManager& manager = project.manager;
-  int seconds = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.change);
+  // Every element, and with a filter that looks into namespaces for
+  // classes (where fewer saves change the elements).
+  for (const int filter : {UNIT_ALL, UNIT_CLASS_STRUCT_UNION}) {
+    SCOPED_TRACE(filter);
+    Project project;
+    project.write("h.h", header);
+    project.write("a.cpp", a);
     project.write("b.cpp", b);
-    project.touch("b.cpp", seconds += 2);
-    project.pass();
-    project.write("b.cpp", c.text);
-    project.touch("b.cpp", seconds += 2);
-    const CClassRecord* before = manager.root.get();
-    project.pass();
-    const std::string saved = describeWhole(*manager.root);
-    EXPECT_EQ(manager.root.get() == before, c.inPlace);
-    // A full build of the same analyses.
-    manager.rebuildModel(UNIT_NAMESPACE);
-    manager.rebuildModel(UNIT_ALL);
-    EXPECT_NE(manager.root.get(), before);
-    EXPECT_EQ(saved, describeWhole(*manager.root));
+    project.write("c.cpp", c);
+    project.list({"a.cpp", "b.cpp", "c.cpp"});
+    project.pass(filter);
+    CAnalysisManager& manager = project.manager;
+    int seconds = 0;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.change);
+      project.write("b.cpp", b);
+      project.touch("b.cpp", seconds += 2);
+      project.pass(filter);
+      const std::string atStart = describeWhole(*manager.root);
+      project.write("b.cpp", c.text);
+      project.touch("b.cpp", seconds += 2);
+      const CClassRecord* before = manager.root.get();
+      project.pass(filter);
+      const std::string saved = describeWhole(*manager.root);
+      if (filter == UNIT_ALL) {
+        EXPECT_EQ(manager.root.get() == before, c.inPlace);
+        EXPECT_EQ(manager.lastModelChange().replaced, !c.inPlace);
+      }
+      // The views are told which lists to look at again when elements came
+      // or went.
+      if (manager.root.get() == before &&
+          std::count(saved.begin(), saved.end(), '\n') != std::count(atStart.begin(), atStart.end(), '\n')) {
+        EXPECT_FALSE(manager.lastModelChange().scopes.empty());
+      }
+      // A full build of the same analyses.
+      manager.rebuildModel(filter == UNIT_NAMESPACE ? UNIT_ALL : UNIT_NAMESPACE);
+      manager.rebuildModel(filter);
+      EXPECT_NE(manager.root.get(), before);
+      EXPECT_EQ(saved, describeWhole(*manager.root));
+    }
   }
 }
 

@@ -11,6 +11,9 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
+#include <set>
+#include <functional>
 
 #include "analysis/analysis_workers.h"
 #include "analysis/class_relation_index.h"
@@ -18,6 +21,7 @@
 #include "analysis/tree_builder.h"
 #include "frontend/analysis_context.h"
 #include "frontend/console_line.h"
+#include "frontend/element_kinds.h"
 #include "frontend/large_block.h"
 #include "frontend/log_prefix.h"
 #include "frontend/macro_expander.h"
@@ -909,6 +913,9 @@ void CAnalysisManager::rebuildModel(int filter) {
     lastChange_ = SModelChange{version_, version_, false, {}};
     return;
   }
+  // What the last change took out goes with this one, after the views
+  // have let go of the model it changes.
+  std::vector<std::unique_ptr<CClassRecord>> droppedBefore = std::move(dropped_);
   std::vector<const CClassRecord*> scopes;
   const bool updated =
       modelBuilt_ && root != nullptr && replaced_ != nullptr && updateForSavedFile(inputs, scopes);
@@ -922,6 +929,8 @@ void CAnalysisManager::rebuildModel(int filter) {
     return;
   }
   if (beforeModelReplaced) beforeModelReplaced();
+  // A reshape that gave up took elements out of the model being replaced.
+  dropped_.clear();
   lastChange_ = SModelChange{version_, nextModelVersion(), true, {}};
   version_ = lastChange_.after;
   modelBuilt_ = false;
@@ -1107,12 +1116,14 @@ bool CAnalysisManager::updateForSavedFile(const SModelInputs& inputs, std::vecto
   std::vector<SModelEntry> old;
   std::vector<SModelEntry> fresh;
   if (inputs.files[at].second == 3) {  // analysed and shown
-    if (!CTreeBuilder(includes, before, inputs.filter).matchFileOnly(*root, namelessAt_[at], old) ||
-        !CTreeBuilder(includes, now, inputs.filter).matchFileOnly(*root, namelessAt_[at], fresh) ||
-        old.size() != fresh.size())
+    SNamelessCounts oldAfter;
+    if (!CTreeBuilder(includes, before, inputs.filter).matchFileOnly(*root, namelessAt_[at], old, &oldAfter))
       return false;
-    for (size_t n = 0; n < old.size(); ++n)
-      if (!old[n].sameEntry(fresh[n])) return false;
+    const bool alike =
+        CTreeBuilder(includes, now, inputs.filter).matchFileOnly(*root, namelessAt_[at], fresh) &&
+        old.size() == fresh.size() &&
+        std::equal(old.begin(), old.end(), fresh.begin(), [](const SModelEntry& a, const SModelEntry& b) { return a.sameEntry(b); });
+    if (!alike) return builtWhole_ && reshapeForSavedFile(at, before, now, old, oldAfter, scopes);
   }
 
   // Each element takes the new units in place of the old, which stand in
@@ -1143,6 +1154,240 @@ bool CAnalysisManager::updateForSavedFile(const SModelInputs& inputs, std::vecto
   }
   // Stopped while it linked: the next rebuild builds the model afresh.
   if (relationsBefore != relationsNow && !relinkClasses()) modelBuilt_ = false;
+  std::sort(scopes.begin(), scopes.end());
+  scopes.erase(std::unique(scopes.begin(), scopes.end()), scopes.end());
+  return true;
+}
+
+namespace {
+
+// The kind a full build gives an element that holds these units, whatever
+// order the files' units come in: a variable's element becomes the type a
+// later unit of its name declares, and a scope made for a qualified name
+// becomes what its first scope unit declares. Null where that order
+// decides (two kinds of units, a placeholder's members beside a leaf's).
+std::optional<int> kindOfUnits(const CClassRecord& element, bool members) {
+  int named = 0;
+  bool variable = false;
+  for (const UnitPointerList* units : {&element.declarations, &element.definitions}) {
+    for (const CSourceUnit* unit : *units) {
+      if (elementKind(unit->kind).model == EModelEntry::kVariables) {
+        variable = true;
+      } else if (named == 0 || named == unit->kind) {
+        named = unit->kind;
+      } else {
+        return std::nullopt;
+      }
+    }
+  }
+  if (named == 0) return members ? std::nullopt : std::optional<int>(UNIT_VARIABLE);
+  const SElementKind& row = elementKind(named);
+  if (variable && !row.type) return std::nullopt;
+  if (members && row.model != EModelEntry::kScope) return std::nullopt;
+  return named;
+}
+
+bool hasScopeUnit(const CClassRecord& element) {
+  for (const UnitPointerList* units : {&element.declarations, &element.definitions})
+    for (const CSourceUnit* unit : *units)
+      if (elementKind(unit->kind).model == EModelEntry::kScope) return true;
+  return false;
+}
+
+// Takes the units of one token vector out of the list.
+void dropUnitsOf(UnitPointerList& units, const TokenVector* tokens) {
+  if (std::none_of(units.begin(), units.end(), [tokens](const CSourceUnit* unit) { return unit->tokenVector.held() == tokens; }))
+    return;
+  std::vector<const CSourceUnit*> kept;
+  for (const CSourceUnit* unit : units)
+    if (unit->tokenVector.held() != tokens) kept.push_back(unit);
+  units.clear();
+  for (const CSourceUnit* unit : kept) units.push_back(unit);
+}
+
+int depthOf(const CClassRecord* element) {
+  int depth = 0;
+  for (; element->parent != nullptr; element = element->parent) ++depth;
+  return depth;
+}
+
+}  // namespace
+
+bool CAnalysisManager::reshapeForSavedFile(size_t at, CProjectFile& before, CProjectFile& now,
+                                           const std::vector<SModelEntry>& old, const SNamelessCounts& oldAfter,
+                                           std::vector<const CClassRecord*>& scopes) {
+  // Where each file's units stand in a full build: the project files in
+  // their order, then the headers by number, each walked once.
+  std::unordered_map<const TokenVector*, size_t> ranks;
+  size_t rank = 0;
+  for (const auto& file : projectFiles) ranks.emplace(&file->tokenStore.tokens, rank++);
+  const size_t projectCount = rank;
+  for (size_t n = 0; n < includes.fileCount(); ++n) ranks.emplace(&includes.file(static_cast<int32_t>(n))->tokenStore.tokens, rank++);
+  const TokenVector* const oldTokens = &before.tokenStore.tokens;
+  const TokenVector* const newTokens = &now.tokenStore.tokens;
+
+  // The old units go; what each element they were in stood as is noted first.
+  SModelPatch patch;
+  for (const SModelEntry& entry : old) patch.before.try_emplace(entry.element, SModelPatch::stateOf(*entry.element));
+  for (const auto& [element, state] : patch.before) {
+    auto* standing = const_cast<CClassRecord*>(element);
+    dropUnitsOf(standing->declarations, oldTokens);
+    dropUnitsOf(standing->definitions, oldTokens);
+  }
+  CTreeBuilder(includes, now, builtFrom_.filter).buildFileInto(*root, namelessAt_[at], patch);
+  // Nameless scopes numbered otherwise renumber those of the files after
+  // it; a file that gained its first element or lost its last numbers the
+  // files after it otherwise.
+  if (patch.nameless.counts != oldAfter.counts || old.empty() != patch.entries.empty()) return false;
+
+  // The template flag is the last unit's: the saved file's last of each
+  // element, where the saved file comes last.
+  std::unordered_map<const CClassRecord*, bool> lastTemplate;
+  for (const SModelEntry& entry : patch.entries) lastTemplate[entry.element] = entry.isTemplate;
+  std::unordered_set<const CClassRecord*> made(patch.made.begin(), patch.made.end());
+  std::unordered_set<const CClassRecord*> oldElements;
+  for (const SModelEntry& entry : old) oldElements.insert(entry.element);
+  bool relink = false;
+  bool membersChanged = !patch.made.empty();
+  for (const CClassRecord* element : patch.made) {
+    scopes.push_back(element->parent);
+    relink = relink || element->kind != UNIT_FUNCTION;
+  }
+
+  // Every element the change touched, deepest first: an element left
+  // without units and members goes, and its scope is looked at after it.
+  std::set<std::pair<int, CClassRecord*>, std::greater<>> touched;
+  auto touch = [&](CClassRecord* element) {
+    if (element != nullptr && made.count(element) == 0) touched.emplace(depthOf(element), element);
+  };
+  for (const auto& [element, state] : patch.before) touch(const_cast<CClassRecord*>(element));
+  for (CClassRecord* element : patch.passed) touch(element);
+  std::unordered_map<CClassRecord*, size_t> goneFrom;  // by scope: how many of its members go
+  std::vector<CClassRecord*> gone;
+  auto rankOf = [&](const CSourceUnit* unit) -> std::optional<size_t> {
+    const TokenVector* tokens = unit->tokenVector.held();
+    if (tokens == newTokens) return at;
+    const auto found = ranks.find(tokens);
+    return found != ranks.end() ? std::optional<size_t>(found->second) : std::nullopt;
+  };
+  while (!touched.empty()) {
+    CClassRecord& element = *touched.begin()->second;
+    touched.erase(touched.begin());
+    if (&element == root.get()) continue;
+    const auto noted = patch.before.find(&element);
+    const SModelPatch::SBefore was = noted != patch.before.end() ? noted->second : SModelPatch::stateOf(element);
+    const size_t members = element.children != nullptr ? element.children->size() - goneFrom[&element] : 0;
+    const CSourceUnit* first = element.firstUnit();
+    if (first == nullptr) {
+      if (members == 0) {
+        gone.push_back(&element);
+        ++goneFrom[element.parent];
+        scopes.push_back(element.parent);
+        relink = relink || element.kind != UNIT_FUNCTION;
+        touch(element.parent);
+        continue;
+      }
+      // Members of qualified names alone: a full build makes it a
+      // placeholder; one that was something else goes to a full build.
+      if (element.kind != UNIT_PLACEHOLDER_SCOPE) return false;
+      element.isTemplate = false;
+      element.shown = false;
+      element.indexedParameters = -1;
+      continue;
+    }
+    const std::optional<int> kind = kindOfUnits(element, members != 0);
+    if (!kind) return false;
+    element.kind = *kind;
+    if (members == 0 && element.children != nullptr && !hasScopeUnit(element)) {
+      // No member set in a full build; the members that go are kept.
+      element.children->takeWhere([](const CClassRecord&) { return true; }, dropped_);
+      element.children.reset();
+    }
+    // The units in the order of their files, the saved file's in its place.
+    size_t lastOther = 0;
+    bool others = false;
+    bool shown = false;
+    for (UnitPointerList* units : {&element.declarations, &element.definitions}) {
+      std::vector<std::pair<size_t, const CSourceUnit*>> ordered;
+      ordered.reserve(units->size());
+      for (const CSourceUnit* unit : *units) {
+        const std::optional<size_t> unitRank = rankOf(unit);
+        if (!unitRank) return false;
+        ordered.emplace_back(*unitRank, unit);
+        shown = shown || *unitRank < projectCount;
+        if (unit->tokenVector.held() == newTokens) continue;
+        lastOther = others ? std::max(lastOther, *unitRank) : *unitRank;
+        others = true;
+      }
+      if (std::is_sorted(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; }))
+        continue;
+      std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      units->clear();
+      for (const auto& [unitRank, unit] : ordered) units->push_back(unit);
+    }
+    element.shown = shown;
+    if (!others || lastOther < at) {
+      const auto last = lastTemplate.find(&element);
+      if (last != lastTemplate.end()) element.isTemplate = last->second;
+      // The saved file's units were the last and are gone: the flag the
+      // last file before it gave is lost.
+      else if (oldElements.count(&element) != 0)
+        return false;
+    } else {
+      element.isTemplate = was.isTemplate;
+    }
+    first = element.firstUnit();
+    const auto* function = first->detailAs<SFunctionDeclaration>();
+    const size_t count = function != nullptr ? function->parameters.size() : 0;
+    element.indexedParameters = count <= CClassRecord::kMostIndexedParameters ? static_cast<int>(count) : -1;
+    relink = relink || element.kind != was.kind;
+    // The boxes of a scope are ordered by what its members' first units say
+    // (their line, their access).
+    bool spoke = first != was.firstUnit;
+    if (spoke && was.firstUnit != nullptr && was.firstUnit->tokenVector.held() == oldTokens &&
+        first->tokenVector.held() == newTokens)
+      spoke = writtenLine(*was.firstUnit) != writtenLine(*first) || memberAccess(*was.firstUnit) != memberAccess(*first);
+    if (spoke || element.kind != was.kind || element.isTemplate != was.isTemplate || element.shown != was.shown)
+      scopes.push_back(element.parent);
+  }
+
+  // The relations read the variables and scopes the file put units into,
+  // in order, with their type names, bases and using lists, and the file's
+  // own using lists at its top.
+  if (!relink) {
+    std::string relationsBefore;
+    std::string relationsNow;
+    appendUsings(before.units, relationsBefore);
+    appendUsings(now.units, relationsNow);
+    auto append = [](const CSourceObject& file, const SModelEntry& entry, std::string& out) {
+      if (entry.kind == UNIT_FUNCTION) return;
+      out += std::to_string(reinterpret_cast<uintptr_t>(entry.element)) + ':' + std::to_string(entry.kind) + ':';
+      appendRelationInputs(file, *entry.unit, out);
+    };
+    for (const SModelEntry& entry : old) append(before, entry, relationsBefore);
+    for (const SModelEntry& entry : patch.entries) append(now, entry, relationsNow);
+    relink = relationsBefore != relationsNow;
+  }
+
+  // The elements that go leave their scopes in one sweep each; they are
+  // kept, without the units of the file that goes, until the next change.
+  membersChanged = membersChanged || !gone.empty();
+  std::unordered_set<const CClassRecord*> goneSet(gone.begin(), gone.end());
+  for (const auto& [scope, count] : goneFrom) {
+    if (count == 0 || scope->children == nullptr) continue;
+    scope->children->takeWhere([&goneSet](const CClassRecord& member) { return goneSet.count(&member) != 0; }, dropped_);
+  }
+  std::unordered_set<const CClassRecord*> dropped;
+  for (const auto& element : dropped_) {
+    element->declarations.clear();
+    element->definitions.clear();
+    dropped.insert(element.get());
+  }
+  // The views are told of the scopes the model holds now.
+  std::erase_if(scopes, [&dropped](const CClassRecord* scope) { return dropped.count(scope) != 0; });
+  if (membersChanged) functionIndex.reset(root.get());
+  // Stopped while it linked: the next rebuild builds the model afresh.
+  if (relink && !relinkClasses()) modelBuilt_ = false;
   std::sort(scopes.begin(), scopes.end());
   scopes.erase(std::unique(scopes.begin(), scopes.end()), scopes.end());
   return true;

@@ -241,6 +241,14 @@ CClassRecord* CElementSet::addMissing(std::unique_ptr<CClassRecord> element) {
   return added;
 }
 
+CClassRecord* CElementSet::addInOrder(std::unique_ptr<CClassRecord> element) {
+  if (!ordered_ || elements_.size() >= UINT32_MAX - 1) return addMissing(std::move(element));
+  const auto at = std::partition_point(elements_.begin(), elements_.end(), [&element](const value_type& standing) {
+    return CClassRecord::keyBefore(*standing, *element);
+  });
+  return elements_.insert(at, std::move(element))->get();
+}
+
 CClassRecord::CClassRecord(std::string_view name, int kind) : name(name), kind(kind) {}
 
 CClassRecord::CClassRecord(const CClassRecord& other) { copyFrom(other); }

@@ -245,7 +245,8 @@ void CTreeBuilder::buildFileOnly(CClassRecord& root, SModelBuildState& shared, b
   walk(file_.units, *root.children, DECLARATION, true);
 }
 
-bool CTreeBuilder::matchFileOnly(CClassRecord& root, const SNamelessCounts& nameless, std::vector<SModelEntry>& entries) {
+bool CTreeBuilder::matchFileOnly(CClassRecord& root, const SNamelessCounts& nameless, std::vector<SModelEntry>& entries,
+                                 SNamelessCounts* namelessAfter) {
   if (root.children == nullptr) return false;
   if (!file_.tokenStore.notes.taken()) noteTokens(file_);
   SModelBuildState shared;
@@ -257,7 +258,37 @@ bool CTreeBuilder::matchFileOnly(CClassRecord& root, const SNamelessCounts& name
   walk(file_.units, *root.children, DECLARATION, true);
   entries_ = nullptr;
   shared_ = nullptr;
+  if (namelessAfter != nullptr) *namelessAfter = shared.nameless;
   return !missing_;
+}
+
+void CTreeBuilder::buildFileInto(CClassRecord& root, const SNamelessCounts& nameless, SModelPatch& patch) {
+  if (!file_.tokenStore.notes.taken()) noteTokens(file_);
+  if (root.children == nullptr) root.children = std::make_unique<ClassRecordSet>();
+  SModelBuildState shared;
+  shared.nameless = nameless;
+  shared_ = &shared;
+  shown_ = true;
+  patch_ = &patch;
+  owners_.clear();
+  owners_[root.children.get()] = &root;
+  if (file_.context != nullptr) file_.context->markBuilt(file_.path);
+  walk(file_.units, *root.children, DECLARATION, true);
+  patch.nameless = shared.nameless;
+  patch_ = nullptr;
+  shared_ = nullptr;
+  owners_.clear();
+}
+
+CClassRecord* CTreeBuilder::addNew(ClassRecordSet& scope, std::unique_ptr<CClassRecord> element) {
+  if (patch_ == nullptr) return scope.addMissing(std::move(element));
+  // The scope's order stands, read by the views: the element goes in its
+  // place rather than start an index over the whole scope.
+  CClassRecord* added = scope.addInOrder(std::move(element));
+  const auto owner = owners_.find(&scope);
+  added->parent = owner != owners_.end() ? owner->second : nullptr;
+  patch_->made.push_back(added);
+  return added;
 }
 
 void CTreeBuilder::buildFromFile(CClassRecord& root, SModelBuildState& shared, bool shown) {
@@ -430,11 +461,16 @@ ClassRecordSet* CTreeBuilder::scopeOf(ClassRecordSet& scope, const CRecordScopes
       missing_ = true;
       return nullptr;
     }
-    if (found == nullptr)
-      found = inner->addMissing(std::make_unique<CClassRecord>(std::string(scopeName), UNIT_PLACEHOLDER_SCOPE));
+    if (found == nullptr) {
+      found = addNew(*inner, std::make_unique<CClassRecord>(std::string(scopeName), UNIT_PLACEHOLDER_SCOPE));
+    } else if (patch_ != nullptr) {
+      noteBefore(*found);
+      patch_->passed.push_back(found);
+    }
     CClassRecord& owner = *found;
     if (owner.children == nullptr) owner.children = std::make_unique<ClassRecordSet>();
     inner = owner.children.get();
+    if (patch_ != nullptr) owners_[inner] = &owner;
   }
   return inner;
 }
@@ -462,9 +498,16 @@ ClassRecordSet& CTreeBuilder::enter(ClassRecordSet& scope, const CSourceUnit& un
     auto created = std::make_unique<CClassRecord>(name_, kind_);
     created->shown = shown_;
     created->signature = signature_;
-    found = scope.addMissing(std::move(created));
+    found = addNew(scope, std::move(created));
+  } else {
+    noteBefore(*found);
   }
   CClassRecord& element = *found;
+  if (patch_ != nullptr) {
+    const auto* function = unit.detailAs<SFunctionDeclaration>();
+    patch_->entries.push_back({found, &unit, kind_, function != nullptr ? function->parameters.size() : 0, isScope,
+                               pendingTemplate_, unit.hasBody});
+  }
   // typedef struct Node Node; struct Node { ... }: the element is the struct,
   // whichever of the two comes first.
   if ((element.kind == UNIT_VARIABLE || element.kind == UNIT_MULTIPLE_VARIABLE) &&
@@ -493,5 +536,6 @@ ClassRecordSet& CTreeBuilder::enter(ClassRecordSet& scope, const CSourceUnit& un
   if (!isScope) return scope;
   if (element.kind == UNIT_PLACEHOLDER_SCOPE) element.kind = unit.kind;
   if (element.children == nullptr) element.children = std::make_unique<ClassRecordSet>();
+  if (patch_ != nullptr) owners_[element.children.get()] = &element;
   return *element.children;
 }

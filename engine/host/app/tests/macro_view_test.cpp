@@ -18,6 +18,7 @@
 #include "host/plotra_library.h"
 #include "macroviews/macro_view_engine.h"
 #include "platform/files.h"
+#include "platform/gdi.h"
 #include "platform/paths.h"
 #include "plotra_test/canvas.h"
 #include "plotra_test/temp_dir.h"
@@ -332,6 +333,52 @@ TEST_F(MacroViewTest, KeptBoxesLieWhereBoxesBuiltAfreshLie) {
   setActiveType(1);
   settle();
   asBuiltAfresh("Macro File again");
+}
+
+// A save that adds or removes elements changes the lists that hold them:
+// the other boxes stay the very same, and the view lies and draws as one
+// built afresh from the model.
+TEST_F(MacroViewTest, ASaveThatAddsOrRemovesElementsKeepsTheOtherBoxes) {
+  openProject(2);
+  // A member of a class no save touches.
+  const SElementBox* draw = find(panels().tree(0), "draw");
+  ASSERT_NE(draw, nullptr);
+  const auto picture = [this](const char* name) {
+    EXPECT_TRUE(platform::writePng(canvas_.dc(), files_.host(name)));
+    return files_.read(name);
+  };
+  std::string board = files_.win("board.cpp");
+  const struct {
+    const char* change;
+    std::string text;
+    Names top;
+    const char* nested;  // an element inside a scope the file added to, or null
+  } saves[] = {
+      {"a function and a struct added", std::string(kBoard) + "struct Piece { int rank; };\nvoid play() { }\n",
+       {"Board", "Piece", "geo", "Global Variable(s)", "Global Function(s)"}, "play"},
+      {"a function added in a namespace", std::string(kBoard) + "namespace geo { int count(); }\n",
+       {"Board", "geo", "Global Variable(s)", "Global Function(s)"}, "count"},
+      {"all removed again", kBoard, {"Board", "geo", "Global Variable(s)", "Global Function(s)"}, nullptr},
+  };
+  for (const auto& save : saves) {
+    SCOPED_TRACE(save.change);
+    files_.write("board.cpp", save.text);
+    PlotraFileSave(board.data());
+    settle();
+    EXPECT_EQ(names(panels().tree(0)), save.top);
+    if (save.nested != nullptr) {
+      EXPECT_NE(find(panels().tree(0), save.nested), nullptr);
+    }
+    EXPECT_EQ(find(panels().tree(0), "draw"), draw);
+    const std::vector<std::string> kept = layout(panels());
+    const std::string keptPicture = picture("kept.png");
+    redrawSelectionOnly();
+    paint();
+    EXPECT_EQ(kept, layout(panels()));
+    EXPECT_TRUE(keptPicture == picture("afresh.png"));
+    draw = find(panels().tree(0), "draw");
+  }
+  EXPECT_EQ(find(panels().tree(0), "count"), nullptr);
 }
 
 TEST_F(MacroViewTest, TheRelationViewDrawsTheGraphUnderItsBar) {

@@ -234,6 +234,16 @@ class CAnalysisManager {
   // old when both analyses put their units into the same elements alike;
   // false, with nothing changed, when they do not.
   bool updateForSavedFile(const SModelInputs& inputs, std::vector<const CClassRecord*>& scopes);
+  // The same when the new analysis puts its units elsewhere (elements
+  // added, gone or changed in their members) in a model built from every
+  // file alike: the old units taken out, the new walked in, and every
+  // element they touched set as a full build sets it, in the order and
+  // with the flags it gives. False where the order the files' units come in
+  // decides what a full build makes (nameless scopes numbered otherwise, a
+  // kind or template flag the units alone do not tell, the file's number):
+  // the model is then built afresh. old: the old analysis's entries.
+  bool reshapeForSavedFile(size_t at, CProjectFile& before, CProjectFile& now, const std::vector<SModelEntry>& old,
+                           const SNamelessCounts& oldAfter, std::vector<const CClassRecord*>& scopes);
   // The class relations linked afresh over the model; false when the stop
   // flag ended the linking.
   bool relinkClasses();
@@ -243,6 +253,9 @@ class CAnalysisManager {
   // The analysis of the file a save replaced, kept from the pass to the
   // model build after it while the model still points into it.
   std::unique_ptr<CProjectFile> replaced_;
+  // Elements a save took out of the model, kept (without units) until the
+  // next change: the views tell the boxes that stood for them by address.
+  std::vector<std::unique_ptr<CClassRecord>> dropped_;
   // Of the model built: the nameless-scope counts each project file's walk
   // began with, in the order of the project files, and the headers.
   std::vector<SNamelessCounts> namelessAt_;

@@ -193,6 +193,9 @@ class CElementSet {
   // Adds an element whose key lookup() has just not found, without asking
   // again; answers the element.
   CClassRecord* addMissing(std::unique_ptr<CClassRecord> element);
+  // The same, put in its place when the set is in order (the array moves
+  // up by one rather than be sorted again when next read).
+  CClassRecord* addInOrder(std::unique_ptr<CClassRecord> element);
   // Takes the elements the predicate names out of the set, in one sweep,
   // and appends them to taken (the caller decides when they go).
   template <class Predicate>

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,28 @@ struct SModelEntry {
   }
 };
 
+// What a file's walk into a model that stands (buildFileInto) did to it,
+// for the manager to bring the rest of the model in line with a full build.
+struct SModelPatch {
+  // What an element stood as before the change first touched it.
+  struct SBefore {
+    int kind = 0;
+    bool isTemplate = false;
+    bool shown = false;
+    int indexedParameters = -1;
+    const CSourceUnit* firstUnit = nullptr;
+  };
+  std::vector<SModelEntry> entries;  // each unit put in, in the walk's order
+  std::vector<CClassRecord*> made;   // the elements made, each with its parent
+  std::vector<CClassRecord*> passed;  // elements that stood, that a qualified name led through
+  // By element: the first state seen (entries already here are kept).
+  std::unordered_map<const CClassRecord*, SBefore> before;
+  SNamelessCounts nameless;  // the counts after the walk
+  static SBefore stateOf(const CClassRecord& element) {
+    return {element.kind, element.isTemplate, element.shown, element.indexedParameters, element.firstUnit()};
+  }
+};
+
 class CTreeBuilder {
  public:
   // A qualified name with more scopes than this is not entered:
@@ -102,8 +125,16 @@ class CTreeBuilder {
   // with an earlier analysis of it), and changes nothing in the model:
   // appends to entries each unit the build would put in and where; the
   // nameless scopes are numbered on from the counts given. False when the
-  // build would add an element or scope the model does not hold.
-  bool matchFileOnly(CClassRecord& root, const SNamelessCounts& nameless, std::vector<SModelEntry>& entries);
+  // build would add an element or scope the model does not hold. The counts
+  // the walk ends with go to namelessAfter when given.
+  bool matchFileOnly(CClassRecord& root, const SNamelessCounts& nameless, std::vector<SModelEntry>& entries,
+                     SNamelessCounts* namelessAfter = nullptr);
+  // Walks the file, shown, into a model built without it, as buildFileOnly
+  // would with the nameless scopes numbered on from the counts given: new
+  // elements go in their place in their scope's order, with their parents;
+  // patch notes what the walk did (elements that stood keep the kind and
+  // flags the walk gives them, which the caller sets right).
+  void buildFileInto(CClassRecord& root, const SNamelessCounts& nameless, SModelPatch& patch);
 
  private:
   void walk(UnitList& units, ClassRecordSet& scope, int contextToken, bool topLevel);
@@ -140,4 +171,13 @@ class CTreeBuilder {
   // whether the model lacked something the build would have added.
   std::vector<SModelEntry>* entries_ = nullptr;
   bool missing_ = false;
+  // While walking into a standing model: what the walk did, and the owner
+  // of each member set the walk went into.
+  SModelPatch* patch_ = nullptr;
+  std::unordered_map<const ClassRecordSet*, CClassRecord*> owners_;
+  // A new element in the scope: in its place while patching, else added.
+  CClassRecord* addNew(ClassRecordSet& scope, std::unique_ptr<CClassRecord> element);
+  void noteBefore(const CClassRecord& element) {
+    if (patch_ != nullptr) patch_->before.try_emplace(&element, SModelPatch::stateOf(element));
+  }
 };
