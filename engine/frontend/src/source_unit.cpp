@@ -91,6 +91,9 @@ const UnitTokenList* CSourceUnit::detailTokens() const {
 }
 
 int unitLine(const CSourceUnit& unit) {
+  // Tokens that wait packed are not unpacked for a line noted before.
+  if (const TokenVector* held = unit.tokenVector.held(); held != nullptr && held->data() == nullptr)
+    if (const int line = notedLineAt(held, unit); line >= 0) return line;
   const int token = unit.tokens.empty() ? unit.firstToken : unit.tokens.front();
   if (unit.tokenVector == nullptr || token < 0 || token >= static_cast<int>(unit.tokenVector->size())) return 0;
   return (*unit.tokenVector)[token].line;

@@ -177,3 +177,12 @@ void unpackTokensAt(const TokenVector* vector) {
 void repackTokensAt(const TokenVector* vector) {
   if (CTokenStore* store = storeWithStream(vector)) store->pack();
 }
+
+int notedLineAt(const TokenVector* vector, const CSourceUnit& unit) {
+  SStores& all = stores();
+  std::lock_guard<std::mutex> lock(all.mutex);
+  const auto found = all.stores.find(vector);
+  if (found == all.stores.end() || !found->second.store->notes.taken()) return -1;
+  const uint32_t noted = found->second.store->notes.find(&unit, CTokenNotes::kLineTopic);
+  return noted == 0 ? -1 : static_cast<int>(noted - 1);
+}

@@ -195,6 +195,13 @@ TEST(AnalysisManager, TokensWaitPackedAfterThePassAndTheModelBuild) {
   EXPECT_EQ(findElement(root, "Point")->valueUsers().size(), 1u);
   EXPECT_NE(findElement(root, "Pair"), nullptr);
   EXPECT_EQ(std::count_if(root.children->begin(), root.children->end(), [](const auto& e) { return e->name == "f"; }), 2);
+  // The lines a view orders overloads by are read from the notes too.
+  std::vector<int> lines;
+  for (const auto& element : *root.children)
+    if (element->name == "f") lines.push_back(unitLine(*element->firstUnit()));
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<int>{4, 5}));
+  for (const CTokenStore* store : stores) EXPECT_EQ(store->unpacks(), 0u) << store->path;
   // Files without notes are noted by the build: each read once at most
   // (a header whose notes need no token is not read), packed again, and the
   // model is the same.

@@ -213,6 +213,7 @@ void CTreeBuilder::noteUnits(CTokenNotes& notes, const UnitList& top, size_t fro
       if (const auto* function = unit.detailAs<SFunctionDeclaration>()) {
         parameterKey(unit, *function, key, type);
         if (!key.empty()) notes.add(&unit, kSignatureNote, SToken(0, IDENTIFIER, key.data(), key.size()).textKey());
+        notes.add(&unit, CTokenNotes::kLineTopic, static_cast<uint32_t>(unitLine(unit)) + 1);
       } else if (const auto* declaration = unit.detailAs<SDeclaration>()) {
         const STypeNames names = typeNamesOf(unit, *declaration);
         notes.add(&unit, names.alias ? kAliasTargetNote : kTypeNameNote, names.typeName);

@@ -29,6 +29,10 @@ class CSourceUnit;
 class CTokenNotes {
  public:
   static constexpr uint32_t kTopics = 256;
+  // The topic of a unit's line (the line plus one in place of a text), for
+  // the units whose line a view reads once their tokens wait packed: the
+  // functions, whose overloads the Macro views order by line.
+  static constexpr uint32_t kLineTopic = kTopics - 1;
 
   // Drops the notes; they read as not taken until seal().
   void clear();
@@ -212,6 +216,9 @@ void unpackTokensAt(const TokenVector* vector);
 // Packs again the store of the vector when it was packed before (a reader
 // unpacked it): its tokens' memory goes back, the stream stays.
 void repackTokensAt(const TokenVector* vector);
+// The line noted for the unit by the store of the vector once its notes are
+// taken (CTokenNotes::kLineTopic); -1 when none is.
+int notedLineAt(const TokenVector* vector, const CSourceUnit& unit);
 
 // The token vector a unit points at, unpacked first when its store is packed.
 // An empty vector is the only one that can be packed; the check costs a load
