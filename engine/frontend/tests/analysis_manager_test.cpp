@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -882,5 +883,62 @@ TEST(AnalysisManager, AHeaderTakenOverGrantsTheExpansionBudgetAFirstReadDoes) {
     project.write("b.cpp", "#include \"big.h\"\nint v[] = { A4 };\nnamespace NS_B { }\n");
     project.list(alone ? std::vector<std::string>{"b.cpp"} : std::vector<std::string>{"a.cpp", "b.cpp"});
     EXPECT_NE(project.pass().find("8 Bee\n"), std::string::npos) << (alone ? "alone" : "second");
+  }
+}
+
+// Saves of the sample's sources with lines taken out here and there, a
+// function added at the end and a namespace's declaration at the top: after
+// each, the model is the one a full build makes of the same analyses,
+// whether the save brought it up to date or built it afresh.
+TEST(AnalysisManager, SavesOfAnyLinesLeaveTheModelAFullBuildMakes) {
+  const std::string folder = std::string(PLOTRA_SAMPLES_DIR) + "/Warehouse/src";
+  std::vector<std::pair<std::string, std::string>> sources;  // name, text
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    sources.emplace_back(entry.path().filename().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  std::sort(sources.begin(), sources.end());
+  for (const int filter : {UNIT_ALL, UNIT_CLASS_STRUCT_UNION}) {
+    SCOPED_TRACE(filter);
+    Project project;
+    std::vector<std::string> listed;
+    for (const auto& [name, text] : sources) {
+      project.write(name, text);
+      if (name.ends_with(".cpp")) listed.push_back(name);
+    }
+    project.list(listed);
+    project.pass(filter);
+    CAnalysisManager& manager = project.manager;
+    int seconds = 0;
+    for (const std::string& name : listed) {
+      const std::string& text = std::find_if(sources.begin(), sources.end(), [&](const auto& s) { return s.first == name; })->second;
+      std::vector<std::string> lines;
+      for (size_t from = 0; from < text.size();) {
+        const size_t end = std::min(text.find('\n', from), text.size() - 1) + 1;
+        lines.push_back(text.substr(from, end - from));
+        from = end;
+      }
+      std::vector<std::string> edits = {text + "void added() {}\n", "namespace warehouse { int added(); }\n" + text};
+      for (size_t k = 1; k < 12; ++k) {
+        const size_t at = lines.size() * k / 12;
+        std::string edited;
+        for (size_t i = 0; i < lines.size(); ++i)
+          if (i < at || i > at + k % 4) edited += lines[i];
+        edits.push_back(edited);
+      }
+      for (size_t e = 0; e < edits.size(); ++e) {
+        SCOPED_TRACE(name + ", edit " + std::to_string(e));
+        project.write(name, edits[e]);
+        project.touch(name, seconds += 2);
+        project.pass(filter);
+        const std::string saved = describeWhole(*manager.root);
+        manager.rebuildModel(UNIT_NAMESPACE);
+        manager.rebuildModel(filter);
+        ASSERT_EQ(saved, describeWhole(*manager.root));
+        project.write(name, text);
+        project.touch(name, seconds += 2);
+        project.pass(filter);
+      }
+    }
   }
 }
