@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <list>
 #include <string_view>
+#include <vector>
 
 #include "analysis/class_relation_index.h"
 #include "analysis/statement_analyzer.h"
@@ -207,13 +208,29 @@ void CTreeBuilder::noteUnits(CTokenNotes& notes, const UnitList& top, size_t fro
   std::vector<const UnitList*> pending;
   std::string key;
   STypeRoom type;
+  // The names of the list's functions that another of its functions has
+  // (overloads, constructors): the views order those by line, which is
+  // noted for them; a lone function's, rarely read, is read from its tokens.
+  std::vector<std::string_view> names;
+  std::vector<std::string_view> shared;
+  auto sharedNames = [&](const UnitList& units, size_t first, size_t last) {
+    names.clear();
+    shared.clear();
+    for (size_t i = first; i < last; ++i)
+      if (const auto* function = units[i].detailAs<SFunctionDeclaration>()) names.push_back(function->name.name.view());
+    std::sort(names.begin(), names.end());
+    for (size_t i = 1; i < names.size(); ++i)
+      if (names[i] == names[i - 1] && (shared.empty() || shared.back() != names[i])) shared.push_back(names[i]);
+  };
   auto note = [&](const UnitList& units, size_t first, size_t last, const CSourceUnit* after) {
+    sharedNames(units, first, last);
     for (size_t i = first; i < last; ++i) {
       const CSourceUnit& unit = units[i];
       if (const auto* function = unit.detailAs<SFunctionDeclaration>()) {
         parameterKey(unit, *function, key, type);
         if (!key.empty()) notes.add(&unit, kSignatureNote, SToken(0, IDENTIFIER, key.data(), key.size()).textKey());
-        notes.add(&unit, CTokenNotes::kLineTopic, static_cast<uint32_t>(unitLine(unit)) + 1);
+        if (std::binary_search(shared.begin(), shared.end(), function->name.name.view()))
+          notes.add(&unit, CTokenNotes::kLineTopic, static_cast<uint32_t>(unitLine(unit)) + 1);
       } else if (const auto* declaration = unit.detailAs<SDeclaration>()) {
         const STypeNames names = typeNamesOf(unit, *declaration);
         notes.add(&unit, names.alias ? kAliasTargetNote : kTypeNameNote, names.typeName);
