@@ -6,15 +6,17 @@
 # includes that name them), listed in one .vcproj whose include folders are
 # every copy's, as a project is opened with its folders. Per row: the session
 # of bench/session/session_bench.cpp (the project opened and Macro Project
-# drawn, a small source saved there, a switch to Macro File and one back with
-# nothing changed, each up to the last paint it brought; the save and the
-# switches their best of three, as the analysis they are set beside), the
+# drawn, a small source saved there as it is and with a function added, a
+# switch to Macro File and one back, the first switch to Macro Relation and,
+# after one away, back to it, with nothing changed, each up to the last paint
+# it brought; the saves and the switches their best of three, as the
+# analysis they are set beside), the
 # analysis of the saved source alone with the headers it includes
 # (model_bench, its best of three), Universal Ctags over the same tree, in the same run, and the
 # ratios: the first pass to Macro Project (its wall time less the open
 # delay the engine waits before it) over Ctags' wall and CPU time, the
 # peak memory over the bytes the tree holds, the row's time over the 1x
-# row's, and the save over the saved file's own analysis. The saved source is
+# row's, and each save over the saved file's own analysis. The saved source is
 # a test of the last copy's samples: a few kilobytes that include the
 # library's headers, as most sources of a project include some.
 #
@@ -90,15 +92,17 @@ make_project() {
 }
 
 # A figure of a session_bench table: the CPU (2) or wall (3) column of a step.
-step() { awk -F'|' -v name="$2" -v col="$3" '$2 ~ name { gsub(/ /, "", $col); print $col }' "$1"; }
+step() {
+  awk -F'|' -v name="$2" -v col="$3" '{ step = $2; gsub(/^ +| +$/, "", step) } step == name { gsub(/ /, "", $col); print $col }' "$1"
+}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "| copies | files | MB | first pass wall s | CPU s | Ctags wall s | CPU s | wall / Ctags | CPU / Ctags |" \
-  "peak MB | peak / MB | wall / 1x | save wall s | own analysis wall s | save / own | switch to Macro File s |" \
-  "switch back s |"
-echo "|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|"
+  "peak MB | peak / MB | wall / 1x | save wall s | own analysis wall s | save / own | save adding a function s |" \
+  "adding / own | switch to Macro File s | switch back s | first switch to Macro Relation s | switch back to it s |"
+echo "|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|"
 first=""
 for count in $copies; do
   make_project "$count"
@@ -124,11 +128,14 @@ for count in $copies; do
   done
   "$bin/model_bench" --rounds 3 "${includes[@]}" "$saved" | awk '/^seconds:/ { print $2 }' > "$work/own.time"
   delay=$(awk '/^open delay/ { print $3 }' "$work/session")
-  wall=$(awk -v w="$(step "$work/session" "open, Macro Project" 4)" -v d="$delay" 'BEGIN { printf "%.4f", w - d }')
-  cpu=$(step "$work/session" "open, Macro Project" 3)
+  wall=$(awk -v w="$(step "$work/session" "open, Macro Project drawn" 4)" -v d="$delay" 'BEGIN { printf "%.4f", w - d }')
+  cpu=$(step "$work/session" "open, Macro Project drawn" 3)
   save=$(step "$work/session" "save in Macro Project" 4)
-  switch=$(step "$work/session" "switch to Macro File" 4)
-  back=$(step "$work/session" "switch back to Macro Project" 4)
+  adding=$(step "$work/session" "save in Macro Project, a function added" 4)
+  switch=$(step "$work/session" "switch to Macro File, nothing changed" 4)
+  back=$(step "$work/session" "switch back to Macro Project, nothing changed" 4)
+  relation=$(step "$work/session" "switch to Macro Relation, nothing changed" 4)
+  relation_back=$(step "$work/session" "switch back to Macro Relation, nothing changed" 4)
   peak=$(awk '/^peak memory/ { print $3 }' "$work/session")
   read -r ctags_wall ctags_user ctags_system < "$work/ctags.time"
   ctags_cpu=$(awk -v u="$ctags_user" -v s="$ctags_system" 'BEGIN { print u + s }')
@@ -136,5 +143,6 @@ for count in $copies; do
   [ -n "$first" ] || first="$wall"
   echo "| $count | $files | $megabytes | $wall | $cpu | $ctags_wall | $ctags_cpu | $(ratio "$wall" "$ctags_wall") |" \
     "$(ratio "$cpu" "$ctags_cpu") | $peak | $(ratio "$peak" "$megabytes") | $(ratio "$wall" "$first") | $save |" \
-    "$own | $(ratio "$save" "$own") | $switch | $back |"
+    "$own | $(ratio "$save" "$own") | $adding | $(ratio "$adding" "$own") | $switch | $back | $relation |" \
+    "$relation_back |"
 done
