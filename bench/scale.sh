@@ -9,16 +9,16 @@
 # drawn, a small source saved there as it is and with a function added, a
 # switch to Macro File and one back, the first switch to Macro Relation and,
 # after one away, back to it, with nothing changed, each up to the last paint
-# it brought; the saves and the switches their best of three, as the
-# analysis they are set beside), the
-# analysis of the saved source alone with the headers it includes
-# (model_bench, its best of three), Universal Ctags over the same tree, in the same run, and the
-# ratios: the first pass to Macro Project (its wall time less the open
-# delay the engine waits before it) over Ctags' wall and CPU time, the
-# peak memory over the bytes the tree holds, the row's time over the 1x
-# row's, and each save over the saved file's own analysis. The saved source is
-# a test of the last copy's samples: a few kilobytes that include the
-# library's headers, as most sources of a project include some.
+# it brought; the saves and the switches their best of three, as the analysis
+# they are set beside), the analysis of the saved source alone with the
+# headers it includes (model_bench, its best of three), Universal Ctags over
+# the same tree, in the same run, and the ratios: the first pass to Macro
+# Project (its wall time less the open delay the engine waits before it) over
+# Ctags' wall and CPU time, the peak memory over the bytes the tree holds, the
+# row's time over the 1x row's, and each save over the saved file's own
+# analysis. The saved source is a test of the last copy's samples: a few
+# kilobytes that include the library's headers, as most sources of a project
+# include some.
 #
 #   bash bench/scale.sh [--copies "1 4 16"] [--rounds N]
 set -euo pipefail
