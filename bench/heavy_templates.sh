@@ -148,8 +148,8 @@ int count@(const std::string& text, const std::string& pattern) {
 
 }  // namespace scan@'
 
-step() { awk -F'|' -v name="$2" -v col="$3" '$2 ~ name { gsub(/ /, "", $col); print $col }' "$1"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+# shellcheck source=common/session_table.sh
+source "$root/bench/common/session_table.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

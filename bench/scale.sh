@@ -91,11 +91,8 @@ make_project() {
   mv "$dir/Scale.vcproj.part" "$dir/Scale.vcproj"
 }
 
-# A figure of a session_bench table: the CPU (2) or wall (3) column of a step.
-step() {
-  awk -F'|' -v name="$2" -v col="$3" '{ step = $2; gsub(/^ +| +$/, "", step) } step == name { gsub(/ /, "", $col); print $col }' "$1"
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+# shellcheck source=common/session_table.sh
+source "$root/bench/common/session_table.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
