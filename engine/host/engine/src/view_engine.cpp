@@ -269,11 +269,6 @@ bool CViewEngine::runPass() {
       if (!lock.held()) return false;
       pending = analysePass(firstRequest);
     }
-    // What the pass looked up on the disk is of no use to the next, which
-    // looks afresh: it goes once the lock is given back, beside the paint
-    // the pass brings, and before a save after the opening of a large
-    // project would wait for the opening's lookups to go.
-    context_.forgetIncludeLookups();
     if (!pending.empty() && !stop_) fileActive(pending);
     phaseProgress_ = 0;
   }
@@ -310,6 +305,11 @@ std::string CViewEngine::analysePass(unsigned firstRequest) {
   setStatus(analyzingStatus(fileCount));
   analyser_->run(modelFilter(), [this] { showPendingFileInModel(); });
   setStatus(finishedStatus());
+  // What the pass looked up on the disk is of no use to the next, which
+  // looks afresh: it goes while this pass's time runs, so that a save after
+  // the opening of a large project does not wait for the opening's lookups
+  // to go.
+  context_.forgetIncludeLookups();
   passFinished();
   phaseProgress_ = 100;
   fullPass_ = false;
