@@ -400,7 +400,10 @@ void CMacroViewEngine::buildGraph() {
   const CClassRecord* root = modelRoot();
   if (graph_.modelRoot() != root) graph_.reset();
   graph_.setModelRoot(root);
-  if (graph_.build()) graphVersion_ = modelVersion();
+  if (root == nullptr || graph_.isBuilt()) return;
+  // The bases are named from the files' notes, their tokens left packed.
+  const FileTokenNotes notes = analyser_->manager()->tokenNotes();
+  if (graph_.build(&notes)) graphVersion_ = modelVersion();
 }
 
 void CMacroViewEngine::drawRelationGraph(HDC dc) {

@@ -78,28 +78,30 @@ bool CMacroRelationGraph::placementStands(int width) const {
          placedFor_.options == shownOptions();
 }
 
-bool CMacroRelationGraph::build() {
+bool CMacroRelationGraph::build(const FileTokenNotes* notes) {
   if (modelRoot_ == nullptr || built_) return false;
   nodes_.reserve(countClasses(*modelRoot_));
   createNodes(*modelRoot_);
+  nodeOf_.reserve(nodes_.size());
   for (SRelationNode& node : nodes_) nodeOf_.emplace(node.model.element, &node);
   nameSharedTitles();
   built_ = true;
   arranged_ = placed_ = false;
   setAllRolled(true);
-  for (SRelationNode& node : nodes_) buildNodeMembers(node.model);
-  buildLinks();
+  buildLinks(notes);
   return true;
 }
 
 void CMacroRelationGraph::readOpenLines() {
-  // A node shows its methods' parameter and type texts only once it is
-  // open: they are read from their units' tokens then, file by file, so
-  // that a project's classes hold their files' tokens unpacked one file at
-  // a time, and a new graph, all closed, reads none.
+  // A node shows its member lines only once it is open: they are made then,
+  // and its methods' parameter and type texts read from their units'
+  // tokens, file by file, so that a project's classes hold their files'
+  // tokens unpacked one file at a time. A new graph, all closed, holds no
+  // lines: a project's classes have hundreds of thousands.
   std::vector<SRelationMethod*> methods;
   for (SRelationNode& node : nodes_) {
     if (node.linesRead || !node.model.title.open) continue;
+    buildNodeMembers(node.model);
     collectMethods(node.model, methods);
     node.linesRead = true;
   }
@@ -131,6 +133,11 @@ void CMacroRelationGraph::createNodes(const CClassRecord& element) {
     }
     createNodes(*child);
   }
+}
+
+bool SRelationNodeModel::anySectionLines() const {
+  return !attributes.empty() || !methods.empty() || !nested.empty() ||
+         (element != nullptr && element->children && !element->children->empty());
 }
 
 std::string SRelationNodeModel::shownName() const {
@@ -212,8 +219,10 @@ std::string CMacroRelationGraph::memberTypeText(const CClassRecord& member) {
   return type.empty() ? std::string() : " : " + type;
 }
 
-void CMacroRelationGraph::buildLinks() {
-  CTypeNameResolver resolver(*modelRoot_);
+void CMacroRelationGraph::buildLinks(const FileTokenNotes* notes) {
+  // Whether a name is an alias is read from the notes, not from tokens
+  // that would stay unpacked after.
+  CTypeNameResolver resolver(*modelRoot_, notes);
   for (size_t i = 0; i < nodes_.size(); ++i) {
     SRelationNode& node = nodes_[i];
     node.index = static_cast<int>(i);

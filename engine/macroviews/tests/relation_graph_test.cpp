@@ -259,6 +259,8 @@ TEST(RelationGraphModel, EveryClassIsANodeAndItsBasesAndUsersAreLinks) {
   // class's "Etc." section.
   EXPECT_EQ(fixture.nodeNames(), (std::vector<std::string>{"B", "C", "D", "E", "F", "Q", "R", "Outer", "Inner", "T",
                                                            "U", "X"}));
+  fixture.graph.setAllRolled(false);
+  fixture.graph.readOpenLines();
   ASSERT_EQ(fixture.node("Outer").model.nested.size(), 2u);
   EXPECT_EQ(fixture.node("Outer").model.nested[0].element->name, "Data");
   EXPECT_EQ(fixture.node("Outer").model.nested[1].element->name, "Inner");
@@ -309,8 +311,6 @@ TEST(RelationGraphModel, MemberLinesShowAccessParameterTypesAndReturnType) {
       "  struct In { unsigned go(long step); };\n};\n"
       "class B { void stay(int); };\n");
   SRelationNodeModel& a = fixture.node("A").model;
-  ASSERT_EQ(a.attributes.size(), 1u);
-  EXPECT_EQ(a.attributes[0].text, "# level");
   auto lines = [](const SRelationNodeModel& model) {
     std::vector<std::string> texts;
     for (const SRelationMethod& method : model.methods)
@@ -318,21 +318,25 @@ TEST(RelationGraphModel, MemberLinesShowAccessParameterTypesAndReturnType) {
     return texts;
   };
   // A new graph starts with every node closed and abbreviated; what no
-  // node shows yet, its methods' parameters and types, is not read.
+  // node shows yet, its member lines, is not made, though its title tells
+  // that it has some.
   EXPECT_FALSE(a.title.open);
   EXPECT_FALSE(a.methodBlock.open);
   EXPECT_FALSE(a.showParameters);
-  EXPECT_EQ(lines(a), (std::vector<std::string>{"- make", "+ mix", "+ run"}));
+  EXPECT_TRUE(a.attributes.empty() && a.methods.empty() && a.nested.empty());
+  EXPECT_TRUE(a.anySectionLines());
 
   // Opened, a node's lines are read from the tokens a pass leaves packed,
   // which stay packed; a node still closed reads nothing.
   a.title.open = true;
   fixture.graph.readOpenLines();
+  ASSERT_EQ(a.attributes.size(), 1u);
+  EXPECT_EQ(a.attributes[0].text, "# level");
   EXPECT_EQ(lines(a), (std::vector<std::string>{"- make () : static A *", "+ mix (int, const char *) : double",
                                                 "+ run () : void"}));
   ASSERT_EQ(a.nested.size(), 1u);
   EXPECT_EQ(lines(a.nested[0]), (std::vector<std::string>{"+ go (long) : unsigned"}));
-  EXPECT_EQ(lines(fixture.node("B").model), (std::vector<std::string>{"- stay"}));
+  EXPECT_TRUE(lines(fixture.node("B").model).empty());
   EXPECT_TRUE(fixture.tokensPacked());
 }
 

@@ -997,17 +997,22 @@ void CAnalysisManager::rebuildModel(int filter) {
   finishModel();
 }
 
-bool CAnalysisManager::relinkClasses() {
-  // The relations read the files' token notes, not their tokens; a file
-  // without notes is unpacked for them once and packed again.
+FileTokenNotes CAnalysisManager::tokenNotes(FileUnits* fileUnits) {
   FileTokenNotes notes;
-  FileUnits fileUnits;
   auto add = [&](CSourceObject& file) {
     notes.emplace(&file.tokenStore.tokens, &file.tokenStore.notes);
-    fileUnits.push_back(&file.units);
+    if (fileUnits != nullptr) fileUnits->push_back(&file.units);
   };
   for (auto& file : projectFiles) add(*file);
   for (size_t n = 0; n < includes.fileCount(); ++n) add(*includes.file(static_cast<int32_t>(n)));
+  return notes;
+}
+
+bool CAnalysisManager::relinkClasses() {
+  // The relations read the files' token notes, not their tokens; a file
+  // without notes is unpacked for them once and packed again.
+  FileUnits fileUnits;
+  const FileTokenNotes notes = tokenNotes(&fileUnits);
   // The linking is the longest step of a model over a template library:
   // it moves the progress on and gives way to the stop flag.
   return CClassRelationIndex(*root, &notes, &fileUnits).rebuild(&context->stop, &context->progress);

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/class_relation_index.h"
 #include "platform/win32.h"
 
 class CClassRecord;
@@ -93,7 +94,9 @@ struct SRelationNodeModel {
   std::vector<SRelationMethod> methods;
   std::vector<SRelationNodeModel> nested;
 
-  bool anySectionLines() const { return !attributes.empty() || !methods.empty() || !nested.empty(); }
+  // Whether the sections have lines: every member of the element is one.
+  // A closed node's lines are made only once it opens (readOpenLines).
+  bool anySectionLines() const;
   std::string shownName() const;
 };
 
@@ -104,7 +107,7 @@ struct SRelationNode {
   int group = 0;  // label of its connected group; 0: unconnected
   int role = 0;   // 50 base, 25 derived base, 0, -25 used user, -50 user
   int index = 0;  // position in the graph's nodes
-  bool linesRead = false;  // its methods' parameter and type texts are read
+  bool linesRead = false;  // its member lines are made, with their parameter and type texts
 };
 
 // A link's line as placed: from the arrow head's tip on the bottom of the
@@ -132,8 +135,9 @@ class CMacroRelationGraph {
   CMacroRelationGraph& operator=(const CMacroRelationGraph&) = delete;
 
   // Makes the nodes of the model root once: every class, all rolled, with
-  // its members and links. True when it built.
-  bool build();
+  // its links; its member lines wait until it opens. Base names are read
+  // from the files' notes where given. True when it built.
+  bool build(const FileTokenNotes* notes = nullptr);
   // Forgets the nodes and the placement (a new model root).
   void reset();
 
@@ -151,8 +155,8 @@ class CMacroRelationGraph {
   void groupNodes();
   // Sizes of every node and its bands, in the graph's fonts on the DC.
   void measureAll(HDC dc);
-  // The parameter and type texts of the methods of every open node, read
-  // once (measureAll reads them).
+  // The member lines of every open node, with their methods' parameter and
+  // type texts, made once (measureAll makes them).
   void readOpenLines();
   // Positions the nodes in rows no wider than the width, routes the links
   // between them and sets the content size.
@@ -211,7 +215,7 @@ class CMacroRelationGraph {
   std::vector<int> linkDepths() const;
   void routeLinks(const std::vector<std::vector<SRelationNode*>>& rows, std::vector<int>& gaps, int right);
   void buildNodeMembers(SRelationNodeModel& model);
-  void buildLinks();
+  void buildLinks(const FileTokenNotes* notes);
   void addBaseLinks(SRelationNode& node, const CClassRecord& element, CTypeNameResolver& resolver);
   void addReferenceLinks(SRelationNode& node, const CClassRecord& element);
   SRelationNode* findBaseNode(const CClassRecord& element, const SQualifiedName& base, CTypeNameResolver& resolver);

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "analysis/class_record.h"
+#include "analysis/class_relation_index.h"
 #include "analysis/tree_builder.h"
 #include "frontend/include_registry.h"
 #include "frontend/source_object.h"
@@ -196,6 +197,10 @@ class CAnalysisManager {
   // that read the tokens of some (the lines of overloads it sorts) gives
   // their room back; the pass does at its end.
   void packAll();
+  // The token notes of every analysed file, by its token vector, where a
+  // type's names are read without unpacking the tokens; with fileUnits,
+  // each file's top-level units too, in the same order.
+  FileTokenNotes tokenNotes(FileUnits* fileUnits = nullptr);
   // Every project file has its analyse and show flags set.
   bool allFilesShown() const;
   // Deletes the first project file of exactly that path.
