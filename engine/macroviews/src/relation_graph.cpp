@@ -48,12 +48,13 @@ class CNodeBits {
   std::vector<uint32_t> words_;
 };
 
-// The classes under an element, each a node of the graph.
-size_t countClasses(const CClassRecord& element) {
-  size_t count = 0;
-  if (!element.children) return count;
-  for (const auto& child : *element.children) count += (child->kind == UNIT_CLASS ? 1 : 0) + countClasses(*child);
-  return count;
+// The classes under an element, each a node of the graph, depth first.
+void collectClasses(const CClassRecord& element, std::vector<const CClassRecord*>& out) {
+  if (!element.children) return;
+  for (const auto& child : *element.children) {
+    if (child->kind == UNIT_CLASS) out.push_back(child.get());
+    collectClasses(*child, out);
+  }
 }
 
 // The method lines of a node's model and of the types nested in it.
@@ -80,10 +81,16 @@ bool CMacroRelationGraph::placementStands(int width) const {
 
 bool CMacroRelationGraph::build(const FileTokenNotes* notes) {
   if (modelRoot_ == nullptr || built_) return false;
-  nodes_.reserve(countClasses(*modelRoot_));
-  createNodes(*modelRoot_);
-  nodeOf_.reserve(nodes_.size());
-  for (SRelationNode& node : nodes_) nodeOf_.emplace(node.model.element, &node);
+  // One walk of the model: the nodes point at each other, so their list
+  // is made to its size at once.
+  std::vector<const CClassRecord*> classes;
+  collectClasses(*modelRoot_, classes);
+  nodes_.resize(classes.size());
+  nodeOf_.reserve(classes.size());
+  for (size_t i = 0; i < classes.size(); ++i) {
+    nodes_[i].model.element = classes[i];
+    nodeOf_.emplace(classes[i], &nodes_[i]);
+  }
   nameSharedTitles();
   built_ = true;
   arranged_ = placed_ = false;
@@ -124,17 +131,6 @@ void CMacroRelationGraph::reset() {
   contentHeight_ = 0;
 }
 
-void CMacroRelationGraph::createNodes(const CClassRecord& element) {
-  if (!element.children) return;
-  for (const auto& child : *element.children) {
-    if (child->kind == UNIT_CLASS) {
-      nodes_.emplace_back();
-      nodes_.back().model.element = child.get();
-    }
-    createNodes(*child);
-  }
-}
-
 bool SRelationNodeModel::anySectionLines() const {
   return !attributes.empty() || !methods.empty() || !nested.empty() ||
          (element != nullptr && element->children && !element->children->empty());
@@ -149,11 +145,13 @@ void CMacroRelationGraph::nameSharedTitles() {
   // Classes of one name in different scopes would be boxes of one title:
   // each of them shows the scopes it stands in, "::" alone for the file
   // scope.
-  std::unordered_map<std::string_view, int> count;
-  for (const SRelationNode& node : nodes_) ++count[node.model.element->name];
+  // Names of one text share their handle: counted by it, no text is read.
+  std::unordered_map<uint32_t, int> count;
+  count.reserve(nodes_.size());
+  for (const SRelationNode& node : nodes_) ++count[node.model.element->name.handle()];
   for (SRelationNode& node : nodes_) {
     const CClassRecord& element = *node.model.element;
-    if (count[element.name] < 2) continue;
+    if (count[element.name.handle()] < 2) continue;
     std::string title = element.name.str();
     for (const CClassRecord* scope = element.parent; scope != nullptr && scope->parent != nullptr;
          scope = scope->parent)

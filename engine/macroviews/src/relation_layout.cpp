@@ -43,8 +43,16 @@ class CRelationMeasurer {
     }
     return at->second;
   }
-  SIZE titleSize(CFontSpec& font, const std::string& text) {
-    SIZE size = extent(font, text);
+  SIZE titleSize(CFontSpec& font, const std::string& text) { return grown(extent(font, text)); }
+  // A node's title is mostly its own: measured straight, not kept.
+  static SIZE nameSize(CFontSpec& font, const std::string& text) {
+    if (text.empty()) return {0, 0};
+    font.select();
+    const SIZE size = font.textExtent(text);
+    font.unselect();
+    return grown(size);
+  }
+  static SIZE grown(SIZE size) {
     if (size.cx > 0 && size.cy > 0) {
       size.cx += 2;
       size.cy += 2;
@@ -130,7 +138,7 @@ void CRelationMeasurer::measureNode(SRelationNodeModel& model) {
   const CClassRecord* element = model.element;
   const bool hasUnits = element != nullptr && (!element->declarations.empty() || !element->definitions.empty());
   CFontSpec& titleFont = hasUnits ? fonts_.fontFor(unitKindGroup(element->kind)) : fonts_.defaultFont;
-  const SIZE name = titleSize(titleFont, model.shownName());
+  const SIZE name = nameSize(titleFont, model.shownName());
   SRelationBlock& title = model.title;
   title.height = name.cy;
   title.markerSize = model.anySectionLines() ? title.height - 2 : 0;

@@ -11,6 +11,7 @@
 #include "macroviews/relation_routing.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <queue>
 #include <tuple>
@@ -58,18 +59,19 @@ class CLaneSkyline {
 
 // The points of a line without repeats and without points in the middle of
 // a straight stretch.
+// In place: the points kept are never more than those read.
 void simplify(std::vector<POINT>& points) {
-  std::vector<POINT> kept;
+  size_t kept = 0;
   for (const POINT& p : points) {
-    if (!kept.empty() && kept.back().x == p.x && kept.back().y == p.y) continue;
-    if (kept.size() >= 2) {
-      const POINT& a = kept[kept.size() - 2];
-      const POINT& b = kept.back();
-      if ((a.x == b.x && b.x == p.x) || (a.y == b.y && b.y == p.y)) kept.pop_back();
+    if (kept > 0 && points[kept - 1].x == p.x && points[kept - 1].y == p.y) continue;
+    if (kept >= 2) {
+      const POINT& a = points[kept - 2];
+      const POINT& b = points[kept - 1];
+      if ((a.x == b.x && b.x == p.x) || (a.y == b.y && b.y == p.y)) --kept;
     }
-    kept.push_back(p);
+    points[kept++] = p;
   }
-  points = std::move(kept);
+  points.resize(kept);
 }
 
 }  // namespace
@@ -289,7 +291,13 @@ int assignTracks(std::vector<SPiece>& pieces) {
     if (waiting[i] == 0) ready.emplace(pieces[i].low, static_cast<int>(i));
   }
   std::vector<int> lowest(count, 0);
-  std::vector<std::vector<std::pair<int, int>>> tracks;
+  // Each track's stretches by left end: they are apart, so only the last
+  // one starting left of a new stretch's right end can meet it.
+  std::vector<std::map<int, int>> tracks;
+  auto meets = [](const std::map<int, int>& taken, int from, int to) {
+    auto after = taken.upper_bound(to);
+    return after != taken.begin() && std::prev(after)->second >= from;
+  };
   while (left > 0) {
     if (ready.empty()) {
       // Lines that would each need to run above the other: the leftmost
@@ -307,14 +315,9 @@ int assignTracks(std::vector<SPiece>& pieces) {
     SPiece& piece = pieces[i];
     const int from = piece.low - kTrackApart, to = piece.high + kTrackApart;
     size_t t = static_cast<size_t>(lowest[i]);
-    for (; t < tracks.size(); ++t) {
-      const auto& taken = tracks[t];
-      if (std::none_of(taken.begin(), taken.end(),
-                       [&](const std::pair<int, int>& s) { return s.first <= to && from <= s.second; }))
-        break;
-    }
+    while (t < tracks.size() && meets(tracks[t], from, to)) ++t;
     if (t == tracks.size()) tracks.emplace_back();
-    tracks[t].emplace_back(piece.low, piece.high);
+    tracks[t].emplace(piece.low, piece.high);
     piece.track = static_cast<int>(t);
     for (int next : below[i]) {
       const size_t n = static_cast<size_t>(next);
@@ -357,33 +360,41 @@ SRowStack stackRows(const std::vector<int>& rowHeights, const std::vector<int>& 
 }
 
 std::vector<SRelationRoute> drawLines(const SPlan& plan, const std::vector<int>& gapTop) {
+  // A bundle of a much used class has a stretch in the gap above each row
+  // of its ends: the stretch of a gap is searched, not walked to.
   auto trackY = [&](const SBundle& bundle, int gap) {
-    for (const auto& [g, index] : bundle.pieces)
-      if (g == gap)
-        return gapTop[static_cast<size_t>(g)] + kTrackTop +
-               std::max(0, plan.pieces[static_cast<size_t>(g)][static_cast<size_t>(index)].track) * kTrackPitch;
-    return gapTop[static_cast<size_t>(gap)] + kTrackTop;
+    auto piece = bundle.pieces.begin();
+    if (piece != bundle.pieces.end() && piece->first != gap)
+      piece = std::lower_bound(piece + 1, bundle.pieces.end(), gap,
+                               [](const std::pair<int, int>& p, int g) { return p.first < g; });
+    if (piece == bundle.pieces.end() || piece->first != gap) return gapTop[static_cast<size_t>(gap)] + kTrackTop;
+    const SPiece& stretch = plan.pieces[static_cast<size_t>(gap)][static_cast<size_t>(piece->second)];
+    return gapTop[static_cast<size_t>(gap)] + kTrackTop + std::max(0, stretch.track) * kTrackPitch;
   };
   std::vector<SRelationRoute> routes;
   routes.reserve(plan.edges.size());
+  std::vector<POINT> points;
+  points.reserve(6);
   for (const SEdge& edge : plan.edges) {
     const SBundle& bundle = plan.bundles[static_cast<size_t>(edge.bundle)];
     const SRelationNodeModel& from = edge.from->model;
     const SRelationNodeModel& to = edge.to->model;
-    SRelationRoute route{edge.from, edge.to, edge.type, edge.dotted, edge.diamond, edge.bundle, {}};
     const int across = trackY(bundle, bundle.row + 1);
-    route.points = {{bundle.port, from.y + from.height}, {bundle.port, across}};
+    points = {{bundle.port, from.y + from.height}, {bundle.port, across}};
     if (!edge.direct) {
       const int end = trackY(bundle, plan.rowOfNode(edge.to));
-      route.points.push_back({plan.laneX(edge), across});
-      route.points.push_back({plan.laneX(edge), end});
-      route.points.push_back({edge.port, end});
+      points.push_back({plan.laneX(edge), across});
+      points.push_back({plan.laneX(edge), end});
+      points.push_back({edge.port, end});
     } else {
-      route.points.push_back({edge.port, across});
+      points.push_back({edge.port, across});
     }
-    route.points.push_back({edge.port, to.y});
-    simplify(route.points);
-    routes.push_back(std::move(route));
+    points.push_back({edge.port, to.y});
+    simplify(points);
+    // Tens of thousands of lines stay as long as the graph: each holds
+    // just its points.
+    routes.push_back({edge.from, edge.to, edge.type, edge.dotted, edge.diamond, edge.bundle,
+                      std::vector<POINT>(points.begin(), points.end())});
   }
   return routes;
 }

@@ -210,7 +210,6 @@ class CMacroRelationGraph {
   bool showReference() const;
   bool grouping() const;
 
-  void createNodes(const CClassRecord& element);
   void nameSharedTitles();
   std::vector<int> linkDepths() const;
   void routeLinks(const std::vector<std::vector<SRelationNode*>>& rows, std::vector<int>& gaps, int right);

@@ -72,7 +72,9 @@ struct SBundle {
   int port = 0;  // x on the bottom of the node it leaves
   std::vector<int> edges;
   std::vector<int> lanes;
-  std::vector<std::pair<int, int>> pieces;  // gap, index of the stretch there
+  // Gap, index of the stretch there: the gap below the node first, the
+  // others after it in gap order.
+  std::vector<std::pair<int, int>> pieces;
 };
 
 // One bundle's stretch across one gap, with the lines that leave it up
