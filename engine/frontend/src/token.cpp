@@ -12,9 +12,8 @@ namespace token_text_pool {
 
 namespace {
 
-// The first chunk, whose first byte is the empty text: zero bytes that take
-// no memory until texts are written to them.
-char firstChunk[kChunkSize];
+// The first chunk, which holds the empty text alone.
+constexpr char kEmptyText[1] = {};
 
 // Fresh zeroed pages for the pool. The pool's memory is mapped, not taken
 // from the heap: it is never given back, and a library unloaded with the
@@ -67,9 +66,26 @@ bool holds(uint32_t handle, const char* text, size_t length) {
   return std::strncmp(kept, text, length) == 0 && kept[length] == '\0';
 }
 
-// The texts and their index, shared by all threads under one lock.
-class CPool {
+// The texts and their index. The index is split by the hash's top bits into
+// shards, each with its own lock, so that threads adding texts side by side
+// (the analysis workers) seldom wait for one another. A shard places its
+// texts in chunks of its own, taken from one count of chunks; a chunk notes
+// the shard it serves, so that a shard can make its index again from its
+// own texts.
+constexpr unsigned kShardBits = 5;
+constexpr size_t kShardCount = size_t{1} << kShardBits;
+// Each chunk's shard and one (0: the chunk serves none yet), or kContinued
+// for a chunk that continues the one before it (a text longer than a
+// chunk). Chunk 0 holds the empty text alone.
+constexpr uint8_t kContinued = 0xFF;
+static_assert(kShardCount < kContinued);
+constinit std::atomic<uint8_t> chunkShards[kChunkCount] = {};
+constinit std::atomic<uint64_t> nextChunk{1};
+
+class alignas(64) CShard {
  public:
+  explicit CShard(uint8_t number) : number_(number) {}
+
   uint32_t intern(const char* text, size_t length, uint32_t hash) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (slots_ == nullptr && count_ != 0) rebuild();
@@ -85,12 +101,14 @@ class CPool {
     const uint32_t handle = place(text, length);
     slots_[at] = {hash, handle};
     ++count_;
+    bytes_ += length + 1;
     return handle;
   }
 
-  SStatistics statistics() {
+  void addTo(SStatistics& statistics) {
     std::lock_guard<std::mutex> lock(mutex_);
-    return {count_, used_};
+    statistics.texts += count_;
+    statistics.bytes += bytes_;
   }
 
   void releaseIndex() {
@@ -105,9 +123,10 @@ class CPool {
     uint32_t hash = 0;
     uint32_t handle = 0;  // 0: empty
   };
+  static constexpr size_t kLeastSlots = 512;  // a page
 
   void grow() {
-    const size_t largerCount = std::max<size_t>(slotCount_ * 2, 1024);
+    const size_t largerCount = std::max(slotCount_ * 2, kLeastSlots);
     auto* larger = static_cast<SSlot*>(mapPages(largerCount * sizeof(SSlot)));  // zeros: empty slots
     const size_t mask = largerCount - 1;
     for (size_t i = 0; i < slotCount_; ++i) {
@@ -122,68 +141,81 @@ class CPool {
     slotCount_ = largerCount;
   }
 
-  // The index made again from the texts, as large as the growth from an
-  // empty one would have made it. The texts lie one after the other from the
-  // first chunk on; a chunk's bytes after its last text are zeros, and a
-  // text never begins with one.
+  // The index made again from the shard's texts, as large as the growth
+  // from an empty one would have made it. In each chunk the shard took, its
+  // texts lie one after the other from the chunk's start (a text longer
+  // than a chunk runs on into the chunks after it, and texts follow it in
+  // the last one); the bytes after the last text are zeros, and a text never
+  // begins with one.
   void rebuild() {
-    size_t slotCount = 1024;
+    size_t slotCount = kLeastSlots;
     while (4 * (count_ + 1) > 3 * slotCount) slotCount *= 2;
     slots_ = static_cast<SSlot*>(mapPages(slotCount * sizeof(SSlot)));
     slotCount_ = slotCount;
     const size_t mask = slotCount_ - 1;
-    for (uint64_t offset = 1; offset < used_;) {
-      const char* text = at(static_cast<uint32_t>(offset + kFirstHandle));
-      if (*text == '\0') {
-        offset = (offset + kChunkSize) & ~uint64_t{kChunkSize - 1};
-        continue;
+    const uint64_t chunkEnd = nextChunk.load(std::memory_order_acquire);
+    for (uint64_t chunk = 1; chunk < chunkEnd && chunk < kChunkCount; ++chunk) {
+      if (chunkShards[chunk].load(std::memory_order_relaxed) != number_ + 1) continue;
+      for (uint64_t offset = chunk << kChunkBits;;) {
+        const char* text = at(static_cast<uint32_t>(offset + kFirstHandle));
+        if (*text == '\0') break;
+        const size_t length = std::strlen(text);
+        const uint32_t hash = hashText(text, length);
+        size_t slot = hash & mask;
+        while (slots_[slot].handle != 0) slot = (slot + 1) & mask;
+        slots_[slot] = {hash, static_cast<uint32_t>(offset + kFirstHandle)};
+        offset += length + 1;
+        if ((offset & (kChunkSize - 1)) == 0) break;  // the chunk is full
       }
-      const size_t length = std::strlen(text);
-      const uint32_t hash = hashText(text, length);
-      size_t slot = hash & mask;
-      while (slots_[slot].handle != 0) slot = (slot + 1) & mask;
-      slots_[slot] = {hash, static_cast<uint32_t>(offset + kFirstHandle)};
-      offset += length + 1;
     }
   }
 
-  // Copies the text into the chunks and returns its handle.
+  // Copies the text into the shard's chunk and returns its handle.
   uint32_t place(const char* text, size_t length) {
     const uint64_t size = uint64_t{length} + 1;
-    uint64_t offset = used_;
-    const uint64_t room = ((offset + kChunkSize - 1) & ~uint64_t{kChunkSize - 1}) - offset;
-    if (size > room) {
-      // A fresh run of chunks from the next chunk boundary, as many as the
-      // text needs (one for most); the rest of the last one serves the texts
-      // after it.
-      offset += room;
+    if (size > end_ - next_) {
+      // A fresh run of chunks, as many as the text needs (one for most);
+      // the rest of the last one serves the texts after it.
       const uint64_t chunkCount = (size + kChunkSize - 1) >> kChunkBits;
-      const uint64_t first = offset >> kChunkBits;
+      const uint64_t first = nextChunk.fetch_add(chunkCount, std::memory_order_relaxed);
       if (first + chunkCount > kChunkCount) throw std::bad_alloc();
       char* block = static_cast<char*>(mapPages(chunkCount << kChunkBits));
-      for (uint64_t i = 0; i < chunkCount; ++i) chunks[first + i].store(block + (i << kChunkBits), std::memory_order_release);
+      for (uint64_t i = 0; i < chunkCount; ++i) {
+        chunks[first + i].store(block + (i << kChunkBits), std::memory_order_release);
+        chunkShards[first + i].store(i == 0 ? number_ + 1 : kContinued, std::memory_order_relaxed);
+      }
+      next_ = first << kChunkBits;
+      end_ = (first + chunkCount) << kChunkBits;
     }
+    const uint64_t offset = next_;
     char* target = const_cast<char*>(chunks[offset >> kChunkBits].load(std::memory_order_relaxed)) +
                    (offset & (kChunkSize - 1));
     std::memcpy(target, text, length);
     target[length] = '\0';
-    used_ = offset + size;
+    next_ = offset + size;
     return static_cast<uint32_t>(offset + kFirstHandle);
   }
 
+  const uint8_t number_;
   std::mutex mutex_;
   SSlot* slots_ = nullptr;  // slotCount_ of them, a power of two
   size_t slotCount_ = 0;
   size_t count_ = 0;
-  uint64_t used_ = 1;  // the empty text at 0
+  size_t bytes_ = 0;
+  uint64_t next_ = 0;  // where the next text goes, up to end_
+  uint64_t end_ = 0;
 };
 
 // Kept for the whole process: a thread may read or add texts while the
 // process ends.
-CPool& pool() {
-  alignas(CPool) static unsigned char storage[sizeof(CPool)];
-  static CPool* const shared = new (storage) CPool;
-  return *shared;
+CShard* shards() {
+  alignas(CShard) static unsigned char storage[kShardCount * sizeof(CShard)];
+  static CShard* const made = [] {
+    auto* shard = reinterpret_cast<CShard*>(storage);
+    for (size_t n = 0; n < kShardCount; ++n) new (shard + n) CShard(static_cast<uint8_t>(n));
+    return shard;
+  }();
+  return made;
 }
 
 // The texts a thread met last, by hash, so that a text the thread keeps
@@ -197,21 +229,27 @@ thread_local SRecent recent[kRecentCount];
 
 }  // namespace
 
-constinit std::atomic<const char*> chunks[kChunkCount] = {firstChunk};
+constinit std::atomic<const char*> chunks[kChunkCount] = {kEmptyText};
 
 uint32_t intern(const char* text, size_t length) {
   if (length == 0) return kFirstHandle;
   const uint32_t hash = hashText(text, length);
   SRecent& entry = recent[hash & (kRecentCount - 1)];
   if (entry.handle != 0 && entry.hash == hash && holds(entry.handle, text, length)) return entry.handle;
-  const uint32_t handle = pool().intern(text, length, hash);
+  const uint32_t handle = shards()[hash >> (32 - kShardBits)].intern(text, length, hash);
   entry = {hash, handle};
   return handle;
 }
 
-SStatistics statistics() { return pool().statistics(); }
+SStatistics statistics() {
+  SStatistics all;
+  for (size_t n = 0; n < kShardCount; ++n) shards()[n].addTo(all);
+  return all;
+}
 
-void releaseIndex() { pool().releaseIndex(); }
+void releaseIndex() {
+  for (size_t n = 0; n < kShardCount; ++n) shards()[n].releaseIndex();
+}
 
 }  // namespace token_text_pool
 

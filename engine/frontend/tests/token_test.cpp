@@ -150,13 +150,16 @@ TEST(Token, ALongTextIsKeptOnceAtOnePlace) {
 }
 
 TEST(Token, TextsAddedAfterTheIndexIsReleasedAreFoundOnceStill) {
-  // Texts that leave a chunk's tail unused, one longer than a chunk, and
-  // short ones around them; the index is freed (twice, as two passes in a
+  // Texts that leave a chunk's tail unused, one that fills a chunk to its
+  // last byte, one longer than a chunk, and short ones around them; the
+  // index is freed (twice, as two passes in a
   // row do) and made again by the next text added. A thread of its own asks
   // again, so that no text is answered from the asking thread's recent ones.
   const std::string nearlyAChunk(token_text_pool::kChunkSize - 100, 'n');
+  const std::string wholeChunk(token_text_pool::kChunkSize - 1, 'w');
   const std::string longerThanAChunk(token_text_pool::kChunkSize + 3, 'l');
-  std::vector<std::string> texts = {nearlyAChunk, "after_the_gap", longerThanAChunk, "after_the_long_one"};
+  std::vector<std::string> texts = {nearlyAChunk, "after_the_gap", wholeChunk, "after_the_whole_one", longerThanAChunk,
+                                    "after_the_long_one"};
   for (int i = 0; i < 5000; ++i) texts.push_back("released_index_text_" + std::to_string(i));
   std::vector<const char*> first;
   for (const std::string& text : texts) first.push_back(SToken(1, IDENTIFIER, text.c_str()).text());
