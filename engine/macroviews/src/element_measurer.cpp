@@ -2,6 +2,7 @@
 
 #include "analysis/class_record.h"
 #include "frontend/element_kinds.h"
+#include "frontend/side_by_side.h"
 #include "frontend/unit_kind.h"
 #include "host/font_set.h"
 #include "macroviews/macro_theme.h"
@@ -36,10 +37,14 @@ SIZE CElementMeasurer::grown(SIZE size) const {
   return size;
 }
 
-SIZE CElementMeasurer::titleSize(CFontSpec& font, uint32_t nameHandle, std::string_view name) {
-  auto [at, added] = titles_.try_emplace({&font, nameHandle});
-  if (added) at->second = textSize(font, std::string(name));
+SIZE CElementMeasurer::titleSize(CFontSpec& font, const CClassRecord* element) {
+  auto [at, added] = titles_.try_emplace(titleKey(font, element));
+  if (added) at->second = textSize(font, element != nullptr ? std::string(element->name.view()) : std::string());
   return at->second;
+}
+
+CElementMeasurer::STitleKey CElementMeasurer::titleKey(const CFontSpec& font, const CClassRecord* element) {
+  return {&font, element != nullptr ? element->name.handle() : kNoElement};
 }
 
 template <class Visit>
@@ -54,10 +59,35 @@ void CElementMeasurer::measuring(const Visit& visit) {
 }
 
 void CElementMeasurer::measureTree(ElementTree& tree) {
-  measuring([&] {
-    for (SElementBox& box : tree) measureBox(box);
+  // A project's tree holds a few hundred thousand boxes and a few thousand
+  // titles: the titles each box needs are gathered side by side, each top
+  // box's subtree apart, then measured once each on this thread (the DC's),
+  // and the boxes take their sizes side by side again.
+  std::vector<std::vector<STitle>> wanted(tree.size());
+  forEachSideBySide(tree.size(), [&](size_t n) {
+    std::unordered_set<STitleKey, SKeyHash> seen;
+    gatherTitles(tree[n], seen, wanted[n]);
   });
+  measuring([&] {
+    for (const std::vector<STitle>& titles : wanted)
+      for (const STitle& title : titles) titleSize(*title.font, title.element);
+  });
+  forEachSideBySide(tree.size(), [&](size_t n) { sizeBox(tree[n]); });
 }
+
+void CElementMeasurer::gatherTitles(const SElementBox& box, std::unordered_set<STitleKey, SKeyHash>& seen,
+                                    std::vector<STitle>& titles) const {
+  CFontSpec& font = fontOf(box);
+  if (seen.insert(titleKey(font, box.element)).second) titles.push_back({&font, box.element});
+  for (const SElementBox& child : box.children) gatherTitles(child, seen, titles);
+}
+
+void CElementMeasurer::sizeBox(SElementBox& box) const {
+  sizeTitle(box, titles_.at(titleKey(fontOf(box), box.element)));
+  for (SElementBox& child : box.children) sizeBox(child);
+}
+
+CFontSpec& CElementMeasurer::fontOf(const SElementBox& box) const { return fonts_.fontFor(unitKindGroup(box.kind())); }
 
 void CElementMeasurer::measureChanged(ElementTree& tree) {
   measuring([&] {
@@ -74,11 +104,10 @@ void CElementMeasurer::measureBox(SElementBox& box) {
   measureTree(box.children);
 }
 
-void CElementMeasurer::measureTitle(SElementBox& box) {
+void CElementMeasurer::measureTitle(SElementBox& box) { sizeTitle(box, titleSize(fontOf(box), box.element)); }
+
+void CElementMeasurer::sizeTitle(SElementBox& box, SIZE title) const {
   const int group = unitKindGroup(box.kind());
-  CFontSpec& font = fonts_.fontFor(group);
-  const SIZE title = box.element ? titleSize(font, box.element->name.handle(), box.element->name.view())
-                                 : textSize(font, std::string());
   box.titleWidth = title.cx;
   box.titleHeight = title.cy;
   // Room for the function marker in front of the name.

@@ -5,6 +5,7 @@
 
 #include "analysis/class_record.h"
 #include "frontend/element_kinds.h"
+#include "frontend/side_by_side.h"
 #include "frontend/unit_kind.h"
 #include "host/static_objects.h"
 
@@ -120,14 +121,34 @@ void CElementTreeBuilder::buildTree(const CClassRecord* element, ElementTree& ou
   out.reserve(out.size() + counts[0] + (counts[1] != 0) + (counts[2] != 0));
   variables.children.reserve(counts[1]);
   functions.children.reserve(counts[2]);
+  // At the tree's top the children's subtrees are built side by side (a
+  // project's tree holds a few hundred thousand boxes, under a few thousand
+  // top elements); below it, one after another. The lists were sized for
+  // every box they get: a box stays where it was put while it is filled.
+  const bool sideBySide = sideBySide_;
+  std::vector<std::pair<const CClassRecord*, SElementBox*>> pending;
   for (const auto& child : *element->children) {
     if (!passes(*child)) continue;
-    const bool scope = looksInto(*child);
-    SElementBox box(child.get(), defaultRoll_);
-    if (!take(child.get(), box)) buildTree(child.get(), box.children, scope);
-    if (scope && box.children.empty()) continue;
-    lists[listOf(*child)]->push_back(std::move(box));
+    ElementTree& list = *lists[listOf(*child)];
+    list.push_back(SElementBox(child.get(), defaultRoll_));
+    if (take(child.get(), list.back())) continue;
+    if (sideBySide) {
+      pending.emplace_back(child.get(), &list.back());
+    } else {
+      buildTree(child.get(), list.back().children, looksInto(*child));
+    }
   }
+  forEachSideBySide(pending.size(), [&](size_t n) {
+    CElementTreeBuilder below(filter_, defaultRoll_);
+    below.sideBySide_ = false;
+    below.buildTree(pending[n].first, pending[n].second->children, looksInto(*pending[n].first));
+  });
+  // A namespace the filter looks into shows with the boxes that pass in it.
+  if (filterTop && filterLooksIntoScopes(filter_))
+    for (ElementTree* list : lists)
+      list->erase(std::remove_if(list->begin(), list->end(),
+                                 [&](const SElementBox& box) { return looksInto(*box.element) && box.children.empty(); }),
+                  list->end());
   if (!variables.children.empty()) out.push_back(std::move(variables));
   if (!functions.children.empty()) out.push_back(std::move(functions));
 }

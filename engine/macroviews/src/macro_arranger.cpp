@@ -9,6 +9,7 @@
 
 #include "analysis/class_record.h"
 #include "frontend/element_kinds.h"
+#include "frontend/side_by_side.h"
 #include "frontend/source_unit.h"
 #include "frontend/unit_kind.h"
 #include "host/engine_options.h"
@@ -51,6 +52,8 @@ class CTieLines {
   // name; of every list of the tree.
   void noteList(const ElementTree& list);
   void noteTree(const ElementTree& tree);
+  // The same on this thread.
+  void noteAll(const ElementTree& tree);
   // Reads the lines of the noted boxes.
   void read();
   // Where the box's element is written: the line of its first unit (0
@@ -87,7 +90,16 @@ void CTieLines::noteList(const ElementTree& list) {
 
 void CTieLines::noteTree(const ElementTree& tree) {
   noteList(tree);
-  for (const SElementBox& box : tree) noteTree(box.children);
+  // The lists under the top one side by side, each box's into a part of
+  // its own.
+  std::vector<CTieLines> parts(tree.size());
+  forEachSideBySide(tree.size(), [&](size_t n) { parts[n].noteAll(tree[n].children); });
+  for (const CTieLines& part : parts) units_.insert(units_.end(), part.units_.begin(), part.units_.end());
+}
+
+void CTieLines::noteAll(const ElementTree& tree) {
+  noteList(tree);
+  for (const SElementBox& box : tree) noteAll(box.children);
 }
 
 void CTieLines::read() {
@@ -206,7 +218,14 @@ void CMacroArranger::sortWith(ElementTree& list, const CTieLines& lines, bool wh
   else
     sortByName(list, lines);
   if (!whole) return;
-  for (SElementBox& box : list) sortWith(box.children, lines, true);
+  // The lists under the top one are sorted side by side: each is its own,
+  // and the lines they read were all read before.
+  forEachSideBySide(list.size(), [&](size_t n) { sortAll(list[n].children, lines); });
+}
+
+void CMacroArranger::sortAll(ElementTree& list, const CTieLines& lines) const {
+  sortWith(list, lines, false);
+  for (SElementBox& box : list) sortAll(box.children, lines);
 }
 
 SIZE CMacroArranger::arrangeTree(int originX, int originY) {
@@ -268,8 +287,19 @@ SIZE CMacroArranger::layoutRows(SElementBox* parent, ElementTree& children, int 
     return {0, 0};
   if (parent) parent->editSections().separators.assign(1, 0);
   const int g = gap();
-  for (SElementBox& child : children)
-    if (!child.hidden && laysOut(child)) fitBox(child, measureContent(child, depth));
+  const auto layOut = [depth](CMacroArranger& arranger, SElementBox& child) {
+    if (!child.hidden && arranger.laysOut(child)) arranger.fitBox(child, arranger.measureContent(child, depth));
+  };
+  if (parent == nullptr && full_) {
+    // A whole tree's top boxes are laid out side by side, each by an
+    // arranger of its own.
+    forEachSideBySide(children.size(), [&](size_t n) {
+      CMacroArranger own(*this);
+      layOut(own, children[n]);
+    });
+  } else {
+    for (SElementBox& child : children) layOut(*this, child);
+  }
 
   // With fixed sizes every box of a kind advances by the widest of them.
   std::map<int, int> cells;

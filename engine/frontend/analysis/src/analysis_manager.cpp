@@ -26,6 +26,7 @@
 #include "frontend/log_prefix.h"
 #include "frontend/macro_expander.h"
 #include "frontend/preprocessor.h"
+#include "frontend/side_by_side.h"
 #include "frontend/source_unit.h"
 #include "frontend/token.h"
 #include "frontend/token_store.h"
@@ -465,12 +466,17 @@ void CAnalysisManager::startModelAhead() {
     if (context->isAnalyseSet(path) && !context->isShowSet(path)) return;
   ahead_ = std::make_unique<SModelAhead>();
   ahead_->filter = modelFilterAhead;
-  ahead_->root = std::make_unique<CClassRecord>();
-  ahead_->root->kind = UNIT_GLOBAL_SCOPE;
-  ahead_->root->children = std::make_unique<ClassRecordSet>();
-  // What the build notes in the context starts here, as rebuildModel's.
+  ahead_->root = freshModelRoot();
+}
+
+std::unique_ptr<CClassRecord> CAnalysisManager::freshModelRoot() {
+  auto fresh = std::make_unique<CClassRecord>();
+  fresh->kind = UNIT_GLOBAL_SCOPE;
+  fresh->children = std::make_unique<ClassRecordSet>();
+  // What the build notes in the context starts with it.
   context->builtNames.clear();
   context->fileNumbers.clear();
+  return fresh;
 }
 
 void CAnalysisManager::buildAhead() {
@@ -943,33 +949,27 @@ void CAnalysisManager::rebuildModel(int filter) {
                            !std::equal(projectFiles.begin(), projectFiles.end(), ahead->built.begin(),
                                        [](const auto& file, const CProjectFile* built) { return file.get() == built; })))
     ahead.reset();
-  SModelBuildState shared;
-  if (ahead != nullptr) {
-    root = std::move(ahead->root);
-    shared = std::move(ahead->shared);
-  } else {
-    root = std::make_unique<CClassRecord>();
-    root->kind = UNIT_GLOBAL_SCOPE;
-    root->children = std::make_unique<ClassRecordSet>();
-    context->builtNames.clear();
-    context->fileNumbers.clear();
-  }
-
   // Where each project file's nameless scopes are numbered from, for a save
   // that brings its file up to date in the model (updateForSavedFile).
   namelessAt_.clear();
   namelessAt_.reserve(projectFiles.size());
+  headerNamelessAt_.clear();
+  SModelBuildState shared;
   auto build = [&](CSourceObject& file, bool shown) {
     CTreeBuilder(includes, file, filter).buildFileOnly(*root, shared, shown);
   };
-  headerNamelessAt_.clear();
   if (ahead != nullptr) {
+    root = std::move(ahead->root);
+    shared = std::move(ahead->shared);
     namelessAt_ = std::move(ahead->namelessAt);
     ahead.reset();
-  } else if (builtWhole_) {
-    for (auto& file : projectFiles) {
-      namelessAt_.push_back(shared.nameless);
-      build(*file, true);
+  } else {
+    root = freshModelRoot();
+    if (builtWhole_) {
+      for (auto& file : projectFiles) {
+        namelessAt_.push_back(shared.nameless);
+        build(*file, true);
+      }
     }
   }
   if (builtWhole_) {
@@ -1403,12 +1403,33 @@ void CAnalysisManager::packAll() {
   for (size_t n = 0; n < includes.fileCount(); ++n) includes.file(static_cast<int32_t>(n))->tokenStore.pack();
 }
 
-void CAnalysisManager::linkParents(CClassRecord& element) {
+namespace {
+
+void linkParentsHere(CClassRecord& element) {
   if (element.children == nullptr) return;
   for (const auto& child : *element.children) {
     child->parent = &element;
-    linkParents(*child);
+    linkParentsHere(*child);
   }
+}
+
+}  // namespace
+
+void CAnalysisManager::linkParents(CClassRecord& element) {
+  // A project's model holds hundreds of thousands of elements, one subtree
+  // apart from the next: those under the two top levels are linked side by
+  // side.
+  if (element.children == nullptr) return;
+  std::vector<CClassRecord*> below;
+  for (const auto& child : *element.children) {
+    child->parent = &element;
+    if (child->children == nullptr) continue;
+    for (const auto& member : *child->children) {
+      member->parent = child.get();
+      below.push_back(member.get());
+    }
+  }
+  forEachSideBySide(below.size(), [&below](size_t n) { linkParentsHere(*below[n]); });
 }
 
 namespace {

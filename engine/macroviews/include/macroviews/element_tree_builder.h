@@ -36,6 +36,7 @@ class CElementTreeBuilder {
   int filter_;
   bool defaultRoll_;
   ReusedBoxes* reused_ = nullptr;  // while building a list again
+  bool sideBySide_ = true;         // the subtrees of the list built are built side by side
 };
 
 // The split of a built tree into the boxes of a view's two

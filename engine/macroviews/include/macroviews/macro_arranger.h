@@ -64,6 +64,8 @@ class CMacroArranger {
   // Sorts the list (and, whole, every list in it) with the lines its ties
   // were read at.
   void sortWith(ElementTree& list, const CTieLines& lines, bool whole) const;
+  // The list and every list in it, on this thread.
+  void sortAll(ElementTree& list, const CTieLines& lines) const;
   SIZE measureContent(SElementBox& box, int depth);
   // Lay the children out: each one's x and y become its position in the
   // parent's content, which place() then makes absolute.

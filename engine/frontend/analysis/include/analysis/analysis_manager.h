@@ -354,6 +354,9 @@ class CAnalysisManager {
   struct SModelAhead;
   std::unique_ptr<SModelAhead> ahead_;
   void startModelAhead();
+  // An empty global scope for a model built afresh; what the build notes in
+  // the context starts again with it.
+  std::unique_ptr<CClassRecord> freshModelRoot();
   void buildAhead();
   // The view's own headers split, analysed and ready to be read by others.
   void finishView(CIncludeRegistry& view);
