@@ -1276,9 +1276,10 @@ optionalInitializer [SDeclaration& declaration]
     |
     ;
 
-// The expression after =, without the = itself.
+// The expression after =, without the = itself. Only its extent is kept:
+// the parse of a run of tokens seen before is taken as remembered.
 initializer [SDeclaration& declaration]
-    : a:ASSIGN assignmentExpression
+    : a:ASSIGN { rememberNextExpression(); } assignmentExpression
         { copySpan(positionAfter(a), lastConsumedPosition(), declaration.initializerTokens); }
     ;
 
@@ -1506,6 +1507,10 @@ conditionalExpression
 
 // There is no assignment form: an assignment operator ends the expression.
 assignmentExpression
+{
+    CRememberedExpression remembered(this);
+    if (remembered.replayed()) return;
+}
     : conditionalExpression
     | throwExpression
     ;

@@ -1,6 +1,8 @@
 #include "parser/cpp_parser_support.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include <antlr/MismatchedTokenException.hpp>
 #include <antlr/NoViableAltException.hpp>
@@ -9,6 +11,106 @@
 #include "parser/declaration_scans.h"
 
 namespace plotra::parser {
+
+namespace {
+
+// How an initialiser's expression over one run of token codes went.
+struct SRememberedParse {
+  std::vector<int> codes;  // from the = to EOF
+  unsigned switches = 0;   // the parser's switches that steer a parse
+  unsigned consumed = 0;
+  bool reported = false;
+  CRuleGuard::SStretch stretch;
+};
+
+// The runs a thread's parsers have parsed, by a hash of their codes. Real
+// code repeats its initialisers (a macro's expansions, a table of
+// constants), which is what makes remembering them pay; the memory stays
+// bounded by forgetting them all when the codes kept reach the bound.
+class CRememberedParses {
+ public:
+  static constexpr size_t kLongestRun = 1024;
+  static constexpr size_t kMostCodes = size_t{1} << 18;
+
+  const SRememberedParse* find(uint64_t key, const int* codes, int count, unsigned switches) const {
+    const auto found = parses_.find(key);
+    if (found == parses_.end()) return nullptr;
+    const SRememberedParse& parse = found->second;
+    if (parse.switches != switches || parse.codes.size() != static_cast<size_t>(count) ||
+        !std::equal(parse.codes.begin(), parse.codes.end(), codes))
+      return nullptr;
+    return &parse;
+  }
+  void keep(uint64_t key, SRememberedParse parse) {
+    if (codes_ + parse.codes.size() > kMostCodes) {
+      parses_.clear();
+      codes_ = 0;
+    }
+    codes_ += parse.codes.size();
+    parses_.insert_or_assign(key, std::move(parse));
+  }
+
+  static CRememberedParses& thread() {
+    thread_local CRememberedParses parses;
+    return parses;
+  }
+
+ private:
+  std::unordered_map<uint64_t, SRememberedParse> parses_;
+  size_t codes_ = 0;
+};
+
+uint64_t hashCodes(const int* codes, int count) {
+  uint64_t hash = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(count);
+  for (int i = 0; i < count; ++i) hash = (hash ^ static_cast<uint32_t>(codes[i])) * 0x100000001B3ull;
+  return hash ^ hash >> 29;
+}
+
+}  // namespace
+
+template <class Generated>
+CCppParserSupport<Generated>::CRememberedExpression::CRememberedExpression(CCppParserSupport* parser)
+    : parser_(parser) {
+  if (!parser->rememberNext_) return;
+  parser->rememberNext_ = false;
+  // From the = the initialiser has matched: a parse reads no further back.
+  const int from = static_cast<int>(parser->position_) - 1;
+  codes_ = parser->unitStream_->codesFrom(from, count_);
+  if (codes_ == nullptr || static_cast<size_t>(count_) > CRememberedParses::kLongestRun) return;
+  switches_ = (parser->quickFailures_ ? 1u : 0u) | (parser->cLanguage_ ? 2u : 0u);
+  key_ = hashCodes(codes_, count_) ^ switches_;
+  const void* frame = __builtin_frame_address(0);
+  if (const SRememberedParse* parse = CRememberedParses::thread().find(key_, codes_, count_, switches_)) {
+    if (!parser->guard_.fits(parse->stretch, frame)) return;
+    parser->guard_.take(parse->stretch, frame);
+    parser->position_ += parse->consumed;
+    if (parse->reported) parser->reportError(std::string());
+    replayed_ = true;
+    return;
+  }
+  recording_ = true;
+  position_ = parser->position_;
+  unitWrites_ = parser->unitWrites_;
+  reports_ = parser->reports_;
+  exceptions_ = parser->exceptionsInFlight();
+  start_ = parser->guard_.beginStretch(frame);
+}
+
+template <class Generated>
+CCppParserSupport<Generated>::CRememberedExpression::~CRememberedExpression() {
+  if (!recording_) return;
+  const CRuleGuard::SStretch stretch = parser_->guard_.endStretch(start_);
+  // A parse that an exception ends, or that wrote the unit, is not taken
+  // again.
+  if (parser_->exceptionsInFlight() != exceptions_ || parser_->unitWrites_ != unitWrites_) return;
+  SRememberedParse parse;
+  parse.codes.assign(codes_, codes_ + count_);
+  parse.switches = switches_;
+  parse.consumed = parser_->position_ - position_;
+  parse.reported = parser_->reports_ != reports_;
+  parse.stretch = stretch;
+  CRememberedParses::thread().keep(key_, std::move(parse));
+}
 
 template <class Generated>
 int CCppParserSupport<Generated>::lastConsumedPosition() {

@@ -2,6 +2,8 @@
 // records: what each form takes, where it stops, and what it reports.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -141,6 +143,67 @@ TEST(ExpressionRules, ConstantExpressionsStopAtTheirContext) {
                   {"3 >", false, GT},
                   {"sizeof ( int ) , x", false, COMMA},
               });
+}
+
+// An initialiser whose tokens were parsed before is taken as that parse
+// went: the same report, the same record, the same rules and work counted,
+// and the same end where the guard's bounds stop the parse inside it.
+TEST(ExpressionRules, RememberedInitialisersEndAsParsedOnes) {
+  struct SLimits {
+    int depth;
+    long work;
+  };
+  auto parse = [](const char* code, bool remember, SLimits limits) {
+    UnitSnippet snippet(code, 3);
+    CUnitTokenStream stream;
+    stream.arm(DECLARATION2, &snippet.unit());
+    CUnitParser parser(stream);
+    parser.currentUnit = &snippet.unit();
+    parser.setRememberedExpressions(remember);
+    parser.setRuleLimits(limits.depth, limits.work);
+    try {
+      parser.startRule();
+    } catch (const std::exception&) {
+    }
+    std::string out = std::string(parser.errorFlag ? "error" : "parsed") + " kind " +
+                      std::to_string(snippet.unit().kind);
+    if (const auto* variable = snippet.unit().detailAs<SDeclaration>()) out += ": " + snippet.describe(*variable);
+    const auto& guard = parser.ruleGuard();
+    return out + " rules " + std::to_string(guard.entries()) + " work " + std::to_string(guard.work()) +
+           " deepest " + std::to_string(guard.deepest());
+  };
+  const char* const codes[] = {
+      "int a = x * ( y + 1 ) , b = f ( 1 , g < 2 > ( 3 ) ) ;",
+      "static const T * const p = ( T * ) q , * r = & s . t [ 2 ] ;",
+      "int x = a < b < c ;",  // the second < is reported
+      "int y = 1 + ;",
+      "int z = a += 1 ;",
+      ":: testing :: TestInfo * const A_B_Test :: test_info_ = :: testing :: internal :: Make ( \"A\" , \"B\" , "
+      "nullptr , :: testing :: internal :: Code ( \"f.cc\" , 3 ) , ( :: testing :: internal :: Id ( ) ) , "
+      ":: testing :: internal :: Resolver < :: testing :: Test > :: Get ( \"f.cc\" , 3 ) , "
+      "new :: testing :: internal :: Factory < A_B_Test > ) ;",
+  };
+  const SLimits unbounded{INT_MAX, LONG_MAX};
+  for (const char* code : codes) {
+    SCOPED_TRACE(code);
+    const std::string whole = parse(code, false, unbounded);
+    EXPECT_EQ(parse(code, true, unbounded), whole);  // parsed, or taken from an earlier test
+    EXPECT_EQ(parse(code, true, unbounded), whole);  // taken
+    // Bounds that stop the parse, inside the initialiser or after it.
+    UnitSnippet snippet(code, 3);
+    CUnitTokenStream stream;
+    stream.arm(DECLARATION2, &snippet.unit());
+    CUnitParser measured(stream);
+    measured.currentUnit = &snippet.unit();
+    measured.startRule();
+    const long work = measured.ruleGuard().work();
+    const int deepest = measured.ruleGuard().deepest();
+    for (const SLimits limits : {SLimits{INT_MAX, work - 1}, SLimits{INT_MAX, work / 2}, SLimits{deepest - 1, LONG_MAX},
+                                 SLimits{deepest, work}}) {
+      SCOPED_TRACE(std::to_string(limits.depth) + " " + std::to_string(limits.work));
+      EXPECT_EQ(parse(code, true, limits), parse(code, false, limits));
+    }
+  }
 }
 
 TEST(TemplateParameterRules, EachFormAndItsDefault) {

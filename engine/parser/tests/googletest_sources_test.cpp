@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "frontend/source_object.h"
 #include "frontend/source_unit.h"
+#include "frontend/unit_kind.h"
+#include "parser/detail_records.h"
 #include "parser_corpus/declaration_walk.h"
 #include "parser_corpus/source_corpus.h"
 
@@ -39,6 +42,19 @@ void collectKinds(const UnitList& units, std::string& out) {
   }
 }
 
+// The initialisers' file indices of every variable, depth first.
+void collectInitialisers(const UnitList& units, std::string& out) {
+  for (const CSourceUnit& unit : units) {
+    if (const auto* variable = unit.kind == UNIT_VARIABLE ? unit.detailAs<SDeclaration>() : nullptr) {
+      for (int index : variable->initializerTokens) out += std::to_string(index) + " ";
+      for (const SDeclaration& further : variable->moreDeclarators)
+        for (int index : further.initializerTokens) out += std::to_string(index) + " ";
+      out += "; ";
+    }
+    collectInitialisers(unit.children, out);
+  }
+}
+
 TEST(GoogleTestSources, AnalyseUnitByUnit) {
   const std::vector<std::string> paths = CSourceCorpus::findFiles({kGoogleTestSources});
   if (paths.size() < 50) GTEST_SKIP() << "the GoogleTest sources are not installed in " << kGoogleTestSources;
@@ -62,37 +78,62 @@ TEST(GoogleTestSources, AnalyseUnitByUnit) {
   EXPECT_GT(double(tally.decided) / double(tally.declarationUnits), kMinDecidedShare);
 }
 
+// The corpus walked with the walk set up as given: the tally, and each
+// file's outcome (every unit's kind, then every variable's initialiser) one
+// line a file.
+struct SCorpusOutcome {
+  SWalkTally tally;
+  std::vector<std::string> files;
+};
+SCorpusOutcome walkCorpus(const std::vector<std::string>& paths, const std::function<void(CDeclarationWalk&)>& setUp) {
+  testing::internal::CaptureStdout();
+  CSourceCorpus corpus(paths);
+  testing::internal::GetCapturedStdout();
+  SCorpusOutcome outcome;
+  CDeclarationWalk walk(outcome.tally);
+  setUp(walk);
+  for (auto& file : corpus.files()) {
+    walk.analyseFile(*file);
+    std::string line;
+    collectKinds(file->units, line);
+    collectInitialisers(file->units, line);
+    outcome.files.push_back(file->path + ": " + line);
+  }
+  return outcome;
+}
+
+// Two walks that must end alike, unit for unit, the guard's counts included.
+void expectSameOutcome(const SCorpusOutcome& a, const SCorpusOutcome& b) {
+  EXPECT_EQ(a.tally.parses, b.tally.parses);
+  EXPECT_EQ(a.tally.withError, b.tally.withError);
+  EXPECT_EQ(a.tally.decided, b.tally.decided);
+  EXPECT_EQ(a.tally.ruleEntries, b.tally.ruleEntries);
+  EXPECT_EQ(a.tally.ruleWork, b.tally.ruleWork);
+  ASSERT_EQ(a.files.size(), b.files.size());
+  for (size_t i = 0; i < a.files.size(); ++i) EXPECT_EQ(a.files[i], b.files[i]);
+}
+
 // The failures the parser takes without an exception end as the generated
 // handlers end them, unit for unit over real code.
 TEST(GoogleTestSources, QuickFailuresChangeNothing) {
   const std::vector<std::string> paths = CSourceCorpus::findFiles({kGoogleTestSources});
   if (paths.size() < 50) GTEST_SKIP() << "the GoogleTest sources are not installed in " << kGoogleTestSources;
+  expectSameOutcome(walkCorpus(paths, [](CDeclarationWalk& walk) { walk.setQuickFailures(true); }),
+                    walkCorpus(paths, [](CDeclarationWalk& walk) { walk.setQuickFailures(false); }));
+}
 
-  auto analyse = [&](bool quick, std::vector<std::string>& kinds) {
-    testing::internal::CaptureStdout();
-    CSourceCorpus corpus(paths);
-    testing::internal::GetCapturedStdout();
-    SWalkTally tally;
-    CDeclarationWalk walk(tally);
-    walk.setQuickFailures(quick);
-    for (auto& file : corpus.files()) {
-      walk.analyseFile(*file);
-      std::string line;
-      collectKinds(file->units, line);
-      kinds.push_back(file->path + ": " + line);
-    }
-    return tally;
-  };
-  std::vector<std::string> quickKinds, handlerKinds;
-  const SWalkTally quick = analyse(true, quickKinds);
-  const SWalkTally handler = analyse(false, handlerKinds);
-  EXPECT_EQ(quick.parses, handler.parses);
-  EXPECT_EQ(quick.withError, handler.withError);
-  EXPECT_EQ(quick.decided, handler.decided);
-  EXPECT_EQ(quick.ruleEntries, handler.ruleEntries);
-  EXPECT_EQ(quick.ruleWork, handler.ruleWork);
-  ASSERT_EQ(quickKinds.size(), handlerKinds.size());
-  for (size_t i = 0; i < quickKinds.size(); ++i) EXPECT_EQ(quickKinds[i], handlerKinds[i]);
+// Initialisers taken as remembered end as parsed ones, over real code in
+// which they repeat: the second walk that remembers takes every initialiser
+// the first one parsed.
+TEST(GoogleTestSources, RememberedExpressionsChangeNothing) {
+  const std::vector<std::string> paths = CSourceCorpus::findFiles({kGoogleTestSources});
+  if (paths.size() < 50) GTEST_SKIP() << "the GoogleTest sources are not installed in " << kGoogleTestSources;
+  const SCorpusOutcome parsed =
+      walkCorpus(paths, [](CDeclarationWalk& walk) { walk.setRememberedExpressions(false); });
+  for (int walk = 0; walk < 2; ++walk) {
+    SCOPED_TRACE(walk);
+    expectSameOutcome(walkCorpus(paths, [](CDeclarationWalk& w) { w.setRememberedExpressions(true); }), parsed);
+  }
 }
 
 }  // namespace

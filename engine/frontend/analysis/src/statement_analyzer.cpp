@@ -259,6 +259,7 @@ bool CStatementAnalyzer::parseUnit(CSourceUnit& unit, int contextToken, const st
   CUnitParser parser(stream_);
   parser.currentUnit = &unit;
   parser.setCLanguage(cLanguage_);
+  parser.setRememberedExpressions(true);
   try {
     parser.startRule();
   } catch (const std::exception&) {

@@ -53,6 +53,7 @@ bool CDeclarationWalk::parse(CSourceUnit& unit, int context) {
   CUnitParser parser(stream_);
   parser.currentUnit = &unit;
   parser.setQuickFailures(quickFailures_);
+  parser.setRememberedExpressions(rememberedExpressions_);
   const auto start = std::chrono::steady_clock::now();
   bool parsed = true;
   try {

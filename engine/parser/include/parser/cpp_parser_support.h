@@ -82,6 +82,16 @@ class CCppParserSupport : public antlr::LLkParser {
   // must end alike, report for report, which the tests compare.
   void setQuickFailures(bool on) { quickFailures_ = on; }
 
+  // An initialiser's expression is parsed once for each run of tokens the
+  // unit holds from its = on: the same run parses the same way, and the
+  // thread's parsers remember how far it took them, whether it reported an
+  // error and what it cost the rule guard, and take it so the next time
+  // (see CRememberedExpression). Off, every one is parsed; both ways must end
+  // alike, the guard's counts included, which the tests compare. A parse
+  // taken as remembered reports its error through reportError(string)
+  // alone; off by default.
+  void setRememberedExpressions(bool on) { rememberExpressions_ = on; }
+
   // The unit is C: a compound literal may end an initialiser.
   void setCLanguage(bool c) { cLanguage_ = c; }
 
@@ -175,9 +185,13 @@ class CCppParserSupport : public antlr::LLkParser {
   int lastConsumedPosition();
 
   // Decides the current unit: kind and decided flag, then the record.
-  void decide(int kind) { decideUnit(*currentUnit, kind); }
+  void decide(int kind) {
+    ++unitWrites_;
+    decideUnit(*currentUnit, kind);
+  }
   template <class Record>
   void decide(int kind, Record record) {
+    ++unitWrites_;
     decideUnit(*currentUnit, kind, std::move(record));
   }
 
@@ -203,7 +217,50 @@ class CCppParserSupport : public antlr::LLkParser {
   // The unit's file indices at positions from..to, less the attributes the
   // stream passed over.
   void copySpan(int from, int to, UnitTokenList& out);
-  void splitOffChild(int position) { currentUnit->splitOffChild(position); }
+  void splitOffChild(int position) {
+    ++unitWrites_;
+    currentUnit->splitOffChild(position);
+  }
+
+  // An error report, counted: a remembered expression tells whether its
+  // parse reported one.
+  void noteReport() { ++reports_; }
+
+  // The initialiser's action, right before its expression: the
+  // expression may be taken as remembered.
+  void rememberNextExpression() { rememberNext_ = rememberExpressions_ && unitStream_ != nullptr; }
+
+  // Declared first in assignmentExpression: when the initialiser asked for
+  // it and the same run of tokens has been parsed before (by any parser of
+  // this thread) without an exception and without deciding or splitting
+  // the unit, the run is consumed as that parse consumed it, its report
+  // made again, its guard counts taken, and the rule returns at once;
+  // otherwise the rule parses and, when it ends, its outcome is remembered.
+  // Nothing but the token codes from the = to the end of the unit (and the
+  // parser's switches) steers a parse there: no rule reachable from the
+  // expression reads a text or a position to decide.
+  class CRememberedExpression {
+   public:
+    explicit CRememberedExpression(CCppParserSupport* parser);
+    ~CRememberedExpression();
+    CRememberedExpression(const CRememberedExpression&) = delete;
+    CRememberedExpression& operator=(const CRememberedExpression&) = delete;
+    bool replayed() const { return replayed_; }
+
+   private:
+    CCppParserSupport* parser_;
+    bool replayed_ = false;
+    bool recording_ = false;
+    const int* codes_ = nullptr;  // from the = to EOF
+    int count_ = 0;
+    uint64_t key_ = 0;
+    unsigned switches_ = 0;
+    unsigned position_ = 0;
+    long unitWrites_ = 0;
+    long reports_ = 0;
+    unsigned exceptions_ = 0;
+    CRuleGuard::SStretchStart start_{};
+  };
   std::string joinText(const UnitTokenList& indices) const { return joinWithoutBlanks(*currentUnit, indices); }
   std::string joinWords(const UnitTokenList& indices) const { return joinAsWritten(*currentUnit, indices); }
 
@@ -552,6 +609,10 @@ class CCppParserSupport : public antlr::LLkParser {
   void failToFollow(const antlr::BitSet& follow);
 
   bool quickFailures_ = true;
+  bool rememberExpressions_ = false;
+  bool rememberNext_ = false;
+  long unitWrites_ = 0;  // decisions and splits the actions made
+  long reports_ = 0;     // errors reported
   bool cLanguage_ = false;
 
  private:

@@ -75,9 +75,10 @@ class CRuleGuard {
   bool enter(const void* frame) {
     ++entries_;
     ++work_;
-    const auto here = reinterpret_cast<uintptr_t>(frame);
-    if (depth_ == 0) base_ = here;
-    const uintptr_t used = base_ > here ? base_ - here : here - base_;
+    if (depth_ == 0) base_ = reinterpret_cast<uintptr_t>(frame);
+    const uintptr_t used = stackAt(frame);
+    lastEnterWork_ = work_;
+    if (used > mostStack_) mostStack_ = used;
     if (depth_ >= maxDepth_ || work_ > maxWork_ || used > static_cast<uintptr_t>(kMaxStackBytes)) return false;
     ++depth_;
     if (depth_ > deepest_) deepest_ = depth_;
@@ -93,6 +94,54 @@ class CRuleGuard {
     maxDepth_ = maxDepth;
     maxWork_ = maxWork;
   }
+  // What a stretch of a parse took, measured from where it began (a frame
+  // inside a rule): the work and the entries it added, the most work at any
+  // rule it entered, and how much deeper its rules went, in rules and in
+  // stack. The same stretch over the same tokens takes the same again, so
+  // that it can be taken as measured instead of parsed.
+  struct SStretch {
+    long work = 0;
+    long entries = 0;
+    long peakWork = 0;
+    int depth = 0;
+    uintptr_t stack = 0;
+  };
+  struct SStretchStart {
+    long work, entries, lastEnterWork;
+    int depth, deepest;
+    uintptr_t stack, mostStack;
+  };
+  SStretchStart beginStretch(const void* frame) {
+    const SStretchStart start{work_, entries_, lastEnterWork_, depth_, deepest_, stackAt(frame), mostStack_};
+    deepest_ = depth_;
+    mostStack_ = start.stack;
+    return start;
+  }
+  SStretch endStretch(const SStretchStart& start) {
+    SStretch stretch;
+    stretch.work = work_ - start.work;
+    stretch.entries = entries_ - start.entries;
+    stretch.peakWork = lastEnterWork_ > start.work ? lastEnterWork_ - start.work : 0;
+    stretch.depth = deepest_ - start.depth;
+    stretch.stack = mostStack_ - start.stack;
+    if (start.deepest > deepest_) deepest_ = start.deepest;
+    if (start.mostStack > mostStack_) mostStack_ = start.mostStack;
+    return stretch;
+  }
+  // Whether the stretch, begun at this frame, would stay within the bounds
+  // at every rule it enters; if so, take counts it as though it had run.
+  bool fits(const SStretch& stretch, const void* frame) const {
+    return depth_ + stretch.depth <= maxDepth_ && work_ + stretch.peakWork <= maxWork_ &&
+           stackAt(frame) + stretch.stack <= static_cast<uintptr_t>(kMaxStackBytes);
+  }
+  void take(const SStretch& stretch, const void* frame) {
+    if (stretch.peakWork > 0) lastEnterWork_ = work_ + stretch.peakWork;
+    if (stackAt(frame) + stretch.stack > mostStack_) mostStack_ = stackAt(frame) + stretch.stack;
+    if (depth_ + stretch.depth > deepest_) deepest_ = depth_ + stretch.depth;
+    work_ += stretch.work;
+    entries_ += stretch.entries;
+  }
+
   int depth() const { return depth_; }
   int deepest() const { return deepest_; }
   long entries() const { return entries_; }
@@ -106,6 +155,13 @@ class CRuleGuard {
   long entries_ = 0;
   long work_ = 0;
   uintptr_t base_ = 0;  // the frame of the outermost rule
+  long lastEnterWork_ = 0;  // the work counted when a rule was last entered
+  uintptr_t mostStack_ = 0;  // the most stack a rule was entered with
+
+  uintptr_t stackAt(const void* frame) const {
+    const auto here = reinterpret_cast<uintptr_t>(frame);
+    return base_ > here ? base_ - here : here - base_;
+  }
 };
 
 }  // namespace plotra::parser

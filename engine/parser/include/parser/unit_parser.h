@@ -37,8 +37,14 @@ class CUnitParser : public CppParser {
 
   // A syntax error only tells the parser that a rule failed: nothing is
   // printed (the runtime's own reports write to the error stream).
-  void reportError(const antlr::RecognitionException&) override { errorFlag = true; }
-  void reportError(const std::string&) override { errorFlag = true; }
+  void reportError(const antlr::RecognitionException&) override {
+    errorFlag = true;
+    noteReport();
+  }
+  void reportError(const std::string&) override {
+    errorFlag = true;
+    noteReport();
+  }
   void reportWarning(const std::string&) override {}
 
   // The name of a token code; null for every code outside the table.

@@ -77,6 +77,13 @@ class CUnitTokenStream : public antlr::TokenStream {
   // Asked only where every token lies within the file, so that the pass
   // over them could not have ended otherwise.
   bool entryFailsAtOnce();
+  // The codes from a position to EOF's, where the arming read every token
+  // at once (typeAt then reads them and nothing else); null otherwise.
+  const int* codesFrom(int position, int& count) const {
+    if (!presentation_.readWhole || checked_ < eof_ || position < 0 || position > eof_) return nullptr;
+    count = eof_ - position + 1;
+    return types_.data() + position;
+  }
   // The position nextToken reads next.
   int nextPosition() const { return next_; }
   // The input state the parsers over this stream share, one after another:

@@ -47,6 +47,9 @@ class CDeclarationWalk {
   // Whether the parsers take their common failures without the exception
   // (on by default, as in the analysis); off, for comparing the two ways.
   void setQuickFailures(bool on) { quickFailures_ = on; }
+  // Whether initialisers parsed before are taken as remembered (on by
+  // default, as in the analysis).
+  void setRememberedExpressions(bool on) { rememberedExpressions_ = on; }
 
  private:
   void walk(CStatementAnalyzer& analyzer, UnitList& units, int context, int depth);
@@ -55,4 +58,5 @@ class CDeclarationWalk {
   SWalkTally& tally_;
   CUnitTokenStream stream_;  // one stream serves every unit, re-armed per unit
   bool quickFailures_ = true;
+  bool rememberedExpressions_ = true;
 };
