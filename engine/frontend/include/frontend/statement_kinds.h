@@ -10,6 +10,7 @@
 // it, its layout and painting in the views.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -138,10 +139,26 @@ inline constexpr SStatementKind kStatementKinds[] = {
 
 // The index of a statement kind's row; -1 for any other kind (a
 // declaration, a preprocessing line, the flow chart's own cells).
-constexpr int statementKindIndex(int kind) {
+namespace statement_kinds_detail {
+constexpr int searchStatementKind(int kind) {
   for (size_t i = 0; i < std::size(kStatementKinds); ++i)
     if (kStatementKinds[i].kind == kind) return static_cast<int>(i);
   return -1;
+}
+// The rows by kind number: the analysis asks for every unit it walks.
+inline constexpr int kKindLimit = 64;
+inline constexpr std::array<int8_t, kKindLimit> kRowOfKind = [] {
+  std::array<int8_t, kKindLimit> rows{};
+  for (int kind = 0; kind < kKindLimit; ++kind) rows[static_cast<size_t>(kind)] = static_cast<int8_t>(searchStatementKind(kind));
+  return rows;
+}();
+static_assert(std::size(kStatementKinds) < 128, "a row's index fits the table");
+}  // namespace statement_kinds_detail
+
+constexpr int statementKindIndex(int kind) {
+  if (kind >= 0 && kind < statement_kinds_detail::kKindLimit)
+    return statement_kinds_detail::kRowOfKind[static_cast<size_t>(kind)];
+  return statement_kinds_detail::searchStatementKind(kind);
 }
 
 // The row of a statement kind; nullptr for any other kind.
