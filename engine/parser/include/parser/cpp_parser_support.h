@@ -27,6 +27,7 @@
 
 #include <antlr/BitSet.hpp>
 #include <antlr/LLkParser.hpp>
+#include <antlr/MismatchedTokenException.hpp>
 #include <antlr/RecognitionException.hpp>
 
 #include "frontend/source_unit.h"
@@ -131,6 +132,15 @@ class CCppParserSupport : public antlr::LLkParser {
     if (unitStream_ == nullptr) return antlr::LLkParser::consumeUntil(set);
     for (int type = LA(1); type != antlr::Token::EOF_TYPE && !set.member(static_cast<unsigned>(type)); type = LA(1))
       ++position_;
+  }
+  // As the runtime's (which prints nothing unless its debugging switch is
+  // set), with the reads above called directly: the rules match a token
+  // at almost every step, and the runtime's match reaches the reads
+  // through their virtual slots.
+  void match(int t) final {
+    if (LA(1) != t)
+      throw antlr::MismatchedTokenException(getTokenNames(), getNumTokens(), LT(1), t, false, getFilename());
+    consume();
   }
   unsigned int mark() final { return unitStream_ != nullptr ? position_ : antlr::LLkParser::mark(); }
   void rewind(unsigned int marker) final {
