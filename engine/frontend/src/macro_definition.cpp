@@ -168,12 +168,21 @@ MacroTable& MacroTable::operator=(const MacroTable& other) {
 
 void SMacroDefinition::indexParameters() {
   parameterAt.clear();
+  plainEnd.clear();
   if (parameters.empty() || parameters.size() > INT16_MAX) return;
   parameterAt.reserve(body.size());
   for (const SToken& token : body) {
     const char* text = token.type == IDENTIFIER ? token.text() : nullptr;
     const auto named = text == nullptr ? parameters.end() : std::find(parameters.begin(), parameters.end(), text);
     parameterAt.push_back(named == parameters.end() ? int16_t{-1} : static_cast<int16_t>(named - parameters.begin()));
+  }
+  plainEnd.assign(body.size(), 0);
+  auto end = static_cast<uint32_t>(body.size());
+  for (size_t b = body.size(); b-- > 0;) {
+    const unsigned type = body[b].type;
+    const bool plain = parameterAt[b] < 0 && type != SHARP && (!variadic || (type != COMMA && type != IDENTIFIER));
+    if (!plain) end = static_cast<uint32_t>(b);
+    plainEnd[b] = end;
   }
 }
 

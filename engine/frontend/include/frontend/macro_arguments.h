@@ -276,15 +276,13 @@ void forEachExpandedRun(const SMacroDefinition& macro, const MacroArguments& arg
   // With the parameters indexed, the tokens that can only go in as they
   // stand are passed over at once: those that name no parameter, are no
   // `#`, and in a variadic body start no variadic form.
-  const int16_t* parameterAt = macro.parameterAt.size() == size ? macro.parameterAt.data() : nullptr;
-  const auto plain = [&](size_t b) {
-    const unsigned type = body[b].type;
-    return parameterAt[b] < 0 && type != SHARP &&
-           (!macro.variadic || (type != COMMA && type != IDENTIFIER && b != optionalClose));
-  };
+  const uint32_t* plainEnd =
+      macro.parameterAt.size() == size && macro.plainEnd.size() == size ? macro.plainEnd.data() : nullptr;
   for (size_t b = 0; b < size; ++b) {
-    if (parameterAt != nullptr) {
-      while (b < size && plain(b)) ++b;
+    if (plainEnd != nullptr) {
+      // The `)` of a __VA_OPT__ being expanded ends a run as well.
+      const size_t end = plainEnd[b];
+      b = optionalClose >= b && optionalClose < end ? optionalClose : end;
       if (b == size) break;
     }
     const SToken& bodyToken = body[b];

@@ -27,6 +27,11 @@ struct SMacroDefinition {
   // of every body token. Empty until then, and for a body that names no
   // parameter; the names are compared then.
   std::vector<int16_t> parameterAt;
+  // Made with parameterAt: for each body token, where the run of tokens
+  // from it on that go in as they stand ends (the next one that names a
+  // parameter, is a `#`, or in a variadic body may start a variadic form),
+  // so that an expansion passes over such a run at once.
+  std::vector<uint32_t> plainEnd;
   void indexParameters();
 
   // The index of the parameter that takes the rest of the arguments; no
