@@ -137,6 +137,19 @@ bool scanJoined(const SToken& left, const SToken& right, SToken& joined) {
 // A token's spelling follows from its code and the key of its text.
 uint64_t spellingKey(const SToken& token) { return uint64_t{token.type} << 32 | token.textKey(); }
 
+thread_local const char* joinWatched = nullptr;
+thread_local size_t unlikeJoinCount = 0;
+
+void noteWatchedJoin(const SToken& left, const SToken& right, const SToken* joined) {
+  const auto holds = [](const SToken& token) {
+    return token.text() != nullptr && std::strstr(token.text(), joinWatched) != nullptr;
+  };
+  if (!holds(left) && !holds(right)) return;
+  const bool names = left.type == IDENTIFIER && (right.type == IDENTIFIER || right.type == INTEGERNUMBER) &&
+                     joined != nullptr && joined->type == IDENTIFIER;
+  if (!names) ++unlikeJoinCount;
+}
+
 // What two spellings joined made: the token, or none.
 struct SKnownJoin {
   uint64_t left = 0;
@@ -162,6 +175,7 @@ bool joinTokens(const SToken& left, const SToken& right, SToken& joined) {
     slot.left = leftKey;
     slot.right = rightKey;
   }
+  if (joinWatched != nullptr) noteWatchedJoin(left, right, slot.state == 2 ? &slot.joined : nullptr);
   if (slot.state != 2) return false;
   joined = slot.joined;
   joined.line = left.line;
@@ -169,6 +183,10 @@ bool joinTokens(const SToken& left, const SToken& right, SToken& joined) {
 }
 
 }  // namespace
+
+void watchJoins(const char* watched) { joinWatched = watched; }
+
+size_t unlikeJoins() { return unlikeJoinCount; }
 
 namespace {
 

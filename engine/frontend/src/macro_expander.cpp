@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "frontend/token_type.h"
 #include "frontend/unit_text.h"
@@ -168,7 +169,10 @@ std::unique_ptr<std::unique_ptr<CMacroExpander::SRemembered[]>[]>& CMacroExpande
   return groups;
 }
 
-void CMacroExpander::forgetRemembered() { rememberedGroups().reset(); }
+void CMacroExpander::forgetRemembered() {
+  rememberedGroups().reset();
+  patterns().reset();
+}
 
 CMacroExpander::SRemembered* CMacroExpander::rememberedRun(uint64_t hash, bool make) {
   // The slots come in groups of a page, each made when a run is first
@@ -211,13 +215,23 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept, bool acro
     // As they stand in the call below, where the "(" is the second token.
     for (MacroArgument& argument : *arguments) argument = MacroArgument(argument.from - open + 1, argument.to - open + 1);
   }
+  if (knownNames_ == nullptr) knownNames_ = std::make_unique<SKnownName[]>(size_t{1} << kKnownNameBits);
+  if (!inCondition_ && recording_ == 0) {
+    const size_t start = out.size();
+    if (expandFromPattern(i, open, last, *macro, *arguments, out)) {
+      if (kept + (tokens.size() - static_cast<size_t>(last) - 1) + unseen_ + (out.size() - start) > kMaxFileTokens) {
+        out.resize(start);
+        return -1;
+      }
+      return last;
+    }
+  }
   // The lists come from the pools, which the next replacement takes them
   // back from with their room.
   CLease<TokenVector> call(tokenLists_);
   call->reserve(static_cast<size_t>(last - open + 2));
   call->push_back(tokens[static_cast<size_t>(i)]);
   call->insert(call->end(), tokens.begin() + open, tokens.begin() + last + 1);
-  if (knownNames_ == nullptr) knownNames_ = std::make_unique<SKnownName[]>(size_t{1} << kKnownNameBits);
   CLease<TokenVector> pending(tokenLists_);
   if (!substitute(*call, *macro, *arguments, {}, 0, *pending)) return -1;
   std::reverse(pending->begin(), pending->end());
@@ -233,6 +247,256 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept, bool acro
   return last;
 }
 
+namespace {
+
+// The stand-ins' names: a name no code uses, which scans as a name
+// wherever a join puts it.
+constexpr std::string_view kStandInPrefix = "__plotra_argument_";
+constexpr std::string_view kStandInSuffix = "__";
+
+std::string standInSpelling(size_t argument) {
+  return std::string(kStandInPrefix) + std::to_string(argument) + std::string(kStandInSuffix);
+}
+
+// Whether a spelling is a keyword's, which a join of names makes as the
+// scanner would.
+bool isKeywordSpelling(std::string_view text) {
+  static const std::unordered_set<std::string_view> keywords = [] {
+    std::unordered_set<std::string_view> words;
+    for (int code = WORD_AND; code < kTokenTypeCount; ++code)
+      if (const char* spelling = tokenSpelling(code)) words.insert(spelling);
+    return words;
+  }();
+  return keywords.count(text) != 0;
+}
+
+}  // namespace
+
+std::unique_ptr<CMacroExpander::SPattern[]>& CMacroExpander::patterns() {
+  thread_local std::unique_ptr<SPattern[]> slots;
+  return slots;
+}
+
+CMacroExpander::SPattern& CMacroExpander::patternSlot(uint64_t hash) {
+  std::unique_ptr<SPattern[]>& slots = patterns();
+  if (slots == nullptr) slots = std::make_unique<SPattern[]>(size_t{1} << kPatternBits);
+  return slots[hash >> (64 - kPatternBits)];
+}
+
+bool CMacroExpander::expandFromPattern(int i, int open, int last, const SMacroDefinition& macro,
+                                       const MacroArguments& arguments, TokenVector& out) const {
+  const SToken& name = tokens[static_cast<size_t>(i)];
+  const int32_t line = name.line;
+  // The call on one line, its arguments naming no macro, none starting
+  // with "(" or holding a comma outside parentheses.
+  shape_.clear();
+  if (macro.functionLike) {
+    for (int k = open; k <= last; ++k)
+      if (tokens[static_cast<size_t>(k)].line != line || tokens[static_cast<size_t>(k)].type == ENDLINE) return false;
+    for (const MacroArgument& argument : arguments) {
+      const SToken* first = tokens.data() + (open - 1 + argument.from);
+      const SToken* end = first + argument.size();
+      if (first != end && first->type == LP) return false;
+      int depth = 0;
+      for (const SToken* token = first; token != end; ++token) {
+        if (token->type == LP) ++depth;
+        else if (token->type == RP) --depth;
+        else if (token->type == COMMA && depth == 0) return false;
+        if (macroOf(*token) != nullptr) return false;
+      }
+      shape_.push_back(first == end ? 0 : argument.size() == 1 && first->type == IDENTIFIER ? 1 : 2);
+    }
+  }
+  const uint64_t key = uint64_t{name.type} << 32 | name.textKey();
+  uint64_t hash = key * 0x9E3779B97F4A7C15u;
+  for (uint8_t argument : shape_) hash = (hash ^ (argument + 1u)) * 0xC2B2AE3D27D4EB4Fu;
+  hash ^= hash >> 29;
+  hash |= 1;  // none has 0
+  SPattern& pattern = patternSlot(hash);
+  const bool same = pattern.hash == hash && pattern.name == key && pattern.shape == shape_;
+  if (!same || (pattern.usable && pattern.generation != macros.generation() &&
+                !stillAnswers(pattern.dependencies))) {
+    // One the budget cut short is made again at the next call.
+    pattern.hash = makePattern(pattern, i, macro) ? hash : 0;
+    pattern.name = key;
+    pattern.shape = shape_;
+  }
+  if (!pattern.usable || pattern.cost > kMaxFileTokens) return false;
+  size_t cost = pattern.cost;
+  for (size_t k = 0; k < pattern.uses.size(); ++k) {
+    const size_t length = arguments[k].size();
+    if (length > 1 && pattern.uses[k] != 0) {
+      if ((kMaxFileTokens - cost) / pattern.uses[k] < length - 1) return false;
+      cost += pattern.uses[k] * (length - 1);
+    }
+  }
+  if (cost > kMaxFileTokens || (budget != nullptr && (budget->spent() || budget->left() < cost))) return false;
+  if (!fillPattern(pattern, open, arguments, line, out)) return false;
+  spend(cost);
+  pattern.generation = macros.generation();
+  return true;
+}
+
+bool CMacroExpander::makePattern(SPattern& pattern, int i, const SMacroDefinition& macro) const {
+  pattern.usable = false;
+  pattern.made.clear();
+  pattern.pieces.clear();
+  pattern.dependencies.clear();
+  pattern.uses.clear();
+  const SToken& name = tokens[static_cast<size_t>(i)];
+  const int32_t line = name.line;
+  // The call with a stand-in for each argument that has tokens.
+  SPatternMaking making;
+  CLease<TokenVector> call(tokenLists_);
+  CLease<MacroArguments> standIns(argumentLists_);
+  call->push_back(name);
+  if (macro.functionLike) {
+    call->emplace_back(line, LP, nullptr);
+    for (size_t k = 0; k < shape_.size(); ++k) {
+      if (k != 0) call->emplace_back(line, COMMA, nullptr);
+      const int from = static_cast<int>(call->size());
+      if (shape_[k] != 0) {
+        call->emplace_back(line, IDENTIFIER, standInSpelling(k).c_str());
+        if (macroOf(call->back()) != nullptr) return true;
+      }
+      standIns->emplace_back(from, static_cast<int>(call->size()));
+      making.standIns.push_back(shape_[k] != 0 ? call->back().textKey() : 0);
+    }
+    call->emplace_back(line, RP, nullptr);
+  }
+  making.uses.assign(making.standIns.size(), 0);
+  // Made with a budget of its own, no larger than what is left, every name
+  // asked about noted.
+  const size_t given = left();
+  CExpansionBudget own(given);
+  CExpansionBudget* const spentFrom = budget;
+  watchJoins(kStandInPrefix.data());
+  const size_t joinsUnlike = unlikeJoins();
+  int codeAfter = static_cast<int>(tokens.size());
+  making.last = &codeAfter;
+  budget = &own;
+  making_ = &making;
+  recording_ = ++recordings_;
+  CLease<TokenVector> made(tokenLists_);
+  bool whole = false;
+  try {
+    macroOf(name);  // noted
+    CLease<TokenVector> pending(tokenLists_);
+    if (substitute(*call, macro, *standIns, {}, 0, *pending)) {
+      std::reverse(pending->begin(), pending->end());
+      CLease<ActiveList> active(activeLists_);
+      active->push_back({&macro, 0});
+      whole = rescan(*pending, *active, 0, 0, *made, &codeAfter, false);
+    }
+  } catch (...) {
+    whole = false;
+  }
+  watchJoins(nullptr);
+  budget = spentFrom;
+  making_ = nullptr;
+  recording_ = 0;
+  const size_t cost = given - own.left();
+  std::vector<SDependency> noted;
+  noted.swap(noted_);
+  if (own.spent()) return false;
+  if (!whole || making.peeked || cost != making.counted || unlikeJoins() != joinsUnlike ||
+      made->size() > kLongestPattern)
+    return true;
+  // Where the arguments go in.
+  for (size_t at = 0; at < made->size(); ++at) {
+    const SToken& token = (*made)[at];
+    if (token.line != line) return true;
+    const char* text = token.textKey() != 0 ? token.text() : nullptr;
+    if (text == nullptr || std::string_view(text).find(kStandInPrefix) == std::string_view::npos) continue;
+    const std::string_view spelling(text);
+    const auto standIn = std::find(making.standIns.begin(), making.standIns.end(), token.textKey());
+    if (token.type == IDENTIFIER && standIn != making.standIns.end()) {
+      pattern.pieces.push_back({static_cast<uint32_t>(at), static_cast<uint16_t>(standIn - making.standIns.begin()), kPutIn});
+      continue;
+    }
+    bool stringized = false;
+    for (size_t k = 0; k < making.standIns.size() && !stringized; ++k)
+      stringized = making.standIns[k] != 0 && spelling == standInSpelling(k);
+    if (token.type == STRINGS && stringized) {
+      size_t k = 0;
+      while (spelling != standInSpelling(k)) ++k;
+      pattern.pieces.push_back({static_cast<uint32_t>(at), static_cast<uint16_t>(k), kStringized});
+      continue;
+    }
+    if (token.type != IDENTIFIER) return true;
+    // A name joined from stand-ins: each must stand for a single name.
+    for (size_t from = spelling.find(kStandInPrefix); from != std::string_view::npos;
+         from = spelling.find(kStandInPrefix, from + 1)) {
+      size_t k = 0;
+      size_t digits = from + kStandInPrefix.size();
+      const size_t firstDigit = digits;
+      while (digits < spelling.size() && spelling[digits] >= '0' && spelling[digits] <= '9')
+        k = k * 10 + static_cast<size_t>(spelling[digits++] - '0');
+      if (digits == firstDigit || spelling.substr(digits, kStandInSuffix.size()) != kStandInSuffix ||
+          k >= shape_.size() || shape_[k] != 1)
+        return true;
+    }
+    pattern.pieces.push_back({static_cast<uint32_t>(at), 0, kJoined});
+  }
+  // Each name once.
+  std::sort(noted.begin(), noted.end(), [](const SDependency& a, const SDependency& b) { return a.key < b.key; });
+  noted.erase(std::unique(noted.begin(), noted.end(), [](const SDependency& a, const SDependency& b) { return a.key == b.key; }),
+              noted.end());
+  pattern.dependencies = std::move(noted);
+  pattern.made.assign(made->begin(), made->end());
+  pattern.cost = cost;
+  pattern.uses = std::move(making.uses);
+  pattern.generation = macros.generation();
+  pattern.usable = true;
+  return true;
+}
+
+bool CMacroExpander::fillPattern(const SPattern& pattern, int open, const MacroArguments& arguments, int32_t line,
+                                 TokenVector& out) const {
+  const size_t start = out.size();
+  const auto argumentAt = [&](size_t k) { return MacroArgument(open - 1 + arguments[k].from, open - 1 + arguments[k].to); };
+  size_t from = 0;
+  const auto copyMade = [&](size_t end) {
+    const size_t at = out.size();
+    out.insert(out.end(), pattern.made.begin() + static_cast<std::ptrdiff_t>(from),
+               pattern.made.begin() + static_cast<std::ptrdiff_t>(end));
+    for (auto token = out.begin() + static_cast<std::ptrdiff_t>(at); token != out.end(); ++token) token->line = line;
+  };
+  for (const SPatternPiece& piece : pattern.pieces) {
+    copyMade(piece.at);
+    from = piece.at + 1;
+    if (piece.kind == kPutIn) {
+      const MacroArgument argument = argumentAt(piece.argument);
+      out.insert(out.end(), tokens.begin() + argument.from, tokens.begin() + argument.to);
+    } else if (piece.kind == kStringized) {
+      out.emplace_back(line, STRINGS, stringizedArgument(tokens, argumentAt(piece.argument)).c_str());
+    } else {
+      // The stand-ins' names in the joined name become the arguments'.
+      const std::string_view spelling(pattern.made[piece.at].text());
+      std::string joined;
+      for (size_t at = 0; at < spelling.size();) {
+        const size_t standIn = spelling.find(kStandInPrefix, at);
+        joined.append(spelling.substr(at, standIn - at));
+        if (standIn == std::string_view::npos) break;
+        size_t k = 0;
+        size_t digits = standIn + kStandInPrefix.size();
+        while (spelling[digits] >= '0' && spelling[digits] <= '9') k = k * 10 + static_cast<size_t>(spelling[digits++] - '0');
+        joined.append(tokens[static_cast<size_t>(argumentAt(k).from)].text());
+        at = digits + kStandInSuffix.size();
+      }
+      // A keyword, or a macro's name, the join would have made otherwise.
+      const SToken name(line, IDENTIFIER, joined.c_str());
+      if (isKeywordSpelling(joined) || macroOf(name) != nullptr) {
+        out.resize(start);
+        return false;
+      }
+      out.push_back(name);
+    }
+  }
+  copyMade(pattern.made.size());
+  return true;
+}
+
 bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro, const MacroArguments& written,
                                 const ActiveList& active, int level, TokenVector& out) const {
   // The body's tokens take the line of the use: that of the name, or of the
@@ -240,6 +504,7 @@ bool CMacroExpander::substitute(TokenVector& call, const SMacroDefinition& macro
   int line = call.front().line;
   if (!macro.functionLike) {
     if (!spend(macro.body.size())) return false;
+    if (making_ != nullptr) making_->counted += macro.body.size();
     const size_t start = out.size();
     out.insert(out.end(), macro.body.begin(), macro.body.end());
     for (auto token = out.begin() + static_cast<std::ptrdiff_t>(start); token != out.end(); ++token) token->line = line;
@@ -348,6 +613,16 @@ bool CMacroExpander::fillBody(TokenVector& call, const SMacroDefinition& macro, 
     out.resize(start);
     return false;
   }
+  if (making_ != nullptr) {
+    // What the stand-ins put in counts by the length of the arguments in
+    // their place.
+    making_->counted += out.size() - start;
+    for (auto token = out.begin() + static_cast<std::ptrdiff_t>(start); token != out.end(); ++token) {
+      if (token->type != IDENTIFIER) continue;
+      const auto standIn = std::find(making_->standIns.begin(), making_->standIns.end(), token->textKey());
+      if (standIn != making_->standIns.end()) ++making_->uses[static_cast<size_t>(standIn - making_->standIns.begin())];
+    }
+  }
   if (!spend(out.size() - start)) {
     out.resize(start);
     return false;
@@ -359,9 +634,15 @@ size_t CMacroExpander::readCall(const TokenVector& pending, const SMacroDefiniti
                                 bool acrossLines, size_t& at, MacroArguments& arguments) const {
   // The token k places after the next one: in pending, then in the code
   // after last.
+  // A pattern is made only of what the call itself holds.
+  const bool pattern = making_ != nullptr && last != nullptr && last == making_->last;
   const auto peek = [&](size_t k) -> const SToken* {
     if (k < pending.size()) return &pending[pending.size() - 1 - k];
     if (last == nullptr) return nullptr;
+    if (pattern) {
+      making_->peeked = true;
+      return nullptr;
+    }
     const size_t code = static_cast<size_t>(*last) + 1 + (k - pending.size());
     return code < tokens.size() ? &tokens[code] : nullptr;
   };
@@ -378,6 +659,10 @@ size_t CMacroExpander::readCall(const TokenVector& pending, const SMacroDefiniti
   const SToken* top = pending.data() + size - 1;  // at k = 0
   for (; k < size; ++k)
     if (read(*(top - k), k, taken)) return taken;
+  if (pattern) {
+    making_->peeked = true;
+    return 0;
+  }
   if (last != nullptr) {
     const SToken* code = tokens.data() + *last + 1;  // at k = size
     const size_t codeSize = tokens.size() - static_cast<size_t>(*last) - 1;
@@ -576,7 +861,8 @@ bool CMacroExpander::expandRun(const SToken* first, const SToken* end, const Act
   const int32_t line = count != 0 ? first->line : 0;
   // A short run is looked for among the runs remembered, and goes to its
   // slot once made.
-  const bool remembering = count <= kLongestRemembered;
+  // A pattern being made counts what each expansion spends.
+  const bool remembering = count <= kLongestRemembered && making_ == nullptr;
   const bool oneLine =
       remembering && std::all_of(first, end, [&](const SToken& token) { return token.line == line; });
   const uint64_t hash = remembering ? runHash(first, end, oneLine) : 0;

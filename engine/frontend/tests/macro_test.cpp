@@ -354,11 +354,12 @@ TEST(MacroReplacement, IncludedFileNotesWhatItDid) {
 
 // The source's lines defined and the rest expanded within the budget,
 // spelled with blanks between tokens.
-std::string expandWithin(const std::string& source, CExpansionBudget& budget) {
+// The source's tokens with their macros replaced, the #define lines left out.
+TokenVector expandAll(const std::string& source, CExpansionBudget* budget = nullptr) {
   TokenVector tokens;
   scanText(source, tokens);
   MacroTable macros;
-  CMacroExpander expander(tokens, macros, &budget);
+  CMacroExpander expander(tokens, macros, budget);
   TokenVector out;
   for (int i = 0; i < static_cast<int>(tokens.size()); ++i) {
     if (tokens[i].type == SHARP) {
@@ -369,7 +370,11 @@ std::string expandWithin(const std::string& source, CExpansionBudget& budget) {
       out.push_back(tokens[i]);
     }
   }
-  return spellAll(out);
+  return out;
+}
+
+std::string expandWithin(const std::string& source, CExpansionBudget& budget) {
+  return spellAll(expandAll(source, &budget));
 }
 
 TEST(MacroReplacement, DoublingExpansionsAreBounded) {
@@ -387,20 +392,28 @@ TEST(MacroReplacement, DoublingExpansionsAreBounded) {
 }
 
 TEST(MacroReplacement, EachUseOfAnArgumentSpendsTheBudget) {
-  // ONE costs one token each time P's `a` goes in; the join and the four
-  // tokens of the result cost the rest. A budget that allows one use less
-  // leaves the name as written.
-  const std::string source = "#define ONE 1\n#define P(a) a a a x ## y\nP(ONE)";
-  for (const size_t given : {size_t{7}, size_t{6}}) {
-    CExpansionBudget budget(given);
-    const std::string expanded = expandWithin(source, budget);
-    if (given == 7) {
-      EXPECT_EQ(expanded, "1 1 1 xy");
-      EXPECT_EQ(budget.left(), 0u);
-      EXPECT_FALSE(budget.spent());
-    } else {
-      EXPECT_EQ(expanded, "P ( ONE )");
-      EXPECT_TRUE(budget.spent());
+  // P: ONE costs one token each time P's `a` goes in; the join and the four
+  // tokens of the result cost the rest. Q(x) costs 5 tokens and its P(x)
+  // 4; Q(x y z), of the same shape, 9 and 8. A budget that allows one use
+  // less leaves the name as written.
+  const struct {
+    const char* source;
+    size_t given;
+    const char* expanded;
+  } cases[] = {
+      {"#define ONE 1\n#define P(a) a a a x ## y\nP(ONE)", 7, "1 1 1 xy"},
+      {"#define ONE 1\n#define P(a) a a a x ## y\nP(ONE)", 6, "P ( ONE )"},
+      {"#define P(a) [a a]\n#define Q(a) P(a) a\nQ(x) Q(x y z)", 26, "[ x x ] x [ x y z x y z ] x y z"},
+      {"#define P(a) [a a]\n#define Q(a) P(a) a\nQ(x) Q(x y z)", 25, "[ x x ] x Q ( x y z )"},
+  };
+  for (const auto& c : cases) {
+    CMacroExpander::forgetRemembered();
+    CExpansionBudget budget(c.given);
+    EXPECT_EQ(expandWithin(c.source, budget), c.expanded) << c.given;
+    const bool whole = c.given == 7 || c.given == 26;
+    EXPECT_EQ(budget.spent(), !whole) << c.given;
+    if (whole) {
+      EXPECT_EQ(budget.left(), 0u) << c.given;
     }
   }
 }
@@ -542,6 +555,49 @@ TEST(MacroReplacement, AnArgumentOverSeveralLinesExpandedAgainKeepsEachLine) {
   for (const SToken& token : out)
     if (token.type != ENDLINE) lines += std::to_string(token.line) + " ";
   EXPECT_EQ(lines, "4 4 4 4 5 6 5 6 7 8 7 8 ");
+}
+
+TEST(MacroReplacement, CallsOfOneShapeExpandAsEachWouldAlone) {
+  // A call whose arguments name no macro is expanded once for its shape
+  // and filled in for the next: what each call gives must not depend on
+  // the calls before it.
+  const struct {
+    const char* source;
+    const char* code;
+  } cases[] = {
+      {"#define S(x) [#x x]\nS(a) S(b + c) S(\"q\")", "[ \"a\" a ] [ \"b+c\" b + c ] [ \"\\\"q\\\"\" \"q\" ]"},
+      {"#define N(a, b) a##_##b##_T\nN(x, y) N(p, q2)", "x_y_T p_q2_T"},
+      // a join that makes a macro's name, or joins what is no name
+      {"#define ab 7\n#define J(a, b) a ## b\nJ(x, y) J(a, b) J(x, y)", "xy 7 xy"},
+      {"#define J(a, b) a ## b\nJ(x, 1) J(1, e5) J(y, 2) J(1, x)", "x1 1e5 y2 1 x"},
+      {"#define S(a, b) #a ## b\nS(x, y) S(p, q)", "\"x\" y \"p\" q"},
+      // a string of more than the argument
+      {"#define S(x) #x\n#define T(y) S(y + 1)\nT(a) T(b c)", "\"a+1\" \"b c+1\""},
+      // the table as it stands at each call
+      {"#define G <\n#define F(x) G x\nF(1)\n#undef G\n#define G >\nF(2)", "> 2"},
+      {"#define ONE 1\n#define F(x) [x]\nF(y) F(ONE)", "[ y ] [ 1 ]"},
+      // what follows the call, an argument in parentheses, or commas in
+      // the rest of a variadic call, may make a call of the expansion
+      {"#define A(x) x B\n#define B(y) [y]\nA(3) z A(1)(2)", "3 B z 1 [ 2 ]"},
+      {"#define C(a) G a\n#define G(x) <x>\nC(1) C((2))", "G 1 < 2 >"},
+      {"#define V(...) G(__VA_ARGS__)\n#define G(x, y) [x|y]\nV(a) V(a, b)", "G ( a ) [ a | b ]"},
+  };
+  for (const auto& c : cases) {
+    CMacroExpander::forgetRemembered();
+    Pass pass;
+    EXPECT_EQ(pass.run(c.source), c.code) << c.source;
+  }
+
+  // A join that makes a keyword makes the keyword; each call's tokens take
+  // its own line.
+  TokenVector out = expandAll("#define J(a, b) a ## b\n#define F(a) <a z>\nJ(x, y) J(in, t)\nF(x)\n\nF(y w)");
+  std::erase_if(out, [](const SToken& token) { return token.type == ENDLINE; });
+  std::string made;
+  for (const SToken& token : out) made += spell(token) + std::to_string(token.line) + " ";
+  EXPECT_EQ(made, "xy3 int3 <4 x4 z4 >4 <6 y6 w6 z6 >6 ");
+  ASSERT_EQ(out.size(), 11u);
+  EXPECT_EQ(out[0].type, static_cast<uint32_t>(IDENTIFIER));
+  EXPECT_EQ(out[1].type, static_cast<uint32_t>(WORD_INT));
 }
 
 // The condition list of the first #if line, after `zeroUnknownIdentifiers`.

@@ -217,6 +217,12 @@ void expandPasting(const SMacroDefinition& macro, const MacroArguments& argument
                    const SPasting& pasting, const std::function<bool(const MacroArgument&)>& stringize,
                    TokenVector& out, std::vector<bool>& fromArgument);
 
+// While watched is set (a text no code holds), the thread's joins with a
+// side whose spelling holds it count unless they join a name and a name or
+// a number into a name: how many, so far.
+void watchJoins(const char* watched);
+size_t unlikeJoins();
+
 // The tokens of a body that pastes, as expandPasting makes them, each
 // visited with whether an argument put it in.
 template <class Visit, class Stringize>

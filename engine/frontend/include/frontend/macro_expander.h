@@ -100,7 +100,9 @@ class CMacroExpander {
   TokenVector& tokens;
   size_t unseen_ = 0;
   const MacroTable& macros;
-  CExpansionBudget* budget;  // not owned; may be null
+  // Not owned; may be null. A call's pattern is made with a budget of its
+  // own in its place.
+  mutable CExpansionBudget* budget;
 
  private:
   // Takes tokens from the budget; false when it is spent.
@@ -292,6 +294,68 @@ class CMacroExpander {
   bool replacesAlone(const SToken* first, const SToken* end, const ActiveList& active) const;
   // Arguments nested this deep in calls inside arguments go in as written.
   static constexpr int kMaxNestedArguments = 64;
+
+  // A call in code on one line whose arguments name no macro expands to
+  // the same tokens, but for what its arguments put in, as any other call
+  // of the macro on one line whose arguments are alike in shape (empty, a
+  // single name, or other tokens; none starting with "(" or holding a
+  // comma outside parentheses): such arguments only ever go where the
+  // macro's body puts them, whole, turned into a string by `#`, or a
+  // single name joined into a longer one by `##`, and never make or end a
+  // call. So the expansion is made once with a stand-in name for each
+  // argument, and each later call of that shape fills in its own
+  // arguments, while the table answers as it did for every name the
+  // expansion asked about. It spends from the budget what expanding the
+  // call would: what the pattern took, and for each token a stand-in took
+  // the length of the argument in its place. A pattern whose expansion
+  // reaches into the code after the call, joins a stand-in in another
+  // way, or spends from the budget in a way not counted so, is not made:
+  // such calls are expanded as ever.
+  struct SPatternPiece {
+    uint32_t at;        // the piece's place in the pattern
+    uint16_t argument;  // the argument it stands for
+    uint8_t kind;       // kPutIn, kStringized or kJoined
+  };
+  static constexpr uint8_t kPutIn = 0;       // the argument's tokens
+  static constexpr uint8_t kStringized = 1;  // the argument as a string
+  static constexpr uint8_t kJoined = 2;      // a name joined from stand-ins' names and other text
+  struct SPattern {
+    uint64_t hash = 0;  // none has 0
+    uint64_t name = 0;  // as SKnownName's key
+    std::vector<uint8_t> shape;
+    bool usable = false;  // false: calls of this shape expand as ever
+    uint64_t generation = 0;
+    size_t cost = 0;          // what it took from the budget with stand-ins
+    std::vector<size_t> uses;  // per argument: the stand-in's tokens among what it took
+    std::vector<SToken> made;  // the expansion with stand-ins
+    std::vector<SPatternPiece> pieces;
+    std::vector<SDependency> dependencies;
+  };
+  // What making a pattern counts as it goes.
+  struct SPatternMaking {
+    std::vector<uint32_t> standIns;  // the stand-ins' text keys, by argument
+    std::vector<size_t> uses;
+    size_t counted = 0;  // the tokens spent in substitute and fillBody
+    bool peeked = false;  // a call looked for its "(" in the code after
+    const int* last = nullptr;  // what the pattern's rescan takes for the code after
+  };
+  mutable SPatternMaking* making_ = nullptr;
+  mutable std::vector<uint8_t> shape_;
+  // When the call at i (from the "(" at open to the ")" at last) is of a
+  // shape with a pattern, appends its expansion to out and spends its cost;
+  // false (out unchanged) when it is not.
+  bool expandFromPattern(int i, int open, int last, const SMacroDefinition& macro, const MacroArguments& arguments,
+                         TokenVector& out) const;
+  // Makes the pattern of the call at i's shape (shape_), usable or not;
+  // false when the budget cut it short, and it is kept as neither.
+  bool makePattern(SPattern& pattern, int i, const SMacroDefinition& macro) const;
+  bool fillPattern(const SPattern& pattern, int open, const MacroArguments& arguments, int32_t line,
+                   TokenVector& out) const;
+  static SPattern& patternSlot(uint64_t hash);
+  static std::unique_ptr<SPattern[]>& patterns();
+  static constexpr unsigned kPatternBits = 10;
+  // Longer expansions are made anew every time.
+  static constexpr size_t kLongestPattern = 1024;
   // With the condition's line as its vector: appends its expansion to out.
   void expandCondition(TokenVector& out) const;
   // In a condition, the tokens from i on that are the operand of `defined`
