@@ -455,6 +455,19 @@ bool CMacroExpander::fillPattern(const SPattern& pattern, int open, const MacroA
                                  TokenVector& out) const {
   const size_t start = out.size();
   const auto argumentAt = [&](size_t k) { return MacroArgument(open - 1 + arguments[k].from, open - 1 + arguments[k].to); };
+  // A test's head strings and joins the same arguments many times over:
+  // each string, and each joined name, is made once for the call.
+  constexpr size_t kKept = 8;
+  std::pair<uint64_t, SToken> filled[kKept];
+  size_t filledCount = 0;
+  const auto madeBefore = [&](uint64_t key) -> const SToken* {
+    for (size_t k = 0; k < filledCount; ++k)
+      if (filled[k].first == key) return &filled[k].second;
+    return nullptr;
+  };
+  const auto keep = [&](uint64_t key, const SToken& token) {
+    if (filledCount < kKept) filled[filledCount++] = {key, token};
+  };
   size_t from = 0;
   const auto copyMade = [&](size_t end) {
     const size_t at = out.size();
@@ -469,8 +482,19 @@ bool CMacroExpander::fillPattern(const SPattern& pattern, int open, const MacroA
       const MacroArgument argument = argumentAt(piece.argument);
       out.insert(out.end(), tokens.begin() + argument.from, tokens.begin() + argument.to);
     } else if (piece.kind == kStringized) {
+      const uint64_t key = uint64_t{1} << 32 | piece.argument;
+      if (const SToken* before = madeBefore(key)) {
+        out.push_back(*before);
+        continue;
+      }
       out.emplace_back(line, STRINGS, stringizedArgument(tokens, argumentAt(piece.argument)).c_str());
+      keep(key, out.back());
     } else {
+      const uint64_t key = pattern.made[piece.at].textKey();
+      if (const SToken* before = madeBefore(key)) {
+        out.push_back(*before);
+        continue;
+      }
       // The stand-ins' names in the joined name become the arguments'.
       const std::string_view spelling(pattern.made[piece.at].text());
       std::string joined;
@@ -491,6 +515,7 @@ bool CMacroExpander::fillPattern(const SPattern& pattern, int open, const MacroA
         return false;
       }
       out.push_back(name);
+      keep(key, name);
     }
   }
   copyMade(pattern.made.size());
