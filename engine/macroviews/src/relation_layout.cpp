@@ -9,6 +9,7 @@
 #include "frontend/unit_kind.h"
 #include "host/font_set.h"
 #include "macroviews/relation_graph.h"
+#include "macroviews/relation_routing.h"
 
 namespace {
 
@@ -255,9 +256,10 @@ void CMacroRelationGraph::groupNodes() {
   // class comes near the middle of the classes it hangs from.
   const std::vector<int> depth = linkDepths();
   std::vector<double> position(nodes_.size(), 0.0);
-  std::vector<std::vector<const SRelationNode*>> usedBy(nodes_.size());
-  for (const SRelationNode& node : nodes_)
-    for (const SReferenceLink& link : node.references) usedBy[static_cast<size_t>(link.user->index)].push_back(&node);
+  const relation_routing::CIndexLists usedBy(nodes_.size(), [&](auto add) {
+    for (const SRelationNode& node : nodes_)
+      for (const SReferenceLink& link : node.references) add(static_cast<size_t>(link.user->index), node.index);
+  });
   placement_.clear();
   for (const auto& group : groups) {
     int deepest = 0;
@@ -281,7 +283,7 @@ void CMacroRelationGraph::groupNodes() {
           if (showInheritance())
             for (const SRelationLink& link : node->inheritance) above(*link.base);
           if (showReference())
-            for (const SRelationNode* used : usedBy[static_cast<size_t>(node->index)]) above(*used);
+            for (int used : usedBy[static_cast<size_t>(node->index)]) above(nodes_[static_cast<size_t>(used)]);
           keyed.emplace_back(count > 0 ? sum / count : 2.0, node);
         }
         std::stable_sort(keyed.begin(), keyed.end(),
@@ -303,17 +305,16 @@ std::vector<int> CMacroRelationGraph::linkDepths() const {
   // used class to its user; a depth-first walk leaves out the arcs that
   // close a cycle, and a node's depth is the longest path of arcs to it.
   const size_t n = nodes_.size();
-  std::vector<std::vector<int>> out(n);
-  if (showInheritance())
-    for (const SRelationNode& node : nodes_)
-      for (const SRelationLink& link : node.inheritance)
-        out[static_cast<size_t>(link.base->index)].push_back(node.index);
-  if (showReference())
-    for (const SRelationNode& node : nodes_)
-      for (const SReferenceLink& link : node.references)
-        out[static_cast<size_t>(node.index)].push_back(link.user->index);
+  const relation_routing::CIndexLists out(n, [&](auto add) {
+    if (showInheritance())
+      for (const SRelationNode& node : nodes_)
+        for (const SRelationLink& link : node.inheritance) add(static_cast<size_t>(link.base->index), node.index);
+    if (showReference())
+      for (const SRelationNode& node : nodes_)
+        for (const SReferenceLink& link : node.references) add(static_cast<size_t>(node.index), link.user->index);
+  });
   std::vector<char> state(n, 0);  // 0 not met, 1 on the walk's path, 2 done
-  std::vector<std::vector<char>> closes(n);
+  std::vector<char> closes(out.items(), 0);  // by the arc's place among all arcs
   std::vector<int> finished;
   finished.reserve(n);
   std::vector<std::pair<int, size_t>> stack;
@@ -321,7 +322,6 @@ std::vector<int> CMacroRelationGraph::linkDepths() const {
     if (state[start] != 0) continue;
     stack.emplace_back(static_cast<int>(start), 0);
     state[start] = 1;
-    closes[start].assign(out[start].size(), 0);
     while (!stack.empty()) {
       auto& [v, next] = stack.back();
       const size_t at = static_cast<size_t>(v);
@@ -334,10 +334,9 @@ std::vector<int> CMacroRelationGraph::linkDepths() const {
       const size_t i = next++;
       const size_t w = static_cast<size_t>(out[at][i]);
       if (state[w] == 1) {
-        closes[at][i] = 1;
+        closes[out.offset(at) + i] = 1;
       } else if (state[w] == 0) {
         state[w] = 1;
-        closes[w].assign(out[w].size(), 0);
         stack.emplace_back(static_cast<int>(w), 0);
       }
     }
@@ -346,7 +345,7 @@ std::vector<int> CMacroRelationGraph::linkDepths() const {
   for (auto it = finished.rbegin(); it != finished.rend(); ++it) {
     const size_t v = static_cast<size_t>(*it);
     for (size_t i = 0; i < out[v].size(); ++i)
-      if (!closes[v][i]) {
+      if (!closes[out.offset(v) + i]) {
         const size_t w = static_cast<size_t>(out[v][i]);
         depth[w] = std::max(depth[w], depth[v] + 1);
       }

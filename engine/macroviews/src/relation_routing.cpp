@@ -171,15 +171,17 @@ void placePorts(SPlan& plan) {
   std::vector<SEdge>& edges = plan.edges;
   std::vector<SBundle>& bundles = plan.bundles;
   auto centre = [](const SRelationNode* node) { return node->model.x + node->model.width / 2; };
-  std::vector<std::vector<int>> leaving(nodes.size()), arriving(nodes.size());
-  for (size_t b = 0; b < bundles.size(); ++b)
-    leaving[static_cast<size_t>(bundles[b].from->index)].push_back(static_cast<int>(b));
-  for (size_t e = 0; e < edges.size(); ++e)
-    arriving[static_cast<size_t>(edges[e].to->index)].push_back(static_cast<int>(e));
+  const CIndexLists leaving(nodes.size(), [&](auto add) {
+    for (size_t b = 0; b < bundles.size(); ++b) add(static_cast<size_t>(bundles[b].from->index), static_cast<int>(b));
+  });
+  CIndexLists arriving(nodes.size(), [&](auto add) {
+    for (size_t e = 0; e < edges.size(); ++e) add(static_cast<size_t>(edges[e].to->index), static_cast<int>(e));
+  });
+  std::vector<std::pair<double, int>> keyed;
   for (const SRelationNode& node : nodes) {
-    auto& list = leaving[static_cast<size_t>(node.index)];
+    const std::span<const int> list = leaving[static_cast<size_t>(node.index)];
     if (list.empty()) continue;
-    std::vector<std::pair<double, int>> keyed;
+    keyed.clear();
     for (int b : list) {
       const SBundle& bundle = bundles[static_cast<size_t>(b)];
       double sum = 0;
@@ -194,7 +196,7 @@ void placePorts(SPlan& plan) {
     for (size_t i = 0; i < keyed.size(); ++i) bundles[static_cast<size_t>(keyed[i].second)].port = ports[i];
   }
   for (const SRelationNode& node : nodes) {
-    auto& list = arriving[static_cast<size_t>(node.index)];
+    const std::span<int> list = arriving[static_cast<size_t>(node.index)];
     if (list.empty()) continue;
     auto comesFrom = [&](int e) {
       const SEdge& edge = edges[static_cast<size_t>(e)];

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,33 @@ constexpr int kApart = 5;
 constexpr int kTrackApart = 10;
 
 using SRows = std::vector<std::vector<SRelationNode*>>;
+
+// Lists of indices, one per node (or bundle), in one block: a project's
+// graph would make tens of thousands of small vectors. fill(add) calls
+// add(list, item) for every item; it is called twice, to count and to
+// place, and each list keeps the items in the order they were added.
+class CIndexLists {
+ public:
+  template <class Fill>
+  CIndexLists(size_t count, Fill fill) : start_(count + 1, 0) {
+    fill([this](size_t list, int) { ++start_[list + 1]; });
+    for (size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
+    items_.resize(start_.back());
+    std::vector<size_t> next(start_.begin(), start_.end() - 1);
+    fill([&](size_t list, int item) { items_[next[list]++] = item; });
+  }
+  std::span<int> operator[](size_t list) { return {items_.data() + start_[list], start_[list + 1] - start_[list]}; }
+  std::span<const int> operator[](size_t list) const {
+    return {items_.data() + start_[list], start_[list + 1] - start_[list]};
+  }
+  // Where the list's items stand among all items.
+  size_t offset(size_t list) const { return start_[list]; }
+  size_t items() const { return items_.size(); }
+
+ private:
+  std::vector<size_t> start_;
+  std::vector<int> items_;
+};
 
 struct SEdge {
   const SRelationNode* from = nullptr;
