@@ -48,11 +48,16 @@ class CNodeBits {
   std::vector<uint32_t> words_;
 };
 
-// The classes under an element, each a node of the graph, depth first.
-void collectClasses(const CClassRecord& element, std::vector<const CClassRecord*>& out) {
+// The classes under an element, each a node of the graph, depth first,
+// with their names' handles read while the walk is at them.
+struct SFoundClass {
+  const CClassRecord* element;
+  uint32_t name;
+};
+void collectClasses(const CClassRecord& element, std::vector<SFoundClass>& out) {
   if (!element.children) return;
   for (const auto& child : *element.children) {
-    if (child->kind == UNIT_CLASS) out.push_back(child.get());
+    if (child->kind == UNIT_CLASS) out.push_back({child.get(), child->name.handle()});
     collectClasses(*child, out);
   }
 }
@@ -83,15 +88,18 @@ bool CMacroRelationGraph::build(const FileTokenNotes* notes) {
   if (modelRoot_ == nullptr || built_) return false;
   // One walk of the model: the nodes point at each other, so their list
   // is made to its size at once.
-  std::vector<const CClassRecord*> classes;
+  std::vector<SFoundClass> classes;
   collectClasses(*modelRoot_, classes);
   nodes_.resize(classes.size());
   nodeOf_.reserve(classes.size());
+  std::vector<uint32_t> names;
+  names.reserve(classes.size());
   for (size_t i = 0; i < classes.size(); ++i) {
-    nodes_[i].model.element = classes[i];
-    nodeOf_.emplace(classes[i], &nodes_[i]);
+    nodes_[i].model.element = classes[i].element;
+    nodeOf_.emplace(classes[i].element, &nodes_[i]);
+    names.push_back(classes[i].name);
   }
-  nameSharedTitles();
+  nameSharedTitles(names);
   built_ = true;
   arranged_ = placed_ = false;
   setAllRolled(true);
@@ -136,28 +144,38 @@ bool SRelationNodeModel::anySectionLines() const {
          (element != nullptr && element->children && !element->children->empty());
 }
 
-std::string SRelationNodeModel::shownName() const {
+std::string_view SRelationNodeModel::titleText() const {
   if (!scopedName.empty()) return scopedName;
-  return element != nullptr ? element->name.str() : std::string();
+  return element != nullptr ? element->name.view() : std::string_view();
 }
 
-void CMacroRelationGraph::nameSharedTitles() {
+void CMacroRelationGraph::nameSharedTitles(const std::vector<uint32_t>& names) {
   // Classes of one name in different scopes would be boxes of one title:
   // each of them shows the scopes it stands in, "::" alone for the file
-  // scope.
-  // Names of one text share their handle: counted by it, no text is read.
-  std::unordered_map<uint32_t, int> count;
-  count.reserve(nodes_.size());
-  for (const SRelationNode& node : nodes_) ++count[node.model.element->name.handle()];
-  for (SRelationNode& node : nodes_) {
-    const CClassRecord& element = *node.model.element;
-    if (count[element.name.handle()] < 2) continue;
-    std::string title = element.name.str();
+  // scope. Names of one text share their handle: found by it, no text is
+  // read.
+  std::vector<uint32_t> sorted(names);
+  std::sort(sorted.begin(), sorted.end());
+  auto shared = [&](uint32_t handle) {
+    const auto first = std::lower_bound(sorted.begin(), sorted.end(), handle);
+    return first + 1 < sorted.end() && first[1] == handle;
+  };
+  std::vector<std::string_view> scopes;
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    if (!shared(names[i])) continue;
+    const CClassRecord& element = *nodes_[i].model.element;
+    scopes.clear();
+    size_t size = element.name.size();
     for (const CClassRecord* scope = element.parent; scope != nullptr && scope->parent != nullptr;
-         scope = scope->parent)
-      title = scope->name + "::" + title;
-    if (element.parent == nullptr || element.parent->parent == nullptr) title = "::" + title;
-    node.model.scopedName = std::move(title);
+         scope = scope->parent) {
+      scopes.push_back(scope->name.view());
+      size += scopes.back().size() + 2;
+    }
+    std::string& title = nodes_[i].model.scopedName;
+    title.reserve(size + 2);
+    if (scopes.empty()) title = "::";
+    for (auto scope = scopes.rbegin(); scope != scopes.rend(); ++scope) title.append(*scope).append("::");
+    title.append(element.name.view());
   }
 }
 

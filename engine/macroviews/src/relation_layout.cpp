@@ -46,7 +46,7 @@ class CRelationMeasurer {
   }
   SIZE titleSize(CFontSpec& font, const std::string& text) { return grown(extent(font, text)); }
   // A node's title is mostly its own: measured straight, not kept.
-  static SIZE nameSize(CFontSpec& font, const std::string& text) {
+  static SIZE nameSize(CFontSpec& font, std::string_view text) {
     if (text.empty()) return {0, 0};
     font.select();
     const SIZE size = font.textExtent(text);
@@ -139,7 +139,7 @@ void CRelationMeasurer::measureNode(SRelationNodeModel& model) {
   const CClassRecord* element = model.element;
   const bool hasUnits = element != nullptr && (!element->declarations.empty() || !element->definitions.empty());
   CFontSpec& titleFont = hasUnits ? fonts_.fontFor(unitKindGroup(element->kind)) : fonts_.defaultFont;
-  const SIZE name = nameSize(titleFont, model.shownName());
+  const SIZE name = nameSize(titleFont, model.titleText());
   SRelationBlock& title = model.title;
   title.height = name.cy;
   title.markerSize = model.anySectionLines() ? title.height - 2 : 0;

@@ -11,10 +11,12 @@
 #include "macroviews/relation_routing.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <queue>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace relation_routing {
@@ -91,11 +93,17 @@ SPlan collectLinks(const std::vector<SRelationNode>& nodes, const SRows& rows, b
       plan.rowOf[static_cast<size_t>(node->index)] = static_cast<int>(r);
       plan.rowRight[r] = std::max(plan.rowRight[r], node->model.x + node->model.width);
     }
-  std::map<std::tuple<int, int, bool, bool>, int> bundleOf;
+  // A bundle by its node and style: node index, access type, dotted, diamond.
+  std::unordered_map<uint64_t, int> bundleOf;
+  size_t links = 0;
+  for (const SRelationNode& node : nodes) links += node.inheritance.size() + node.references.size();
+  plan.edges.reserve(links);
   auto addEdge = [&](const SRelationNode* from, const SRelationNode* to, int type, bool dotted, bool diamond) {
     if (plan.rowOfNode(from) < 0 || plan.rowOfNode(to) < 0) return;
-    auto [found, added] =
-        bundleOf.emplace(std::make_tuple(from->index, type, dotted, diamond), static_cast<int>(plan.bundles.size()));
+    const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(from->index)) << 32 |
+                         static_cast<uint64_t>(static_cast<uint32_t>(type) & 0xFFFFFFFu) << 2 |
+                         (dotted ? 2u : 0u) | (diamond ? 1u : 0u);
+    auto [found, added] = bundleOf.emplace(key, static_cast<int>(plan.bundles.size()));
     if (added) {
       plan.bundles.emplace_back();
       plan.bundles.back().from = from;
@@ -230,28 +238,41 @@ void trackGaps(SPlan& plan, std::vector<int>& gaps) {
     plan.bundles[static_cast<size_t>(b)].pieces.emplace_back(gap, static_cast<int>(list.size()));
     list.push_back(std::move(piece));
   };
+  struct SEnd {
+    int gap;
+    std::pair<int, int> vertical;
+  };
+  std::vector<SEnd> ends;
   for (size_t b = 0; b < plan.bundles.size(); ++b) {
     const SBundle& bundle = plan.bundles[b];
     const int below = bundle.row + 1;
     // Below the node: the line down from it, the drops into the next row
     // and the lanes; at each lane's other end, the lane and its drops.
     std::vector<std::pair<int, int>> leave{{bundle.port, -1}};
-    std::map<int, std::vector<std::pair<int, int>>> ends;
+    ends.clear();
     for (int l : bundle.lanes) {
       const SLane& lane = plan.lanes[static_cast<size_t>(l)];
       const bool down = lane.high > below;
       leave.emplace_back(lane.x, down ? 1 : -1);
-      ends[down ? lane.high : lane.low].emplace_back(lane.x, down ? -1 : 1);
+      ends.push_back({down ? lane.high : lane.low, {lane.x, down ? -1 : 1}});
     }
     for (int e : bundle.edges) {
       const SEdge& edge = plan.edges[static_cast<size_t>(e)];
       if (edge.direct)
         leave.emplace_back(edge.port, 1);
       else
-        ends[plan.rowOfNode(edge.to)].emplace_back(edge.port, 1);
+        ends.push_back({plan.rowOfNode(edge.to), {edge.port, 1}});
     }
     addPiece(static_cast<int>(b), below, std::move(leave));
-    for (auto& [gap, verticals] : ends) addPiece(static_cast<int>(b), gap, std::move(verticals));
+    // The other gaps in order, each with its verticals in the order met.
+    std::stable_sort(ends.begin(), ends.end(), [](const SEnd& p, const SEnd& q) { return p.gap < q.gap; });
+    for (size_t first = 0; first < ends.size();) {
+      size_t last = first;
+      std::vector<std::pair<int, int>> verticals;
+      for (; last < ends.size() && ends[last].gap == ends[first].gap; ++last) verticals.push_back(ends[last].vertical);
+      addPiece(static_cast<int>(b), ends[first].gap, std::move(verticals));
+      first = last;
+    }
   }
   for (size_t g = 0; g < gaps.size(); ++g) {
     const int tracks = assignTracks(pieces[g]);
@@ -294,11 +315,16 @@ int assignTracks(std::vector<SPiece>& pieces) {
   }
   std::vector<int> lowest(count, 0);
   // Each track's stretches by left end: they are apart, so only the last
-  // one starting left of a new stretch's right end can meet it.
-  std::vector<std::map<int, int>> tracks;
-  auto meets = [](const std::map<int, int>& taken, int from, int to) {
-    auto after = taken.upper_bound(to);
-    return after != taken.begin() && std::prev(after)->second >= from;
+  // one starting left of a new stretch's right end can meet it. Stretches
+  // come mostly left to right, so they are mostly added at the end.
+  using STrack = std::vector<std::pair<int, int>>;
+  std::vector<STrack> tracks;
+  auto after = [](const STrack& taken, int x) {
+    return std::upper_bound(taken.begin(), taken.end(), x, [](int v, const std::pair<int, int>& s) { return v < s.first; });
+  };
+  auto meets = [&](const STrack& taken, int from, int to) {
+    const auto next = after(taken, to);
+    return next != taken.begin() && std::prev(next)->second >= from;
   };
   while (left > 0) {
     if (ready.empty()) {
@@ -319,7 +345,7 @@ int assignTracks(std::vector<SPiece>& pieces) {
     size_t t = static_cast<size_t>(lowest[i]);
     while (t < tracks.size() && meets(tracks[t], from, to)) ++t;
     if (t == tracks.size()) tracks.emplace_back();
-    tracks[t].emplace(piece.low, piece.high);
+    tracks[t].insert(after(tracks[t], piece.low), {piece.low, piece.high});
     piece.track = static_cast<int>(t);
     for (int next : below[i]) {
       const size_t n = static_cast<size_t>(next);

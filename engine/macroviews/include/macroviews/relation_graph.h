@@ -12,7 +12,9 @@
 // the model goes.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -97,7 +99,9 @@ struct SRelationNodeModel {
   // Whether the sections have lines: every member of the element is one.
   // A closed node's lines are made only once it opens (readOpenLines).
   bool anySectionLines() const;
-  std::string shownName() const;
+  // The title's text, in place, and as a copy.
+  std::string_view titleText() const;
+  std::string shownName() const { return std::string(titleText()); }
 };
 
 struct SRelationNode {
@@ -210,7 +214,8 @@ class CMacroRelationGraph {
   bool showReference() const;
   bool grouping() const;
 
-  void nameSharedTitles();
+  // names: the handles of the nodes' names, in node order.
+  void nameSharedTitles(const std::vector<uint32_t>& names);
   std::vector<int> linkDepths() const;
   void routeLinks(const std::vector<std::vector<SRelationNode*>>& rows, std::vector<int>& gaps, int right);
   void buildNodeMembers(SRelationNodeModel& model);
