@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <map>
 #include <queue>
 #include <tuple>
 #include <unordered_map>
@@ -139,20 +138,28 @@ void placeLanes(SPlan& plan, size_t gapCount) {
     return std::max(rightmost[k][static_cast<size_t>(low)], rightmost[k][static_cast<size_t>(high) - (size_t{1} << k)]);
   };
   std::vector<SLane>& lanes = plan.lanes;
+  // The lane of each row of ends of the bundle at hand, by row (-1: none
+  // yet): a much used class has a lane to each of hundreds of rows.
+  std::vector<int> laneOfRow(rowCount, -1);
   for (SBundle& bundle : plan.bundles) {
     const int below = bundle.row + 1;
-    std::map<int, int> laneOfRow;
     for (int e : bundle.edges) {
       SEdge& edge = plan.edges[static_cast<size_t>(e)];
       if (edge.direct) continue;
       const int end = plan.rowOfNode(edge.to);
-      auto [found, added] = laneOfRow.emplace(end, static_cast<int>(lanes.size()));
-      edge.lane = found->second;
+      int& found = laneOfRow[static_cast<size_t>(end)];
+      const bool added = found < 0;
+      if (added) found = static_cast<int>(lanes.size());
+      edge.lane = found;
       if (!added) continue;
       SLane lane{std::min(below, end), std::max(below, end), 0};
       lane.x = std::max(kMargin, rowsRight(lane.low, lane.high)) + kLaneGap;
       bundle.lanes.push_back(edge.lane);
       lanes.push_back(lane);
+    }
+    for (int l : bundle.lanes) {
+      const SLane& lane = lanes[static_cast<size_t>(l)];
+      laneOfRow[static_cast<size_t>(lane.low == below ? lane.high : lane.low)] = -1;
     }
   }
   std::vector<int> byLength(lanes.size());
