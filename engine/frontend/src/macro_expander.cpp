@@ -215,10 +215,16 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept, bool acro
     // As they stand in the call below, where the "(" is the second token.
     for (MacroArgument& argument : *arguments) argument = MacroArgument(argument.from - open + 1, argument.to - open + 1);
   }
+  // The lists come from the pools, which the next replacement takes them
+  // back from with their room.
+  CLease<TokenVector> call(tokenLists_);
+  call->reserve(static_cast<size_t>(last - open + 2));
+  call->push_back(tokens[static_cast<size_t>(i)]);
+  call->insert(call->end(), tokens.begin() + open, tokens.begin() + last + 1);
   if (knownNames_ == nullptr) knownNames_ = std::make_unique<SKnownName[]>(size_t{1} << kKnownNameBits);
   if (!inCondition_ && recording_ == 0) {
     const size_t start = out.size();
-    if (expandFromPattern(i, open, last, *macro, *arguments, out)) {
+    if (expandFromPattern(*call, *macro, *arguments, {}, out, nullptr)) {
       if (kept + (tokens.size() - static_cast<size_t>(last) - 1) + unseen_ + (out.size() - start) > kMaxFileTokens) {
         out.resize(start);
         return -1;
@@ -226,12 +232,6 @@ int CMacroExpander::replaceMacro(int i, TokenVector& out, size_t kept, bool acro
       return last;
     }
   }
-  // The lists come from the pools, which the next replacement takes them
-  // back from with their room.
-  CLease<TokenVector> call(tokenLists_);
-  call->reserve(static_cast<size_t>(last - open + 2));
-  call->push_back(tokens[static_cast<size_t>(i)]);
-  call->insert(call->end(), tokens.begin() + open, tokens.begin() + last + 1);
   CLease<TokenVector> pending(tokenLists_);
   if (!substitute(*call, *macro, *arguments, {}, 0, *pending)) return -1;
   std::reverse(pending->begin(), pending->end());
@@ -283,18 +283,21 @@ CMacroExpander::SPattern& CMacroExpander::patternSlot(uint64_t hash) {
   return slots[hash >> (64 - kPatternBits)];
 }
 
-bool CMacroExpander::expandFromPattern(int i, int open, int last, const SMacroDefinition& macro,
-                                       const MacroArguments& arguments, TokenVector& out) const {
-  const SToken& name = tokens[static_cast<size_t>(i)];
+bool CMacroExpander::expandFromPattern(const TokenVector& call, const SMacroDefinition& macro,
+                                       const MacroArguments& arguments, const ActiveList& active, TokenVector& out,
+                                       size_t* grown) const {
+  // A long chain of active macros is left to the rescan, which counts them.
+  if (active.size() > kLongestActiveForPattern) return false;
+  const SToken& name = call.front();
   const int32_t line = name.line;
   // The call on one line, its arguments naming no macro, none starting
   // with "(" or holding a comma outside parentheses.
   shape_.clear();
   if (macro.functionLike) {
-    for (int k = open; k <= last; ++k)
-      if (tokens[static_cast<size_t>(k)].line != line || tokens[static_cast<size_t>(k)].type == ENDLINE) return false;
+    for (const SToken& token : call)
+      if (token.line != line || token.type == ENDLINE) return false;
     for (const MacroArgument& argument : arguments) {
-      const SToken* first = tokens.data() + (open - 1 + argument.from);
+      const SToken* first = call.data() + argument.from;
       const SToken* end = first + argument.size();
       if (first != end && first->type == LP) return false;
       int depth = 0;
@@ -317,33 +320,47 @@ bool CMacroExpander::expandFromPattern(int i, int open, int last, const SMacroDe
   if (!same || (pattern.usable && pattern.generation != macros.generation() &&
                 !stillAnswers(pattern.dependencies))) {
     // One the budget cut short is made again at the next call.
-    pattern.hash = makePattern(pattern, i, macro) ? hash : 0;
+    pattern.hash = makePattern(pattern, name, macro) ? hash : 0;
     pattern.name = key;
     pattern.shape = shape_;
   }
   if (!pattern.usable || pattern.cost > kMaxFileTokens) return false;
-  size_t cost = pattern.cost;
-  for (size_t k = 0; k < pattern.uses.size(); ++k) {
-    const size_t length = arguments[k].size();
-    if (length > 1 && pattern.uses[k] != 0) {
-      if ((kMaxFileTokens - cost) / pattern.uses[k] < length - 1) return false;
-      cost += pattern.uses[k] * (length - 1);
+  // It was made with no other macro active: it holds where none of the
+  // macros its names named is.
+  for (const SActive& a : active)
+    for (const SDependency& dependency : pattern.dependencies)
+      if (dependency.macro.get() == a.macro) return false;
+  // What the arguments' lengths add, where stand-ins went in.
+  const auto lengthened = [&](size_t total, const std::vector<size_t>& uses, size_t& result) {
+    for (size_t k = 0; k < uses.size(); ++k) {
+      const size_t length = arguments[k].size();
+      if (length <= 1 || uses[k] == 0) continue;
+      if ((kMaxFileTokens - total) / uses[k] < length - 1) return false;
+      total += uses[k] * (length - 1);
     }
-  }
-  if (cost > kMaxFileTokens || (budget != nullptr && (budget->spent() || budget->left() < cost))) return false;
-  if (!fillPattern(pattern, open, arguments, line, out)) return false;
+    result = total;
+    return true;
+  };
+  size_t cost = 0;
+  size_t replaced = 0;
+  if (!lengthened(pattern.cost, pattern.uses, cost) || (budget != nullptr && (budget->spent() || budget->left() < cost)))
+    return false;
+  if (grown != nullptr && (pattern.grown > kMaxFileTokens || !lengthened(pattern.grown, pattern.grownUses, replaced)))
+    return false;
+  if (!fillPattern(pattern, call, arguments, line, out)) return false;
   spend(cost);
+  if (grown != nullptr) *grown = replaced;
   pattern.generation = macros.generation();
   return true;
 }
 
-bool CMacroExpander::makePattern(SPattern& pattern, int i, const SMacroDefinition& macro) const {
+bool CMacroExpander::makePattern(SPattern& pattern, const SToken& name, const SMacroDefinition& macro) const {
   pattern.usable = false;
   pattern.made.clear();
   pattern.pieces.clear();
   pattern.dependencies.clear();
   pattern.uses.clear();
-  const SToken& name = tokens[static_cast<size_t>(i)];
+  pattern.grownUses.clear();
   const int32_t line = name.line;
   // The call with a stand-in for each argument that has tokens.
   SPatternMaking making;
@@ -365,6 +382,7 @@ bool CMacroExpander::makePattern(SPattern& pattern, int i, const SMacroDefinitio
     call->emplace_back(line, RP, nullptr);
   }
   making.uses.assign(making.standIns.size(), 0);
+  making.grownUses.assign(making.standIns.size(), 0);
   // Made with a budget of its own, no larger than what is left, every name
   // asked about noted.
   const size_t given = left();
@@ -383,6 +401,7 @@ bool CMacroExpander::makePattern(SPattern& pattern, int i, const SMacroDefinitio
     macroOf(name);  // noted
     CLease<TokenVector> pending(tokenLists_);
     if (substitute(*call, macro, *standIns, {}, 0, *pending)) {
+      making.noteReplacement(*pending);
       std::reverse(pending->begin(), pending->end());
       CLease<ActiveList> active(activeLists_);
       active->push_back({&macro, 0});
@@ -446,15 +465,16 @@ bool CMacroExpander::makePattern(SPattern& pattern, int i, const SMacroDefinitio
   pattern.made.assign(made->begin(), made->end());
   pattern.cost = cost;
   pattern.uses = std::move(making.uses);
+  pattern.grown = making.grown;
+  pattern.grownUses = std::move(making.grownUses);
   pattern.generation = macros.generation();
   pattern.usable = true;
   return true;
 }
 
-bool CMacroExpander::fillPattern(const SPattern& pattern, int open, const MacroArguments& arguments, int32_t line,
-                                 TokenVector& out) const {
+bool CMacroExpander::fillPattern(const SPattern& pattern, const TokenVector& call, const MacroArguments& arguments,
+                                 int32_t line, TokenVector& out) const {
   const size_t start = out.size();
-  const auto argumentAt = [&](size_t k) { return MacroArgument(open - 1 + arguments[k].from, open - 1 + arguments[k].to); };
   // A test's head strings and joins the same arguments many times over:
   // each string, and each joined name, is made once for the call.
   constexpr size_t kKept = 8;
@@ -479,15 +499,15 @@ bool CMacroExpander::fillPattern(const SPattern& pattern, int open, const MacroA
     copyMade(piece.at);
     from = piece.at + 1;
     if (piece.kind == kPutIn) {
-      const MacroArgument argument = argumentAt(piece.argument);
-      out.insert(out.end(), tokens.begin() + argument.from, tokens.begin() + argument.to);
+      const MacroArgument& argument = arguments[piece.argument];
+      out.insert(out.end(), call.begin() + argument.from, call.begin() + argument.to);
     } else if (piece.kind == kStringized) {
       const uint64_t key = uint64_t{1} << 32 | piece.argument;
       if (const SToken* before = madeBefore(key)) {
         out.push_back(*before);
         continue;
       }
-      out.emplace_back(line, STRINGS, stringizedArgument(tokens, argumentAt(piece.argument)).c_str());
+      out.emplace_back(line, STRINGS, stringizedArgument(call, arguments[piece.argument]).c_str());
       keep(key, out.back());
     } else {
       const uint64_t key = pattern.made[piece.at].textKey();
@@ -505,7 +525,7 @@ bool CMacroExpander::fillPattern(const SPattern& pattern, int open, const MacroA
         size_t k = 0;
         size_t digits = standIn + kStandInPrefix.size();
         while (spelling[digits] >= '0' && spelling[digits] <= '9') k = k * 10 + static_cast<size_t>(spelling[digits++] - '0');
-        joined.append(tokens[static_cast<size_t>(argumentAt(k).from)].text());
+        joined.append(call[static_cast<size_t>(arguments[k].from)].text());
         at = digits + kStandInSuffix.size();
       }
       // A keyword, or a macro's name, the join would have made otherwise.
@@ -755,6 +775,18 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
       // written.
       CLease<TokenVector> call(tokenLists_);
       copyCall(pending, taken, at, last, *call);
+      // A call within what is being rescanned, of a shape met before, goes
+      // out whole from its pattern when nothing after it can change it.
+      if (level == 0 && recording_ == 0 && making_ == nullptr && !inCondition_ && taken <= pending.size()) {
+        size_t replaced = 0;
+        if (expandFromPattern(*call, *macro, *arguments, active, out, &replaced)) {
+          grown += replaced;
+          if (grown > kMaxFileTokens || (budget != nullptr && budget->spent())) return false;
+          pending.resize(pending.size() - taken);
+          while (active.size() > held && active.back().base > pending.size()) actives.pop();
+          continue;
+        }
+      }
       CLease<TokenVector> replacement(tokenLists_);
       bool made = false;
       try {
@@ -770,6 +802,7 @@ bool CMacroExpander::rescan(TokenVector& pending, ActiveList& active, size_t hel
       }
       // Once the budget is spent, the whole replacement stays as written.
       grown += replacement->size();
+      if (making_ != nullptr && level == 0) making_->noteReplacement(*replacement);
       if (grown > kMaxFileTokens || (budget != nullptr && budget->spent())) return false;
       if (made) {
         const size_t fromPending = std::min(taken, pending.size());

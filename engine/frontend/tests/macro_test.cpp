@@ -581,6 +581,12 @@ TEST(MacroReplacement, CallsOfOneShapeExpandAsEachWouldAlone) {
       {"#define A(x) x B\n#define B(y) [y]\nA(3) z A(1)(2)", "3 B z 1 [ 2 ]"},
       {"#define C(a) G a\n#define G(x) <x>\nC(1) C((2))", "G 1 < 2 >"},
       {"#define V(...) G(__VA_ARGS__)\n#define G(x, y) [x|y]\nV(a) V(a, b)", "G ( a ) [ a | b ]"},
+      // calls an expansion makes, where no macro they name is active and
+      // nothing after them changes them
+      {"#define E\n#define T(a, b) [a b]\n#define TEN(x) T(x, 0) T(x, 1)\nT(z, 9) TEN(p E) TEN(q E)",
+       "[ z 9 ] [ p 0 ] [ p 1 ] [ q 0 ] [ q 1 ]"},
+      {"#define N(x) M(x)\n#define M(x) <N(x)>\n#define E\nM(a) N(b E)", "< M ( a ) > < N ( b ) >"},
+      {"#define A(x) x B\n#define B(y) [y]\n#define E\n#define W(p) A(p)(2) A(p)\nA(0) W(1 E)", "0 B 1 [ 2 ] 1 B"},
   };
   for (const auto& c : cases) {
     CMacroExpander::forgetRemembered();

@@ -327,6 +327,10 @@ class CMacroExpander {
     uint64_t generation = 0;
     size_t cost = 0;          // what it took from the budget with stand-ins
     std::vector<size_t> uses;  // per argument: the stand-in's tokens among what it took
+    // What its rescan's replacements held (which a rescan it stands in
+    // counts against kMaxFileTokens), and the stand-ins' tokens among them.
+    size_t grown = 0;
+    std::vector<size_t> grownUses;
     std::vector<SToken> made;  // the expansion with stand-ins
     std::vector<SPatternPiece> pieces;
     std::vector<SDependency> dependencies;
@@ -336,26 +340,41 @@ class CMacroExpander {
     std::vector<uint32_t> standIns;  // the stand-ins' text keys, by argument
     std::vector<size_t> uses;
     size_t counted = 0;  // the tokens spent in substitute and fillBody
+    size_t grown = 0;    // the tokens of the replacements of the rescan
+    std::vector<size_t> grownUses;
+    void noteReplacement(const TokenVector& replacement) {
+      grown += replacement.size();
+      for (const SToken& token : replacement) {
+        if (token.type != IDENTIFIER) continue;
+        for (size_t k = 0; k < standIns.size(); ++k)
+          if (standIns[k] == token.textKey()) ++grownUses[k];
+      }
+    }
     bool peeked = false;  // a call looked for its "(" in the code after
     const int* last = nullptr;  // what the pattern's rescan takes for the code after
   };
   mutable SPatternMaking* making_ = nullptr;
   mutable std::vector<uint8_t> shape_;
-  // When the call at i (from the "(" at open to the ")" at last) is of a
-  // shape with a pattern, appends its expansion to out and spends its cost;
-  // false (out unchanged) when it is not.
-  bool expandFromPattern(int i, int open, int last, const SMacroDefinition& macro, const MacroArguments& arguments,
-                         TokenVector& out) const;
+  // When the call (the name, then for a function-like macro its argument
+  // list, the arguments given by their indices in call) is of a shape with
+  // a pattern that holds with the active macros given, appends its
+  // expansion, rescanned, to out and spends its cost; false (out
+  // unchanged) when it is not. grown, when given, gets what a rescan of
+  // the call's replacement would count against kMaxFileTokens.
+  bool expandFromPattern(const TokenVector& call, const SMacroDefinition& macro, const MacroArguments& arguments,
+                         const ActiveList& active, TokenVector& out, size_t* grown) const;
   // Makes the pattern of the call at i's shape (shape_), usable or not;
   // false when the budget cut it short, and it is kept as neither.
-  bool makePattern(SPattern& pattern, int i, const SMacroDefinition& macro) const;
-  bool fillPattern(const SPattern& pattern, int open, const MacroArguments& arguments, int32_t line,
+  bool makePattern(SPattern& pattern, const SToken& name, const SMacroDefinition& macro) const;
+  bool fillPattern(const SPattern& pattern, const TokenVector& call, const MacroArguments& arguments, int32_t line,
                    TokenVector& out) const;
   static SPattern& patternSlot(uint64_t hash);
   static std::unique_ptr<SPattern[]>& patterns();
   static constexpr unsigned kPatternBits = 10;
   // Longer expansions are made anew every time.
   static constexpr size_t kLongestPattern = 1024;
+  // Where more macros are active, calls expand as ever.
+  static constexpr size_t kLongestActiveForPattern = 32;
   // With the condition's line as its vector: appends its expansion to out.
   void expandCondition(TokenVector& out) const;
   // In a condition, the tokens from i on that are the operand of `defined`
