@@ -9,7 +9,12 @@
 #include "platform/paths.h"
 
 CIncludeRegistry::CIncludeRegistry(CIncludeRegistry& shared, size_t item, bool beside)
-    : shared_(&shared), item_(item), beside_(beside) {}
+    : shared_(&shared), item_(item), beside_(beside) {
+  if (!beside) return;
+  std::lock_guard<std::mutex> hold(shared.claimLock_);
+  serial_ = ++shared.serials_;
+  overtakesSeen_ = shared.overtakes_.load(std::memory_order_relaxed);
+}
 
 CIncludeRegistry::~CIncludeRegistry() { clear(); }
 
@@ -60,6 +65,16 @@ int32_t CIncludeRegistry::analysisToTakeOver(const SIncludeKey& key) {
   const SIncludeKey normal = normalised(key);
   if (const int32_t own = ownFirstFile(normal); own >= 0) return own;
   CIncludeRegistry& shared = *shared_;
+  bool overtook = false;
+  if (beside_) {
+    // An earlier file that overtook the view marked it: the view gives up
+    // here, between two headers.
+    if (const uint64_t overtakes = shared.overtakes_.load(std::memory_order_relaxed); overtakes != overtakesSeen_) {
+      std::lock_guard<std::mutex> hold(shared.claimLock_);
+      overtakesSeen_ = overtakes;
+      giveUpIfOvertaken();
+    }
+  }
   for (;;) {
     {
       std::shared_lock<std::shared_mutex> hold(shared.lock_);
@@ -70,10 +85,17 @@ int32_t CIncludeRegistry::analysisToTakeOver(const SIncludeKey& key) {
     }
     if (!beside_) break;
     std::unique_lock<std::mutex> hold(shared.claimLock_);
-    auto [claim, fresh] = shared.claims_.try_emplace(normal, SClaim{item_, this, -1});
+    giveUpIfOvertaken();
+    auto [claim, fresh] = shared.claims_.try_emplace(normal, SClaim{item_, this, -1, serial_});
     if (fresh || claim->second.item >= item_) {
-      // Read here first (of the files being analysed): this file's own.
-      claim->second = SClaim{item_, this, -1};
+      // Read here first (of the files being analysed): this file's own. A
+      // later file that read it for itself is overtaken.
+      if (claim->second.item > item_) {
+        shared.overtaken_.insert(claim->second.serial);
+        shared.overtakes_.fetch_add(1, std::memory_order_relaxed);
+        overtook = true;
+      }
+      claim->second = SClaim{item_, this, -1, serial_};
       break;
     }
     if (claim->second.number >= 0) {
@@ -85,8 +107,13 @@ int32_t CIncludeRegistry::analysisToTakeOver(const SIncludeKey& key) {
     // made (or, should that file not make it, the registry asked again).
     shared.claimChanged_.wait(hold);
   }
+  if (overtook) shared.claimChanged_.notify_all();  // the overtaken view may be waiting
   missed_.push_back(normal);
   return -1;
+}
+
+void CIncludeRegistry::giveUpIfOvertaken() const {
+  if (shared_->overtaken_.count(serial_) != 0) throw CViewOvertaken();
 }
 
 int32_t CIncludeRegistry::add(const SIncludeKey& key, int32_t tokenCount, CSourceObject* file) {
@@ -315,4 +342,5 @@ void CIncludeRegistry::endViews() {
   forgetWalks();
   std::lock_guard<std::mutex> claims(claimLock_);
   claims_.clear();
+  overtaken_.clear();
 }

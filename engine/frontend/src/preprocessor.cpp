@@ -129,6 +129,9 @@ bool CPreprocessor::console() const { return context.console.load(); }
 void CPreprocessor::run() {
   try {
     process();
+  } catch (const CViewOvertaken&) {
+    macros.releaseFilter();
+    throw;  // the file's analysis gives up
   } catch (...) {
     reportStop();
   }
@@ -215,6 +218,8 @@ void CPreprocessor::runStretch(size_t limit, size_t unseen) {
   if (!stopped_ && !droppedAll_) {
     try {
       keepThrough(walk(limit) - 1);
+    } catch (const CViewOvertaken&) {
+      throw;  // the file's analysis gives up
     } catch (...) {
       stopped_ = true;
       reportStop();
@@ -815,6 +820,8 @@ int32_t CPreprocessor::runIncluded(const STakeOver& asked) {
     // would not be read again either.
     macrosTaken.insert(includes.file(number));
     return number;
+  } catch (const CViewOvertaken&) {
+    throw;  // the file's analysis gives up
   } catch (...) {
     reportStop();
     return -1;

@@ -89,3 +89,34 @@ TEST(IncludeRegistry, WalksFollowTheIncludeListsAcrossCompaction) {
   EXPECT_EQ(walk(2), Read({1, 0, 103}));
   EXPECT_EQ(walk(1), Read({0, 102}));
 }
+
+TEST(IncludeRegistry, AViewAnEarlierFileOvertookGivesUpAtItsNextHeader) {
+  // The second file reads a header for itself; the first file reaches it
+  // after and reads it for itself as well. The second file gives up at its
+  // next header (whatever it is), its next analysis does not, and neither
+  // does the first file's or a third's.
+  CAnalysisContext context(false);
+  CIncludeRegistry shared;
+  shared.beginViews();
+  const SIncludeKey first{"c:\\inc\\first.h", 10, 1};
+  const SIncludeKey next{"c:\\inc\\next.h", 10, 1};
+  const SIncludeKey own{"c:\\inc\\own.h", 10, 1};
+  {
+    CIncludeRegistry earlier(shared, 0, true);
+    CIncludeRegistry later(shared, 1, true);
+    CIncludeRegistry third(shared, 2, true);
+    EXPECT_EQ(later.analysisToTakeOver(first), -1);
+    EXPECT_EQ(third.analysisToTakeOver(own), -1);
+    EXPECT_EQ(earlier.analysisToTakeOver(first), -1);  // the first file's own now
+    EXPECT_THROW(later.analysisToTakeOver(next), CViewOvertaken);
+    EXPECT_THROW(later.analysisToTakeOver(first), CViewOvertaken);
+    EXPECT_EQ(earlier.analysisToTakeOver(next), -1);
+    EXPECT_EQ(third.analysisToTakeOver(SIncludeKey{"c:\\inc\\third.h", 10, 1}), -1);
+    shared.viewEnded(later);
+    CIncludeRegistry again(shared, 1, true);
+    const int32_t made = earlier.add(first, 3, header(context, "c:\\inc\\first.h", 3));
+    EXPECT_EQ(again.analysisToTakeOver(first), made);
+    shared.stopViews();
+  }
+  shared.endViews();
+}

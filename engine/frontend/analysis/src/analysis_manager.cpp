@@ -232,6 +232,7 @@ struct CAnalysisManager::SApartFile {
   SHeldNotes notes;
   std::string failure;  // empty when the analysis went through
   bool stopped = false;  // the stop flag was up when it ended
+  bool gaveUp = false;   // overtaken by an earlier file, it ended early
 };
 
 // The project files' part of a model built during the walk, each file
@@ -514,7 +515,7 @@ void CAnalysisManager::analyseApart(SApartFile& apart, bool besideOthers) {
   // that file's to make: rather than wait for the walk to find it, the
   // file is analysed again at once, taking it over.
   for (int again = 0; besideOthers && again < kAnalysesAgain && apart.failure.empty() && !apart.stopped &&
-                      includes.viewOvertaken(*apart.view);
+                      (apart.gaveUp || includes.viewOvertaken(*apart.view));
        ++again) {
     includes.dropView(*apart.view);
     apart = SApartFile(apart.path, apart.item);
@@ -534,6 +535,8 @@ void CAnalysisManager::analyseOnce(SApartFile& apart, bool besideOthers) {
     parseWith(*apart.file, *apart.view);
     if (!context->stop.load()) finishView(*apart.view);
     noteNestingCut(*apart.file);
+  } catch (const CViewOvertaken&) {
+    apart.gaveUp = true;
   } catch (const std::bad_alloc&) {
     apart.failure = "out of memory";
   } catch (const CEngineError& error) {
@@ -568,7 +571,7 @@ void CAnalysisManager::takeApart(SApartFile& apart) {
   // Every earlier file is taken in: a file that took over another analysis
   // of a header than that of the first of them to read it, or read for
   // itself one they read, is analysed again, on this thread.
-  if (apart.failure.empty() && !apart.stopped && !includes.viewStands(*apart.view)) {
+  if (apart.failure.empty() && !apart.stopped && (apart.gaveUp || !includes.viewStands(*apart.view))) {
     includes.dropView(*apart.view);
     apart = SApartFile(apart.path, apart.item);
     analyseApart(apart, false);

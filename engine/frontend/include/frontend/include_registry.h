@@ -16,18 +16,22 @@
 // order of its files, as a walk on one thread would have registered them;
 // a view that took over another analysis than that walk would have (one
 // that an earlier file made later, or that was not taken in) does not
-// stand (viewStands), and its file is analysed again. The registry is read
-// under its lock while views work (beginViews to endViews); used alone it
-// is one thread's.
+// stand (viewStands), and its file is analysed again. A view beside others
+// whose own reading of a header an earlier file takes over while it runs
+// gives up at its next header (CViewOvertaken) rather than run to its end.
+// The registry is read under its lock while views work (beginViews to
+// endViews); used alone it is one thread's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
 #include <string>
 #include <tuple>
@@ -49,6 +53,14 @@ struct SIncludeKey {
            std::tie(other.path, other.size, other.modifiedTime, other.modifiedNanoseconds, other.language);
   }
 };
+
+// Thrown from analysisToTakeOver inside the analysis of a view beside
+// others once an earlier file reads for itself a header the view read for
+// itself: the view will not stand, and what is left of its analysis would be
+// thrown away. Not an error: whoever analyses views catches it and analyses
+// the file again; whatever catches all failures inside a file's analysis
+// lets it through.
+class CViewOvertaken {};
 
 class CIncludeRegistry {
  public:
@@ -73,7 +85,8 @@ class CIncludeRegistry {
   // firstFile, for an analysis to be taken over. A view beside others
   // takes over what an earlier file made of the header (waiting until it
   // has made it), and notes what it takes over and what it finds nowhere
-  // (it then reads the header itself).
+  // (it then reads the header itself). Throws CViewOvertaken in a view
+  // beside others that an earlier file overtook.
   int32_t analysisToTakeOver(const SIncludeKey& key);
   // Registers a new analysis; the registry takes the file over. Answers its
   // number.
@@ -181,8 +194,14 @@ class CIncludeRegistry {
     size_t item = 0;
     const CIncludeRegistry* view = nullptr;
     int32_t number = -1;
+    uint64_t serial = 0;  // the view's
   };
   std::map<SIncludeKey, SClaim> claims_;
+  // The views (by serial) whose claim an earlier file took over, and how
+  // many were marked so: a view looks at the set only when the count moved.
+  std::set<uint64_t> overtaken_;
+  std::atomic<uint64_t> overtakes_{0};
+  uint64_t serials_ = 0;
   bool viewsStopped_ = false;
   std::mutex claimLock_;
   std::condition_variable claimChanged_;
@@ -192,6 +211,11 @@ class CIncludeRegistry {
   CIncludeRegistry* shared_ = nullptr;
   size_t item_ = 0;
   bool beside_ = false;
+  uint64_t serial_ = 0;  // unique in the shared registry's views beside others
+  uint64_t overtakesSeen_ = 0;
+  // Throws CViewOvertaken when an earlier file overtook the view; under the
+  // shared registry's claim lock.
+  void giveUpIfOvertaken() const;
   std::vector<std::pair<SIncludeKey, int32_t>> takenOver_;
   std::vector<SIncludeKey> missed_;
 };
