@@ -204,6 +204,10 @@ class CPresenter {
         walk_.hiddenCloses.pop_back();
         continue;
       }
+      if (plainToken(p, type, word, leftOut)) {
+        presentToken(p, type);
+        continue;
+      }
       if (templateHeadInParentheses(p, type) || passedOver(p, type, word, leftOut) ||
           (walk_.afterParameters && afterParameters(p, type, word)) || readAsAnother(p, type, word) ||
           presentWord(p, word))
@@ -232,6 +236,28 @@ class CPresenter {
     size_t nextMacroWord = 0;
     size_t nextLeftOut = 0;
   };
+
+  // Whether no stage of present's walk below has anything to do with the
+  // token at p but present it: most tokens, which are told from the few
+  // that a stage takes by their type and word alone. The stages' own tests
+  // decide for the others; a stage that comes to take other tokens must be
+  // told here too.
+  bool plainToken(int p, int type, Word word, const std::vector<int>& leftOut) const {
+    if (word != kNoWord || walk_.afterParameters || p == walk_.headClose) return false;
+    switch (type) {
+      case LP: case LB: case ELLIPSIS: case WORD_EXPLICIT: case WORD__DECLSPEC: case WORD___DECLSPEC:
+        return false;
+      case IDENTIFIER:
+        // The class scopes of a pointer to member, or a constraint.
+        if (placeholders_ || (p + 1 < count_ && types_[p + 1] == CLCL)) return false;
+        break;
+      default:
+        break;
+    }
+    if (!skipped_.empty() && skipped_[p]) return false;
+    if (walk_.nextLeftOut < leftOut.size() && leftOut.back() >= p) return false;
+    return walk_.nextMacroWord >= macroWords_.size() || macroWords_.back() < p;
+  }
 
   // The stages of present's walk. Each looks at the token at p (of that
   // type and word); true when it presented it, or passed over it, and what
