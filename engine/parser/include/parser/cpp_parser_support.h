@@ -105,7 +105,7 @@ class CCppParserSupport : public antlr::LLkParser {
     unitStream_ = stream;
     position_ = static_cast<unsigned>(stream->nextPosition());
   }
-  int LA(unsigned int i) final {
+  [[gnu::always_inline]] int LA(unsigned int i) final {
     return unitStream_ != nullptr ? unitStream_->typeAt(static_cast<int>(position_ + i - 1))
                                   : antlr::LLkParser::LA(i);
   }
@@ -113,7 +113,7 @@ class CCppParserSupport : public antlr::LLkParser {
     return unitStream_ != nullptr ? unitStream_->tokenAt(static_cast<int>(position_ + i - 1))
                                   : antlr::LLkParser::LT(i);
   }
-  void consume() final {
+  [[gnu::always_inline]] void consume() final {
     if (unitStream_ != nullptr) ++position_;
     else antlr::LLkParser::consume();
   }
@@ -137,10 +137,13 @@ class CCppParserSupport : public antlr::LLkParser {
   // set), with the reads above called directly: the rules match a token
   // at almost every step, and the runtime's match reaches the reads
   // through their virtual slots.
-  void match(int t) final {
-    if (LA(1) != t)
-      throw antlr::MismatchedTokenException(getTokenNames(), getNumTokens(), LT(1), t, false, getFilename());
+  [[gnu::always_inline]] void match(int t) final {
+    if (LA(1) != t) [[unlikely]] throwMismatch(t);
     consume();
+  }
+  // match's exception, out of the rules' way.
+  [[gnu::noinline, gnu::cold, noreturn]] void throwMismatch(int t) {
+    throw antlr::MismatchedTokenException(getTokenNames(), getNumTokens(), LT(1), t, false, getFilename());
   }
   unsigned int mark() final { return unitStream_ != nullptr ? position_ : antlr::LLkParser::mark(); }
   void rewind(unsigned int marker) final {

@@ -54,7 +54,7 @@ class CUnitTokenStream : public antlr::TokenStream {
   // first time any of them is read, so a file index outside the file's
   // vector throws std::out_of_range where reading the tokens one by one
   // would have thrown it.
-  int typeAt(int position) {
+  [[gnu::always_inline]] int typeAt(int position) {
     if (static_cast<unsigned>(position) < static_cast<unsigned>(ready_)) return types_[static_cast<size_t>(position)];
     return typeAfterReady(position);
   }
