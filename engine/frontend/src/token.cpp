@@ -63,6 +63,13 @@ uint32_t hashText(const char* text, size_t length) {
 
 bool holds(uint32_t handle, const char* text, size_t length) {
   const char* kept = at(handle);
+  // The text holds no NUL, so a kept text of the same bytes followed by its
+  // NUL is the same text: compared as a block, as long as the bytes read lie
+  // in the kept text's chunk. A text's chunk (or run of chunks) is mapped
+  // whole, so only a kept text near its chunk's end needs the compare that
+  // stops at its NUL.
+  const uint32_t offset = (handle - kFirstHandle) & (kChunkSize - 1);
+  if (length < kChunkSize - offset) return kept[length] == '\0' && std::memcmp(kept, text, length) == 0;
   return std::strncmp(kept, text, length) == 0 && kept[length] == '\0';
 }
 
