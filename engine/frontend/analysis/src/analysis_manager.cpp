@@ -589,6 +589,11 @@ void CAnalysisManager::takeApart(SApartFile& apart) {
     projectFiles.push_back(std::move(apart.file));
   }
   includes.itemTaken(apart.item);
+  // What the analysis held beside the file goes now rather than with the
+  // walk: the view's include lists, read again for each header it took
+  // over, and its notes, told.
+  apart.view.reset();
+  apart.notes = {};
   walk_->workers->taken(apart.item);
 }
 
