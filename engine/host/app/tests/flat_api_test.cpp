@@ -159,12 +159,14 @@ TEST_F(FlatApiTest, AFileActivatedWhileRunningIsAnalysedOnTheWorkerAndAsksForARe
 
 TEST_F(FlatApiTest, SolutionCloseDuringAPassEndsItAtTheNextFile) {
   // Enough files that a whole pass takes many times what ending one at the
-  // next file costs, however fast a file is analysed.
+  // next file costs, however fast a file is analysed, and long enough (some
+  // tenths of a second on all cores) that a busy machine's pauses do not
+  // decide the comparison.
   const int files = 120;
   std::vector<std::string> paths;
   for (int i = 0; i < files; ++i) {
     std::string name = "f" + std::to_string(i) + ".cpp";
-    sources_.write(name, app_test::largeSource(8000));
+    sources_.write(name, app_test::largeSource(80000));
     paths.push_back(sources_.win(name));
   }
   // A whole pass over the files, for the measure of one.
