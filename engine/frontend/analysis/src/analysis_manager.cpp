@@ -371,11 +371,16 @@ void CAnalysisManager::parseFiles() {
   endWorkers();
   // A pass that read a file or two (a save) left little for the heap to
   // give back, and a look over the whole heap costs more than the file's
-  // own analysis.
-  releasePassMemory(passBytes_ >= kGiveBackAfterBytes);
-  releaseTextIndex_ = passBytes_ >= kGiveBackAfterBytes;
+  // own analysis. A pass that read much gives it back beside the model
+  // build, on the thread that watches its files, when there is one.
+  const bool giveBackHeap = passBytes_ >= kGiveBackAfterBytes;
+  releasePassMemory(false);
+  releaseTextIndex_ = giveBackHeap;
   walked_ = !context->stop.load();
-  if (walked_) watchAnalysedFiles();
+  if (walked_)
+    watchAnalysedFiles(giveBackHeap);
+  else if (giveBackHeap)
+    giveBackFreeHeap();
   // A save that left its file including what it included strands no header.
   if (!walked_ || includes.fileCount() != registeredAtStart) strand_ = true;
   if (replaced_ != nullptr && !strand_) {
@@ -386,7 +391,7 @@ void CAnalysisManager::parseFiles() {
   if (console()) writeConsoleLine(logPrefix(1) + ": " + logPrefix(8));
 }
 
-void CAnalysisManager::watchAnalysedFiles() {
+void CAnalysisManager::watchAnalysedFiles(bool giveBackHeap) {
   endWatching();
   if (watch_ == nullptr) watch_ = std::make_unique<platform::CChangeWatch>();
   // A file read in this pass is watched from its end on; what changed
@@ -408,14 +413,22 @@ void CAnalysisManager::watchAnalysedFiles() {
       if (!watch_->watching(file.path) && watch_->watch(file.path) && changedOnDisk(file)) askAgain_.insert(file.path);
   };
   if (!apart) {
+    if (giveBackHeap) giveBackFreeHeap();
     watchFresh();
     return;
   }
   try {
-    watching_ = std::thread(std::move(watchFresh));
+    // The heap's free pages go back first: a look over the whole heap
+    // takes a while after a large pass, which the model build need not
+    // wait for.
+    watching_ = std::thread([giveBackHeap, watchFresh = std::move(watchFresh)] {
+      if (giveBackHeap) giveBackFreeHeap();
+      watchFresh();
+    });
   } catch (const std::system_error&) {
     // No thread: the next pass asks these files of the disk, as it asks
     // every file the watch does not answer for.
+    if (giveBackHeap) giveBackFreeHeap();
   }
 }
 

@@ -289,8 +289,9 @@ class CAnalysisManager {
   // Watches the folders of the files the pass read, which the next pass's
   // check then asks only of the watch; many files not watched yet are
   // watched on a thread of their own (watching_), which whatever uses the
-  // watch next waits for (endWatching).
-  void watchAnalysedFiles();
+  // watch next waits for (endWatching). With giveBackHeap the heap's free
+  // pages are given back, on that thread when there is one.
+  void watchAnalysedFiles(bool giveBackHeap);
   std::thread watching_;
   static constexpr size_t kWatchApartFiles = 64;  // fewer are watched at once
   void endWatching();
