@@ -41,22 +41,6 @@ void populatePages(const void* data, size_t bytes) {
 
 void giveBackPages(const void* data, size_t bytes) { adviseWholeUnits(data, bytes, pageSize(), 4, MADV_DONTNEED); }
 
-// The general heap keeps an arena for each thread that met another in
-// one, up to eight a core, and each arena keeps its own free pages and the
-// gaps between the blocks that outlive a pass. The analysis workers take
-// their many small blocks from the unit heap, which has lists of each
-// thread's own, and few from the general heap: a few arenas serve them as
-// fast (within a percent on the scale corpus), and a 16-copy project's
-// session peaks 4 % lower. Set as the library loads, before a second
-// thread takes a block: the allocator fixes its arena limit when it first
-// needs one.
-[[maybe_unused]] const bool kFewArenas = [] {
-#if defined(__GLIBC__)
-  mallopt(M_ARENA_MAX, 4);
-#endif
-  return true;
-}();
-
 void giveBackFreeHeap() {
 #if defined(__GLIBC__)
   malloc_trim(0);
